@@ -1,0 +1,1 @@
+// The core library; its classes live in the folders beside this file.

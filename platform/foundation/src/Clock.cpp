@@ -1,0 +1,117 @@
+#include "ns/Clock.h"
+
+#include <chrono>
+#include <map>
+#include <vector>
+
+namespace ns {
+
+namespace {
+
+struct ClockState {
+    std::mutex mutex;
+    std::shared_ptr<Clock> current;
+    std::map<int, std::function<void()>> listeners;
+    int nextListenerId{1};
+};
+
+ClockState& state() {
+    static ClockState s;
+    return s;
+}
+
+const std::shared_ptr<Clock>& systemClock() {
+    static const std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
+    return clock;
+}
+
+}  // namespace
+
+Clock::~Clock() = default;
+
+Clock& Clock::current() {
+    // The shared pointer keeps a replaced clock alive only through currentShared(); tests install a clock for
+    // their whole duration, so handing out a reference is safe.
+    return *currentShared();
+}
+
+std::shared_ptr<Clock> Clock::currentShared() {
+    ClockState& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.current ? s.current : systemClock();
+}
+
+void Clock::setCurrent(std::shared_ptr<Clock> clock) {
+    {
+        ClockState& s = state();
+        std::lock_guard lock(s.mutex);
+        s.current = std::move(clock);
+    }
+    notifyTimeListeners();
+}
+
+int Clock::addTimeListener(std::function<void()> listener) {
+    ClockState& s = state();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextListenerId++;
+    s.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Clock::removeTimeListener(int id) {
+    ClockState& s = state();
+    std::lock_guard lock(s.mutex);
+    s.listeners.erase(id);
+}
+
+void Clock::notifyTimeListeners() {
+    std::vector<std::function<void()>> toCall;
+    {
+        ClockState& s = state();
+        std::lock_guard lock(s.mutex);
+        for (auto& [id, l] : s.listeners) toCall.push_back(l);
+    }
+    for (auto& l : toCall) l();
+}
+
+Date SystemClock::now() const {
+    using namespace std::chrono;
+    double seconds = duration<double>(system_clock::now().time_since_epoch()).count();
+    return Date::fromTimeIntervalSince1970(seconds);
+}
+
+double SystemClock::uptime() const {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+ManualClock::ManualClock(Date start) : m_now(start) {}
+
+Date ManualClock::now() const {
+    std::lock_guard lock(m_mutex);
+    return m_now;
+}
+
+double ManualClock::uptime() const {
+    std::lock_guard lock(m_mutex);
+    return m_uptime;
+}
+
+void ManualClock::advance(double seconds) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = m_now.addingTimeInterval(seconds);
+        m_uptime += seconds;
+    }
+    notifyTimeListeners();
+}
+
+void ManualClock::setNow(Date date) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_now = date;
+    }
+    notifyTimeListeners();
+}
+
+}  // namespace ns

@@ -1,0 +1,97 @@
+#include "ns/Object.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <mutex>
+
+namespace ns {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, const Class*, std::less<>> classes;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+Object::~Object() = default;
+
+const Class& Object::objectClass() const { return Class::rootClass(); }
+
+bool Object::isKindOfClass(const Class& cls) const { return objectClass().isSubclassOfClass(cls); }
+
+std::string Object::description() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, ": %p>", static_cast<const void*>(this));
+    return "<" + objectClass().name() + buf;
+}
+
+std::size_t Object::hash() const { return std::hash<const void*>()(this); }
+
+Value Object::valueForKey(std::string_view key) const {
+    const Class::Property* p = objectClass().property(key);
+    return p && p->get ? p->get(*this) : Value();
+}
+
+void Object::setValueForKey(const Value& value, std::string_view key) {
+    const Class::Property* p = objectClass().property(key);
+    if (p && p->set) p->set(*this, value);
+}
+
+bool Object::respondsToKey(std::string_view key) const { return objectClass().property(key) != nullptr; }
+
+Class::Class(std::string name, const Class* superclass, Factory factory, std::vector<Property> properties)
+    : m_name(std::move(name)),
+      m_superclass(superclass),
+      m_factory(std::move(factory)),
+      m_properties(std::move(properties)) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.classes[m_name] = this;
+}
+
+Class::~Class() {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.classes.find(m_name);
+    if (it != r.classes.end() && it->second == this) r.classes.erase(it);
+}
+
+bool Class::isSubclassOfClass(const Class& other) const {
+    for (const Class* c = this; c; c = c->m_superclass)
+        if (c == &other) return true;
+    return false;
+}
+
+const Class::Property* Class::property(std::string_view name) const {
+    for (const Class* c = this; c; c = c->m_superclass)
+        for (const Property& p : c->m_properties)
+            if (p.name == name) return &p;
+    return nullptr;
+}
+
+void Class::addProperty(Property property) { m_properties.push_back(std::move(property)); }
+
+const Class* Class::named(std::string_view name) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.classes.find(name);
+    return it == r.classes.end() ? nullptr : it->second;
+}
+
+const Class& Class::rootClass() {
+    static Class root("NSObject", nullptr, [] { return std::make_shared<Object>(); });
+    return root;
+}
+
+// Registers the root class when the library loads, so that a lookup by name finds it from the start.
+[[maybe_unused]] static const Class& kRootClassRegistration = Class::rootClass();
+
+}  // namespace ns

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "ns/Object.h"
+#include "ns/Value.h"
+
+using ns::Value;
+
+TEST(Value, NilAndNullObjectAreDistinct) {
+    Value nil, null = Value::null();
+    EXPECT_TRUE(nil.isNil());
+    EXPECT_TRUE(null.isNullObject());
+    EXPECT_TRUE(nil.isNull());
+    EXPECT_TRUE(null.isNull());
+    EXPECT_NE(nil, null);
+    EXPECT_EQ(nil.description(), "(null)");
+    EXPECT_EQ(null.description(), "<null>");
+    EXPECT_TRUE(Value(static_cast<const char*>(nullptr)).isNil());
+}
+
+TEST(Value, NumbersCompareAcrossKinds) {
+    EXPECT_EQ(Value(1), Value(1.0));
+    EXPECT_EQ(Value(true), Value(1));
+    EXPECT_NE(Value(1), Value(1.5));
+    EXPECT_NE(Value(1), Value("1"));
+    EXPECT_EQ(Value(1).hash(), Value(1.0).hash());
+    ns::Dictionary d;
+    d[Value(1)] = "one";
+    EXPECT_EQ(d.count(Value(1.0)), 1u);
+}
+
+TEST(Value, DescriptionsAsPercentAt) {
+    struct Case {
+        Value value;
+        const char* text;
+    } cases[] = {
+        {Value(12), "12"},
+        {Value(1.5), "1.5"},
+        {Value(1.0), "1"},
+        {Value(-3), "-3"},
+        {Value(true), "1"},
+        {Value("text"), "text"},
+        {Value(ns::Date::fromTimeIntervalSince1970(0)), "1970-01-01 00:00:00 +0000"},
+        {Value(ns::Data{1, 2, 3, 4, 0xab}), "<01020304 ab>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.value.description(), c.text);
+}
+
+TEST(Value, TextReadAsNumbersLikeThePlatform) {
+    struct Case {
+        const char* text;
+        std::int64_t integer;
+        double real;
+        bool flag;
+    } cases[] = {
+        {"  12abc", 12, 12, true}, {"x", 0, 0, false},         {"-7", -7, -7, true},
+        {"3.75", 3, 3.75, true},   {"", 0, 0, false},          {"YES", 0, 0, true},
+        {"0", 0, 0, false},        {"  +4e2z", 4, 400, true},  {"99999999999999999999", INT64_MAX, 1e20, true},
+    };
+    for (const Case& c : cases) {
+        Value v(c.text);
+        EXPECT_EQ(v.integerValue(), c.integer) << c.text;
+        EXPECT_DOUBLE_EQ(v.doubleValue(), c.real) << c.text;
+        EXPECT_EQ(v.boolValue(), c.flag) << c.text;
+    }
+}
+
+TEST(Value, CollectionsCopyOnWrite) {
+    Value a = Value::array({1, 2});
+    Value b = a;
+    b.append(3);
+    EXPECT_EQ(a.count(), 2u);
+    EXPECT_EQ(b.count(), 3u);
+
+    Value d{{"k", 1}, {"skipped", Value()}};
+    EXPECT_EQ(d.count(), 1u);
+    Value e = d;
+    e.set("k", Value());
+    EXPECT_TRUE(d.contains("k"));
+    EXPECT_FALSE(e.contains("k"));
+    EXPECT_TRUE(d["missing"].isNil());
+    EXPECT_TRUE(Value(5)["k"].isNil());
+    EXPECT_EQ(Value::array({1, Value{{"a", "b c"}}}).description(), "(\n    1,\n    {\n        a = \"b c\";\n    }\n)");
+}
+
+namespace {
+struct Named : ns::Object {
+    explicit Named(std::string n) : name(std::move(n)) {}
+    std::string name;
+    bool isEqual(const ns::Object& o) const override {
+        auto* other = dynamic_cast<const Named*>(&o);
+        return other && other->name == name;
+    }
+    std::size_t hash() const override { return std::hash<std::string>()(name); }
+};
+}  // namespace
+
+TEST(Value, ObjectsCompareByTheirOwnEquality) {
+    Value a(std::make_shared<Named>("x")), b(std::make_shared<Named>("x")), c(std::make_shared<Named>("y"));
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_NE(a.objectAs<Named>(), nullptr);
+    EXPECT_TRUE(Value(std::shared_ptr<Named>()).isNil());
+}
+
+TEST(Class, LookupByNameAndSubclassTest) {
+    static ns::Class base("TestBase", &ns::Class::rootClass(), {},
+                          {{"title", "NSString", [](const ns::Object&) { return Value("t"); }, {}}});
+    static ns::Class derived("TestDerived", &base, [] { return std::make_shared<ns::Object>(); });
+    EXPECT_EQ(ns::Class::named("TestDerived"), &derived);
+    EXPECT_EQ(ns::Class::named("NoSuchClass"), nullptr);
+    EXPECT_NE(ns::Class::named("NSObject"), nullptr);
+    EXPECT_TRUE(derived.isSubclassOfClass(base));
+    EXPECT_FALSE(base.isSubclassOfClass(derived));
+    ASSERT_NE(derived.property("title"), nullptr);
+    EXPECT_EQ(derived.property("missing"), nullptr);
+    EXPECT_NE(derived.create(), nullptr);
+    EXPECT_EQ(base.create(), nullptr);
+}
