@@ -15,14 +15,15 @@ struct ClockState {
     int nextListenerId{1};
 };
 
+// Never destroyed: runtime threads (pool workers, schedulers) may still read the clock while the process exits.
 ClockState& state() {
-    static ClockState s;
-    return s;
+    static ClockState* s = new ClockState;
+    return *s;
 }
 
 const std::shared_ptr<Clock>& systemClock() {
-    static const std::shared_ptr<Clock> clock = std::make_shared<SystemClock>();
-    return clock;
+    static const std::shared_ptr<Clock>* clock = new std::shared_ptr<Clock>(std::make_shared<SystemClock>());
+    return *clock;
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Text helpers of the whole system: one meaning for null and blank, the quoting of text put into SQL for the web
+// service, the address and e-mail checks, masking of sensitive text, and the console log.
+// "Null" is nil or the null object; "blank" text is empty after trimming white space and line ends.
+// Free of shared state; thread-safe.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ns/IndexPath.h"
+#include "ns/Strings.h"
+#include "ns/Value.h"
+
+class NSStringAdditions {
+public:
+    NSStringAdditions() = delete;
+
+    static bool isNull(const ns::Value& object);
+    // Null, or blank text: the one test the system uses for "nothing there".
+    static bool isNullOrEmpty(const ns::Value& object);
+    // The text, or "" when it is null or blank (a non-text object gives its "%@" text).
+    static std::string getCheckedForNullOrEmpty(const ns::Value& object);
+    static bool isEmpty(std::string_view text);
+    // An empty needle is never found.
+    static bool containsString(std::string_view text, std::string_view needle);
+    // Writes the text to the console when the general setting LOG_ENABLED is on (debug builds only).
+    static void log(std::string_view text);
+    // Every "'" doubled, or with secondLevel replaced by four, for text that the server embeds in a string
+    // literal a second time.
+    static std::string checkStringForSqlInjectionForWebService(std::string_view text, bool secondLevel);
+    // The text parses as an address whose text, scheme and host are all present.
+    static bool isValidUrl(std::string_view text);
+    // The lower-cased text matches the e-mail expression as a whole; false for "".
+    static bool isValidEmail(std::string_view text);
+    // The text an edit would produce; location and length count UTF-16 units.
+    static std::string stringThatWillBeAfterChangedCharactersInRange(std::string_view text, ns::Range range,
+                                                                     std::string_view replacement);
+    // All but the last four characters replaced by "*"; under four characters "***"; exactly four, null or
+    // blank text unchanged.
+    static ns::Value limitDisplayAtString(const ns::Value& text);
+    // "section/row".
+    static std::string getStringFromIndexPath(const ns::IndexPath& indexPath);
+};

@@ -1,0 +1,184 @@
+// NEBDbConnection: the system's only door to the local database, an SQLite database encrypted with SQLCipher,
+// one file per data source (the sections of the bundle's "db" list).
+//
+// All connections of the process share one SQLite handle and take turns on it through a process-wide gate: one
+// connection is active at a time; an opener waits (on a condition variable, against the current ns::Clock) while
+// another connection is active and less than 30 seconds old, and takes an older one over. A connection that was
+// taken over can no longer touch the handle: its statements raise and its close leaves the new holder's handle
+// alone. Opening an ordinary connection first asks the synchroniser to stop and waits while it executes.
+//
+// Every failure raises NEBDbException (reason: the code's text; error 8 adds SQLite's message) after logging it
+// (when database logging is on) and recording it through the session globals.
+//
+// Threads: connections are used from the main thread and from background queues. Opening, closing and checking
+// out take the connection's own lock; execute and queries hold its statement mutex for the whole statement.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ns/Date.h"
+#include "ns/Error.h"
+#include "ns/Object.h"
+#include "ns/Value.h"
+#include "orm/NEBOrmModel.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Error codes of the connection.
+enum NEBDbErrorCode : std::int64_t {
+    kNEBDbErrorNoConfiguration = 1,   // "Database configuration settings not found"
+    kNEBDbErrorWrongParameters = 2,   // "Wrong parameters for Database configuration file"
+    kNEBDbErrorFileNotExists = 3,     // "Database file not exists"
+    kNEBDbErrorCannotCopy = 4,        // "Database file cannot be copied"
+    kNEBDbErrorCannotOpen = 5,        // "Failed to open database connection"
+    kNEBDbErrorCannotDecrypt = 6,     // "Failed to decrypt database file"
+    kNEBDbErrorNoPrivileges = 7,      // "No priviliges to execute SQL statement"
+    kNEBDbErrorExecuteFailed = 8,     // "Failed to execute SQL statement"
+    kNEBDbErrorCannotClose = 9,       // "Failed to close database connection"
+};
+
+// Column type codes of the row reader.
+enum NEBDbColumnType : int {
+    kNEBColumnInteger = 1,
+    kNEBColumnReal = 2,
+    kNEBColumnText = 3,
+    kNEBColumnBinary = 4,
+    kNEBColumnNull = 5,
+    kNEBColumnDate = 6,
+};
+
+class NEBDbConnection : public ns::Object {
+public:
+    // ---- Creation: each answers the opened connection or raises NEBDbException ----
+    static std::shared_ptr<NEBDbConnection> initWithDataSource(const std::string& dataSource,
+                                                               bool withMultithreadingSupport, bool forSynchro);
+    static std::shared_ptr<NEBDbConnection> initWithDataSourceForSynchro(const std::string& dataSource,
+                                                                         bool forSynchro) {
+        return initWithDataSource(dataSource, true, forSynchro);
+    }
+    static std::shared_ptr<NEBDbConnection> initWithDataSource(const std::string& dataSource) {
+        return initWithDataSource(dataSource, true, false);
+    }
+    static std::shared_ptr<NEBDbConnection> initWithMainDataSource();
+    static std::shared_ptr<NEBDbConnection> initForSynchro();
+
+    NEBDbConnection(const NEBDbConnection&) = delete;
+    NEBDbConnection& operator=(const NEBDbConnection&) = delete;
+    // Closes the connection when it is still connected (a failing close is logged, not raised).
+    ~NEBDbConnection() override;
+
+    // ---- Opening and closing ----
+    // Opens the handle (stopping the synchroniser, waiting at the gate, applying the key); nothing when open.
+    void open();
+    // Closes the handle; nothing when not connected. Raises error 9 when SQLite refuses (stays connected).
+    void close();
+    // Checks a kept-open connection out (waiting while another user holds it, at most 30 seconds of that hold)
+    // and back in; the handle stays open.
+    void connectAsSynchro(bool asSynchro);
+    void disconnect();
+
+    // ---- Statements ----
+    // Runs the text (all its statements in turn, each checked against the privileges). Answers the new row id
+    // for a statement whose word is INSERT, else YES. Raises error 7 or 8.
+    ns::Value execute(std::string_view sql);
+    ns::Value beginTransaction();     // "BEGIN IMMEDIATE TRANSACTION;"
+    ns::Value commitTransaction();    // "COMMIT TRANSACTION;"
+    ns::Value rollbackTransaction();  // "ROLLBACK TRANSACTION;"
+    ns::Value vacuum();               // "VACUUM;"
+
+    // ---- Queries: the rows of the first statement of the text ----
+    // Each row is a dictionary (no class) or a record of the class (an ns::Object value). Raises error 7 or 8;
+    // a failure while stepping raises too (never a truncated result).
+    ns::Array query(std::string_view sql);
+    ns::Array query(std::string_view sql, const NEBOrmClass* modelClass);
+    ns::Array query(std::string_view sql, const NEBOrmClass* modelClass,
+                    const NEBDateFormatterDictionary* dateFormatterDictionary);
+    // The same, typed.
+    template <class T = NEBOrmModel>
+    std::vector<std::shared_ptr<T>> queryModels(std::string_view sql, const NEBOrmClass& modelClass) {
+        std::vector<std::shared_ptr<T>> out;
+        for (const ns::Value& row : query(sql, &modelClass))
+            if (auto m = row.objectAs<T>()) out.push_back(std::move(m));
+        return out;
+    }
+
+    // ---- Class-level conveniences on a connection from the holder (returned afterwards, also on a raise) ----
+    // NO for a blank statement; else executeStatementsFromArray with the one statement.
+    static bool classExecute(std::string_view sql);
+    // Runs the statements in one transaction; raises on failure (after rolling back).
+    static bool executeStatementsFromArray(const std::vector<std::string>& statements);
+    // The same, reporting failure through the error (domain = the exception's reason, code 0) instead.
+    static bool executeStatementsFromArray(const std::vector<std::string>& statements, ns::Error* error);
+    static bool executeStatementsFromArray(const std::vector<std::string>& statements, bool withExceptionHandling,
+                                           ns::Error* error);
+    // Nil for a blank statement; else the rows. Raises as query() does.
+    static ns::Value classQuery(std::string_view sql, const NEBOrmClass* modelClass = nullptr,
+                                const NEBDateFormatterDictionary* dateFormatterDictionary = nullptr);
+    // The rows of all statements in order; nil for an empty list.
+    static ns::Value queryStatementsArray(const std::vector<std::string>& statements, const NEBOrmClass* modelClass,
+                                          const NEBDateFormatterDictionary* dateFormatterDictionary = nullptr);
+    // The rows keyed by each record's primaryKeyString; nil when they cannot be keyed.
+    static ns::Value dictionaryFromQuery(std::string_view sql, const NEBOrmClass& modelClass);
+
+    // ---- Accessors ----
+    bool isConnected() const;
+    bool isSynchroConnection() const { return m_isSynchroConnection; }
+    void setIsSynchroConnection(bool on) { m_isSynchroConnection = on; }
+    std::optional<ns::Date> lastConnectionDate() const;
+    void setLastConnectionDate(std::optional<ns::Date> date);
+    bool disableLogging() const { return m_disableLogging; }
+    void setDisableLogging(bool on) { m_disableLogging = on; }
+    // Full path of the database file.
+    const std::string& getDatasourceFile() const { return m_dataSource; }
+    bool isReadonly() const { return m_readonly; }
+
+    // ---- Encryption ----
+    // Whether the handle cannot read the schema without the key (probe; logging suppressed).
+    bool isDBEncrypted();
+    // Applies the database key ("PRAGMA key = '...'").
+    void decryptDb();
+    void checkDBEncryptionWithError(ns::Error* error);
+    // Marks the database files for protection until first unlock (the stand-in records nothing).
+    void checkDBSQLiteFilesForDataProtection();
+
+    // ---- Errors and logging ----
+    static std::string getDBConnectionErrorStringFor(std::int64_t code);
+    bool isLoggingEnabled() const;
+    void logActivity(std::string_view text, bool asError = false) const;
+    void logActivityError(std::int64_t code, std::string_view infoString, std::string_view statementError = {}) const;
+
+    // ---- The synchroniser's stop flag ----
+    // An ordinary connection sets the synchroniser's isStopping to `stop` and, when stopping, waits while the
+    // synchroniser executes. A synchronisation connection does nothing.
+    void checkAndStopSynchro(bool stop);
+    static void checkAndStopSynchro(bool stop, bool asSynchroConnection);
+
+    // The database key: the general setting "DATABASE_KEY".
+    static std::string databaseKey();
+
+    // Tests: forget the process-wide encryption decision, as a new process would.
+    static void resetProcessStateForTesting();
+
+private:
+    NEBDbConnection() = default;
+    struct Impl;
+
+    std::string m_dataSource;
+    bool m_readonly{false};
+    std::optional<std::set<std::string, std::less<>>> m_privileges;
+    std::unique_ptr<std::mutex> m_mutex;  // statement mutex, present with multithreading support
+    std::recursive_mutex m_objectLock;    // open / close / check-out
+    bool m_isConnected{false};
+    bool m_isSynchroConnection{false};
+    bool m_disableLogging{false};
+    std::optional<ns::Date> m_lastConnectionDate;
+    std::uint64_t m_generation{0};        // the gate's turn this connection holds; 0 when none
+};

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "ns/Format.h"
+
+using ns::Value;
+
+TEST(Format, ConversionsTheSystemUses) {
+    struct Case {
+        const char* format;
+        std::vector<Value> arguments;
+        const char* text;
+    } cases[] = {
+        {"settingKey%@", {"Language"}, "settingKeyLanguage"},
+        {"%ld/%ld", {2, 7}, "2/7"},
+        {"[[SYNCHRO]] %@", {Value()}, "[[SYNCHRO]] (null)"},
+        {"%@ and %@", {Value::null(), 1.5}, "<null> and 1.5"},
+        {"%d%%", {50}, "50%"},
+        {"%i %lld %li", {-1, LLONG_MIN, 3}, "-1 -9223372036854775808 3"},
+        {"%u %lu", {3000000000u, 5}, "3000000000 5"},
+        {"%zd %zu", {-5, 6}, "-5 6"},
+        {"%d", {"12abc"}, "12"},  // text read as a number, as integerValue does
+        {"%f", {1.5}, "1.500000"},
+        {"%.2f", {1234.5}, "1234.50"},
+        {"%.1f", {"2.25"}, "2.2"},
+        {"%g %g", {0.0001, 1e20}, "0.0001 1e+20"},
+        {"%e", {12345.678}, "1.234568e+04"},
+        {"%05d|%-5d|%+d|% d", {42, 42, 42, 42}, "00042|42   |+42| 42"},
+        {"%8.3f|", {3.14159}, "   3.142|"},
+        {"%x %X %02x %#x", {255, 255, 10, 255}, "ff FF 0a 0xff"},
+        {"%x %lx", {-1, -1}, "ffffffff ffffffffffffffff"},  // an int argument wraps to 32 bits
+        {"%o", {8}, "10"},
+        {"%c%C", {65, 0x3A9}, "A\u03A9"},
+        {"%s", {"text"}, "text"},
+        {"%p", {255}, "0xff"},
+        {"[%6@][%-6@][%.3@]",
+         {"\u0395\u03BB\u03AD\u03BD\u03B7", "ab", "abcdef"},
+         "[ \u0395\u03BB\u03AD\u03BD\u03B7][ab    ][abc]"},
+        {"%2$@ %1$@", {"a", "b"}, "b a"},
+        {"%*d|%-*d|%.*f", {5, 42, 4, 7, 1, 2.25}, "   42|7   |2.2"},
+        {"100%% sure", {}, "100% sure"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ns::formatArguments(c.format, c.arguments), c.text) << c.format;
+}
+
+TEST(Format, MissingArgumentsAndOddFormatsNeverFail) {
+    struct Case {
+        const char* format;
+        std::vector<Value> arguments;
+        const char* text;
+    } cases[] = {
+        {"%@ %d %s %.1f", {}, "(null) 0 (null) 0.0"},
+        {"%@/%@", {"only"}, "only/(null)"},
+        {"%3$@", {"a"}, "(null)"},
+        {"%k and %", {1}, "%k and %"},
+        {"trailing %l", {1}, "trailing %l"},
+        {"", {1}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ns::formatArguments(c.format, c.arguments), c.text) << c.format;
+}
+
+TEST(Format, VariadicAndListForms) {
+    EXPECT_EQ(ns::format("%ld/%ld", 2, 7), "2/7");
+    EXPECT_EQ(ns::format("%@-%@", std::string("a"), Value(1)), "a-1");
+    EXPECT_EQ(ns::format("%@ %@", {Value("x"), Value(2.5)}), "x 2.5");
+    EXPECT_EQ(ns::format("no arguments"), "no arguments");
+    EXPECT_EQ(ns::format("%@", Value(ns::Date::fromTimeIntervalSince1970(0))), "1970-01-01 00:00:00 +0000");
+}

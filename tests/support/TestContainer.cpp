@@ -1,0 +1,72 @@
+#include "TestContainer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "ns/Bundle.h"
+#include "ns/Error.h"
+#include "ns/FileManager.h"
+#include "ns/PropertyList.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string& rootPath() {
+    static auto* root = new std::string;
+    return *root;
+}
+
+class ContainerEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char pattern[] = "/tmp/orvan-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr) << "cannot create a temporary container";
+        rootPath() = pattern;
+        ns::FileManager::setContainerRoot(rootPath());
+        ns::Bundle::setMainBundlePath(ORVAN_RESOURCES_DIR);
+    }
+
+    void TearDown() override {
+        if (rootPath().empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(rootPath(), ec);
+    }
+};
+
+}  // namespace
+
+bool ensureRegistered() {
+    static const bool registered = [] {
+        ::testing::AddGlobalTestEnvironment(new ContainerEnvironment);  // GoogleTest takes ownership
+        return true;
+    }();
+    return registered;
+}
+
+std::string containerRoot() { return rootPath(); }
+
+std::string tempDir() {
+    // Inside the process's own root, whatever container a test may have switched to since.
+    std::string base = (rootPath().empty() ? std::string("/tmp") : rootPath()) + "/scratch";
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);
+    std::string pattern = base + "/test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder under " << pattern;
+    return pattern;
+}
+
+std::string fixturePath(const std::string& name) { return ns::appendingPathComponent(ORVAN_FIXTURES_DIR, name); }
+
+void useBundle(const std::string& path) { ns::Bundle::setMainBundlePath(path); }
+
+void writePlist(const std::string& path, const ns::Value& value) {
+    ns::Error error;
+    ns::FileManager::defaultManager().createDirectory(ns::deletingLastPathComponent(path), true);
+    if (!ns::PropertyList::writeFile(value, path, true, &error))
+        ADD_FAILURE() << "cannot write " << path << ": " << error.localizedDescription();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,33 @@
+// The application folder every test runs in, and helpers for files and bundles in tests.
+//
+// Including this header registers a GoogleTest environment that, before the first test of the process, creates a
+// fresh temporary container root (under /tmp) and makes it the file manager's container, points the main bundle at
+// the repository's resources folder, and removes the temporary root after the last test. Tests therefore never
+// touch the user's home.
+#pragma once
+
+#include <string>
+
+#include "ns/Value.h"
+
+namespace testsupport {
+
+// Registers the container environment once per process; answers true. Called by the header itself.
+bool ensureRegistered();
+
+// The temporary container root of this test process (valid once the environment has set up).
+std::string containerRoot();
+// A new, empty folder inside this process's temporary root; a different one on every call.
+std::string tempDir();
+// The path of a fixture under tests/fixtures (e.g. fixturePath("TestBundle")).
+std::string fixturePath(const std::string& name);
+// Points the main bundle at a folder (a fixture, or one the test built).
+void useBundle(const std::string& path);
+// Writes a value as a property-list file, creating missing folders; fails the current test when it cannot.
+void writePlist(const std::string& path, const ns::Value& value);
+
+// Referencing ensureRegistered from every test file keeps the support object file, and with it the environment,
+// in the test executable.
+inline const bool kContainerEnvironmentRegistered = ensureRegistered();
+
+}  // namespace testsupport
