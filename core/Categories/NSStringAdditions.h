@@ -1,5 +1,6 @@
 // Text helpers of the whole system: one meaning for null and blank, the quoting of text put into SQL for the web
-// service, the address and e-mail checks, masking of sensitive text, and the console log.
+// service, the address and e-mail checks, masking of sensitive text, the console log and two attributed-text
+// builders.
 // "Null" is nil or the null object; "blank" text is empty after trimming white space and line ends.
 // Free of shared state; thread-safe.
 #pragma once
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ns/AttributedString.h"
 #include "ns/IndexPath.h"
 #include "ns/Strings.h"
 #include "ns/Value.h"
@@ -41,4 +43,12 @@ public:
     static ns::Value limitDisplayAtString(const ns::Value& text);
     // "section/row".
     static std::string getStringFromIndexPath(const ns::IndexPath& indexPath);
+
+    // The text with a kerning of 3.0 points over all of it; nullopt for null or blank text.
+    static std::optional<ns::AttributedString> getLetterSpacing(const ns::Value& text);
+    // Text carrying "<url>address</url>" and "<link>shown text</link>" pairs: each address is removed with its
+    // marks, and the next marked link text loses its marks and becomes underlined (single) and linked to that
+    // address. Null or blank text gives empty text; text without both url marks comes back unchanged. A closing
+    // mark is only looked for after its opening mark; an address without one ends the work there.
+    static ns::AttributedString createAttributedStringForTextContainingUrl(const ns::Value& text);
 };

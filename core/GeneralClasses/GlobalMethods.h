@@ -38,6 +38,8 @@ public:
     // across calls and across runs of the program (the last issued key is kept in the user defaults, so a
     // restart right after a burst of keys continues above it). Thread-safe.
     static std::int64_t keydate();
+    // For tests: forgets the last key held in memory, as a restart does; the next keydate() reads the kept one.
+    static void resetKeydateForTesting();
 
     // <library>/<AppName>, created with its parents on first use; nullopt while it cannot be created.
     static std::optional<std::string> getApplicationLibraryPath();

@@ -52,14 +52,14 @@ public:
     // Codes 7, 8 and 10: the user's value, else the general settings list.
     static bool presentationMode();
     static bool autoCapitalizedAll();
-    // Seconds without a touch before the idle notification; INT64_MAX in place of 0 or a missing value, so that
-    // the idle timer is then never armed.
+    // Seconds without a touch before the idle notification; INT64_MAX in place of 0, a negative or a missing
+    // value, so that the idle timer is then never armed.
     static std::uint64_t userIdleTime();
 
     // General settings read once per process.
-    static std::int64_t timeoutInterval();                 // "timeoutInterval", 0 when missing
-    static ns::Value customTimeoutIntervalDictionary();    // "customTimeoutInterval", nil when missing
-    static ns::Value googleMapsApiKey();                   // "googleMapsApiKey", nil when missing
+    static std::int64_t timeoutInterval();               // "timeoutInterval", 0 when missing
+    static ns::Value customTimeoutIntervalDictionary();  // "customTimeoutInterval", nil when missing
+    static ns::Value googleMapsApiKey();                 // "googleMapsApiKey", nil when missing
     static bool disableTextViewCopy();
     static bool disableTextViewPaste();
 

@@ -1,0 +1,70 @@
+#include "SetupClasses/SettingsInsideApplicationPlist.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "GeneralClasses/GlobalMethods.h"
+#include "ns/Strings.h"
+#include "ns/UserDefaults.h"
+
+namespace {
+
+constexpr const char* kListName = "SettingsInsideApplication";
+constexpr const char* kDefaultValueField = "DefaultValue";
+constexpr const char* kTitlesField = "Titles";
+constexpr const char* kValuesField = "Values";
+
+struct Definitions {
+    std::mutex mutex;
+    std::optional<ns::Value> merged;
+};
+
+Definitions& definitions() {
+    static auto* d = new Definitions;  // never destroyed: read by background queues until the process ends
+    return *d;
+}
+
+}  // namespace
+
+ns::Value SettingsInsideApplicationPlist::getSettingsPlistDictionary() {
+    Definitions& d = definitions();
+    std::lock_guard lock(d.mutex);
+    if (!d.merged) d.merged = GlobalMethods::getSettingsDictionaryFromPlist(kListName);
+    return *d.merged;
+}
+
+ns::Value SettingsInsideApplicationPlist::getSettingValueForKeyCode(const std::string& key) {
+    if (ns::isBlank(key)) return ns::Value();
+    ns::Value stored = ns::UserDefaults::standard().objectForKey(key);
+    if (!stored.isNil()) return stored;
+    return readValueForKey(ns::Value(key), ns::Value(kDefaultValueField));
+}
+
+ns::Value SettingsInsideApplicationPlist::readValueForKey(const ns::Value& key, const ns::Value& type) {
+    if (key.isNull() || type.isNull()) return ns::Value();
+    return getSettingsPlistDictionary().objectForKey(key).objectForKey(type);
+}
+
+ns::Value SettingsInsideApplicationPlist::getTitlesArrayForKeyCode(const std::string& key) {
+    return readValueForKey(ns::Value(key), ns::Value(kTitlesField));
+}
+
+ns::Value SettingsInsideApplicationPlist::getValuesArrayForKeyCode(const std::string& key) {
+    return readValueForKey(ns::Value(key), ns::Value(kValuesField));
+}
+
+ns::Value SettingsInsideApplicationPlist::getTitleValuesDictionaryForKeyCode(const std::string& key) {
+    const ns::Value titles = getTitlesArrayForKeyCode(key);
+    const ns::Value values = getValuesArrayForKeyCode(key);
+    ns::Value result{ns::Dictionary()};
+    std::size_t pairs = std::min(titles.array().size(), values.array().size());
+    for (std::size_t i = 0; i < pairs; ++i) result.set(values.at(i), titles.at(i));
+    return result;
+}
+
+void SettingsInsideApplicationPlist::resetCacheForTesting() {
+    Definitions& d = definitions();
+    std::lock_guard lock(d.mutex);
+    d.merged.reset();
+}

@@ -1,1 +1,0 @@
-// The core library; its classes live in the folders beside this file.

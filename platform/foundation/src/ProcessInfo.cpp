@@ -1,0 +1,71 @@
+#include "ns/ProcessInfo.h"
+
+#include <sys/utsname.h>
+
+#include <mutex>
+
+namespace ns {
+
+namespace {
+
+struct DeviceSettings {
+    std::mutex mutex;
+    std::string systemVersion;  // empty: the default
+    std::string machineModel;   // empty: uname's answer
+    UserInterfaceIdiom idiom{UserInterfaceIdiom::pad};
+};
+
+DeviceSettings& settings() {
+    static auto* s = new DeviceSettings;  // never destroyed: readable from threads that outlive static teardown
+    return *s;
+}
+
+std::string unameMachine() {
+    struct utsname names {};
+    if (::uname(&names) != 0) return "unknown";
+    return names.machine;
+}
+
+}  // namespace
+
+std::string ProcessInfo::systemVersion() {
+    DeviceSettings& s = settings();
+    std::lock_guard lock(s.mutex);
+    return s.systemVersion.empty() ? std::string(kDefaultSystemVersion) : s.systemVersion;
+}
+
+void ProcessInfo::setSystemVersion(std::string_view version) {
+    DeviceSettings& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.systemVersion = std::string(version);
+}
+
+std::string ProcessInfo::machineModel() {
+    {
+        DeviceSettings& s = settings();
+        std::lock_guard lock(s.mutex);
+        if (!s.machineModel.empty()) return s.machineModel;
+    }
+    static const std::string machine = unameMachine();
+    return machine;
+}
+
+void ProcessInfo::setMachineModel(std::string_view model) {
+    DeviceSettings& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.machineModel = std::string(model);
+}
+
+UserInterfaceIdiom ProcessInfo::userInterfaceIdiom() {
+    DeviceSettings& s = settings();
+    std::lock_guard lock(s.mutex);
+    return s.idiom;
+}
+
+void ProcessInfo::setUserInterfaceIdiom(UserInterfaceIdiom idiom) {
+    DeviceSettings& s = settings();
+    std::lock_guard lock(s.mutex);
+    s.idiom = idiom;
+}
+
+}  // namespace ns
