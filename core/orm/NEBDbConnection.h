@@ -14,6 +14,8 @@
 // out take the connection's own lock; execute and queries hold its statement mutex for the whole statement.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -34,15 +36,15 @@ struct sqlite3_stmt;
 
 // Error codes of the connection.
 enum NEBDbErrorCode : std::int64_t {
-    kNEBDbErrorNoConfiguration = 1,   // "Database configuration settings not found"
-    kNEBDbErrorWrongParameters = 2,   // "Wrong parameters for Database configuration file"
-    kNEBDbErrorFileNotExists = 3,     // "Database file not exists"
-    kNEBDbErrorCannotCopy = 4,        // "Database file cannot be copied"
-    kNEBDbErrorCannotOpen = 5,        // "Failed to open database connection"
-    kNEBDbErrorCannotDecrypt = 6,     // "Failed to decrypt database file"
-    kNEBDbErrorNoPrivileges = 7,      // "No priviliges to execute SQL statement"
-    kNEBDbErrorExecuteFailed = 8,     // "Failed to execute SQL statement"
-    kNEBDbErrorCannotClose = 9,       // "Failed to close database connection"
+    kNEBDbErrorNoConfiguration = 1,  // "Database configuration settings not found"
+    kNEBDbErrorWrongParameters = 2,  // "Wrong parameters for Database configuration file"
+    kNEBDbErrorFileNotExists = 3,    // "Database file not exists"
+    kNEBDbErrorCannotCopy = 4,       // "Database file cannot be copied"
+    kNEBDbErrorCannotOpen = 5,       // "Failed to open database connection"
+    kNEBDbErrorCannotDecrypt = 6,    // "Failed to decrypt database file"
+    kNEBDbErrorNoPrivileges = 7,     // "No priviliges to execute SQL statement"
+    kNEBDbErrorExecuteFailed = 8,    // "Failed to execute SQL statement"
+    kNEBDbErrorCannotClose = 9,      // "Failed to close database connection"
 };
 
 // Column type codes of the row reader.
@@ -86,8 +88,10 @@ public:
     void disconnect();
 
     // ---- Statements ----
-    // Runs the text (all its statements in turn, each checked against the privileges). Answers the new row id
-    // for a statement whose word is INSERT, else YES. Raises error 7 or 8.
+    // Runs the text: every statement's word is checked against the privileges before any runs, then they run in
+    // turn (a failing one leaves the earlier ones done). Answers the new row id when the first word is INSERT,
+    // else YES. Raises error 7 or 8, and error 5 when this object no longer holds the handle (closed, or taken
+    // over by a later opener).
     ns::Value execute(std::string_view sql);
     ns::Value beginTransaction();     // "BEGIN IMMEDIATE TRANSACTION;"
     ns::Value commitTransaction();    // "COMMIT TRANSACTION;"
@@ -96,7 +100,8 @@ public:
 
     // ---- Queries: the rows of the first statement of the text ----
     // Each row is a dictionary (no class) or a record of the class (an ns::Object value). Raises error 7 or 8;
-    // a failure while stepping raises too (never a truncated result).
+    // a failure while stepping raises too (never a truncated result); error 5 as for execute. A statement that
+    // cannot be prepared is tried three times, a second apart on ns::Clock.
     ns::Array query(std::string_view sql);
     ns::Array query(std::string_view sql, const NEBOrmClass* modelClass);
     ns::Array query(std::string_view sql, const NEBOrmClass* modelClass,
@@ -129,6 +134,8 @@ public:
     static ns::Value dictionaryFromQuery(std::string_view sql, const NEBOrmClass& modelClass);
 
     // ---- Accessors ----
+    // Whether this object opened the handle and still holds it: NO after close, and NO once a later opener took
+    // the handle over from it (its statements then raise).
     bool isConnected() const;
     bool isSynchroConnection() const { return m_isSynchroConnection; }
     void setIsSynchroConnection(bool on) { m_isSynchroConnection = on; }
@@ -166,6 +173,9 @@ public:
 
     // Tests: forget the process-wide encryption decision, as a new process would.
     static void resetProcessStateForTesting();
+    // Tests: how many statements SQLite has prepared in this process (statements whose text repeats are prepared
+    // once and kept per handle).
+    static std::uint64_t preparedStatementCountForTesting();
 
 private:
     NEBDbConnection() = default;
@@ -176,9 +186,13 @@ private:
     std::optional<std::set<std::string, std::less<>>> m_privileges;
     std::unique_ptr<std::mutex> m_mutex;  // statement mutex, present with multithreading support
     std::recursive_mutex m_objectLock;    // open / close / check-out
+    // Guards m_isConnected and m_lastConnectionDate; m_checkedIn wakes a check-out waiting for the holder.
+    mutable std::mutex m_stateMutex;
+    std::condition_variable m_checkedIn;
     bool m_isConnected{false};
-    bool m_isSynchroConnection{false};
-    bool m_disableLogging{false};
+    std::atomic<bool> m_isSynchroConnection{false};
+    std::atomic<bool> m_disableLogging{false};
     std::optional<ns::Date> m_lastConnectionDate;
-    std::uint64_t m_generation{0};        // the gate's turn this connection holds; 0 when none
+    // The gate's turn this connection holds; 0 when none. Written under the gate's lock.
+    std::atomic<std::uint64_t> m_generation{0};
 };

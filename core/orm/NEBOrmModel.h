@@ -13,9 +13,9 @@
 // list is an X-macro: each entry X(column, setter, type) gives the column name, its setter and its type.
 //
 //     // Store.h
-//     #define STORE_COLUMNS(X)            \
-//         X(code, setCode, NSString)      \
-//         X(descr, setDescr, NSString)    \
+//     #define STORE_COLUMNS(X)            (a backslash ends each line but the last)
+//         X(code, setCode, NSString)
+//         X(descr, setDescr, NSString)
 //         X(dbupddate, setDbupddate, NSDate)
 //
 //     class Store : public NEBOrmModel {
@@ -176,6 +176,9 @@ public:
     // The storage slot of a declared field (column or model-only field) of this class or its parents; -1 when
     // the class has no such field.
     int slotOf(std::string_view field) const;
+    // The declared type name of such a field ("NSString", "NSDate", a record class name, a scalar code); "" when
+    // the class has no such field.
+    std::string_view fieldTypeName(std::string_view field) const;
     std::size_t slotCount() const { return m_slotCount; }
 
     // ---- Classes as values ----
@@ -232,6 +235,8 @@ private:
     struct Explicit;
     std::shared_ptr<Explicit> m_explicit;
 
+    std::vector<std::string> m_ownFieldNames;  // the fields this class declares itself, without a leading "_"
+    std::vector<std::string> m_ownFieldTypes;
     std::vector<std::string> m_columnNames;
     std::vector<std::string> m_columnTypes;
     std::map<std::string, int, std::less<>> m_slots;  // every declared field, inherited ones included

@@ -6,8 +6,11 @@
 #include <mutex>
 
 #include "IcuBridge.h"
+#include "ns/NotificationCenter.h"
 
 namespace ns {
+
+const char* const kCurrentLocaleDidChangeNotification = "NSCurrentLocaleDidChangeNotification";
 
 struct Locale::Impl {
     std::string identifier;
@@ -97,8 +100,13 @@ Locale Locale::current() {
 void Locale::setCurrentIdentifier(std::string_view identifier) {
     Locale locale(identifier);  // built outside the lock: it reads locale data
     CurrentSettings& s = settings();
-    std::lock_guard lock(s.mutex);
-    s.current = std::move(locale);
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.current == locale) return;
+        s.current = std::move(locale);
+    }
+    // Observers may read the current locale, so the lock is released before they run.
+    NotificationCenter::defaultCenter().post(kCurrentLocaleDidChangeNotification);
 }
 
 std::vector<std::string> Locale::preferredLanguages() {

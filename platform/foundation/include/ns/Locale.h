@@ -16,6 +16,10 @@ namespace detail {
 struct IcuAccess;
 }
 
+// Posted on the default notification centre, on the calling thread and with no object, each time
+// Locale::setCurrentIdentifier() changes the current locale (the host or a test changing the device's region).
+extern const char* const kCurrentLocaleDidChangeNotification;  // "NSCurrentLocaleDidChangeNotification"
+
 class Locale {
 public:
     // The current locale at the moment of construction (see current()).
@@ -39,6 +43,8 @@ public:
 
     // The device's locale: a process-wide setting, "en_US" until the host or a test sets another. Thread-safe.
     static Locale current();
+    // Replaces the current locale; when the identifier differs from the current one, then posts
+    // kCurrentLocaleDidChangeNotification on the calling thread (outside every lock). Thread-safe.
     static void setCurrentIdentifier(std::string_view identifier);
     // The user's preferred languages, most preferred first: {"en"} until set. Thread-safe.
     static std::vector<std::string> preferredLanguages();

@@ -1,0 +1,1085 @@
+#include "orm/NEBDbConnection.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <list>
+#include <unordered_map>
+#include <utility>
+
+#include "Categories/NSStringAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
+#include "SetupClasses/DatabaseScriptsBundle.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "Synchro/SynchroDB.h"
+#include "ns/Bundle.h"
+#include "ns/Clock.h"
+#include "ns/ClockWait.h"
+#include "ns/CustomCharacterSet.h"
+#include "ns/FileManager.h"
+#include "ns/Format.h"
+#include "ns/PropertyList.h"
+#include "ns/Strings.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBException.h"
+#include "orm/NEBString.h"
+
+namespace {
+
+// A connection active this long (or a check-out held longer) counts as abandoned and is taken over.
+constexpr double kStaleConnectionSeconds = 30.0;
+// While an opener waits at the gate, its waiting line is logged at most this often.
+constexpr double kGateLogIntervalSeconds = 3.0;
+// A query whose statement cannot be prepared is tried this often, this far apart.
+constexpr int kPrepareAttempts = 3;
+constexpr double kPrepareRetryPauseSeconds = 1.0;
+// Prepared statements kept per handle, the least recently used one finalized first.
+constexpr std::size_t kStatementCacheCapacity = 128;
+
+constexpr std::int64_t kNotFoundCode = INT64_MAX;
+
+constexpr const char* kDatabaseKeySetting = "DATABASE_KEY";
+constexpr const char* kKeyRedaction = "*****";
+
+constexpr const char* kFailureReasonKey = "NSLocalizedFailureReason";
+constexpr const char* kRecoverySuggestionKey = "NSLocalizedRecoverySuggestion";
+
+constexpr const char* kTakenOverMessage = "'The connection was taken over by a later opener'";
+constexpr const char* kNotOpenMessage = "'The connection is not open'";
+
+// ---- Statement cache ---------------------------------------------------------------------------------------------
+
+// The prepared statements of one handle by their text. A statement handed out is reset (and its bindings cleared)
+// by its user before the gate's lock is released, so it never runs for two users at once.
+class StatementCache {
+public:
+    StatementCache() = default;
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+    ~StatementCache() { clear(); }
+
+    sqlite3_stmt* find(std::string_view sql) {
+        auto found = m_index.find(std::string(sql));
+        if (found == m_index.end()) return nullptr;
+        m_entries.splice(m_entries.begin(), m_entries, found->second);
+        return found->second->second;
+    }
+
+    void insert(std::string sql, sqlite3_stmt* statement) {
+        m_entries.emplace_front(std::move(sql), statement);
+        m_index[m_entries.front().first] = m_entries.begin();
+        if (m_entries.size() > kStatementCacheCapacity) {
+            sqlite3_finalize(m_entries.back().second);
+            m_index.erase(m_entries.back().first);
+            m_entries.pop_back();
+        }
+    }
+
+    // Finalizes every statement; done before the handle closes.
+    void clear() {
+        for (auto& entry : m_entries) sqlite3_finalize(entry.second);
+        m_entries.clear();
+        m_index.clear();
+    }
+
+private:
+    std::list<std::pair<std::string, sqlite3_stmt*>> m_entries;  // most recently used first
+    std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator> m_index;
+};
+
+// ---- The process-wide gate on the one handle -----------------------------------------------------------------
+
+// One connection at a time holds the handle. Each turn at the gate gets a new generation number; a connection
+// may use the handle only while its generation is the active one, checked under `mutex` at every use, and every
+// use of the handle happens under `mutex`. So a holder that was taken over (after 30 seconds) can neither use
+// nor close the handle of the connection that took over.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;  // the active connection changed (and, while someone waits, the clock moved)
+    sqlite3* db{nullptr};
+    StatementCache statements;
+    std::uint64_t lastGeneration{0};
+    std::atomic<std::uint64_t> activeGeneration{0};  // 0: nobody holds the handle
+    std::optional<ns::Date> activeSince;
+    std::optional<bool> encryptionMode;  // decided by the first successful open of the process
+    std::uint64_t preparedCount{0};
+};
+
+Gate& gate() {
+    static auto* instance = new Gate;  // never destroyed: connections may still close while the process exits
+    return *instance;
+}
+
+// An error to record through the session globals. The session's device and user codes are asked for when it is
+// recorded: the globals' delegate may do anything, the database included, so nothing of the session is touched
+// while the gate's lock is held. A thread holding the lock keeps its records until it lets the lock go.
+struct PendingRecord {
+    std::string domain;
+    std::int64_t code{0};
+    std::string reason;
+    std::string description;
+    std::string suggestion;
+};
+
+thread_local int t_gateDepth = 0;
+thread_local std::vector<PendingRecord> t_deferredRecords;
+
+void recordNow(const PendingRecord& record) {
+    const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
+    ns::Value userInfo{ns::Dictionary()};
+    userInfo.set(kFailureReasonKey, record.reason);
+    userInfo.set(ns::Error::kLocalizedDescriptionKey, record.description);
+    userInfo.set(kRecoverySuggestionKey, record.suggestion);
+    userInfo.set("Pda", globals->pda());
+    userInfo.set("UserID", globals->iuserCode().value_or(std::string()));
+    globals->recordError(ns::Error(record.domain, record.code, std::move(userInfo)));
+}
+
+void recordThroughSession(PendingRecord record) {
+    if (t_gateDepth > 0) {
+        t_deferredRecords.push_back(std::move(record));
+        return;
+    }
+    recordNow(record);
+}
+
+class GateLock {
+public:
+    GateLock() : m_lock(gate().mutex) { ++t_gateDepth; }
+    GateLock(const GateLock&) = delete;
+    GateLock& operator=(const GateLock&) = delete;
+    ~GateLock() {
+        if (m_lock.owns_lock()) m_lock.unlock();
+        if (--t_gateDepth > 0) return;
+        std::vector<PendingRecord> records = std::move(t_deferredRecords);
+        t_deferredRecords.clear();
+        for (const PendingRecord& record : records) {
+            try {
+                recordNow(record);
+            } catch (...) {
+                // Recording is best effort; it never turns a statement's outcome into another failure.
+            }
+        }
+    }
+
+    std::unique_lock<std::mutex>& lock() { return m_lock; }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+};
+
+// Resets a statement (and clears its bindings) however its use ends, so that the cached statement is ready for
+// the next user and holds no read lock on the database.
+class StatementUse {
+public:
+    StatementUse(sqlite3_stmt* statement, bool cached) : m_statement(statement), m_cached(cached) {}
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    ~StatementUse() {
+        if (!m_statement) return;
+        if (m_cached) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        } else {
+            sqlite3_finalize(m_statement);
+        }
+    }
+
+private:
+    sqlite3_stmt* m_statement;
+    bool m_cached;
+};
+
+// ---- Text helpers --------------------------------------------------------------------------------------------
+
+// The characters that end a statement's first word.
+const ns::CustomCharacterSet& statementWordStops() {
+    static const ns::CustomCharacterSet stops(" ;\"'`[]\n\r\t");
+    return stops;
+}
+
+// The statement word: the first token, upper-cased; "" for an empty statement.
+std::string statementWord(std::string_view sql) {
+    return ns::uppercased(NEBString::firstTokenInString(sql, statementWordStops()));
+}
+
+// The statements of a text, as SQLite's own statement-completion rule splits them (a ";" inside a literal, an
+// identifier, a comment or a trigger body does not end a statement). Pieces holding nothing but ";" and white
+// space are left out, except that a text with no statement at all is one (empty) statement.
+std::vector<std::string_view> splitStatements(std::string_view sql) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    std::string candidate;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        if (sql[i] != ';') continue;
+        candidate.assign(sql.substr(start, i + 1 - start));
+        if (!sqlite3_complete(candidate.c_str())) continue;
+        pieces.push_back(sql.substr(start, i + 1 - start));
+        start = i + 1;
+    }
+    if (start < sql.size()) pieces.push_back(sql.substr(start));
+
+    std::vector<std::string_view> statements;
+    for (std::string_view piece : pieces) {
+        std::string rest = ns::trimmingWhitespaceAndNewlines(piece);
+        if (rest.empty() || rest == ";") continue;
+        statements.push_back(piece);
+    }
+    if (statements.empty()) statements.push_back(sql);
+    return statements;
+}
+
+// SQLite's message of the handle in single quotes, as the error texts show it.
+std::string quotedMessage(sqlite3* db) {
+    const char* message = db ? sqlite3_errmsg(db) : "out of memory";
+    return "'" + std::string(message ? message : "") + "'";
+}
+
+std::string syncSuffix(bool synchro) { return synchro ? "[SYNC]" : ""; }
+
+std::string redactKey(std::string_view text) {
+    std::string key = NEBDbConnection::databaseKey();
+    if (key.empty()) return std::string(text);
+    return ns::replacingOccurrences(text, key, kKeyRedaction);
+}
+
+// ---- Column types --------------------------------------------------------------------------------------------
+
+struct DeclaredTypeClass {
+    int code;
+    std::vector<std::string_view> names;
+};
+
+const std::vector<DeclaredTypeClass>& declaredTypeClasses() {
+    static const std::vector<DeclaredTypeClass> classes = {
+        {kNEBColumnInteger,
+         {"BIGINT", "BIT", "BOOL", "BOOLEAN", "INT", "INT2", "INT8", "INTEGER", "MEDIUMINT", "SMALLINT", "TINYINT"}},
+        {kNEBColumnReal, {"DECIMAL", "DOUBLE", "DOUBLE PRECISION", "FLOAT", "NUMERIC", "REAL"}},
+        {kNEBColumnText,
+         {"CHAR", "CHARACTER", "CLOB", "NATIONAL VARYING CHARACTER", "NATIVE CHARACTER", "NCHAR", "NVARCHAR", "TEXT",
+          "VARCHAR", "VARIANT", "VARYING CHARACTER"}},
+        {kNEBColumnBinary, {"BINARY", "BLOB", "VARBINARY"}},
+        {kNEBColumnNull, {"NULL"}},
+        {kNEBColumnDate, {"DATE", "DATETIME", "TIME", "TIMESTAMP"}},
+    };
+    return classes;
+}
+
+// The declared type's class; a result column without a declared type (an expression, an aggregate) takes the
+// storage type of its value in the current row.
+int columnTypeAtIndex(sqlite3_stmt* statement, int index) {
+    const char* declared = sqlite3_column_decltype(statement, index);
+    if (!declared) return sqlite3_column_type(statement, index);
+    std::string type = ns::uppercased(declared);
+    if (std::size_t paren = type.find('('); paren != std::string::npos) type.resize(paren);
+    if (ns::hasPrefix(type, "UNSIGNED")) type.erase(0, 8);
+    type = ns::trimmingWhitespaceAndNewlines(type);
+    for (const DeclaredTypeClass& cls : declaredTypeClasses())
+        for (std::string_view name : cls.names)
+            if (type == name) return cls.code;
+    return kNEBColumnText;
+}
+
+// The value of a column of the current row, read as its type code says; nil for no value.
+ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, int type, const NEBDateFormatterPtr& formatter,
+                             std::string_view columnName) {
+    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
+    auto bytes = [&] {
+        const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
+        int size = sqlite3_column_bytes(statement, index);
+        return blob && size > 0 ? ns::Data(blob, blob + size) : ns::Data();
+    };
+    if (type == kNEBColumnBinary && !text) return ns::Value(bytes());
+    if (type != kNEBColumnBinary) {
+        if (!text) return ns::Value();
+        if (type != kNEBColumnText && ns::isBlank(text)) return ns::Value();
+    }
+    std::string_view value(text ? text : "");
+    if (value == SyncLogNullColumn) return ns::Value(SyncLogNullColumn);
+
+    switch (type) {
+        case kNEBColumnInteger:
+            if (sqlite3_column_type(statement, index) == SQLITE_NULL) return ns::Value();
+            return ns::Value(static_cast<long long>(sqlite3_column_int64(statement, index)));
+        case kNEBColumnReal:
+            return ns::Value(sqlite3_column_double(statement, index));
+        case kNEBColumnText:
+            return ns::Value(value);
+        case kNEBColumnBinary:
+            return ns::Value(bytes());
+        case kNEBColumnNull:
+            NSStringAdditions::log(
+                ns::format("sqlite 3 and neborm think that column %@ is null (Log for orm Bug fixing...)", columnName));
+            return ns::Value::null();
+        case kNEBColumnDate: {
+            NEBDateFormatterPtr parser = formatter;
+            if (!parser || ns::utf16Length(value) < ns::utf16Length(parser->dateFormat()))
+                parser = GlobalFormatters::dbDateTimeFormatter();
+            std::optional<ns::Date> date = parser->dateFromString(value);
+            return date ? ns::Value(*date) : ns::Value();
+        }
+        default:
+            return ns::Value::null();
+    }
+}
+
+// A result column as the first row fixes it for the whole query.
+struct ResultColumn {
+    std::string name;
+    int type{kNEBColumnText};
+    int slot{-1};  // the record field it fills; -1 for none (and for dictionary rows)
+    NEBDateFormatterPtr formatter;
+};
+
+// The type code a record's field of that declared type asks for, when the column's own type gives none.
+int codeForNullColumn(std::string_view fieldType) {
+    if (fieldType == "NSNumber" || fieldType == "NSDecimalNumber") return kNEBColumnReal;
+    if (fieldType == "NSString") return kNEBColumnText;
+    if (fieldType == "NSDate") return kNEBColumnDate;
+    return kNEBColumnNull;
+}
+
+}  // namespace
+
+// ---- Internals with access to the connection ---------------------------------------------------------------------
+
+struct NEBDbConnection::Impl {
+    // Raises after logging and recording: the reason is the code's text, with ". " and the statement error after
+    // it when one is given.
+    [[noreturn]] static void fail(const NEBDbConnection& c, std::int64_t code, std::string_view info,
+                                  std::string_view statementError, bool reasonWithStatementError) {
+        c.logActivityError(code, info, statementError);
+        std::string reason = getDBConnectionErrorStringFor(code);
+        if (reasonWithStatementError) reason += ". " + std::string(statementError);
+        throw NEBDbException(std::move(reason));
+    }
+
+    static void setConnected(NEBDbConnection& c, bool connected) {
+        {
+            std::lock_guard state(c.m_stateMutex);
+            c.m_isConnected = connected;
+            if (connected)
+                c.m_lastConnectionDate = ns::Date::now();
+            else
+                c.m_lastConnectionDate.reset();
+        }
+        c.m_checkedIn.notify_all();
+    }
+
+    // Waits while another connection holds the handle and has held it for less than 30 seconds, then makes this
+    // connection the active one. A holder that reached 30 seconds is taken over without being told.
+    static void enterGate(NEBDbConnection& c, GateLock& lock) {
+        Gate& g = gate();
+        bool logged = false;
+        double nextLogUptime = 0;
+        for (;;) {
+            std::uint64_t holder = g.activeGeneration;
+            if (holder == 0) break;
+            double age = g.activeSince ? std::fabs(ns::Date::now().timeIntervalSinceDate(*g.activeSince)) : 0;
+            if (age >= kStaleConnectionSeconds) break;
+            double uptime = ns::Clock::current().uptime();
+            double deadline = uptime + (kStaleConnectionSeconds - age);
+            if (c.isLoggingEnabled()) {
+                if (!logged || uptime >= nextLogUptime) {
+                    NSStringAdditions::log("[[NEBDB]] Waiting to Open Database...");
+                    logged = true;
+                    nextLogUptime = uptime + kGateLogIntervalSeconds;
+                }
+                deadline = std::min(deadline, nextLogUptime);
+            }
+            ns::waitUntilUptime(lock.lock(), g.changed, deadline, [&] { return g.activeGeneration != holder; });
+        }
+        c.m_generation = ++g.lastGeneration;
+        g.activeGeneration = c.m_generation.load();
+        g.activeSince = ns::Date::now();
+        g.changed.notify_all();
+    }
+
+    // Gives the gate back when this connection still holds it. Called with the gate's lock held.
+    static void leaveGate(NEBDbConnection& c) {
+        Gate& g = gate();
+        if (c.m_generation != 0 && g.activeGeneration == c.m_generation) {
+            g.activeGeneration = 0;
+            g.activeSince.reset();
+        }
+        c.m_generation = 0;
+        g.changed.notify_all();
+    }
+
+    static bool holdsHandle(const NEBDbConnection& c) {
+        Gate& g = gate();
+        return c.m_generation != 0 && g.activeGeneration == c.m_generation && g.db;
+    }
+
+    // Every use of the handle starts here, under the gate's lock.
+    static void requireTurn(const NEBDbConnection& c) {
+        if (holdsHandle(c)) return;
+        fail(c, kNEBDbErrorCannotOpen, c.m_dataSource, c.m_generation != 0 ? kTakenOverMessage : kNotOpenMessage, true);
+    }
+
+    static void closeHandle(Gate& g) {
+        g.statements.clear();
+        if (g.db) sqlite3_close_v2(g.db);
+        g.db = nullptr;
+    }
+
+    // The prepared statement of a text: the cached one when the text ran before on this handle.
+    static int prepare(const NEBDbConnection& c, std::string_view sql, bool useCache, sqlite3_stmt** statement) {
+        Gate& g = gate();
+        requireTurn(c);
+        *statement = useCache ? g.statements.find(sql) : nullptr;
+        if (*statement) return SQLITE_OK;
+        int rc = sqlite3_prepare_v2(g.db, sql.data(), static_cast<int>(sql.size()), statement, nullptr);
+        ++g.preparedCount;
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(*statement);
+            *statement = nullptr;
+            return rc;
+        }
+        if (useCache && *statement) g.statements.insert(std::string(sql), *statement);
+        return rc;
+    }
+
+    // Checks every statement's word against the privileges before running any; then runs them in turn.
+    static ns::Value execute(NEBDbConnection& c, GateLock&, std::string_view sql, bool useCache) {
+        std::vector<std::string_view> statements = splitStatements(sql);
+        std::string firstWord = statementWord(statements.front());
+        bool allowed = !c.m_readonly;
+        for (std::size_t i = 0; allowed && c.m_privileges && i < statements.size(); ++i)
+            allowed = c.m_privileges->contains(i == 0 ? firstWord : statementWord(statements[i]));
+        if (!allowed) fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
+
+        c.logActivity("[EXEC]" + syncSuffix(c.isSynchroConnection()) + " " + std::string(sql));
+        requireTurn(c);
+        Gate& g = gate();
+        for (std::string_view text : statements) {
+            sqlite3_stmt* statement = nullptr;
+            if (prepare(c, text, useCache, &statement) != SQLITE_OK)
+                fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+            if (!statement) continue;  // nothing but a comment
+            StatementUse use(statement, useCache);
+            int rc;
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            }
+            if (rc != SQLITE_DONE) fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+        }
+        if (firstWord == "INSERT") return ns::Value(static_cast<long long>(sqlite3_last_insert_rowid(g.db)));
+        return ns::Value(true);
+    }
+
+    // The rows of the text's first statement; see query() in the header.
+    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const NEBOrmClass* modelClass,
+                           const NEBDateFormatterDictionary* formatters) {
+        if (c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
+            fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
+        c.logActivity("[SEL]" + syncSuffix(c.isSynchroConnection()) + " " + std::string(sql));
+
+        Gate& g = gate();
+        sqlite3_stmt* statement = nullptr;
+        for (int attempt = 1;; ++attempt) {
+            int rc = prepare(c, sql, true, &statement);
+            if (rc == SQLITE_OK) break;
+            // A file that cannot be read without the key stays so: trying again only delays the answer.
+            if (attempt >= kPrepareAttempts || rc == SQLITE_NOTADB)
+                fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+            ns::waitFor(lock.lock(), g.changed, kPrepareRetryPauseSeconds, [] { return false; });
+        }
+        c.checkDBSQLiteFilesForDataProtection();
+        ns::Array rows;
+        if (!statement) return rows;  // an empty text
+        StatementUse use(statement, true);
+
+        bool isRecordClass = modelClass && NEBOrmClass::isModel(modelClass);
+        bool enableOriginal = isRecordClass && modelClass->enableOriginalRecord();
+        bool enableLast = isRecordClass && modelClass->enableLastRecord();
+        if (isRecordClass && !formatters) formatters = &modelClass->dateFormatterDictionary();
+
+        std::vector<ResultColumn> columns;
+        bool described = false;
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (!described) {
+                columns = describeColumns(statement, modelClass, isRecordClass, formatters);
+                described = true;
+            }
+
+            std::shared_ptr<NEBOrmModel> record = isRecordClass ? modelClass->createModel() : nullptr;
+            if (isRecordClass && !record) continue;
+            ns::Value dictionary{ns::Dictionary()};
+            ns::Dictionary original;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const ResultColumn& column = columns[i];
+                ns::Value value =
+                    columnValueAtIndex(statement, static_cast<int>(i), column.type, column.formatter, column.name);
+                if (value.isNil()) continue;
+                if (!record) {
+                    dictionary.set(column.name, std::move(value));
+                } else if (column.slot >= 0) {
+                    if (enableOriginal) original[ns::Value(column.name)] = value;
+                    record->setSlotValue(static_cast<std::size_t>(column.slot), std::move(value));
+                }
+            }
+            if (!record) {
+                rows.push_back(std::move(dictionary));
+                continue;
+            }
+            record->setIsNew(false);
+            if (enableOriginal) {
+                if (enableLast) record->setLastRecordDictionary(std::make_shared<const ns::Dictionary>(original));
+                record->setOriginalRecordDictionary(std::make_shared<ns::Dictionary>(std::move(original)));
+            }
+            rows.emplace_back(std::move(record));
+        }
+        // A failure while stepping is a failure of the query: the rows read so far are not the result.
+        if (rc != SQLITE_DONE) fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+        return rows;
+    }
+
+    // The names, type codes, record slots and formatters of the result columns, fixed on the first row.
+    static std::vector<ResultColumn> describeColumns(sqlite3_stmt* statement, const NEBOrmClass* modelClass,
+                                                     bool isRecordClass, const NEBDateFormatterDictionary* formatters) {
+        std::vector<ResultColumn> columns;
+        int count = sqlite3_column_count(statement);
+        for (int i = 0; i < count; ++i) {
+            ResultColumn column;
+            const char* name = sqlite3_column_name(statement, i);
+            column.name = name ? name : "";
+            column.type = columnTypeAtIndex(statement, i);
+            if (isRecordClass) {
+                std::string_view fieldType = modelClass->fieldTypeName(column.name);
+                if (column.type == kNEBColumnNull) {
+                    int converted = codeForNullColumn(fieldType);
+                    if (converted != kNEBColumnNull) {
+                        column.type = converted;
+                        NSStringAdditions::log(
+                            ns::format("Converted column %@ to type %d from null ", column.name, converted));
+                    }
+                } else if (column.type == kNEBColumnText && fieldType == "NSDate") {
+                    column.type = kNEBColumnDate;
+                }
+                column.slot = modelClass->slotOf(column.name);
+                if (column.slot < 0)
+                    NSStringAdditions::log(
+                        ns::format("Column '%@' could not be found in model '%@'!", column.name, modelClass->name()));
+            }
+            if (formatters) {
+                auto found = formatters->find(column.name);
+                if (found != formatters->end()) column.formatter = found->second;
+            }
+            columns.push_back(std::move(column));
+        }
+        return columns;
+    }
+
+    static bool isDBEncrypted(NEBDbConnection& c, GateLock& lock) {
+        bool wasDisabled = c.m_disableLogging.exchange(true);
+        struct Restore {
+            NEBDbConnection& c;
+            bool value;
+            ~Restore() { c.m_disableLogging = value; }
+        } restore{c, wasDisabled};
+
+        if (query(c, lock, "PRAGMA cipher_version", nullptr, nullptr).empty()) return false;
+        try {
+            query(c, lock, "SELECT count(*) FROM sqlite_master", nullptr, nullptr);
+        } catch (const ns::Exception& e) {
+            return e.reason().find(getDBConnectionErrorStringFor(kNEBDbErrorExecuteFailed)) != std::string::npos;
+        }
+        return false;
+    }
+
+    static void decryptDb(NEBDbConnection& c, GateLock& lock) {
+        bool wasDisabled = c.m_disableLogging.exchange(true);
+        struct Restore {
+            NEBDbConnection& c;
+            bool value;
+            ~Restore() { c.m_disableLogging = value; }
+        } restore{c, wasDisabled};
+        std::string key = ns::replacingOccurrences(databaseKey(), "'", "''");
+        execute(c, lock, "PRAGMA key = '" + key + "'", false);
+    }
+
+    static void checkEncryption(NEBDbConnection& c, GateLock& lock, ns::Error* error) {
+        ns::setError(error, ns::Error());
+        Gate& g = gate();
+        if (!g.encryptionMode) g.encryptionMode = isDBEncrypted(c, lock);
+        if (!*g.encryptionMode) return;
+        decryptDb(c, lock);
+        if (isDBEncrypted(c, lock))
+            ns::setError(error,
+                         ns::Error(getDBConnectionErrorStringFor(kNEBDbErrorCannotDecrypt), kNEBDbErrorCannotDecrypt));
+    }
+};
+
+// ---- Creation ----------------------------------------------------------------------------------------------------
+
+std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::string& dataSource,
+                                                                     bool withMultithreadingSupport, bool forSynchro) {
+    std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
+    c->m_isSynchroConnection = forSynchro;
+
+    ns::Value section;
+    if (std::optional<std::string> list = ns::Bundle::main()->pathForResource("db", "plist")) {
+        if (std::optional<ns::Value> sections = ns::PropertyList::readFile(*list)) section = (*sections)[dataSource];
+    }
+    if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
+
+    const ns::Value& type = section["type"];
+    const ns::Value& database = section["database"];
+    if (!type.isString() || ns::lowercased(type.string()) != "sqlite" || ns::isNullOrBlank(database))
+        Impl::fail(*c, kNEBDbErrorWrongParameters, dataSource, {}, false);
+    std::string fileName = database.stringValue();
+
+    std::string path;
+    ns::FileManager& files = ns::FileManager::defaultManager();
+    if (section["readonly"].boolValue()) {
+        path = ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), fileName);
+        if (!files.fileExists(path)) Impl::fail(*c, kNEBDbErrorFileNotExists, dataSource, {}, false);
+        c->m_readonly = true;
+    } else {
+        std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
+        path = library ? ns::appendingPathComponent(*library, fileName) : std::string();
+        if (path.empty() || !files.fileExists(path)) {
+            ns::Error copyError;
+            if (!DatabaseScriptsBundle::copyDatabaseFile(fileName, path, dataSource, &copyError))
+                Impl::fail(*c, kNEBDbErrorCannotCopy, dataSource,
+                           copyError.domain.empty() ? std::string() : copyError.localizedDescription(), false);
+        }
+        c->m_readonly = false;
+    }
+    c->m_dataSource = path;
+
+    if (const ns::Value& privileges = section["privileges"]; privileges.isArray()) {
+        std::set<std::string, std::less<>> words;
+        for (const ns::Value& word : privileges.array()) words.insert(ns::uppercased(word.stringValue()));
+        words.insert({"BEGIN", "ROLLBACK", "COMMIT"});
+        c->m_privileges = std::move(words);
+    }
+    if (withMultithreadingSupport) c->m_mutex = std::make_unique<std::mutex>();
+    c->open();
+    return c;
+}
+
+std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithMainDataSource() {
+    return initWithDataSource(NEBOrmModel::getDatasourceName(), true, false);
+}
+
+std::shared_ptr<NEBDbConnection> NEBDbConnection::initForSynchro() {
+    return initWithDataSource(NEBOrmModel::getDatasourceName(), true, true);
+}
+
+NEBDbConnection::~NEBDbConnection() {
+    bool connected;
+    {
+        std::lock_guard state(m_stateMutex);
+        connected = m_isConnected;
+    }
+    if (!connected) return;
+    try {
+        close();
+    } catch (const ns::Exception& e) {
+        logActivity(e.reason(), true);
+    }
+}
+
+// ---- Opening and closing -----------------------------------------------------------------------------------------
+
+void NEBDbConnection::open() {
+    std::lock_guard object(m_objectLock);
+    if (isConnected()) return;
+    // A turn lost to a later opener is forgotten: this object opens anew.
+    Impl::setConnected(*this, false);
+
+    checkAndStopSynchro(true);
+    const std::string openingLine = "[OPENING DATABASE...]" + syncSuffix(isSynchroConnection());
+    std::int64_t failedCode = 0;
+    std::string statementError;
+    {
+        GateLock lock;
+        Gate& g = gate();
+        Impl::enterGate(*this, lock);
+        logActivity(openingLine);
+        // A stale holder left its handle open: nobody may use it any more.
+        Impl::closeHandle(g);
+
+        int rc = sqlite3_open(m_dataSource.c_str(), &g.db);
+        if (rc != SQLITE_OK) {
+            failedCode = kNEBDbErrorCannotOpen;
+            statementError = quotedMessage(g.db);
+        } else {
+            try {
+                ns::Error error;
+                Impl::checkEncryption(*this, lock, &error);
+                if (error.code != 0) {
+                    failedCode = error.code;
+                    statementError = error.domain;
+                }
+            } catch (...) {
+                // The probe or the key statement raised (privileges, read-only file): give everything back.
+                Impl::closeHandle(g);
+                Impl::leaveGate(*this);
+                lock.lock().unlock();
+                checkAndStopSynchro(false);
+                throw;
+            }
+        }
+        if (failedCode == 0) {
+            Impl::setConnected(*this, true);
+            return;
+        }
+        Impl::closeHandle(g);
+        Impl::leaveGate(*this);
+    }
+    checkAndStopSynchro(false);
+    logActivityError(failedCode, m_dataSource, statementError);
+    logActivity(openingLine + "[CLOSING DATABASE...]" + syncSuffix(isSynchroConnection()));
+    throw NEBDbException(getDBConnectionErrorStringFor(failedCode));
+}
+
+void NEBDbConnection::close() {
+    std::lock_guard object(m_objectLock);
+    {
+        std::lock_guard state(m_stateMutex);
+        if (!m_isConnected) return;
+    }
+    {
+        GateLock lock;
+        Gate& g = gate();
+        if (Impl::holdsHandle(*this)) {
+            logActivity("[CLOSING DATABASE...]" + syncSuffix(isSynchroConnection()));
+            g.statements.clear();
+            if (sqlite3_close(g.db) != SQLITE_OK)
+                Impl::fail(*this, kNEBDbErrorCannotClose, m_dataSource, quotedMessage(g.db), false);
+            g.db = nullptr;
+        }
+        // Either this connection closed the handle, or a later opener took it over: then the handle is the new
+        // holder's and is left alone.
+        Impl::leaveGate(*this);
+    }
+    Impl::setConnected(*this, false);
+    checkAndStopSynchro(false);
+}
+
+void NEBDbConnection::connectAsSynchro(bool asSynchro) {
+    std::lock_guard object(m_objectLock);
+    if (!asSynchro) checkAndStopSynchro(true, false);
+    {
+        std::unique_lock state(m_stateMutex);
+        bool first = true;
+        while (m_lastConnectionDate) {
+            if (first && isLoggingEnabled()) {
+                std::string line = "[Waiting to Connect to DATABASE...]";
+                logActivity(asSynchro ? ns::format("%@[SYNC]", line) : line);
+            }
+            first = false;
+            double age = std::fabs(ns::Date::now().timeIntervalSinceDate(*m_lastConnectionDate));
+            if (age > kStaleConnectionSeconds) {
+                m_lastConnectionDate.reset();
+                break;
+            }
+            // Wake just past the limit, since only a hold of more than 30 seconds counts as abandoned.
+            double deadline = ns::Clock::current().uptime() + (kStaleConnectionSeconds - age) + 1e-3;
+            std::optional<ns::Date> held = m_lastConnectionDate;
+            ns::waitUntilUptime(state, m_checkedIn, deadline, [&] { return m_lastConnectionDate != held; });
+        }
+    }
+    setIsSynchroConnection(asSynchro);
+    if (isConnected()) {
+        setLastConnectionDate(ns::Date::now());
+        logActivity("[CONNECTED to DATABASE...]" + syncSuffix(asSynchro));
+    } else {
+        open();
+    }
+}
+
+void NEBDbConnection::disconnect() {
+    setLastConnectionDate(std::nullopt);
+    checkAndStopSynchro(false);
+    if (isConnected()) logActivity("[DISCONNECTED from DATABASE...]" + syncSuffix(isSynchroConnection()));
+}
+
+// ---- Statements ----------------------------------------------------------------------------------------------------
+
+ns::Value NEBDbConnection::execute(std::string_view sql) {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    return Impl::execute(*this, lock, sql, true);
+}
+
+ns::Value NEBDbConnection::beginTransaction() { return execute("BEGIN IMMEDIATE TRANSACTION;"); }
+ns::Value NEBDbConnection::commitTransaction() { return execute("COMMIT TRANSACTION;"); }
+ns::Value NEBDbConnection::rollbackTransaction() { return execute("ROLLBACK TRANSACTION;"); }
+ns::Value NEBDbConnection::vacuum() { return execute("VACUUM;"); }
+
+ns::Array NEBDbConnection::query(std::string_view sql) { return query(sql, nullptr, nullptr); }
+
+ns::Array NEBDbConnection::query(std::string_view sql, const NEBOrmClass* modelClass) {
+    return query(sql, modelClass, nullptr);
+}
+
+ns::Array NEBDbConnection::query(std::string_view sql, const NEBOrmClass* modelClass,
+                                 const NEBDateFormatterDictionary* dateFormatterDictionary) {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    return Impl::query(*this, lock, sql, modelClass, dateFormatterDictionary);
+}
+
+// ---- Class-level conveniences --------------------------------------------------------------------------------------
+
+namespace {
+
+// Raises the failure the holder reported, under the name it carries.
+[[noreturn]] void raiseHolderError(const ns::Error& error) {
+    throw ns::Exception(error.userInfo["name"].stringValue(), error.domain, error.userInfo);
+}
+
+// Returns the connection to the holder when the scope ends; a failure to return it is raised unless another
+// exception is already on its way.
+class HeldConnection {
+public:
+    explicit HeldConnection(std::shared_ptr<NEBDbConnection> connection) : m_connection(std::move(connection)) {}
+    HeldConnection(const HeldConnection&) = delete;
+    HeldConnection& operator=(const HeldConnection&) = delete;
+    ~HeldConnection() noexcept(false) {
+        if (!m_connection) return;
+        if (std::uncaught_exceptions() > m_exceptionsAtStart) {
+            try {
+                AppDBConnection::sharedDBConnection().closeConnection(m_connection);
+            } catch (...) {
+            }
+            return;
+        }
+        AppDBConnection::sharedDBConnection().closeConnection(m_connection);
+    }
+    NEBDbConnection& operator*() const { return *m_connection; }
+    NEBDbConnection* operator->() const { return m_connection.get(); }
+
+private:
+    std::shared_ptr<NEBDbConnection> m_connection;
+    int m_exceptionsAtStart{std::uncaught_exceptions()};
+};
+
+bool hasError(const ns::Error& error) { return !error.domain.empty() || error.code != 0; }
+
+}  // namespace
+
+bool NEBDbConnection::classExecute(std::string_view sql) {
+    if (ns::isBlank(sql)) return false;
+    return executeStatementsFromArray(std::vector<std::string>{std::string(sql)});
+}
+
+bool NEBDbConnection::executeStatementsFromArray(const std::vector<std::string>& statements) {
+    return executeStatementsFromArray(statements, false, nullptr);
+}
+
+bool NEBDbConnection::executeStatementsFromArray(const std::vector<std::string>& statements, ns::Error* error) {
+    return executeStatementsFromArray(statements, true, error);
+}
+
+bool NEBDbConnection::executeStatementsFromArray(const std::vector<std::string>& statements, bool withExceptionHandling,
+                                                 ns::Error* error) {
+    ns::setError(error, ns::Error());
+    if (statements.empty()) return false;
+
+    ns::Error holderError;
+    std::shared_ptr<NEBDbConnection> connection =
+        AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
+    if (hasError(holderError)) {
+        if (withExceptionHandling) {
+            ns::setError(error, holderError);
+            return false;
+        }
+        raiseHolderError(holderError);
+    }
+    if (!connection) return false;
+
+    HeldConnection held(std::move(connection));
+    bool began = false;
+    try {
+        began = held->beginTransaction().boolValue();
+        for (const std::string& statement : statements) held->execute(statement);
+        held->commitTransaction();
+        return true;
+    } catch (const ns::Exception& e) {
+        if (began) {
+            try {
+                held->rollbackTransaction();
+            } catch (const ns::Exception&) {
+                // The statement's failure is the one to report.
+            }
+        }
+        if (!withExceptionHandling) throw;
+        ns::setError(error, ns::Error(e.reason(), 0));
+        return false;
+    }
+}
+
+ns::Value NEBDbConnection::classQuery(std::string_view sql, const NEBOrmClass* modelClass,
+                                      const NEBDateFormatterDictionary* dateFormatterDictionary) {
+    if (ns::isBlank(sql)) return ns::Value();
+    return queryStatementsArray({std::string(sql)}, modelClass, dateFormatterDictionary);
+}
+
+ns::Value NEBDbConnection::queryStatementsArray(const std::vector<std::string>& statements,
+                                                const NEBOrmClass* modelClass,
+                                                const NEBDateFormatterDictionary* dateFormatterDictionary) {
+    if (statements.empty()) return ns::Value();
+    ns::Error holderError;
+    std::shared_ptr<NEBDbConnection> connection =
+        AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
+    if (hasError(holderError)) raiseHolderError(holderError);
+    if (!connection) return ns::Value();
+
+    HeldConnection held(std::move(connection));
+    ns::Array rows;
+    for (const std::string& statement : statements) {
+        ns::Array some = held->query(statement, modelClass, dateFormatterDictionary);
+        rows.insert(rows.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
+    }
+    return ns::Value(std::move(rows));
+}
+
+ns::Value NEBDbConnection::dictionaryFromQuery(std::string_view sql, const NEBOrmClass& modelClass) {
+    ns::Value rows = classQuery(sql, &modelClass);
+    return NEBOrmModel::dictionaryFromModelsArray(rows.array(), &modelClass);
+}
+
+// ---- Accessors
+// -------------------------------------------------------------------------------------------------------
+
+bool NEBDbConnection::isConnected() const {
+    {
+        std::lock_guard state(m_stateMutex);
+        if (!m_isConnected) return false;
+    }
+    std::uint64_t turn = m_generation;
+    return turn != 0 && gate().activeGeneration == turn;
+}
+
+std::optional<ns::Date> NEBDbConnection::lastConnectionDate() const {
+    std::lock_guard state(m_stateMutex);
+    return m_lastConnectionDate;
+}
+
+void NEBDbConnection::setLastConnectionDate(std::optional<ns::Date> date) {
+    {
+        std::lock_guard state(m_stateMutex);
+        m_lastConnectionDate = date;
+    }
+    m_checkedIn.notify_all();
+}
+
+// ---- Encryption
+// ------------------------------------------------------------------------------------------------------
+
+bool NEBDbConnection::isDBEncrypted() {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    return Impl::isDBEncrypted(*this, lock);
+}
+
+void NEBDbConnection::decryptDb() {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    Impl::decryptDb(*this, lock);
+}
+
+void NEBDbConnection::checkDBEncryptionWithError(ns::Error* error) {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    Impl::checkEncryption(*this, lock, error);
+}
+
+// The files of this stand-in carry no protection classes: the folder stays as it is.
+void NEBDbConnection::checkDBSQLiteFilesForDataProtection() {}
+
+std::string NEBDbConnection::databaseKey() {
+    return GeneralAppSettingsPlist::getSettingValueForKeyCode(kDatabaseKeySetting, false).stringValue();
+}
+
+void NEBDbConnection::resetProcessStateForTesting() {
+    GateLock lock;
+    gate().encryptionMode.reset();
+}
+
+std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
+    GateLock lock;
+    return gate().preparedCount;
+}
+
+// ---- Errors and logging
+// ----------------------------------------------------------------------------------------------
+
+std::string NEBDbConnection::getDBConnectionErrorStringFor(std::int64_t code) {
+    static const std::map<std::int64_t, std::string> texts = {
+        {kNEBDbErrorNoConfiguration, "Database configuration settings not found"},
+        {kNEBDbErrorWrongParameters, "Wrong parameters for Database configuration file"},
+        {kNEBDbErrorFileNotExists, "Database file not exists"},
+        {kNEBDbErrorCannotCopy, "Database file cannot be copied"},
+        {kNEBDbErrorCannotOpen, "Failed to open database connection"},
+        {kNEBDbErrorCannotDecrypt, "Failed to decrypt database file"},
+        {kNEBDbErrorNoPrivileges, "No priviliges to execute SQL statement"},
+        {kNEBDbErrorExecuteFailed, "Failed to execute SQL statement"},
+        {kNEBDbErrorCannotClose, "Failed to close database connection"},
+        {kNotFoundCode, "Unknown DB Connection Error."},
+    };
+    auto found = texts.find(code);
+    return found != texts.end() ? found->second : ns::format("DB Connection Error %ld", code);
+}
+
+bool NEBDbConnection::isLoggingEnabled() const {
+    return GeneralAppSettingsPlist::EnableNebDbLog() && !disableLogging();
+}
+
+void NEBDbConnection::logActivity(std::string_view text, bool asError) const {
+    if (!isLoggingEnabled()) return;
+    std::string line = asError ? ns::format("[DBERROR] %@", text) : std::string(text);
+    NSStringAdditions::log(ns::format("[[NEBDB]] %@", line));
+}
+
+void NEBDbConnection::logActivityError(std::int64_t code, std::string_view infoString,
+                                       std::string_view statementError) const {
+    std::string text = getDBConnectionErrorStringFor(code);
+    if (ns::isBlank(text)) return;
+    std::string info = redactKey(infoString);
+    std::string statement = redactKey(statementError);
+    bool hasInfo = !ns::isBlank(info);
+    bool hasStatement = !ns::isBlank(statement);
+
+    std::string log = ns::format("[Error Descr]:%@", text);
+    if (code != kNotFoundCode) log = ns::format("[Error Code]:%ld\n%@", code, log);
+    if (hasInfo) {
+        if ((code >= 1 && code <= 5) || code == kNEBDbErrorCannotClose)
+            log = ns::format("%@\n[Database]:%@", log, info);
+        else if (code == kNEBDbErrorNoPrivileges || code == kNEBDbErrorExecuteFailed)
+            log = ns::format("%@\n[Statement]:%@", log, info);
+    }
+    if (hasStatement) log = ns::format("%@\n[Statement Error Descr]:%@", log, statement);
+    logActivity(log, true);
+
+    PendingRecord record;
+    record.domain = ns::format("NEBDbException%@ - %@", isSynchroConnection() ? " - Synchro " : "", statement);
+    record.code = code;
+    record.reason = hasStatement ? ns::format("%@. %@", text, statement) : text;
+    record.description = hasInfo ? ns::format("%@. \n%@", record.reason, info) : record.reason;
+    record.suggestion = hasInfo ? info : std::string();
+    recordThroughSession(std::move(record));
+}
+
+// ---- The synchroniser's stop flag ----------------------------------------------------------------------------------
+
+void NEBDbConnection::checkAndStopSynchro(bool stop) { checkAndStopSynchro(stop, isSynchroConnection()); }
+
+void NEBDbConnection::checkAndStopSynchro(bool stop, bool asSynchroConnection) {
+    if (asSynchroConnection) return;
+    const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+    synchro->setIsStopping(stop);
+    if (stop) synchro->waitWhileExecuting();
+}

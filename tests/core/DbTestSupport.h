@@ -1,0 +1,107 @@
+// Helpers of the database tests: a private copy of the database fixture bundle, the application's library folder,
+// and raw SQLCipher access to database files (to create them and to look at them past the connection).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "GeneralClasses/GlobalMethods.h"
+#include "TestContainer.h"
+#include "ns/Exception.h"
+#include "orm/NEBDbConnection.h"
+
+namespace dbtest {
+
+// The main data source of the fixture bundle (its first section) and its file.
+inline constexpr const char* kMain = "Orvan_V3";
+inline constexpr const char* kMainFile = "Orvan_V3.sqlite";
+
+// Copies tests/fixtures/DbBundle to a new folder, points the main bundle there and answers the folder, so that a
+// test may add database files to its bundle.
+inline std::string useDatabaseBundle() {
+    std::string bundle = testsupport::tempDir() + "/DbBundle";
+    std::filesystem::copy(testsupport::fixturePath("DbBundle"), bundle, std::filesystem::copy_options::recursive);
+    testsupport::useBundle(bundle);
+    return bundle;
+}
+
+inline std::string libraryPath() { return GlobalMethods::getApplicationLibraryPath().value_or(""); }
+inline std::string libraryFile(const std::string& name) { return libraryPath() + "/" + name; }
+
+struct RawResult {
+    int rc{SQLITE_OK};
+    std::string message;
+    std::vector<std::vector<std::string>> rows;  // every value as text ("NULL" for NULL)
+};
+
+// Runs the SQL on the file with raw SQLCipher, keyed first when a key is given.
+inline RawResult raw(const std::string& path, const std::string& key, const std::string& sql) {
+    RawResult result;
+    sqlite3* db = nullptr;
+    result.rc = sqlite3_open(path.c_str(), &db);
+    if (result.rc == SQLITE_OK && !key.empty())
+        result.rc = sqlite3_exec(db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
+    if (result.rc == SQLITE_OK) {
+        auto collect = [](void* out, int count, char** values, char**) {
+            auto* rows = static_cast<std::vector<std::vector<std::string>>*>(out);
+            rows->emplace_back();
+            for (int i = 0; i < count; ++i) rows->back().push_back(values[i] ? values[i] : "NULL");
+            return 0;
+        };
+        result.rc = sqlite3_exec(db, sql.c_str(), collect, &result.rows, nullptr);
+    }
+    if (result.rc != SQLITE_OK) result.message = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return result;
+}
+
+// Creates a database file (replacing any) with the schema and rows of `sql`, encrypted when a key is given.
+inline void createDatabase(const std::string& path, const std::string& key, const std::string& sql) {
+    std::filesystem::remove(path);
+    RawResult result = raw(path, key, sql);
+    ASSERT_EQ(result.rc, SQLITE_OK) << result.message;
+}
+
+// The count of rows of a table, read past the connection.
+inline long long rawCount(const std::string& path, const std::string& table) {
+    RawResult result = raw(path, NEBDbConnection::databaseKey(), "SELECT count(*) FROM " + table);
+    EXPECT_EQ(result.rc, SQLITE_OK) << result.message;
+    return result.rows.empty() ? -1 : std::stoll(result.rows[0][0]);
+}
+
+// The main database, encrypted with the key of the settings: table t (id, name) with two rows.
+inline void createMainDatabase() {
+    createDatabase(libraryFile(kMainFile), NEBDbConnection::databaseKey(),
+                   "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(50));"
+                   "INSERT INTO t (name) VALUES ('one'), ('two');");
+}
+
+// The reason of the exception the block raises; "" when it raises none.
+template <class Block>
+std::string reasonOf(Block&& block) {
+    try {
+        block();
+    } catch (const ns::Exception& e) {
+        return e.reason();
+    }
+    return {};
+}
+
+// Whether a future is still pending after a short real time: the way to see that a thread is waiting.
+template <class T>
+bool stillWaiting(const std::future<T>& future) {
+    return future.wait_for(std::chrono::milliseconds(150)) == std::future_status::timeout;
+}
+
+template <class T>
+bool finishes(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+}
+
+}  // namespace dbtest

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "DbTestSupport.h"
+#include "GeneralClasses/Globals.h"
+#include "RecordingGlobalsDelegate.h"
+#include "Synchro/SynchroDB.h"
+#include "ns/Clock.h"
+#include "ns/Log.h"
+#include "orm/NEBDbConnection.h"
+#include "orm/NEBException.h"
+
+using dbtest::kMain;
+using dbtest::reasonOf;
+
+namespace {
+
+const std::string kText5 = "Failed to open database connection";
+const std::string kText7 = "No priviliges to execute SQL statement";
+const std::string kText8 = "Failed to execute SQL statement";
+
+class NEBDbConnectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        bundle = dbtest::useDatabaseBundle();
+        dbtest::createMainDatabase();
+        delegate = std::make_shared<RecordingGlobalsDelegate>();
+        delegate->setIuserCode("U7");
+        Globals::sharedSingletonInstance()->setGlobalsDelegate(delegate);
+        Globals::sharedSingletonInstance()->setPda("PDA-1");
+    }
+    void TearDown() override { Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr); }
+
+    std::string bundle;
+    std::shared_ptr<RecordingGlobalsDelegate> delegate;
+};
+
+// Runs the test's clock by hand: waits at the gate end only when the test moves time.
+class NEBDbConnectionManualClockTest : public NEBDbConnectionTest {
+protected:
+    void SetUp() override {
+        ns::Clock::setCurrent(clock);
+        NEBDbConnectionTest::SetUp();
+    }
+    void TearDown() override {
+        NEBDbConnectionTest::TearDown();
+        ns::Clock::setCurrent(nullptr);
+    }
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+};
+
+}  // namespace
+
+TEST(NEBDbConnectionErrors, TextsOfTheCodes) {
+    EXPECT_EQ(NEBDbConnection::getDBConnectionErrorStringFor(1), "Database configuration settings not found");
+    EXPECT_EQ(NEBDbConnection::getDBConnectionErrorStringFor(6), "Failed to decrypt database file");
+    EXPECT_EQ(NEBDbConnection::getDBConnectionErrorStringFor(9), "Failed to close database connection");
+    EXPECT_EQ(NEBDbConnection::getDBConnectionErrorStringFor(42), "DB Connection Error 42");
+    EXPECT_EQ(NEBDbConnection::getDBConnectionErrorStringFor(INT64_MAX), "Unknown DB Connection Error.");
+}
+
+TEST_F(NEBDbConnectionTest, CreationFailuresRaiseTheirCodeAndAreRecorded) {
+    struct Case {
+        const char* dataSource;
+        std::int64_t code;
+    };
+    const Case cases[] = {
+        {"nope", kNEBDbErrorNoConfiguration},         // no section
+        {"bad_type", kNEBDbErrorWrongParameters},     // type is not sqlite
+        {"no_database", kNEBDbErrorWrongParameters},  // no file name
+        {"readonly_missing", kNEBDbErrorFileNotExists},
+        {"not_in_bundle", kNEBDbErrorCannotCopy},  // neither in the library folder nor in the bundle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataSource);
+        try {
+            NEBDbConnection::initWithDataSource(c.dataSource);
+            ADD_FAILURE() << "no exception";
+        } catch (const NEBDbException& e) {
+            EXPECT_EQ(e.name(), "NEBDbException");
+            EXPECT_EQ(e.reason(), NEBDbConnection::getDBConnectionErrorStringFor(c.code));
+            EXPECT_TRUE(e.userInfo().isNil());
+        }
+        ASSERT_FALSE(delegate->errors().empty());
+        const ns::Error recorded = delegate->errors().back();
+        EXPECT_EQ(recorded.code, c.code);
+        EXPECT_EQ(recorded.userInfo["NSLocalizedRecoverySuggestion"].stringValue(), c.dataSource);
+    }
+    EXPECT_EQ(delegate->errors().size(), std::size(cases));
+}
+
+TEST_F(NEBDbConnectionTest, EncryptedFileIsUnreadableWithoutTheKeyAndReadableThroughTheConnection) {
+    dbtest::RawResult unkeyed = dbtest::raw(dbtest::libraryFile(dbtest::kMainFile), "", "SELECT count(*) FROM t");
+    EXPECT_EQ(unkeyed.rc, SQLITE_NOTADB);
+    EXPECT_NE(unkeyed.message.find("not a database"), std::string::npos) << unkeyed.message;
+
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    EXPECT_TRUE(connection->isConnected());
+    EXPECT_TRUE(connection->lastConnectionDate().has_value());
+    ns::Array rows = connection->query("SELECT name FROM t ORDER BY id");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["name"].stringValue(), "two");
+    // The probe's failed query is the one error of a first open of an encrypted file; it is recorded, not logged.
+    ASSERT_EQ(delegate->errors().size(), 1u);
+    EXPECT_EQ(delegate->errors()[0].code, kNEBDbErrorExecuteFailed);
+
+    connection->close();
+    EXPECT_FALSE(connection->isConnected());
+    EXPECT_FALSE(connection->lastConnectionDate().has_value());
+    EXPECT_EQ(dbtest::raw(dbtest::libraryFile(dbtest::kMainFile), "", "SELECT 1 FROM t").rc, SQLITE_NOTADB);
+}
+
+TEST_F(NEBDbConnectionTest, AFileEncryptedWithAnotherKeyCannotBeDecrypted) {
+    dbtest::createDatabase(dbtest::libraryFile("WrongKey.sqlite"), "another+key", "CREATE TABLE w (x INTEGER);");
+    NEBDbConnection::initWithDataSource(kMain)->close();  // the process now knows its files are encrypted
+    EXPECT_EQ(reasonOf([] { NEBDbConnection::initWithDataSource("wrong_key"); }), "Failed to decrypt database file");
+    // The failed open gave the gate back: the next opener does not wait.
+    auto next = std::async(std::launch::async, [] { return NEBDbConnection::initWithDataSource(kMain); });
+    ASSERT_TRUE(dbtest::finishes(next));
+    EXPECT_TRUE(next.get()->isConnected());
+}
+
+TEST_F(NEBDbConnectionTest, APlainFirstFileMeansNoKeyForTheRestOfTheProcess) {
+    std::string plain = dbtest::libraryFile("Plain.sqlite");
+    dbtest::createDatabase(plain, "", "CREATE TABLE p (x INTEGER);");
+    auto connection = NEBDbConnection::initWithDataSource("plain");
+    connection->execute("INSERT INTO p VALUES (1)");
+    connection->close();
+    EXPECT_EQ(dbtest::raw(plain, "", "SELECT count(*) FROM p").rows[0][0], "1");  // still plain
+
+    // The encrypted main file now opens without the key and cannot be read.
+    auto encrypted = NEBDbConnection::initWithDataSource(kMain);
+    std::string reason = reasonOf([&] { encrypted->query("SELECT * FROM t"); });
+    EXPECT_EQ(reason.rfind(kText8 + ". '", 0), 0u) << reason;
+    EXPECT_NE(reason.find("not a database"), std::string::npos) << reason;
+}
+
+TEST_F(NEBDbConnectionTest, ExecuteAnswersTheRowIdOfAnInsertAndYesOtherwise) {
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    ns::Value rowId = connection->execute("  \n\tinsert into t (name) values ('three')");
+    EXPECT_TRUE(rowId.isInteger());
+    EXPECT_EQ(rowId.integerValue(), 3);
+    ns::Value updated = connection->execute("UPDATE t SET name = 'uno' WHERE id = 1");
+    EXPECT_TRUE(updated.isBool());
+    EXPECT_TRUE(updated.boolValue());
+    EXPECT_EQ(connection->query("SELECT name FROM t WHERE id = 1")[0]["name"].stringValue(), "uno");
+}
+
+TEST_F(NEBDbConnectionTest, RejectedStatementRaisesError8WithSQLiteMessageAndIsRecorded) {
+    // Database logging is off in this build: nothing is written, yet every error is recorded.
+    std::vector<std::string> lines;
+    std::mutex linesMutex;
+    ns::Log::setSink([&](std::string_view line) {
+        std::lock_guard lock(linesMutex);
+        lines.emplace_back(line);
+    });
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    std::size_t before = delegate->errors().size();
+    EXPECT_EQ(reasonOf([&] { connection->execute("UPDATE nosuch SET x = 1"); }),
+              "Failed to execute SQL statement. 'no such table: nosuch'");
+    ASSERT_EQ(delegate->errors().size(), before + 1);
+    const ns::Error recorded = delegate->errors().back();
+    EXPECT_EQ(recorded.domain, "NEBDbException - 'no such table: nosuch'");
+    EXPECT_EQ(recorded.code, kNEBDbErrorExecuteFailed);
+    EXPECT_EQ(recorded.userInfo["NSLocalizedFailureReason"].stringValue(),
+              "Failed to execute SQL statement. 'no such table: nosuch'");
+    EXPECT_EQ(recorded.userInfo["NSLocalizedDescription"].stringValue(),
+              "Failed to execute SQL statement. 'no such table: nosuch'. \nUPDATE nosuch SET x = 1");
+    EXPECT_EQ(recorded.userInfo["NSLocalizedRecoverySuggestion"].stringValue(), "UPDATE nosuch SET x = 1");
+    EXPECT_EQ(recorded.userInfo["Pda"].stringValue(), "PDA-1");
+    EXPECT_EQ(recorded.userInfo["UserID"].stringValue(), "U7");
+    // The connection stays usable.
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+    ns::Log::setSink({});
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(NEBDbConnectionTest, PrivilegesAreCheckedForEveryStatementBeforeAnyRuns) {
+    auto connection = NEBDbConnection::initWithDataSource("select_only");  // SELECT, PRAGMA, INSERT
+    EXPECT_EQ(connection->query("select count(*) AS n from t")[0]["n"].integerValue(), 2);
+    EXPECT_EQ(reasonOf([&] { connection->execute("UPDATE t SET name = 'x'"); }), kText7);
+    EXPECT_EQ(reasonOf([&] { connection->query("WITH w AS (SELECT 1) SELECT * FROM w"); }), kText7);
+    // BEGIN, COMMIT and ROLLBACK are always allowed.
+    connection->beginTransaction();
+    connection->rollbackTransaction();
+
+    // The second statement is not allowed: the first does not run either.
+    EXPECT_EQ(reasonOf([&] { connection->execute("INSERT INTO t (name) VALUES ('a'); DELETE FROM t"); }), kText7);
+    EXPECT_EQ(reasonOf([&] { connection->execute("INSERT INTO t (name) VALUES ('a');\n  delete from t;"); }), kText7);
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+    // A ";" inside a literal does not start a statement; allowed statements all run.
+    connection->execute("INSERT INTO t (name) VALUES ('a; DELETE FROM t'); INSERT INTO t (name) VALUES ('b');");
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 4);
+    EXPECT_EQ(delegate->errors().back().code, kNEBDbErrorNoPrivileges);
+}
+
+TEST_F(NEBDbConnectionTest, ReadOnlyDataSourceRefusesEveryExecuteButQueries) {
+    dbtest::createDatabase(bundle + "/ReadOnly.sqlite", "", "CREATE TABLE r (x INTEGER); INSERT INTO r VALUES (5);");
+    auto connection = NEBDbConnection::initWithDataSource("readonly");
+    EXPECT_TRUE(connection->isReadonly());
+    EXPECT_EQ(connection->getDatasourceFile(), bundle + "/ReadOnly.sqlite");
+    EXPECT_EQ(connection->query("SELECT x FROM r")[0]["x"].integerValue(), 5);
+    EXPECT_EQ(reasonOf([&] { connection->execute("SELECT 1"); }), kText7);
+    EXPECT_EQ(reasonOf([&] { connection->beginTransaction(); }), kText7);
+}
+
+TEST_F(NEBDbConnectionTest, TransactionsCommitRollBackAndDoNotNest) {
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    connection->beginTransaction();
+    connection->execute("INSERT INTO t (name) VALUES ('kept')");
+    connection->commitTransaction();
+    connection->beginTransaction();
+    connection->execute("INSERT INTO t (name) VALUES ('dropped')");
+    EXPECT_EQ(reasonOf([&] { connection->beginTransaction(); }),
+              "Failed to execute SQL statement. 'cannot start a transaction within a transaction'");
+    connection->rollbackTransaction();
+    connection->close();
+    EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t WHERE name = 'kept'"), 1);
+    EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t WHERE name = 'dropped'"), 0);
+}
+
+TEST_F(NEBDbConnectionTest, RepeatedStatementsArePreparedOnceAndFinalizedAtClose) {
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    std::uint64_t before = NEBDbConnection::preparedStatementCountForTesting();
+    for (int i = 0; i < 200; ++i) connection->execute("INSERT INTO t (name) VALUES ('same')");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 202);
+    EXPECT_EQ(NEBDbConnection::preparedStatementCountForTesting() - before, 2u);
+    // A text that fails to prepare is not kept.
+    EXPECT_FALSE(reasonOf([&] { connection->execute("INSERT INTO nosuch VALUES (1)"); }).empty());
+    EXPECT_FALSE(reasonOf([&] { connection->execute("INSERT INTO nosuch VALUES (1)"); }).empty());
+    EXPECT_EQ(NEBDbConnection::preparedStatementCountForTesting() - before, 4u);
+    // Closing finalizes every kept statement, or SQLite would refuse to close the handle.
+    connection->close();
+    EXPECT_FALSE(connection->isConnected());
+    auto again = NEBDbConnection::initWithDataSource(kMain);
+    EXPECT_EQ(again->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 202);
+}
+
+TEST_F(NEBDbConnectionTest, GateLetsOneConnectionUseTheHandleAtATime) {
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 5;
+    std::atomic<int> active{0};
+    std::atomic<int> mostActive{0};
+    std::vector<std::future<void>> workers;
+    for (int w = 0; w < kThreads; ++w) {
+        workers.push_back(std::async(std::launch::async, [&, w] {
+            for (int round = 0; round < kRounds; ++round) {
+                auto connection = NEBDbConnection::initWithDataSource(kMain);
+                int now = ++active;
+                int seen = mostActive;
+                while (now > seen && !mostActive.compare_exchange_weak(seen, now)) {
+                }
+                connection->execute("INSERT INTO t (name) VALUES ('w" + std::to_string(w) + "')");
+                connection->query("SELECT count(*) FROM t");
+                --active;
+                connection->close();
+            }
+        }));
+    }
+    for (auto& worker : workers) {
+        ASSERT_TRUE(dbtest::finishes(worker));
+        worker.get();
+    }
+    EXPECT_EQ(mostActive.load(), 1);
+    EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t"), 2 + kThreads * kRounds);
+}
+
+TEST_F(NEBDbConnectionManualClockTest, AStaleHolderIsTakenOverAndCanNoLongerTouchTheHandle) {
+    auto first = NEBDbConnection::initWithDataSource(kMain);
+    auto second = std::async(std::launch::async, [] { return NEBDbConnection::initWithDataSource(kMain); });
+    EXPECT_TRUE(dbtest::stillWaiting(second));
+    clock->advance(20);
+    EXPECT_TRUE(dbtest::stillWaiting(second));
+    clock->advance(10);
+    ASSERT_TRUE(dbtest::finishes(second));
+    auto taker = second.get();
+    EXPECT_TRUE(taker->isConnected());
+    EXPECT_FALSE(first->isConnected());
+
+    std::string reason = reasonOf([&] { first->execute("INSERT INTO t (name) VALUES ('late')"); });
+    EXPECT_EQ(reason.rfind(kText5 + ". '", 0), 0u) << reason;
+    EXPECT_NE(reason.find("taken over"), std::string::npos) << reason;
+    EXPECT_FALSE(reasonOf([&] { first->query("SELECT * FROM t"); }).empty());
+
+    // The old holder's close leaves the new holder's handle alone.
+    first->close();
+    EXPECT_EQ(taker->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+    taker->execute("INSERT INTO t (name) VALUES ('new')");
+    taker->close();
+    EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t"), 3);
+
+    // The taken-over object may open again.
+    first->open();
+    EXPECT_TRUE(first->isConnected());
+    EXPECT_EQ(first->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 3);
+}
+
+TEST_F(NEBDbConnectionTest, AnOrdinaryOpenStopsTheSynchroniserAndWaitsForItsPass) {
+    const auto& synchro = SynchroDB::sharedSynchroDB();
+    synchro->setIsExecuting(true);
+
+    // The synchroniser's own connection neither stops nor waits for it.
+    auto forSynchro = NEBDbConnection::initWithDataSource(kMain, true, true);
+    EXPECT_TRUE(forSynchro->isSynchroConnection());
+    EXPECT_FALSE(synchro->isStopping());
+    forSynchro->close();
+
+    auto ordinary = std::async(std::launch::async, [] { return NEBDbConnection::initWithDataSource(kMain); });
+    EXPECT_TRUE(dbtest::stillWaiting(ordinary));
+    EXPECT_TRUE(synchro->isStopping());
+    synchro->setIsExecuting(false);
+    ASSERT_TRUE(dbtest::finishes(ordinary));
+    auto connection = ordinary.get();
+    EXPECT_TRUE(synchro->isStopping());
+    connection->close();
+    EXPECT_FALSE(synchro->isStopping());
+}

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "DbTestSupport.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "ns/Clock.h"
+#include "orm/NEBDbConnection.h"
+#include "orm/NEBException.h"
+#include "orm/NEBOrmModel.h"
+
+using dbtest::kMain;
+using dbtest::reasonOf;
+
+// Two record classes over one table: one keeps both snapshots of what it read, the other none.
+#define QUERY_ITEM_COLUMNS(X)           \
+    X(code, setCode, NSString)          \
+    X(qty, setQty, NSNumber)            \
+    X(price, setPrice, NSDecimalNumber) \
+    X(created, setCreated, NSDate)      \
+    X(note, setNote, NSString)
+
+class QueryItem : public NEBOrmModel {
+    NEB_RECORD(QueryItem, NEBOrmModel, QUERY_ITEM_COLUMNS)
+};
+NEB_RECORD_DEFINE(QueryItem,
+                  [](NEBOrmClass& c) { c.setTable("item").setPrimaryKey({"code"}).setEnableLastRecord(true); })
+
+class QueryPlainItem : public NEBOrmModel {
+    NEB_RECORD(QueryPlainItem, NEBOrmModel, QUERY_ITEM_COLUMNS)
+};
+NEB_RECORD_DEFINE(QueryPlainItem, [](NEBOrmClass& c) { c.setTable("item").setPrimaryKey({"code"}); })
+
+namespace {
+
+ns::Date dbDate(const char* text) { return *GlobalFormatters::dbDateTimeFormatter()->dateFromString(text); }
+
+class NEBDbQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dbtest::useDatabaseBundle();
+        dbtest::createMainDatabase();
+        connection = NEBDbConnection::initWithDataSource(kMain);
+        connection->execute(
+            "CREATE TABLE types (dec DECIMAL(10,2), vc VARCHAR(50), u UNSIGNED INTEGER, dt DATETIME, "
+            "d_only DATETIME, txt TEXT, blank_int INTEGER, marker INTEGER, big INTEGER, bin BLOB, fmt DATETIME, "
+            "nothing INTEGER);"
+            "INSERT INTO types VALUES (12.5, 'abc', 7, '2026-01-02 03:04:05', '2026-01-02', '', ' ', '[[NULL]]', "
+            "5000000000, x'0102', '2026-01-02 03:04:05', NULL);"
+            "CREATE TABLE item (code VARCHAR(20) PRIMARY KEY, qty INTEGER, price DECIMAL(10,2), created TEXT, "
+            "note TEXT, extra TEXT);"
+            "INSERT INTO item VALUES ('A', 3, 9.5, '2026-03-04 05:06:07', 'first', 'x');"
+            "INSERT INTO item VALUES ('B', NULL, 1, NULL, '', 'y');");
+    }
+
+    std::shared_ptr<NEBDbConnection> connection;
+};
+
+class NEBDbQueryManualClockTest : public NEBDbQueryTest {
+protected:
+    void SetUp() override {
+        ns::Clock::setCurrent(clock);
+        NEBDbQueryTest::SetUp();
+    }
+    void TearDown() override {
+        connection.reset();
+        ns::Clock::setCurrent(nullptr);
+    }
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+};
+
+}  // namespace
+
+TEST_F(NEBDbQueryTest, DictionaryRowsReadEachColumnByItsDeclaredType) {
+    auto withMilliseconds = std::make_shared<ns::DateFormatter>();
+    withMilliseconds->setDateFormat("yyyy-MM-dd HH:mm:ss.SSS");
+    NEBDateFormatterDictionary formatters{{"fmt", withMilliseconds}};
+    ns::Array rows = connection->query("SELECT *, (SELECT count(*) FROM types) AS n FROM types", nullptr, &formatters);
+    ASSERT_EQ(rows.size(), 1u);
+    const ns::Value& row = rows[0];
+
+    struct Case {
+        const char* column;
+        ns::Value expected;  // nil: the row has no entry
+        ns::Value::Type type;
+    };
+    const Case cases[] = {
+        {"n", 1, ns::Value::Type::Integer},      // no declared type: the value's storage type
+        {"dec", 12.5, ns::Value::Type::Real},    // DECIMAL(10,2)
+        {"vc", "abc", ns::Value::Type::String},  // VARCHAR(50)
+        {"u", 7, ns::Value::Type::Integer},      // UNSIGNED INTEGER
+        {"dt", dbDate("2026-01-02 03:04:05"), ns::Value::Type::Date},
+        {"d_only", {}, ns::Value::Type::Nil},             // the default format does not parse a date alone
+        {"txt", "", ns::Value::Type::String},             // an empty text stays
+        {"blank_int", {}, ns::Value::Type::Nil},          // a blank text in a number column is no value
+        {"marker", "[[NULL]]", ns::Value::Type::String},  // the change log's null marker passes through
+        {"big", 5000000000LL, ns::Value::Type::Integer},  // 64-bit, read exactly
+        {"bin", ns::Data{1, 2}, ns::Value::Type::Data},
+        {"fmt", dbDate("2026-01-02 03:04:05"), ns::Value::Type::Date},  // text shorter than the format: default
+        {"nothing", {}, ns::Value::Type::Nil},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(row.contains(c.column), !c.expected.isNil());
+        EXPECT_EQ(row[c.column].type(), c.type);
+        EXPECT_EQ(row[c.column], c.expected);
+    }
+    EXPECT_EQ(row["big"].integerValue(), 5000000000LL);
+}
+
+TEST_F(NEBDbQueryTest, TheFirstRowFixesTheTypesOfUndeclaredColumns) {
+    ns::Array rows = connection->query("SELECT x FROM (SELECT NULL AS x UNION ALL SELECT 5 AS x)");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FALSE(rows[0].contains("x"));
+    EXPECT_TRUE(rows[1]["x"].isNullObject());
+    // Two columns of one name: the later one wins.
+    ns::Array joined = connection->query("SELECT 'first' AS note, 'second' AS note");
+    EXPECT_EQ(joined[0]["note"].stringValue(), "second");
+    EXPECT_TRUE(connection->query("").empty());
+}
+
+TEST_F(NEBDbQueryTest, RecordsAreFilledFromColumnsOfTheSameName) {
+    auto items = connection->queryModels<QueryItem>("SELECT item.*, 'later' AS note FROM item ORDER BY code",
+                                                    QueryItem::staticOrmClass());
+    ASSERT_EQ(items.size(), 2u);
+    const QueryItem& a = *items[0];
+    EXPECT_EQ(a.code(), ns::Value("A"));
+    EXPECT_TRUE(a.qty().isInteger());
+    EXPECT_EQ(a.qty(), ns::Value(3));
+    EXPECT_TRUE(a.price().isReal());
+    EXPECT_EQ(a.price(), ns::Value(9.5));
+    EXPECT_EQ(a.created(), ns::Value(dbDate("2026-03-04 05:06:07")));  // a date field makes a text column a date
+    EXPECT_EQ(a.note(), ns::Value("later"));
+    EXPECT_FALSE(a.isNew());
+    EXPECT_TRUE(a.valueForKey("extra").isNil());  // no such field: skipped
+    EXPECT_TRUE(items[1]->qty().isNil());
+
+    // Both snapshots hold what was read, and only what the record took.
+    ASSERT_TRUE(a.originalRecordDictionaryIfAny());
+    ASSERT_TRUE(a.lastRecordDictionary());
+    EXPECT_EQ(ns::Value(*a.originalRecordDictionaryIfAny()), ns::Value(*a.lastRecordDictionary()));
+    EXPECT_EQ((*a.originalRecordDictionaryIfAny())[ns::Value("qty")], ns::Value(3));
+    EXPECT_EQ(a.originalRecordDictionaryIfAny()->count(ns::Value("extra")), 0u);
+    EXPECT_EQ(a.originalRecordDictionaryIfAny()->count(ns::Value("qty")), 1u);
+    EXPECT_EQ(items[1]->originalRecordDictionaryIfAny()->count(ns::Value("qty")), 0u);
+
+    auto plain = connection->queryModels<QueryPlainItem>("SELECT * FROM item", QueryPlainItem::staticOrmClass());
+    ASSERT_EQ(plain.size(), 2u);
+    EXPECT_FALSE(plain[0]->originalRecordDictionaryIfAny());
+    EXPECT_FALSE(plain[0]->lastRecordDictionary());
+    EXPECT_FALSE(plain[0]->isNew());
+}
+
+TEST_F(NEBDbQueryTest, AFailureWhileSteppingRaisesInsteadOfAShortResult) {
+    connection->execute("CREATE TABLE n (x INTEGER); INSERT INTO n VALUES (1), (2), (3), (4);");
+    EXPECT_EQ(reasonOf([&] {
+                  connection->query("SELECT CASE WHEN x = 3 THEN abs(-9223372036854775808) ELSE x END AS v FROM n");
+              }),
+              "Failed to execute SQL statement. 'integer overflow'");
+    // The statement was reset: the same text fails the same way, and the connection goes on.
+    EXPECT_FALSE(reasonOf([&] {
+                     connection->query("SELECT CASE WHEN x = 3 THEN abs(-9223372036854775808) ELSE x END AS v FROM n");
+                 }).empty());
+    EXPECT_EQ(connection->query("SELECT count(*) AS c FROM n")[0]["c"].integerValue(), 4);
+}
+
+TEST_F(NEBDbQueryManualClockTest, AQueryThatCannotBePreparedIsTriedThreeTimesASecondApart) {
+    auto result =
+        std::async(std::launch::async, [&] { return reasonOf([&] { connection->query("SELECT * FROM nosuch"); }); });
+    int quarterSeconds = 0;
+    while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready && quarterSeconds < 400) {
+        clock->advance(0.25);
+        ++quarterSeconds;
+    }
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(result.get(), "Failed to execute SQL statement. 'no such table: nosuch'");
+    EXPECT_GE(quarterSeconds, 8);  // two pauses of a second each on the clock
+}
