@@ -5,13 +5,23 @@
 
 #include "Categories/NSDateAdditions.h"
 #include "Categories/NSNumberAdditions.h"
+#include "Categories/NSStringAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/Globals.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ns/Bundle.h"
 #include "ns/Crypto.h"
+#include "ns/Format.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
+#include "orm/NEBOrmSelectStatement.h"
+#include "orm/NEBSqlDeleteStatement.h"
+#include "orm/NEBSqlInsertStatement.h"
+#include "orm/NEBSqlSelectStatement.h"
+#include "orm/NEBSqlUpdateStatement.h"
 
 const char* const SyncLogInsert = "INSERT";
 const char* const SyncLogUpdate = "UPDATE";
@@ -37,6 +47,17 @@ std::string withoutLeadingUnderscore(std::string_view name) {
 
 bool contains(const std::vector<std::string>& list, std::string_view item) {
     return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Every record class in the order it was built (the library's load order), for the lookups that walk all classes.
+struct RecordClassList {
+    std::mutex mutex;
+    std::vector<const NEBOrmClass*> classes;
+};
+
+RecordClassList& recordClassList() {
+    static auto* list = new RecordClassList;  // never destroyed: class descriptions unregister until exit
+    return *list;
 }
 
 }  // namespace
@@ -140,6 +161,16 @@ NEBOrmClass::NEBOrmClass(std::string name, const NEBOrmClass* parent, ModelFacto
     }
     m_slotCount = slotBase + ownFields.size();
     resolveColumns(ownFields);
+
+    RecordClassList& list = recordClassList();
+    std::lock_guard lock(list.mutex);
+    list.classes.push_back(this);
+}
+
+NEBOrmClass::~NEBOrmClass() {
+    RecordClassList& list = recordClassList();
+    std::lock_guard lock(list.mutex);
+    std::erase(list.classes, this);
 }
 
 // The columns are the class's own fields in declaration order, then its parent's columns. A class that declares
@@ -176,6 +207,8 @@ void NEBOrmClass::resolveColumns(std::span<const NEBOrmColumnDecl> ownFields) {
     }
     m_columnNames = std::move(names);
     m_columnTypes = std::move(types);
+    m_columnSlots.clear();
+    for (const std::string& column : m_columnNames) m_columnSlots.push_back(static_cast<std::size_t>(slotOf(column)));
 }
 
 std::shared_ptr<NEBOrmModel> NEBOrmClass::createModel() const { return m_modelFactory ? m_modelFactory() : nullptr; }
@@ -344,6 +377,12 @@ int NEBOrmClass::slotOf(std::string_view field) const {
     return found == m_slots.end() ? -1 : found->second;
 }
 
+const ns::Class* NEBOrmClass::getClassForColumn(std::string_view column) const {
+    for (std::size_t i = 0; i < m_columnNames.size(); ++i)
+        if (m_columnNames[i] == column) return ns::Class::named(m_columnTypes[i]);
+    return nullptr;
+}
+
 std::string_view NEBOrmClass::fieldTypeName(std::string_view field) const {
     auto found = m_fieldTypes.find(field);
     return found == m_fieldTypes.end() ? std::string_view() : std::string_view(found->second);
@@ -358,12 +397,30 @@ const NEBOrmClass& NEBOrmClass::rootOrmClass() {
 // Registers the base class when the library loads, so that a lookup by name finds it from the start.
 [[maybe_unused]] static const NEBOrmClass& kNEBOrmModelRegistration = NEBOrmClass::rootOrmClass();
 
-bool NEBOrmClass::isModel(const ns::Class* cls) { return cls && cls->isSubclassOfClass(rootOrmClass()); }
+// Only a record class description counts: a plain class registered under the record base has no columns or hooks.
+bool NEBOrmClass::isModel(const ns::Class* cls) {
+    return dynamic_cast<const NEBOrmClass*>(cls) && cls->isSubclassOfClass(rootOrmClass());
+}
 
 bool NEBOrmClass::isParentOrmClass(const ns::Class* cls) { return cls && cls->superclass() == &rootOrmClass(); }
 
 const NEBOrmClass* NEBOrmClass::named(std::string_view name) {
     return dynamic_cast<const NEBOrmClass*>(ns::Class::named(name));
+}
+
+std::vector<const NEBOrmClass*> NEBOrmClass::allModelSubclasses() const {
+    RecordClassList& list = recordClassList();
+    std::lock_guard lock(list.mutex);
+    std::vector<const NEBOrmClass*> subclasses;
+    for (const NEBOrmClass* cls : list.classes)
+        if (cls != this && cls->isSubclassOfClass(*this)) subclasses.push_back(cls);
+    return subclasses;
+}
+
+std::shared_ptr<NEBOrmModel> NEBOrmClass::getClassForTableName(std::string_view table) {
+    for (const NEBOrmClass* cls : rootOrmClass().allModelSubclasses())
+        if (cls->table() == table) return cls->createModel();
+    return nullptr;
 }
 
 // ---- Per-class caches ---------------------------------------------------------------------------------------------
@@ -604,14 +661,657 @@ ns::Value NEBOrmModel::dictionaryFromModelsArray(const ns::Array& models, const 
     return result;
 }
 
-// ---- Saving and deleting --------------------------------------------------------------------------------------
-// The record layer's save and delete come with the change log; until then a record cannot be written, and asking
-// for it raises rather than silently doing nothing.
+// ---- NEBOrmModel: snapshots ----------------------------------------------------------------------------------
 
-void NEBOrmModel::saveOnConnection(NEBDbConnection*, bool) {
-    throw NEBOrmException("Saving records is not available in this build.");
+namespace {
+
+// Column-name lookups in a snapshot without building a key value.
+const ns::Value& snapshotValue(const ns::Dictionary& snapshot, std::string_view column) {
+    static const ns::Value kNil;
+    auto found = snapshot.find(column);
+    return found == snapshot.end() ? kNil : found->second;
 }
 
-void NEBOrmModel::deleteOnConnection(NEBDbConnection*, bool) {
-    throw NEBOrmException("Deleting records is not available in this build.");
+void storeIntoSnapshot(ns::Dictionary& snapshot, const std::string& column, const ns::Value& value) {
+    auto found = snapshot.find(std::string_view(column));
+    if (value.isNil()) {
+        if (found != snapshot.end()) snapshot.erase(found);
+    } else if (found != snapshot.end()) {
+        found->second = value;
+    } else {
+        snapshot.emplace(ns::Value(column), value);
+    }
+}
+
+}  // namespace
+
+const NEBSnapshot& NEBOrmModel::originalRecordDictionary() {
+    if (!m_original && m_class->enableOriginalRecord()) {
+        m_original = std::make_shared<ns::Dictionary>();
+        refreshOriginalRecord();
+    }
+    return m_original;
+}
+
+void NEBOrmModel::refreshOriginalRecord() {
+    if (!m_original) return;
+    if (m_class->enableLastRecord()) m_last = std::make_shared<const ns::Dictionary>(*m_original);
+    const std::vector<std::string>& columns = m_class->columnsNamesArray();
+    const std::vector<std::size_t>& slots = m_class->columnSlots();
+    for (std::size_t i = 0; i < columns.size(); ++i) storeIntoSnapshot(*m_original, columns[i], m_values[slots[i]]);
+}
+
+void NEBOrmModel::resetToOriginalRecord() {
+    if (!m_original) return;
+    const std::vector<std::string>& columns = m_class->columnsNamesArray();
+    const std::vector<std::size_t>& slots = m_class->columnSlots();
+    for (std::size_t i = 0; i < columns.size(); ++i) m_values[slots[i]] = snapshotValue(*m_original, columns[i]);
+}
+
+ns::Value NEBOrmModel::getOriginalValueForColumn(std::string_view column) const {
+    return m_original ? snapshotValue(*m_original, column) : ns::Value();
+}
+
+// ---- NEBOrmModel: copy and comparison ---------------------------------------------------------------------------
+
+std::shared_ptr<NEBOrmModel> NEBOrmModel::copy() const {
+    std::shared_ptr<NEBOrmModel> other = m_class->createModel();
+    if (other) copyToModel(*other);
+    return other;
+}
+
+void NEBOrmModel::copyFromModel(const NEBOrmModel* other, const std::vector<std::string>& exceptColumns,
+                                bool includingAllColumns) {
+    if (!other || !other->m_class->isSubclassOfClass(*m_class)) return;
+    auto copyField = [&](const std::string& field, std::size_t slot) {
+        if (contains(exceptColumns, field)) return;
+        // A descendant keeps its ancestors' slots, so the slot is the same unless the descendant declared the
+        // field again.
+        int otherSlot = other->m_class == m_class ? static_cast<int>(slot) : other->m_class->slotOf(field);
+        m_values[slot] = otherSlot >= 0 ? other->m_values[static_cast<std::size_t>(otherSlot)] : ns::Value();
+    };
+    const std::vector<std::string>& columns = m_class->columnsNamesArray();
+    const std::vector<std::size_t>& slots = m_class->columnSlots();
+    for (std::size_t i = 0; i < columns.size(); ++i) copyField(columns[i], slots[i]);
+    if (includingAllColumns) {
+        for (const std::string& field : m_class->columnsThatExistInModelButNotInDatabase()) {
+            int slot = m_class->slotOf(field);
+            if (slot >= 0) copyField(field, static_cast<std::size_t>(slot));
+        }
+    }
+    m_isNew = other->m_isNew;
+    m_original = other->m_original;
+    m_last = other->m_last;
+}
+
+void NEBOrmModel::copyToModel(NEBOrmModel& other) const { other.copyFromModel(this, {}, true); }
+
+std::vector<std::string> NEBOrmModel::columnsThatDifferWithOtherORMModel(const NEBOrmModel* other) const {
+    std::vector<std::string> differ;
+    const std::vector<std::string>& columns = m_class->columnsNamesArray();
+    const std::vector<std::size_t>& slots = m_class->columnSlots();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const ns::Value& a = m_values[slots[i]];
+        if (other) {
+            // A column that is none here never equals anything, not even none there.
+            if (a.isNil() || a != other->valueForKey(columns[i])) differ.push_back(columns[i]);
+            continue;
+        }
+        bool empty = a.isNil() || (a.isString() && NSStringAdditions::isNullOrEmpty(a)) ||
+                     (a.isNumber() && NSNumberAdditions::isNull(a));
+        if (!empty) differ.push_back(columns[i]);
+    }
+    return differ;
+}
+
+bool NEBOrmModel::isIdenticalNebOrmModel(const NEBOrmModel* other) const {
+    return columnsThatDifferWithOtherORMModel(other).empty();
+}
+
+// ---- NEBOrmModel: loading and relations ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kInvalidClass = "Invalid class type specified.";
+constexpr const char* kLoadNoKey = "Failed to load record because no primary key has been declared.";
+constexpr const char* kLoadKeyUnassigned = "Failed to load record because column '%@' is not assigned a value.";
+constexpr const char* kNoRecordsFound = "No records found!";
+constexpr const char* kSaveNotSaveable = "Failed to save record because this model is not savable.";
+constexpr const char* kSaveNoKey = "Failed to save record because no primary key has been declared.";
+constexpr const char* kSaveKeyUnassigned = "Failed to save record because column '%@' has no assigned value.";
+constexpr const char* kDeleteNotSaveable = "Failed to delete record because this model is not savable.";
+constexpr const char* kDeleteNoKey = "Failed to delete record because no primary key has been declared.";
+constexpr const char* kDeleteKeyUnassigned = "Failed to delete record because column '%@' is not assigned a value.";
+constexpr const char* kAddToLogError = "Add to Log Error. Cannot add log record to table '%@'!";
+constexpr const char* kNullModel = "Null model passed";
+
+constexpr const char* kOptionLimit = "LIMIT";
+constexpr const char* kOptionOffset = "OFFSET";
+
+// A key column identifies a row only with a value: none and the null object both leave it unassigned.
+bool isUnassignedKey(const ns::Value& value) { return value.isNull(); }
+
+bool hasError(const ns::Error& error) { return !error.domain.empty() || error.code != 0; }
+
+std::vector<std::shared_ptr<NEBOrmModel>> recordsOf(const ns::Value& rows) {
+    std::vector<std::shared_ptr<NEBOrmModel>> records;
+    records.reserve(rows.count());
+    for (const ns::Value& row : rows.array())
+        if (auto record = row.objectAs<NEBOrmModel>()) records.push_back(std::move(record));
+    return records;
+}
+
+}  // namespace
+
+const ns::Value& NEBOrmModel::columnValue(std::string_view column) const {
+    static const ns::Value kNil;
+    int slot = m_class->slotOf(column);
+    return slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : kNil;
+}
+
+void NEBOrmModel::load() {
+    if (auto d = delegate()) d->modelWillBeginLoadingRecord(*this);
+    const std::vector<std::string>& key = m_class->primaryKey();
+    if (key.empty()) throw NEBOrmException(kLoadNoKey);
+
+    NEBOrmSelectStatement select(m_class, SettingsBundle::languageSelection().stringValue());
+    const std::string& table = m_class->table();
+    for (const std::string& column : key) {
+        const ns::Value& value = columnValue(column);
+        if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, column));
+        NEBDateFormatterPtr formatter = m_class->dateFormatterForColumn(column);
+        select.sql().whereOperatorValue(table + "." + column, "=", value, formatter.get(), "AND");
+    }
+    select.limit(1);
+    ns::Value rows = NEBDbConnection::classQuery(select.statement(), m_class, &m_class->dateFormatterDictionary());
+    std::shared_ptr<NEBOrmModel> found = rows.count() == 1 ? rows.at(0).objectAs<NEBOrmModel>() : nullptr;
+    if (!found) throw NEBOrmException(kNoRecordsFound);
+
+    copyFromModel(found.get());
+    m_saved = hashCode();
+    if (auto d = delegate()) d->modelDidFinishLoadingRecord(*this);
+}
+
+std::shared_ptr<NEBOrmModel> NEBOrmModel::belongsTo(const NEBOrmClass& cls,
+                                                    const std::vector<std::string>& foreignKey) {
+    std::shared_ptr<NEBOrmModel> related = NEBOrmClass::isModel(&cls) ? cls.createModel() : nullptr;
+    if (!related) throw NEBOrmException(kInvalidClass);
+    const std::vector<std::string>& key = cls.primaryKey();
+    for (std::size_t i = 0; i < key.size() && i < foreignKey.size(); ++i)
+        related->setValueForKey(columnValue(foreignKey[i]), key[i]);
+    related->load();
+    return related;
+}
+
+std::vector<std::shared_ptr<NEBOrmModel>> NEBOrmModel::hasMany(const NEBOrmClass& cls,
+                                                               const std::vector<std::string>& foreignKey,
+                                                               const ns::Value& options) {
+    if (!NEBOrmClass::isModel(&cls)) throw NEBOrmException(kInvalidClass);
+    NEBSqlSelectStatement select;
+    select.from(cls.table());
+    const std::vector<std::string>& key = m_class->primaryKey();
+    for (std::size_t i = 0; i < key.size() && i < foreignKey.size(); ++i)
+        select.whereOperatorValue(foreignKey[i], "=", columnValue(key[i]));
+    if (const ns::Value& limit = options[kOptionLimit]; limit.isNumber() && limit.integerValue() > 0)
+        select.limit(static_cast<std::size_t>(limit.integerValue()));
+    if (const ns::Value& offset = options[kOptionOffset]; offset.isNumber() && offset.integerValue() > 0)
+        select.offset(static_cast<std::size_t>(offset.integerValue()));
+    return recordsOf(NEBDbConnection::classQuery(select.statement(), &cls));
+}
+
+std::shared_ptr<NEBOrmModel> NEBOrmModel::hasOne(const NEBOrmClass& cls, const std::vector<std::string>& foreignKey) {
+    std::vector<std::shared_ptr<NEBOrmModel>> records = hasMany(cls, foreignKey, ns::Value{{kOptionLimit, 1}});
+    return records.empty() ? nullptr : records.front();
+}
+
+// ---- NEBOrmModel: stamps --------------------------------------------------------------------------------------
+
+namespace {
+
+ns::Value optionalText(const std::optional<std::string>& text) { return text ? ns::Value(*text) : ns::Value(); }
+
+}  // namespace
+
+void NEBOrmModel::prepareInsert() {
+    const NEBOrmClass& cls = *m_class;
+    if (cls.hasColumn("curdate")) setValueForKey(ns::Date::now(), "curdate");
+    // The session is asked only for what the class stores.
+    const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
+    if (cls.hasColumn("pda")) setValueForKey(globals->pda(), "pda");
+    if (cls.hasColumn("store") || cls.hasColumn("curstore")) {
+        ns::Value store = optionalText(globals->storeCode());
+        if (cls.hasColumn("store")) setValueForKey(store, "store");
+        if (cls.hasColumn("curstore")) setValueForKey(store, "curstore");
+    }
+    if (cls.hasColumn("iuser") || cls.hasColumn("curuser")) {
+        ns::Value user = optionalText(globals->iuserCode());
+        if (cls.hasColumn("iuser")) setValueForKey(user, "iuser");
+        if (cls.hasColumn("curuser")) setValueForKey(user, "curuser");
+    }
+}
+
+void NEBOrmModel::prepareUpdate() {
+    const NEBOrmClass& cls = *m_class;
+    const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
+    if (cls.hasColumn("upddate")) setValueForKey(ns::Date::now(), "upddate");
+    if (cls.hasColumn("upduser")) setValueForKey(optionalText(globals->iuserCode()), "upduser");
+    if (cls.hasColumn("updstore")) setValueForKey(optionalText(globals->storeCode()), "updstore");
+    if (cls.hasColumn("updpda")) setValueForKey(globals->pda(), "updpda");
+}
+
+bool NEBOrmModel::prepareUpdateForDelete() {
+    if (!m_class->hasColumn("active")) return false;
+    setValueForKey(0, "active");
+    return true;
+}
+
+// ---- NEBOrmModel: the change-log row ------------------------------------------------------------------------------
+
+std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::string_view action, ns::Error* error) {
+    ns::setError(error, ns::Error());
+    if (action.empty()) action = SyncLogInsert;
+    const NEBOrmClass& record = *m_class;
+    const NEBOrmClass* log = record.logModelClass();
+    // A log record saved by the synchroniser inherits its record's log class: it never logs itself.
+    if (!log || log->name() == record.name()) return std::nullopt;
+
+    const bool isInsert = action == SyncLogInsert;
+    const bool isDelete = action == SyncLogDelete;
+    const bool isUpdate = action == SyncLogUpdate;
+    if (isUpdate && !m_original) {
+        ns::setError(error, ns::Error(ns::format(kAddToLogError, record.table()), -1));
+        return std::nullopt;
+    }
+
+    NEBSqlInsertStatement insert;
+    insert.into(log->table());
+    insert.columnValue("log_transfer", 0);
+    insert.columnValue("log_transfer2", 0);
+    insert.columnValue("log_action", action);
+    insert.columnValue("log_date", ns::Date::now(), log->dateFormatterForColumn("log_date").get());
+
+    std::vector<std::string_view> remaining;
+    remaining.reserve(log->columnsNamesArray().size());
+    for (const std::string& column : log->columnsNamesArray())
+        if (!contains(log->columnsThatExistOnlyInLogModel(), column)) remaining.push_back(column);
+    auto takeOut = [&remaining](std::string_view column) { std::erase(remaining, column); };
+
+    // The required columns and the key are in every row, changed or not.
+    for (const std::vector<std::string>* always : {&log->notNull(), &record.primaryKey()}) {
+        for (const std::string& column : *always) {
+            insert.columnValue(column, columnValue(column));
+            takeOut(column);
+        }
+    }
+    if (isUpdate)
+        for (const std::string& column : log->columnsToExcludeFromLogUpdateTrace()) takeOut(column);
+
+    bool changed = !isUpdate;
+    for (std::string_view column : remaining) {
+        NEBDateFormatterPtr formatter = log->dateFormatterForColumn(column);
+        const ns::Value& current = columnValue(column);
+        if (isInsert) {
+            insert.columnValue(ns::Value(column), current, formatter.get());
+        } else if (isDelete) {
+            insert.columnValue(ns::Value(column), getOriginalValueForColumn(column), formatter.get());
+        } else {
+            ns::Value original = getOriginalValueForColumn(column);
+            bool differs = current != original && (!current.isNil() || !original.isNil()) &&
+                           !(current.isNullObject() && original.isNullObject());
+            if (!differs) continue;
+            insert.columnValue(ns::Value(column), current.isNull() ? ns::Value(SyncLogNullColumn) : current,
+                               formatter.get());
+            changed = true;
+        }
+    }
+    if (!changed) return std::nullopt;
+    return insert.statement();
+}
+
+// ---- NEBOrmModel: saving and deleting --------------------------------------------------------------------------
+
+struct NEBOrmModel::State {
+    std::optional<std::string> saved;
+    bool isNew{true};
+    NEBSnapshot original;
+    std::optional<ns::Dictionary> originalContents;  // the snapshot is refreshed in place: keep what it held
+    std::shared_ptr<const ns::Dictionary> last;
+    std::vector<ns::Value> key;
+};
+
+NEBOrmModel::State NEBOrmModel::captureState() const {
+    State state;
+    state.saved = m_saved;
+    state.isNew = m_isNew;
+    state.original = m_original;
+    if (m_original) state.originalContents = *m_original;
+    state.last = m_last;
+    for (const std::string& column : m_class->primaryKey()) state.key.push_back(columnValue(column));
+    return state;
+}
+
+void NEBOrmModel::restoreState(const State& state) {
+    m_saved = state.saved;
+    m_isNew = state.isNew;
+    m_original = state.original;
+    if (m_original && state.originalContents) *m_original = *state.originalContents;
+    m_last = state.last;
+    const std::vector<std::string>& key = m_class->primaryKey();
+    for (std::size_t i = 0; i < key.size() && i < state.key.size(); ++i) setValueForKey(state.key[i], key[i]);
+}
+
+namespace {
+
+// Raises the failure the holder reported, under the name it carries.
+[[noreturn]] void raiseHolderError(const ns::Error& error) {
+    throw ns::Exception(error.userInfo["name"].stringValue(), error.domain, error.userInfo);
+}
+
+// Gives a connection back to the holder while another failure is on its way: that failure is the one to report.
+void giveBackQuietly(const std::shared_ptr<NEBDbConnection>& connection) {
+    try {
+        AppDBConnection::sharedDBConnection().closeConnection(connection);
+    } catch (...) {
+    }
+}
+
+// Runs `write` on the given connection, or on a connection from the holder inside an own immediate transaction,
+// committed at the end. Whatever fails after the begin (the commit included) is rolled back, so that no
+// connection goes back to the holder inside a transaction; the own connection is given back in every case (a
+// failure to give it back after the commit is passed on with `committed` set). Answers NO when the holder gives
+// no connection and reports no error.
+template <class Write>
+bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
+    committed = false;
+    if (given) {
+        write(*given);
+        return true;
+    }
+    ns::Error holderError;
+    std::shared_ptr<NEBDbConnection> own = AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
+    if (hasError(holderError)) raiseHolderError(holderError);
+    if (!own) return false;
+    bool inTransaction = false;
+    try {
+        own->beginTransaction();
+        inTransaction = true;
+        write(*own);
+        own->commitTransaction();
+        inTransaction = false;
+    } catch (...) {
+        if (inTransaction) {
+            try {
+                own->rollbackTransaction();
+            } catch (...) {
+                // The write's failure is the one to report.
+            }
+        }
+        giveBackQuietly(own);
+        throw;
+    }
+    committed = true;
+    AppDBConnection::sharedDBConnection().closeConnection(own);
+    return true;
+}
+
+// Makes `select` read the stored row of the record's key; each value written with its column's date formatter.
+void selectStoredRow(NEBSqlSelectStatement& select, const NEBOrmClass& cls, const NEBOrmModel& record) {
+    select.from(cls.table());
+    for (const std::string& column : cls.primaryKey()) {
+        NEBDateFormatterPtr formatter = cls.dateFormatterForColumn(column);
+        select.whereOperatorValue(column, "=", record.valueForKey(column), formatter.get(), "AND");
+    }
+    select.limit(1);
+}
+
+}  // namespace
+
+void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
+    const NEBOrmClass& cls = *m_class;
+    if (!cls.isSaveable()) throw NEBOrmException(kSaveNotSaveable);
+    if (auto d = delegate()) d->modelWillBeginSavingRecord(*this);
+    if (cls.primaryKey().empty()) throw NEBOrmException(kSaveNoKey);
+
+    State before = captureState();
+    bool committed = false;
+    try {
+        writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
+            std::optional<std::string> digest = hashCode();
+            // Whether the record is new plays no part: the key decides.
+            bool update = false;
+            if (digest && digest == m_saved) {
+                update = true;
+            } else if (digest) {
+                NEBSqlSelectStatement exists;
+                selectStoredRow(exists, cls, *this);
+                exists.column(ns::Value(NEBSqlExpression::sql("1")), "IsFound");
+                update = !c.query(exists.statement()).empty();
+            }
+            if (update)
+                updateRow(c, addToLog, *digest);
+            else
+                insertRow(c, addToLog, digest);
+        });
+    } catch (...) {
+        if (!committed) restoreState(before);  // what was committed stays, as the record says
+        throw;
+    }
+    if (auto d = delegate()) d->modelDidFinishSavingRecord(*this);
+}
+
+void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string& digest) {
+    const NEBOrmClass& cls = *m_class;
+    const std::vector<std::string>& key = cls.primaryKey();
+    NEBSqlUpdateStatement update;
+    update.table(cls.table());
+    bool anyColumn = false;
+    const std::vector<std::string>& columns = cls.columnsNamesArray();
+    const std::vector<std::size_t>& slots = cls.columnSlots();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (contains(key, columns[i])) continue;
+        update.columnValue(columns[i], m_values[slots[i]], cls.dateFormatterForColumn(columns[i]).get());
+        anyColumn = true;
+    }
+    if (!anyColumn) return;  // nothing but the key: nothing to write
+    for (const std::string& column : key) {
+        const ns::Value& value = columnValue(column);
+        if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, column));
+        update.whereOperatorValue(column, "=", value, cls.dateFormatterForColumn(column).get(), "AND");
+    }
+
+    std::optional<std::string> logRow;
+    if (addToLog) {
+        if (!m_original && cls.enableOriginalRecord()) {
+            NEBSqlSelectStatement select;
+            selectStoredRow(select, cls, *this);
+            // Read with the class's formatters, so that dates in its own formats compare equal afterwards.
+            ns::Array stored = c.query(select.statement(), nullptr, &cls.dateFormatterDictionary());
+            if (!stored.empty() && stored.front().isDictionary())
+                m_original = std::make_shared<ns::Dictionary>(stored.front().dictionary());
+        }
+        ns::Error error;
+        logRow = getLogInsertStatementForAction(SyncLogUpdate, &error);
+        if (hasError(error)) throw NEBOrmException(error.domain);
+    }
+    if (logRow) c.execute(*logRow);
+    if (c.execute(update.statement()).boolValue()) {
+        m_saved = digest;
+        refreshOriginalRecord();
+    }
+}
+
+void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::optional<std::string>& digest) {
+    const NEBOrmClass& cls = *m_class;
+    const std::vector<std::string>& key = cls.primaryKey();
+    const bool keyFromDatabase = !digest && cls.isAutoIncremented();
+    NEBSqlInsertStatement insert;
+    insert.into(cls.table());
+    bool anyColumn = false;
+    const std::vector<std::string>& columns = cls.columnsNamesArray();
+    const std::vector<std::size_t>& slots = cls.columnSlots();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool isKey = contains(key, columns[i]);
+        if (isKey && keyFromDatabase) continue;
+        anyColumn = true;
+        const ns::Value& value = m_values[slots[i]];
+        if (isKey && isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, columns[i]));
+        if (value.isNil()) continue;
+        insert.columnValue(columns[i], value, cls.dateFormatterForColumn(columns[i]).get());
+    }
+    if (!anyColumn) return;
+
+    auto writeLogRow = [&] {
+        if (!addToLog) return;
+        ns::Error error;
+        std::optional<std::string> logRow = getLogInsertStatementForAction(SyncLogInsert, &error);
+        if (hasError(error)) throw NEBOrmException(error.domain);
+        if (logRow) c.execute(*logRow);
+    };
+    std::int64_t rowId = 0;
+    if (keyFromDatabase) {
+        // The log row must carry the key the database assigns, so the row goes first.
+        rowId = c.execute(insert.statement()).integerValue();
+        if (rowId != 0) setValueForKey(rowId, key.front());
+        writeLogRow();
+    } else {
+        writeLogRow();
+        rowId = c.execute(insert.statement()).integerValue();
+    }
+    if (rowId != 0) {
+        // The key changed only when the database assigned it.
+        m_saved = keyFromDatabase || !digest ? hashCode() : digest;
+        m_isNew = false;
+        originalRecordDictionary();
+    }
+}
+
+void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog) {
+    const NEBOrmClass& cls = *m_class;
+    if (!cls.isSaveable()) throw NEBOrmException(kDeleteNotSaveable);
+    if (auto d = delegate()) d->modelWillBeginDeletingRecord(*this);
+    const std::vector<std::string>& key = cls.primaryKey();
+    if (key.empty()) throw NEBOrmException(kDeleteNoKey);
+
+    NEBSqlDeleteStatement remove;
+    remove.table(cls.table());
+    for (const std::string& column : key) {
+        const ns::Value& value = columnValue(column);
+        if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kDeleteKeyUnassigned, column));
+        remove.whereOperatorValue(column, "=", value);
+    }
+    std::optional<std::string> logRow;
+    if (addToLog) {
+        ns::Error error;
+        logRow = getLogInsertStatementForAction(SyncLogDelete, &error);
+        if (hasError(error)) throw NEBOrmException(error.domain);
+    }
+    bool committed = false;
+    writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
+        if (logRow) c.execute(*logRow);
+        c.execute(remove.statement());
+    });
+    m_saved.reset();
+    if (auto d = delegate()) d->modelDidFinishDeletingRecord(*this);
+}
+
+// ---- Class-level batches ---------------------------------------------------------------------------------------
+
+void NEBOrmModel::updateModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& models, bool forDelete,
+                                    NEBDbConnection* connection, ns::Error* error) {
+    ns::setError(error, ns::Error());
+    if (models.empty()) return;
+    std::shared_ptr<NEBDbConnection> own;
+    if (!connection) {
+        ns::Error holderError;
+        own = AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
+        if (hasError(holderError)) {
+            ns::setError(error, holderError);
+            return;
+        }
+        if (!own) return;
+        connection = own.get();
+    }
+
+    std::vector<State> before;
+    before.reserve(models.size());
+    for (const std::shared_ptr<NEBOrmModel>& model : models) before.push_back(model ? model->captureState() : State());
+    // Restored last to first, so that a record listed twice gets back what it held before the first save.
+    auto restoreAll = [&] {
+        for (std::size_t i = models.size(); i-- > 0;)
+            if (models[i]) models[i]->restoreState(before[i]);
+    };
+    bool inTransaction = false;
+    auto rollBack = [&] {
+        if (!inTransaction) return;
+        try {
+            connection->rollbackTransaction();
+        } catch (...) {
+            // The batch's failure is the one to report.
+        }
+    };
+    try {
+        connection->beginTransaction();
+        inTransaction = true;
+        for (const std::shared_ptr<NEBOrmModel>& model : models) {
+            if (!model) throw NEBOrmException(kNullModel);
+            if (forDelete)
+                model->deleteOnConnection(connection);
+            else
+                model->saveOnConnection(connection);
+        }
+        connection->commitTransaction();
+        inTransaction = false;
+    } catch (const ns::Exception& e) {
+        rollBack();
+        restoreAll();
+        ns::setError(error, ns::Error(e.reason(), 0, e.userInfo()));
+    } catch (...) {
+        rollBack();
+        restoreAll();
+        if (own) giveBackQuietly(own);
+        throw;
+    }
+    if (!own) return;
+    try {
+        AppDBConnection::sharedDBConnection().closeConnection(own);
+    } catch (const ns::Exception& e) {
+        if (error && !hasError(*error)) ns::setError(error, ns::Error(e.reason(), 0, e.userInfo()));
+    }
+}
+
+void NEBOrmModel::saveModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& models, ns::Error* error) {
+    updateModelsArray(models, false, nullptr, error);
+}
+
+void NEBOrmModel::deleteModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& models, ns::Error* error) {
+    updateModelsArray(models, true, nullptr, error);
+}
+
+void NEBOrmModel::saveModel(const std::shared_ptr<NEBOrmModel>& model, ns::Error* error) {
+    if (!model) {
+        ns::setError(error, ns::Error(kNullModel, 0));
+        return;
+    }
+    updateModelsArray({model}, false, nullptr, error);
+}
+
+void NEBOrmModel::deleteModel(const std::shared_ptr<NEBOrmModel>& model, ns::Error* error) {
+    if (!model) {
+        ns::setError(error, ns::Error(kNullModel, 0));
+        return;
+    }
+    updateModelsArray({model}, true, nullptr, error);
+}
+
+ns::Date NEBOrmModel::maxLogDate(const NEBOrmClass& cls) {
+    NEBSqlSelectStatement select;
+    select.column(ns::Value(NEBSqlExpression::sql("max(log_date)")), "maxDate");
+    select.from(cls.table());
+    select.whereOperatorValue("log_transfer", "=", 1);
+    ns::Value rows = NEBDbConnection::classQuery(select.statement());
+    const ns::Value& newest = rows.at(0)["maxDate"];
+    if (newest.isDate()) return newest.dateValue();
+    if (NSStringAdditions::isNullOrEmpty(newest)) return ns::Date::now();
+    std::optional<ns::Date> date = GlobalFormatters::dbDateTimeFormatter()->dateFromString(newest.stringValue());
+    return date.value_or(ns::Date::now());
 }

@@ -2,45 +2,74 @@
 //
 // One record object stands for one row of one table. Its class answers which table, columns, primary key,
 // change-log class and language-description class belong to it (the class-level hooks); the record keeps its
-// column values, whether it is new or stored, and snapshots of its values. Saving with the change-log row,
-// deleting and loading are here too; statement texts come from the builders in NEBSql*.h and rows are read by
-// NEBDbConnection.
+// column values, whether it is new or stored, and snapshots of its values. Loading, saving with the change-log
+// row and deleting are here too; statement texts come from the builders in NEBSql*.h (every value reaches SQL as
+// a quoted literal through them), rows are read by NEBDbConnection, and NEBOrmSelectStatement reads many records.
 //
 // ---- Declaring a record class ----------------------------------------------------------------------------
 //
 // Columns are declared once, in declaration order, with the name of their value class ("NSString", "NSNumber",
 // "NSDecimalNumber", "NSDate", "NSData", a record class name) or a scalar type code ("q", "i", "B", "d"). The
-// list is an X-macro: each entry X(column, setter, type) gives the column name, its setter and its type.
+// list is an X-macro: each entry X(column, setter, type) gives the column name, its setter and its type. A column
+// name must not clash with an operation of NEBOrmModel (load, copy, saved, delegate, description, ...).
 //
 //     // Store.h
-//     #define STORE_COLUMNS(X)            (a backslash ends each line but the last)
+//     #define STORE_COLUMNS(X)                     (a backslash ends each line but the last)
 //         X(code, setCode, NSString)
 //         X(descr, setDescr, NSString)
+//         X(active, setActive, NSNumber)
 //         X(dbupddate, setDbupddate, NSDate)
 //
 //     class Store : public NEBOrmModel {
 //         NEB_RECORD(Store, NEBOrmModel, STORE_COLUMNS)
 //     };
-//
-//     class StoreLog : public Store {      // the change-log companion: the log-only columns, then Store's
+//     // The change-log companion: the seven log_ columns, then Store's columns.
+//     class StoreLog : public Store {
 //         NEB_RECORD(StoreLog, Store, NEB_LOG_COLUMNS)
 //     };
+//     // A temporary companion shares its record's columns: it declares none of its own.
+//     class StoreTemp : public Store {
+//         NEB_RECORD(StoreTemp, Store, NEB_NO_COLUMNS)
+//     };
+//     // The language descriptions: a record class of its own whose key starts with Store's key, position by
+//     // position, followed by "language" (declared like Store, with STORE_LANG_DESCR_COLUMNS code, language, descr).
+//     class StoreLangDescr : public NEBOrmModel {
+//         NEB_RECORD(StoreLangDescr, NEBOrmModel, STORE_LANG_DESCR_COLUMNS)
+//     };
 //
-//     // Store.cpp: the class-level hooks, set once when the library loads. A hook that a class does not set
-//     // is inherited from its parent; one that no class in the chain sets takes its default for the class.
+//     // Store.cpp: the class-level hooks, set once when the library loads. A hook that a class does not set is
+//     // inherited from its parent; one that no class in the chain sets takes its default for the class. A
+//     // one-column key counts as assigned by the database unless the class says otherwise: say so for text keys.
 //     NEB_RECORD_DEFINE(Store, [](NEBOrmClass& c) {
-//         c.setTable("store").setPrimaryKey({"code"}).setLogModelClass("StoreLog");
+//         c.setTable("store").setPrimaryKey({"code"}).setAutoIncremented(false).setLogModelClass("StoreLog")
+//             .setLangDescrModelClass("StoreLangDescr");
 //     })
+//     // StoreLog inherits Store's hooks, so it names its own table, key and auto-increment.
 //     NEB_RECORD_DEFINE(StoreLog, [](NEBOrmClass& c) {
-//         c.setTable("store_log").setPrimaryKey({"log_id"}).setAutoIncremented(true);
+//         c.setTable("store_log").setPrimaryKey({"log_id"}).setAutoIncremented(true).setNotNull({"store"});
+//     })
+//     NEB_RECORD_DEFINE(StoreTemp, [](NEBOrmClass& c) { c.setTable("store_temp").setLogModelClass(""); })
+//     NEB_RECORD_DEFINE(StoreLangDescr, [](NEBOrmClass& c) {
+//         c.setTable("store_lang_descr").setPrimaryKey({"code", "language"});
 //     })
 //
-// This gives typed accessors named like the columns (store.code(), store.setCode(v)), key-value access by
-// column name (valueForKey("code")), the class value registered under its name (ns::Class::named("Store")),
-// Store::staticOrmClass() and std::make_shared<Store>(). A class that declares no columns of its own
-// (NEB_NO_COLUMNS) takes its parent's columns; a class with columns lists its own, then its parent's.
-// Model-only fields (carried by copies but never columns) are declared like columns and listed with
-// setColumnsThatExistInModelButNotInDatabase.
+// This gives typed accessors named like the columns (store->code(), store->setCode("A1")), compiled to a fixed
+// slot index; key-value access by column name (valueForKey("code")); the class value registered under its name
+// (ns::Class::named("Store"), NEBOrmClass::named("Store")); Store::staticOrmClass(); and std::make_shared<Store>().
+// A class that declares no columns of its own (NEB_NO_COLUMNS) takes its parent's own columns; a class with
+// columns lists its own, then its parent's. Model-only fields (carried by full copies but never columns) are
+// declared like columns and listed with setColumnsThatExistInModelButNotInDatabase.
+//
+// Using one:
+//
+//     auto store = std::make_shared<Store>();
+//     store->setCode("A1");
+//     store->prepareInsert();
+//     store->saveOnConnection(nullptr);                // own transaction: the store_log row, then the store row
+//     auto same = std::make_shared<Store>();
+//     same->setCode("A1");
+//     same->load();                                    // raises NEBOrmException "No records found!" when absent
+//     auto all = NEBOrmSelectStatement::initWithModel(&Store::staticOrmClass())->query<Store>();
 //
 // ---- Threads -----------------------------------------------------------------------------------------------
 // Class descriptions are immutable after the library has loaded and may be read from any thread. A record
@@ -105,6 +134,7 @@ public:
     // Built once per record class by NEB_RECORD_DEFINE; the parent is null only for NEBOrmModel itself.
     NEBOrmClass(std::string name, const NEBOrmClass* parent, ModelFactory factory,
                 std::span<const NEBOrmColumnDecl> ownFields, std::size_t slotBase, const Configure& configure);
+    ~NEBOrmClass() override;
 
     const NEBOrmClass* parentOrmClass() const { return m_parent; }
     std::shared_ptr<NEBOrmModel> createModel() const;
@@ -168,10 +198,13 @@ public:
     // The ordered column names and their type names; both empty when the class has no columns.
     const std::vector<std::string>& columnsNamesArray() const { return m_columnNames; }
     const std::vector<std::string>& columnTypesArray() const { return m_columnTypes; }
+    // The storage slot of each column, parallel to columnsNamesArray() (worked out once, for the hot paths).
+    const std::vector<std::size_t>& columnSlots() const { return m_columnSlots; }
     bool hasColumn(std::string_view column) const;
     // Column -> type name as a dictionary; nil when the class has no columns.
     ns::Value columns() const;
-    // The class named by the column's type; null for an unknown or scalar column.
+    // The class named by the column's type ("NSString" gives ns::stringClass(), a record class name that record
+    // class); null for an unknown column or a scalar one.
     const ns::Class* getClassForColumn(std::string_view column) const;
     // The storage slot of a declared field (column or model-only field) of this class or its parents; -1 when
     // the class has no such field.
@@ -183,15 +216,18 @@ public:
 
     // ---- Classes as values ----
     static const NEBOrmClass& rootOrmClass();  // NEBOrmModel
-    // Whether the class is NEBOrmModel or descends from it; NO for null.
+    // Whether the class is a record class description: NEBOrmModel or one descending from it; NO for null and for
+    // a plain ns::Class.
     static bool isModel(const ns::Class* cls);
     // Whether the class's direct parent is NEBOrmModel.
     static bool isParentOrmClass(const ns::Class* cls);
     // The record class of that name, or null.
     static const NEBOrmClass* named(std::string_view name);
-    // Every registered class descending from this one, in registration order.
+    // Every record class descending from this one at any depth (not the class itself), in the order the classes
+    // were registered. Thread-safe.
     std::vector<const NEBOrmClass*> allModelSubclasses() const;
-    // A new record of the first record class whose table has that name; null when none.
+    // A new record of the first record class (in allModelSubclasses() order of NEBOrmModel) whose table has that
+    // name; null when none.
     static std::shared_ptr<NEBOrmModel> getClassForTableName(std::string_view table);
 
     // ---- Caches (thread-safe) ----
@@ -239,6 +275,7 @@ private:
     std::vector<std::string> m_ownFieldTypes;
     std::vector<std::string> m_columnNames;
     std::vector<std::string> m_columnTypes;
+    std::vector<std::size_t> m_columnSlots;
     std::map<std::string, int, std::less<>> m_slots;  // every declared field, inherited ones included
     std::map<std::string, std::string, std::less<>> m_fieldTypes;
     std::size_t m_slotCount{0};
@@ -275,31 +312,53 @@ public:
     void setSlotValue(std::size_t slot, ns::Value value) { m_values[slot] = std::move(value); }
 
     // ---- State ----
+    // The delegate is held weakly; null when none was set or it is gone.
     std::shared_ptr<NEBOrmModelDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<NEBOrmModelDelegate>& delegate) { m_delegate = delegate; }
+    // The key digest as of the last successful load, insert or update; none in a new, read or copied record, and
+    // after a delete.
     const std::optional<std::string>& saved() const { return m_saved; }
     void setSaved(std::optional<std::string> digest) { m_saved = std::move(digest); }
     bool isNew() const { return m_isNew; }
     void setIsNew(bool isNew) { m_isNew = isNew; }
-    // The original-record snapshot; created and filled on first use when the class keeps one.
+    // The original-record snapshot (column -> value as last read or written). When there is none and the class
+    // keeps one (enableOriginalRecord), an empty one is created first and filled with refreshOriginalRecord();
+    // otherwise null. The snapshot object is shared with copies of this record.
     const NEBSnapshot& originalRecordDictionary();
+    // The snapshot as it is, never creating one.
     const NEBSnapshot& originalRecordDictionaryIfAny() const { return m_original; }
     void setOriginalRecordDictionary(NEBSnapshot snapshot) { m_original = std::move(snapshot); }
+    // The previous snapshot (the original one as it was before its latest refresh); kept only by classes with
+    // enableLastRecord.
     const std::shared_ptr<const ns::Dictionary>& lastRecordDictionary() const { return m_last; }
     void setLastRecordDictionary(std::shared_ptr<const ns::Dictionary> snapshot) { m_last = std::move(snapshot); }
+    // Nothing without a snapshot. Otherwise keeps the previous one as lastRecordDictionary (enableLastRecord),
+    // then stores every column's current value into the snapshot object itself, removing the columns that are
+    // none: copies sharing the snapshot see the change.
     void refreshOriginalRecord();
+    // Nothing without a snapshot; otherwise sets every column to the snapshot's value (none where it has none).
     void resetToOriginalRecord();
+    // The snapshot's value of the column; nil without a snapshot or an entry.
     ns::Value getOriginalValueForColumn(std::string_view column) const;
 
     // ---- Copy and comparison ----
-    // A new record of the same class with every column and model-only field, isNew and both snapshots.
+    // A new record of the same class with every column and model-only field, isNew and the very same snapshot
+    // objects; saved is not copied.
     std::shared_ptr<NEBOrmModel> copy() const;
+    // Copies the columns (and, with includingAllColumns, the model-only fields) less exceptColumns from `other`,
+    // then takes over its isNew and its snapshot objects (shared, not duplicated); saved stays. Nothing unless
+    // `other` is of this record's class or a descendant.
     void copyFromModel(const NEBOrmModel* other, const std::vector<std::string>& exceptColumns = {},
                        bool includingAllColumns = false);
+    // `other` copies everything from this record (all columns and model-only fields).
     void copyToModel(NEBOrmModel& other) const;
+    // The columns whose values differ from `other`'s (a column that is none here always differs). Without
+    // another record: the columns holding a value that is not empty (blank text and null numbers count as empty).
     std::vector<std::string> columnsThatDifferWithOtherORMModel(const NEBOrmModel* other) const;
+    // Whether columnsThatDifferWithOtherORMModel(other) is empty.
     bool isIdenticalNebOrmModel(const NEBOrmModel* other) const;
-    // Equality by primary key (see isEqual()).
+    // Equality by primary key: the other is of this class or a descendant, at least one key column compares
+    // equal and none unequal (columns that are none or null on either side are skipped).
     bool isEqualNebOrmModel(const ns::Object* other) const;
     bool isEqual(const ns::Object& other) const override { return isEqualNebOrmModel(&other); }
     std::size_t hash() const override;
@@ -309,37 +368,66 @@ public:
     std::string primaryKeyString() const;
     std::string description() const override;
 
-    // ---- Loading and relations (raise NEBOrmException or the connection's exceptions) ----
+    // ---- Loading and relations (on a connection from the holder; raise NEBOrmException or the connection's
+    // exceptions, leaving the record as it was) ----
+    // Fills the record from its table by its key values, descriptions in the selected language when the class
+    // has a language-description class (see NEBOrmSelectStatement); then saved is the key digest. Raises "No
+    // records found!" when no row has the key.
     void load();
+    // A new record of `cls` whose key column i is this record's foreignKey[i], loaded.
     std::shared_ptr<NEBOrmModel> belongsTo(const NEBOrmClass& cls, const std::vector<std::string>& foreignKey);
-    std::vector<std::shared_ptr<NEBOrmModel>> hasMany(const NEBOrmClass& cls, const std::vector<std::string>& foreignKey,
+    // The records of `cls` whose column foreignKey[i] equals this record's key column i; options "LIMIT" and
+    // "OFFSET" (numbers) limit the rows.
+    std::vector<std::shared_ptr<NEBOrmModel>> hasMany(const NEBOrmClass& cls,
+                                                      const std::vector<std::string>& foreignKey,
                                                       const ns::Value& options = {});
     // The first related record, or null when there is none.
     std::shared_ptr<NEBOrmModel> hasOne(const NEBOrmClass& cls, const std::vector<std::string>& foreignKey);
 
-    // ---- Stamps (set only the columns the class has) ----
+    // ---- Stamps: each sets only the columns the class has, always overwriting, with the session's values from
+    // Globals (a code the session does not know sets none) ----
+    // "curdate" now, "pda" the device identifier, "store" and "curstore" the store code, "iuser" and "curuser" the
+    // user code.
     void prepareInsert();
+    // "upddate" now, "upduser" the user code, "updstore" the store code, "updpda" the device identifier.
     void prepareUpdate();
+    // Sets "active" to 0 and answers YES when the class has that column; saves nothing.
     bool prepareUpdateForDelete();
 
     // ---- Saving and the change log (raise NEBOrmException or the connection's exceptions) ----
-    // With a connection, writes on it and leaves transactions to the caller; with null, takes a connection from
-    // the holder and runs its own transaction.
+    // Inserts or updates the record (insert when its key is unset or no stored row has it; update when its key
+    // digest equals saved or the row exists) and, with addToLog, writes its change-log row. With a connection,
+    // writes on it and leaves transactions to the caller; with null, takes a connection from the holder and runs
+    // its own immediate transaction, rolled back (and the connection given back) on any failure. The log row is
+    // written before the row, except when the database assigns the key: then the row comes first and its log row
+    // carries the assigned key. On a raised failure the record keeps its values and state as before the call. A
+    // key column that is none or the null object has no value: saving (insert or update, on any connection),
+    // deleting and loading raise for it.
     virtual void saveOnConnection(NEBDbConnection* connection, bool addToLog);
     virtual void saveOnConnection(NEBDbConnection* connection) { saveOnConnection(connection, true); }
+    // Deletes the record's row by its key (with addToLog, after its DELETE log row holding the snapshot's values);
+    // connection and transaction as for saving. Then saved is none; the values and isNew stay.
     virtual void deleteOnConnection(NEBDbConnection* connection, bool addToLog);
     virtual void deleteOnConnection(NEBDbConnection* connection) { deleteOnConnection(connection, true); }
-    // The SQL of the change-log row for an action; nullopt when no row is needed, or with an error.
+    // The SQL of the change-log row for an action (empty means INSERT); nullopt when the class logs nothing, when
+    // an UPDATE changes no compared column, or with the error "Add to Log Error. Cannot add log record to table
+    // '%@'!" (code -1) for an UPDATE of a record without a snapshot. The error is cleared first.
     std::optional<std::string> getLogInsertStatementForAction(std::string_view action, ns::Error* error);
 
     // ---- Class-level batches: one transaction, failures reported through the error ----
+    // Saves (or deletes) every record in list order, each with its log row, in one transaction on the given
+    // connection or one from the holder (given back afterwards). Never raises: a failure rolls the transaction
+    // back and sets the error (domain the exception's reason, code 0, its user information), and every record
+    // gets back its saved digest, isNew, snapshots and database-assigned key as they were before the batch.
     static void updateModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& models, bool forDelete,
                                   NEBDbConnection* connection, ns::Error* error);
     static void saveModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& models, ns::Error* error);
     static void deleteModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& models, ns::Error* error);
+    // One record; null gives the error "Null model passed" (code 0) and writes nothing.
     static void saveModel(const std::shared_ptr<NEBOrmModel>& model, ns::Error* error);
     static void deleteModel(const std::shared_ptr<NEBOrmModel>& model, ns::Error* error);
-    // The newest log_date of the sent rows of the class's table; now when there is none.
+    // The newest log_date of the sent rows (log_transfer = 1) of the class's table; now when there is none or it
+    // cannot be read. Raises the connection's exceptions.
     static ns::Date maxLogDate(const NEBOrmClass& cls);
 
     // ---- Class-level helpers ----
@@ -357,6 +445,15 @@ protected:
     explicit NEBOrmModel(const NEBOrmClass& cls);
 
 private:
+    // What a failed save or batch gives back to a record.
+    struct State;
+    State captureState() const;
+    void restoreState(const State& state);
+
+    const ns::Value& columnValue(std::string_view column) const;
+    void insertRow(NEBDbConnection& connection, bool addToLog, const std::optional<std::string>& digest);
+    void updateRow(NEBDbConnection& connection, bool addToLog, const std::string& digest);
+
     const NEBOrmClass* m_class;
     std::vector<ns::Value> m_values;
     std::weak_ptr<NEBOrmModelDelegate> m_delegate;
@@ -370,43 +467,44 @@ private:
 
 #define NEB_NO_COLUMNS(X)
 // The change-log columns every log class adds before its record's columns.
-#define NEB_LOG_COLUMNS(X)                               \
-    X(log_id, setLog_id, NSNumber)                       \
-    X(log_action, setLog_action, NSString)               \
-    X(log_date, setLog_date, NSDate)                     \
-    X(log_transfer, setLog_transfer, NSNumber)           \
-    X(log_transfer_date, setLog_transfer_date, NSDate)   \
-    X(log_transfer2, setLog_transfer2, NSNumber)         \
+#define NEB_LOG_COLUMNS(X)                             \
+    X(log_id, setLog_id, NSNumber)                     \
+    X(log_action, setLog_action, NSString)             \
+    X(log_date, setLog_date, NSDate)                   \
+    X(log_transfer, setLog_transfer, NSNumber)         \
+    X(log_transfer_date, setLog_transfer_date, NSDate) \
+    X(log_transfer2, setLog_transfer2, NSNumber)       \
     X(log_transfer2_date, setLog_transfer2_date, NSDate)
 
 #define NEB_DETAIL_SLOT_ENUM(name, setter, type) kSlot_##name,
 #define NEB_DETAIL_FIELD_DECL(name, setter, type) NEBOrmColumnDecl{#name, #type},
-#define NEB_DETAIL_ACCESSORS(name, setter, type)                                                        \
-    const ns::Value& name() const { return slotValue(kSlotBase + kSlot_##name); }                       \
+#define NEB_DETAIL_ACCESSORS(name, setter, type)                                  \
+    const ns::Value& name() const { return slotValue(kSlotBase + kSlot_##name); } \
     void setter(ns::Value value) { setSlotValue(kSlotBase + kSlot_##name, std::move(value)); }
 
-#define NEB_RECORD(Class, Parent, COLUMNS)                                                               \
-public:                                                                                                  \
-    using Super = Parent;                                                                                \
-    enum OwnSlot : std::size_t { COLUMNS(NEB_DETAIL_SLOT_ENUM) kOwnSlotCount_ };                         \
-    static constexpr std::size_t kSlotBase = Parent::kSlotBase + Parent::kOwnSlotCount;                  \
-    static constexpr std::size_t kOwnSlotCount = kOwnSlotCount_;                                         \
+#define NEB_RECORD(Class, Parent, COLUMNS)                                                                     \
+public:                                                                                                        \
+    using Super = Parent;                                                                                      \
+    enum OwnSlot : std::size_t { COLUMNS(NEB_DETAIL_SLOT_ENUM) kOwnSlotCount_ };                               \
+    static constexpr std::size_t kSlotBase = Parent::kSlotBase + Parent::kOwnSlotCount;                        \
+    static constexpr std::size_t kOwnSlotCount = kOwnSlotCount_;                                               \
     static constexpr std::array<NEBOrmColumnDecl, kOwnSlotCount> kOwnFields{{COLUMNS(NEB_DETAIL_FIELD_DECL)}}; \
-    static const NEBOrmClass& staticOrmClass();                                                          \
-    Class() : Class(staticOrmClass()) {}                                                                 \
-    COLUMNS(NEB_DETAIL_ACCESSORS)                                                                        \
-                                                                                                         \
-protected:                                                                                               \
-    explicit Class(const NEBOrmClass& cls) : Parent(cls) {}                                              \
-                                                                                                         \
+    static const NEBOrmClass& staticOrmClass();                                                                \
+    Class() : Class(staticOrmClass()) {}                                                                       \
+    COLUMNS(NEB_DETAIL_ACCESSORS)                                                                              \
+                                                                                                               \
+protected:                                                                                                     \
+    explicit Class(const NEBOrmClass& cls) : Parent(cls) {}                                                    \
+                                                                                                               \
 public:
 
 // Defines the class description (in the record's .cpp) and registers it when the library loads.
-#define NEB_RECORD_DEFINE(Class, ...)                                                                    \
-    const NEBOrmClass& Class::staticOrmClass() {                                                         \
-        static const NEBOrmClass cls(#Class, &Class::Super::staticOrmClass(),                           \
-                                     [] { return std::static_pointer_cast<NEBOrmModel>(std::make_shared<Class>()); }, \
-                                     Class::kOwnFields, Class::kSlotBase, NEBOrmClass::Configure(__VA_ARGS__)); \
-        return cls;                                                                                      \
-    }                                                                                                    \
+#define NEB_RECORD_DEFINE(Class, ...)                                                                           \
+    const NEBOrmClass& Class::staticOrmClass() {                                                                \
+        static const NEBOrmClass cls(                                                                           \
+            #Class, &Class::Super::staticOrmClass(),                                                            \
+            [] { return std::static_pointer_cast<NEBOrmModel>(std::make_shared<Class>()); }, Class::kOwnFields, \
+            Class::kSlotBase, NEBOrmClass::Configure(__VA_ARGS__));                                             \
+        return cls;                                                                                             \
+    }                                                                                                           \
     [[maybe_unused]] static const NEBOrmClass& nebRecordRegistration_##Class = Class::staticOrmClass();

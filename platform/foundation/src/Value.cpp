@@ -324,17 +324,17 @@ ns::Date Value::dateValue() const {
     return m_type == Type::Date ? ns::Date::fromTimeIntervalSinceReferenceDate(m_scalar.d) : ns::Date();
 }
 
-const std::string& Value::string() const { return m_type == Type::String ? m_string : kEmptyString; }
-const ns::Data& Value::data() const {
+const std::string& Value::string() const& { return m_type == Type::String ? m_string : kEmptyString; }
+const ns::Data& Value::data() const& {
     return m_type == Type::Data ? *static_cast<const ns::Data*>(m_shared.get()) : kEmptyData;
 }
-const ns::Array& Value::array() const {
+const ns::Array& Value::array() const& {
     return m_type == Type::Array ? *static_cast<const ns::Array*>(m_shared.get()) : kEmptyArray;
 }
-const ns::Dictionary& Value::dictionary() const {
+const ns::Dictionary& Value::dictionary() const& {
     return m_type == Type::Dictionary ? *static_cast<const ns::Dictionary*>(m_shared.get()) : kEmptyDictionary;
 }
-const std::shared_ptr<Object>& Value::object() const { return m_type == Type::Object ? m_object : kNoObject; }
+const std::shared_ptr<Object>& Value::object() const& { return m_type == Type::Object ? m_object : kNoObject; }
 
 ns::Array& Value::mutableArray() {
     if (m_type != Type::Array) {
@@ -354,21 +354,21 @@ ns::Dictionary& Value::mutableDictionary() {
     return *static_cast<ns::Dictionary*>(m_shared.get());
 }
 
-const Value& Value::operator[](std::string_view key) const {
+const Value& Value::operator[](std::string_view key) const& {
     if (m_type != Type::Dictionary) return kNil;
     const ns::Dictionary& d = dictionary();
     auto it = d.find(key);
     return it == d.end() ? kNil : it->second;
 }
 
-const Value& Value::objectForKey(const Value& key) const {
+const Value& Value::objectForKey(const Value& key) const& {
     if (m_type != Type::Dictionary) return kNil;
     const ns::Dictionary& d = dictionary();
     auto it = d.find(key);
     return it == d.end() ? kNil : it->second;
 }
 
-const Value& Value::at(std::size_t index) const {
+const Value& Value::at(std::size_t index) const& {
     if (m_type != Type::Array) return kNil;
     const ns::Array& a = array();
     return index < a.size() ? a[index] : kNil;

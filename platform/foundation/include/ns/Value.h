@@ -95,15 +95,21 @@ public:
     // The date of a date value; the reference date (2001-01-01 UTC) for anything else.
     ns::Date dateValue() const;
 
-    // Direct access; an empty static instance when the value is of another kind.
-    const std::string& string() const;
-    const ns::Data& data() const;
-    const ns::Array& array() const;
-    const ns::Dictionary& dictionary() const;
-    const std::shared_ptr<Object>& object() const;
+    // Direct access; an empty static instance when the value is of another kind. On a temporary Value these
+    // answer copies, so that `for (auto& e : f().dictionary())` and `const Value& v = f()["k"]` never dangle.
+    const std::string& string() const&;
+    const ns::Data& data() const&;
+    const ns::Array& array() const&;
+    const ns::Dictionary& dictionary() const&;
+    const std::shared_ptr<Object>& object() const&;
+    std::string string() && { return static_cast<const Value&>(*this).string(); }
+    ns::Data data() && { return static_cast<const Value&>(*this).data(); }
+    ns::Array array() && { return static_cast<const Value&>(*this).array(); }
+    ns::Dictionary dictionary() && { return static_cast<const Value&>(*this).dictionary(); }
+    std::shared_ptr<Object> object() && { return static_cast<const Value&>(*this).object(); }
     template <class T>
     std::shared_ptr<T> objectAs() const {
-        return std::dynamic_pointer_cast<T>(object());
+        return std::dynamic_pointer_cast<T>(static_cast<const Value&>(*this).object());
     }
 
     // Mutable access, copying shared storage first. A nil value becomes an empty array or dictionary; a value of
@@ -112,9 +118,12 @@ public:
     ns::Dictionary& mutableDictionary();
 
     // Element access: nil when the key or index is missing, or when this is not a dictionary or array.
-    const Value& operator[](std::string_view key) const;
-    const Value& objectForKey(const Value& key) const;
-    const Value& at(std::size_t index) const;
+    const Value& operator[](std::string_view key) const&;
+    const Value& objectForKey(const Value& key) const&;
+    const Value& at(std::size_t index) const&;
+    Value operator[](std::string_view key) && { return static_cast<const Value&>(*this)[key]; }
+    Value objectForKey(const Value& key) && { return static_cast<const Value&>(*this).objectForKey(key); }
+    Value at(std::size_t index) && { return static_cast<const Value&>(*this).at(index); }
     bool contains(std::string_view key) const;
     // Elements of an array or dictionary; length of a string in bytes; 0 otherwise.
     std::size_t count() const;

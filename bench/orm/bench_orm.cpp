@@ -1,0 +1,503 @@
+// bench_orm: the record layer against raw prepared SQLCipher statements, on one encrypted database file in a
+// temporary application container.
+//
+//   (a) saving new logged records through the record layer (the row and its change-log row), one own transaction
+//       per record and one batch transaction per 1000 records;
+//   (b) the same rows and log rows inserted with raw prepared statements, in the same two transaction modes, and,
+//       for reference, the record layer's three statements per record as raw literal texts;
+//   (c) reading 10,000 records through the record select against a raw prepared select of the same columns, and
+//       loading single records by key (load()) against a raw prepared select by key.
+//
+// Each figure is the best of a few runs, in microseconds per record; the ratios follow. It is not a test and never
+// fails for time. For profiling, `bench_orm PHASE` runs one phase once (own, per-use, batch, raw-own, raw-batch,
+// raw-literal-batch, load, raw-load, keyed, raw-keyed), e.g. under valgrind --tool=callgrind.
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/GlobalMethods.h"
+#include "ns/Bundle.h"
+#include "ns/Date.h"
+#include "ns/Error.h"
+#include "ns/FileManager.h"
+#include "ns/PropertyList.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
+#include "orm/NEBOrmModel.h"
+#include "orm/NEBOrmSelectStatement.h"
+
+// A customer-like record: a text key, texts, numbers and dates, with its change log.
+#define BENCH_CUSTOMER_COLUMNS(X)           \
+    X(code, setCode, NSString)              \
+    X(name, setName, NSString)              \
+    X(surname, setSurname, NSString)        \
+    X(city, setCity, NSString)              \
+    X(address, setAddress, NSString)        \
+    X(phone, setPhone, NSString)            \
+    X(email, setEmail, NSString)            \
+    X(points, setPoints, NSNumber)          \
+    X(balance, setBalance, NSDecimalNumber) \
+    X(birth, setBirth, NSDate)              \
+    X(active, setActive, NSNumber)          \
+    X(store, setStore, NSString)            \
+    X(curdate, setCurdate, NSDate)          \
+    X(dbupddate, setDbupddate, NSDate)
+
+class BenchCustomer : public NEBOrmModel {
+    NEB_RECORD(BenchCustomer, NEBOrmModel, BENCH_CUSTOMER_COLUMNS)
+};
+class BenchCustomerLog : public BenchCustomer {
+    NEB_RECORD(BenchCustomerLog, BenchCustomer, NEB_LOG_COLUMNS)
+};
+
+NEB_RECORD_DEFINE(BenchCustomer, [](NEBOrmClass& c) {
+    c.setTable("bench_customer").setPrimaryKey({"code"}).setAutoIncremented(false).setLogModelClass("BenchCustomerLog");
+})
+NEB_RECORD_DEFINE(BenchCustomerLog, [](NEBOrmClass& c) {
+    c.setTable("bench_customer_log").setPrimaryKey({"log_id"}).setAutoIncremented(true).setNotNull({"store"});
+})
+
+namespace {
+
+constexpr const char* kDataSource = "Orvan_V3";
+constexpr const char* kDatabaseFile = "Orvan_V3.sqlite";
+constexpr const char* kDatabaseKey = "bench-key-8f3a1c2e9d";
+constexpr int kPerRecordCount = 1000;
+constexpr int kPerUseCount = 20;
+constexpr int kBatchSize = 1000;
+constexpr int kBatchCount = 10;
+constexpr int kLoadCount = 10000;
+constexpr int kKeyedLoadCount = 2000;
+constexpr int kRuns = 3;
+
+constexpr const char* kColumns =
+    "code, name, surname, city, address, phone, email, points, balance, birth, active, "
+    "store, curdate, dbupddate";
+constexpr const char* kColumnTypes =
+    "code VARCHAR(20) PRIMARY KEY, name VARCHAR(50), surname VARCHAR(50), city VARCHAR(50), address VARCHAR(100), "
+    "phone VARCHAR(20), email VARCHAR(80), points INTEGER, balance DECIMAL(12,2), birth DATETIME, active INTEGER, "
+    "store VARCHAR(20), curdate DATETIME, dbupddate DATETIME";
+
+// One customer's values, and the texts the raw path binds for its dates.
+struct Customer {
+    std::string code, name, surname, city, address, phone, email, store;
+    long long points{0};
+    double balance{0};
+    long long active{1};
+    ns::Date birth, curdate, dbupddate;
+    std::string birthText, curdateText, dbupddateText;
+};
+
+Customer customerAt(int i, char prefix) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%c%07d", prefix, i);
+    Customer c;
+    c.code = code;
+    c.name = "Name" + std::to_string(i % 977);
+    c.surname = "O'Surname" + std::to_string(i % 1543);
+    c.city = "City" + std::to_string(i % 91);
+    c.address = std::to_string(i % 300) + " Long Street, Building " + std::to_string(i % 17);
+    c.phone = "+30210" + std::to_string(1000000 + i);
+    c.email = "customer" + std::to_string(i) + "@example.org";
+    c.store = "S" + std::to_string(i % 12);
+    c.points = i * 7 % 10000;
+    c.balance = (i % 5000) / 4.0;
+    c.birth = ns::Date::fromTimeIntervalSince1970(315532800.0 + (i % 15000) * 86400.0);
+    c.curdate = ns::Date::fromTimeIntervalSince1970(1767225600.0 + i);
+    c.dbupddate = ns::Date::fromTimeIntervalSince1970(1767225600.0 + i + 0.125);
+    c.birthText = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(c.birth);
+    c.curdateText = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(c.curdate);
+    c.dbupddateText = GlobalFormatters::dbDateTimeMSecFormatter()->stringFromDate(c.dbupddate);
+    return c;
+}
+
+std::vector<Customer> customers(int count, char prefix) {
+    std::vector<Customer> list;
+    list.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) list.push_back(customerAt(i, prefix));
+    return list;
+}
+
+std::shared_ptr<BenchCustomer> recordOf(const Customer& c) {
+    auto r = std::make_shared<BenchCustomer>();
+    r->setCode(c.code);
+    r->setName(c.name);
+    r->setSurname(c.surname);
+    r->setCity(c.city);
+    r->setAddress(c.address);
+    r->setPhone(c.phone);
+    r->setEmail(c.email);
+    r->setPoints(c.points);
+    r->setBalance(c.balance);
+    r->setBirth(c.birth);
+    r->setActive(c.active);
+    r->setStore(c.store);
+    r->setCurdate(c.curdate);
+    r->setDbupddate(c.dbupddate);
+    return r;
+}
+
+double secondsOf(const std::function<void()>& block) {
+    auto start = std::chrono::steady_clock::now();
+    block();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "bench_orm: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// ---- The raw path: one handle of its own on the same file ----
+
+class Raw {
+public:
+    explicit Raw(const std::string& path) {
+        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("cannot open " + path);
+        exec(std::string("PRAGMA key = '") + kDatabaseKey + "';");
+        exec("SELECT count(*) FROM sqlite_master;");
+    }
+    Raw(const Raw&) = delete;
+    Raw& operator=(const Raw&) = delete;
+    ~Raw() {
+        for (sqlite3_stmt* s : m_statements) sqlite3_finalize(s);
+        sqlite3_close(m_db);
+    }
+
+    void exec(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            die(sql + ": " + (message ? message : "?"));
+    }
+    sqlite3_stmt* prepare(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sql + ": " + sqlite3_errmsg(m_db));
+        m_statements.push_back(s);
+        return s;
+    }
+    void run(sqlite3_stmt* s) {
+        if (sqlite3_step(s) != SQLITE_DONE) die(std::string("step: ") + sqlite3_errmsg(m_db));
+        sqlite3_reset(s);
+    }
+
+private:
+    sqlite3* m_db{nullptr};
+    std::vector<sqlite3_stmt*> m_statements;
+};
+
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Binds the customer's columns from `first` on, in kColumns order.
+void bindCustomer(sqlite3_stmt* s, int first, const Customer& c) {
+    bindText(s, first + 0, c.code);
+    bindText(s, first + 1, c.name);
+    bindText(s, first + 2, c.surname);
+    bindText(s, first + 3, c.city);
+    bindText(s, first + 4, c.address);
+    bindText(s, first + 5, c.phone);
+    bindText(s, first + 6, c.email);
+    sqlite3_bind_int64(s, first + 7, c.points);
+    sqlite3_bind_double(s, first + 8, c.balance);
+    bindText(s, first + 9, c.birthText);
+    sqlite3_bind_int64(s, first + 10, c.active);
+    bindText(s, first + 11, c.store);
+    bindText(s, first + 12, c.curdateText);
+    bindText(s, first + 13, c.dbupddateText);
+}
+
+struct RawInsert {
+    sqlite3_stmt* begin;
+    sqlite3_stmt* commit;
+    sqlite3_stmt* row;
+    sqlite3_stmt* log;
+    std::string logDate;
+};
+
+RawInsert prepareInsert(Raw& raw) {
+    const std::string marks = "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?";
+    RawInsert insert;
+    insert.begin = raw.prepare("BEGIN IMMEDIATE TRANSACTION;");
+    insert.commit = raw.prepare("COMMIT TRANSACTION;");
+    insert.row = raw.prepare(std::string("INSERT INTO bench_customer (") + kColumns + ") VALUES (" + marks + ");");
+    insert.log = raw.prepare(std::string("INSERT INTO bench_customer_log (log_transfer, log_transfer2, log_action, "
+                                         "log_date, ") +
+                             kColumns + ") VALUES (0, 0, 'INSERT', ?, " + marks + ");");
+    insert.logDate = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(ns::Date::now());
+    return insert;
+}
+
+// The three statements the record layer runs for a new record (existence check, log row, row) as literal texts
+// quoted with SQLite's own "%Q", each prepared, run and finalized: what literal SQL costs without the layer.
+void rawLiteralSave(Raw& raw, const RawInsert& insert, const Customer& c) {
+    auto values = [&c] {
+        char* text = sqlite3_mprintf("%Q, %Q, %Q, %Q, %Q, %Q, %Q, %lld, %.17g, %Q, %lld, %Q, %Q, %Q", c.code.c_str(),
+                                     c.name.c_str(), c.surname.c_str(), c.city.c_str(), c.address.c_str(),
+                                     c.phone.c_str(), c.email.c_str(), c.points, c.balance, c.birthText.c_str(),
+                                     c.active, c.store.c_str(), c.curdateText.c_str(), c.dbupddateText.c_str());
+        std::string out(text);
+        sqlite3_free(text);
+        return out;
+    };
+    char* exists = sqlite3_mprintf("SELECT 1 AS IsFound FROM bench_customer WHERE code = %Q LIMIT 1;", c.code.c_str());
+    raw.exec(exists);
+    sqlite3_free(exists);
+    const std::string row = values();
+    raw.exec(std::string("INSERT INTO bench_customer_log (log_transfer, log_transfer2, log_action, log_date, ") +
+             kColumns + ") VALUES (0, 0, 'INSERT', '" + insert.logDate + "', " + row + ");");
+    raw.exec(std::string("INSERT INTO bench_customer (") + kColumns + ") VALUES (" + row + ");");
+}
+
+void rawSave(Raw& raw, RawInsert& insert, const Customer& c) {
+    bindText(insert.log, 1, insert.logDate);
+    bindCustomer(insert.log, 2, c);
+    raw.run(insert.log);
+    bindCustomer(insert.row, 1, c);
+    raw.run(insert.row);
+}
+
+struct ReadCustomer {
+    std::string code, name, surname, city, address, phone, email, store, birth, curdate, dbupddate;
+    long long points{0}, active{0};
+    double balance{0};
+};
+
+std::string textAt(sqlite3_stmt* s, int i) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
+}
+
+ReadCustomer readCustomer(sqlite3_stmt* s) {
+    ReadCustomer c;
+    c.code = textAt(s, 0);
+    c.name = textAt(s, 1);
+    c.surname = textAt(s, 2);
+    c.city = textAt(s, 3);
+    c.address = textAt(s, 4);
+    c.phone = textAt(s, 5);
+    c.email = textAt(s, 6);
+    c.points = sqlite3_column_int64(s, 7);
+    c.balance = sqlite3_column_double(s, 8);
+    c.birth = textAt(s, 9);
+    c.active = sqlite3_column_int64(s, 10);
+    c.store = textAt(s, 11);
+    c.curdate = textAt(s, 12);
+    c.dbupddate = textAt(s, 13);
+    return c;
+}
+
+// ---- The container ----
+
+std::string makeContainer() {
+    char pattern[] = "/tmp/orvan-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) die("cannot create a temporary container");
+    std::string root = pattern;
+    ns::FileManager::setContainerRoot(root);
+    std::string bundle = root + "/Bundle";
+    std::filesystem::create_directories(bundle);
+    ns::Error error;
+    auto write = [&](const std::string& name, const ns::Value& value) {
+        if (!ns::PropertyList::writeFile(value, bundle + "/" + name, true, &error)) die("cannot write " + name);
+    };
+    write("Info.plist", ns::Value{{"CFBundleIdentifier", "bench.orvan.orm"}, {"AppName", "OrvanBench"}});
+    write("db.plist", ns::Value{{kDataSource, ns::Value{{"type", "sqlite"}, {"database", kDatabaseFile}}}});
+    write("GeneralAppSettings.plist",
+          ns::Value{{"DEFAULT", ns::Value{{"Database", ns::Value{{"DATABASE_KEY", kDatabaseKey}}}}}});
+    ns::Bundle::setMainBundlePath(bundle);
+    return root;
+}
+
+std::string g_onlyPhase;  // empty: every phase, kRuns times
+
+// The best of kRuns runs of a phase; 0 for a phase left out.
+double best(const char* phase, const std::function<double()>& run) {
+    if (!g_onlyPhase.empty() && g_onlyPhase != phase) return 0;
+    double result = 1e300;
+    for (int i = 0; i < (g_onlyPhase.empty() ? kRuns : 1); ++i) result = std::min(result, run());
+    return result;
+}
+
+double ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+void line(const char* what, double seconds, int count) {
+    std::printf("  %-64s %9.2f us/record  (%d records)\n", what, seconds * 1e6 / count, count);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) g_onlyPhase = argv[1];
+    std::string root = makeContainer();
+    std::string library = GlobalMethods::getApplicationLibraryPath().value_or("");
+    if (library.empty()) die("no library folder");
+    std::filesystem::create_directories(library);
+    std::string path = library + "/" + kDatabaseFile;
+    {
+        Raw create(path);
+        create.exec(std::string("CREATE TABLE bench_customer (") + kColumnTypes + ");");
+        create.exec(std::string("CREATE TABLE bench_customer_log (log_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                "log_action VARCHAR(10), log_date DATETIME, log_transfer INTEGER DEFAULT 0, "
+                                "log_transfer_date DATETIME, log_transfer2 INTEGER DEFAULT 0, log_transfer2_date "
+                                "DATETIME, ") +
+                    ns::replacingOccurrences(kColumnTypes, " PRIMARY KEY", "") + ");");
+    }
+    // The holder keeps one connection open, so that a save's own transaction costs a check-out, not an open.
+    AppDBConnection& holder = AppDBConnection::sharedDBConnection();
+    holder.setUseGlobalConnection(true);
+    Raw raw(path);
+    auto empty = [&] { raw.exec("DELETE FROM bench_customer; DELETE FROM bench_customer_log;"); };
+
+    const std::vector<Customer> perRecord = customers(kPerRecordCount, 'P');
+    const std::vector<Customer> batched = customers(kBatchSize * kBatchCount, 'B');
+    std::printf("bench_orm: %zu columns per row, %s\n", BenchCustomer::staticOrmClass().columnsNamesArray().size(),
+                path.c_str());
+
+    // (a) the record layer
+    double ormOwn = best("own", [&] {
+        empty();
+        std::vector<std::shared_ptr<BenchCustomer>> records;
+        for (const Customer& c : perRecord) records.push_back(recordOf(c));
+        return secondsOf([&] {
+            for (const auto& r : records) r->saveOnConnection(nullptr);
+        });
+    });
+    // The same with the holder's per-use mode, where every own transaction opens (and keys) the database anew.
+    double ormPerUse = best("per-use", [&] {
+        empty();
+        holder.closeAllConnections();
+        holder.setUseGlobalConnection(false);
+        std::vector<std::shared_ptr<BenchCustomer>> records;
+        for (int i = 0; i < kPerUseCount; ++i) records.push_back(recordOf(perRecord[static_cast<std::size_t>(i)]));
+        double seconds = secondsOf([&] {
+            for (const auto& r : records) r->saveOnConnection(nullptr);
+        });
+        holder.setUseGlobalConnection(true);
+        return seconds;
+    });
+    double ormBatch = best("batch", [&] {
+        empty();
+        std::vector<std::vector<std::shared_ptr<NEBOrmModel>>> batches(kBatchCount);
+        for (int i = 0; i < kBatchSize * kBatchCount; ++i) batches[i / kBatchSize].push_back(recordOf(batched[i]));
+        return secondsOf([&] {
+            for (const auto& batch : batches) {
+                ns::Error error;
+                NEBOrmModel::saveModelsArray(batch, &error);
+                if (!error.domain.empty()) die("batch: " + error.domain);
+            }
+        });
+    });
+
+    // (b) raw prepared statements
+    RawInsert insert = prepareInsert(raw);
+    double rawOwn = best("raw-own", [&] {
+        empty();
+        return secondsOf([&] {
+            for (const Customer& c : perRecord) {
+                raw.run(insert.begin);
+                rawSave(raw, insert, c);
+                raw.run(insert.commit);
+            }
+        });
+    });
+    double rawBatch = best("raw-batch", [&] {
+        empty();
+        return secondsOf([&] {
+            for (int b = 0; b < kBatchCount; ++b) {
+                raw.run(insert.begin);
+                for (int i = 0; i < kBatchSize; ++i) rawSave(raw, insert, batched[b * kBatchSize + i]);
+                raw.run(insert.commit);
+            }
+        });
+    });
+
+    double rawLiteralBatch = best("raw-literal-batch", [&] {
+        empty();
+        return secondsOf([&] {
+            for (int b = 0; b < kBatchCount; ++b) {
+                raw.run(insert.begin);
+                for (int i = 0; i < kBatchSize; ++i) rawLiteralSave(raw, insert, batched[b * kBatchSize + i]);
+                raw.run(insert.commit);
+            }
+        });
+    });
+
+    // (c) reading: the table holds the batched customers, written the raw way outside the timing
+    empty();
+    raw.run(insert.begin);
+    for (const Customer& c : batched) rawSave(raw, insert, c);
+    raw.run(insert.commit);
+    double ormLoad = best("load", [&] {
+        std::size_t count = 0;
+        double seconds = secondsOf([&] {
+            auto select = NEBOrmSelectStatement::initWithModel(&BenchCustomer::staticOrmClass(), "");
+            count = select->query<BenchCustomer>().size();
+        });
+        if (count != static_cast<std::size_t>(kLoadCount)) die("the record select read " + std::to_string(count));
+        return seconds;
+    });
+    sqlite3_stmt* selectAll = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer;");
+    double rawLoad = best("raw-load", [&] {
+        std::vector<ReadCustomer> rows;
+        double seconds = secondsOf([&] {
+            while (sqlite3_step(selectAll) == SQLITE_ROW) rows.push_back(readCustomer(selectAll));
+            sqlite3_reset(selectAll);
+        });
+        if (rows.size() != static_cast<std::size_t>(kLoadCount))
+            die("the raw select read " + std::to_string(rows.size()));
+        return seconds;
+    });
+    double ormKeyed = best("keyed", [&] {
+        return secondsOf([&] {
+            for (int i = 0; i < kKeyedLoadCount; ++i) {
+                BenchCustomer record;
+                record.setCode(batched[static_cast<std::size_t>(i * 5)].code);
+                record.load();
+            }
+        });
+    });
+    sqlite3_stmt* selectOne = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer WHERE code = ?;");
+    double rawKeyed = best("raw-keyed", [&] {
+        return secondsOf([&] {
+            for (int i = 0; i < kKeyedLoadCount; ++i) {
+                bindText(selectOne, 1, batched[static_cast<std::size_t>(i * 5)].code);
+                if (sqlite3_step(selectOne) != SQLITE_ROW) die("a keyed row is missing");
+                ReadCustomer row = readCustomer(selectOne);
+                sqlite3_reset(selectOne);
+            }
+        });
+    });
+
+    std::printf("(a) record layer, row + log row:\n");
+    line("one own transaction per record (kept-open connection)", ormOwn, kPerRecordCount);
+    line("one own transaction per record (per-use connection)", ormPerUse, kPerUseCount);
+    line("one batch transaction per 1000 records", ormBatch, kBatchSize * kBatchCount);
+    std::printf("(b) raw prepared statements, row + log row:\n");
+    line("one transaction per record", rawOwn, kPerRecordCount);
+    line("one transaction per 1000 records", rawBatch, kBatchSize * kBatchCount);
+    line("literal texts (check, log row, row), one transaction per 1000", rawLiteralBatch, kBatchSize * kBatchCount);
+    std::printf("(c) reading:\n");
+    line("record select of the whole table", ormLoad, kLoadCount);
+    line("raw prepared select of the same columns", rawLoad, kLoadCount);
+    line("load() by key", ormKeyed, kKeyedLoadCount);
+    line("raw prepared select by key", rawKeyed, kKeyedLoadCount);
+    std::printf("ratios (record layer / raw; the goal is at most 2 for batched saves and loads):\n");
+    std::printf("  save, transaction per record   %6.2f\n", ratio(ormOwn, rawOwn));
+    std::printf("  save, transaction per 1000     %6.2f   (against the literal texts: %.2f)\n",
+                ratio(ormBatch, rawBatch), ratio(ormBatch, rawLiteralBatch));
+    std::printf("  load, whole table              %6.2f\n", ratio(ormLoad, rawLoad));
+    std::printf("  load, by key                   %6.2f\n", ratio(ormKeyed, rawKeyed));
+
+    holder.closeAllConnections();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    return 0;
+}

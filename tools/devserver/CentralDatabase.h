@@ -1,0 +1,89 @@
+// The central database of the development web service: one SQLCipher file used without a key (so it is a plain
+// SQLite file that any SQLite shell can open), reached through one connection.
+//
+// Every operation takes the connection's lock for its duration. The lock is recursive, so the body of a
+// transaction (and the procedures it calls) may use every other operation; other threads wait until the
+// transaction ends. Failures of the database throw SqlError with the database's own message.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ns/Error.h"
+#include "ns/Value.h"
+
+struct sqlite3;
+
+namespace devserver {
+
+// A failure reported by the database: its message and its (extended) result code.
+class SqlError : public std::runtime_error {
+public:
+    SqlError(const std::string& message, int code) : std::runtime_error(message), m_code(code) {}
+    int code() const { return m_code; }
+
+private:
+    int m_code{0};
+};
+
+// The rows of one statement. Values are integers, reals, strings, data or the null object.
+struct QueryResult {
+    std::vector<std::string> columns;
+    std::vector<std::vector<ns::Value>> rows;
+
+    // Each row as a dictionary from column name to value.
+    ns::Array rowDictionaries() const;
+    // The first column of the first row; nil when there is no row.
+    ns::Value scalar() const;
+};
+
+class CentralDatabase {
+public:
+    // Opens the file, creating it when missing. nullptr, with the database's message in the error's domain,
+    // when it cannot be opened.
+    static std::unique_ptr<CentralDatabase> open(const std::string& path, ns::Error* error = nullptr);
+    ~CentralDatabase();
+    CentralDatabase(const CentralDatabase&) = delete;
+    CentralDatabase& operator=(const CentralDatabase&) = delete;
+
+    // Runs every statement of the text, discarding rows. Throws SqlError.
+    void execute(std::string_view sql);
+    // Runs one statement with positional parameters (?1, ?2 ... bound from the values) and answers its rows.
+    // Throws SqlError, also when the text holds more than one statement.
+    QueryResult query(std::string_view sql, const std::vector<ns::Value>& parameters = {});
+    // Runs the body between BEGIN IMMEDIATE and COMMIT; when the body throws, rolls back and throws again.
+    void transaction(const std::function<void()>& body);
+
+    // While a Restriction lives (on the thread that holds the lock), statements may only read and write rows:
+    // schema changes, ATTACH, PRAGMA and transaction control are refused by the database at preparation.
+    class Restriction {
+    public:
+        explicit Restriction(CentralDatabase& database);
+        ~Restriction();
+        Restriction(const Restriction&) = delete;
+        Restriction& operator=(const Restriction&) = delete;
+
+    private:
+        CentralDatabase& m_database;
+        std::unique_lock<std::recursive_mutex> m_lock;
+    };
+
+    // Holds the connection for a sequence of operations that must not interleave with other threads.
+    std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock<std::recursive_mutex>(m_mutex); }
+
+private:
+    explicit CentralDatabase(sqlite3* handle);
+    static int authorize(void* self, int action, const char*, const char*, const char*, const char*);
+    [[noreturn]] void fail(int code) const;
+
+    sqlite3* m_handle{nullptr};
+    std::recursive_mutex m_mutex;
+    bool m_restricted{false};
+};
+
+}  // namespace devserver

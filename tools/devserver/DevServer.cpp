@@ -1,0 +1,530 @@
+#include "DevServer.h"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "CentralDatabase.h"
+#include "ChangeLog.h"
+#include "ExecuteService.h"
+#include "ServerProcedures.h"
+#include "VersionScripts.h"
+#include "ns/Crypto.h"
+#include "ns/JSON.h"
+#include "ns/Log.h"
+
+namespace devserver {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr int kExpiredStatus = 998;
+constexpr int kUnauthorizedStatus = 401;
+constexpr std::int64_t kSignatureRejected = 100;
+constexpr std::size_t kTokenBytes = 32;
+constexpr auto kListenWait = std::chrono::seconds(5);  // bound of every wait for the listener to change
+constexpr auto kRebindWait = std::chrono::seconds(3);  // how long a port may stay busy after a refusal
+constexpr time_t kKeepAliveSeconds = 1;                // also bounds how long stopping waits for idle clients
+
+std::string serialize(const ns::Value& value) { return ns::JSON::serialize(value).value_or("{}"); }
+
+// JSON has no binary values: data become hexadecimal text.
+ns::Value jsonSafe(const ns::Value& value) {
+    if (value.isData()) return ns::Value(ns::hexString(value.data()));
+    if (value.isDictionary()) {
+        ns::Dictionary d;
+        for (const auto& [k, v] : value.dictionary()) d[k] = jsonSafe(v);
+        return ns::Value(std::move(d));
+    }
+    if (value.isArray()) {
+        ns::Array a;
+        for (const auto& v : value.array()) a.push_back(jsonSafe(v));
+        return ns::Value(std::move(a));
+    }
+    return value;
+}
+
+std::string answer(bool success, ns::Array rows) {
+    ns::Dictionary d;
+    d[ns::Value("Success")] = ns::Value(success);
+    d[ns::Value("Data")] = jsonSafe(ns::Value(std::move(rows)));
+    // JSON carries only UTF-8: a text column (or a quoted statement) that is not cannot be answered as it is.
+    return ns::JSON::serialize(ns::Value(std::move(d)))
+        .value_or(R"({"Data":[{"InsDate":2,"LogId":0,"Statement":"The answer holds text that is not UTF-8."}],)"
+                  R"("Success":false})");
+}
+
+std::string errorAnswer(std::int64_t code, std::int64_t detail, const std::string& text) {
+    ns::Dictionary row;
+    row[ns::Value("InsDate")] = ns::Value(static_cast<long long>(code));
+    row[ns::Value("LogId")] = ns::Value(static_cast<long long>(detail));
+    row[ns::Value("Statement")] = ns::Value(text);
+    return answer(false, ns::Array{ns::Value(std::move(row))});
+}
+
+bool constantTimeEqual(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+ns::Error makeError(const std::string& message) {
+    return ns::Error::withDescription(DevServer::kErrorDomain, 0, message);
+}
+
+}  // namespace
+
+struct DevServer::Impl {
+    explicit Impl(DevServerOptions o) : options(std::move(o)) {}
+
+    DevServerOptions options;
+    ProcedureRegistry registry;
+    FaultSwitch faults;
+
+    std::mutex databaseMutex;  // guards the pointers below (the database locks itself for its work)
+    std::unique_ptr<CentralDatabase> database;
+    std::unique_ptr<ExecuteService> executor;
+
+    std::mutex tokenMutex;
+    std::set<std::string> tokens;
+
+    // The listener. listenMutex orders starting and stopping it.
+    std::mutex listenMutex;
+    std::unique_ptr<httplib::Server> http;
+    std::thread listenThread;
+    std::atomic<int> port{0};
+
+    // The supervisor makes the listener follow the refusal switch.
+    std::mutex superMutex;
+    std::condition_variable superChanged;
+    bool quit{false};
+    bool refuse{false};
+    std::optional<Clock::time_point> refuseUntil;
+    bool listening{false};
+    std::thread supervisor;
+
+    // --- listener ---
+
+    int startListening(int requestedPort) {
+        std::lock_guard lock(listenMutex);
+        if (http) return port;
+        auto server = std::make_unique<httplib::Server>();
+        configure(*server);
+        server->set_socket_options([](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        });
+        server->set_keep_alive_timeout(kKeepAliveSeconds);
+        int bound = 0;
+        if (requestedPort == 0) {
+            bound = server->bind_to_any_port(kHost);
+        } else {
+            // After a refusal the port may stay busy for a moment.
+            const auto deadline = Clock::now() + kRebindWait;
+            bool ok = false;
+            while (!(ok = server->bind_to_port(kHost, requestedPort)) && Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            bound = ok ? requestedPort : 0;
+        }
+        if (bound <= 0) return 0;
+        httplib::Server* raw = server.get();
+        listenThread = std::thread([raw] { raw->listen_after_bind(); });
+        // stop() only acts once the accept loop runs: wait for it (connections queue up meanwhile).
+        const auto deadline = Clock::now() + kListenWait;
+        while (!raw->is_running() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        http = std::move(server);
+        port = bound;
+        return bound;
+    }
+
+    void stopListening() {
+        std::lock_guard lock(listenMutex);
+        if (!http) return;
+        http->stop();
+        if (listenThread.joinable()) listenThread.join();
+        http.reset();
+    }
+
+    void supervise() {
+        std::unique_lock lock(superMutex);
+        while (!quit) {
+            if (refuse && refuseUntil && Clock::now() >= *refuseUntil) {
+                refuse = false;
+                refuseUntil.reset();
+                if (faults.current().mode == FaultMode::Refuse) faults.clear();
+            }
+            if (refuse && listening) {
+                lock.unlock();
+                stopListening();
+                lock.lock();
+                listening = false;
+                superChanged.notify_all();
+                continue;
+            }
+            if (!refuse && !listening) {
+                lock.unlock();
+                const bool ok = startListening(port) > 0;
+                lock.lock();
+                listening = ok;
+                superChanged.notify_all();
+                if (!ok) superChanged.wait_for(lock, std::chrono::milliseconds(100));
+                continue;
+            }
+            if (refuse && refuseUntil)
+                superChanged.wait_until(lock, *refuseUntil);
+            else
+                superChanged.wait(lock);
+        }
+    }
+
+    // Sets the switch; with `wait`, returns once the listener follows it (bounded).
+    void applyFault(const Fault& fault, bool wait) {
+        faults.set(fault);
+        std::unique_lock lock(superMutex);
+        refuse = fault.mode == FaultMode::Refuse;
+        refuseUntil.reset();
+        if (refuse && fault.delayMs > 0) refuseUntil = Clock::now() + std::chrono::milliseconds(fault.delayMs);
+        superChanged.notify_all();
+        if (!wait || !supervisor.joinable()) return;
+        superChanged.wait_for(lock, kListenWait, [this] { return quit || listening == !refuse; });
+    }
+
+    // --- requests ---
+
+    void configure(httplib::Server& server) {
+        server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+            if (req.method != "HEAD") return httplib::Server::HandlerResponse::Unhandled;
+            handleProbe(res);
+            return httplib::Server::HandlerResponse::Handled;
+        });
+        server.Post(R"(.*/api/execute/([A-Za-z]+))",
+                    [this](const httplib::Request& req, httplib::Response& res) { handleExecute(req, res); });
+        server.Get(R"(.*/token)", [this](const httplib::Request&, httplib::Response& res) { handleToken(res); });
+        server.Post(R"(.*/token)", [this](const httplib::Request&, httplib::Response& res) { handleToken(res); });
+        server.Post("/admin/faults",
+                    [this](const httplib::Request& req, httplib::Response& res) { handleAdmin(req, res); });
+        server.Get("/admin/faults", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(faultJson(faults.current()), kJsonType);
+        });
+        if (options.verbose) {
+            server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+                std::string line = "[devserver] " + req.method + " " + req.path + " -> " + std::to_string(res.status);
+                if (req.method == "POST" && !req.body.empty()) line += " " + req.body.substr(0, 500);
+                ns::NSLog(line);
+            });
+        }
+    }
+
+    // Answers the statuses that replace the whole request; true when it did.
+    static bool answerStatusFault(const Fault& fault, httplib::Response& res) {
+        if (fault.mode == FaultMode::Http500) {
+            res.status = 500;
+            res.set_content("Internal Server Error", "text/plain");
+            return true;
+        }
+        if (fault.mode == FaultMode::Http998) {
+            res.status = kExpiredStatus;
+            return true;
+        }
+        return false;
+    }
+
+    // Sets the body, spoiled by the fault that applies.
+    void sendBody(const Fault& fault, httplib::Response& res, const std::string& body) {
+        switch (fault.mode) {
+            case FaultMode::Slow:
+                faults.sleep(fault.delayMs);
+                res.set_content(body, kJsonType);
+                return;
+            case FaultMode::Malformed:
+                res.set_content(body.substr(0, body.size() / 2), kJsonType);
+                return;
+            case FaultMode::Drop: {
+                auto shared = std::make_shared<std::string>(body);
+                res.set_content_provider(shared->size(), kJsonType, [shared](size_t, size_t, httplib::DataSink& sink) {
+                    sink.write(shared->data(), shared->size() / 2);
+                    return false;  // ends the answer here: the connection is closed
+                });
+                return;
+            }
+            default:
+                res.set_content(body, kJsonType);
+        }
+    }
+
+    void handleProbe(httplib::Response& res) {
+        const Fault fault = faults.take(FaultScope::Probe, false);
+        if (answerStatusFault(fault, res)) return;
+        if (fault.mode == FaultMode::Slow) faults.sleep(fault.delayMs);
+        res.status = 200;
+    }
+
+    void handleToken(httplib::Response& res) {
+        const Fault fault = faults.take(FaultScope::Token, true);
+        if (answerStatusFault(fault, res)) return;
+        const std::string token = issueToken();
+        sendBody(fault, res, serialize(ns::Value{{"BearerToken", ns::Value(token)}}));
+    }
+
+    std::string issueToken() {
+        ns::Data bytes;
+        if (!ns::randomBytes(kTokenBytes, &bytes)) bytes.assign(kTokenBytes, 0);
+        const std::string token = ns::hexString(bytes);
+        std::lock_guard lock(tokenMutex);
+        tokens.insert(token);
+        return token;
+    }
+
+    // Whether the request may be run; otherwise the answer is set.
+    bool authenticate(const httplib::Request& req, httplib::Response& res) {
+        if (options.bearer) {
+            static const std::string kScheme = "Bearer ";
+            const std::string header = req.get_header_value("Authorization");
+            bool known = false;
+            if (header.rfind(kScheme, 0) == 0) {
+                std::lock_guard lock(tokenMutex);
+                known = tokens.count(header.substr(kScheme.size())) > 0;
+            }
+            if (!known) res.status = kExpiredStatus;
+            return known;
+        }
+        if (options.hmacKey.empty()) return true;
+        const std::string expected = ns::hexString(ns::hmacSha256(options.hmacKey, req.body));
+        if (constantTimeEqual(req.get_header_value("APISecret"), expected)) return true;
+        res.status = kUnauthorizedStatus;
+        res.set_content(errorAnswer(0, kSignatureRejected, ""), kJsonType);
+        return false;
+    }
+
+    void handleExecute(const httplib::Request& req, httplib::Response& res) {
+        const std::string kind = req.matches[1];
+        if (kind != "query" && kind != "nonquery") {
+            res.status = 404;
+            return;
+        }
+        const Fault fault = faults.take(FaultScope::Execute, true);
+        if (answerStatusFault(fault, res)) return;
+        if (!authenticate(req, res)) return;
+
+        const auto body = ns::JSON::parse(req.body);
+        if (!body || !body->isDictionary() || !(*body)["sQuery"].isString()) {
+            res.status = 400;
+            res.set_content(errorAnswer(ExecuteOutcome::kSqlErrorCode, 0,
+                                        "The request body must be a JSON object with the text \"sQuery\"."),
+                            kJsonType);
+            return;
+        }
+        ExecuteOutcome outcome;
+        {
+            std::lock_guard lock(databaseMutex);
+            if (!executor) {
+                res.status = 503;
+                return;
+            }
+            outcome = executor->run((*body)["sQuery"].string(), (*body)["terminal"], kind == "query");
+        }
+        const std::string text = outcome.success
+                                     ? answer(true, std::move(outcome.rows))
+                                     : errorAnswer(outcome.errorCode, outcome.errorDetail, outcome.errorText);
+        sendBody(fault, res, text);
+    }
+
+    static std::string faultJson(const Fault& fault) {
+        static const char* kScopes[] = {"any", "execute", "token", "probe"};
+        return serialize(ns::Value{{"mode", ns::Value(Fault::nameOf(fault.mode))},
+                                   {"count", ns::Value(fault.count)},
+                                   {"delayMs", ns::Value(fault.delayMs)},
+                                   {"scope", ns::Value(kScopes[static_cast<int>(fault.scope)])}});
+    }
+
+    void handleAdmin(const httplib::Request& req, httplib::Response& res) {
+        const auto body = ns::JSON::parse(req.body);
+        std::optional<FaultMode> mode;
+        std::optional<FaultScope> scope = FaultScope::Any;
+        if (body && body->isDictionary()) {
+            mode = Fault::modeNamed((*body)["mode"].stringValue());
+            if ((*body)["scope"].isString()) scope = Fault::scopeNamed((*body)["scope"].string());
+        }
+        if (!mode || !scope) {
+            res.status = 400;
+            res.set_content(serialize(ns::Value{{"error", ns::Value("expected {\"mode\": none|refuse|http500|"
+                                                                    "http998|malformed|slow|drop, \"count\": n, "
+                                                                    "\"delayMs\": ms, \"scope\": any|execute|"
+                                                                    "token|probe}")}}),
+                            kJsonType);
+            return;
+        }
+        Fault fault;
+        fault.mode = *mode;
+        fault.scope = *scope;
+        fault.count = static_cast<int>((*body)["count"].integerValue());
+        fault.delayMs = static_cast<int>((*body)["delayMs"].integerValue());
+        if (fault.mode == FaultMode::Refuse && fault.delayMs <= 0) fault.delayMs = kAdminRefuseMs;
+        res.set_content(faultJson(fault), kJsonType);
+        // The listener must not be stopped from one of its own request threads: the supervisor does it.
+        applyFault(fault, false);
+    }
+};
+
+DevServer::DevServer(DevServerOptions options) : m_impl(std::make_unique<Impl>(std::move(options))) {}
+
+DevServer::~DevServer() { stop(); }
+
+int DevServer::start(int port, ns::Error* error) {
+    Impl& d = *m_impl;
+    if (d.port > 0 && d.supervisor.joinable()) return d.port;
+    {
+        std::lock_guard lock(d.databaseMutex);
+        ns::Error openError;
+        auto database = CentralDatabase::open(d.options.databasePath, &openError);
+        if (!database) {
+            ns::setError(error, makeError("Cannot open the central database " + d.options.databasePath + ": " +
+                                          openError.domain));
+            return 0;
+        }
+        try {
+            ChangeLog::createServerTables(*database);
+            ChangeLog::dropTriggers(*database);  // data that version lists add is not sent to devices
+            VersionScripts::applyPending(*database, d.options.scriptsDirectory, d.options.company);
+            ChangeLog::createTriggers(*database);
+            ServerProcedures::registerBuiltIns(d.registry, VersionScripts::procedureNames(d.options.scriptsDirectory));
+        } catch (const std::exception& e) {
+            ns::setError(error, makeError(e.what()));
+            return 0;
+        }
+        d.database = std::move(database);
+        d.executor = std::make_unique<ExecuteService>(*d.database, d.registry);
+    }
+    d.faults.resetInterrupt();
+    const int bound = d.startListening(port);
+    if (bound <= 0) {
+        ns::setError(error, makeError("Cannot listen on " + std::string(kHost) + ":" + std::to_string(port)));
+        std::lock_guard lock(d.databaseMutex);
+        d.executor.reset();
+        d.database.reset();
+        return 0;
+    }
+    {
+        std::lock_guard lock(d.superMutex);
+        d.quit = false;
+        d.listening = true;
+    }
+    d.supervisor = std::thread([&d] { d.supervise(); });
+    return bound;
+}
+
+void DevServer::stop() {
+    Impl& d = *m_impl;
+    {
+        std::lock_guard lock(d.superMutex);
+        d.quit = true;
+    }
+    d.superChanged.notify_all();
+    d.faults.interrupt();
+    if (d.supervisor.joinable()) d.supervisor.join();
+    d.stopListening();
+    std::lock_guard lock(d.databaseMutex);
+    d.executor.reset();
+    d.database.reset();
+}
+
+int DevServer::port() const { return m_impl->port; }
+
+std::string DevServer::baseUrl() const { return "http://" + std::string(kHost) + ":" + std::to_string(port()); }
+
+ProcedureRegistry& DevServer::procedures() { return m_impl->registry; }
+
+bool DevServer::executeCentral(const std::string& sql, ns::Error* error) {
+    std::lock_guard lock(m_impl->databaseMutex);
+    CentralDatabase* db = m_impl->database.get();
+    if (!db) {
+        ns::setError(error, makeError("The service is not started."));
+        return false;
+    }
+    try {
+        db->transaction([&] {
+            ChangeLog::setTerminal(*db, ns::Value::null());
+            db->execute(sql);
+        });
+        return true;
+    } catch (const std::exception& e) {
+        ns::setError(error, makeError(e.what()));
+        return false;
+    }
+}
+
+std::optional<ns::Array> DevServer::queryCentral(const std::string& sql, ns::Error* error) {
+    std::lock_guard lock(m_impl->databaseMutex);
+    CentralDatabase* db = m_impl->database.get();
+    if (!db) {
+        ns::setError(error, makeError("The service is not started."));
+        return std::nullopt;
+    }
+    try {
+        return db->query(sql).rowDictionaries();
+    } catch (const std::exception& e) {
+        ns::setError(error, makeError(e.what()));
+        return std::nullopt;
+    }
+}
+
+bool DevServer::addModuleTable(const std::string& module, const std::string& table, ns::Error* error) {
+    std::lock_guard lock(m_impl->databaseMutex);
+    CentralDatabase* db = m_impl->database.get();
+    if (!db) {
+        ns::setError(error, makeError("The service is not started."));
+        return false;
+    }
+    try {
+        db->query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
+                  {ns::Value(module), ns::Value(table)});
+        return true;
+    } catch (const std::exception& e) {
+        ns::setError(error, makeError(e.what()));
+        return false;
+    }
+}
+
+std::vector<ProcedureCall> DevServer::procedureCalls() {
+    std::vector<ProcedureCall> out;
+    std::lock_guard lock(m_impl->databaseMutex);
+    if (!m_impl->database) return out;
+    const auto result = m_impl->database->query(
+        "SELECT name, arguments, terminal, call_date FROM server_procedure_call ORDER BY call_id");
+    for (const auto& row : result.rows) {
+        ProcedureCall call;
+        call.name = row[0].string();
+        call.terminal = row[2];
+        call.callDate = row[3].stringValue();
+        if (const auto list = ns::JSON::parse(row[1].stringValue())) {
+            for (const auto& pair : list->array()) call.arguments.push_back({pair.at(0).stringValue(), pair.at(1)});
+        }
+        out.push_back(std::move(call));
+    }
+    return out;
+}
+
+std::string DevServer::issueBearerToken() { return m_impl->issueToken(); }
+
+void DevServer::revokeBearerTokens() {
+    std::lock_guard lock(m_impl->tokenMutex);
+    m_impl->tokens.clear();
+}
+
+void DevServer::setFault(const Fault& fault) { m_impl->applyFault(fault, true); }
+
+void DevServer::clearFault() { m_impl->applyFault(Fault(), true); }
+
+Fault DevServer::fault() const { return m_impl->faults.current(); }
+
+}  // namespace devserver

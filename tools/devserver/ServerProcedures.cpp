@@ -1,0 +1,116 @@
+#include "ServerProcedures.h"
+
+#include <algorithm>
+
+#include "CentralDatabase.h"
+#include "ChangeLog.h"
+#include "ProcedureRegistry.h"
+#include "ns/Strings.h"
+
+namespace devserver {
+
+namespace {
+
+ns::Value row(const ns::Value& statement, std::int64_t logId, const ns::Value& insDate) {
+    ns::Dictionary d;
+    d[ns::Value("Statement")] = statement;
+    d[ns::Value("LogId")] = ns::Value(static_cast<long long>(logId));
+    d[ns::Value("InsDate")] = insDate;
+    return ns::Value(std::move(d));
+}
+
+ns::Array noRows(CentralDatabase&, const ProcedureCall&) { return {}; }
+
+std::string quotedName(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
+}
+
+// The statements of `count` rows of a table from row `offset` on, in storage order (key order for a table
+// stored without row ids).
+ns::Array tableStatements(CentralDatabase& database, const TableShape& shape, std::int64_t offset, std::int64_t count) {
+    std::string select = "SELECT '" + ChangeLog::markerBlock(shape.name) + "' || " +
+                         ChangeLog::insertExpression(shape, "") + " FROM " + quotedName(shape.name);
+    const std::vector<ns::Value> page = {ns::Value(static_cast<long long>(count)),
+                                         ns::Value(static_cast<long long>(offset))};
+    QueryResult result;
+    try {
+        result = database.query(select + " ORDER BY rowid LIMIT ?1 OFFSET ?2", page);
+    } catch (const SqlError&) {
+        std::string order;
+        for (const auto& key : shape.keyColumns.empty() ? shape.columns : shape.keyColumns)
+            order += (order.empty() ? "" : ", ") + quotedName(key);
+        result = database.query(select + " ORDER BY " + order + " LIMIT ?1 OFFSET ?2", page);
+    }
+    ns::Array out;
+    for (const auto& r : result.rows) out.push_back(r[0]);
+    return out;
+}
+
+}  // namespace
+
+void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::vector<std::string>& extraNames) {
+    registry.addFamily("spc_", "_synchronization", &ServerProcedures::synchronization);
+    for (const char* name : {"spc_orvan_loyal_multi", "spc_orvan_calc_item_balance", kNoopProcedure})
+        registry.add(name, &noRows);
+    for (const auto& name : extraNames)
+        if (!registry.find(name)) registry.add(name, &noRows);
+}
+
+ns::Array ServerProcedures::synchronization(CentralDatabase& database, const ProcedureCall& call) {
+    const std::string module = call.argument("tbname").stringValue();
+    const std::int64_t lastId = call.integerArgument("lastid", 0);
+    std::int64_t maxLine = call.integerArgument("maxline", kDefaultMaxLine);
+    if (maxLine < 1) maxLine = kDefaultMaxLine;
+    if (module == kInitialModule) return initialDownload(database, lastId, maxLine);
+
+    const ns::Value& pda = call.argument("pda");
+    const ns::Value device = pda.isString() && !ns::isBlank(pda.string()) ? pda : ns::Value::null();
+    const auto result = database.query(
+        "SELECT l.log_id, l.statement, l.ins_date FROM server_log l WHERE l.log_id > ?1 "
+        "AND (?2 IS NULL OR l.pda IS NULL OR l.pda <> ?2) "
+        "AND (EXISTS (SELECT 1 FROM server_module m WHERE m.module = ?3 AND m.tbname = l.tbname) "
+        "OR (?3 = ?4 AND NOT EXISTS (SELECT 1 FROM server_module m WHERE m.tbname = l.tbname))) "
+        "ORDER BY l.log_id LIMIT ?5",
+        {ns::Value(static_cast<long long>(lastId)), device, ns::Value(module), ns::Value(ChangeLog::kDefaultModule),
+         ns::Value(static_cast<long long>(maxLine))});
+    ns::Array out;
+    for (const auto& r : result.rows) out.push_back(row(r[1], r[0].integerValue(), r[2]));
+    return out;
+}
+
+ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine) {
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    const std::int64_t first = std::max<std::int64_t>(lastId, 0) + 1;
+    const std::int64_t last = first + maxLine - 1;
+    ns::Array out;
+    std::int64_t before = 0;  // rows of the tables already passed
+    for (const auto& table : ChangeLog::dataTables(database)) {
+        const std::int64_t count = database.query("SELECT count(*) FROM " + quotedName(table)).scalar().integerValue();
+        const std::int64_t from = std::max(first, before + 1);
+        const std::int64_t to = std::min(last, before + count);
+        if (from <= to) {
+            const TableShape shape = ChangeLog::shapeOf(database, table);
+            const ns::Array statements = tableStatements(database, shape, from - before - 1, to - from + 1);
+            std::int64_t logId = from;
+            for (const auto& statement : statements) out.push_back(row(statement, logId++, now));
+        }
+        before += count;
+    }
+    const std::int64_t completion = before + 1;
+    if (first <= completion && completion <= last) {
+        const std::string statement =
+            ChangeLog::markerBlock("synchro_status") +
+            "INSERT OR REPLACE INTO synchro_status (packet, tbname, tipos, status, status_date, total_statements, "
+            "statements, lastid) VALUES ('" +
+            kInitialCompleted + "', '" + kInitialCompleted + "', 'GET', 1, '" + now.stringValue() + "', 0, 0, 0)";
+        out.push_back(row(ns::Value(statement), completion, now));
+    }
+    return out;
+}
+
+}  // namespace devserver

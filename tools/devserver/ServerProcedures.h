@@ -1,0 +1,49 @@
+// The procedures the development web service knows from the start.
+//
+// - "spc_<version>_synchronization" (any version word): the changes a device fetches. Arguments: @tbname (the
+//   module), @lastid (the last log id the device holds for it), @maxline (most rows, 2000 when missing or below
+//   1), @pda (the device); the others a device sends (@lastdate, @version_..., @store, ...) are accepted and not
+//   used. Answers the server_log rows with log_id > @lastid whose table belongs to the module and that another
+//   device or the server itself caused, in log_id order: {"Statement", "LogId", "InsDate"}.
+//   A table belongs to the modules that server_module names for it, and to "log_other" when it names none.
+//   The module "log_initial" answers the initial download instead (see initialDownload).
+// - "spc_orvan_loyal_multi", "spc_orvan_calc_item_balance" (follow-up procedures of a device's send) and
+//   "spc_orvan_noop" (a generic one for upgrade PROCEDURE lines and manual tests): answer no rows.
+//
+// Every call of every procedure is also recorded in server_procedure_call by the request executor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ns/Value.h"
+
+namespace devserver {
+
+class CentralDatabase;
+class ProcedureRegistry;
+struct ProcedureCall;
+
+class ServerProcedures {
+public:
+    static constexpr const char* kNoopProcedure = "spc_orvan_noop";
+    static constexpr const char* kInitialModule = "log_initial";
+    static constexpr const char* kInitialCompleted = "log_initial_completed";
+    static constexpr std::int64_t kDefaultMaxLine = 2000;
+
+    // Registers the procedures above, and a procedure that answers no rows for each of `extraNames` that is not
+    // registered yet (the names of the upgrade PROCEDURE lines).
+    static void registerBuiltIns(ProcedureRegistry& registry, const std::vector<std::string>& extraNames = {});
+
+    static ns::Array synchronization(CentralDatabase& database, const ProcedureCall& call);
+
+    // The current rows of every data table, tables by name and rows in storage order, as
+    // "|-|<tb>t</tb>|-|INSERT OR REPLACE INTO t (...) VALUES (...)" statements numbered 1..N (the LogId), followed by
+    // number N+1: the statement that stores the synchro_status row ('log_initial_completed',
+    // 'log_initial_completed', 'GET', status 1) on the device, which ends its initial download. Answers the numbers
+    // above lastId, at most maxLine of them.
+    static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
+};
+
+}  // namespace devserver

@@ -1,0 +1,142 @@
+// devserver: the development web service, run on its own for `make run` and manual tests.
+//
+// Prints "devserver listening on 127.0.0.1:<port>" once it accepts requests, and runs until SIGINT or SIGTERM,
+// then stops cleanly (exit status 0).
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "DevServer.h"
+#include "ns/FileManager.h"
+#include "ns/PropertyList.h"
+#include "ns/Strings.h"
+
+namespace {
+
+constexpr const char* kDefaultDatabase = "devserver.sqlite";
+constexpr const char* kDefaultDataSource = "Orvan_V3";
+
+const char* kUsage =
+    "usage: devserver [options]\n"
+    "  --port N            port on 127.0.0.1 (0, the default: a free port)\n"
+    "  --database PATH     central database file, created when missing (default: devserver.sqlite)\n"
+    "  --scripts DIR       database-scripts folder of version lists\n"
+    "                      (default: <resources>/DatabaseScripts/Orvan_V3)\n"
+    "  --company ID        company identifier for company-specific script lines\n"
+    "                      (default: CompanyIdentifier of <resources>/Info.plist)\n"
+    "  --hmac-key KEY      require requests signed with this key (header APISecret)\n"
+    "  --bearer            issue tokens at /token and require them (Authorization: Bearer)\n"
+    "  --module M=T[,T..]  put tables into a synchronisation module (repeatable)\n"
+    "  --verbose           log every request\n"
+    "  --help              this text\n";
+
+std::string defaultCompany() {
+    const auto info = ns::PropertyList::readFile(ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "Info.plist"));
+    return info ? (*info)["CompanyIdentifier"].stringValue() : "";
+}
+
+int gStopPipe[2] = {-1, -1};
+
+void onStopSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(gStopPipe[1], &byte, 1);
+}
+
+int usageError(const std::string& message) {
+    std::cerr << "devserver: " << message << "\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    devserver::DevServerOptions options;
+    options.databasePath = kDefaultDatabase;
+    options.scriptsDirectory = ns::appendingPathComponent(
+        ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts"), kDefaultDataSource);
+    options.company = defaultCompany();
+    int port = 0;
+    std::vector<std::pair<std::string, std::string>> modules;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= argc) return false;
+            *out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (arg == "--port") {
+            if (!value(&text)) return usageError("--port needs a number");
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (*end || n < 0 || n > 65535) return usageError("bad port " + text);
+            port = static_cast<int>(n);
+        } else if (arg == "--database") {
+            if (!value(&options.databasePath)) return usageError("--database needs a path");
+        } else if (arg == "--scripts") {
+            if (!value(&options.scriptsDirectory)) return usageError("--scripts needs a folder");
+        } else if (arg == "--company") {
+            if (!value(&options.company)) return usageError("--company needs an identifier");
+        } else if (arg == "--hmac-key") {
+            if (!value(&options.hmacKey)) return usageError("--hmac-key needs a key");
+        } else if (arg == "--bearer") {
+            options.bearer = true;
+        } else if (arg == "--verbose") {
+            options.verbose = true;
+        } else if (arg == "--module") {
+            if (!value(&text) || text.find('=') == std::string::npos) return usageError("--module needs M=T[,T...]");
+            const std::string module = text.substr(0, text.find('='));
+            for (const auto& table : ns::componentsSeparatedBy(text.substr(text.find('=') + 1), ","))
+                if (!table.empty()) modules.emplace_back(module, table);
+        } else {
+            return usageError("unknown option " + arg);
+        }
+    }
+
+    if (!ns::FileManager::defaultManager().fileExists(options.scriptsDirectory))
+        std::cerr << "devserver: no scripts folder " << options.scriptsDirectory << "; the central schema has only "
+                  << "the server's own tables\n";
+
+    // SIGINT and SIGTERM may arrive on any thread: the handler only wakes the main thread through a pipe.
+    if (pipe(gStopPipe) != 0) {
+        std::perror("devserver: pipe");
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    devserver::DevServer server(options);
+    ns::Error error;
+    const int bound = server.start(port, &error);
+    if (bound == 0) {
+        std::cerr << "devserver: " << error.localizedDescription() << "\n";
+        return 1;
+    }
+    for (const auto& [module, table] : modules) {
+        if (!server.addModuleTable(module, table, &error)) {
+            std::cerr << "devserver: " << error.localizedDescription() << "\n";
+            return 1;
+        }
+    }
+    std::printf("devserver listening on 127.0.0.1:%d\n", bound);
+    std::fflush(stdout);
+
+    char byte = 0;
+    while (read(gStopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    server.stop();
+    return 0;
+}
