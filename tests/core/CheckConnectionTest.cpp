@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
 
 #include <memory>
 #include <mutex>
@@ -10,6 +8,7 @@
 
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/JSON.h"
+#include "SelfSignedCertificate.h"
 #include "WebServiceTestSupport.h"
 #include "ns/Clock.h"
 #include "ns/ErrorObject.h"
@@ -103,22 +102,9 @@ TEST(CheckConnection, ProbesChooseTheFirstUsableAddress) {
 TEST(CheckConnection, ServerCertificatesAreVerified) {
     std::string bundle = webtest::useServersBundle();
     // A self-signed certificate for 127.0.0.1: not in the system's trust store, so never accepted.
-    EVP_PKEY* key = EVP_EC_gen("prime256v1");
-    ASSERT_NE(key, nullptr);
-    X509* cert = X509_new();
-    X509_set_version(cert, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
-    X509_set_pubkey(cert, key);
-    X509_NAME* name = X509_get_subject_name(cert);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                               0);
-    X509_set_issuer_name(cert, name);
-    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
-    auto tls = std::make_unique<httplib::SSLServer>(cert, key);
-    X509_free(cert);
-    EVP_PKEY_free(key);
+    testsupport::SelfSignedCertificate certificate;
+    ASSERT_TRUE(certificate.isValid());
+    auto tls = std::make_unique<httplib::SSLServer>(certificate.certificate(), certificate.key());
     ASSERT_TRUE(tls->is_valid());
     webtest::CannedServer canned(std::move(tls));
 

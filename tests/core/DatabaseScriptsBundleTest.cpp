@@ -48,10 +48,7 @@ Value procedure(const char* name, std::vector<const char*> arguments = {}) {
 class DatabaseScriptsBundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bundle = testsupport::tempDir() + "/ScriptsBundle";
-        std::filesystem::copy(testsupport::fixturePath("ScriptsBundle"), bundle,
-                              std::filesystem::copy_options::recursive);
-        testsupport::useBundle(bundle);
+        bundle = testsupport::useFixtureCopy("ScriptsBundle");
         dbtest::createDatabase(database(), NEBDbConnection::databaseKey(),
                                "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);");
     }

@@ -25,10 +25,7 @@ inline constexpr const char* kMainFile = "Orvan_V3.sqlite";
 // Copies tests/fixtures/DbBundle to a new folder, points the main bundle there and answers the folder, so that a
 // test may add database files to its bundle.
 inline std::string useDatabaseBundle() {
-    std::string bundle = testsupport::tempDir() + "/DbBundle";
-    std::filesystem::copy(testsupport::fixturePath("DbBundle"), bundle, std::filesystem::copy_options::recursive);
-    testsupport::useBundle(bundle);
-    return bundle;
+    return testsupport::useFixtureCopy("DbBundle");
 }
 
 inline std::string libraryPath() { return GlobalMethods::getApplicationLibraryPath().value_or(""); }

@@ -35,9 +35,7 @@ inline constexpr const char* kDataSource = "Orvan_V3";
 
 // Points the main bundle at a private copy of tests/fixtures/ServersBundle and answers the copy's folder.
 inline std::string useServersBundle() {
-    std::string bundle = testsupport::tempDir() + "/ServersBundle";
-    std::filesystem::copy(testsupport::fixturePath("ServersBundle"), bundle, std::filesystem::copy_options::recursive);
-    testsupport::useBundle(bundle);
+    std::string bundle = testsupport::useFixtureCopy("ServersBundle");
     NEBOrmModel::resetDatasourceNameForTesting();
     AuthenticationClass::resetForTesting();
     return bundle;

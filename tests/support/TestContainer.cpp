@@ -62,6 +62,13 @@ std::string fixturePath(const std::string& name) { return ns::appendingPathCompo
 
 void useBundle(const std::string& path) { ns::Bundle::setMainBundlePath(path); }
 
+std::string useFixtureCopy(const std::string& name) {
+    std::string copy = tempDir() + "/" + name;
+    std::filesystem::copy(fixturePath(name), copy, std::filesystem::copy_options::recursive);
+    useBundle(copy);
+    return copy;
+}
+
 void writePlist(const std::string& path, const ns::Value& value) {
     ns::Error error;
     ns::FileManager::defaultManager().createDirectory(ns::deletingLastPathComponent(path), true);

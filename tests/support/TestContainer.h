@@ -23,6 +23,9 @@ std::string tempDir();
 std::string fixturePath(const std::string& name);
 // Points the main bundle at a folder (a fixture, or one the test built).
 void useBundle(const std::string& path);
+// Copies the fixture of that name into a new temporary folder, points the main bundle at the copy and answers the
+// copy's path, so that a test may change its bundle.
+std::string useFixtureCopy(const std::string& name);
 // Writes a value as a property-list file, creating missing folders; fails the current test when it cannot.
 void writePlist(const std::string& path, const ns::Value& value);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "Utf8Codec.h"
 #include "ns/FileManager.h"
 
 namespace ns {
@@ -475,23 +476,7 @@ bool representable(const Value& v, int depth) {
 
 // --- strings tables ------------------------------------------------------------------------------------------
 
-void appendUtf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+using detail::appendUtf8;
 
 // Turns UTF-16 code units into UTF-8; an unpaired surrogate becomes U+FFFD.
 class Utf16Decoder {
@@ -499,7 +484,8 @@ public:
     void add(std::uint16_t unit, std::string& out) {
         if (m_high) {
             if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((static_cast<std::uint32_t>(m_high) - 0xD800) << 10) + (unit - 0xDC00));
+                appendUtf8(out, static_cast<char32_t>(0x10000 + ((static_cast<std::uint32_t>(m_high) - 0xD800) << 10) +
+                                                      (unit - 0xDC00)));
                 m_high = 0;
                 return;
             }
@@ -508,12 +494,12 @@ public:
         if (unit >= 0xD800 && unit <= 0xDBFF)
             m_high = unit;
         else if (unit >= 0xDC00 && unit <= 0xDFFF)
-            appendUtf8(out, 0xFFFD);
+            appendUtf8(out, detail::kReplacementCharacter);
         else
-            appendUtf8(out, unit);
+            appendUtf8(out, static_cast<char32_t>(unit));
     }
     void flush(std::string& out) {
-        if (m_high) appendUtf8(out, 0xFFFD);
+        if (m_high) appendUtf8(out, detail::kReplacementCharacter);
         m_high = 0;
     }
 
@@ -653,7 +639,7 @@ private:
                 std::uint32_t cp = static_cast<std::uint32_t>(e - '0');
                 for (int count = 1; count < 3 && !atEnd() && m_text[m_pos] >= '0' && m_text[m_pos] <= '7'; ++count)
                     cp = cp * 8 + static_cast<std::uint32_t>(m_text[m_pos++] - '0');
-                appendUtf8(out, cp);
+                appendUtf8(out, static_cast<char32_t>(cp));
                 continue;
             }
             switch (e) {
