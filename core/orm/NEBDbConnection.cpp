@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -35,8 +37,10 @@ constexpr double kGateLogIntervalSeconds = 3.0;
 // A query whose statement cannot be prepared is tried this often, this far apart.
 constexpr int kPrepareAttempts = 3;
 constexpr double kPrepareRetryPauseSeconds = 1.0;
-// Prepared statements kept per handle, the least recently used one finalized first.
+// Prepared statements kept per handle: the statements that repeat (the least recently used one finalized first),
+// and, on trial, the newest texts seen once (see StatementCache).
 constexpr std::size_t kStatementCacheCapacity = 128;
+constexpr std::size_t kTrialStatementCapacity = 16;
 
 constexpr std::int64_t kNotFoundCode = INT64_MAX;
 
@@ -51,42 +55,89 @@ constexpr const char* kNotOpenMessage = "'The connection is not open'";
 
 // ---- Statement cache ---------------------------------------------------------------------------------------------
 
-// The prepared statements of one handle by their text. A statement handed out is reset (and its bindings cleared)
-// by its user before the gate's lock is released, so it never runs for two users at once.
-class StatementCache {
+// Prepared statements by their text, the most recently used first; beyond the capacity the least recently used
+// one is finalized. The index views the texts held by the entries (list nodes never move), so a lookup copies
+// nothing.
+class StatementList {
 public:
-    StatementCache() = default;
-    StatementCache(const StatementCache&) = delete;
-    StatementCache& operator=(const StatementCache&) = delete;
-    ~StatementCache() { clear(); }
+    explicit StatementList(std::size_t capacity) : m_capacity(capacity) {}
+    StatementList(const StatementList&) = delete;
+    StatementList& operator=(const StatementList&) = delete;
+    ~StatementList() { clear(); }
 
+    // The statement of the text, now the most recently used; null when absent.
     sqlite3_stmt* find(std::string_view sql) {
-        auto found = m_index.find(std::string(sql));
+        auto found = m_index.find(sql);
         if (found == m_index.end()) return nullptr;
         m_entries.splice(m_entries.begin(), m_entries, found->second);
         return found->second->second;
     }
 
-    void insert(std::string sql, sqlite3_stmt* statement) {
-        m_entries.emplace_front(std::move(sql), statement);
+    // Takes the statement of the text out of the list without finalizing it; null when absent.
+    sqlite3_stmt* take(std::string_view sql) {
+        auto found = m_index.find(sql);
+        if (found == m_index.end()) return nullptr;
+        sqlite3_stmt* statement = found->second->second;
+        auto entry = found->second;
+        m_index.erase(found);
+        m_entries.erase(entry);
+        return statement;
+    }
+
+    void insert(std::string_view sql, sqlite3_stmt* statement) {
+        m_entries.emplace_front(std::string(sql), statement);
         m_index[m_entries.front().first] = m_entries.begin();
-        if (m_entries.size() > kStatementCacheCapacity) {
+        if (m_entries.size() > m_capacity) {
             sqlite3_finalize(m_entries.back().second);
             m_index.erase(m_entries.back().first);
             m_entries.pop_back();
         }
     }
 
-    // Finalizes every statement; done before the handle closes.
+    // Finalizes every statement.
     void clear() {
         for (auto& entry : m_entries) sqlite3_finalize(entry.second);
-        m_entries.clear();
         m_index.clear();
+        m_entries.clear();
     }
 
 private:
-    std::list<std::pair<std::string, sqlite3_stmt*>> m_entries;  // most recently used first
-    std::unordered_map<std::string, std::list<std::pair<std::string, sqlite3_stmt*>>::iterator> m_index;
+    using Entry = std::pair<std::string, sqlite3_stmt*>;
+    std::size_t m_capacity;
+    std::list<Entry> m_entries;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
+};
+
+// The prepared statements of one handle by their text. A statement handed out is reset (and its bindings cleared)
+// by its user before the gate's lock is released, so it never runs for two users at once.
+//
+// Texts with bound values repeat by design and are kept at once. A text written with literal values is often used
+// once (the values differ every time), so it is only kept on trial among the few newest such texts; when it comes
+// again it joins the kept statements, prepared once all the same. So a stream of one-off texts finalizes only
+// other one-off texts, never the statements that repeat.
+class StatementCache {
+public:
+    sqlite3_stmt* find(std::string_view sql) {
+        if (sqlite3_stmt* statement = m_kept.find(sql)) return statement;
+        sqlite3_stmt* statement = m_trial.take(sql);
+        if (statement) m_kept.insert(sql, statement);
+        return statement;
+    }
+
+    // Keeps a newly prepared statement: among the kept ones when it is known to repeat, else on trial.
+    void insert(std::string_view sql, sqlite3_stmt* statement, bool repeats) {
+        (repeats ? m_kept : m_trial).insert(sql, statement);
+    }
+
+    // Finalizes every statement; done before the handle closes.
+    void clear() {
+        m_kept.clear();
+        m_trial.clear();
+    }
+
+private:
+    StatementList m_kept{kStatementCacheCapacity};
+    StatementList m_trial{kTrialStatementCapacity};
 };
 
 // ---- The process-wide gate on the one handle -----------------------------------------------------------------
@@ -194,21 +245,80 @@ private:
 
 // ---- Text helpers --------------------------------------------------------------------------------------------
 
+// The white space of ASCII that the foundation's white space and line ends include (tab, line feed, vertical tab,
+// form feed, carriage return, space).
+bool isAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // The characters that end a statement's first word.
+constexpr std::string_view kStatementWordStops = " ;\"'`[]\n\r\t";
+
 const ns::CustomCharacterSet& statementWordStops() {
-    static const ns::CustomCharacterSet stops(" ;\"'`[]\n\r\t");
+    static const ns::CustomCharacterSet stops(kStatementWordStops);
     return stops;
 }
 
 // The statement word: the first token, upper-cased; "" for an empty statement.
 std::string statementWord(std::string_view sql) {
-    return ns::uppercased(NEBString::firstTokenInString(sql, statementWordStops()));
+    // The common case, plain ASCII, is read here without copying the text or asking the Unicode tables; a text
+    // whose first word (or the blank before it) holds any other character goes the general way.
+    std::size_t start = 0;
+    while (start < sql.size() && isAsciiSpace(sql[start])) ++start;
+    std::size_t end = start;
+    while (end < sql.size() && static_cast<unsigned char>(sql[end]) < 0x80 &&
+           kStatementWordStops.find(sql[end]) == std::string_view::npos)
+        ++end;
+    if (end < sql.size() && static_cast<unsigned char>(sql[end]) >= 0x80)
+        return ns::uppercased(NEBString::firstTokenInString(sql, statementWordStops()));
+    std::string word(sql.substr(start, end - start));
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word;
+}
+
+// The common case of splitting, without copies: a text of one statement. That is the text up to its first ";"
+// outside literals, quoted names and comments when nothing but ASCII white space follows (SQLite's completion
+// rule ends the statement there too; a trigger body cut there fails to prepare either way), or the whole text when
+// no ";" ends anything. Nullopt when more may follow or the text holds a NUL character: the full split decides.
+std::optional<std::string_view> singleStatement(std::string_view sql) {
+    if (sql.find('\0') != std::string_view::npos) return std::nullopt;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        std::size_t last = i;  // the last character of the literal or comment that starts here
+        switch (sql[i]) {
+            case '\'':
+            case '"':
+            case '`':
+                last = sql.find(sql[i], i + 1);  // a doubled quote closes and reopens: the same for finding ";"
+                break;
+            case '[':
+                last = sql.find(']', i + 1);
+                break;
+            case '-':
+                if (i + 1 < sql.size() && sql[i + 1] == '-') last = sql.find('\n', i + 2);
+                break;
+            case '/':
+                if (i + 1 < sql.size() && sql[i + 1] == '*') {
+                    last = sql.find("*/", i + 2);
+                    if (last != std::string_view::npos) ++last;
+                }
+                break;
+            case ';':
+                for (std::size_t j = i + 1; j < sql.size(); ++j)
+                    if (!isAsciiSpace(sql[j])) return std::nullopt;
+                return sql.substr(0, i + 1);
+            default:
+                break;
+        }
+        if (last == std::string_view::npos) return sql;  // a literal or comment left open runs to the end
+        i = last;
+    }
+    return sql;
 }
 
 // The statements of a text, as SQLite's own statement-completion rule splits them (a ";" inside a literal, an
 // identifier, a comment or a trigger body does not end a statement). Pieces holding nothing but ";" and white
 // space are left out, except that a text with no statement at all is one (empty) statement.
 std::vector<std::string_view> splitStatements(std::string_view sql) {
+    if (std::optional<std::string_view> one = singleStatement(sql)) return {*one};
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     std::string candidate;
@@ -238,6 +348,70 @@ std::string quotedMessage(sqlite3* db) {
 }
 
 std::string syncSuffix(bool synchro) { return synchro ? "[SYNC]" : ""; }
+
+// ---- Bound values ------------------------------------------------------------------------------------------------
+
+constexpr const char* kBindingsNeedOneStatement = "'Bound values need a text of one statement'";
+
+// Binds the values to the statement's parameters in order (value i to parameter i + 1). Answers the statement
+// error for the first value that cannot be bound, or "" when all were. The statement only views the texts and
+// bytes (SQLITE_STATIC): the values outlive its use, and its bindings are cleared before the call ends.
+std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ns::Array& bindings) {
+    const int parameters = statement ? sqlite3_bind_parameter_count(statement) : 0;
+    if (static_cast<std::size_t>(parameters) != bindings.size())
+        return ns::format("'%lu values for %d parameters'", bindings.size(), parameters);
+    static const std::uint8_t kNoBytes = 0;  // an empty blob needs a pointer: a null one would bind NULL
+    for (int i = 0; i < parameters; ++i) {
+        const ns::Value& value = bindings[static_cast<std::size_t>(i)];
+        const int index = i + 1;
+        int rc = SQLITE_MISUSE;
+        switch (value.type()) {
+            case ns::Value::Type::Nil:
+            case ns::Value::Type::Null:
+                rc = sqlite3_bind_null(statement, index);
+                break;
+            case ns::Value::Type::Bool:
+            case ns::Value::Type::Integer:
+                rc = sqlite3_bind_int64(statement, index, value.integerValue());
+                break;
+            case ns::Value::Type::Real:
+                // SQL cannot read NaN or an infinity back, so they are refused as the literal path refuses them.
+                if (std::isfinite(value.doubleValue())) rc = sqlite3_bind_double(statement, index, value.doubleValue());
+                break;
+            case ns::Value::Type::String: {
+                // Up to the first NUL character, as the literal of the string is written.
+                std::string_view text = value.string();
+                text = text.substr(0, text.find('\0'));
+                rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+                break;
+            }
+            case ns::Value::Type::Data: {
+                const ns::Data& bytes = value.data();
+                rc = sqlite3_bind_blob(statement, index, bytes.empty() ? &kNoBytes : bytes.data(),
+                                       static_cast<int>(bytes.size()), SQLITE_STATIC);
+                break;
+            }
+            default:  // dates (format them first), collections, objects
+                break;
+        }
+        if (rc == SQLITE_MISUSE) return ns::format("'Unable to bind value %d. %@'", index, value.description());
+        if (rc != SQLITE_OK) return "'" + std::string(sqlite3_errmsg(db)) + "'";
+    }
+    return {};
+}
+
+// The log line of a statement: the tag, the text as it stands and, when it has any, its bound values.
+std::string activityLine(std::string_view tag, bool synchro, std::string_view sql, const ns::Array& bindings) {
+    std::string line = std::string(tag) + syncSuffix(synchro) + " " + std::string(sql);
+    if (bindings.empty()) return line;
+    line += " [BIND] (";
+    for (std::size_t i = 0; i < bindings.size(); ++i) {
+        if (i) line += ", ";
+        line += bindings[i].description();
+    }
+    line += ")";
+    return line;
+}
 
 std::string redactKey(std::string_view text) {
     std::string key = NEBDbConnection::databaseKey();
@@ -282,15 +456,36 @@ int columnTypeAtIndex(sqlite3_stmt* statement, int index) {
     return kNEBColumnText;
 }
 
+// A result column as the first row fixes it for the whole query.
+struct ResultColumn {
+    std::string name;
+    ns::Value key;  // the name as a dictionary key
+    int type{kNEBColumnText};
+    int slot{-1};  // the record field it fills; -1 for none (and for dictionary rows)
+    NEBDateFormatterPtr formatter;
+    std::size_t patternLength{0};  // the formatter's pattern in UTF-16 units, taken when the column is described
+};
+
 // The value of a column of the current row, read as its type code says; nil for no value.
-ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, int type, const NEBDateFormatterPtr& formatter,
-                             std::string_view columnName) {
+ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultColumn& column) {
+    const int type = column.type;
+    // A number stored as a number reads as itself: its text is never empty, blank or the null marker, so asking
+    // SQLite to write that text first would change nothing.
+    if (type == kNEBColumnInteger || type == kNEBColumnReal) {
+        const int storage = sqlite3_column_type(statement, index);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            if (type == kNEBColumnReal) return ns::Value(sqlite3_column_double(statement, index));
+            return ns::Value(static_cast<long long>(sqlite3_column_int64(statement, index)));
+        }
+    }
     const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, index));
     auto bytes = [&] {
         const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
         int size = sqlite3_column_bytes(statement, index);
         return blob && size > 0 ? ns::Data(blob, blob + size) : ns::Data();
     };
+    // A binary column holding NULL reads as nil, kept apart from a zero-length blob (empty data).
+    if (type == kNEBColumnBinary && sqlite3_column_type(statement, index) == SQLITE_NULL) return ns::Value();
     if (type == kNEBColumnBinary && !text) return ns::Value(bytes());
     if (type != kNEBColumnBinary) {
         if (!text) return ns::Value();
@@ -310,13 +505,15 @@ ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, int type, const
         case kNEBColumnBinary:
             return ns::Value(bytes());
         case kNEBColumnNull:
-            NSStringAdditions::log(
-                ns::format("sqlite 3 and neborm think that column %@ is null (Log for orm Bug fixing...)", columnName));
+            NSStringAdditions::log(ns::format(
+                "sqlite 3 and neborm think that column %@ is null (Log for orm Bug fixing...)", column.name));
             return ns::Value::null();
         case kNEBColumnDate: {
-            NEBDateFormatterPtr parser = formatter;
-            if (!parser || ns::utf16Length(value) < ns::utf16Length(parser->dateFormat()))
-                parser = GlobalFormatters::dbDateTimeFormatter();
+            // A text shorter than the column's pattern (a date-only text in a date-time column) is read in the
+            // database date-time format.
+            const ns::DateFormatter* parser = column.formatter.get();
+            if (!parser || ns::utf16Length(value) < column.patternLength)
+                parser = GlobalFormatters::dbDateTimeFormatter().get();
             std::optional<ns::Date> date = parser->dateFromString(value);
             return date ? ns::Value(*date) : ns::Value();
         }
@@ -324,14 +521,6 @@ ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, int type, const
             return ns::Value::null();
     }
 }
-
-// A result column as the first row fixes it for the whole query.
-struct ResultColumn {
-    std::string name;
-    int type{kNEBColumnText};
-    int slot{-1};  // the record field it fills; -1 for none (and for dictionary rows)
-    NEBDateFormatterPtr formatter;
-};
 
 // The type code a record's field of that declared type asks for, when the column's own type gives none.
 int codeForNullColumn(std::string_view fieldType) {
@@ -425,8 +614,10 @@ struct NEBDbConnection::Impl {
         g.db = nullptr;
     }
 
-    // The prepared statement of a text: the cached one when the text ran before on this handle.
-    static int prepare(const NEBDbConnection& c, std::string_view sql, bool useCache, sqlite3_stmt** statement) {
+    // The prepared statement of a text: the cached one when the text ran before on this handle. A new one is kept
+    // (useCache) as one that repeats or on trial (see StatementCache).
+    static int prepare(const NEBDbConnection& c, std::string_view sql, bool useCache, bool repeats,
+                       sqlite3_stmt** statement) {
         Gate& g = gate();
         requireTurn(c);
         *statement = useCache ? g.statements.find(sql) : nullptr;
@@ -438,28 +629,35 @@ struct NEBDbConnection::Impl {
             *statement = nullptr;
             return rc;
         }
-        if (useCache && *statement) g.statements.insert(std::string(sql), *statement);
+        if (useCache && *statement) g.statements.insert(sql, *statement, repeats);
         return rc;
     }
 
     // Checks every statement's word against the privileges before running any; then runs them in turn.
-    static ns::Value execute(NEBDbConnection& c, GateLock&, std::string_view sql, bool useCache) {
+    static ns::Value execute(NEBDbConnection& c, GateLock&, std::string_view sql, const ns::Array& bindings,
+                             bool useCache) {
         std::vector<std::string_view> statements = splitStatements(sql);
         std::string firstWord = statementWord(statements.front());
         bool allowed = !c.m_readonly;
         for (std::size_t i = 0; allowed && c.m_privileges && i < statements.size(); ++i)
             allowed = c.m_privileges->contains(i == 0 ? firstWord : statementWord(statements[i]));
         if (!allowed) fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
+        const bool bound = !bindings.empty();
+        if (bound && statements.size() > 1) fail(c, kNEBDbErrorExecuteFailed, sql, kBindingsNeedOneStatement, true);
 
-        c.logActivity("[EXEC]" + syncSuffix(c.isSynchroConnection()) + " " + std::string(sql));
+        if (c.isLoggingEnabled()) c.logActivity(activityLine("[EXEC]", c.isSynchroConnection(), sql, bindings));
         requireTurn(c);
         Gate& g = gate();
         for (std::string_view text : statements) {
             sqlite3_stmt* statement = nullptr;
-            if (prepare(c, text, useCache, &statement) != SQLITE_OK)
+            if (prepare(c, text, useCache, bound, &statement) != SQLITE_OK)
                 fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
-            if (!statement) continue;  // nothing but a comment
             StatementUse use(statement, useCache);
+            if (bound) {
+                std::string refused = bindValues(g.db, statement, bindings);
+                if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
+            }
+            if (!statement) continue;  // nothing but a comment
             int rc;
             while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             }
@@ -470,16 +668,17 @@ struct NEBDbConnection::Impl {
     }
 
     // The rows of the text's first statement; see query() in the header.
-    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const NEBOrmClass* modelClass,
-                           const NEBDateFormatterDictionary* formatters) {
+    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ns::Array& bindings,
+                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters) {
         if (c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
             fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
-        c.logActivity("[SEL]" + syncSuffix(c.isSynchroConnection()) + " " + std::string(sql));
+        if (c.isLoggingEnabled()) c.logActivity(activityLine("[SEL]", c.isSynchroConnection(), sql, bindings));
 
         Gate& g = gate();
+        const bool bound = !bindings.empty();
         sqlite3_stmt* statement = nullptr;
         for (int attempt = 1;; ++attempt) {
-            int rc = prepare(c, sql, true, &statement);
+            int rc = prepare(c, sql, true, bound, &statement);
             if (rc == SQLITE_OK) break;
             // A file that cannot be read without the key stays so: trying again only delays the answer.
             if (attempt >= kPrepareAttempts || rc == SQLITE_NOTADB)
@@ -487,9 +686,13 @@ struct NEBDbConnection::Impl {
             ns::waitFor(lock.lock(), g.changed, kPrepareRetryPauseSeconds, [] { return false; });
         }
         c.checkDBSQLiteFilesForDataProtection();
+        StatementUse use(statement, true);
+        if (bound) {
+            std::string refused = bindValues(g.db, statement, bindings);
+            if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
+        }
         ns::Array rows;
         if (!statement) return rows;  // an empty text
-        StatementUse use(statement, true);
 
         bool isRecordClass = modelClass && NEBOrmClass::isModel(modelClass);
         bool enableOriginal = isRecordClass && modelClass->enableOriginalRecord();
@@ -497,44 +700,63 @@ struct NEBDbConnection::Impl {
         if (isRecordClass && !formatters) formatters = &modelClass->dateFormatterDictionary();
 
         std::vector<ResultColumn> columns;
+        // The result columns in the order a dictionary keeps their names (equal names in result order, so that the
+        // last one wins as it always did): each row's dictionary or snapshot is filled in that order, every entry
+        // going to the end without a search.
+        std::vector<std::size_t> keyOrder;
+        std::vector<ns::Value> values;  // the current row, by result column
         bool described = false;
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             if (!described) {
                 columns = describeColumns(statement, modelClass, isRecordClass, formatters);
+                keyOrder = orderedByKey(columns);
+                values.resize(columns.size());
                 described = true;
             }
 
             std::shared_ptr<NEBOrmModel> record = isRecordClass ? modelClass->createModel() : nullptr;
             if (isRecordClass && !record) continue;
-            ns::Value dictionary{ns::Dictionary()};
-            ns::Dictionary original;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                const ResultColumn& column = columns[i];
-                ns::Value value =
-                    columnValueAtIndex(statement, static_cast<int>(i), column.type, column.formatter, column.name);
-                if (value.isNil()) continue;
-                if (!record) {
-                    dictionary.set(column.name, std::move(value));
-                } else if (column.slot >= 0) {
-                    if (enableOriginal) original[ns::Value(column.name)] = value;
-                    record->setSlotValue(static_cast<std::size_t>(column.slot), std::move(value));
-                }
-            }
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i]);
             if (!record) {
-                rows.push_back(std::move(dictionary));
+                ns::Dictionary row;
+                for (std::size_t i : keyOrder)
+                    if (!values[i].isNil()) row.insert_or_assign(row.end(), columns[i].key, std::move(values[i]));
+                rows.emplace_back(std::move(row));
                 continue;
             }
-            record->setIsNew(false);
-            if (enableOriginal) {
-                if (enableLast) record->setLastRecordDictionary(std::make_shared<const ns::Dictionary>(original));
+            if (enableLast) {
+                // The previous snapshot starts as a copy of the first: both are built now.
+                ns::Dictionary original;
+                for (std::size_t i : keyOrder)
+                    if (columns[i].slot >= 0 && !values[i].isNil())
+                        original.insert_or_assign(original.end(), columns[i].key, values[i]);
+                record->setLastRecordDictionary(std::make_shared<const ns::Dictionary>(original));
                 record->setOriginalRecordDictionary(std::make_shared<ns::Dictionary>(std::move(original)));
             }
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                if (columns[i].slot >= 0 && !values[i].isNil())
+                    record->setSlotValue(static_cast<std::size_t>(columns[i].slot), std::move(values[i]));
+            // The snapshot holds what the row filled in, which is every value of the new record: it is built from
+            // the values when first needed (most records read are never changed or compared).
+            if (enableOriginal && !enableLast) record->setOriginalRecordToCurrentValues();
+            record->setIsNew(false);
             rows.emplace_back(std::move(record));
         }
         // A failure while stepping is a failure of the query: the rows read so far are not the result.
         if (rc != SQLITE_DONE) fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
         return rows;
+    }
+
+    // The positions of the result columns sorted by their names as dictionary keys; equal names keep their order.
+    static std::vector<std::size_t> orderedByKey(const std::vector<ResultColumn>& columns) {
+        std::vector<std::size_t> order(columns.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&columns](std::size_t a, std::size_t b) {
+            return ns::ValueLess()(columns[a].key, columns[b].key);
+        });
+        return order;
     }
 
     // The names, type codes, record slots and formatters of the result columns, fixed on the first row.
@@ -568,6 +790,8 @@ struct NEBDbConnection::Impl {
                 auto found = formatters->find(column.name);
                 if (found != formatters->end()) column.formatter = found->second;
             }
+            if (column.formatter) column.patternLength = ns::utf16Length(column.formatter->dateFormat());
+            column.key = ns::Value(column.name);
             columns.push_back(std::move(column));
         }
         return columns;
@@ -581,9 +805,9 @@ struct NEBDbConnection::Impl {
             ~Restore() { c.m_disableLogging = value; }
         } restore{c, wasDisabled};
 
-        if (query(c, lock, "PRAGMA cipher_version", nullptr, nullptr).empty()) return false;
+        if (query(c, lock, "PRAGMA cipher_version", {}, nullptr, nullptr).empty()) return false;
         try {
-            query(c, lock, "SELECT count(*) FROM sqlite_master", nullptr, nullptr);
+            query(c, lock, "SELECT count(*) FROM sqlite_master", {}, nullptr, nullptr);
         } catch (const ns::Exception& e) {
             return e.reason().find(getDBConnectionErrorStringFor(kNEBDbErrorExecuteFailed)) != std::string::npos;
         }
@@ -598,7 +822,7 @@ struct NEBDbConnection::Impl {
             ~Restore() { c.m_disableLogging = value; }
         } restore{c, wasDisabled};
         std::string key = ns::replacingOccurrences(databaseKey(), "'", "''");
-        execute(c, lock, "PRAGMA key = '" + key + "'", false);
+        execute(c, lock, "PRAGMA key = '" + key + "'", {}, false);
     }
 
     static void checkEncryption(NEBDbConnection& c, GateLock& lock, ns::Error* error) {
@@ -802,11 +1026,13 @@ void NEBDbConnection::disconnect() {
 
 // ---- Statements ----------------------------------------------------------------------------------------------------
 
-ns::Value NEBDbConnection::execute(std::string_view sql) {
+ns::Value NEBDbConnection::execute(std::string_view sql) { return execute(sql, ns::Array()); }
+
+ns::Value NEBDbConnection::execute(std::string_view sql, const ns::Array& bindings) {
     std::unique_lock<std::mutex> statementLock;
     if (m_mutex) statementLock = std::unique_lock(*m_mutex);
     GateLock lock;
-    return Impl::execute(*this, lock, sql, true);
+    return Impl::execute(*this, lock, sql, bindings, true);
 }
 
 ns::Value NEBDbConnection::beginTransaction() { return execute("BEGIN IMMEDIATE TRANSACTION;"); }
@@ -822,10 +1048,15 @@ ns::Array NEBDbConnection::query(std::string_view sql, const NEBOrmClass* modelC
 
 ns::Array NEBDbConnection::query(std::string_view sql, const NEBOrmClass* modelClass,
                                  const NEBDateFormatterDictionary* dateFormatterDictionary) {
+    return query(sql, ns::Array(), modelClass, dateFormatterDictionary);
+}
+
+ns::Array NEBDbConnection::query(std::string_view sql, const ns::Array& bindings, const NEBOrmClass* modelClass,
+                                 const NEBDateFormatterDictionary* dateFormatterDictionary) {
     std::unique_lock<std::mutex> statementLock;
     if (m_mutex) statementLock = std::unique_lock(*m_mutex);
     GateLock lock;
-    return Impl::query(*this, lock, sql, modelClass, dateFormatterDictionary);
+    return Impl::query(*this, lock, sql, bindings, modelClass, dateFormatterDictionary);
 }
 
 // ---- Class-level conveniences --------------------------------------------------------------------------------------
@@ -922,6 +1153,19 @@ ns::Value NEBDbConnection::classQuery(std::string_view sql, const NEBOrmClass* m
                                       const NEBDateFormatterDictionary* dateFormatterDictionary) {
     if (ns::isBlank(sql)) return ns::Value();
     return queryStatementsArray({std::string(sql)}, modelClass, dateFormatterDictionary);
+}
+
+ns::Value NEBDbConnection::classQuery(std::string_view sql, const ns::Array& bindings, const NEBOrmClass* modelClass,
+                                      const NEBDateFormatterDictionary* dateFormatterDictionary) {
+    if (ns::isBlank(sql)) return ns::Value();
+    ns::Error holderError;
+    std::shared_ptr<NEBDbConnection> connection =
+        AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
+    if (hasError(holderError)) raiseHolderError(holderError);
+    if (!connection) return ns::Value();
+
+    HeldConnection held(std::move(connection));
+    return ns::Value(held->query(sql, bindings, modelClass, dateFormatterDictionary));
 }
 
 ns::Value NEBDbConnection::queryStatementsArray(const std::vector<std::string>& statements,

@@ -93,6 +93,16 @@ public:
     // else YES. Raises error 7 or 8, and error 5 when this object no longer holds the handle (closed, or taken
     // over by a later opener).
     ns::Value execute(std::string_view sql);
+    // The same for a text of one statement whose parameters ("?", or "?NNN" to give the number) take the values
+    // in order: the value at index i binds parameter i + 1. A string binds as text (up to its first NUL character,
+    // as its literal would be written), an integer or Boolean as a 64-bit integer, a real as a double, data as a
+    // blob, nil and the null object as NULL. Dates are never bound: the caller formats them with the column's date
+    // formatter, as the literal path writes them. Raises error 8 without running anything for a real that is NaN
+    // or infinite, a date or any other kind of value, a count of values that differs from the statement's
+    // parameters, or a text of several statements; otherwise as execute(sql). The text with its "?"s is what
+    // privileges, logging (followed by the values) and error texts see; a text that repeats reuses its prepared
+    // statement.
+    ns::Value execute(std::string_view sql, const ns::Array& bindings);
     ns::Value beginTransaction();     // "BEGIN IMMEDIATE TRANSACTION;"
     ns::Value commitTransaction();    // "COMMIT TRANSACTION;"
     ns::Value rollbackTransaction();  // "ROLLBACK TRANSACTION;"
@@ -105,6 +115,10 @@ public:
     ns::Array query(std::string_view sql);
     ns::Array query(std::string_view sql, const NEBOrmClass* modelClass);
     ns::Array query(std::string_view sql, const NEBOrmClass* modelClass,
+                    const NEBDateFormatterDictionary* dateFormatterDictionary);
+    // The same with bound values for the parameters of the first statement, as execute(sql, bindings) binds them
+    // (and refuses what it refuses, with error 8).
+    ns::Array query(std::string_view sql, const ns::Array& bindings, const NEBOrmClass* modelClass,
                     const NEBDateFormatterDictionary* dateFormatterDictionary);
     // The same, typed.
     template <class T = NEBOrmModel>
@@ -127,6 +141,9 @@ public:
     // Nil for a blank statement; else the rows. Raises as query() does.
     static ns::Value classQuery(std::string_view sql, const NEBOrmClass* modelClass = nullptr,
                                 const NEBDateFormatterDictionary* dateFormatterDictionary = nullptr);
+    // The same with bound values (see query(sql, bindings, ...)).
+    static ns::Value classQuery(std::string_view sql, const ns::Array& bindings, const NEBOrmClass* modelClass,
+                                const NEBDateFormatterDictionary* dateFormatterDictionary);
     // The rows of all statements in order; nil for an empty list.
     static ns::Value queryStatementsArray(const std::vector<std::string>& statements, const NEBOrmClass* modelClass,
                                           const NEBDateFormatterDictionary* dateFormatterDictionary = nullptr);
@@ -173,8 +190,11 @@ public:
 
     // Tests: forget the process-wide encryption decision, as a new process would.
     static void resetProcessStateForTesting();
-    // Tests: how many statements SQLite has prepared in this process (statements whose text repeats are prepared
-    // once and kept per handle).
+    // Tests: how many statements SQLite has prepared in this process. Statements are kept per handle so that a
+    // text that repeats is prepared once: a text with bound values is kept at once, among the 128 kept longest
+    // (the least recently used one finalized first); any other text is kept on trial, among the 16 newest such
+    // texts, and joins the 128 when it comes again, so that a stream of one-off texts never pushes out the
+    // statements that repeat.
     static std::uint64_t preparedStatementCountForTesting();
 
 private:

@@ -1,6 +1,8 @@
 #include "orm/NEBOrmModel.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <mutex>
 
 #include "Categories/NSDateAdditions.h"
@@ -160,6 +162,8 @@ NEBOrmClass::NEBOrmClass(std::string name, const NEBOrmClass* parent, ModelFacto
         m_fieldTypes[field] = ownFields[i].typeName;
     }
     m_slotCount = slotBase + ownFields.size();
+    for (const auto& [field, slot] : m_slots)
+        m_fieldKeys.emplace_back(ns::Value(field), static_cast<std::size_t>(slot));
     resolveColumns(ownFields);
 
     RecordClassList& list = recordClassList();
@@ -209,6 +213,12 @@ void NEBOrmClass::resolveColumns(std::span<const NEBOrmColumnDecl> ownFields) {
     m_columnTypes = std::move(types);
     m_columnSlots.clear();
     for (const std::string& column : m_columnNames) m_columnSlots.push_back(static_cast<std::size_t>(slotOf(column)));
+    m_columnKeys.assign(m_columnNames.begin(), m_columnNames.end());
+    m_columnKeyOrder.resize(m_columnNames.size());
+    for (std::size_t i = 0; i < m_columnKeyOrder.size(); ++i) m_columnKeyOrder[i] = i;
+    std::stable_sort(m_columnKeyOrder.begin(), m_columnKeyOrder.end(), [this](std::size_t a, std::size_t b) {
+        return ns::ValueLess()(m_columnKeys[a], m_columnKeys[b]);
+    });
 }
 
 std::shared_ptr<NEBOrmModel> NEBOrmClass::createModel() const { return m_modelFactory ? m_modelFactory() : nullptr; }
@@ -298,6 +308,21 @@ const NEBDateFormatterDictionary& NEBOrmClass::dateFormatterDictionary() const {
             m_dateFormatters = {{"dbupddate", GlobalFormatters::dbDateTimeMSecFormatter()}};
     });
     return m_dateFormatters;
+}
+
+const std::vector<const ns::DateFormatter*>& NEBOrmClass::columnDateFormatters() const {
+    std::call_once(m_columnStatementPartsOnce, [this] {
+        for (const std::string& column : m_columnNames) {
+            m_columnDateFormatters.push_back(dateFormatterForColumn(column).get());
+            m_columnIdentifiers.emplace_back(NEBSqlExpression::sql(column));
+        }
+    });
+    return m_columnDateFormatters;
+}
+
+const std::vector<ns::Value>& NEBOrmClass::columnIdentifiers() const {
+    columnDateFormatters();  // built together
+    return m_columnIdentifiers;
 }
 
 NEBOrmClass& NEBOrmClass::setDateFormatterDictionary(std::function<NEBDateFormatterDictionary()> make) {
@@ -491,7 +516,10 @@ ns::Value NEBOrmModel::valueForKey(std::string_view key) const {
         std::optional<std::string> digest = hashCode();
         return digest ? ns::Value(*digest) : ns::Value();
     }
-    if (key == kKeyOriginalRecord) return m_original ? ns::Value(*m_original) : ns::Value();
+    if (key == kKeyOriginalRecord) {
+        buildPendingSnapshot();
+        return m_original ? ns::Value(*m_original) : ns::Value();
+    }
     if (key == kKeyLastRecord) return m_last ? ns::Value(*m_last) : ns::Value();
     return ns::Value();
 }
@@ -499,13 +527,14 @@ ns::Value NEBOrmModel::valueForKey(std::string_view key) const {
 void NEBOrmModel::setValueForKey(const ns::Value& value, std::string_view key) {
     int slot = m_class->slotOf(key);
     if (slot >= 0) {
-        m_values[static_cast<std::size_t>(slot)] = value;
+        setSlotValue(static_cast<std::size_t>(slot), value);
     } else if (key == kKeyIsNew) {
         m_isNew = value.boolValue();
     } else if (key == kKeySaved) {
         m_saved = value.isNull() ? std::nullopt : std::optional<std::string>(value.stringValue());
     } else if (key == kKeyOriginalRecord) {
-        m_original = value.isDictionary() ? std::make_shared<ns::Dictionary>(value.dictionary()) : nullptr;
+        setOriginalRecordDictionary(value.isDictionary() ? std::make_shared<ns::Dictionary>(value.dictionary())
+                                                         : nullptr);
     } else if (key == kKeyLastRecord) {
         m_last = value.isDictionary() ? std::make_shared<const ns::Dictionary>(value.dictionary()) : nullptr;
     }
@@ -685,7 +714,36 @@ void storeIntoSnapshot(ns::Dictionary& snapshot, const std::string& column, cons
 
 }  // namespace
 
+void NEBOrmModel::buildSnapshotFromValues() const {
+    const PendingSnapshot pending = m_pendingSnapshot;
+    m_pendingSnapshot = PendingSnapshot::none;
+    auto snapshot = std::make_shared<ns::Dictionary>();
+    if (pending == PendingSnapshot::everyField) {
+        // Every field that holds a value, as the row reader would have put it in the snapshot; in key order, so
+        // that each entry goes to the end unsearched.
+        for (const auto& [key, slot] : m_class->fieldKeys()) {
+            const ns::Value& value = m_values[slot];
+            if (!value.isNil()) snapshot->emplace_hint(snapshot->end(), key, value);
+        }
+    } else {
+        fillSnapshotWithColumns(*snapshot);
+    }
+    m_original = std::move(snapshot);
+}
+
+// Fills an empty snapshot with the columns that hold a value, in key order so that each entry goes to the end
+// unsearched.
+void NEBOrmModel::fillSnapshotWithColumns(ns::Dictionary& snapshot) const {
+    const std::vector<ns::Value>& keys = m_class->columnKeys();
+    const std::vector<std::size_t>& slots = m_class->columnSlots();
+    for (std::size_t i : m_class->columnKeyOrder()) {
+        const ns::Value& value = m_values[slots[i]];
+        if (!value.isNil()) snapshot.emplace_hint(snapshot.end(), keys[i], value);
+    }
+}
+
 const NEBSnapshot& NEBOrmModel::originalRecordDictionary() {
+    buildPendingSnapshot();
     if (!m_original && m_class->enableOriginalRecord()) {
         m_original = std::make_shared<ns::Dictionary>();
         refreshOriginalRecord();
@@ -694,14 +752,21 @@ const NEBSnapshot& NEBOrmModel::originalRecordDictionary() {
 }
 
 void NEBOrmModel::refreshOriginalRecord() {
+    buildPendingSnapshot();
     if (!m_original) return;
     if (m_class->enableLastRecord()) m_last = std::make_shared<const ns::Dictionary>(*m_original);
     const std::vector<std::string>& columns = m_class->columnsNamesArray();
     const std::vector<std::size_t>& slots = m_class->columnSlots();
-    for (std::size_t i = 0; i < columns.size(); ++i) storeIntoSnapshot(*m_original, columns[i], m_values[slots[i]]);
+    ns::Dictionary& snapshot = *m_original;
+    if (snapshot.empty()) {
+        fillSnapshotWithColumns(snapshot);
+        return;
+    }
+    for (std::size_t i = 0; i < columns.size(); ++i) storeIntoSnapshot(snapshot, columns[i], m_values[slots[i]]);
 }
 
 void NEBOrmModel::resetToOriginalRecord() {
+    buildPendingSnapshot();
     if (!m_original) return;
     const std::vector<std::string>& columns = m_class->columnsNamesArray();
     const std::vector<std::size_t>& slots = m_class->columnSlots();
@@ -709,6 +774,7 @@ void NEBOrmModel::resetToOriginalRecord() {
 }
 
 ns::Value NEBOrmModel::getOriginalValueForColumn(std::string_view column) const {
+    buildPendingSnapshot();
     return m_original ? snapshotValue(*m_original, column) : ns::Value();
 }
 
@@ -723,6 +789,10 @@ std::shared_ptr<NEBOrmModel> NEBOrmModel::copy() const {
 void NEBOrmModel::copyFromModel(const NEBOrmModel* other, const std::vector<std::string>& exceptColumns,
                                 bool includingAllColumns) {
     if (!other || !other->m_class->isSubclassOfClass(*m_class)) return;
+    // This record takes the other's snapshot objects, built now if pending so that both share one; a snapshot of
+    // its own still pending is replaced, so the values below may change without building it.
+    other->buildPendingSnapshot();
+    m_pendingSnapshot = PendingSnapshot::none;
     auto copyField = [&](const std::string& field, std::size_t slot) {
         if (contains(exceptColumns, field)) return;
         // A descendant keeps its ancestors' slots, so the slot is the same unless the descendant declared the
@@ -801,6 +871,201 @@ std::vector<std::shared_ptr<NEBOrmModel>> recordsOf(const ns::Value& rows) {
     return records;
 }
 
+// The parameter expressions "?1", "?2", ... for the first kSharedParameters numbers, made once: an expression is
+// immutable, so one value serves every statement on every thread.
+constexpr std::size_t kSharedParameters = 128;
+
+ns::Value parameterExpression(std::size_t number) {
+    static const auto* shared = [] {
+        auto* made = new std::vector<ns::Value>;  // never destroyed: statements may be built until the process ends
+        for (std::size_t i = 1; i <= kSharedParameters; ++i)
+            made->emplace_back(NEBSqlExpression::sql("?" + std::to_string(i)));
+        return made;
+    }();
+    if (number >= 1 && number <= shared->size()) return (*shared)[number - 1];
+    return ns::Value(NEBSqlExpression::sql("?" + std::to_string(number)));
+}
+
+// The texts of the statements the record layer runs with bound values, by shape. With every value bound as a
+// numbered parameter, a statement's text depends only on its shape: what kind of statement it is, its table, and
+// the columns it names in order (and where a null object makes "=" an "IS"). So the builders write the text of a
+// shape once; later statements of that shape only collect their values. Shapes are few per class; past
+// kMaxStatementShapes new ones are no longer kept (just built every time). Thread-safe.
+constexpr std::size_t kMaxStatementShapes = 4096;
+
+class StatementShapes {
+public:
+    std::optional<std::string> find(const std::string& shape) {
+        std::lock_guard lock(m_mutex);
+        auto found = m_texts.find(shape);
+        if (found == m_texts.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void keep(const std::string& shape, const std::string& text) {
+        std::lock_guard lock(m_mutex);
+        if (m_texts.size() < kMaxStatementShapes) m_texts.emplace(shape, text);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::string> m_texts;
+};
+
+StatementShapes& statementShapes() {
+    static auto* shapes = new StatementShapes;  // never destroyed: records may be saved until the process ends
+    return *shapes;
+}
+
+// The builder calls of one statement of the record layer, collected with their values, which then go either way:
+//   - literals: each value is handed to the builder, which writes it into the text (the change-log statement that
+//     getLogInsertStatementForAction hands out, exactly as it always was);
+//   - parameters: each value that can be bound is replaced by a numbered parameter ("?1", "?2", ...) and kept for
+//     binding, so that the text of a class's statement is the same from record to record and its prepared
+//     statement is reused. The parameters are numbered because the insert builder lists its columns in the order
+//     of their names, not in the order they were given.
+// Both modes replay the same calls into the same builders (see text()).
+//
+// A value is bound as exactly what its literal would give: dates as the text their formatter writes (the database
+// date-time format when none is given), reals as SQLite reads their literal (see boundReal), nil as NULL. What the
+// builder treats specially or refuses (the null object, for which "=" becomes "IS"; NaN and infinities; lists,
+// expressions, other objects) is handed to it as it is in both modes, so the text and any refusal (the same
+// NEBSqlException) stay as they were. A statement with such a value, other than the null object, has no shape
+// that would tell its text: it is built every time.
+class StatementValues {
+public:
+    enum class Mode { literals, parameters };
+
+    // `shape` starts the statement's shape: what its text holds beyond the calls (the kind of statement, its
+    // table, ...). `expectedCalls` sizes the lists once.
+    StatementValues(Mode mode, std::string shape, std::size_t expectedCalls)
+        : m_mode(mode), m_shaped(mode == Mode::parameters), m_shape(std::move(shape)) {
+        m_calls.reserve(expectedCalls);
+        m_bindings.reserve(expectedCalls);
+        m_shape.reserve(m_shape.size() + 16 * expectedCalls);
+    }
+
+    // One builder call, with its value as the builder is to receive it.
+    struct Call {
+        bool condition{false};  // a condition of WHERE, else a column and its value
+        ns::Value column;
+        ns::Value value;           // the value written as it stands (literal mode, or a value that is not bound)
+        std::size_t parameter{0};  // else the number of the parameter that stands for it
+        const ns::DateFormatter* formatter{nullptr};
+        ns::Value argument() const { return parameter ? parameterExpression(parameter) : value; }
+    };
+
+    // A column and its value (INSERT's columns, UPDATE's SET), and a condition "column = value" (WHERE).
+    // `name` is the column's text, for the shape; dates are written with `formatter` (not retained; nullptr for
+    // the database date-time format).
+    void set(ns::Value column, std::string_view name, const ns::Value& value,
+             const ns::DateFormatter* formatter = nullptr) {
+        add(false, std::move(column), name, value, formatter);
+    }
+    void where(ns::Value column, std::string_view name, const ns::Value& value,
+               const ns::DateFormatter* formatter = nullptr) {
+        add(true, std::move(column), name, value, formatter);
+    }
+
+    // The calls in the order they were made; the builders take the columns and the conditions each in this order.
+    const std::vector<Call>& calls() const { return m_calls; }
+    // The values for the parameters, in their order.
+    const ns::Array& bindings() const { return m_bindings; }
+    ns::Array takeBindings() { return std::move(m_bindings); }
+
+    // The statement's text: what `build` (the builder calls, replayed from calls()) writes, or the text kept for
+    // the same shape.
+    template <class Build>
+    std::string text(Build&& build) const {
+        if (!m_shaped) return build();
+        StatementShapes& shapes = statementShapes();
+        if (std::optional<std::string> kept = shapes.find(m_shape)) return *std::move(kept);
+        std::string built = build();
+        shapes.keep(m_shape, built);
+        return built;
+    }
+
+private:
+    void add(bool condition, ns::Value column, std::string_view name, const ns::Value& value,
+             const ns::DateFormatter* formatter) {
+        Call& call = m_calls.emplace_back();
+        call.condition = condition;
+        call.column = std::move(column);
+        call.formatter = formatter;
+        char token = '?';
+        if (m_mode == Mode::parameters && bind(value, formatter)) {
+            call.parameter = m_bindings.size();
+        } else {
+            // Checked now as the builder checks it, so that a value it refuses raises where it always did: before
+            // any later column or key is looked at.
+            if (m_mode == Mode::parameters && !value.isNull()) NEBSqlExpression::prepareValue(value, formatter);
+            call.value = value;
+            token = 'N';
+            if (!value.isNullObject()) m_shaped = false;
+        }
+        if (m_shaped) {
+            m_shape += '|';
+            m_shape += condition ? 'W' : 'S';
+            m_shape += name;
+            m_shape += '=';
+            m_shape += token;
+        }
+    }
+
+    // Adds the value to bind for a value; NO (adding nothing) for a value the builder is to write itself.
+    bool bind(const ns::Value& value, const ns::DateFormatter* formatter) {
+        switch (value.type()) {
+            case ns::Value::Type::Nil:
+            case ns::Value::Type::Bool:
+            case ns::Value::Type::Integer:
+            case ns::Value::Type::String:
+            case ns::Value::Type::Data:
+                m_bindings.push_back(value);
+                return true;
+            case ns::Value::Type::Real:
+                if (!std::isfinite(value.doubleValue())) return false;
+                m_bindings.push_back(boundReal(value.doubleValue()));
+                return true;
+            case ns::Value::Type::Date: {
+                const ns::DateFormatter& writer = formatter ? *formatter : *GlobalFormatters::dbDateTimeFormatter();
+                m_bindings.emplace_back(writer.stringFromDate(value.dateValue()));
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    // SQLite reads a literal without a point or an exponent ("3", the literal of 3.0) as an integer, and the
+    // others ("2.5", "1e+15") as reals; an integer and a real are stored and compared differently in a column of
+    // text affinity ("3" against "3.0"), so the real is bound as the kind its literal would have been.
+    static ns::Value boundReal(double value) {
+        const std::string literal = ns::Value(value).description();
+        long long whole = 0;
+        const char* end = literal.data() + literal.size();
+        if (literal.find_first_of(".eE") == std::string::npos) {
+            auto [stop, failure] = std::from_chars(literal.data(), end, whole);
+            if (failure == std::errc() && stop == end) return ns::Value(whole);  // else too large: a real
+        }
+        return ns::Value(value);
+    }
+
+    Mode m_mode;
+    bool m_shaped;  // whether the shape tells the text
+    std::string m_shape;
+    std::vector<Call> m_calls;
+    ns::Array m_bindings;
+};
+
+using StatementMode = StatementValues::Mode;
+
+// A field's value without a copy; nil for a name the class does not have.
+const ns::Value& fieldValue(const NEBOrmModel& record, std::string_view field) {
+    static const ns::Value kNil;
+    int slot = record.ormClass().slotOf(field);
+    return slot >= 0 ? record.slotValue(static_cast<std::size_t>(slot)) : kNil;
+}
+
 }  // namespace
 
 const ns::Value& NEBOrmModel::columnValue(std::string_view column) const {
@@ -814,16 +1079,23 @@ void NEBOrmModel::load() {
     const std::vector<std::string>& key = m_class->primaryKey();
     if (key.empty()) throw NEBOrmException(kLoadNoKey);
 
-    NEBOrmSelectStatement select(m_class, SettingsBundle::languageSelection().stringValue());
+    const std::string language = SettingsBundle::languageSelection().stringValue();
     const std::string& table = m_class->table();
+    StatementValues values(StatementMode::parameters, "LOAD|" + m_class->name() + "|" + language, key.size());
     for (const std::string& column : key) {
         const ns::Value& value = columnValue(column);
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, column));
-        NEBDateFormatterPtr formatter = m_class->dateFormatterForColumn(column);
-        select.sql().whereOperatorValue(table + "." + column, "=", value, formatter.get(), "AND");
+        const std::string qualified = table + "." + column;
+        values.where(ns::Value(qualified), qualified, value, m_class->dateFormatterForColumn(column).get());
     }
-    select.limit(1);
-    ns::Value rows = NEBDbConnection::classQuery(select.statement(), m_class, &m_class->dateFormatterDictionary());
+    const std::string text = values.text([&] {
+        NEBOrmSelectStatement select(m_class, language);
+        for (const StatementValues::Call& call : values.calls())
+            select.sql().whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
+        select.limit(1);
+        return select.statement();
+    });
+    ns::Value rows = NEBDbConnection::classQuery(text, values.bindings(), m_class, &m_class->dateFormatterDictionary());
     std::shared_ptr<NEBOrmModel> found = rows.count() == 1 ? rows.at(0).objectAs<NEBOrmModel>() : nullptr;
     if (!found) throw NEBOrmException(kNoRecordsFound);
 
@@ -907,10 +1179,19 @@ bool NEBOrmModel::prepareUpdateForDelete() {
 
 // ---- NEBOrmModel: the change-log row ------------------------------------------------------------------------------
 
-std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::string_view action, ns::Error* error) {
-    ns::setError(error, ns::Error());
+namespace {
+
+// A statement's text with the values to bind to its parameters (none in literal mode).
+struct BoundStatement {
+    std::string text;
+    ns::Array bindings;
+};
+
+// The change-log row of the record for an action, in either mode (see getLogInsertStatementForAction).
+std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::string_view action, StatementMode mode,
+                                                 ns::Error* error) {
     if (action.empty()) action = SyncLogInsert;
-    const NEBOrmClass& record = *m_class;
+    const NEBOrmClass& record = model.ormClass();
     const NEBOrmClass* log = record.logModelClass();
     // A log record saved by the synchroniser inherits its record's log class: it never logs itself.
     if (!log || log->name() == record.name()) return std::nullopt;
@@ -918,28 +1199,34 @@ std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::stri
     const bool isInsert = action == SyncLogInsert;
     const bool isDelete = action == SyncLogDelete;
     const bool isUpdate = action == SyncLogUpdate;
-    if (isUpdate && !m_original) {
+    if (isUpdate && !model.originalRecordDictionaryIfAny()) {
         ns::setError(error, ns::Error(ns::format(kAddToLogError, record.table()), -1));
         return std::nullopt;
     }
 
-    NEBSqlInsertStatement insert;
-    insert.into(log->table());
-    insert.columnValue("log_transfer", 0);
-    insert.columnValue("log_transfer2", 0);
-    insert.columnValue("log_action", action);
-    insert.columnValue("log_date", ns::Date::now(), log->dateFormatterForColumn("log_date").get());
+    StatementValues values(mode, "LOG|" + log->table(), log->columnsNamesArray().size());
+    values.set(ns::Value("log_transfer"), "log_transfer", 0);
+    values.set(ns::Value("log_transfer2"), "log_transfer2", 0);
+    values.set(ns::Value("log_action"), "log_action", ns::Value(action));
+    NEBDateFormatterPtr logDateFormatter = log->dateFormatterForColumn("log_date");
+    values.set(ns::Value("log_date"), "log_date", ns::Date::now(), logDateFormatter.get());
 
-    std::vector<std::string_view> remaining;
-    remaining.reserve(log->columnsNamesArray().size());
-    for (const std::string& column : log->columnsNamesArray())
-        if (!contains(log->columnsThatExistOnlyInLogModel(), column)) remaining.push_back(column);
-    auto takeOut = [&remaining](std::string_view column) { std::erase(remaining, column); };
+    // The log's columns by position, so that their identifiers and formatters come from the class's tables.
+    const std::vector<std::string>& logColumns = log->columnsNamesArray();
+    const std::vector<ns::Value>& logIdentifiers = log->columnIdentifiers();
+    const std::vector<const ns::DateFormatter*>& logFormatters = log->columnDateFormatters();
+    std::vector<std::size_t> remaining;
+    remaining.reserve(logColumns.size());
+    for (std::size_t i = 0; i < logColumns.size(); ++i)
+        if (!contains(log->columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
+    auto takeOut = [&](std::string_view column) {
+        std::erase_if(remaining, [&](std::size_t i) { return logColumns[i] == column; });
+    };
 
     // The required columns and the key are in every row, changed or not.
     for (const std::vector<std::string>* always : {&log->notNull(), &record.primaryKey()}) {
         for (const std::string& column : *always) {
-            insert.columnValue(column, columnValue(column));
+            values.set(ns::Value(column), column, fieldValue(model, column));
             takeOut(column);
         }
     }
@@ -947,25 +1234,41 @@ std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::stri
         for (const std::string& column : log->columnsToExcludeFromLogUpdateTrace()) takeOut(column);
 
     bool changed = !isUpdate;
-    for (std::string_view column : remaining) {
-        NEBDateFormatterPtr formatter = log->dateFormatterForColumn(column);
-        const ns::Value& current = columnValue(column);
+    for (std::size_t i : remaining) {
+        const std::string& column = logColumns[i];
+        const ns::DateFormatter* formatter = logFormatters[i];
+        const ns::Value& current = fieldValue(model, column);
         if (isInsert) {
-            insert.columnValue(ns::Value(column), current, formatter.get());
+            values.set(logIdentifiers[i], column, current, formatter);
         } else if (isDelete) {
-            insert.columnValue(ns::Value(column), getOriginalValueForColumn(column), formatter.get());
+            values.set(logIdentifiers[i], column, model.getOriginalValueForColumn(column), formatter);
         } else {
-            ns::Value original = getOriginalValueForColumn(column);
+            ns::Value original = model.getOriginalValueForColumn(column);
             bool differs = current != original && (!current.isNil() || !original.isNil()) &&
                            !(current.isNullObject() && original.isNullObject());
             if (!differs) continue;
-            insert.columnValue(ns::Value(column), current.isNull() ? ns::Value(SyncLogNullColumn) : current,
-                               formatter.get());
+            values.set(logIdentifiers[i], column, current.isNull() ? ns::Value(SyncLogNullColumn) : current, formatter);
             changed = true;
         }
     }
     if (!changed) return std::nullopt;
-    return insert.statement();
+    std::string text = values.text([&] {
+        NEBSqlInsertStatement insert;
+        insert.into(log->table());
+        for (const StatementValues::Call& call : values.calls())
+            insert.columnValue(call.column, call.argument(), call.formatter);
+        return insert.statement();
+    });
+    return BoundStatement{std::move(text), values.takeBindings()};
+}
+
+}  // namespace
+
+std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::string_view action, ns::Error* error) {
+    ns::setError(error, ns::Error());
+    std::optional<BoundStatement> statement = logInsertStatement(*this, action, StatementMode::literals, error);
+    if (!statement) return std::nullopt;
+    return std::move(statement->text);
 }
 
 // ---- NEBOrmModel: saving and deleting --------------------------------------------------------------------------
@@ -983,6 +1286,7 @@ NEBOrmModel::State NEBOrmModel::captureState() const {
     State state;
     state.saved = m_saved;
     state.isNew = m_isNew;
+    buildPendingSnapshot();
     state.original = m_original;
     if (m_original) state.originalContents = *m_original;
     state.last = m_last;
@@ -993,7 +1297,7 @@ NEBOrmModel::State NEBOrmModel::captureState() const {
 void NEBOrmModel::restoreState(const State& state) {
     m_saved = state.saved;
     m_isNew = state.isNew;
-    m_original = state.original;
+    setOriginalRecordDictionary(state.original);
     if (m_original && state.originalContents) *m_original = *state.originalContents;
     m_last = state.last;
     const std::vector<std::string>& key = m_class->primaryKey();
@@ -1054,14 +1358,32 @@ bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
     return true;
 }
 
-// Makes `select` read the stored row of the record's key; each value written with its column's date formatter.
-void selectStoredRow(NEBSqlSelectStatement& select, const NEBOrmClass& cls, const NEBOrmModel& record) {
-    select.from(cls.table());
-    for (const std::string& column : cls.primaryKey()) {
-        NEBDateFormatterPtr formatter = cls.dateFormatterForColumn(column);
-        select.whereOperatorValue(column, "=", record.valueForKey(column), formatter.get(), "AND");
-    }
-    select.limit(1);
+// The statement that reads the stored row of the record's key (each value written with its column's date
+// formatter): for the existence check only "1 AS IsFound", else every column.
+BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& record, bool existenceOnly) {
+    StatementValues values(StatementMode::parameters, (existenceOnly ? "EXISTS|" : "ROW|") + cls.table(),
+                           cls.primaryKey().size());
+    for (const std::string& column : cls.primaryKey())
+        values.where(ns::Value(column), column, fieldValue(record, column), cls.dateFormatterForColumn(column).get());
+    std::string text = values.text([&] {
+        NEBSqlSelectStatement select;
+        select.from(cls.table());
+        for (const StatementValues::Call& call : values.calls())
+            select.whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
+        select.limit(1);
+        if (existenceOnly) select.column(ns::Value(NEBSqlExpression::sql("1")), "IsFound");
+        return select.statement();
+    });
+    return BoundStatement{std::move(text), values.takeBindings()};
+}
+
+// The change-log row of the record for an action with bound values; nullopt when there is none. Raises
+// NEBOrmException for the log's error.
+std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char* action) {
+    ns::Error error;
+    std::optional<BoundStatement> logRow = logInsertStatement(record, action, StatementMode::parameters, &error);
+    if (hasError(error)) throw NEBOrmException(error.domain);
+    return logRow;
 }
 
 }  // namespace
@@ -1082,10 +1404,8 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
             if (digest && digest == m_saved) {
                 update = true;
             } else if (digest) {
-                NEBSqlSelectStatement exists;
-                selectStoredRow(exists, cls, *this);
-                exists.column(ns::Value(NEBSqlExpression::sql("1")), "IsFound");
-                update = !c.query(exists.statement()).empty();
+                BoundStatement exists = storedRowStatement(cls, *this, true);
+                update = !c.query(exists.text, exists.bindings, nullptr, nullptr).empty();
             }
             if (update)
                 updateRow(c, addToLog, *digest);
@@ -1102,39 +1422,47 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
 void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string& digest) {
     const NEBOrmClass& cls = *m_class;
     const std::vector<std::string>& key = cls.primaryKey();
-    NEBSqlUpdateStatement update;
-    update.table(cls.table());
+    StatementValues values(StatementMode::parameters, "UPDATE|" + cls.table(), cls.columnsNamesArray().size());
     bool anyColumn = false;
     const std::vector<std::string>& columns = cls.columnsNamesArray();
     const std::vector<std::size_t>& slots = cls.columnSlots();
+    const std::vector<const ns::DateFormatter*>& formatters = cls.columnDateFormatters();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (contains(key, columns[i])) continue;
-        update.columnValue(columns[i], m_values[slots[i]], cls.dateFormatterForColumn(columns[i]).get());
+        values.set(ns::Value(columns[i]), columns[i], m_values[slots[i]], formatters[i]);
         anyColumn = true;
     }
     if (!anyColumn) return;  // nothing but the key: nothing to write
     for (const std::string& column : key) {
         const ns::Value& value = columnValue(column);
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, column));
-        update.whereOperatorValue(column, "=", value, cls.dateFormatterForColumn(column).get(), "AND");
+        values.where(ns::Value(column), column, value, cls.dateFormatterForColumn(column).get());
     }
+    const std::string text = values.text([&] {
+        NEBSqlUpdateStatement update;
+        update.table(cls.table());
+        for (const StatementValues::Call& call : values.calls()) {
+            if (call.condition)
+                update.whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
+            else
+                update.columnValue(call.column.string(), call.argument(), call.formatter);
+        }
+        return update.statement();
+    });
 
-    std::optional<std::string> logRow;
+    std::optional<BoundStatement> logRow;
     if (addToLog) {
-        if (!m_original && cls.enableOriginalRecord()) {
-            NEBSqlSelectStatement select;
-            selectStoredRow(select, cls, *this);
+        if (!originalRecordDictionaryIfAny() && cls.enableOriginalRecord()) {
             // Read with the class's formatters, so that dates in its own formats compare equal afterwards.
-            ns::Array stored = c.query(select.statement(), nullptr, &cls.dateFormatterDictionary());
+            BoundStatement select = storedRowStatement(cls, *this, false);
+            ns::Array stored = c.query(select.text, select.bindings, nullptr, &cls.dateFormatterDictionary());
             if (!stored.empty() && stored.front().isDictionary())
                 m_original = std::make_shared<ns::Dictionary>(stored.front().dictionary());
         }
-        ns::Error error;
-        logRow = getLogInsertStatementForAction(SyncLogUpdate, &error);
-        if (hasError(error)) throw NEBOrmException(error.domain);
+        logRow = boundLogRow(*this, SyncLogUpdate);
     }
-    if (logRow) c.execute(*logRow);
-    if (c.execute(update.statement()).boolValue()) {
+    if (logRow) c.execute(logRow->text, logRow->bindings);
+    if (c.execute(text, values.bindings()).boolValue()) {
         m_saved = digest;
         refreshOriginalRecord();
     }
@@ -1144,11 +1472,12 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     const NEBOrmClass& cls = *m_class;
     const std::vector<std::string>& key = cls.primaryKey();
     const bool keyFromDatabase = !digest && cls.isAutoIncremented();
-    NEBSqlInsertStatement insert;
-    insert.into(cls.table());
+    StatementValues values(StatementMode::parameters, "INSERT|" + cls.table(), cls.columnsNamesArray().size());
     bool anyColumn = false;
     const std::vector<std::string>& columns = cls.columnsNamesArray();
     const std::vector<std::size_t>& slots = cls.columnSlots();
+    const std::vector<ns::Value>& identifiers = cls.columnIdentifiers();
+    const std::vector<const ns::DateFormatter*>& formatters = cls.columnDateFormatters();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const bool isKey = contains(key, columns[i]);
         if (isKey && keyFromDatabase) continue;
@@ -1156,32 +1485,44 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         const ns::Value& value = m_values[slots[i]];
         if (isKey && isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, columns[i]));
         if (value.isNil()) continue;
-        insert.columnValue(columns[i], value, cls.dateFormatterForColumn(columns[i]).get());
+        values.set(identifiers[i], columns[i], value, formatters[i]);
     }
     if (!anyColumn) return;
+    const std::string text = values.text([&] {
+        NEBSqlInsertStatement insert;
+        insert.into(cls.table());
+        for (const StatementValues::Call& call : values.calls())
+            insert.columnValue(call.column, call.argument(), call.formatter);
+        return insert.statement();
+    });
 
     auto writeLogRow = [&] {
         if (!addToLog) return;
-        ns::Error error;
-        std::optional<std::string> logRow = getLogInsertStatementForAction(SyncLogInsert, &error);
-        if (hasError(error)) throw NEBOrmException(error.domain);
-        if (logRow) c.execute(*logRow);
+        std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert);
+        if (logRow) c.execute(logRow->text, logRow->bindings);
     };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
         // The log row must carry the key the database assigns, so the row goes first.
-        rowId = c.execute(insert.statement()).integerValue();
+        rowId = c.execute(text, values.bindings()).integerValue();
         if (rowId != 0) setValueForKey(rowId, key.front());
         writeLogRow();
     } else {
         writeLogRow();
-        rowId = c.execute(insert.statement()).integerValue();
+        rowId = c.execute(text, values.bindings()).integerValue();
     }
     if (rowId != 0) {
         // The key changed only when the database assigned it.
         m_saved = keyFromDatabase || !digest ? hashCode() : digest;
         m_isNew = false;
-        originalRecordDictionary();
+        // A class that keeps a snapshot and has none starts one with the columns just written; it is built when
+        // first needed (a class that keeps the previous snapshot too takes both now).
+        if (!originalRecordDictionaryIfAny() && cls.enableOriginalRecord()) {
+            if (cls.enableLastRecord())
+                originalRecordDictionary();
+            else
+                m_pendingSnapshot = PendingSnapshot::columns;
+        }
     }
 }
 
@@ -1192,23 +1533,25 @@ void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog)
     const std::vector<std::string>& key = cls.primaryKey();
     if (key.empty()) throw NEBOrmException(kDeleteNoKey);
 
-    NEBSqlDeleteStatement remove;
-    remove.table(cls.table());
+    StatementValues values(StatementMode::parameters, "DELETE|" + cls.table(), key.size());
     for (const std::string& column : key) {
         const ns::Value& value = columnValue(column);
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kDeleteKeyUnassigned, column));
-        remove.whereOperatorValue(column, "=", value);
+        values.where(ns::Value(column), column, value);
     }
-    std::optional<std::string> logRow;
-    if (addToLog) {
-        ns::Error error;
-        logRow = getLogInsertStatementForAction(SyncLogDelete, &error);
-        if (hasError(error)) throw NEBOrmException(error.domain);
-    }
+    const std::string text = values.text([&] {
+        NEBSqlDeleteStatement remove;
+        remove.table(cls.table());
+        for (const StatementValues::Call& call : values.calls())
+            remove.whereOperatorValue(call.column, "=", call.argument());
+        return remove.statement();
+    });
+    std::optional<BoundStatement> logRow;
+    if (addToLog) logRow = boundLogRow(*this, SyncLogDelete);
     bool committed = false;
     writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
-        if (logRow) c.execute(*logRow);
-        c.execute(remove.statement());
+        if (logRow) c.execute(logRow->text, logRow->bindings);
+        c.execute(text, values.bindings());
     });
     m_saved.reset();
     if (auto d = delegate()) d->modelDidFinishDeletingRecord(*this);

@@ -200,6 +200,18 @@ public:
     const std::vector<std::string>& columnTypesArray() const { return m_columnTypes; }
     // The storage slot of each column, parallel to columnsNamesArray() (worked out once, for the hot paths).
     const std::vector<std::size_t>& columnSlots() const { return m_columnSlots; }
+    // Also worked out once for the hot paths (safe from any thread): the column names as dictionary keys, parallel
+    // to columnsNamesArray(); the column positions in the order a dictionary keeps those keys (the order of a
+    // snapshot); each column's date formatter as dateFormatterForColumn() answers it (kept as long as the class);
+    // and each column name as an SQL expression value (NEBSqlExpression) that the statement builders write out as
+    // it stands, without preparing the identifier again.
+    const std::vector<ns::Value>& columnKeys() const { return m_columnKeys; }
+    const std::vector<std::size_t>& columnKeyOrder() const { return m_columnKeyOrder; }
+    const std::vector<const ns::DateFormatter*>& columnDateFormatters() const;
+    const std::vector<ns::Value>& columnIdentifiers() const;
+    // Every declared field (columns and model-only fields, inherited ones included) as a dictionary key with its
+    // slot, in key order.
+    const std::vector<std::pair<ns::Value, std::size_t>>& fieldKeys() const { return m_fieldKeys; }
     bool hasColumn(std::string_view column) const;
     // Column -> type name as a dictionary; nil when the class has no columns.
     ns::Value columns() const;
@@ -276,6 +288,13 @@ private:
     std::vector<std::string> m_columnNames;
     std::vector<std::string> m_columnTypes;
     std::vector<std::size_t> m_columnSlots;
+    std::vector<ns::Value> m_columnKeys;
+    std::vector<std::pair<ns::Value, std::size_t>> m_fieldKeys;
+    std::vector<std::size_t> m_columnKeyOrder;
+    // Built on first use, like the date formatters they come from.
+    mutable std::once_flag m_columnStatementPartsOnce;
+    mutable std::vector<const ns::DateFormatter*> m_columnDateFormatters;
+    mutable std::vector<ns::Value> m_columnIdentifiers;
     std::map<std::string, int, std::less<>> m_slots;  // every declared field, inherited ones included
     std::map<std::string, std::string, std::less<>> m_fieldTypes;
     std::size_t m_slotCount{0};
@@ -309,7 +328,10 @@ public:
     bool respondsToKey(std::string_view key) const override;
     // Direct slot access for generated accessors and the row reader.
     const ns::Value& slotValue(std::size_t slot) const { return m_values[slot]; }
-    void setSlotValue(std::size_t slot, ns::Value value) { m_values[slot] = std::move(value); }
+    void setSlotValue(std::size_t slot, ns::Value value) {
+        buildPendingSnapshot();  // a snapshot still to be built from the values must see them as they were
+        m_values[slot] = std::move(value);
+    }
 
     // ---- State ----
     // The delegate is held weakly; null when none was set or it is gone.
@@ -326,8 +348,22 @@ public:
     // otherwise null. The snapshot object is shared with copies of this record.
     const NEBSnapshot& originalRecordDictionary();
     // The snapshot as it is, never creating one.
-    const NEBSnapshot& originalRecordDictionaryIfAny() const { return m_original; }
-    void setOriginalRecordDictionary(NEBSnapshot snapshot) { m_original = std::move(snapshot); }
+    const NEBSnapshot& originalRecordDictionaryIfAny() const {
+        buildPendingSnapshot();
+        return m_original;
+    }
+    void setOriginalRecordDictionary(NEBSnapshot snapshot) {
+        m_pendingSnapshot = PendingSnapshot::none;
+        m_original = std::move(snapshot);
+    }
+    // For the row reader: the snapshot is every field's value as it is now (a record just read: the columns the
+    // row filled), exactly the dictionary the reader would build. It is built when first needed: before the
+    // snapshot is read, shared with a copy or refreshed, and before any value changes, so that a record that is
+    // only read never builds one. Replaces any snapshot.
+    void setOriginalRecordToCurrentValues() {
+        m_original.reset();
+        m_pendingSnapshot = PendingSnapshot::everyField;
+    }
     // The previous snapshot (the original one as it was before its latest refresh); kept only by classes with
     // enableLastRecord.
     const std::shared_ptr<const ns::Dictionary>& lastRecordDictionary() const { return m_last; }
@@ -451,6 +487,12 @@ private:
     void restoreState(const State& state);
 
     const ns::Value& columnValue(std::string_view column) const;
+    // Builds the snapshot left pending (see m_pendingSnapshot), if any.
+    void buildPendingSnapshot() const {
+        if (m_pendingSnapshot != PendingSnapshot::none) buildSnapshotFromValues();
+    }
+    void buildSnapshotFromValues() const;
+    void fillSnapshotWithColumns(ns::Dictionary& snapshot) const;
     void insertRow(NEBDbConnection& connection, bool addToLog, const std::optional<std::string>& digest);
     void updateRow(NEBDbConnection& connection, bool addToLog, const std::string& digest);
 
@@ -459,7 +501,13 @@ private:
     std::weak_ptr<NEBOrmModelDelegate> m_delegate;
     std::optional<std::string> m_saved;
     bool m_isNew{true};
-    NEBSnapshot m_original;
+    // The snapshot, or what it is to be built from when first needed: every field that holds a value (a record
+    // just read, see setOriginalRecordToCurrentValues) or the columns (a record just inserted, as
+    // refreshOriginalRecord fills a new snapshot). Building it changes nothing a caller can see, so const
+    // operations may do it (a record belongs to one thread at a time).
+    enum class PendingSnapshot : unsigned char { none, everyField, columns };
+    mutable NEBSnapshot m_original;
+    mutable PendingSnapshot m_pendingSnapshot{PendingSnapshot::none};
     std::shared_ptr<const ns::Dictionary> m_last;
 };
 

@@ -106,6 +106,7 @@ public:
     std::vector<std::shared_ptr<T>> query() const {
         std::vector<std::shared_ptr<T>> records;
         const ns::Value rows = queryRows();
+        records.reserve(rows.count());
         for (const ns::Value& row : rows.array())
             if (auto record = row.objectAs<T>()) records.push_back(std::move(record));
         return records;

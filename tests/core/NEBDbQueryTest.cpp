@@ -45,9 +45,9 @@ protected:
         connection->execute(
             "CREATE TABLE types (dec DECIMAL(10,2), vc VARCHAR(50), u UNSIGNED INTEGER, dt DATETIME, "
             "d_only DATETIME, txt TEXT, blank_int INTEGER, marker INTEGER, big INTEGER, bin BLOB, fmt DATETIME, "
-            "nothing INTEGER);"
+            "nothing INTEGER, no_bin BLOB, empty_bin BLOB);"
             "INSERT INTO types VALUES (12.5, 'abc', 7, '2026-01-02 03:04:05', '2026-01-02', '', ' ', '[[NULL]]', "
-            "5000000000, x'0102', '2026-01-02 03:04:05', NULL);"
+            "5000000000, x'0102', '2026-01-02 03:04:05', NULL, NULL, x'');"
             "CREATE TABLE item (code VARCHAR(20) PRIMARY KEY, qty INTEGER, price DECIMAL(10,2), created TEXT, "
             "note TEXT, extra TEXT);"
             "INSERT INTO item VALUES ('A', 3, 9.5, '2026-03-04 05:06:07', 'first', 'x');"
@@ -99,6 +99,8 @@ TEST_F(NEBDbQueryTest, DictionaryRowsReadEachColumnByItsDeclaredType) {
         {"bin", ns::Data{1, 2}, ns::Value::Type::Data},
         {"fmt", dbDate("2026-01-02 03:04:05"), ns::Value::Type::Date},  // text shorter than the format: default
         {"nothing", {}, ns::Value::Type::Nil},
+        {"no_bin", {}, ns::Value::Type::Nil},  // NULL in a binary column is no value, not empty data
+        {"empty_bin", ns::Data{}, ns::Value::Type::Data},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);

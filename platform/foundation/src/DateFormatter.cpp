@@ -4,8 +4,10 @@
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 
+#include <atomic>
 #include <mutex>
 
+#include "FixedDateFormat.h"
 #include "IcuBridge.h"
 
 namespace ns {
@@ -29,6 +31,9 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     }
     return icu::DateFormat::kNone;
 }
+
+// Tests switch the direct path of the database patterns off to compare it with ICU's general formatter.
+std::atomic<bool> g_fixedPatternFastPath{true};
 
 std::string patternForStyles(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle, const Locale& locale) {
     if (dateStyle == DateFormatter::Style::noStyle && timeStyle == DateFormatter::Style::noStyle) return {};
@@ -56,6 +61,10 @@ struct DateFormatter::Impl {
     // The ICU formatter for the settings, built on first use after a change; null when there is no pattern.
     std::unique_ptr<icu::SimpleDateFormat> format;
     bool built{false};
+    // The direct path for the database patterns (see FixedDateFormat.h), set up on first use after a change;
+    // null when the settings need ICU. It keeps the offsets it looked up until the settings change.
+    std::unique_ptr<detail::FixedDateFormat> fixed;
+    bool fixedChecked{false};
 
     std::string effectivePattern() const {
         return usesStyles ? patternForStyles(dateStyle, timeStyle, locale) : pattern;
@@ -64,6 +73,18 @@ struct DateFormatter::Impl {
     void invalidate() {
         format.reset();
         built = false;
+        fixed.reset();
+        fixedChecked = false;
+    }
+
+    // The caller holds the mutex.
+    detail::FixedDateFormat* fixedFormat() {
+        if (!g_fixedPatternFastPath.load(std::memory_order_relaxed)) return nullptr;
+        if (fixedChecked) return fixed.get();
+        fixedChecked = true;
+        if (!usesStyles && detail::FixedDateFormat::supports(pattern, locale, lenient))
+            fixed = std::make_unique<detail::FixedDateFormat>(pattern, IcuAccess::timeZone(zone));
+        return fixed.get();
     }
 
     // The caller holds the mutex.
@@ -180,6 +201,9 @@ void DateFormatter::setLenient(bool lenient) {
 
 std::string DateFormatter::stringFromDate(Date date) const {
     std::lock_guard lock(m_impl->mutex);
+    if (detail::FixedDateFormat* fixed = m_impl->fixedFormat()) {
+        if (std::optional<std::string> text = fixed->format(detail::toUDate(date))) return *std::move(text);
+    }
     icu::SimpleDateFormat* f = m_impl->formatter();
     if (!f) return {};
     icu::UnicodeString out;
@@ -188,8 +212,11 @@ std::string DateFormatter::stringFromDate(Date date) const {
 }
 
 std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
-    icu::UnicodeString input = detail::toIcu(text);
     std::lock_guard lock(m_impl->mutex);
+    if (detail::FixedDateFormat* fixed = m_impl->fixedFormat()) {
+        if (std::optional<double> ms = fixed->parse(text)) return detail::fromUDate(*ms);
+    }
+    icu::UnicodeString input = detail::toIcu(text);
     icu::SimpleDateFormat* f = m_impl->formatter();
     if (!f || input.isEmpty()) return std::nullopt;
     // Fields the pattern lacks come from 2000-01-01 00:00:00 in the formatter's zone, as on the platform.
@@ -204,6 +231,8 @@ std::optional<Date> DateFormatter::dateFromString(std::string_view text) const {
     if (U_FAILURE(status)) return std::nullopt;
     return detail::fromUDate(ms);
 }
+
+void DateFormatter::setFixedPatternFastPathEnabledForTesting(bool enabled) { g_fixedPatternFastPath = enabled; }
 
 std::string DateFormatter::localizedStringFromDate(Date date, Style dateStyle, Style timeStyle) {
     DateFormatter formatter;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <ostream>
 
 #include "ns/Object.h"
 
@@ -17,17 +18,26 @@ namespace {
 // Kind ranks for ordering dictionary keys; numbers and Booleans share one rank.
 int rank(Value::Type t) {
     switch (t) {
-        case Value::Type::Nil: return 0;
-        case Value::Type::Null: return 1;
+        case Value::Type::Nil:
+            return 0;
+        case Value::Type::Null:
+            return 1;
         case Value::Type::Bool:
         case Value::Type::Integer:
-        case Value::Type::Real: return 2;
-        case Value::Type::String: return 3;
-        case Value::Type::Date: return 4;
-        case Value::Type::Data: return 5;
-        case Value::Type::Array: return 6;
-        case Value::Type::Dictionary: return 7;
-        case Value::Type::Object: return 8;
+        case Value::Type::Real:
+            return 2;
+        case Value::Type::String:
+            return 3;
+        case Value::Type::Date:
+            return 4;
+        case Value::Type::Data:
+            return 5;
+        case Value::Type::Array:
+            return 6;
+        case Value::Type::Dictionary:
+            return 7;
+        case Value::Type::Object:
+            return 8;
     }
     return 9;
 }
@@ -56,13 +66,18 @@ int compare(const Value& a, const Value& b) {
     if (ra != rb) return cmp3(ra, rb);
     switch (a.type()) {
         case Value::Type::Nil:
-        case Value::Type::Null: return 0;
+        case Value::Type::Null:
+            return 0;
         case Value::Type::Bool:
         case Value::Type::Integer:
-        case Value::Type::Real: return compareNumbers(a, b);
-        case Value::Type::String: return compareStrings(a.string(), b.string());
-        case Value::Type::Date: return cmp3(a.dateValue().timeIntervalSinceReferenceDate(), b.dateValue().timeIntervalSinceReferenceDate());
-        case Value::Type::Data: return cmp3(a.data(), b.data());
+        case Value::Type::Real:
+            return compareNumbers(a, b);
+        case Value::Type::String:
+            return compareStrings(a.string(), b.string());
+        case Value::Type::Date:
+            return cmp3(a.dateValue().timeIntervalSinceReferenceDate(), b.dateValue().timeIntervalSinceReferenceDate());
+        case Value::Type::Data:
+            return cmp3(a.data(), b.data());
         case Value::Type::Array: {
             const Array &x = a.array(), &y = b.array();
             for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
@@ -91,8 +106,8 @@ int compare(const Value& a, const Value& b) {
 // The longest numeric prefix after white space, as the platform reads numbers from text.
 std::string_view numericPrefix(std::string_view s, bool allowFraction) {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\f' ||
-                            s[i] == '\v'))
+    while (i < s.size() &&
+           (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\f' || s[i] == '\v'))
         ++i;
     std::size_t start = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -175,8 +190,7 @@ std::string realText(double d) {
 std::string quotedIfNeeded(const std::string& s) {
     bool plain = !s.empty();
     for (unsigned char c : s)
-        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '/' || c == ':' || c >= 0x80))
-            plain = false;
+        if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '/' || c == ':' || c >= 0x80)) plain = false;
     if (plain) return s;
     std::string out = "\"";
     for (char c : s) {
@@ -223,7 +237,8 @@ void describe(const Value& v, std::string& out, int indent) {
             out += pad + "}";
             return;
         }
-        default: out += v.description();
+        default:
+            out += v.description();
     }
 }
 
@@ -280,17 +295,22 @@ Value Value::null() {
 bool Value::boolValue() const {
     switch (m_type) {
         case Type::Bool:
-        case Type::Integer: return m_scalar.i != 0;
-        case Type::Real: return m_scalar.d != 0;
-        case Type::String: return boolOfText(m_string);
-        default: return false;
+        case Type::Integer:
+            return m_scalar.i != 0;
+        case Type::Real:
+            return m_scalar.d != 0;
+        case Type::String:
+            return boolOfText(m_string);
+        default:
+            return false;
     }
 }
 
 std::int64_t Value::integerValue() const {
     switch (m_type) {
         case Type::Bool:
-        case Type::Integer: return m_scalar.i;
+        case Type::Integer:
+            return m_scalar.i;
         case Type::Real: {
             double d = m_scalar.d;
             if (std::isnan(d)) return 0;
@@ -298,19 +318,26 @@ std::int64_t Value::integerValue() const {
             if (d <= -9223372036854775808.0) return INT64_MIN;
             return static_cast<std::int64_t>(d);
         }
-        case Type::String: return integerOfText(m_string);
-        default: return 0;
+        case Type::String:
+            return integerOfText(m_string);
+        default:
+            return 0;
     }
 }
 
 double Value::doubleValue() const {
     switch (m_type) {
         case Type::Bool:
-        case Type::Integer: return static_cast<double>(m_scalar.i);
-        case Type::Real: return m_scalar.d;
-        case Type::String: return doubleOfText(m_string);
-        case Type::Date: return m_scalar.d;
-        default: return 0;
+        case Type::Integer:
+            return static_cast<double>(m_scalar.i);
+        case Type::Real:
+            return m_scalar.d;
+        case Type::String:
+            return doubleOfText(m_string);
+        case Type::Date:
+            return m_scalar.d;
+        default:
+            return 0;
     }
 }
 
@@ -380,11 +407,16 @@ bool Value::contains(std::string_view key) const {
 
 std::size_t Value::count() const {
     switch (m_type) {
-        case Type::Array: return array().size();
-        case Type::Dictionary: return dictionary().size();
-        case Type::String: return m_string.size();
-        case Type::Data: return data().size();
-        default: return 0;
+        case Type::Array:
+            return array().size();
+        case Type::Dictionary:
+            return dictionary().size();
+        case Type::String:
+            return m_string.size();
+        case Type::Data:
+            return data().size();
+        default:
+            return 0;
     }
 }
 
@@ -398,14 +430,21 @@ void Value::set(const Value& key, Value value) {
 
 void Value::append(Value value) { mutableArray().push_back(std::move(value)); }
 
+std::ostream& operator<<(std::ostream& out, const Value& value) { return out << value.description(); }
+
 std::string Value::description() const {
     switch (m_type) {
-        case Type::Nil: return "(null)";
-        case Type::Null: return "<null>";
+        case Type::Nil:
+            return "(null)";
+        case Type::Null:
+            return "<null>";
         case Type::Bool:
-        case Type::Integer: return std::to_string(m_scalar.i);
-        case Type::Real: return realText(m_scalar.d);
-        case Type::String: return m_string;
+        case Type::Integer:
+            return std::to_string(m_scalar.i);
+        case Type::Real:
+            return realText(m_scalar.d);
+        case Type::String:
+            return m_string;
         case Type::Date: {
             double t = std::floor(dateValue().timeIntervalSince1970());
             std::time_t tt = static_cast<std::time_t>(t);
@@ -432,7 +471,8 @@ std::string Value::description() const {
             describe(*this, s, 0);
             return s;
         }
-        case Type::Object: return m_object->description();
+        case Type::Object:
+            return m_object->description();
     }
     return {};
 }
@@ -445,10 +485,13 @@ bool Value::operator==(const Value& other) const {
 
 std::size_t Value::hash() const {
     switch (m_type) {
-        case Type::Nil: return 0;
-        case Type::Null: return 1;
+        case Type::Nil:
+            return 0;
+        case Type::Null:
+            return 1;
         case Type::Bool:
-        case Type::Integer: return std::hash<std::int64_t>()(m_scalar.i);
+        case Type::Integer:
+            return std::hash<std::int64_t>()(m_scalar.i);
         case Type::Real: {
             double d = m_scalar.d;
             // Integral reals hash like the integer they equal.
@@ -456,13 +499,19 @@ std::size_t Value::hash() const {
                 return std::hash<std::int64_t>()(static_cast<std::int64_t>(d));
             return std::hash<double>()(d);
         }
-        case Type::String: return std::hash<std::string>()(m_string);
-        case Type::Date: return std::hash<double>()(m_scalar.d);
-        case Type::Data: return std::hash<std::string_view>()(
-            std::string_view(reinterpret_cast<const char*>(data().data()), data().size()));
-        case Type::Array: return array().size() * 31 + 7;
-        case Type::Dictionary: return dictionary().size() * 37 + 11;
-        case Type::Object: return m_object->hash();
+        case Type::String:
+            return std::hash<std::string>()(m_string);
+        case Type::Date:
+            return std::hash<double>()(m_scalar.d);
+        case Type::Data:
+            return std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(data().data()), data().size()));
+        case Type::Array:
+            return array().size() * 31 + 7;
+        case Type::Dictionary:
+            return dictionary().size() * 37 + 11;
+        case Type::Object:
+            return m_object->hash();
     }
     return 0;
 }

@@ -66,6 +66,12 @@ public:
     // A one-off text with styles, the current locale and the device's time zone.
     static std::string localizedStringFromDate(Date date, Style dateStyle, Style timeStyle);
 
+    // The database patterns ("yyyy-MM-dd HH:mm:ss.SSS", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "HH:mm") in the
+    // "en_US_POSIX" locale with strict parsing take a direct path that gives exactly what ICU's general formatter
+    // gives, at a fraction of its cost. Tests: off (process-wide, on by default), every call goes through ICU, so
+    // that the two can be compared. Thread-safe; a call already running finishes on the path it took.
+    static void setFixedPatternFastPathEnabledForTesting(bool enabled);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -154,6 +155,9 @@ private:
     std::shared_ptr<void> m_shared;  // Data, Array or Dictionary
     std::shared_ptr<Object> m_object;
 };
+
+// Writes the "%@" text (description()); test frameworks and logs print values with it.
+std::ostream& operator<<(std::ostream& out, const Value& value);
 
 }  // namespace ns
 

@@ -1,0 +1,227 @@
+#include "FixedDateFormat.h"
+
+#include <unicode/tztrans.h>
+
+#include <cmath>
+#include <limits>
+
+namespace ns::detail {
+
+namespace {
+
+// The database patterns. Each letter stands for one digit of its field, every other character for itself.
+constexpr std::string_view kPatterns[] = {"yyyy-MM-dd HH:mm:ss.SSS", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd", "HH:mm"};
+constexpr std::string_view kPosixLocale = "en_US_POSIX";
+// Room for the text of the longest pattern above.
+constexpr std::size_t kLongestText = 32;
+
+// The years this path writes and reads; ICU takes the others (Julian dates before the Gregorian reform of 1582,
+// years of five digits).
+constexpr int kFirstYear = 1600;
+constexpr int kLastYear = 9999;
+
+constexpr std::int64_t kMillisPerSecond = 1000;
+constexpr std::int64_t kMillisPerMinute = 60 * kMillisPerSecond;
+constexpr std::int64_t kMillisPerHour = 60 * kMillisPerMinute;
+constexpr std::int64_t kMillisPerDay = 24 * kMillisPerHour;
+
+// A wall-clock time this close to a transition of the zone may occur twice or not at all; ICU decides those. Two
+// offsets of one zone never differ by more than a day and a half (local mean times included), so farther away
+// the wall-clock time has exactly one instant, in the span that holds it.
+constexpr double kTransitionMargin = 2.0 * kMillisPerDay;
+
+// Instants beyond this many milliseconds from 1970 are far outside kFirstYear..kLastYear; checked before any
+// conversion to an integer.
+constexpr double kLargestMillis = 1e15;
+
+struct Fields {
+    int year{2000};
+    int month{1};
+    int day{1};
+    int hour{0};
+    int minute{0};
+    int second{0};
+    int millisecond{0};
+};
+
+// The field a pattern letter stands for; null for a literal character.
+int* fieldOf(Fields& fields, char letter) {
+    switch (letter) {
+        case 'y':
+            return &fields.year;
+        case 'M':
+            return &fields.month;
+        case 'd':
+            return &fields.day;
+        case 'H':
+            return &fields.hour;
+        case 'm':
+            return &fields.minute;
+        case 's':
+            return &fields.second;
+        case 'S':
+            return &fields.millisecond;
+        default:
+            return nullptr;
+    }
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back (the well-known civil-date
+// conversions over 400-year eras of 146097 days, with years starting in March so that the leap day comes last).
+std::int64_t daysFromCivil(int year, int month, int day) {
+    const std::int64_t y = year - (month <= 2 ? 1 : 0);
+    const std::int64_t era = floorDiv(y, 400);
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(std::int64_t days, Fields& fields) {
+    days += 719468;
+    const std::int64_t era = floorDiv(days, 146097);
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthFromMarch = (5 * dayOfYear + 2) / 153;
+    fields.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    fields.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    fields.year = static_cast<int>(yearOfEra + era * 400 + (fields.month <= 2 ? 1 : 0));
+}
+
+bool inRange(const Fields& f) {
+    return f.year >= kFirstYear && f.year <= kLastYear && f.month >= 1 && f.month <= 12 && f.day >= 1 &&
+           f.day <= daysInMonth(f.year, f.month) && f.hour >= 0 && f.hour <= 23 && f.minute >= 0 && f.minute <= 59 &&
+           f.second >= 0 && f.second <= 59 && f.millisecond >= 0 && f.millisecond <= 999;
+}
+
+}  // namespace
+
+bool FixedDateFormat::supports(std::string_view pattern, const Locale& locale, bool lenient) {
+    if (lenient || locale.identifier() != kPosixLocale || pattern.size() > kLongestText) return false;
+    for (std::string_view known : kPatterns)
+        if (pattern == known) return true;
+    return false;
+}
+
+FixedDateFormat::FixedDateFormat(std::string_view pattern, const icu::TimeZone& zone)
+    : m_pattern(pattern), m_zone(dynamic_cast<const icu::BasicTimeZone*>(&zone)) {
+    Fields probe;
+    for (char c : m_pattern) {
+        const bool isField = fieldOf(probe, c) != nullptr;
+        if (isField && !m_runs.empty() && m_runs.back().letter == c) {
+            ++m_runs.back().width;
+            continue;
+        }
+        m_runs.push_back(isField ? Run{c, 0, 1} : Run{0, c, 1});
+    }
+}
+
+std::optional<std::string> FixedDateFormat::format(double utcMillis) {
+    if (!std::isfinite(utcMillis) || std::fabs(utcMillis) > kLargestMillis) return std::nullopt;
+    std::int32_t offset = 0;
+    if (!offsetAt(utcMillis, &offset)) return std::nullopt;
+    // ICU takes the millisecond at or before the instant, also before 1970: floor, not a cast toward zero.
+    const auto local = static_cast<std::int64_t>(std::floor(utcMillis + offset));
+    const std::int64_t days = floorDiv(local, kMillisPerDay);
+    std::int64_t inDay = local - days * kMillisPerDay;
+    Fields fields;
+    civilFromDays(days, fields);
+    if (fields.year < kFirstYear || fields.year > kLastYear) return std::nullopt;
+    fields.hour = static_cast<int>(inDay / kMillisPerHour);
+    inDay %= kMillisPerHour;
+    fields.minute = static_cast<int>(inDay / kMillisPerMinute);
+    inDay %= kMillisPerMinute;
+    fields.second = static_cast<int>(inDay / kMillisPerSecond);
+    fields.millisecond = static_cast<int>(inDay % kMillisPerSecond);
+
+    // Each field zero-padded to its run's width; the patterns are short, so the text is written in place.
+    char text[kLongestText];
+    std::size_t length = 0;
+    for (const Run& run : m_runs) {
+        if (!run.letter) {
+            text[length++] = run.literal;
+            continue;
+        }
+        int value = *fieldOf(fields, run.letter);
+        for (int i = run.width - 1; i >= 0; --i, value /= 10)
+            text[length + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        length += static_cast<std::size_t>(run.width);
+    }
+    return std::string(text, length);
+}
+
+std::optional<double> FixedDateFormat::parse(std::string_view text) {
+    // Only the canonical form: every digit where the pattern has a letter, every other character as it stands.
+    if (text.size() != m_pattern.size()) return std::nullopt;
+    Fields fields;
+    std::size_t at = 0;
+    for (const Run& run : m_runs) {
+        if (!run.letter) {
+            if (text[at++] != run.literal) return std::nullopt;
+            continue;
+        }
+        int value = 0;
+        for (int i = 0; i < run.width; ++i, ++at) {
+            if (text[at] < '0' || text[at] > '9') return std::nullopt;
+            value = value * 10 + (text[at] - '0');
+        }
+        *fieldOf(fields, run.letter) = value;
+    }
+    if (!inRange(fields)) return std::nullopt;
+
+    const double local = static_cast<double>(daysFromCivil(fields.year, fields.month, fields.day) * kMillisPerDay +
+                                             fields.hour * kMillisPerHour + fields.minute * kMillisPerMinute +
+                                             fields.second * kMillisPerSecond + fields.millisecond);
+    // Start from the span looked up last (dates of one period follow each other), else from the local time read
+    // as UTC; a second try covers a guess that fell into the neighbouring span.
+    double utc = local - (m_hasSpan ? m_spanOffset : 0);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::int32_t offset = 0;
+        if (!offsetAt(utc, &offset)) return std::nullopt;
+        utc = local - offset;
+        if (utc >= m_spanStart + kTransitionMargin && utc < m_spanEnd - kTransitionMargin) return utc;
+    }
+    return std::nullopt;
+}
+
+bool FixedDateFormat::offsetAt(double utcMillis, std::int32_t* offset) {
+    if (!m_hasSpan || utcMillis < m_spanStart || utcMillis >= m_spanEnd) {
+        if (!loadSpan(utcMillis)) return false;
+    }
+    *offset = m_spanOffset;
+    return true;
+}
+
+bool FixedDateFormat::loadSpan(double utcMillis) {
+    m_hasSpan = false;
+    if (!m_zone) return false;
+    // Transitions fall on whole seconds, and ICU compares instants with them by the second, so the span's offset
+    // is the one ICU's calendar takes for every instant inside it.
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    icu::TimeZoneTransition transition;
+    m_spanStart = m_zone->getPreviousTransition(utcMillis, true, transition) ? transition.getTime() : -kInfinity;
+    m_spanEnd = m_zone->getNextTransition(utcMillis, false, transition) ? transition.getTime() : kInfinity;
+    std::int32_t raw = 0;
+    std::int32_t dst = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    m_zone->getOffset(utcMillis, false, raw, dst, status);
+    if (U_FAILURE(status) || !(utcMillis >= m_spanStart && utcMillis < m_spanEnd)) return false;
+    m_spanOffset = raw + dst;
+    m_hasSpan = true;
+    return true;
+}
+
+}  // namespace ns::detail
