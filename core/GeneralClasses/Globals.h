@@ -45,7 +45,7 @@ extern const char* const UpdateUserNotificationsNotif;  // "UpdateUserNotificati
 extern const char* const RefreshLanguageNotif;          // "RefreshLanguageNotif"
 // Posted by the progress indicator's cancel button; cancels every running web request.
 extern const char* const CANCEL_NSURLREQUEST_NOTIF;  // "CANCEL_NSURLREQUEST_NOTIFICATION"
-// Posted by the synchroniser, on its background queue, around the first download of data.
+// Posted by the synchroniser, on the main queue, around the first download of data.
 extern const char* const SYNC_PENDING_INITIALIZATION_NOTIF;    // "initializationIsPending"
 extern const char* const SYNC_COMPLETED_INITIALIZATION_NOTIF;  // "initializationIsCompleted"
 

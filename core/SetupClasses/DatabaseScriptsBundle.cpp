@@ -12,6 +12,7 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/SynchroMethods.h"
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
 #include "ns/Format.h"
@@ -31,9 +32,6 @@ constexpr const char* kTypeError = "Message: %@\n\nException:\nNot A proper Type
 constexpr const char* kExceptionError = "Message: %@\n\nException:\n%@\n\nException Reason:\n%@";
 constexpr const char* kUnreadableVersionError = "Cannot read the script file %@ of %@.";
 constexpr const char* kSynchroUnreachableError = "The synchronisation address is not reachable.";
-
-// The procedure version name when the synchronisation settings give none.
-constexpr const char* kDefaultProcedureVersionName = "orvan";
 
 // Every read-modify-write of the progress list and every run of pending lines holds this lock, so that the
 // start-up run and the synchroniser's marks can never overwrite each other's changes.
@@ -409,7 +407,5 @@ bool DatabaseScriptsBundle::copyDatabaseFile(const std::string& name, const std:
 // Read here from the synchronisation settings ("OTHER" / "ProcedureVersionName") until the synchroniser's own
 // settings reader exists; then this answers what that reader answers.
 std::string DatabaseScriptsBundle::procedureVersionName() {
-    ns::Value settings = GlobalMethods::getSettingsDictionaryFromPlist("SynchroSettings");
-    const ns::Value& name = settings["OTHER"]["ProcedureVersionName"];
-    return ns::isNullOrBlank(name) ? std::string(kDefaultProcedureVersionName) : name.stringValue();
+    return SynchroMethods::defaultMethods().synchroProcedureVersionName();
 }

@@ -1,10 +1,148 @@
+// The synchroniser's cycle: the shared instance, the timer and the pass, the stop flags, its own connection and
+// statement execution, the registered modules and the activity log. The phases are in SynchroDBSend.cpp and
+// SynchroDBGet.cpp, the send statement texts in SynchroDBStatements.cpp.
 #include "Synchro/SynchroDB.h"
 
-const std::shared_ptr<SynchroDB>& SynchroDB::sharedSynchroDB() {
+#include <algorithm>
+
+#include "Categories/NSStringAdditions.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "Synchro/SynchroMethodsDelegate.h"
+#include "ns/Dispatch.h"
+#include "ns/Strings.h"
+#include "ns/Timer.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
+#include "ui/Application.h"
+
+namespace {
+
+// The shared instance lives here so that a test can install one of its own before first use.
+std::shared_ptr<SynchroDB>& sharedSlot() {
     // Never destroyed: connections on background queues may still ask for it while the process exits.
-    static const auto* instance = new std::shared_ptr<SynchroDB>(new SynchroDB);
-    return *instance;
+    static auto* slot = new std::shared_ptr<SynchroDB>();
+    return *slot;
 }
+std::once_flag& sharedOnce() {
+    static std::once_flag once;
+    return once;
+}
+
+// What escaped a step, as the platform's exception object.
+ns::Exception exceptionFrom(const std::exception& e) {
+    if (const auto* platform = dynamic_cast<const ns::Exception*>(&e)) return *platform;
+    return ns::Exception("std::exception", e.what());
+}
+
+}  // namespace
+
+// ---- Creation ----------------------------------------------------------------------------------------------------
+
+SynchroDB::SynchroDB() = default;
+
+SynchroDB::~SynchroDB() {
+    std::lock_guard lock(m_timerMutex);
+    if (m_timer) m_timer->invalidate();
+}
+
+const std::shared_ptr<SynchroDB>& SynchroDB::sharedSynchroDB() {
+    std::call_once(sharedOnce(), [] {
+        if (!sharedSlot()) sharedSlot() = create<SynchroDB>();
+    });
+    return sharedSlot();
+}
+
+void SynchroDB::setSharedSynchroDBForTesting(std::shared_ptr<SynchroDB> synchro) {
+    sharedSlot() = std::move(synchro);
+    std::call_once(sharedOnce(), [] {});
+}
+
+void SynchroDB::setUp() {
+    m_disabled = GeneralAppSettingsPlist::DebugDisableSynchro();
+    refreshLogSwitches();
+    if (m_disabled) {
+        // The developer is told on the console: this build never synchronises.
+        ns::dispatchAsync(ns::mainQueue(),
+                          [] { NSStringAdditions::log("attention: Mode DEBUG_DISABLE_SYNCHRO is on"); });
+        return;
+    }
+    std::weak_ptr<ns::Object> weakSelf = weak_from_this();
+    auto observe = [&](const char* name) {
+        m_observers.add(ns::NotificationCenter::defaultCenter().addObserver(
+            weakSelf, name, ns::Value(), [weakSelf](const ns::Notification& notification) {
+                if (auto self = std::static_pointer_cast<SynchroDB>(weakSelf.lock()))
+                    self->synchroNotificationCenter(notification);
+            }));
+    };
+    observe(SYNC_ADD_NOTIF_CENTER);
+    observe(SYNC_REMOVE_NOTIF_CENTER);
+    observe(ui::UIApplicationProtectedDataWillBecomeUnavailable);
+    observe(ui::UIApplicationProtectedDataDidBecomeAvailable);
+    SynchroMethods::loadProcessWideSettings();
+}
+
+std::shared_ptr<SynchroMethodsDelegate> SynchroDB::synchroDelegate() const {
+    std::lock_guard lock(m_delegateMutex);
+    return m_delegate;
+}
+
+void SynchroDB::setSynchroDelegate(std::shared_ptr<SynchroMethodsDelegate> delegate) {
+    std::lock_guard lock(m_delegateMutex);
+    m_delegate = std::move(delegate);
+}
+
+// ---- The cycle ---------------------------------------------------------------------------------------------------
+
+void SynchroDB::runSynchronizerUsingTimer() {
+    if (m_disabled) return;
+    std::lock_guard lock(m_timerMutex);
+    if (m_timer && m_timer->isValid()) return;
+    std::weak_ptr<ns::Object> weakSelf = weak_from_this();
+    m_timer = ns::Timer::scheduledTimer(SyncTimeInternal.load(), true, [weakSelf](ns::Timer&) {
+        if (auto self = std::static_pointer_cast<SynchroDB>(weakSelf.lock())) self->runSynchronizerInBackground();
+    });
+}
+
+std::shared_ptr<ns::Timer> SynchroDB::synchroTimer() const {
+    std::lock_guard lock(m_timerMutex);
+    return m_timer;
+}
+
+void SynchroDB::runSynchronizerInBackground() {
+    // A tick while a dispatched pass has not ended would only find it running: skip the dispatch.
+    if (m_passDispatched.exchange(true)) return;
+    std::shared_ptr<SynchroDB> self = std::static_pointer_cast<SynchroDB>(shared_from_this());
+    ns::dispatchAsync(ns::globalQueue(), [self] {
+        self->runSynchronizer();
+        self->m_passDispatched = false;
+    });
+}
+
+void SynchroDB::runSynchronizer() {
+    if (m_disabled) return;
+    std::unique_lock pass(m_passMutex, std::try_to_lock);
+    if (!pass.owns_lock()) return;
+    if (!shouldRunSynchronizer() || !shouldContinueWithNewAction()) return;
+
+    std::string resume = activeActionBeforeStopping();
+    if (resume.empty() || resume == kActionSend) sendingData();
+    resume = activeActionBeforeStopping();
+    if (resume.empty() || resume == kActionGet) gettingData();
+}
+
+bool SynchroDB::shouldRunSynchronizer() {
+    if (std::shared_ptr<SynchroMethodsDelegate> delegate = synchroDelegate()) {
+        if (std::optional<bool> answer = delegate->shouldBeEnabledSynchroDB(*this)) return *answer;
+    }
+    return SynchroMethods::defaultMethods().shouldEnableSynchro();
+}
+
+bool SynchroDB::shouldContinueWithNewAction() const {
+    std::lock_guard lock(m_mutex);
+    return !m_isStopping && ns::isBlank(m_activeAction);
+}
+
+// ---- Flags -------------------------------------------------------------------------------------------------------
 
 bool SynchroDB::isStopping() const {
     std::lock_guard lock(m_mutex);
@@ -12,8 +150,12 @@ bool SynchroDB::isStopping() const {
 }
 
 void SynchroDB::setIsStopping(bool stopping) {
-    std::lock_guard lock(m_mutex);
-    m_isStopping = stopping;
+    {
+        std::lock_guard lock(m_mutex);
+        m_isStopping = stopping;
+        if (stopping && !m_activeAction.empty()) m_activeActionBeforeStopping = m_activeAction;
+    }
+    m_stateChanged.notify_all();
 }
 
 bool SynchroDB::isExecuting() const {
@@ -26,10 +168,237 @@ void SynchroDB::setIsExecuting(bool executing) {
         std::lock_guard lock(m_mutex);
         m_isExecuting = executing;
     }
-    if (!executing) m_notExecuting.notify_all();
+    m_stateChanged.notify_all();
 }
 
 void SynchroDB::waitWhileExecuting() const {
     std::unique_lock lock(m_mutex);
-    m_notExecuting.wait(lock, [this] { return !m_isExecuting; });
+    m_stateChanged.wait(lock, [this] { return !m_isExecuting; });
+}
+
+void SynchroDB::waitWhileStopping() const {
+    std::unique_lock lock(m_mutex);
+    m_stateChanged.wait(lock, [this] { return !m_isStopping; });
+}
+
+std::string SynchroDB::activeAction() const {
+    std::lock_guard lock(m_mutex);
+    return m_activeAction;
+}
+
+void SynchroDB::setActiveAction(const std::string& action) {
+    std::lock_guard lock(m_mutex);
+    m_activeAction = action;
+    if (!action.empty()) m_activeActionBeforeStopping.clear();
+}
+
+std::string SynchroDB::activeActionBeforeStopping() const {
+    std::lock_guard lock(m_mutex);
+    return m_activeActionBeforeStopping;
+}
+
+void SynchroDB::setActiveActionBeforeStopping(const std::string& action) {
+    std::lock_guard lock(m_mutex);
+    m_activeActionBeforeStopping = action;
+}
+
+// ---- Connection and statements -----------------------------------------------------------------------------------
+
+std::shared_ptr<NEBDbConnection> SynchroDB::connectToDatabase() {
+    {
+        // Checked and set under one lock, so that two steps can never both hold the connection.
+        std::lock_guard lock(m_mutex);
+        if (m_isStopping || m_isExecuting) return nullptr;
+        m_isExecuting = true;
+    }
+    ns::Error error;
+    std::shared_ptr<NEBDbConnection> connection;
+    try {
+        connection = AppDBConnection::sharedDBConnection().synchroConnectionWithError(&error);
+    } catch (const std::exception& e) {
+        error = ns::Error(exceptionFrom(e).reason(), 1);
+    }
+    if (connection && error.domain.empty()) {
+        logSynchroActivity(">Connected");
+        return connection;
+    }
+    if (connection) {
+        try {
+            AppDBConnection::sharedDBConnection().closeConnection(connection);
+        } catch (const std::exception&) {
+        }
+    }
+    setIsExecuting(false);
+    logSynchroActivity(">Connection Error: " + error.domain);
+    return nullptr;
+}
+
+void SynchroDB::disconnectFromDatabase(const std::shared_ptr<NEBDbConnection>& connection) {
+    if (connection) {
+        try {
+            AppDBConnection::sharedDBConnection().closeConnection(connection);
+        } catch (const std::exception& e) {
+            logSynchroActivity(">Disconnection Error: " + exceptionFrom(e).reason());
+        }
+    }
+    setIsExecuting(false);
+}
+
+bool SynchroDB::executeSQL(std::string_view sql, NEBDbConnection* connection, bool autoCommit,
+                           std::optional<ns::Exception>* exception) {
+    if (exception) exception->reset();
+    if (!connection) return false;
+    bool begun = false;
+    const bool logStatements = m_logSynchro && !m_logNebDb;
+    try {
+        if (autoCommit) begun = connection->beginTransaction().boolValue();
+        if (logStatements) logSynchroActivity(">>Executing: " + std::string(sql));
+        connection->execute(sql);
+        if (begun) connection->commitTransaction();
+        if (logStatements) logSynchroActivity(">Executed Successfully!");
+        return true;
+    } catch (const std::exception& e) {
+        if (begun) {
+            try {
+                connection->rollbackTransaction();
+            } catch (const std::exception&) {
+            }
+        }
+        ns::Exception failure = exceptionFrom(e);
+        if (logStatements) logSynchroActivity(">Execution Error: " + failure.reason());
+        if (exception) *exception = std::move(failure);
+        return false;
+    }
+}
+
+bool SynchroDB::updateSynchroStatus(SynchroStatus& status, NEBDbConnection* connection, bool autoCommit,
+                                    std::optional<ns::Exception>* exception) {
+    if (exception) exception->reset();
+    if (!connection) return false;
+    if (m_logSynchro) logSynchroActivity(">>Updating: " + SynchroStatus::staticOrmClass().table());
+    bool begun = false;
+    try {
+        if (autoCommit) begun = connection->beginTransaction().boolValue();
+        status.saveOnConnection(connection, false);
+        if (begun) connection->commitTransaction();
+        return true;
+    } catch (const std::exception& e) {
+        if (begun) {
+            try {
+                connection->rollbackTransaction();
+            } catch (const std::exception&) {
+            }
+        }
+        ns::Exception failure = exceptionFrom(e);
+        logSynchroActivity(">Updating Error: " + failure.reason());
+        if (exception) *exception = std::move(failure);
+        return false;
+    }
+}
+
+// ---- Registered modules and notifications ------------------------------------------------------------------------
+
+void SynchroDB::synchroNotificationCenter(const ns::Notification& notification) {
+    const std::string& name = notification.name;
+    if (name == SYNC_ADD_NOTIF_CENTER || name == SYNC_REMOVE_NOTIF_CENTER) {
+        if (!notification.object.isString()) return;
+        const std::string& module = notification.object.string();
+        std::lock_guard lock(m_registryMutex);
+        auto& modules = m_registeredModules;
+        if (name == SYNC_ADD_NOTIF_CENTER) {
+            if (std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(module);
+        } else {
+            modules.erase(std::remove(modules.begin(), modules.end(), module), modules.end());
+        }
+    } else if (name == ui::UIApplicationProtectedDataWillBecomeUnavailable) {
+        setIsStopping(true);
+        std::lock_guard lock(m_timerMutex);
+        if (m_timer) m_timer->invalidate();
+        m_timer.reset();
+    } else if (name == ui::UIApplicationProtectedDataDidBecomeAvailable) {
+        runSynchronizerUsingTimer();
+    }
+}
+
+std::vector<std::string> SynchroDB::synchroNotificationMutableArray() const {
+    std::lock_guard lock(m_registryMutex);
+    return m_registeredModules;
+}
+
+void SynchroDB::postSynchroNotificationForSynchroStatus(const SynchroStatusPtr& status) {
+    if (!status) return;
+    std::optional<std::string> module;
+    {
+        std::lock_guard lock(m_registryMutex);
+        auto registered = [&](const ns::Value& name) {
+            return name.isString() && std::find(m_registeredModules.begin(), m_registeredModules.end(),
+                                                name.string()) != m_registeredModules.end();
+        };
+        if (registered(status->packet()))
+            module = status->packet().string();
+        else if (registered(status->tbname()))
+            module = status->tbname().string();
+    }
+    if (!module) return;
+    ns::dispatchAsync(ns::mainQueue(), [module = *module, status] {
+        ns::NotificationCenter::defaultCenter().post(SYNC_POST_NOTIF, ns::Value(module),
+                                                     ns::Value{{SYNC_POST_NOTIF_STATUS_KEY, ns::Value(status)}});
+    });
+}
+
+void SynchroDB::synchroActivating(bool activating, std::string_view comments) {
+    if (m_logSynchro)
+        logSynchroActivity((activating ? "***[SYNCHRO Starting]***\t" : "***[SYNCHRO Ending]***\t") +
+                           std::string(comments));
+    ns::dispatchAsync(ns::mainQueue(), [activating] {
+        ui::Application::sharedApplication().setNetworkActivityIndicatorVisible(activating);
+    });
+}
+
+void SynchroDB::logSynchroActivity(std::string_view text) const {
+    if (!m_logSynchro) return;
+    NSStringAdditions::log("[[SYNCHRO]] " + std::string(text));
+}
+
+bool SynchroDB::isEmptyString(const std::optional<std::string>& text) { return !text || ns::isBlank(*text); }
+
+void SynchroDB::refreshLogSwitches() {
+    m_logSynchro = GeneralAppSettingsPlist::EnableSynchroLog();
+    m_logNebDb = GeneralAppSettingsPlist::EnableNebDbLog();
+}
+
+// ---- The delegate's operations or the defaults -------------------------------------------------------------------
+
+SynchroStatusArray SynchroDB::synchroStatusGetArrayForTbname(const std::string& tbname, NEBDbConnection* connection) {
+    if (std::shared_ptr<SynchroMethodsDelegate> delegate = synchroDelegate()) {
+        if (auto answer = delegate->synchroDBSynchroStatusGetArrayForTbnameWithDbConnection(*this, tbname, connection))
+            return *answer;
+    }
+    return SynchroMethods::defaultMethods().getSynchroStatusProceduresArrayForTbname(tbname, connection);
+}
+
+void SynchroDB::doSomethingAfterGetting(SynchroStatus& status, NEBDbConnection* connection,
+                                        const std::string& statement) {
+    if (std::shared_ptr<SynchroMethodsDelegate> delegate = synchroDelegate()) {
+        if (delegate->synchroDBDoSomethingAfterGettingWithDbConnectionForStatement(*this, status, connection,
+                                                                                   statement))
+            return;
+    }
+    SynchroMethods::defaultMethods().doSomethingAfterGettingDataForSynchroStatus(status, connection, statement);
+}
+
+void SynchroDB::doSomethingAfterFinishGetting(SynchroStatus& status) {
+    if (std::shared_ptr<SynchroMethodsDelegate> delegate = synchroDelegate()) {
+        if (delegate->synchroDBDoSomethingAfterFinishGetting(*this, status)) return;
+    }
+    SynchroMethods::defaultMethods().doSomethingAfterFinishGettingDataForSynchroStatus(status);
+}
+
+SynchroStatusArray SynchroDB::synchroStatusSendArrayAfterSending(SynchroStatus& status, NEBDbConnection* connection) {
+    if (std::shared_ptr<SynchroMethodsDelegate> delegate = synchroDelegate()) {
+        if (auto answer =
+                delegate->synchroDBSynchroStatusSendArrayAfterSendingWithDbConnection(*this, status, connection))
+            return *answer;
+    }
+    return SynchroMethods::defaultMethods().getSynchroStatusProcedureForSendSynchroStatus(status, connection);
 }

@@ -106,4 +106,14 @@ TEST_F(ApplicationTest, IdleTimerDisabledIsAPlainSwitch) {
     EXPECT_TRUE(m_seen.empty());
 }
 
+TEST_F(ApplicationTest, NetworkActivityIndicatorIsAPlainSwitch) {
+    auto& app = Application::sharedApplication();
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+    app.setNetworkActivityIndicatorVisible(true);
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    app.setNetworkActivityIndicatorVisible(false);
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+    EXPECT_TRUE(m_seen.empty());
+}
+
 }  // namespace

@@ -99,6 +99,18 @@ void NotificationCenter::removeObserver(const Object* observer) {
     });
 }
 
+void NotificationCenter::removeObserver(const Object* observer, std::string_view name) {
+    if (!observer) return;
+    std::lock_guard lock(m_mutex);
+    std::erase_if(m_registrations, [&](const std::shared_ptr<NotificationRegistration>& r) {
+        if (r->hasObserver && r->observer == observer && r->name == name) {
+            r->removed = true;
+            return true;
+        }
+        return false;
+    });
+}
+
 void NotificationCenter::post(std::string name, Value object, Value userInfo) {
     post(Notification{std::move(name), std::move(object), std::move(userInfo)});
 }

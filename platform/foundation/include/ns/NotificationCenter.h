@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ns/Object.h"
@@ -55,6 +56,9 @@ public:
     // Removes every registration made with that observer. Safe to call from the observer's destructor.
     void removeObserver(const Object* observer);
     void removeObserver(const std::shared_ptr<Object>& observer) { removeObserver(observer.get()); }
+    // Removes the registrations made with that observer that name exactly that notification; its other
+    // registrations (other names, or every name) stay, as the platform's removal by observer and name does.
+    void removeObserver(const Object* observer, std::string_view name);
 
     void post(std::string name, Value object = {}, Value userInfo = {});
     void post(const Notification& notification);

@@ -32,6 +32,12 @@ public:
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled.load(); }
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled.store(disabled); }
 
+    // Whether the status bar shows the network activity indicator (work with the network under way); hidden by
+    // default. A plain switch that posts nothing; thread-safe, though the system sets it from the main queue, as
+    // the platform requires.
+    bool isNetworkActivityIndicatorVisible() const { return m_networkActivityIndicatorVisible.load(); }
+    void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible.store(visible); }
+
     // The current state; Active until the host says otherwise. Thread-safe.
     ApplicationState applicationState() const { return m_state.load(); }
     // Host and tests: moves the application to a state. Entering Background from another state posts
@@ -56,6 +62,7 @@ private:
     // recursive because an observer of one change may make another.
     std::recursive_mutex m_transitionMutex;
     std::atomic<bool> m_idleTimerDisabled{false};
+    std::atomic<bool> m_networkActivityIndicatorVisible{false};
     std::atomic<ApplicationState> m_state{ApplicationState::Active};
     std::atomic<bool> m_protectedDataAvailable{true};
 };

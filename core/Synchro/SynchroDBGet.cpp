@@ -1,0 +1,348 @@
+// The GET phase: choosing the tables to fetch (main packet, pending tables, refresh packet, initial download),
+// calling the server's procedures, and running every fetched statement in its own transaction together with the
+// update of its synchro_status row.
+#include <algorithm>
+
+#include "Categories/NSStringAdditions.h"
+#include "GeneralClasses/Globals.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "SetupClasses/SetupIpad.h"
+#include "Synchro/SynchroDB.h"
+#include "ns/Dispatch.h"
+#include "ns/NotificationCenter.h"
+#include "ns/Strings.h"
+#include "orm/NEBDbConnection.h"
+
+namespace {
+
+// The initial download was found complete (tested at every preparation until it is), and the pending notification
+// was posted; both once per process.
+std::atomic<bool> g_initialDownloadComplete{false};
+std::atomic<bool> g_pendingNotificationPosted{false};
+
+std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
+
+void postOnMainQueue(const char* name, ns::Value object) {
+    ns::dispatchAsync(ns::mainQueue(), [name, object = std::move(object)] {
+        ns::NotificationCenter::defaultCenter().post(name, object);
+    });
+}
+
+std::string reasonOf(const std::exception& e) {
+    if (const auto* platform = dynamic_cast<const ns::Exception*>(&e)) return platform->reason();
+    return e.what();
+}
+
+}  // namespace
+
+SynchroDB::PacketsDictionary& SynchroDB::getPacketsMutableDictionary() {
+    // Built from the settings once, and again only while it holds fewer than two lists.
+    if (m_getPackets.size() < 2) {
+        PacketsDictionary built = SynchroMethods::getPacketsDictionary();
+        for (auto& [key, tables] : built) m_getPackets[key] = std::move(tables);
+    }
+    return m_getPackets;
+}
+
+SynchroDB::GetPhaseState SynchroDB::getPhaseState() const {
+    std::lock_guard pass(m_passMutex);
+    GetPhaseState state;
+    state.queuedStatuses = m_getData.size();
+    for (const SynchroStatusPtr& status : m_getData) state.queuedStatements += status->transferDataArray().size();
+    state.totalMainPacketGetLoops = m_totalMainPacketGetLoops;
+    state.lastRefreshedGettingDate = m_lastRefreshedGettingDate;
+    state.packets = m_getPackets;
+    return state;
+}
+
+std::string SynchroDB::replacementsForGetSQL(std::string_view text) {
+    return SynchroMethods::defaultMethods().replacementsForGetSQLFromStatement(text);
+}
+
+// ---- The phase ---------------------------------------------------------------------------------------------------
+
+void SynchroDB::gettingData() {
+    std::lock_guard pass(m_passMutex);
+    if (!shouldContinueWithNewAction() || isExecuting()) {
+        setActiveAction("");
+        return;
+    }
+    if (m_getData.empty() && m_lastRefreshedGettingDate &&
+        ns::Date::now().timeIntervalSinceDate(*m_lastRefreshedGettingDate) <=
+            static_cast<double>(SyncGetRefreshInterval.load())) {
+        setActiveAction("");
+        return;
+    }
+    refreshLogSwitches();
+    setActiveAction(kActionGet);
+    struct ClearAction {
+        SynchroDB& synchro;
+        ~ClearAction() { synchro.setActiveAction(""); }
+    } clearAction{*this};
+
+    if (m_getData.empty()) {
+        SynchroStatusArray prepared = preparingGetStatementsArray();
+        m_getData.insert(m_getData.end(), prepared.begin(), prepared.end());
+    }
+    if (m_getData.empty()) {
+        // A refresh packet that gave nothing to fetch (an empty list) still ends the cycle: otherwise the count
+        // would stay at its end and the main packet would never be fetched again.
+        if (m_getPacketChosen && !isStopping() &&
+            m_totalMainPacketGetLoops ==
+                static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load())))
+            advanceGetCycle();
+        return;
+    }
+    if (isStopping()) return;
+
+    synchroActivating(true, "2.b Updating New Data");
+    std::shared_ptr<NEBDbConnection> connection = connectToDatabase();
+    if (!connection) {
+        synchroActivating(false, "2.b Updating New Data");
+        return;
+    }
+
+    PacketsDictionary& packets = getPacketsMutableDictionary();
+    std::vector<std::string> unstoredPending;
+    auto pendingEntry = packets.find(SYNC_GET_PENDING_PACKET);
+    std::vector<std::string>& pending = pendingEntry != packets.end() ? pendingEntry->second : unstoredPending;
+    SynchroStatusArray done;
+
+    while (!m_getData.empty() && !isStopping()) {
+        SynchroStatusPtr call = m_getData.front();
+        SynchroStatusArray statements = call->transferDataStatuses();
+        if (statements.empty() || integerOf(call->status()) != 1) {
+            // A call that failed or fetched nothing: stored as it is, and its table leaves the pending list.
+            updateSynchroStatus(*call, connection.get(), true);
+            statements.clear();
+            std::erase(pending, call->tbname().stringValue());
+        }
+        while (!statements.empty() && !isStopping()) {
+            const SynchroStatusPtr statement = statements.front();
+            if (!isEmptyString(statement->sqlStatement())) {
+                call->setLastdate(statement->lastdate());
+                call->setLastid(statement->lastid());
+                call->setStatements(ns::Value(integerOf(call->statements()) + 1));
+                const std::string& text = *statement->sqlStatement();
+                if (executeSQL(text, connection.get(), *call, connection.get())) {
+                    const std::optional<std::string>& table = statement->tableStatement();
+                    std::vector<std::string>& tables = call->tablesMutableArray();
+                    if (table && !table->empty() && std::find(tables.begin(), tables.end(), *table) == tables.end())
+                        tables.push_back(*table);
+                    doSomethingAfterGetting(*call, connection.get(), text);
+                } else {
+                    // The rest of this call waits for the next pass, asked again from the last committed id.
+                    statements.clear();
+                }
+            }
+            if (!statements.empty()) statements.erase(statements.begin());
+            call->setTransferDataStatuses(statements);
+        }
+        if (!statements.empty()) break;  // stopped: the call stays at the head with what is left
+        m_getData.erase(m_getData.begin());
+        done.push_back(call);
+    }
+    disconnectFromDatabase(connection);
+
+    if (m_getData.empty()) advanceGetCycle();
+
+    for (const SynchroStatusPtr& status : done) {
+        if (!status->tablesMutableArray().empty()) doSomethingAfterFinishGetting(*status);
+        postSynchroNotificationForSynchroStatus(status);
+    }
+    synchroActivating(false, "2.b Updating New Data");
+}
+
+void SynchroDB::advanceGetCycle() {
+    PacketsDictionary& packets = getPacketsMutableDictionary();
+    std::vector<std::string> unstoredPending;
+    auto pendingEntry = packets.find(SYNC_GET_PENDING_PACKET);
+    std::vector<std::string>& pending = pendingEntry != packets.end() ? pendingEntry->second : unstoredPending;
+    const auto maxLoops = static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load()));
+    std::uint64_t& loops = m_totalMainPacketGetLoops;
+    if (loops > maxLoops) return;
+    if (loops == maxLoops) {
+        // The cycle is over: the next one starts after the refresh interval.
+        loops = 0;
+        pending.clear();
+        return;
+    }
+    ++loops;
+    if (pending.empty() && loops < maxLoops)
+        loops = maxLoops;
+    else if (!pending.empty() && loops == maxLoops)
+        pending.clear();
+    // Fetch again at the next tick, without the send phase.
+    m_lastRefreshedGettingDate.reset();
+    setActiveActionBeforeStopping(kActionGet);
+}
+
+void SynchroDB::resetProcessStateForTesting() {
+    g_initialDownloadComplete = false;
+    g_pendingNotificationPosted = false;
+}
+
+// ---- Preparation -------------------------------------------------------------------------------------------------
+
+void SynchroDB::checkInitialDownload(NEBDbConnection& connection) {
+    if (g_initialDownloadComplete.load()) return;
+    PacketsDictionary& packets = getPacketsMutableDictionary();
+    const std::string pda = Globals::sharedSingletonInstance()->pda();
+    SynchroStatusPtr completedRow;
+    bool complete = SetupIpad::isSetupCompletedForKeycode(pda, SynchroStatus::kLogInitial);
+    if (!complete) {
+        completedRow = SynchroStatus::getLogInitialSynchroStatusUsingConnection(&connection, true);
+        SynchroStatusPtr initialRow = SynchroStatus::getLogInitialSynchroStatusUsingConnection(&connection, false);
+        if (!completedRow && initialRow) {
+            if (!g_pendingNotificationPosted.exchange(true))
+                postOnMainQueue(SYNC_PENDING_INITIALIZATION_NOTIF, ns::Value(initialRow));
+            packets[SYNC_GET_PENDING_PACKET] = {initialRow->tbname().stringValue()};
+            return;
+        }
+        ns::Error error;
+        SetupIpad::setSetupCompletedForKeyCode(pda, SynchroStatus::kLogInitial, &error);
+        if (initialRow) initialRow->deleteOnConnection(&connection, false);
+        complete = true;
+    }
+    if (g_pendingNotificationPosted.load())
+        postOnMainQueue(SYNC_COMPLETED_INITIALIZATION_NOTIF, completedRow ? ns::Value(completedRow) : ns::Value());
+    g_initialDownloadComplete = true;
+    packets.erase(SYNC_GET_PENDING_PACKET);
+    m_totalMainPacketGetLoops = 0;
+}
+
+SynchroStatusArray SynchroDB::preparingGetStatementsArray() {
+    std::lock_guard pass(m_passMutex);
+    m_getPacketChosen = false;
+    if (isStopping()) return {};
+    synchroActivating(true, "2.a Getting Data");
+    std::shared_ptr<NEBDbConnection> connection = connectToDatabase();
+    if (!connection) {
+        synchroActivating(false, "2.a Getting Data");
+        return {};
+    }
+
+    SynchroStatusArray result;
+    try {
+        checkInitialDownload(*connection);
+    } catch (const std::exception& e) {
+        // Tried again at the next preparation.
+        logSynchroActivity(">Initial download check error: " + reasonOf(e));
+    }
+
+    PacketsDictionary& packets = getPacketsMutableDictionary();
+    const auto maxLoops = static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load()));
+    std::uint64_t& loops = m_totalMainPacketGetLoops;
+    auto pendingEntry = packets.find(SYNC_GET_PENDING_PACKET);
+    m_getPacketChosen = true;
+    std::vector<std::string> tables;
+    if (pendingEntry != packets.end() && !pendingEntry->second.empty() && loops < maxLoops) {
+        tables = pendingEntry->second;
+    } else if (loops == maxLoops) {
+        tables = packets[SYNC_GET_REFRESH_PACKET];
+        packets[SYNC_GET_PENDING_PACKET] = {};
+    } else {
+        tables = packets[SYNC_GET_MAIN_PACKET];
+        if (!tables.empty()) packets[SYNC_GET_PENDING_PACKET] = tables;
+        if (loops > maxLoops) loops = 0;
+    }
+
+    std::vector<std::string> dropped;
+    for (const std::string& table : tables) {
+        try {
+            SynchroStatusArray statuses = synchroStatusGetArrayForTbname(table, connection.get());
+            if (statuses.empty()) {
+                if (std::find(dropped.begin(), dropped.end(), table) == dropped.end()) dropped.push_back(table);
+                continue;
+            }
+            result.insert(result.end(), statuses.begin(), statuses.end());
+        } catch (const std::exception& e) {
+            // A table whose status cannot be had is skipped this time, not dropped.
+            logSynchroActivity(">Getting status error for table " + table + ": " + reasonOf(e));
+        }
+    }
+    for (const std::string& table : dropped)
+        for (auto& [key, list] : packets) std::erase(list, table);
+    disconnectFromDatabase(connection);
+
+    // The server calls run without the connection, so that ordinary connections may open meanwhile.
+    if (!result.empty()) {
+        std::optional<std::string> logComments;
+        if (GeneralAppSettingsPlist::EnableSynchroLog()) logComments = "[[SYNCHRO]]";
+        result = SynchroMethods::defaultMethods().callGetProceduresForSynchroStatusArray(result, logComments);
+    }
+    if (g_initialDownloadComplete.load()) m_lastRefreshedGettingDate = ns::Date::now();
+    synchroActivating(false, "2.a Getting Data");
+    return result;
+}
+
+// ---- One fetched statement ---------------------------------------------------------------------------------------
+
+bool SynchroDB::executeSQL(const std::string& statement, NEBDbConnection* connection, SynchroStatus& status,
+                           NEBDbConnection* statusConnection) {
+    if (!connection || !statusConnection) return false;
+    std::string errorText;
+    bool begun = false;
+    try {
+        begun = connection->beginTransaction().boolValue();
+    } catch (const std::exception& e) {
+        errorText = "Begin Main Transaction Error: " + reasonOf(e);
+    }
+
+    std::optional<ns::Exception> exception;
+    bool succeeded = executeSQL(statement, connection, false, &exception);
+    if (!succeeded && exception)
+        errorText = "Executing Error for Statement << " + statement + " >>.: " + exception->reason();
+
+    const bool separateFile = connection->getDatasourceFile() != statusConnection->getDatasourceFile();
+    bool secondBegun = false;
+    if (succeeded) {
+        if (separateFile) {
+            try {
+                secondBegun = statusConnection->beginTransaction().boolValue();
+            } catch (const std::exception& e) {
+                errorText = "Begin Second Transaction error: " + reasonOf(e);
+            }
+        }
+        succeeded = updateSynchroStatus(status, statusConnection, false, &exception);
+        if (!succeeded && exception) errorText = "Updating table <<synchro_status>> error: " + exception->reason();
+    }
+
+    // The statement and the progress it makes commit together, or neither does.
+    auto finish = [&](NEBDbConnection* on, const char* failureText) {
+        try {
+            if (succeeded)
+                on->commitTransaction();
+            else
+                on->rollbackTransaction();
+        } catch (const std::exception& e) {
+            errorText = failureText + reasonOf(e);
+            if (succeeded) {
+                try {
+                    on->rollbackTransaction();
+                } catch (const std::exception&) {
+                }
+            }
+            succeeded = false;
+        }
+    };
+    if (begun) finish(connection, "End Main Transaction Error: ");
+    if (secondBegun) finish(statusConnection, "End Second Transaction Error: ");
+
+    if (!succeeded) {
+        // The stored row keeps its last committed progress and records the failure.
+        status.setSaved(std::nullopt);
+        try {
+            SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
+                status.packet().stringValue(), status.tbname().stringValue(), status.tipos().stringValue(), connection);
+            if (stored) {
+                stored->setStatus(ns::Value(-1));
+                stored->setError_text(ns::Value(errorText));
+                updateSynchroStatus(*stored, connection, true);
+            }
+        } catch (const std::exception& e) {
+            logSynchroActivity(">Updating Error: " + reasonOf(e));
+        }
+    }
+    return succeeded;
+}

@@ -1,0 +1,218 @@
+// The texts the send phase sends: the statement of one change-log row, the call of a packet's server procedure, and
+// the rewriting of a statement for the server's dialect.
+#include <algorithm>
+#include <cctype>
+
+#include "Categories/NSStringAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/Globals.h"
+#include "SetupClasses/InfoPlist.h"
+#include "Synchro/SynchroDB.h"
+#include "ns/Strings.h"
+#include "orm/NEBOrmModel.h"
+#include "orm/NEBSqlDeleteStatement.h"
+#include "orm/NEBSqlExpression.h"
+#include "orm/NEBSqlInsertStatement.h"
+#include "orm/NEBSqlUpdateStatement.h"
+
+namespace {
+
+enum class LogAction { Insert, Update, Delete };
+
+bool contains(const std::vector<std::string>& list, std::string_view name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// A key value as the text the guard compares with: dates in the column's format, everything else its text.
+std::string keyText(const ns::Value& value, const NEBOrmClass& logClass, std::string_view column) {
+    if (value.isNull()) return {};
+    if (value.isDate()) return logClass.dateFormatterForColumn(column)->stringFromDate(value.dateValue());
+    return value.stringValue();
+}
+
+// Characters that continue a name: a quote right after one of them does not begin a prefixed literal.
+bool isNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '$';
+}
+
+bool isHexText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// Session codes and versions go into the call between quotes: every quote doubled.
+std::string quotedForCall(const ns::Value& value) {
+    return NSStringAdditions::checkStringForSqlInjectionForWebService(
+        NSStringAdditions::getCheckedForNullOrEmpty(value), false);
+}
+
+}  // namespace
+
+std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEBOrmModel& row,
+                                                                       std::string_view /*syncAction*/) {
+    const NEBOrmClass& logClass = row.ormClass();
+    const NEBOrmClass* recordClass = logClass.parentOrmClass();
+    if (!recordClass) return std::nullopt;
+    const std::string& table = recordClass->table();
+    const std::vector<std::string>& key = recordClass->primaryKey();
+
+    const ns::Value action = row.valueForKey("log_action");
+    if (!action.isString()) return std::nullopt;
+    LogAction kind;
+    if (action.string() == SyncLogInsert)
+        kind = LogAction::Insert;
+    else if (action.string() == SyncLogUpdate)
+        kind = LogAction::Update;
+    else if (action.string() == SyncLogDelete)
+        kind = LogAction::Delete;
+    else
+        return std::nullopt;
+
+    auto excluded = [&](const std::string& column) {
+        if (contains(logClass.columnsThatExistInModelButNotInDatabase(), column) ||
+            contains(logClass.columnsThatExistOnlyInLogModel(), column))
+            return true;
+        switch (kind) {
+            case LogAction::Insert:
+                return contains(logClass.columnsToExcludeFromLogInsertTransfer(), column);
+            case LogAction::Update:
+                return contains(logClass.columnsToExcludeFromLogUpdateTransfer(), column) || contains(key, column);
+            case LogAction::Delete:
+                return true;
+        }
+        return true;
+    };
+
+    NEBSqlInsertStatement insert;
+    NEBSqlUpdateStatement update;
+    NEBSqlDeleteStatement remove;
+    const ns::Value tableName(table);
+    switch (kind) {
+        case LogAction::Insert:
+            insert.into(tableName);
+            break;
+        case LogAction::Update:
+            update.table(tableName);
+            break;
+        case LogAction::Delete:
+            remove.table(tableName);
+            break;
+    }
+
+    // The values, read by slot: this runs for every row of a packet.
+    bool added = false;
+    if (kind != LogAction::Delete) {
+        const std::vector<std::string>& columns = logClass.columnsNamesArray();
+        const std::vector<std::size_t>& slots = logClass.columnSlots();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::string& column = columns[i];
+            if (excluded(column)) continue;
+            ns::Value value = row.slotValue(slots[i]);
+            // A NULL column is one the change-log row does not carry.
+            if (value.isNull()) continue;
+            if (value.isString() && value.string() == SyncLogNullColumn) value = ns::Value();
+            NEBDateFormatterPtr formatter = logClass.dateFormatterForColumn(column);
+            if (kind == LogAction::Insert)
+                insert.columnValue(ns::Value(column), value, formatter.get());
+            else
+                update.columnValue(column, value, formatter.get());
+            added = true;
+        }
+        if (!added) return std::nullopt;
+    }
+
+    std::string guard;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const std::string& column = key[i];
+        const ns::Value value = row.valueForKey(column);
+        switch (kind) {
+            case LogAction::Insert:
+                if (i == 0) guard = "IF NOT EXISTS (select 1 from " + table + " where";
+                // The key value is a literal like every other: its quotes doubled, so a key cannot end the guard.
+                guard += " " + column + " = " +
+                         NEBSqlExpression::prepareValue(ns::Value(keyText(value, logClass, column))) +
+                         (i + 1 < key.size() ? " and" : ")\n");
+                break;
+            case LogAction::Update:
+                update.whereOperatorValue(ns::Value(column), "=", value, "AND");
+                break;
+            case LogAction::Delete:
+                remove.whereOperatorValue(ns::Value(column), "=", value, "AND");
+                break;
+        }
+    }
+
+    std::string statement;
+    switch (kind) {
+        case LogAction::Insert:
+            statement = guard + insert.statement();
+            break;
+        case LogAction::Update:
+            statement = update.statement();
+            break;
+        case LogAction::Delete:
+            statement = remove.statement();
+            break;
+    }
+    return replacementsForSendSQL(statement);
+}
+
+std::optional<std::string> SynchroDB::prepareProcedure(std::string_view name) {
+    if (ns::isBlank(name)) return std::nullopt;
+    const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
+    std::string call = "exec dbo." + std::string(name);
+    call += " @version_" + SynchroMethods::defaultMethods().synchroProcedureVersionName() + " = N'" +
+            quotedForCall(InfoPlist::appVersion()) + "'";
+    call += ",@dbversion = N'" + quotedForCall(InfoPlist::dbVersion()) + "'";
+    std::optional<std::string> iuser = globals->iuserCode();
+    std::optional<std::string> store = globals->storeCode();
+    call += ",@iuser = N'" + quotedForCall(iuser ? ns::Value(*iuser) : ns::Value()) + "'";
+    call += ",@store = N'" + quotedForCall(store ? ns::Value(*store) : ns::Value()) + "'";
+    call += ",@pda = N'" + quotedForCall(ns::Value(globals->pda())) + "'";
+    return call;
+}
+
+std::string SynchroDB::replacementsForSendSQL(std::string_view sql) {
+    // One scan over the text: every literal is found where it starts and copied whole (a doubled quote inside it
+    // does not end it), so nothing inside a literal is ever looked at as SQL.
+    std::string out;
+    out.reserve(sql.size() + sql.size() / 8 + 16);
+    std::size_t i = 0;
+    while (i < sql.size()) {
+        if (sql[i] != '\'') {
+            out += sql[i++];
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < sql.size()) {
+            if (sql[end] == '\'') {
+                if (end + 1 < sql.size() && sql[end + 1] == '\'') {
+                    end += 2;
+                    continue;
+                }
+                break;
+            }
+            ++end;
+        }
+        const std::size_t stop = std::min(end + 1, sql.size());
+        const std::string_view literal = sql.substr(i, stop - i);
+        const std::string_view content = sql.substr(i + 1, (end < sql.size() ? end : sql.size()) - i - 1);
+
+        const std::size_t n = out.size();
+        const bool prefixStandsAlone = n < 2 || !isNameCharacter(out[n - 2]);
+        const char prefix = n > 0 ? out[n - 1] : '\0';
+        if ((prefix == 'x' || prefix == 'X') && prefixStandsAlone && end < sql.size() && isHexText(content)) {
+            // A binary literal x'hex': the server's form of it.
+            out.pop_back();
+            out += "convert(varbinary(max),'";
+            out += content;
+            out += "')";
+        } else if ((prefix == 'N' || prefix == 'n') && prefixStandsAlone) {
+            out += literal;  // already a Unicode literal
+        } else {
+            out += 'N';
+            out += literal;
+        }
+        i = stop;
+    }
+    return out;
+}
