@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ns/Bundle.h"
@@ -77,6 +78,15 @@ constexpr int kBatchCount = 10;
 constexpr int kLoadCount = 10000;
 constexpr int kKeyedLoadCount = 2000;
 constexpr int kRuns = 3;
+
+using bench::die;
+using bench::secondsOf;
+
+// The raw baseline on the benchmark's database file, with its key.
+class Raw : public bench::Raw {
+public:
+    explicit Raw(const std::string& path) : bench::Raw(path, kDatabaseKey) {}
+};
 
 constexpr const char* kColumns =
     "code, name, surname, city, address, phone, email, points, balance, birth, active, "
@@ -144,54 +154,6 @@ std::shared_ptr<BenchCustomer> recordOf(const Customer& c) {
     r->setDbupddate(c.dbupddate);
     return r;
 }
-
-double secondsOf(const std::function<void()>& block) {
-    auto start = std::chrono::steady_clock::now();
-    block();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "bench_orm: %s\n", what.c_str());
-    std::exit(1);
-}
-
-// ---- The raw path: one handle of its own on the same file ----
-
-class Raw {
-public:
-    explicit Raw(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("cannot open " + path);
-        exec(std::string("PRAGMA key = '") + kDatabaseKey + "';");
-        exec("SELECT count(*) FROM sqlite_master;");
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-    ~Raw() {
-        for (sqlite3_stmt* s : m_statements) sqlite3_finalize(s);
-        sqlite3_close(m_db);
-    }
-
-    void exec(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-            die(sql + ": " + (message ? message : "?"));
-    }
-    sqlite3_stmt* prepare(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sql + ": " + sqlite3_errmsg(m_db));
-        m_statements.push_back(s);
-        return s;
-    }
-    void run(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) die(std::string("step: ") + sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-    }
-
-private:
-    sqlite3* m_db{nullptr};
-    std::vector<sqlite3_stmt*> m_statements;
-};
 
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
@@ -335,6 +297,7 @@ void line(const char* what, double seconds, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::programName() = "bench_orm";
     if (argc > 1) g_onlyPhase = argv[1];
     std::string root = makeContainer();
     std::string library = GlobalMethods::getApplicationLibraryPath().value_or("");

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "DevServer.h"
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/GlobalFormatters.h"
@@ -85,6 +86,15 @@ constexpr int kPacketRows = 2000;
 constexpr int kFetched = 10000;
 constexpr int kRuns = 3;
 
+using bench::die;
+using bench::secondsOf;
+
+// The raw baseline on the benchmark's database file, with its key.
+class Raw : public bench::Raw {
+public:
+    explicit Raw(const std::string& path) : bench::Raw(path, kDatabaseKey) {}
+};
+
 constexpr const char* kColumns =
     "code, name, surname, city, address, phone, email, points, balance, birth, active, "
     "store, dbupddate";
@@ -103,17 +113,6 @@ constexpr const char* kStatusTable =
     "NULL, status INTEGER, status_date DATETIME, error_code INTEGER, error_text TEXT, total_statements INTEGER, "
     "statements INTEGER, lastdate DATETIME, lastid INTEGER, PRIMARY KEY (packet, tbname, tipos))";
 
-[[noreturn]] void die(const std::string& what) {
-    std::fprintf(stderr, "bench_sync: %s\n", what.c_str());
-    std::exit(1);
-}
-
-double secondsOf(const std::function<void()>& block) {
-    auto start = std::chrono::steady_clock::now();
-    block();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double best(const std::function<double()>& run) {
     double result = 1e300;
     for (int i = 0; i < kRuns; ++i) result = std::min(result, run());
@@ -130,49 +129,6 @@ std::string valuesOf(int i, char prefix) {
         "'2026-01-01 10:00:00.125'",
         std::string(code), i % 977, i % 1543, i % 91, i % 300, i % 17, 1000000 + i, i, i * 7 % 10000, i % 5000, i % 12);
 }
-
-// ---- Raw SQLCipher on the same file ----
-
-class Raw {
-public:
-    explicit Raw(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) die("cannot open " + path);
-        exec(std::string("PRAGMA key = '") + kDatabaseKey + "';");
-        exec("SELECT count(*) FROM sqlite_master;");
-    }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-    ~Raw() {
-        for (sqlite3_stmt* s : m_statements) sqlite3_finalize(s);
-        sqlite3_close(m_db);
-    }
-    void exec(const std::string& sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-            die(sql.substr(0, 200) + ": " + (message ? message : "?"));
-    }
-    sqlite3_stmt* prepare(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sql + ": " + sqlite3_errmsg(m_db));
-        m_statements.push_back(s);
-        return s;
-    }
-    void run(sqlite3_stmt* s) {
-        if (sqlite3_step(s) != SQLITE_DONE) die(std::string("step: ") + sqlite3_errmsg(m_db));
-        sqlite3_reset(s);
-    }
-    long long scalar(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) die(sql);
-        long long value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-        sqlite3_finalize(s);
-        return value;
-    }
-
-private:
-    sqlite3* m_db{nullptr};
-    std::vector<sqlite3_stmt*> m_statements;
-};
 
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
@@ -418,6 +374,7 @@ double getPass(Setup& setup) {
 }  // namespace
 
 int main() {
+    bench::programName() = "bench_sync";
     Setup setup = makeSetup();
     std::printf("bench_sync: %zu columns per row, files in %s, service at %s\n",
                 BenchSyncCustomer::staticOrmClass().columnsNamesArray().size(), setup.root.c_str(),

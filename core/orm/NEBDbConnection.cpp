@@ -797,13 +797,20 @@ struct NEBDbConnection::Impl {
         return columns;
     }
 
+    // Keeps the connection's logging off while it lives (the key and the probes are never logged), then puts it
+    // back as it was.
+    struct QuietLogging {
+        explicit QuietLogging(NEBDbConnection& connection)
+            : c(connection), wasDisabled(connection.m_disableLogging.exchange(true)) {}
+        QuietLogging(const QuietLogging&) = delete;
+        QuietLogging& operator=(const QuietLogging&) = delete;
+        ~QuietLogging() { c.m_disableLogging = wasDisabled; }
+        NEBDbConnection& c;
+        bool wasDisabled;
+    };
+
     static bool isDBEncrypted(NEBDbConnection& c, GateLock& lock) {
-        bool wasDisabled = c.m_disableLogging.exchange(true);
-        struct Restore {
-            NEBDbConnection& c;
-            bool value;
-            ~Restore() { c.m_disableLogging = value; }
-        } restore{c, wasDisabled};
+        QuietLogging quiet(c);
 
         if (query(c, lock, "PRAGMA cipher_version", {}, nullptr, nullptr).empty()) return false;
         try {
@@ -815,12 +822,7 @@ struct NEBDbConnection::Impl {
     }
 
     static void decryptDb(NEBDbConnection& c, GateLock& lock) {
-        bool wasDisabled = c.m_disableLogging.exchange(true);
-        struct Restore {
-            NEBDbConnection& c;
-            bool value;
-            ~Restore() { c.m_disableLogging = value; }
-        } restore{c, wasDisabled};
+        QuietLogging quiet(c);
         std::string key = ns::replacingOccurrences(databaseKey(), "'", "''");
         execute(c, lock, "PRAGMA key = '" + key + "'", {}, false);
     }

@@ -206,6 +206,12 @@ std::vector<devserver::ProcedureCall> SynchroTest::synchronizationCalls(devserve
     return calls;
 }
 
+int SynchroTest::centralCalls(const std::string& name) {
+    int count = 0;
+    for (const devserver::ProcedureCall& call : central->procedureCalls()) count += call.name == name;
+    return count;
+}
+
 void SynchroTest::setSynchroSetting(const std::string& key, const ns::Value& value) {
     const std::string path = bundle + "/SynchroSettings.plist";
     ns::Value list = ns::PropertyList::readFile(path).value_or(ns::Value());

@@ -216,6 +216,8 @@ protected:
     static bool pumpUntil(const std::function<bool()>& condition, double seconds = 20.0);
     // The calls of the central synchronisation procedure so far.
     std::vector<devserver::ProcedureCall> synchronizationCalls(devserver::DevServer& server);
+    // How often the first central service has been asked to run the procedure of that name.
+    int centralCalls(const std::string& name);
     // Rewrites a key of the bundle copy's SynchroSettings "DEFAULT" section, before the synchroniser reads it.
     void setSynchroSetting(const std::string& key, const ns::Value& value);
     // Replaces the synchroniser (after a settings change): a new one, installed as the shared instance.

@@ -41,11 +41,6 @@ protected:
                 << log;
         EXPECT_EQ(localIntegrity(), "ok");
     }
-    int centralCalls(const std::string& name) {
-        int count = 0;
-        for (const devserver::ProcedureCall& call : central->procedureCalls()) count += call.name == name;
-        return count;
-    }
 };
 
 }  // namespace

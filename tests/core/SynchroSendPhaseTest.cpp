@@ -31,11 +31,6 @@ protected:
                                  "packet = '" + packet + "' AND tbname = '" + tbname + "' AND tipos = '" + tipos + "'");
         return rows.empty() ? "<none>" : rows[0];
     }
-    int centralCalls(const std::string& name) {
-        int count = 0;
-        for (const devserver::ProcedureCall& call : central->procedureCalls()) count += call.name == name;
-        return count;
-    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "UtcDate.h"
 #include "ns/Calendar.h"
 #include "ns/Clock.h"
 
@@ -15,15 +16,7 @@ using Unit = ns::Calendar::Unit;
 
 namespace {
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, double second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)) + second);
-}
+using platformtest::utc;
 
 // Local wall-clock time in Athens (UTC+2 in winter, UTC+3 from the last Sunday of March to that of October).
 Date athens(int year, int month, int day, int hour = 0, int minute = 0, double second = 0) {

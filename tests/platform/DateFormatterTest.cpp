@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "UtcDate.h"
 #include "ns/DateFormatter.h"
 
 using ns::Date;
@@ -18,15 +19,7 @@ using Style = ns::DateFormatter::Style;
 
 namespace {
 
-Date utc(int year, int month, int day, int hour = 0, int minute = 0, double second = 0) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    return Date::fromTimeIntervalSince1970(static_cast<double>(timegm(&tm)) + second);
-}
+using platformtest::utc;
 
 // The system's database formatters: fixed pattern, the POSIX locale, the device's zone.
 std::unique_ptr<DateFormatter> dbFormatter(const char* pattern) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -444,55 +445,51 @@ std::string DevServer::baseUrl() const { return "http://" + std::string(kHost) +
 
 ProcedureRegistry& DevServer::procedures() { return m_impl->registry; }
 
-bool DevServer::executeCentral(const std::string& sql, ns::Error* error) {
-    std::lock_guard lock(m_impl->databaseMutex);
-    CentralDatabase* db = m_impl->database.get();
+namespace {
+
+// Runs a body on the central database under its lock; NO with the error when the service is not started or the
+// body raised.
+bool onCentralDatabase(std::mutex& mutex, const std::unique_ptr<CentralDatabase>& database, ns::Error* error,
+                       const std::function<void(CentralDatabase&)>& body) {
+    std::lock_guard lock(mutex);
+    CentralDatabase* db = database.get();
     if (!db) {
         ns::setError(error, makeError("The service is not started."));
         return false;
     }
     try {
-        db->transaction([&] {
-            ChangeLog::setTerminal(*db, ns::Value::null());
-            db->execute(sql);
-        });
+        body(*db);
         return true;
     } catch (const std::exception& e) {
         ns::setError(error, makeError(e.what()));
         return false;
     }
+}
+
+}  // namespace
+
+bool DevServer::executeCentral(const std::string& sql, ns::Error* error) {
+    return onCentralDatabase(m_impl->databaseMutex, m_impl->database, error, [&](CentralDatabase& db) {
+        db.transaction([&] {
+            ChangeLog::setTerminal(db, ns::Value::null());
+            db.execute(sql);
+        });
+    });
 }
 
 std::optional<ns::Array> DevServer::queryCentral(const std::string& sql, ns::Error* error) {
-    std::lock_guard lock(m_impl->databaseMutex);
-    CentralDatabase* db = m_impl->database.get();
-    if (!db) {
-        ns::setError(error, makeError("The service is not started."));
+    std::optional<ns::Array> rows;
+    if (!onCentralDatabase(m_impl->databaseMutex, m_impl->database, error,
+                           [&](CentralDatabase& db) { rows = db.query(sql).rowDictionaries(); }))
         return std::nullopt;
-    }
-    try {
-        return db->query(sql).rowDictionaries();
-    } catch (const std::exception& e) {
-        ns::setError(error, makeError(e.what()));
-        return std::nullopt;
-    }
+    return rows;
 }
 
 bool DevServer::addModuleTable(const std::string& module, const std::string& table, ns::Error* error) {
-    std::lock_guard lock(m_impl->databaseMutex);
-    CentralDatabase* db = m_impl->database.get();
-    if (!db) {
-        ns::setError(error, makeError("The service is not started."));
-        return false;
-    }
-    try {
-        db->query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
-                  {ns::Value(module), ns::Value(table)});
-        return true;
-    } catch (const std::exception& e) {
-        ns::setError(error, makeError(e.what()));
-        return false;
-    }
+    return onCentralDatabase(m_impl->databaseMutex, m_impl->database, error, [&](CentralDatabase& db) {
+        db.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
+                 {ns::Value(module), ns::Value(table)});
+    });
 }
 
 std::vector<ProcedureCall> DevServer::procedureCalls() {
