@@ -64,7 +64,7 @@ void NSStringAdditions::log(std::string_view text) {
 }
 
 std::string NSStringAdditions::checkStringForSqlInjectionForWebService(std::string_view text, bool secondLevel) {
-    return ns::replacingOccurrences(text, "'", secondLevel ? "''''" : "''");
+    return ns::replacingOccurrences(text, "'", secondLevel ? "''''" : "''", ns::CompareOptions::literal);
 }
 
 bool NSStringAdditions::isValidUrl(std::string_view text) {
@@ -79,12 +79,9 @@ bool NSStringAdditions::isValidEmail(std::string_view text) {
 
 std::string NSStringAdditions::stringThatWillBeAfterChangedCharactersInRange(std::string_view text, ns::Range range,
                                                                              std::string_view replacement) {
-    const std::size_t length = ns::utf16Length(text);
-    std::string result = range.location <= length ? ns::substringUtf16(text, 0, range.location) : std::string();
-    result += replacement;
-    if (range.location <= length && range.length < length - range.location)
-        result += ns::substringUtf16(text, range.end(), length - range.end());
-    return result;
+    // A start past the end keeps nothing of the text; otherwise the range is clamped to the text.
+    if (range.location > ns::utf16Length(text)) return std::string(replacement);
+    return ns::replacingUtf16Range(text, range, replacement);
 }
 
 ns::Value NSStringAdditions::limitDisplayAtString(const ns::Value& text) {

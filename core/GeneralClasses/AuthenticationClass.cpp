@@ -32,6 +32,10 @@ struct Tables {
     std::mutex mutex;
     ns::Value urls{ns::Dictionary()};    // url type -> url-type entry
     ns::Value tokens{ns::Dictionary()};  // url type -> {index key -> token dictionary}
+    // Counts the resets of each table. What was read or fetched outside the lock is kept only when no reset came
+    // in between: a server list read, or a token answered, before a change of server must not outlive the reset.
+    std::uint64_t urlsGeneration{0};
+    std::uint64_t tokensGeneration{0};
     bool oldTokenFileChecked{false};
 };
 
@@ -46,14 +50,42 @@ bool isNonEmptyDictionary(const ns::Value& value) { return value.isDictionary() 
 // may store the fallback selection and clear the token store, which takes the lock itself.
 ns::Value addressCache() {
     Tables& t = tables();
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(t.mutex);
         if (t.urls.count() > 0) return t.urls;
+        generation = t.urlsGeneration;
     }
     ns::Value fetched = ServersPlist::getUrlsForSelectedServer();
     std::lock_guard lock(t.mutex);
+    // Emptied while the list was read: what was read may be the list before a change; answered, never kept.
+    if (generation != t.urlsGeneration) return fetched.isDictionary() ? fetched : ns::Value(ns::Dictionary());
     if (t.urls.count() == 0 && fetched.isDictionary()) t.urls = std::move(fetched);
     return t.urls;
+}
+
+std::uint64_t tokensGeneration() {
+    Tables& t = tables();
+    std::lock_guard lock(t.mutex);
+    return t.tokensGeneration;
+}
+
+// Replaces the token of a url type and index (an empty one for anything but a dictionary). The caller holds the
+// lock.
+void putTokenLocked(Tables& t, const ns::Value& token, const std::string& urlType, std::int64_t index) {
+    ns::Value table = t.tokens[urlType];
+    if (!table.isDictionary()) table = ns::Value(ns::Dictionary());
+    table.set(*AuthenticationClass::getUrlIndexStringFor(index),
+              token.isDictionary() ? token : ns::Value(ns::Dictionary()));
+    t.tokens.set(urlType, std::move(table));
+}
+
+// Stores a token obtained outside the lock, unless the store was reset since `generation` was taken.
+void storeToken(const ns::Value& token, const std::string& urlType, std::int64_t index, std::uint64_t generation) {
+    AuthenticationClass::tokenPlistFile();
+    Tables& t = tables();
+    std::lock_guard lock(t.mutex);
+    if (generation == t.tokensGeneration) putTokenLocked(t, token, urlType, index);
 }
 
 void setEmptyUrlTypeError(ns::Error* error) {
@@ -89,6 +121,7 @@ void AuthenticationClass::resetUrls() {
     Tables& t = tables();
     std::lock_guard lock(t.mutex);
     t.urls = ns::Value(ns::Dictionary());
+    ++t.urlsGeneration;
 }
 
 ns::Value AuthenticationClass::getTokenDictionaryForUrlType(const std::string& urlType, std::int64_t index,
@@ -137,12 +170,14 @@ bool AuthenticationClass::refreshTokenDictionaryForUrlType(const std::string& ur
         if (base && !ns::isBlank(*base)) tokenUrl = *base + tokenUrl;
     }
 
+    // Taken once the settings are read: reading them may itself empty the store (the fallback server is chosen).
+    const std::uint64_t generation = tokensGeneration();
     if (ns::isBlank(tokenUrl)) {
         // Request signing with the list's key: no token service involved.
         const ns::Value& key = settings[kTokenKeyKey];
         if (settings.isDictionary() && settings[kTokenTypeKey] == ns::Value(kHMACType) &&
             !NSStringAdditions::isNullOrEmpty(key))
-            writeToTokenPlistDictionary(ns::Value{{kHMACKeyKey, key}}, urlType, index);
+            storeToken(ns::Value{{kHMACKeyKey, key}}, urlType, index, generation);
         return true;
     }
 
@@ -161,7 +196,8 @@ bool AuthenticationClass::refreshTokenDictionaryForUrlType(const std::string& ur
     if (!body) return false;
     std::optional<ns::Value> answer = ns::JSON::parse(*body, error);
     if (!answer) return false;
-    if (answer->isDictionary()) writeToTokenPlistDictionary(*answer, urlType, index);
+    // A reset while the request ran (another server chosen) makes this answer stale: it is not kept.
+    if (answer->isDictionary()) storeToken(*answer, urlType, index, generation);
     return true;
 }
 
@@ -170,19 +206,16 @@ void AuthenticationClass::resetTokensDictionary() {
     Tables& t = tables();
     std::lock_guard lock(t.mutex);
     t.tokens = ns::Value(ns::Dictionary());
+    ++t.tokensGeneration;
 }
 
 void AuthenticationClass::writeToTokenPlistDictionary(const ns::Value& token, const std::string& urlType,
                                                       std::int64_t index) {
     if (ns::isBlank(urlType) || index == kNoUrlIndex) return;
     tokenPlistFile();
-    ns::Value entry = token.isDictionary() ? token : ns::Value(ns::Dictionary());
     Tables& t = tables();
     std::lock_guard lock(t.mutex);
-    ns::Value table = t.tokens[urlType];
-    if (!table.isDictionary()) table = ns::Value(ns::Dictionary());
-    table.set(*getUrlIndexStringFor(index), std::move(entry));
-    t.tokens.set(urlType, std::move(table));
+    putTokenLocked(t, token, urlType, index);
 }
 
 ns::Value AuthenticationClass::tokenMutableDictionary() {
@@ -216,5 +249,7 @@ void AuthenticationClass::resetForTesting() {
     std::lock_guard lock(t.mutex);
     t.urls = ns::Value(ns::Dictionary());
     t.tokens = ns::Value(ns::Dictionary());
+    ++t.urlsGeneration;
+    ++t.tokensGeneration;
     t.oldTokenFileChecked = false;
 }

@@ -14,7 +14,9 @@
 //
 // Class operations only. Both tables are guarded by one lock, so every operation is safe from any thread; a token
 // request runs outside the lock, so two threads that need the same missing token may both fetch it (the later
-// answer wins). Tokens and keys are never logged.
+// answer wins). A server list read or a token answered across a reset of its table is not kept: after
+// resetUrls() or resetTokensDictionary() returns, only what is read or fetched afterwards fills the tables.
+// Tokens and keys are never logged.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 
-#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "SetupClasses/InfoPlist.h"
@@ -16,14 +16,10 @@ namespace {
 constexpr const char* kListName = "GeneralAppSettings";
 constexpr const char* kDefaultSection = "DEFAULT";
 
-struct MergedList {
-    std::mutex mutex;
-    std::optional<ns::Value> merged;
-};
-
-MergedList& mergedList() {
-    static auto* list = new MergedList;  // never destroyed: read by background queues until the process ends
-    return *list;
+// The merged list, and apart from it (its values are computed from the merged list) the accessors' values.
+OnceValueCache& mergedList() {
+    static auto* cache = new OnceValueCache;  // never destroyed: read by background queues until the process ends
+    return *cache;
 }
 
 OnceValueCache& accessorValues() {
@@ -82,10 +78,7 @@ bool developerSwitch(const char* key) { return GlobalMethods::isDebugMode() && l
 }  // namespace
 
 ns::Value GeneralAppSettingsPlist::getGeneralAppSettingsPlistDictionary() {
-    MergedList& list = mergedList();
-    std::lock_guard lock(list.mutex);
-    if (!list.merged) list.merged = buildMerged();
-    return *list.merged;
+    return mergedList().get(kListName, buildMerged);
 }
 
 ns::Value GeneralAppSettingsPlist::getSettingValueForKeyCode(const std::string& key, bool fromUserDefaults) {
@@ -120,10 +113,6 @@ bool GeneralAppSettingsPlist::NavigationBarRightButtonAsImage() { return listBoo
 bool GeneralAppSettingsPlist::NavigationBarBottomShadow() { return listBool("NavigationBarBottomShadow"); }
 
 void GeneralAppSettingsPlist::resetCacheForTesting() {
-    {
-        MergedList& list = mergedList();
-        std::lock_guard lock(list.mutex);
-        list.merged.reset();
-    }
+    mergedList().clear();
     accessorValues().clear();
 }

@@ -1,10 +1,9 @@
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 
 #include <algorithm>
-#include <mutex>
-#include <optional>
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "SetupClasses/OnceValueCache.h"
 #include "ns/Strings.h"
 #include "ns/UserDefaults.h"
 
@@ -15,23 +14,15 @@ constexpr const char* kDefaultValueField = "DefaultValue";
 constexpr const char* kTitlesField = "Titles";
 constexpr const char* kValuesField = "Values";
 
-struct Definitions {
-    std::mutex mutex;
-    std::optional<ns::Value> merged;
-};
-
-Definitions& definitions() {
-    static auto* d = new Definitions;  // never destroyed: read by background queues until the process ends
-    return *d;
+OnceValueCache& definitions() {
+    static auto* cache = new OnceValueCache;  // never destroyed: read by background queues until the process ends
+    return *cache;
 }
 
 }  // namespace
 
 ns::Value SettingsInsideApplicationPlist::getSettingsPlistDictionary() {
-    Definitions& d = definitions();
-    std::lock_guard lock(d.mutex);
-    if (!d.merged) d.merged = GlobalMethods::getSettingsDictionaryFromPlist(kListName);
-    return *d.merged;
+    return definitions().get(kListName, [] { return GlobalMethods::getSettingsDictionaryFromPlist(kListName); });
 }
 
 ns::Value SettingsInsideApplicationPlist::getSettingValueForKeyCode(const std::string& key) {
@@ -63,8 +54,4 @@ ns::Value SettingsInsideApplicationPlist::getTitleValuesDictionaryForKeyCode(con
     return result;
 }
 
-void SettingsInsideApplicationPlist::resetCacheForTesting() {
-    Definitions& d = definitions();
-    std::lock_guard lock(d.mutex);
-    d.merged.reset();
-}
+void SettingsInsideApplicationPlist::resetCacheForTesting() { definitions().clear(); }

@@ -34,6 +34,27 @@ ns::Exception exceptionFrom(const std::exception& e) {
     return ns::Exception("std::exception", e.what());
 }
 
+// Runs one step on the connection, inside a transaction of its own when autoCommit asks for one; a step that
+// raises rolls that transaction back. Answers what the step raised, or none.
+template <class Step>
+std::optional<ns::Exception> runInTransaction(NEBDbConnection& connection, bool autoCommit, Step&& step) {
+    bool begun = false;
+    try {
+        if (autoCommit) begun = connection.beginTransaction().boolValue();
+        step();
+        if (begun) connection.commitTransaction();
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        if (begun) {
+            try {
+                connection.rollbackTransaction();
+            } catch (const std::exception&) {
+            }
+        }
+        return exceptionFrom(e);
+    }
+}
+
 }  // namespace
 
 // ---- Creation ----------------------------------------------------------------------------------------------------
@@ -248,27 +269,18 @@ bool SynchroDB::executeSQL(std::string_view sql, NEBDbConnection* connection, bo
                            std::optional<ns::Exception>* exception) {
     if (exception) exception->reset();
     if (!connection) return false;
-    bool begun = false;
     const bool logStatements = m_logSynchro && !m_logNebDb;
-    try {
-        if (autoCommit) begun = connection->beginTransaction().boolValue();
+    std::optional<ns::Exception> failure = runInTransaction(*connection, autoCommit, [&] {
         if (logStatements) logSynchroActivity(">>Executing: " + std::string(sql));
         connection->execute(sql);
-        if (begun) connection->commitTransaction();
+    });
+    if (!failure) {
         if (logStatements) logSynchroActivity(">Executed Successfully!");
         return true;
-    } catch (const std::exception& e) {
-        if (begun) {
-            try {
-                connection->rollbackTransaction();
-            } catch (const std::exception&) {
-            }
-        }
-        ns::Exception failure = exceptionFrom(e);
-        if (logStatements) logSynchroActivity(">Execution Error: " + failure.reason());
-        if (exception) *exception = std::move(failure);
-        return false;
     }
+    if (logStatements) logSynchroActivity(">Execution Error: " + failure->reason());
+    if (exception) *exception = std::move(failure);
+    return false;
 }
 
 bool SynchroDB::updateSynchroStatus(SynchroStatus& status, NEBDbConnection* connection, bool autoCommit,
@@ -276,24 +288,12 @@ bool SynchroDB::updateSynchroStatus(SynchroStatus& status, NEBDbConnection* conn
     if (exception) exception->reset();
     if (!connection) return false;
     if (m_logSynchro) logSynchroActivity(">>Updating: " + SynchroStatus::staticOrmClass().table());
-    bool begun = false;
-    try {
-        if (autoCommit) begun = connection->beginTransaction().boolValue();
-        status.saveOnConnection(connection, false);
-        if (begun) connection->commitTransaction();
-        return true;
-    } catch (const std::exception& e) {
-        if (begun) {
-            try {
-                connection->rollbackTransaction();
-            } catch (const std::exception&) {
-            }
-        }
-        ns::Exception failure = exceptionFrom(e);
-        logSynchroActivity(">Updating Error: " + failure.reason());
-        if (exception) *exception = std::move(failure);
-        return false;
-    }
+    std::optional<ns::Exception> failure =
+        runInTransaction(*connection, autoCommit, [&] { status.saveOnConnection(connection, false); });
+    if (!failure) return true;
+    logSynchroActivity(">Updating Error: " + failure->reason());
+    if (exception) *exception = std::move(failure);
+    return false;
 }
 
 // ---- Registered modules and notifications ------------------------------------------------------------------------

@@ -117,28 +117,35 @@ void SynchroDB::gettingData() {
             statements.clear();
             std::erase(pending, call->tbname().stringValue());
         }
-        while (!statements.empty() && !isStopping()) {
-            const SynchroStatusPtr statement = statements.front();
-            if (!isEmptyString(statement->sqlStatement())) {
-                call->setLastdate(statement->lastdate());
-                call->setLastid(statement->lastid());
-                call->setStatements(ns::Value(integerOf(call->statements()) + 1));
-                const std::string& text = *statement->sqlStatement();
-                if (executeSQL(text, connection.get(), *call, connection.get())) {
-                    const std::optional<std::string>& table = statement->tableStatement();
-                    std::vector<std::string>& tables = call->tablesMutableArray();
-                    if (table && !table->empty() && std::find(tables.begin(), tables.end(), *table) == tables.end())
-                        tables.push_back(*table);
-                    doSomethingAfterGetting(*call, connection.get(), text);
-                } else {
-                    // The rest of this call waits for the next pass, asked again from the last committed id.
-                    statements.clear();
-                }
+        // Walked by position: the call's list is cut down to what is left once, when the walk ends (cutting it
+        // after every statement would copy the rest of a call of thousands of statements each time).
+        std::size_t next = 0;
+        bool failed = false;
+        while (next < statements.size() && !failed && !isStopping()) {
+            const SynchroStatusPtr& statement = statements[next++];
+            if (isEmptyString(statement->sqlStatement())) continue;
+            call->setLastdate(statement->lastdate());
+            call->setLastid(statement->lastid());
+            call->setStatements(ns::Value(integerOf(call->statements()) + 1));
+            const std::string& text = *statement->sqlStatement();
+            if (executeSQL(text, connection.get(), *call, connection.get())) {
+                const std::optional<std::string>& table = statement->tableStatement();
+                std::vector<std::string>& tables = call->tablesMutableArray();
+                if (table && !table->empty() && std::find(tables.begin(), tables.end(), *table) == tables.end())
+                    tables.push_back(*table);
+                doSomethingAfterGetting(*call, connection.get(), text);
+            } else {
+                // The rest of this call waits for the next pass, asked again from the last committed id.
+                failed = true;
             }
-            if (!statements.empty()) statements.erase(statements.begin());
-            call->setTransferDataStatuses(statements);
         }
-        if (!statements.empty()) break;  // stopped: the call stays at the head with what is left
+        if (!failed && next < statements.size()) {
+            // Stopped: the call stays at the head with what is left.
+            if (next > 0)
+                call->setTransferDataStatuses(SynchroStatusArray(statements.begin() + next, statements.end()));
+            break;
+        }
+        if (next > 0) call->setTransferDataStatuses({});
         m_getData.erase(m_getData.begin());
         done.push_back(call);
     }

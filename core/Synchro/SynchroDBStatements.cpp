@@ -98,11 +98,14 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
             break;
     }
 
-    // The values, read by slot: this runs for every row of a packet.
+    // The values, read by slot, with the identifiers and date formatters the class keeps per column: this runs for
+    // every row of a packet.
     bool added = false;
     if (kind != LogAction::Delete) {
         const std::vector<std::string>& columns = logClass.columnsNamesArray();
         const std::vector<std::size_t>& slots = logClass.columnSlots();
+        const std::vector<ns::Value>& identifiers = logClass.columnIdentifiers();
+        const std::vector<const ns::DateFormatter*>& formatters = logClass.columnDateFormatters();
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const std::string& column = columns[i];
             if (excluded(column)) continue;
@@ -110,11 +113,10 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
             // A NULL column is one the change-log row does not carry.
             if (value.isNull()) continue;
             if (value.isString() && value.string() == SyncLogNullColumn) value = ns::Value();
-            NEBDateFormatterPtr formatter = logClass.dateFormatterForColumn(column);
             if (kind == LogAction::Insert)
-                insert.columnValue(ns::Value(column), value, formatter.get());
+                insert.columnValue(identifiers[i], value, formatters[i]);
             else
-                update.columnValue(column, value, formatter.get());
+                update.columnValue(column, value, formatters[i]);
             added = true;
         }
         if (!added) return std::nullopt;

@@ -47,8 +47,6 @@ constexpr const char* kStatusScreenQuery =
     "where tipos = '%@' and packet like '%@%%' \n"
     "group by tipos;";
 
-bool hasError(const ns::Error& error) { return !error.domain.empty() || error.code != 0; }
-
 std::optional<std::string> optionalText(const ns::Value& value) {
     if (value.isNull()) return std::nullopt;
     return value.stringValue();
@@ -139,7 +137,7 @@ SynchroStatusPtr SynchroStatus::getSynchroStatusForPacket(const std::string& pac
     AppDBConnection& holder = AppDBConnection::sharedDBConnection();
     ns::Error error;
     std::shared_ptr<NEBDbConnection> own = holder.connectionWithError(&error);
-    if (hasError(error)) throw ns::Exception(error.userInfo["name"].stringValue(), error.domain, error.userInfo);
+    if (error.isSet()) throw ns::Exception(error.userInfo["name"].stringValue(), error.domain, error.userInfo);
     // The holder answers none without an error only while the main data source is unknown.
     if (!own) throw NEBDbException(NEBDbConnection::getDBConnectionErrorStringFor(kNEBDbErrorNoConfiguration));
 

@@ -416,7 +416,7 @@ std::string activityLine(std::string_view tag, bool synchro, std::string_view sq
 std::string redactKey(std::string_view text) {
     std::string key = NEBDbConnection::databaseKey();
     if (key.empty()) return std::string(text);
-    return ns::replacingOccurrences(text, key, kKeyRedaction);
+    return ns::replacingOccurrences(text, key, kKeyRedaction, ns::CompareOptions::literal);
 }
 
 // ---- Column types --------------------------------------------------------------------------------------------
@@ -568,7 +568,7 @@ struct NEBDbConnection::Impl {
             if (holder == 0) break;
             double age = g.activeSince ? std::fabs(ns::Date::now().timeIntervalSinceDate(*g.activeSince)) : 0;
             if (age >= kStaleConnectionSeconds) break;
-            double uptime = ns::Clock::current().uptime();
+            double uptime = ns::Clock::currentShared()->uptime();
             double deadline = uptime + (kStaleConnectionSeconds - age);
             if (c.isLoggingEnabled()) {
                 if (!logged || uptime >= nextLogUptime) {
@@ -823,7 +823,7 @@ struct NEBDbConnection::Impl {
 
     static void decryptDb(NEBDbConnection& c, GateLock& lock) {
         QuietLogging quiet(c);
-        std::string key = ns::replacingOccurrences(databaseKey(), "'", "''");
+        std::string key = ns::replacingOccurrences(databaseKey(), "'", "''", ns::CompareOptions::literal);
         execute(c, lock, "PRAGMA key = '" + key + "'", {}, false);
     }
 
@@ -1006,7 +1006,7 @@ void NEBDbConnection::connectAsSynchro(bool asSynchro) {
                 break;
             }
             // Wake just past the limit, since only a hold of more than 30 seconds counts as abandoned.
-            double deadline = ns::Clock::current().uptime() + (kStaleConnectionSeconds - age) + 1e-3;
+            double deadline = ns::Clock::currentShared()->uptime() + (kStaleConnectionSeconds - age) + 1e-3;
             std::optional<ns::Date> held = m_lastConnectionDate;
             ns::waitUntilUptime(state, m_checkedIn, deadline, [&] { return m_lastConnectionDate != held; });
         }
@@ -1096,8 +1096,6 @@ private:
     int m_exceptionsAtStart{std::uncaught_exceptions()};
 };
 
-bool hasError(const ns::Error& error) { return !error.domain.empty() || error.code != 0; }
-
 }  // namespace
 
 bool NEBDbConnection::classExecute(std::string_view sql) {
@@ -1121,7 +1119,7 @@ bool NEBDbConnection::executeStatementsFromArray(const std::vector<std::string>&
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> connection =
         AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (hasError(holderError)) {
+    if (holderError.isSet()) {
         if (withExceptionHandling) {
             ns::setError(error, holderError);
             return false;
@@ -1163,7 +1161,7 @@ ns::Value NEBDbConnection::classQuery(std::string_view sql, const ns::Array& bin
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> connection =
         AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (hasError(holderError)) raiseHolderError(holderError);
+    if (holderError.isSet()) raiseHolderError(holderError);
     if (!connection) return ns::Value();
 
     HeldConnection held(std::move(connection));
@@ -1177,7 +1175,7 @@ ns::Value NEBDbConnection::queryStatementsArray(const std::vector<std::string>& 
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> connection =
         AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (hasError(holderError)) raiseHolderError(holderError);
+    if (holderError.isSet()) raiseHolderError(holderError);
     if (!connection) return ns::Value();
 
     HeldConnection held(std::move(connection));

@@ -861,8 +861,6 @@ constexpr const char* kOptionOffset = "OFFSET";
 // A key column identifies a row only with a value: none and the null object both leave it unassigned.
 bool isUnassignedKey(const ns::Value& value) { return value.isNull(); }
 
-bool hasError(const ns::Error& error) { return !error.domain.empty() || error.code != 0; }
-
 std::vector<std::shared_ptr<NEBOrmModel>> recordsOf(const ns::Value& rows) {
     std::vector<std::shared_ptr<NEBOrmModel>> records;
     records.reserve(rows.count());
@@ -1333,7 +1331,7 @@ bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
     }
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> own = AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (hasError(holderError)) raiseHolderError(holderError);
+    if (holderError.isSet()) raiseHolderError(holderError);
     if (!own) return false;
     bool inTransaction = false;
     try {
@@ -1382,7 +1380,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
 std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char* action) {
     ns::Error error;
     std::optional<BoundStatement> logRow = logInsertStatement(record, action, StatementMode::parameters, &error);
-    if (hasError(error)) throw NEBOrmException(error.domain);
+    if (error.isSet()) throw NEBOrmException(error.domain);
     return logRow;
 }
 
@@ -1567,7 +1565,7 @@ void NEBOrmModel::updateModelsArray(const std::vector<std::shared_ptr<NEBOrmMode
     if (!connection) {
         ns::Error holderError;
         own = AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-        if (hasError(holderError)) {
+        if (holderError.isSet()) {
             ns::setError(error, holderError);
             return;
         }
@@ -1618,7 +1616,7 @@ void NEBOrmModel::updateModelsArray(const std::vector<std::shared_ptr<NEBOrmMode
     try {
         AppDBConnection::sharedDBConnection().closeConnection(own);
     } catch (const ns::Exception& e) {
-        if (error && !hasError(*error)) ns::setError(error, ns::Error(e.reason(), 0, e.userInfo()));
+        if (error && !error->isSet()) ns::setError(error, ns::Error(e.reason(), 0, e.userInfo()));
     }
 }
 

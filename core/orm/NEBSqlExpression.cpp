@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GeneralClasses/GlobalFormatters.h"
+#include "ns/Crypto.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
 #include "ns/RegularExpression.h"
@@ -54,19 +55,6 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-std::string hexLiteral(const ns::Data& data) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(data.size() * 2 + 3);
-    out += "x'";
-    for (std::uint8_t byte : data) {
-        out += kHex[byte >> 4];
-        out += kHex[byte & 15];
-    }
-    out += '\'';
-    return out;
-}
-
 // A select statement as a subquery: its text in parentheses, without the final ";".
 std::string subquery(const NEBSqlSelectStatement& select) {
     std::string text = select.statement();
@@ -105,7 +93,7 @@ std::string NEBSqlExpression::prepareValue(const ns::Value& value, const ns::Dat
         case Type::String:
             return quoted(value.string());
         case Type::Data:
-            return hexLiteral(value.data());
+            return "x'" + ns::hexString(value.data()) + "'";
         case Type::Date: {
             const ns::DateFormatter& formatter =
                 dateFormatter ? *dateFormatter : *GlobalFormatters::dbDateTimeFormatter();

@@ -121,7 +121,8 @@ TEST(AuthenticationClass, TokenServicesByAddressAndTheirAnswers) {
         // One character is used as it stands: no address to send to.
         {"one character", Value{{"url1", Value("/")}}, 1, ns::kURLErrorDomain, ns::kURLErrorUnsupportedURL,
          [](const Value& t) { return t.count() == 0; }},
-        {"identity provider", Value{{"url1", Value("/token")}, {"type", Value("ExternalProvider")}, {"clientID", Value("c")}}, 1,
+        {"identity provider",
+         Value{{"url1", Value("/token")}, {"type", Value("ExternalProvider")}, {"clientID", Value("c")}}, 1,
          "Unsupported identity provider", 0, [](const Value& t) { return t.count() == 0; }},
         {"HMAC without a key", Value{{"type", Value("HMAC")}}, 1, "", 0, [](const Value& t) { return t.isNil(); }},
     };
@@ -200,4 +201,61 @@ TEST(AuthenticationClass, TheTablesStayWholeUnderUseFromManyThreads) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(AuthenticationClass::getTokenDictionaryForUrlType(JSON_URL_REPORT, 1), (Value{{"HMACKey", Value("k")}}));
+}
+
+TEST(AuthenticationClass, ATokenAnsweredAfterAResetOfTheStoreIsNotKept) {
+    std::string bundle = webtest::useServersBundle();
+    auto service = webtest::startDevServer("", true);
+    webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, Value{{"url1", Value(service->baseUrl())},
+                                                                  {"token", Value{{"url1", Value("/token")}}}}}});
+    service->setFault({devserver::FaultMode::Slow, 1, 1000, devserver::FaultScope::Token});
+
+    std::thread refresh([] { AuthenticationClass::refreshTokenDictionaryForUrlType(JSON_URL_SYNCHRO, 1); });
+    // The token is emptied as the request starts; another server is chosen while it runs.
+    EXPECT_TRUE(webtest::waitUntil(
+        [] { return AuthenticationClass::tokenMutableDictionary()[JSON_URL_SYNCHRO].contains("url1"); }, 5.0));
+    AuthenticationClass::resetTokensDictionary();
+    refresh.join();
+    EXPECT_EQ(AuthenticationClass::tokenMutableDictionary(), Value(ns::Dictionary()));
+
+    // Without a reset in between, the answer is kept.
+    ASSERT_TRUE(AuthenticationClass::refreshTokenDictionaryForUrlType(JSON_URL_SYNCHRO, 1));
+    EXPECT_EQ(AuthenticationClass::tokenMutableDictionary()[JSON_URL_SYNCHRO]["url1"]["BearerToken"].string().size(),
+              64u);
+}
+
+TEST(AuthenticationClass, AServerListReadBeforeAResetNeverFillsTheAddressCacheAfterIt) {
+    std::string bundle = webtest::useServersBundle();
+    const char* servers[] = {"A", "B"};
+    Value section{ns::Dictionary()};
+    for (const char* server : servers) {
+        Value synchro{{"url1", Value(std::string("http://127.0.0.1:9/") + server)}};
+        section.set(server, Value{{webtest::kDataSource, Value{{JSON_URL_SYNCHRO, synchro}}}});
+    }
+    webtest::writeCompanySection(bundle, section);
+    ServersPlist::applySelectedServer("A");
+    AuthenticationClass::resetUrls();
+
+    // Another thread keeps filling the cache from the list as it finds it, as background requests do.
+    std::atomic<bool> stop{false};
+    std::thread reader([&stop] {
+        while (!stop) AuthenticationClass::urlsDictionaryForType(JSON_URL_SYNCHRO);
+    });
+    int stale = 0;
+    for (int change = 0; change < 2000; ++change) {
+        const char* server = servers[change % 2];
+        AuthenticationClass::resetUrls();  // the reader starts reading the list with the selection as it is now
+        // A varying pause, so that the change lands at every point of the reader's reading.
+        std::atomic<int> spin{0};
+        while (spin.fetch_add(1, std::memory_order_relaxed) < (change * 37) % 5000) {
+        }
+        ns::UserDefaults::standard().setObject(Value(server), "selectedServer");  // another server chosen
+        AuthenticationClass::resetUrls();
+        if (AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1) !=
+            std::string("http://127.0.0.1:9/") + server)
+            ++stale;
+    }
+    stop = true;
+    reader.join();
+    EXPECT_EQ(stale, 0);
 }

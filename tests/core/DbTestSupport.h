@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,7 @@ inline constexpr const char* kMainFile = "Orvan_V3.sqlite";
 
 // Copies tests/fixtures/DbBundle to a new folder, points the main bundle there and answers the folder, so that a
 // test may add database files to its bundle.
-inline std::string useDatabaseBundle() {
-    return testsupport::useFixtureCopy("DbBundle");
-}
+inline std::string useDatabaseBundle() { return testsupport::useFixtureCopy("DbBundle"); }
 
 inline std::string libraryPath() { return GlobalMethods::getApplicationLibraryPath().value_or(""); }
 inline std::string libraryFile(const std::string& name) { return libraryPath() + "/" + name; }
@@ -34,7 +33,8 @@ inline std::string libraryFile(const std::string& name) { return libraryPath() +
 struct RawResult {
     int rc{SQLITE_OK};
     std::string message;
-    std::vector<std::vector<std::string>> rows;  // every value as text ("NULL" for NULL)
+    std::vector<std::vector<std::string>> rows;                 // every value as text ("NULL" for NULL)
+    std::vector<std::map<std::string, std::string>> namedRows;  // the same rows, column name -> value
 };
 
 // Runs the SQL on the file with raw SQLCipher, keyed first when a key is given.
@@ -45,13 +45,17 @@ inline RawResult raw(const std::string& path, const std::string& key, const std:
     if (result.rc == SQLITE_OK && !key.empty())
         result.rc = sqlite3_exec(db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
     if (result.rc == SQLITE_OK) {
-        auto collect = [](void* out, int count, char** values, char**) {
-            auto* rows = static_cast<std::vector<std::vector<std::string>>*>(out);
-            rows->emplace_back();
-            for (int i = 0; i < count; ++i) rows->back().push_back(values[i] ? values[i] : "NULL");
+        auto collect = [](void* out, int count, char** values, char** names) {
+            auto* collected = static_cast<RawResult*>(out);
+            std::vector<std::string>& row = collected->rows.emplace_back();
+            std::map<std::string, std::string>& named = collected->namedRows.emplace_back();
+            for (int i = 0; i < count; ++i) {
+                row.push_back(values[i] ? values[i] : "NULL");
+                named[names[i]] = row.back();
+            }
             return 0;
         };
-        result.rc = sqlite3_exec(db, sql.c_str(), collect, &result.rows, nullptr);
+        result.rc = sqlite3_exec(db, sql.c_str(), collect, &result, nullptr);
     }
     if (result.rc != SQLITE_OK) result.message = sqlite3_errmsg(db);
     sqlite3_close(db);

@@ -13,6 +13,7 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 #include "orm/NEBOrmModel.h"
+#include "orm/NEBOrmSelectStatement.h"
 
 using dbtest::reasonOf;
 using recordtest::rawCount;
@@ -196,6 +197,30 @@ TEST_F(NEBOrmSaveTest, AnUpdateLogsTheChangedAndRequiredColumnsOnly) {
     shop->saveOnConnection(nullptr);
     EXPECT_EQ(rawRows("SELECT dbupddate FROM shop").at(0).at("dbupddate"),
               dbText(later, GlobalFormatters::dbDateTimeMSecFormatter()));
+}
+
+TEST_F(NEBOrmSaveTest, ARecordReadByASelectComparesWithWhatItRead) {
+    // The reader leaves the snapshot to be built when first needed: the first change must not be in it.
+    struct Case {
+        const char* name;
+        std::function<void(Shop&)> change;
+    };
+    const Case cases[] = {
+        {"typed setter", [](Shop& s) { s.setDescr("Changed"); }},
+        {"by key", [](Shop& s) { s.setValueForKey(ns::Value("Changed"), "descr"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::shared_ptr<Shop>> shops =
+            NEBOrmSelectStatement::initWithModel(&Shop::staticOrmClass(), "")->query<Shop>();
+        ASSERT_EQ(shops.size(), 1u);
+        c.change(*shops[0]);
+        EXPECT_EQ(shops[0]->getOriginalValueForColumn("descr"), ns::Value("Alpha"));
+        std::optional<std::string> log = shops[0]->getLogInsertStatementForAction(SyncLogUpdate, nullptr);
+        ASSERT_TRUE(log);
+        EXPECT_NE(log->find("'Changed'"), std::string::npos) << *log;
+        EXPECT_EQ(log->find("Athens"), std::string::npos) << *log;  // unchanged: not logged
+    }
 }
 
 TEST_F(NEBOrmSaveTest, ADeleteLogsTheSnapshotValues) {

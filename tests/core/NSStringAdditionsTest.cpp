@@ -34,6 +34,8 @@ TEST(NSStringAdditions, SqlQuotingForTheWebService) {
     EXPECT_EQ(NSStringAdditions::checkStringForSqlInjectionForWebService("O'Neil", false), "O''Neil");
     EXPECT_EQ(NSStringAdditions::checkStringForSqlInjectionForWebService("O'Neil", true), "O''''Neil");
     EXPECT_EQ(NSStringAdditions::checkStringForSqlInjectionForWebService("''", false), "''''");
+    // A quote followed by a combining mark is still a quote byte to SQL: it is doubled too.
+    EXPECT_EQ(NSStringAdditions::checkStringForSqlInjectionForWebService("a'\u0301b", false), "a''\u0301b");
     EXPECT_EQ(NSStringAdditions::checkStringForSqlInjectionForWebService("plain", true), "plain");
 }
 

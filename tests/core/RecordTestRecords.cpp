@@ -37,22 +37,9 @@ void createRecordDatabase(const std::string& extraSql) {
 }
 
 std::vector<RawRow> rawRows(const std::string& sql) {
-    std::vector<RawRow> rows;
-    sqlite3* db = nullptr;
-    std::string path = dbtest::libraryFile(dbtest::kMainFile);
-    int rc = sqlite3_open(path.c_str(), &db);
-    std::string key = "PRAGMA key = '" + NEBDbConnection::databaseKey() + "';";
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, key.c_str(), nullptr, nullptr, nullptr);
-    auto collect = [](void* out, int count, char** values, char** names) {
-        auto* collected = static_cast<std::vector<RawRow>*>(out);
-        RawRow& row = collected->emplace_back();
-        for (int i = 0; i < count; ++i) row[names[i]] = values[i] ? values[i] : "NULL";
-        return 0;
-    };
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db, sql.c_str(), collect, &rows, nullptr);
-    EXPECT_EQ(rc, SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return rows;
+    dbtest::RawResult result = dbtest::raw(dbtest::libraryFile(dbtest::kMainFile), NEBDbConnection::databaseKey(), sql);
+    EXPECT_EQ(result.rc, SQLITE_OK) << result.message;
+    return result.namedRows;
 }
 
 long long rawCount(const std::string& table) { return dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), table); }

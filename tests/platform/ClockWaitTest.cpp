@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -8,8 +9,35 @@
 
 #include "ns/Clock.h"
 #include "ns/ClockWait.h"
+#include "ns/Date.h"
 
 namespace {
+
+// A clock whose now() stops halfway until released, and that notes whether it was destroyed meanwhile. now() keeps
+// to the shared gate (never its own members) so that the test itself stays sound either way.
+struct Gate {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::atomic<bool> reading{false};
+    std::atomic<bool> destroyedWhileReading{false};
+};
+Gate* g_gate = nullptr;
+
+class GateClock final : public ns::Clock {
+public:
+    ~GateClock() override {
+        if (g_gate->reading) g_gate->destroyedWhileReading = true;
+    }
+    ns::Date now() const override {
+        Gate* gate = g_gate;
+        gate->reading = true;
+        gate->entered.set_value();
+        gate->release.get_future().wait_for(std::chrono::seconds(5));
+        gate->reading = false;
+        return ns::Date();
+    }
+    double uptime() const override { return 0; }
+};
 
 class ClockWaitManualClock : public ::testing::Test {
 protected:
@@ -64,4 +92,20 @@ TEST(ClockWait, SystemClockLimitIsRealTime) {
     EXPECT_FALSE(ns::waitFor(lock, cv, 0.05, [] { return false; }));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(45));
     EXPECT_TRUE(ns::waitFor(lock, cv, 5.0, [] { return true; }));
+}
+
+TEST(Clock, ReadingTheTimeHoldsAClockThatAnotherThreadReplaces) {
+    Gate gate;
+    g_gate = &gate;
+    auto clock = std::make_shared<GateClock>();
+    ns::Clock::setCurrent(clock);
+    std::thread reader([] { ns::Date::now(); });
+    EXPECT_EQ(gate.entered.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    // The test's thread restores the system clock and drops its own reference while the reader is inside now().
+    ns::Clock::setCurrent(nullptr);
+    clock.reset();
+    EXPECT_FALSE(gate.destroyedWhileReading.load());
+    gate.release.set_value();
+    reader.join();
+    EXPECT_FALSE(gate.destroyedWhileReading.load());
 }

@@ -40,6 +40,7 @@ TEST(Format, ConversionsTheSystemUses) {
          "[ \u0395\u03BB\u03AD\u03BD\u03B7][ab    ][abc]"},
         {"%2$@ %1$@", {"a", "b"}, "b a"},
         {"%*d|%-*d|%.*f", {5, 42, 4, 7, 1, 2.25}, "   42|7   |2.2"},
+        {"%.*f|%.*d|%.*@", {-1, 3.14159, -2, 42, -1, "abc"}, "3.141590|42|abc"},  // a negative precision is none
         {"100%% sure", {}, "100% sure"},
     };
     for (const Case& c : cases) EXPECT_EQ(ns::formatArguments(c.format, c.arguments), c.text) << c.format;

@@ -34,6 +34,7 @@ TEST(JSON, SerializesCompactAndExact) {
         {Value("\n\t\r\b\f\x01\x1f\x7f"), R"("\n\t\r\b\f\u0001\u001f)"
                                           "\x7f\""},
         {Value("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
+        {Value("\xEF\xBF\xBD"), "\"\xEF\xBF\xBD\""},  // a replacement character in the text is well-formed
     };
     for (const Case& c : cases) {
         ns::Error error;

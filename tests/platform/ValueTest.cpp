@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <unordered_set>
+
 #include "ns/Object.h"
 #include "ns/Value.h"
 
@@ -28,6 +31,26 @@ TEST(Value, NumbersCompareAcrossKinds) {
     EXPECT_EQ(d.count(Value(1.0)), 1u);
 }
 
+TEST(Value, EqualNumbersHashAlike) {
+    // Integers beyond 2^53 equal the real they convert to; the hash must agree, or hashed sets miss them.
+    struct Case {
+        Value integer;
+        Value real;
+    } cases[] = {
+        {Value(-7), Value(-7.0)},
+        {Value(9210000000000000000LL), Value(9.21e18)},
+        {Value(INT64_MAX), Value(9223372036854775808.0)},
+        {Value(INT64_MIN), Value(-9223372036854775808.0)},
+        {Value(9007199254740993LL), Value(9007199254740992.0)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.integer, c.real) << c.integer;
+        EXPECT_EQ(c.integer.hash(), c.real.hash()) << c.integer;
+        std::unordered_set<Value> set{c.integer};
+        EXPECT_EQ(set.count(c.real), 1u) << c.integer;
+    }
+}
+
 TEST(Value, DescriptionsAsPercentAt) {
     struct Case {
         Value value;
@@ -52,9 +75,9 @@ TEST(Value, TextReadAsNumbersLikeThePlatform) {
         double real;
         bool flag;
     } cases[] = {
-        {"  12abc", 12, 12, true}, {"x", 0, 0, false},         {"-7", -7, -7, true},
-        {"3.75", 3, 3.75, true},   {"", 0, 0, false},          {"YES", 0, 0, true},
-        {"0", 0, 0, false},        {"  +4e2z", 4, 400, true},  {"99999999999999999999", INT64_MAX, 1e20, true},
+        {"  12abc", 12, 12, true}, {"x", 0, 0, false},        {"-7", -7, -7, true},
+        {"3.75", 3, 3.75, true},   {"", 0, 0, false},         {"YES", 0, 0, true},
+        {"0", 0, 0, false},        {"  +4e2z", 4, 400, true}, {"99999999999999999999", INT64_MAX, 1e20, true},
     };
     for (const Case& c : cases) {
         Value v(c.text);

@@ -65,7 +65,7 @@ bool createEncryptedFile(const std::string& path, const std::string& key, std::s
     sqlite3* db = nullptr;
     int rc = sqlite3_open(path.c_str(), &db);
     if (rc == SQLITE_OK) {
-        std::string sql = "PRAGMA key = '" + ns::replacingOccurrences(key, "'", "''") +
+        std::string sql = "PRAGMA key = '" + ns::replacingOccurrences(key, "'", "''", ns::CompareOptions::literal) +
                           "'; CREATE TABLE dbmaker_first_page (x); DROP TABLE dbmaker_first_page;";
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }

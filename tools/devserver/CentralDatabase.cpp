@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "ns/Strings.h"
+
 namespace devserver {
 
 namespace {
@@ -60,6 +62,14 @@ bool onlyBlanks(const char* tail) {
 }
 
 }  // namespace
+
+std::string sqlLiteral(std::string_view text) {
+    return "'" + ns::replacingOccurrences(text, "'", "''", ns::CompareOptions::literal) + "'";
+}
+
+std::string sqlIdentifier(std::string_view name) {
+    return "\"" + ns::replacingOccurrences(name, "\"", "\"\"", ns::CompareOptions::literal) + "\"";
+}
 
 ns::Array QueryResult::rowDictionaries() const {
     ns::Array out;

@@ -31,6 +31,11 @@ private:
     int m_code{0};
 };
 
+// A text as an SQL string literal: in single quotes, its single quotes doubled.
+std::string sqlLiteral(std::string_view text);
+// A name as an SQL identifier: in double quotes, its double quotes doubled.
+std::string sqlIdentifier(std::string_view name);
+
 // The rows of one statement. Values are integers, reals, strings, data or the null object.
 struct QueryResult {
     std::vector<std::string> columns;

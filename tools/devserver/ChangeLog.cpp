@@ -14,29 +14,10 @@ constexpr const char* kTriggerPrefix = "server_log_";
 constexpr std::array kServerTables = {ChangeLog::kLogTable, ChangeLog::kModuleTable, ChangeLog::kProcedureCallTable,
                                       ChangeLog::kVersionTable, ChangeLog::kContextTable};
 
-// A text as an SQL string literal.
-std::string literal(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'') out += '\'';
-    }
-    return out + "'";
-}
-
-// A name as an SQL identifier, for the server's own code (the statements for devices keep names bare, as the
-// device's statement builders write them).
-std::string identifier(std::string_view name) {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
-
+// The server's own SQL quotes the names it reads; the statements for devices keep names bare, as the device's
+// statement builders write them.
 std::string valueOf(std::string_view prefix, const std::string& column) {
-    return "quote(" + std::string(prefix) + identifier(column) + ")";
+    return "quote(" + std::string(prefix) + sqlIdentifier(column) + ")";
 }
 
 // Joins fixed texts and SQL expressions into one concatenation expression; consecutive texts are merged.
@@ -56,7 +37,7 @@ public:
 
 private:
     void flushText() {
-        if (!m_pending.empty()) m_parts.push_back(literal(m_pending));
+        if (!m_pending.empty()) m_parts.push_back(sqlLiteral(m_pending));
         m_pending.clear();
     }
     std::vector<std::string> m_parts;
@@ -81,7 +62,7 @@ void appendWhere(Concatenation& c, const TableShape& shape, std::string_view old
 }
 
 std::string triggerName(const std::string& table, const char* action) {
-    return identifier(std::string(kTriggerPrefix) + table + "_" + action);
+    return sqlIdentifier(std::string(kTriggerPrefix) + table + "_" + action);
 }
 
 }  // namespace
@@ -117,7 +98,7 @@ std::vector<std::string> ChangeLog::dataTables(CentralDatabase& database) {
 TableShape ChangeLog::shapeOf(CentralDatabase& database, const std::string& table) {
     TableShape shape;
     shape.name = table;
-    const auto info = database.query("PRAGMA table_info(" + identifier(table) + ")");
+    const auto info = database.query("PRAGMA table_info(" + sqlIdentifier(table) + ")");
     std::vector<std::pair<std::int64_t, std::string>> keys;
     for (const auto& row : info.rows) {  // cid, name, type, notnull, dflt_value, pk
         shape.columns.push_back(row[1].string());
@@ -132,7 +113,7 @@ void ChangeLog::dropTriggers(CentralDatabase& database) {
     const auto result = database.query(
         "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, ?1) = ?2",
         {ns::Value(static_cast<long long>(std::string_view(kTriggerPrefix).size())), ns::Value(kTriggerPrefix)});
-    for (const auto& row : result.rows) database.execute("DROP TRIGGER IF EXISTS " + identifier(row[0].string()));
+    for (const auto& row : result.rows) database.execute("DROP TRIGGER IF EXISTS " + sqlIdentifier(row[0].string()));
 }
 
 void ChangeLog::createTriggers(CentralDatabase& database) {
@@ -140,7 +121,7 @@ void ChangeLog::createTriggers(CentralDatabase& database) {
     for (const auto& table : dataTables(database)) {
         const TableShape shape = shapeOf(database, table);
         if (shape.columns.empty()) continue;
-        const std::string marker = literal(markerBlock(table));
+        const std::string marker = sqlLiteral(markerBlock(table));
         const struct {
             const char* action;
             const char* event;
@@ -152,9 +133,9 @@ void ChangeLog::createTriggers(CentralDatabase& database) {
         };
         for (const auto& t : triggers) {
             database.execute("CREATE TRIGGER " + triggerName(table, t.action) + " AFTER " + t.event + " ON " +
-                             identifier(table) +
+                             sqlIdentifier(table) +
                              " BEGIN INSERT INTO server_log (tbname, statement, ins_date, pda) VALUES (" +
-                             literal(table) + ", " + marker + " || " + t.statement + ", " + kNowExpression +
+                             sqlLiteral(table) + ", " + marker + " || " + t.statement + ", " + kNowExpression +
                              ", (SELECT pda FROM server_context WHERE id = 1)); END");
         }
     }

@@ -341,11 +341,10 @@ struct DevServer::Impl {
     }
 
     static std::string faultJson(const Fault& fault) {
-        static const char* kScopes[] = {"any", "execute", "token", "probe"};
         return serialize(ns::Value{{"mode", ns::Value(Fault::nameOf(fault.mode))},
                                    {"count", ns::Value(fault.count)},
                                    {"delayMs", ns::Value(fault.delayMs)},
-                                   {"scope", ns::Value(kScopes[static_cast<int>(fault.scope)])}});
+                                   {"scope", ns::Value(Fault::nameOf(fault.scope))}});
     }
 
     void handleAdmin(const httplib::Request& req, httplib::Response& res) {

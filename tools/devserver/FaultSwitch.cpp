@@ -44,6 +44,12 @@ std::string Fault::nameOf(FaultMode mode) {
     return "none";
 }
 
+std::string Fault::nameOf(FaultScope scope) {
+    for (const auto& [text, s] : kScopes)
+        if (s == scope) return text;
+    return "any";
+}
+
 void FaultSwitch::set(const Fault& fault) {
     std::lock_guard lock(m_mutex);
     m_fault = fault;

@@ -41,6 +41,7 @@ struct Fault {
     static std::optional<FaultMode> modeNamed(std::string_view name);
     static std::optional<FaultScope> scopeNamed(std::string_view name);
     static std::string nameOf(FaultMode mode);
+    static std::string nameOf(FaultScope scope);
 };
 
 class FaultSwitch {

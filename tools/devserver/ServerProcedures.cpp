@@ -21,20 +21,11 @@ ns::Value row(const ns::Value& statement, std::int64_t logId, const ns::Value& i
 
 ns::Array noRows(CentralDatabase&, const ProcedureCall&) { return {}; }
 
-std::string quotedName(const std::string& name) {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"') out += '"';
-    }
-    return out + "\"";
-}
-
 // The statements of `count` rows of a table from row `offset` on, in storage order (key order for a table
 // stored without row ids).
 ns::Array tableStatements(CentralDatabase& database, const TableShape& shape, std::int64_t offset, std::int64_t count) {
-    std::string select = "SELECT '" + ChangeLog::markerBlock(shape.name) + "' || " +
-                         ChangeLog::insertExpression(shape, "") + " FROM " + quotedName(shape.name);
+    std::string select = "SELECT " + sqlLiteral(ChangeLog::markerBlock(shape.name)) + " || " +
+                         ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name);
     const std::vector<ns::Value> page = {ns::Value(static_cast<long long>(count)),
                                          ns::Value(static_cast<long long>(offset))};
     QueryResult result;
@@ -43,7 +34,7 @@ ns::Array tableStatements(CentralDatabase& database, const TableShape& shape, st
     } catch (const SqlError&) {
         std::string order;
         for (const auto& key : shape.keyColumns.empty() ? shape.columns : shape.keyColumns)
-            order += (order.empty() ? "" : ", ") + quotedName(key);
+            order += (order.empty() ? "" : ", ") + sqlIdentifier(key);
         result = database.query(select + " ORDER BY " + order + " LIMIT ?1 OFFSET ?2", page);
     }
     ns::Array out;
@@ -90,7 +81,8 @@ ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int6
     ns::Array out;
     std::int64_t before = 0;  // rows of the tables already passed
     for (const auto& table : ChangeLog::dataTables(database)) {
-        const std::int64_t count = database.query("SELECT count(*) FROM " + quotedName(table)).scalar().integerValue();
+        const std::int64_t count =
+            database.query("SELECT count(*) FROM " + sqlIdentifier(table)).scalar().integerValue();
         const std::int64_t from = std::max(first, before + 1);
         const std::int64_t to = std::min(last, before + count);
         if (from <= to) {

@@ -16,12 +16,6 @@ constexpr std::size_t kQuotedStatementLength = 200;  // how much of a refused st
 bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#' || c >= 0x80; }
 bool isWordPart(unsigned char c) { return isWordStart(c) || std::isdigit(c) || c == '$'; }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 std::string quoted(std::string_view statement) {
     std::string text(statement);
     if (text.size() > kQuotedStatementLength) text = text.substr(0, kQuotedStatementLength) + "...";
@@ -48,16 +42,6 @@ std::size_t quotedRunEnd(std::string_view text, std::size_t start, char close, c
 
 using Tokens = std::vector<SqlToken>;
 
-std::string sourceOf(const Tokens& tokens, std::size_t from = 0, std::size_t to = std::string::npos) {
-    std::string out;
-    to = std::min(to, tokens.size());
-    for (std::size_t i = from; i < to; ++i) out += tokens[i].kind == SqlToken::Kind::LineBreak ? "\n" : tokens[i].text;
-    const auto first = out.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = out.find_last_not_of(" \t\r\n");
-    return out.substr(first, last - first + 1);
-}
-
 // The indexes of the significant tokens.
 std::vector<std::size_t> significant(const Tokens& tokens) {
     std::vector<std::size_t> out;
@@ -66,14 +50,26 @@ std::vector<std::size_t> significant(const Tokens& tokens) {
     return out;
 }
 
+// The source text from the first significant token to the last (so without the blanks around), line breaks as "\n".
+std::string sourceOf(const Tokens& tokens) {
+    const auto idx = significant(tokens);
+    std::string out;
+    if (idx.empty()) return out;
+    for (std::size_t i = idx.front(); i <= idx.back(); ++i)
+        out += tokens[i].kind == SqlToken::Kind::LineBreak ? "\n" : tokens[i].text;
+    return out;
+}
+
+bool isOneOf(const SqlToken& token, const auto& upperCaseWords) {
+    return std::any_of(upperCaseWords.begin(), upperCaseWords.end(), [&](const char* w) { return token.isWord(w); });
+}
+
 // Words that begin a statement of their own when they start a line.
 bool beginsStatement(const SqlToken& word) {
     static constexpr std::array kWords = {"INSERT", "UPDATE", "DELETE",   "EXEC",   "EXECUTE", "IF",
                                           "DROP",   "CREATE", "ALTER",    "ATTACH", "DETACH",  "PRAGMA",
                                           "BEGIN",  "COMMIT", "ROLLBACK", "VACUUM"};
-    if (word.kind != SqlToken::Kind::Word) return false;
-    const std::string u = upper(word.text);
-    return std::find(kWords.begin(), kWords.end(), u) != kWords.end();
+    return isOneOf(word, kWords);
 }
 
 // Whether a SELECT at the start of a line begins a new statement, given the first and the last significant token of
@@ -82,11 +78,7 @@ bool selectBeginsStatement(const SqlToken& first, const SqlToken& last) {
     if (first.isWord("INSERT")) return false;
     if (last.isSymbol('(') || last.isSymbol(',')) return false;
     static constexpr std::array kJoining = {"UNION", "ALL", "EXCEPT", "INTERSECT", "EXISTS", "IN", "AS"};
-    if (last.kind == SqlToken::Kind::Word) {
-        const std::string u = upper(last.text);
-        if (std::find(kJoining.begin(), kJoining.end(), u) != kJoining.end()) return false;
-    }
-    return true;
+    return !isOneOf(last, kJoining);
 }
 
 std::vector<Tokens> splitTokens(const Tokens& tokens) {
@@ -161,13 +153,15 @@ std::string binaryLiteral(const SqlToken& literal) {
     return "X'" + hex + "'";
 }
 
-// The statement text for the central database: N'' literals lose their prefix, binary converts become X''.
+// The statement text for the central database, without the blanks around: N'' literals lose their prefix, binary
+// converts become X''.
 std::string translateTokens(const Tokens& tokens) {
     const auto idx = significant(tokens);
     std::string out;
-    std::size_t i = 0;
+    if (idx.empty()) return out;
+    std::size_t i = idx.front();
     std::size_t p = 0;  // position in idx of the first significant token at or after i
-    while (i < tokens.size()) {
+    while (i <= idx.back()) {
         while (p < idx.size() && idx[p] < i) ++p;
         std::size_t literal = 0;
         std::size_t end = 0;
@@ -185,10 +179,7 @@ std::string translateTokens(const Tokens& tokens) {
             out += t.text;
         ++i;
     }
-    const auto first = out.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    const auto last = out.find_last_not_of(" \t\r\n");
-    return out.substr(first, last - first + 1);
+    return out;
 }
 
 ns::Value argumentValue(const Tokens& tokens, const std::vector<std::size_t>& group, std::string_view statement) {

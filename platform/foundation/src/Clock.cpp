@@ -31,8 +31,7 @@ const std::shared_ptr<Clock>& systemClock() {
 Clock::~Clock() = default;
 
 Clock& Clock::current() {
-    // The shared pointer keeps a replaced clock alive only through currentShared(); tests install a clock for
-    // their whole duration, so handing out a reference is safe.
+    // Kept alive by the installation only: see the header.
     return *currentShared();
 }
 

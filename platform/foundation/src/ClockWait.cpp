@@ -12,7 +12,7 @@ bool waitUntilUptime(std::unique_lock<std::mutex>& lock, std::condition_variable
 
 bool waitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, double seconds,
              const std::function<bool()>& pred) {
-    return waitUntilUptime(lock, cv, Clock::current().uptime() + seconds, pred);
+    return waitUntilUptime(lock, cv, Clock::currentShared()->uptime() + seconds, pred);
 }
 
 }  // namespace ns

@@ -7,6 +7,7 @@
 namespace ns {
 
 using detail::decodeUtf8;
+using detail::utf16Units;
 
 CustomCharacterSet::CustomCharacterSet(std::string_view characters) {
     for (std::size_t i = 0; i < characters.size();) m_characters.push_back(decodeUtf8(characters, i));
@@ -19,24 +20,15 @@ bool CustomCharacterSet::contains(char32_t codePoint) const {
 }
 
 std::string trimmingCharacters(std::string_view s, const CustomCharacterSet& set) {
-    std::size_t first = s.size(), last = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t start = i;
-        if (set.contains(decodeUtf8(s, i))) continue;
-        if (first == s.size()) first = start;
-        last = i;
-    }
-    if (first == s.size()) return {};
-    return std::string(s.substr(first, last - first));
+    return std::string(detail::trimmedBy(s, [&set](char32_t cp) { return set.contains(cp); }));
 }
 
 Range rangeOfCharacter(std::string_view s, const CustomCharacterSet& set) {
+    std::size_t location = 0;
     for (std::size_t i = 0; i < s.size();) {
-        const std::size_t start = i;
-        if (set.contains(decodeUtf8(s, i))) {
-            const std::size_t location = utf16OffsetForByteOffset(s, start);
-            return Range{location, utf16OffsetForByteOffset(s, i) - location};
-        }
+        const char32_t cp = decodeUtf8(s, i);
+        if (set.contains(cp)) return Range{location, utf16Units(cp)};
+        location += utf16Units(cp);
     }
     return Range{};
 }

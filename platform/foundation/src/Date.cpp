@@ -4,6 +4,7 @@
 
 namespace ns {
 
-Date Date::now() { return Clock::current().now(); }
+// Holds the clock for the call: another thread may replace (and so release) it meanwhile.
+Date Date::now() { return Clock::currentShared()->now(); }
 
 }  // namespace ns

@@ -147,6 +147,7 @@ DateFormatter::Style DateFormatter::dateStyle() const {
 
 void DateFormatter::setDateStyle(Style style) {
     std::lock_guard lock(m_impl->mutex);
+    if (m_impl->usesStyles && m_impl->dateStyle == style) return;  // keeps the built formatter
     m_impl->dateStyle = style;
     m_impl->usesStyles = true;
     m_impl->invalidate();
@@ -159,6 +160,7 @@ DateFormatter::Style DateFormatter::timeStyle() const {
 
 void DateFormatter::setTimeStyle(Style style) {
     std::lock_guard lock(m_impl->mutex);
+    if (m_impl->usesStyles && m_impl->timeStyle == style) return;  // keeps the built formatter
     m_impl->timeStyle = style;
     m_impl->usesStyles = true;
     m_impl->invalidate();

@@ -14,6 +14,8 @@
 #include <random>
 #include <system_error>
 
+#include "FileWriting.h"
+
 namespace fs = std::filesystem;
 
 namespace ns {
@@ -91,7 +93,8 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         ssize_t n = ::write(fd, bytes, size);
         if (n < 0) {
@@ -272,17 +275,21 @@ bool FileManager::writeData(const Data& data, const std::string& path, bool atom
         return ok ? true : writeFailure(error, err, path);
     }
 
-    // Write everything to a sibling temporary file, flush it, then rename it over the target: rename within one
-    // folder replaces the target in one step, so readers see the old or the new content.
+    int err = detail::writeFileAtomically(path, data.data(), data.size());
+    return err == 0 ? true : writeFailure(error, err, path);
+}
+
+int detail::writeFileAtomically(const std::string& path, const void* bytes, std::size_t size,
+                                std::optional<mode_t> exactMode) {
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temporary = temporaryNameFor(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exactMode.value_or(0666));
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return writeFailure(error, errno, path);
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
+    if (fd < 0) return errno;
+    bool ok = (!exactMode || ::fchmod(fd, *exactMode) == 0) && writeAll(fd, bytes, size) && ::fsync(fd) == 0;
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -294,9 +301,9 @@ bool FileManager::writeData(const Data& data, const std::string& path, bool atom
     }
     if (!ok) {
         ::unlink(temporary.c_str());
-        return writeFailure(error, err, path);
+        return err != 0 ? err : EIO;
     }
-    return true;
+    return 0;
 }
 
 bool FileManager::writeString(const std::string& text, const std::string& path, bool atomically, Error* error) {

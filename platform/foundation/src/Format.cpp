@@ -101,7 +101,8 @@ std::string padded(std::string text, const Directive& directive) {
 std::string printfNumber(const Directive& directive, const char* lengthModifier, auto value) {
     std::string pattern = "%" + directive.flags;
     if (directive.width) pattern += std::to_string(*directive.width);
-    if (directive.precision) pattern += "." + std::to_string(*directive.precision);
+    // A negative precision (from "*") counts as none, as printf takes it; written out it would not parse.
+    if (directive.precision && *directive.precision >= 0) pattern += "." + std::to_string(*directive.precision);
     pattern += lengthModifier;
     pattern += directive.conversion;
     CNumericLocale cLocale;

@@ -1,12 +1,11 @@
 #include "ns/Keychain.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <mutex>
 
+#include "FileWriting.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
 #include "ns/Value.h"
@@ -25,9 +24,10 @@ struct KeychainState {
     std::optional<int> injectedFailure;  // guarded by mutex
 };
 
+// Never destroyed: a background queue may still use the keychain while the process exits.
 KeychainState& state() {
-    static KeychainState s;
-    return s;
+    static auto* s = new KeychainState;
+    return *s;
 }
 
 std::string storeFolder() { return appendingPathComponent(FileManager::containerRoot(), kStoreFolder); }
@@ -43,21 +43,6 @@ std::optional<Value> loadStore() {
     return store;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = ::write(fd, p, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Writes the store through a temporary file that is private from its creation, then renames it over the store.
 bool saveStore(const Value& store) {
     std::optional<std::string> text = PropertyList::serialize(store);
@@ -67,17 +52,7 @@ bool saveStore(const Value& store) {
     if (!FileManager::defaultManager().createDirectory(folder, true)) return false;
     if (::chmod(folder.c_str(), kFolderMode) != 0) return false;
 
-    std::string path = Keychain::storePath();
-    std::string temporary = path + ".tmp." + std::to_string(::getpid());
-    ::unlink(temporary.c_str());  // a leftover of a crashed write
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
-    if (fd < 0) return false;
-    // The creation mode is filtered by the umask; set it exactly.
-    bool ok = ::fchmod(fd, kFileMode) == 0 && writeAll(fd, *text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
+    return detail::writeFileAtomically(Keychain::storePath(), text->data(), text->size(), kFileMode) == 0;
 }
 
 }  // namespace

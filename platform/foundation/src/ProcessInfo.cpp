@@ -46,8 +46,8 @@ std::string ProcessInfo::machineModel() {
         std::lock_guard lock(s.mutex);
         if (!s.machineModel.empty()) return s.machineModel;
     }
-    static const std::string machine = unameMachine();
-    return machine;
+    static const auto* machine = new std::string(unameMachine());  // never destroyed, as the settings
+    return *machine;
 }
 
 void ProcessInfo::setMachineModel(std::string_view model) {

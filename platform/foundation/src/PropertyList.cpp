@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "Utf8Codec.h"
+#include "ns/Crypto.h"
 #include "ns/FileManager.h"
 
 namespace ns {
@@ -108,35 +109,9 @@ std::string formatDate(Date date) {
 
 // --- base64 --------------------------------------------------------------------------------------------------
 
-constexpr const char* kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string encodeBase64(const Data& data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < data.size(); i += 3) {
-        std::uint32_t n = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += kBase64[n >> 18];
-        out += kBase64[(n >> 12) & 63];
-        out += kBase64[(n >> 6) & 63];
-        out += kBase64[n & 63];
-    }
-    if (i + 1 == data.size()) {
-        std::uint32_t n = data[i] << 16;
-        out += kBase64[n >> 18];
-        out += kBase64[(n >> 12) & 63];
-        out += "==";
-    } else if (i + 2 == data.size()) {
-        std::uint32_t n = (data[i] << 16) | (data[i + 1] << 8);
-        out += kBase64[n >> 18];
-        out += kBase64[(n >> 12) & 63];
-        out += kBase64[(n >> 6) & 63];
-        out += '=';
-    }
-    return out;
-}
-
-// Decodes base64, skipping white space; nullopt on any other stray character.
+// Decodes the base64 of a <data> element as leniently as the platform's property-list reader: white space (the
+// writer's indentation included) anywhere and missing padding are accepted, unlike ns::base64Decode, which is
+// strict. Writing uses ns::base64Encode. nullopt on any other stray character.
 std::optional<Data> decodeBase64(std::string_view text) {
     Data out;
     std::uint32_t bits = 0;
@@ -412,7 +387,7 @@ bool write(const Value& v, int depth, std::string& out, std::string& why) {
                 out += "<data></data>\n";
                 return true;
             }
-            std::string encoded = encodeBase64(v.data());
+            std::string encoded = base64Encode(v.data());
             out += "<data>\n";
             for (std::size_t i = 0; i < encoded.size(); i += kDataLineLength)
                 out += indent + encoded.substr(i, kDataLineLength) + "\n";

@@ -290,16 +290,7 @@ std::string fromUtf16(std::u16string_view s) {
 // --- blank and trimming ---
 
 std::string trimmingCharacters(std::string_view s, CharacterSet set) {
-    std::size_t first = s.size(), last = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        std::size_t start = i;
-        char32_t cp = decodeUtf8(s, i);
-        if (characterSetContains(set, cp)) continue;
-        if (first == s.size()) first = start;
-        last = i;
-    }
-    if (first == s.size()) return {};
-    return std::string(s.substr(first, last - first));
+    return std::string(detail::trimmedBy(s, [set](char32_t cp) { return characterSetContains(set, cp); }));
 }
 
 std::string trimmingWhitespaceAndNewlines(std::string_view s) {

@@ -30,9 +30,10 @@ struct DefaultZone {
     std::optional<TimeZone> zone;  // the system's until set
 };
 
+// Never destroyed: formatters and calendars made on background queues read it while the process exits.
 DefaultZone& defaultZone() {
-    static DefaultZone d;
-    return d;
+    static auto* d = new DefaultZone;
+    return *d;
 }
 
 }  // namespace

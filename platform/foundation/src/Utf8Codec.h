@@ -50,6 +50,17 @@ inline char32_t decodeUtf8(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+// The length in bytes of the well-formed UTF-8 sequence that starts at byte `i` of `s`, or 0 when the bytes there
+// are not one (a stray continuation byte, a truncated or overlong sequence, a surrogate). Requires i < s.size().
+inline std::size_t wellFormedSequenceLength(std::string_view s, std::size_t i) {
+    std::size_t next = i;
+    decodeUtf8(s, next);
+    // A malformed sequence reads as one replacement character of one byte; a well-formed one of non-ASCII has two or
+    // more, so a U+FFFD written in the text itself (three bytes) still counts as well-formed.
+    const bool wellFormed = static_cast<unsigned char>(s[i]) < 0x80 || next - i > 1;
+    return wellFormed ? next - i : 0;
+}
+
 inline void appendUtf8(std::string& out, char32_t cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) cp = kReplacementCharacter;  // a lone surrogate has no UTF-8 form
     if (cp < 0x80) {
@@ -69,6 +80,21 @@ inline void appendUtf8(std::string& out, char32_t cp) {
     } else {
         appendUtf8(out, kReplacementCharacter);
     }
+}
+
+// The part of the text between the leading and the trailing code points for which strip(codePoint) is true
+// (empty when every code point is).
+template <class Strip>
+std::string_view trimmedBy(std::string_view s, Strip strip) {
+    std::size_t first = s.size(), last = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t start = i;
+        if (strip(decodeUtf8(s, i))) continue;
+        if (first == s.size()) first = start;
+        last = i;
+    }
+    if (first == s.size()) return {};
+    return s.substr(first, last - first);
 }
 
 // UTF-16 code units of a code point: 2 for those outside the basic plane (emoji), else 1.

@@ -491,11 +491,12 @@ std::size_t Value::hash() const {
             return 1;
         case Type::Bool:
         case Type::Integer:
-            return std::hash<std::int64_t>()(m_scalar.i);
         case Type::Real: {
-            double d = m_scalar.d;
-            // Integral reals hash like the integer they equal.
-            if (d == std::floor(d) && d >= -9.2e18 && d <= 9.2e18)
+            // An integer and a real are equal when the integer converts to that real (see compareNumbers), so
+            // every number hashes through its double; integral ones as the integer they are, so that small
+            // integers keep the integer hash.
+            double d = doubleValue();
+            if (d == std::floor(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
                 return std::hash<std::int64_t>()(static_cast<std::int64_t>(d));
             return std::hash<double>()(d);
         }

@@ -21,7 +21,9 @@ public:
     // True for a clock that moves only when told to (tests): waits then never time out on their own.
     virtual bool isManual() const { return false; }
 
-    // The clock in use; the system clock unless a test installed another. Thread-safe.
+    // The clock in use; the system clock unless a test installed another. Thread-safe. The reference stays valid
+    // only while that clock stays installed: code that may run while another thread replaces the clock (anything
+    // off the test's own thread) holds it through currentShared() for the duration of the call.
     static Clock& current();
     static std::shared_ptr<Clock> currentShared();
     // Installs a clock (null restores the system clock) and wakes every scheduler so that it re-reads the time.

@@ -38,7 +38,8 @@ public:
     static std::string dateFormatFromTemplate(std::string_view dateTemplate, const Locale& locale);
 
     // Styles replace any pattern: the pattern then follows the locale whenever the locale changes.
-    // Both noStyle means no pattern at all.
+    // Both noStyle means no pattern at all. Setting the style in force again costs nothing (the display formatters
+    // re-apply theirs at every use).
     Style dateStyle() const;
     void setDateStyle(Style style);
     Style timeStyle() const;

@@ -25,6 +25,9 @@ struct Error {
         return Error(std::move(domain), code, Value{{kLocalizedDescriptionKey, Value(std::move(description))}});
     }
 
+    // YES when something was stored: a domain or a code (a default-constructed error is "no error").
+    bool isSet() const { return !domain.empty() || code != 0; }
+
     // The description from the user information, else "The operation couldn't be completed. (domain error code.)"
     std::string localizedDescription() const {
         const Value& d = userInfo[kLocalizedDescriptionKey];

@@ -67,7 +67,6 @@ private:
 
     // Called by the run loop with the time it found the timer due at. Returns whether the block ran.
     bool fireFromLoop(double now);
-    void callBlock(bool scheduled, double now);
     // The fire date, when the timer is valid and not firing right now; false otherwise.
     bool schedulableFireDate(double& fireDate) const;
     // Moves the fire date by `seconds` (the loop moving its timers onto a newly installed clock's scale).
