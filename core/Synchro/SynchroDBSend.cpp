@@ -501,9 +501,9 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
                         // leaves them alone.
                         std::vector<std::string> ids;
                         for (std::int64_t id : table->unsendableLogIds()) ids.push_back(std::to_string(id));
-                        const std::string back = "update " + *table->tableStatement() + " set log_transfer" +
-                                                 suffix + " = 0 where log_transfer" + suffix +
-                                                 " = -1 and log_id in (" + ns::joined(ids, ",") + ")";
+                        const std::string back = "update " + *table->tableStatement() + " set log_transfer" + suffix +
+                                                 " = 0 where log_transfer" + suffix + " = -1 and log_id in (" +
+                                                 ns::joined(ids, ",") + ")";
                         require(executeSQL(back, &connection, false, &exception), exception);
                     }
                     const int sent = integerOf(table->status()) == 1 ? 1 : 0;

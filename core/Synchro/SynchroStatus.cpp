@@ -32,8 +32,8 @@ constexpr const char* kMaxLogId = "maxLogId";
 constexpr const char* kTablesMutableArray = "tablesMutableArray";
 constexpr const char* kUnsendableLogIds = "unsendableLogIds";
 constexpr std::array<const char*, 12> kTransientFields{
-    kTransferDataArray, kTableStatement, kSqlStatement, kProcedureTransfer,  kDatabaseVersion, kProcedureIndex,
-    kSynchroHasError,   kInfoObject,     kMinLogId,     kMaxLogId,           kTablesMutableArray, kUnsendableLogIds};
+    kTransferDataArray, kTableStatement, kSqlStatement, kProcedureTransfer, kDatabaseVersion,    kProcedureIndex,
+    kSynchroHasError,   kInfoObject,     kMinLogId,     kMaxLogId,          kTablesMutableArray, kUnsendableLogIds};
 
 // The status screen's rows: the packet rows of a direction (every row for GET) and one row summing up the
 // master-model packets. Completed with D, D, "MasterModels", "MasterModels", D, "MasterModels".

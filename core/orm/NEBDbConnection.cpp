@@ -677,8 +677,7 @@ struct NEBDbConnection::Impl {
 
     // The rows of the text's first statement; see query() in the header.
     static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ns::Array& bindings,
-                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters,
-                           Origin origin) {
+                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters, Origin origin) {
         if (origin == Origin::caller && c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
             fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
         if (c.isLoggingEnabled()) c.logActivity(activityLine("[SEL]", c.isSynchroConnection(), sql, bindings));

@@ -225,7 +225,8 @@ TEST_F(JSONClient, StatementRewritingNeverChangesTextValues) {
         // After a doubled quote the literal goes on: the quote that follows it is text, not a placeholder's start.
         {"UPDATE t SET note = 'a''#' WHERE id = 1", {"UPDATE t SET note = 'a''#' WHERE id = 1"}},
         {"'''#'", {"'''#'"}},
-        {"UPDATE t SET a = 'x''(id', b = '#' WHERE k = 'y''#'", {"UPDATE t SET a = 'x''(id', b = null WHERE k = 'y''#'"}},
+        {"UPDATE t SET a = 'x''(id', b = '#' WHERE k = 'y''#'",
+         {"UPDATE t SET a = 'x''(id', b = null WHERE k = 'y''#'"}},
         {"UPDATE t SET note = '''#''[;]' WHERE id = '#'", {"UPDATE t SET note = '''#''[;]' WHERE id = null"}},
     };
     for (const Case& c : cases) {

@@ -194,8 +194,7 @@ TEST_F(SynchroSendPhaseTest, ARowWithoutAJsonFormIsReportedAndTheOthersAreSent) 
     // The rest of the packet reached the server and is marked sent; the row stays unsent and is reported with its
     // table and log id, in both directions.
     EXPECT_EQ(centralRows(*central, "sync_client", "client_code"), (Strings{"'C1'", "'C3'"}));
-    EXPECT_EQ(centralRows(*central, "sync_client_note", kNoteColumns),
-              localRows("sync_client_note", kNoteColumns));
+    EXPECT_EQ(centralRows(*central, "sync_client_note", kNoteColumns), localRows("sync_client_note", kNoteColumns));
     EXPECT_EQ(centralRows(*central2, "sync_client", "client_code"), (Strings{"'C1'", "'C3'"}));
     EXPECT_EQ(localRows("sync_client_log", "client_code,log_transfer,log_transfer2"),
               (Strings{"'C1'|1|1", "'C2'|0|0", "'C3'|1|1"}));
