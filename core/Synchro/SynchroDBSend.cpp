@@ -307,15 +307,29 @@ SynchroStatusArray SynchroDB::preparingSendStatements(SynchroStatusArray queue) 
             if (!rows.empty()) {
                 std::string statements;
                 std::vector<std::int64_t> unsendable;
+                // The rows of one log_id come together (the second service's update is a delete and an insert):
+                // where one of them cannot be sent, none of them is.
+                const int idSlot = rows.front()->ormClass().slotOf("log_id");
+                std::optional<std::int64_t> currentId;
+                std::size_t currentIdStart = 0;
                 try {
                     for (const std::shared_ptr<NEBOrmModel>& row : rows) {
+                        const std::int64_t id =
+                            integerOf(idSlot >= 0 ? row->slotValue(static_cast<std::size_t>(idSlot)) : ns::Value());
+                        if (id != currentId) {
+                            currentId = id;
+                            currentIdStart = statements.size();
+                        } else if (!unsendable.empty() && unsendable.back() == id) {
+                            continue;
+                        }
                         std::optional<std::string> statement =
                             prepareSendStatementFromLogModel(*row, packet->tipos().stringValue());
                         if (!statement) continue;
                         if (!ns::isWellFormedUtf8(*statement)) {
                             // Text that is not UTF-8 has no JSON form: sent along, it would make the whole request
                             // fail at every pass. The row stays behind and is reported; the others go.
-                            unsendable.push_back(integerOf(row->valueForKey("log_id")));
+                            statements.resize(currentIdStart);
+                            unsendable.push_back(id);
                             continue;
                         }
                         statements += *statement;

@@ -230,3 +230,27 @@ TEST_F(SynchroSendPhaseTest, ABackslashBeforeALineBreakArrivesAsTyped) {
     EXPECT_EQ(centralRows(*central2, "sync_client", kClientColumns), localRows("sync_client", kClientColumns));
     EXPECT_EQ(centralRows(*central, "sync_client", "name", "client_code = 'K2'"), Strings{"'\\\n'"});
 }
+
+TEST_F(SynchroSendPhaseTest, AnUpdateSentAsADeleteAndAnInsertIsHeldBackWhole) {
+    // The second service gets an update as a delete and an insert of the record as it is now; when the record
+    // holds text without a JSON form (older data), the delete must not go alone.
+    ns::ManualClock& manual = useManualClock();
+    std::shared_ptr<SyncClientNote> note = saveNote("C1", 1, "v0");
+    pass();
+    note->setBody(Value("v1"));
+    note->saveOnConnection(nullptr);
+    saveNote("C1", 2, "other");
+    localExecute("UPDATE sync_client_note SET body = CAST(X'76FF' AS TEXT) WHERE line = 1");
+    manual.advance(31);
+    pass();
+    pass();
+    EXPECT_EQ(centralRows(*central2, "sync_client_note", "line,body"), (Strings{"1|'v0'", "2|'other'"}));
+    EXPECT_EQ(centralRows(*central, "sync_client_note", "line,body"), (Strings{"1|'v1'", "2|'other'"}));
+    EXPECT_EQ(localRows("sync_client_note_log", "log_action,log_transfer,log_transfer2"),
+              (Strings{"'INSERT'|1|1", "'UPDATE'|1|0", "'INSERT'|1|1"}));
+    const std::string updateId = localRows("sync_client_note_log", "log_id", "log_action = 'UPDATE'").at(0);
+    EXPECT_EQ(localRows("synchro_status", "status,error_text",
+                        "packet = 'clients2' AND tbname = 'sync_client_note' AND tipos = 'SEND2'"),
+              Strings{"1|'Rows of table <<sync_client_note_log>> not sent, their text is not valid UTF-8: log_id " +
+                      updateId + "'"});
+}
