@@ -106,8 +106,16 @@ void appendLocalStatements(std::string_view text, std::vector<std::string>& out)
         char c = text[i];
         if (inLiteral) {
             current += c;
-            if (c == '\'') inLiteral = false;  // a doubled quote leaves and enters again at once
             ++i;
+            if (c != '\'') continue;
+            // A doubled quote stands for one and keeps the literal open: the quote after it is text, never the
+            // start of a placeholder.
+            if (i < text.size() && text[i] == '\'') {
+                current += '\'';
+                ++i;
+                continue;
+            }
+            inLiteral = false;
             continue;
         }
         if (c == '\'') {

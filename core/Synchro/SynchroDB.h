@@ -215,7 +215,9 @@ public:
     // Deletes sent change-log rows older than SyncLogTablesEmptyDaysAfter days from the SEND packets' tables, once
     // per process.
     void emptyLogTablesWithConnection(NEBDbConnection& connection);
-    // The building stage: fills each packet's sqlStatement and procedureTransfer; answers the queue.
+    // The building stage: fills each packet's sqlStatement and procedureTransfer; answers the queue. Rows whose
+    // statement is not well-formed UTF-8 (no JSON form) are left out with every other statement of their log_id,
+    // noted in the table's unsendableLogIds and reported in its error_text; the rest of the packet goes.
     SynchroStatusArray preparingSendStatements(SynchroStatusArray queue);
 
     // What the send phase holds (for the status screens and tests). Thread-safe: waits while a pass runs.
@@ -273,7 +275,9 @@ public:
     static std::optional<std::string> prepareProcedure(std::string_view name);
     // The statement text for the server, with every value literal the builders wrote made a Unicode literal
     // ('x' -> N'x') and every binary literal x'hex' made convert(varbinary(max),'hex'). Works on literals
-    // only: text inside a literal is never changed, whatever it holds.
+    // only: text inside a literal is never changed, whatever it holds. A backslash directly followed by a line
+    // break, which the server would read as a line continuation, ends its literal and the text goes on in the next
+    // ('a\' + N'<line break>b'), so the server stores what was typed.
     static std::string replacementsForSendSQL(std::string_view sql);
 
 protected:

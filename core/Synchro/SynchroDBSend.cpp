@@ -306,11 +306,32 @@ SynchroStatusArray SynchroDB::preparingSendStatements(SynchroStatusArray queue) 
             const std::vector<std::shared_ptr<NEBOrmModel>>& rows = table->transferDataArray();
             if (!rows.empty()) {
                 std::string statements;
+                std::vector<std::int64_t> unsendable;
+                // The rows of one log_id come together (the second service's update is a delete and an insert):
+                // where one of them cannot be sent, none of them is.
+                const int idSlot = rows.front()->ormClass().slotOf("log_id");
+                std::optional<std::int64_t> currentId;
+                std::size_t currentIdStart = 0;
                 try {
                     for (const std::shared_ptr<NEBOrmModel>& row : rows) {
+                        const std::int64_t id =
+                            integerOf(idSlot >= 0 ? row->slotValue(static_cast<std::size_t>(idSlot)) : ns::Value());
+                        if (id != currentId) {
+                            currentId = id;
+                            currentIdStart = statements.size();
+                        } else if (!unsendable.empty() && unsendable.back() == id) {
+                            continue;
+                        }
                         std::optional<std::string> statement =
                             prepareSendStatementFromLogModel(*row, packet->tipos().stringValue());
                         if (!statement) continue;
+                        if (!ns::isWellFormedUtf8(*statement)) {
+                            // Text that is not UTF-8 has no JSON form: sent along, it would make the whole request
+                            // fail at every pass. The row stays behind and is reported; the others go.
+                            statements.resize(currentIdStart);
+                            unsendable.push_back(id);
+                            continue;
+                        }
                         statements += *statement;
                         statements += '\n';
                     }
@@ -321,6 +342,14 @@ SynchroStatusArray SynchroDB::preparingSendStatements(SynchroStatusArray queue) 
                     table->setError_text(ns::Value("Error preparing statements for table <<" +
                                                    table->tableStatement().value_or("") + ">> :" + e.what()));
                     continue;
+                }
+                if (!unsendable.empty()) {
+                    std::vector<std::string> ids;
+                    for (std::int64_t id : unsendable) ids.push_back(std::to_string(id));
+                    table->setError_text(ns::Value("Rows of table <<" + table->tableStatement().value_or("") +
+                                                   ">> not sent, their text is not valid UTF-8: log_id " +
+                                                   ns::joined(ids, ", ")));
+                    table->setUnsendableLogIds(std::move(unsendable));
                 }
                 if (!ns::isBlank(statements)) {
                     table->setSqlStatement(statements);
@@ -481,6 +510,16 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
             for (const SynchroStatusPtr& table : tables) {
                 if (integerOf(table->status()) == 0) table->setStatus(packet.status());
                 if (table->minLogId() && table->maxLogId() && table->tableStatement()) {
+                    if (!table->unsendableLogIds().empty()) {
+                        // Rows that could not be sent go back to unsent whatever the answer: the range below then
+                        // leaves them alone.
+                        std::vector<std::string> ids;
+                        for (std::int64_t id : table->unsendableLogIds()) ids.push_back(std::to_string(id));
+                        const std::string back = "update " + *table->tableStatement() + " set log_transfer" + suffix +
+                                                 " = 0 where log_transfer" + suffix + " = -1 and log_id in (" +
+                                                 ns::joined(ids, ",") + ")";
+                        require(executeSQL(back, &connection, false, &exception), exception);
+                    }
                     const int sent = integerOf(table->status()) == 1 ? 1 : 0;
                     const std::string date = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(
                         table->status_date().isDate() ? table->status_date().dateValue() : ns::Date::now());

@@ -39,6 +39,22 @@ bool isHexText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
+// Appends a text literal as it was written ('...'), except that a backslash directly followed by a line break
+// ends the literal and the rest goes on in a new one joined with "+" ('a\' + N'<line break>b'). The server reads a
+// backslash before a line break inside a literal as a line continuation and drops both; outside a literal the line
+// break is text like any other. The quote before the split can never be part of a doubled quote: the character
+// before it is the backslash.
+void appendTextLiteral(std::string& out, std::string_view literal) {
+    std::size_t start = 0;
+    for (std::size_t k = 1; k + 1 < literal.size(); ++k) {
+        if (literal[k] != '\\' || (literal[k + 1] != '\n' && literal[k + 1] != '\r')) continue;
+        out += literal.substr(start, k + 1 - start);
+        out += "' + N'";
+        start = k + 1;
+    }
+    out += literal.substr(start);
+}
+
 // Session codes and versions go into the call between quotes: every quote doubled.
 std::string quotedForCall(const ns::Value& value) {
     return NSStringAdditions::checkStringForSqlInjectionForWebService(
@@ -208,11 +224,9 @@ std::string SynchroDB::replacementsForSendSQL(std::string_view sql) {
             out += "convert(varbinary(max),'";
             out += content;
             out += "')";
-        } else if ((prefix == 'N' || prefix == 'n') && prefixStandsAlone) {
-            out += literal;  // already a Unicode literal
         } else {
-            out += 'N';
-            out += literal;
+            if (!((prefix == 'N' || prefix == 'n') && prefixStandsAlone)) out += 'N';  // else already Unicode
+            appendTextLiteral(out, literal);
         }
         i = stop;
     }

@@ -97,6 +97,21 @@ std::string masterModelPacketName(const std::string& className) {
     return ns::format("%@_%@", sendMasterModelPacketKey, className);
 }
 
+// Where the first marker of a statement's block starts, outside single-quoted literals (a doubled quote inside a
+// literal leaves it and enters it again at once); npos when there is none.
+std::size_t markerOutsideLiterals(std::string_view statement) {
+    const std::string_view marker = kMarker;
+    bool inLiteral = false;
+    for (std::size_t i = 0; i < statement.size(); ++i) {
+        if (statement[i] == '\'') {
+            inLiteral = !inLiteral;
+            continue;
+        }
+        if (!inLiteral && statement.substr(i, marker.size()) == marker) return i;
+    }
+    return std::string_view::npos;
+}
+
 // A value as "%@" writes it, with nothing for none.
 std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
@@ -363,9 +378,15 @@ SynchroMethods::SynchroStatusArray SynchroMethods::callGetProceduresForSynchroSt
                 for (const ns::Value& row : rows.array()) {
                     std::string statement = text(row[SYNC_GET_STATEMENT]);
                     std::optional<std::string> table;
-                    if (std::optional<std::string> block = getStringForStatement(statement, kMarker, "")) {
-                        table = getStringForStatement(*block, kTableStart, kTableEnd);
-                        statement = ns::replacingOccurrences(statement, kMarker + *block + kMarker, "");
+                    // The block is where the answer puts it, in the statement's SQL; a text value that holds the same
+                    // characters is data and arrives exactly as it was stored.
+                    const std::size_t marker = markerOutsideLiterals(statement);
+                    if (marker != std::string::npos) {
+                        if (std::optional<std::string> block =
+                                getStringForStatement(std::string_view(statement).substr(marker), kMarker, "")) {
+                            table = getStringForStatement(*block, kTableStart, kTableEnd);
+                            statement.erase(marker, 2 * std::string_view(kMarker).size() + block->size());
+                        }
                     }
                     statement = replacementsForGetSQLFromStatement(statement);
                     if (ns::isBlank(statement)) continue;

@@ -205,7 +205,8 @@ public:
     // Runs the GET calls in order, each status's procedureTransfer as a "query" on "url_synchro"
     // (JSON::synchroJSONQuery), and fills each status: status := the answer's status, status_date := now,
     // error_code and error_text := the answer's, statements := 0, transferDataArray := one new status per returned
-    // row (same key; sqlStatement the row's statement with its marker block "|-|...|-|" removed and
+    // row (same key; sqlStatement the row's statement with its marker block "|-|...|-|" removed (the first block
+    // outside literals, only where it stands: text values keep such characters) and
     // replacementsForGetSQLFromStatement() applied, tableStatement the "<tb>...</tb>" name of the block or none,
     // lastid the row's "LogId", lastdate getDateFromString() of its "InsDate"; rows whose statement ends up empty are
     // dropped), total_statements := their number. Once a call answers -100, the remaining statuses are not sent and

@@ -30,9 +30,10 @@ constexpr const char* kInfoObject = "infoObject";
 constexpr const char* kMinLogId = "minLogId";
 constexpr const char* kMaxLogId = "maxLogId";
 constexpr const char* kTablesMutableArray = "tablesMutableArray";
-constexpr std::array<const char*, 11> kTransientFields{
-    kTransferDataArray, kTableStatement, kSqlStatement, kProcedureTransfer, kDatabaseVersion,   kProcedureIndex,
-    kSynchroHasError,   kInfoObject,     kMinLogId,     kMaxLogId,          kTablesMutableArray};
+constexpr const char* kUnsendableLogIds = "unsendableLogIds";
+constexpr std::array<const char*, 12> kTransientFields{
+    kTransferDataArray, kTableStatement, kSqlStatement, kProcedureTransfer, kDatabaseVersion,    kProcedureIndex,
+    kSynchroHasError,   kInfoObject,     kMinLogId,     kMaxLogId,          kTablesMutableArray, kUnsendableLogIds};
 
 // The status screen's rows: the packet rows of a direction (every row for GET) and one row summing up the
 // master-model packets. Completed with D, D, "MasterModels", "MasterModels", D, "MasterModels".
@@ -248,6 +249,11 @@ ns::Value SynchroStatus::valueForKey(std::string_view key) const {
         for (const std::string& table : m_tablesMutableArray) tables.emplace_back(table);
         return ns::Value(std::move(tables));
     }
+    if (key == kUnsendableLogIds) {
+        ns::Array ids;
+        for (std::int64_t id : m_unsendableLogIds) ids.emplace_back(id);
+        return ns::Value(std::move(ids));
+    }
     if (key == kTableStatement) return valueOf(m_tableStatement);
     if (key == kSqlStatement) return valueOf(m_sqlStatement);
     if (key == kProcedureTransfer) return valueOf(m_procedureTransfer);
@@ -271,6 +277,9 @@ void SynchroStatus::setValueForKey(const ns::Value& value, std::string_view key)
     } else if (key == kTablesMutableArray) {
         m_tablesMutableArray.clear();
         for (const ns::Value& table : value.array()) m_tablesMutableArray.push_back(table.stringValue());
+    } else if (key == kUnsendableLogIds) {
+        m_unsendableLogIds.clear();
+        for (const ns::Value& id : value.array()) m_unsendableLogIds.push_back(id.integerValue());
     } else if (key == kTableStatement) {
         m_tableStatement = optionalText(value);
     } else if (key == kSqlStatement) {

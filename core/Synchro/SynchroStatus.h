@@ -173,6 +173,11 @@ public:
     void setMinLogId(std::optional<std::int64_t> id) { m_minLogId = id; }
     const std::optional<std::int64_t>& maxLogId() const { return m_maxLogId; }
     void setMaxLogId(std::optional<std::int64_t> id) { m_maxLogId = id; }
+    // SEND table: the log_id of the rows read whose statement has no JSON form (text that is not well-formed
+    // UTF-8, left by older data). They are not sent and go back to unsent when the packet is recorded; the status
+    // reports them.
+    const std::vector<std::int64_t>& unsendableLogIds() const { return m_unsendableLogIds; }
+    void setUnsendableLogIds(std::vector<std::int64_t> ids) { m_unsendableLogIds = std::move(ids); }
     // GET call: the tables its executed statements wrote, each once (the caller keeps them unique). Always exists,
     // empty at first.
     std::vector<std::string>& tablesMutableArray() { return m_tablesMutableArray; }
@@ -194,5 +199,6 @@ private:
     ns::Value m_infoObject;
     std::optional<std::int64_t> m_minLogId;
     std::optional<std::int64_t> m_maxLogId;
+    std::vector<std::int64_t> m_unsendableLogIds;
     std::vector<std::string> m_tablesMutableArray;
 };

@@ -535,6 +535,11 @@ int codeForNullColumn(std::string_view fieldType) {
 // ---- Internals with access to the connection ---------------------------------------------------------------------
 
 struct NEBDbConnection::Impl {
+    // Who a statement is for. The privileges and the read-only flag of a data source limit what its callers may run;
+    // the connection's own key and probe statements are not theirs and are never checked against them (else a data
+    // source limited to SELECT, or a read-only encrypted file, could not even be opened).
+    enum class Origin { caller, connection };
+
     // Raises after logging and recording: the reason is the code's text, with ". " and the statement error after
     // it when one is given.
     [[noreturn]] static void fail(const NEBDbConnection& c, std::int64_t code, std::string_view info,
@@ -633,15 +638,18 @@ struct NEBDbConnection::Impl {
         return rc;
     }
 
-    // Checks every statement's word against the privileges before running any; then runs them in turn.
+    // Checks every statement's word of a caller's text against the privileges before running any; then runs them
+    // in turn.
     static ns::Value execute(NEBDbConnection& c, GateLock&, std::string_view sql, const ns::Array& bindings,
-                             bool useCache) {
+                             bool useCache, Origin origin) {
         std::vector<std::string_view> statements = splitStatements(sql);
         std::string firstWord = statementWord(statements.front());
-        bool allowed = !c.m_readonly;
-        for (std::size_t i = 0; allowed && c.m_privileges && i < statements.size(); ++i)
-            allowed = c.m_privileges->contains(i == 0 ? firstWord : statementWord(statements[i]));
-        if (!allowed) fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
+        if (origin == Origin::caller) {
+            bool allowed = !c.m_readonly;
+            for (std::size_t i = 0; allowed && c.m_privileges && i < statements.size(); ++i)
+                allowed = c.m_privileges->contains(i == 0 ? firstWord : statementWord(statements[i]));
+            if (!allowed) fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
+        }
         const bool bound = !bindings.empty();
         if (bound && statements.size() > 1) fail(c, kNEBDbErrorExecuteFailed, sql, kBindingsNeedOneStatement, true);
 
@@ -669,8 +677,8 @@ struct NEBDbConnection::Impl {
 
     // The rows of the text's first statement; see query() in the header.
     static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ns::Array& bindings,
-                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters) {
-        if (c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
+                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters, Origin origin) {
+        if (origin == Origin::caller && c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
             fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
         if (c.isLoggingEnabled()) c.logActivity(activityLine("[SEL]", c.isSynchroConnection(), sql, bindings));
 
@@ -812,9 +820,9 @@ struct NEBDbConnection::Impl {
     static bool isDBEncrypted(NEBDbConnection& c, GateLock& lock) {
         QuietLogging quiet(c);
 
-        if (query(c, lock, "PRAGMA cipher_version", {}, nullptr, nullptr).empty()) return false;
+        if (query(c, lock, "PRAGMA cipher_version", {}, nullptr, nullptr, Origin::connection).empty()) return false;
         try {
-            query(c, lock, "SELECT count(*) FROM sqlite_master", {}, nullptr, nullptr);
+            query(c, lock, "SELECT count(*) FROM sqlite_master", {}, nullptr, nullptr, Origin::connection);
         } catch (const ns::Exception& e) {
             return e.reason().find(getDBConnectionErrorStringFor(kNEBDbErrorExecuteFailed)) != std::string::npos;
         }
@@ -824,7 +832,7 @@ struct NEBDbConnection::Impl {
     static void decryptDb(NEBDbConnection& c, GateLock& lock) {
         QuietLogging quiet(c);
         std::string key = ns::replacingOccurrences(databaseKey(), "'", "''", ns::CompareOptions::literal);
-        execute(c, lock, "PRAGMA key = '" + key + "'", {}, false);
+        execute(c, lock, "PRAGMA key = '" + key + "'", {}, false, Origin::connection);
     }
 
     static void checkEncryption(NEBDbConnection& c, GateLock& lock, ns::Error* error) {
@@ -943,7 +951,7 @@ void NEBDbConnection::open() {
                     statementError = error.domain;
                 }
             } catch (...) {
-                // The probe or the key statement raised (privileges, read-only file): give everything back.
+                // The probe or the key statement raised: give everything back.
                 Impl::closeHandle(g);
                 Impl::leaveGate(*this);
                 lock.lock().unlock();
@@ -1034,7 +1042,7 @@ ns::Value NEBDbConnection::execute(std::string_view sql, const ns::Array& bindin
     std::unique_lock<std::mutex> statementLock;
     if (m_mutex) statementLock = std::unique_lock(*m_mutex);
     GateLock lock;
-    return Impl::execute(*this, lock, sql, bindings, true);
+    return Impl::execute(*this, lock, sql, bindings, true, Impl::Origin::caller);
 }
 
 ns::Value NEBDbConnection::beginTransaction() { return execute("BEGIN IMMEDIATE TRANSACTION;"); }
@@ -1058,7 +1066,7 @@ ns::Array NEBDbConnection::query(std::string_view sql, const ns::Array& bindings
     std::unique_lock<std::mutex> statementLock;
     if (m_mutex) statementLock = std::unique_lock(*m_mutex);
     GateLock lock;
-    return Impl::query(*this, lock, sql, bindings, modelClass, dateFormatterDictionary);
+    return Impl::query(*this, lock, sql, bindings, modelClass, dateFormatterDictionary, Impl::Origin::caller);
 }
 
 // ---- Class-level conveniences --------------------------------------------------------------------------------------

@@ -78,7 +78,9 @@ public:
     ~NEBDbConnection() override;
 
     // ---- Opening and closing ----
-    // Opens the handle (stopping the synchroniser, waiting at the gate, applying the key); nothing when open.
+    // Opens the handle (stopping the synchroniser, waiting at the gate, applying the key); nothing when open. The
+    // key and the encryption probe are the connection's own statements: the data source's privileges and read-only
+    // flag limit only what callers run.
     void open();
     // Closes the handle; nothing when not connected. Raises error 9 when SQLite refuses (stays connected).
     void close();

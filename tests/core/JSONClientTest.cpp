@@ -222,6 +222,12 @@ TEST_F(JSONClient, StatementRewritingNeverChangesTextValues) {
          {"DELETE FROM a WHERE id = 1", "DELETE FROM b WHERE id = 2"}},
         {"UPDATE t SET note = 'x[;]y'", {"UPDATE t SET note = 'x[;]y'"}},
         {"UPDATE t SET note = 'open (id", {"UPDATE t SET note = 'open (id"}},
+        // After a doubled quote the literal goes on: the quote that follows it is text, not a placeholder's start.
+        {"UPDATE t SET note = 'a''#' WHERE id = 1", {"UPDATE t SET note = 'a''#' WHERE id = 1"}},
+        {"'''#'", {"'''#'"}},
+        {"UPDATE t SET a = 'x''(id', b = '#' WHERE k = 'y''#'",
+         {"UPDATE t SET a = 'x''(id', b = null WHERE k = 'y''#'"}},
+        {"UPDATE t SET note = '''#''[;]' WHERE id = '#'", {"UPDATE t SET note = '''#''[;]' WHERE id = null"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

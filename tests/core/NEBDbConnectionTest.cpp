@@ -13,6 +13,7 @@
 #include "Synchro/SynchroDB.h"
 #include "ns/Clock.h"
 #include "ns/Log.h"
+#include "ns/PropertyList.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 
@@ -208,6 +209,36 @@ TEST_F(NEBDbConnectionTest, ReadOnlyDataSourceRefusesEveryExecuteButQueries) {
     EXPECT_EQ(connection->query("SELECT x FROM r")[0]["x"].integerValue(), 5);
     EXPECT_EQ(reasonOf([&] { connection->execute("SELECT 1"); }), kText7);
     EXPECT_EQ(reasonOf([&] { connection->beginTransaction(); }), kText7);
+}
+
+TEST_F(NEBDbConnectionTest, LimitedDataSourcesStillOpenAndKeyTheirEncryptedFile) {
+    // The connection's own probe and key statements are not the caller's: neither the privileges nor the read-only
+    // flag may keep the file from being opened, while every statement of a caller stays limited.
+    std::optional<ns::Value> sections = ns::PropertyList::readFile(bundle + "/db.plist");
+    ASSERT_TRUE(sections && sections->isDictionary());
+    sections->set("select_strictly", ns::Value{{"type", ns::Value("sqlite")},
+                                               {"database", ns::Value(dbtest::kMainFile)},
+                                               {"privileges", ns::Value::array({ns::Value("SELECT")})}});
+    sections->set("readonly_encrypted", ns::Value{{"type", ns::Value("sqlite")},
+                                                  {"database", ns::Value("ReadOnlyEncrypted.sqlite")},
+                                                  {"readonly", ns::Value(true)}});
+    testsupport::writePlist(bundle + "/db.plist", *sections);
+    dbtest::createDatabase(bundle + "/ReadOnlyEncrypted.sqlite", NEBDbConnection::databaseKey(),
+                           "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(50)); INSERT INTO t (name) VALUES "
+                           "('one'), ('two');");
+
+    // The first opens the file of a process that has not probed yet: the probe runs under that data source.
+    for (const char* dataSource : {"select_strictly", "readonly_encrypted"}) {
+        SCOPED_TRACE(dataSource);
+        std::shared_ptr<NEBDbConnection> connection;
+        ASSERT_EQ(reasonOf([&] { connection = NEBDbConnection::initWithDataSource(dataSource); }), "");
+        EXPECT_EQ(connection->query("SELECT name FROM t WHERE id = 2")[0]["name"].stringValue(), "two");
+        EXPECT_EQ(reasonOf([&] { connection->execute("UPDATE t SET name = 'x'"); }), kText7);
+        EXPECT_EQ(reasonOf([&] { connection->query("PRAGMA cipher_version"); }),
+                  std::string(dataSource) == "select_strictly" ? kText7 : "");
+        EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t WHERE name = 'x'")[0]["n"].integerValue(), 0);
+        connection->close();
+    }
 }
 
 TEST_F(NEBDbConnectionTest, TransactionsCommitRollBackAndDoNotNest) {

@@ -371,6 +371,13 @@ TEST_F(NEBOrmSaveTest, FailuresRaiseBeforeWritingAnything) {
     auto plain = std::make_shared<PlainShop>();  // stored, no snapshot, and none may be read
     plain->setCode("A");
     plain->setDescr("Beta");
+    auto malformedNew = std::make_shared<Shop>();
+    malformedNew->setCode("M");
+    malformedNew->setCity("Ath\xE8nes");  // Latin-1, not UTF-8
+    std::shared_ptr<Shop> malformedStored = storedShop("A");
+    malformedStored->setDescr("Alpha \xC3");  // a sequence cut short
+    auto malformedKey = std::make_shared<Shop>();
+    malformedKey->setCode("\xFF");
     auto onGivenConnection = [](const std::function<void(NEBDbConnection*)>& block) {
         auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
         ASSERT_TRUE(connection);
@@ -408,6 +415,20 @@ TEST_F(NEBOrmSaveTest, FailuresRaiseBeforeWritingAnything) {
          "Failed to save record because column 'item' has no assigned value."},
         {"update logged without a snapshot", [&] { plain->saveOnConnection(nullptr); },
          "Add to Log Error. Cannot add log record to table 'shop'!"},
+        {"insert of text that is not UTF-8", [&] { malformedNew->saveOnConnection(nullptr); },
+         "Failed to save record because column 'city' holds text that is not valid UTF-8."},
+        {"update of text that is not UTF-8, given connection",
+         [&] { onGivenConnection([&](NEBDbConnection* c) { malformedStored->saveOnConnection(c, true); }); },
+         "Failed to save record because column 'descr' holds text that is not valid UTF-8."},
+        {"key that is not UTF-8", [&] { malformedKey->saveOnConnection(nullptr); },
+         "Failed to save record because column 'code' holds text that is not valid UTF-8."},
+        {"batch with text that is not UTF-8",
+         [&] {
+             ns::Error error;
+             NEBOrmModel::saveModelsArray({malformedNew}, &error);
+             if (error.isSet()) throw NEBOrmException(error.domain);
+         },
+         "Failed to save record because column 'city' holds text that is not valid UTF-8."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,6 +60,21 @@ TEST_F(SynchroGetPhaseTest, EachFetchedStatementCommitsWithItsProgress) {
     EXPECT_EQ(delegate->finishedTables(), (std::vector<Strings>{{"sync_client", "sync_client_note"}}));
 }
 
+TEST_F(SynchroGetPhaseTest, ValuesHoldingTheMarkerTextArriveExactly) {
+    // The marker block is taken from where the answer puts it; a value may hold the very same characters.
+    ASSERT_TRUE(central->executeCentral(
+        "INSERT INTO sync_client (client_code, name, city) VALUES "
+        "('Z1', '|-|<tb>sync_client</tb>|-|', 'x|-|<tb>sync_client</tb>|-|y'), ('Z2', '|-|', 'a''|-|b|-|');"
+        "INSERT INTO sync_client_note (client_code, line, body) VALUES "
+        "('Z1', 1, '''|-|<tb>sync_client_note</tb>|-|')"));
+    pass();
+    EXPECT_EQ(localRows("sync_client", kClientColumns), centralRows(*central, "sync_client", kClientColumns));
+    EXPECT_EQ(localRows("sync_client_note", kNoteColumns), centralRows(*central, "sync_client_note", kNoteColumns));
+    EXPECT_EQ(localRows("sync_client", "name,city", "client_code = 'Z1'"),
+              Strings{"'|-|<tb>sync_client</tb>|-|'|'x|-|<tb>sync_client</tb>|-|y'"});
+    EXPECT_EQ(delegate->finishedTables(), (std::vector<Strings>{{"sync_client", "sync_client_note"}}));
+}
+
 TEST_F(SynchroGetPhaseTest, AFailingStatementIsRolledBackWithItsProgressAndFetchedAgain) {
     ASSERT_TRUE(
         central->executeCentral("INSERT INTO sync_client (client_code, name) VALUES ('Z1', 'a');"

@@ -179,3 +179,78 @@ TEST_F(SynchroSendPhaseTest, FollowUpStatusesOfTheApplicationAreSentAfterTheirTa
     EXPECT_EQ(status(SyncPostSendPACKET, "Balance"), "1|0|0|''");
     EXPECT_TRUE(synchro->sendPhaseState().queuedPackets == 0);
 }
+
+TEST_F(SynchroSendPhaseTest, ARowWithoutAJsonFormIsReportedAndTheOthersAreSent) {
+    // Older data: a change-log row whose text is not UTF-8 (the record layer refuses such text now).
+    ns::ManualClock& manual = useManualClock();
+    saveClient("C1", Value("Ann"));
+    saveClient("C2", Value("Bob"));
+    saveNote("C1", 1, "note");
+    saveClient("C3", Value("Cleo"));
+    localExecute("UPDATE sync_client_log SET name = CAST(X'426FF6' AS TEXT) WHERE client_code = 'C2'");
+    const std::string badId = localRows("sync_client_log", "log_id", "client_code = 'C2'").at(0);
+    pass();
+
+    // The rest of the packet reached the server and is marked sent; the row stays unsent and is reported with its
+    // table and log id, in both directions.
+    EXPECT_EQ(centralRows(*central, "sync_client", "client_code"), (Strings{"'C1'", "'C3'"}));
+    EXPECT_EQ(centralRows(*central, "sync_client_note", kNoteColumns), localRows("sync_client_note", kNoteColumns));
+    EXPECT_EQ(centralRows(*central2, "sync_client", "client_code"), (Strings{"'C1'", "'C3'"}));
+    EXPECT_EQ(localRows("sync_client_log", "client_code,log_transfer,log_transfer2"),
+              (Strings{"'C1'|1|1", "'C2'|0|0", "'C3'|1|1"}));
+    EXPECT_EQ(localRows("sync_client_note_log", "log_transfer,log_transfer2"), Strings{"1|1"});
+    const std::string report =
+        "'Rows of table <<sync_client_log>> not sent, their text is not valid UTF-8: log_id " + badId + "'";
+    EXPECT_EQ(localRows("synchro_status", "status,error_text", "packet = 'clients' AND tbname = 'sync_client'"),
+              Strings{"1|" + report});
+    EXPECT_EQ(localRows("synchro_status", "status,error_text", "packet = 'clients2' AND tbname = 'sync_client'"),
+              Strings{"1|" + report});
+    EXPECT_EQ(centralCalls("spc_orvan_loyal_multi"), 1);
+
+    // Later readings send what comes after it and keep reporting it.
+    saveClient("C4", Value("Dan"));
+    manual.advance(31);
+    pass();
+    pass();
+    EXPECT_EQ(centralRows(*central, "sync_client", "client_code"), (Strings{"'C1'", "'C3'", "'C4'"}));
+    EXPECT_EQ(localRows("sync_client_log", "log_transfer"), (Strings{"1", "0", "1", "1"}));
+    EXPECT_EQ(localRows("synchro_status", "error_text", "packet = 'clients' AND tbname = 'sync_client'"),
+              Strings{report});
+}
+
+TEST_F(SynchroSendPhaseTest, ABackslashBeforeALineBreakArrivesAsTyped) {
+    // The service reads a backslash before a line break inside a literal as a line continuation, as the server does.
+    saveClient("K\\\n1", Value("a\\\nb"), Value("c\\\r\nd\\\re\\"));
+    std::shared_ptr<SyncClient> client = saveClient("K2", Value("x"));
+    client->setName(Value("\\\n"));
+    client->saveOnConnection(nullptr);
+    pass();
+    EXPECT_EQ(localRows("sync_client_log", "log_transfer,log_transfer2"), (Strings{"1|1", "1|1", "1|1"}));
+    EXPECT_EQ(centralRows(*central, "sync_client", kClientColumns), localRows("sync_client", kClientColumns));
+    EXPECT_EQ(centralRows(*central2, "sync_client", kClientColumns), localRows("sync_client", kClientColumns));
+    EXPECT_EQ(centralRows(*central, "sync_client", "name", "client_code = 'K2'"), Strings{"'\\\n'"});
+}
+
+TEST_F(SynchroSendPhaseTest, AnUpdateSentAsADeleteAndAnInsertIsHeldBackWhole) {
+    // The second service gets an update as a delete and an insert of the record as it is now; when the record
+    // holds text without a JSON form (older data), the delete must not go alone.
+    ns::ManualClock& manual = useManualClock();
+    std::shared_ptr<SyncClientNote> note = saveNote("C1", 1, "v0");
+    pass();
+    note->setBody(Value("v1"));
+    note->saveOnConnection(nullptr);
+    saveNote("C1", 2, "other");
+    localExecute("UPDATE sync_client_note SET body = CAST(X'76FF' AS TEXT) WHERE line = 1");
+    manual.advance(31);
+    pass();
+    pass();
+    EXPECT_EQ(centralRows(*central2, "sync_client_note", "line,body"), (Strings{"1|'v0'", "2|'other'"}));
+    EXPECT_EQ(centralRows(*central, "sync_client_note", "line,body"), (Strings{"1|'v1'", "2|'other'"}));
+    EXPECT_EQ(localRows("sync_client_note_log", "log_action,log_transfer,log_transfer2"),
+              (Strings{"'INSERT'|1|1", "'UPDATE'|1|0", "'INSERT'|1|1"}));
+    const std::string updateId = localRows("sync_client_note_log", "log_id", "log_action = 'UPDATE'").at(0);
+    EXPECT_EQ(localRows("synchro_status", "status,error_text",
+                        "packet = 'clients2' AND tbname = 'sync_client_note' AND tipos = 'SEND2'"),
+              Strings{"1|'Rows of table <<sync_client_note_log>> not sent, their text is not valid UTF-8: log_id " +
+                      updateId + "'"});
+}

@@ -140,6 +140,11 @@ TEST_F(SynchroSendStatementTest, TheRewritingTouchesOnlyTheLiteralsThemselves) {
         {"UPDATE t SET a = 'x' || 'x''y' || ''", "UPDATE t SET a = N'x' || N'x''y' || N''"},
         {"UPDATE t SET a = 1", "UPDATE t SET a = 1"},
         {"UPDATE t SET a = 'not closed", "UPDATE t SET a = N'not closed"},
+        // The server would take a backslash before a line break for a line continuation: the literal is split there.
+        {"UPDATE t SET a = 'a\\\nb', b = N'c\\\r\nd\\\re' WHERE k = 'k\\\n'",
+         "UPDATE t SET a = N'a\\' + N'\nb', b = N'c\\' + N'\r\nd\\' + N'\re' WHERE k = N'k\\' + N'\n'"},
+        {"UPDATE t SET a = 'a\\b\\', b = '\\\\\n''\\' WHERE k = '\\'",
+         "UPDATE t SET a = N'a\\b\\', b = N'\\\\' + N'\n''\\' WHERE k = N'\\'"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(SynchroDB::replacementsForSendSQL(c.text), c.expected) << c.text;

@@ -72,6 +72,7 @@ TEST_F(SynchroStatusTest, ANewStatusHasItsDefaultsAndTheClassItsHooks) {
     EXPECT_TRUE(status->error_text().isNil());
     EXPECT_TRUE(status->transferDataArray().empty());
     EXPECT_TRUE(status->tablesMutableArray().empty());
+    EXPECT_TRUE(status->unsendableLogIds().empty());
     EXPECT_EQ(status->procedureTransfer(), std::nullopt);
 
     const NEBOrmClass& cls = SynchroStatus::staticOrmClass();
@@ -82,7 +83,7 @@ TEST_F(SynchroStatusTest, ANewStatusHasItsDefaultsAndTheClassItsHooks) {
     EXPECT_EQ(cls.dataSource(), "Orvan_V3");
     EXPECT_EQ(cls.columnsNamesArray(), (Strings{"packet", "tbname", "tipos", "status", "status_date", "error_code",
                                                 "error_text", "total_statements", "statements", "lastdate", "lastid"}));
-    EXPECT_EQ(cls.columnsThatExistInModelButNotInDatabase().size(), 11u);
+    EXPECT_EQ(cls.columnsThatExistInModelButNotInDatabase().size(), 12u);
     EXPECT_EQ(cls.dateFormatterForColumn("status_date"), GlobalFormatters::dbDateTimeMSecFormatter());
     EXPECT_EQ(cls.dateFormatterForColumn("lastdate"), GlobalFormatters::dbDateTimeMSecFormatter());
 
@@ -91,10 +92,13 @@ TEST_F(SynchroStatusTest, ANewStatusHasItsDefaultsAndTheClassItsHooks) {
     status->setValueForKey(Value::array({Value(statement)}), "transferDataArray");
     status->setValueForKey(Value("exec x"), "procedureTransfer");
     status->setValueForKey(Value(7), "maxLogId");
+    status->setValueForKey(Value::array({Value(3), Value(9)}), "unsendableLogIds");
     status->tablesMutableArray().push_back("customer");
     EXPECT_EQ(status->transferDataStatuses(), SynchroStatusArray{statement});
     EXPECT_EQ(status->procedureTransfer(), std::optional<std::string>("exec x"));
     EXPECT_EQ(status->valueForKey("maxLogId"), Value(7));
+    EXPECT_EQ(status->unsendableLogIds(), (std::vector<std::int64_t>{3, 9}));
+    EXPECT_EQ(status->valueForKey("unsendableLogIds"), Value::array({Value(3), Value(9)}));
     EXPECT_EQ(status->valueForKey("tablesMutableArray"), Value::array({Value("customer")}));
     EXPECT_TRUE(status->valueForKey("sqlStatement").isNil());
     EXPECT_TRUE(status->respondsToKey("infoObject"));

@@ -77,6 +77,18 @@ const TranslationCase kTranslations[] = {
     {"LineBreaksAndSemicolonsInsideALiteral",
      "UPDATE t SET a = N'x;\nDELETE FROM t' WHERE k = 1",
      {"UPDATE t SET a = 'x;\nDELETE FROM t' WHERE k = 1"}},
+    // As the server reads literals: a backslash directly before a line break continues the line, both dropped.
+    {"BackslashBeforeALineBreakContinuesTheLiteral",
+     "UPDATE t SET a = N'a\\\nb', b = 'c\\\r\nd', c = N'e\\\rf' WHERE k = N'g\\\n'",
+     {"UPDATE t SET a = 'ab', b = 'cd', c = 'ef' WHERE k = 'g'"}},
+    {"BackslashElsewhereIsText",
+     "UPDATE t SET a = N'a\\b\\', b = N'c \\\\d\n\\ e' WHERE k = 1",
+     {"UPDATE t SET a = 'a\\b\\', b = 'c \\\\d\n\\ e' WHERE k = 1"}},
+    {"PlusJoinsTextLiterals",
+     "IF NOT EXISTS (select 1 from t where k = N'a\\' + N'\nb')\n INSERT INTO t (k, n) VALUES (N'a\\' + N'\r\nb' + "
+     "N'\nc', 1 + 2);\nUPDATE t SET n = n + 1, m = 'x' + 1 WHERE k = N'k'",
+     {"IF[select 1 from t where k = 'a\\' || '\nb'] INSERT INTO t (k, n) VALUES ('a\\' || '\r\nb' || '\nc', 1 + 2)",
+      "UPDATE t SET n = n + 1, m = 'x' + 1 WHERE k = 'k'"}},
     {"ProcedureCallWithASchema",
      "exec dbo.spc_orvan_loyal_multi @version_orvan = N'1.0',@dbversion = N'3',@iuser = N'U1',@store = N'',@pda = "
      "N'D1'",

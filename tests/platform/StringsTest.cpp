@@ -40,6 +40,26 @@ TEST(Strings, CountsInUtf16Units) {
     EXPECT_EQ(ns::toUtf16(kSmile).size(), 2u);
 }
 
+TEST(Strings, WellFormedUtf8) {
+    struct Case {
+        std::string text;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"abc", true},
+        {kEleni + kSmile, true},
+        {"\xEF\xBF\xBD", true},       // U+FFFD written in the text itself
+        {"a\xFF", false},             // a byte that starts nothing
+        {"\x80", false},              // a stray continuation byte
+        {"\xC3", false},              // truncated at the end
+        {"\xC3(", false},             // truncated before ASCII
+        {"\xC0\xAF", false},          // overlong "/"
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+    };
+    for (const Case& c : cases) EXPECT_EQ(ns::isWellFormedUtf8(c.text), c.wellFormed) << testing::PrintToString(c.text);
+}
+
 TEST(Strings, SubstringsAndReplacementsByUtf16Ranges) {
     const std::string mixed = "a" + kSmile + "b";
     struct Case {

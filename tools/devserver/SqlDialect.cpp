@@ -40,6 +40,23 @@ std::size_t quotedRunEnd(std::string_view text, std::size_t start, char close, c
     throw DialectError(std::string("Unterminated ") + what + ": " + quoted(text.substr(start)));
 }
 
+// A literal as the server reads it: a backslash directly followed by a line break ("\r\n", "\n" or "\r") inside
+// it is a line continuation, and both are dropped.
+std::string withoutLineContinuations(std::string_view literal) {
+    std::string out;
+    out.reserve(literal.size());
+    for (std::size_t i = 0; i < literal.size(); ++i) {
+        if (literal[i] == '\\' && i + 1 < literal.size() && (literal[i + 1] == '\n' || literal[i + 1] == '\r')) {
+            i += literal[i + 1] == '\r' && i + 2 < literal.size() && literal[i + 2] == '\n' ? 2 : 1;
+            continue;
+        }
+        out += literal[i];
+    }
+    return out;
+}
+
+bool isTextLiteral(const SqlToken& token) { return token.kind == SqlToken::Kind::Literal && !token.binary; }
+
 using Tokens = std::vector<SqlToken>;
 
 // The indexes of the significant tokens.
@@ -171,7 +188,11 @@ std::string translateTokens(const Tokens& tokens) {
             continue;
         }
         const SqlToken& t = tokens[i];
-        if (t.kind == SqlToken::Kind::Literal && t.unicode)
+        const bool joinsTexts = t.isSymbol('+') && p > 0 && p + 1 < idx.size() && idx[p] == i &&
+                                isTextLiteral(tokens[idx[p - 1]]) && isTextLiteral(tokens[idx[p + 1]]);
+        if (joinsTexts)
+            out += "||";  // "+" between two texts joins them
+        else if (t.kind == SqlToken::Kind::Literal && t.unicode)
             out += t.text.substr(1);
         else if (t.kind == SqlToken::Kind::LineBreak)
             out += "\n";
@@ -346,11 +367,13 @@ std::vector<SqlToken> SqlDialect::tokenize(std::string_view text) {
             tokens.back().text = " ";
         } else if (c == '\'') {
             push(SqlToken::Kind::Literal, quotedRunEnd(text, i, '\'', "literal"));
+            tokens.back().text = withoutLineContinuations(tokens.back().text);
         } else if ((c == 'N' || c == 'n' || c == 'X' || c == 'x') && next == '\'' &&
                    (i == 0 || !isWordPart(static_cast<unsigned char>(text[i - 1])))) {
             // N'' and X'' literals: the letter belongs to the literal only at its very start.
             const bool unicode = c == 'N' || c == 'n';
             push(SqlToken::Kind::Literal, quotedRunEnd(text, i + 1, '\'', "literal"));
+            tokens.back().text = withoutLineContinuations(tokens.back().text);
             tokens.back().unicode = unicode;
             tokens.back().binary = !unicode;
         } else if (c == '"') {

@@ -11,6 +11,8 @@
 // Accepted forms, and what they become:
 // - INSERT, UPDATE, DELETE and SELECT statements pass through, with two rewrites outside nothing but literals:
 //   a literal written N'...' loses its N prefix, and convert(varbinary(max),'hex') becomes X'hex';
+// - inside a literal, a backslash directly followed by a line break is a line continuation, as the server reads
+//   it: both are dropped ('a\<line break>b' is 'ab'); "+" between two text literals joins them (N'a\' + N'b');
 // - "IF NOT EXISTS (SELECT ...) INSERT ..." becomes a guarded insert: the insert runs only when the select
 //   finds no row;
 // - "exec [schema.]name @a = value ,@b = value ..." (or "execute") becomes a procedure call with its named

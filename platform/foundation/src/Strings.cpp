@@ -18,6 +18,7 @@ namespace ns {
 
 using detail::decodeUtf8;
 using detail::utf16Units;
+using detail::wellFormedSequenceLength;
 
 namespace {
 
@@ -207,6 +208,19 @@ std::size_t utf16Length(std::string_view s) {
         units += utf16Units(decodeUtf8(s, i));
     }
     return units;
+}
+
+bool isWellFormedUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = wellFormedSequenceLength(s, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
 }
 
 std::size_t utf16OffsetForByteOffset(std::string_view s, std::size_t byteOffset) {

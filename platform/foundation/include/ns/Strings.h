@@ -85,6 +85,9 @@ std::string replacingUtf16Range(std::string_view s, Range range, std::string_vie
 // The text converted to and from UTF-16 code units (malformed units read as U+FFFD).
 std::u16string toUtf16(std::string_view s);
 std::string fromUtf16(std::u16string_view s);
+// Whether the bytes are well-formed UTF-8 throughout (no stray or truncated sequence, no overlong form, no
+// surrogate): only such text has a JSON or XML form and reaches a reader unchanged.
+bool isWellFormedUtf8(std::string_view s);
 
 // --- blank and trimming ---
 
