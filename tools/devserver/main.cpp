@@ -30,8 +30,10 @@ const char* kUsage =
     "                      (default: <resources>/DatabaseScripts/Orvan_V3)\n"
     "  --company ID        company identifier for company-specific script lines\n"
     "                      (default: CompanyIdentifier of <resources>/Info.plist)\n"
-    "  --hmac-key KEY      require requests signed with this key (header APISecret)\n"
+    "  --hmac-key KEY      the key requests must be signed with (header APISecret)\n"
+    "                      (default: the application's key, from <resources>/Servers.plist)\n"
     "  --bearer            issue tokens at /token and require them (Authorization: Bearer)\n"
+    "                      instead of signatures\n"
     "  --module M=T[,T..]  put tables into a synchronisation module (repeatable)\n"
     "  --verbose           log every request\n"
     "  --help              this text\n";
@@ -101,6 +103,16 @@ int main(int argc, char** argv) {
         } else {
             return usageError("unknown option " + arg);
         }
+    }
+
+    // Requests are always checked: without a key of its own the service takes the one the application signs with.
+    if (options.hmacKey.empty() && !options.bearer) {
+        ns::Error error;
+        const auto key =
+            devserver::DevServer::bundledHmacKey(ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "Servers.plist"),
+                                                 options.company, kDefaultDataSource, &error);
+        if (!key) return usageError(error.localizedDescription() + "; give --hmac-key");
+        options.hmacKey = *key;
     }
 
     if (!ns::FileManager::defaultManager().fileExists(options.scriptsDirectory))
