@@ -162,16 +162,19 @@ std::string applicationKey() {
                          .stringValue();
 }
 
+// As `devserver --port N` is run next to the application: its defaults (the bundled scripts, the company of the
+// information list) and no key given.
 TEST(DevServerSignature, ProgramWithoutKeyChecksTheApplicationsKey) {
     const std::string key = applicationKey();
     ASSERT_FALSE(key.empty());
     const std::string folder = testsupport::tempDir();
-    DevServerProgram program({"--port", "0", "--database", ns::appendingPathComponent(folder, "central.sqlite"),
-                              "--scripts", devtest::scriptsFolder()});
+    DevServerProgram program({"--port", "0", "--database", ns::appendingPathComponent(folder, "central.sqlite")});
     const int port = program.port();
     ASSERT_GT(port, 0);
 
-    const std::string body = devtest::requestBody("SELECT count(*) AS n FROM customer", ns::Value(devtest::kDevice));
+    // synchro_status comes from the bundled scripts of the default data source.
+    const std::string body =
+        devtest::requestBody("SELECT count(*) AS n FROM synchro_status", ns::Value(devtest::kDevice));
     auto post = [&](const httplib::Headers& headers) {
         return devtest::replyOf(devtest::client(port)->Post("/api/execute/query", headers, body, devtest::kJsonType));
     };

@@ -27,7 +27,7 @@ const char* kUsage =
     "  --port N            port on 127.0.0.1 (0, the default: a free port)\n"
     "  --database PATH     central database file, created when missing (default: devserver.sqlite)\n"
     "  --scripts DIR       database-scripts folder of version lists\n"
-    "                      (default: <resources>/DatabaseScripts/Orvan_V3)\n"
+    "                      (default: <resources>/DatabaseScripts.bundle/Orvan_V3)\n"
     "  --company ID        company identifier for company-specific script lines\n"
     "                      (default: CompanyIdentifier of <resources>/Info.plist)\n"
     "  --hmac-key KEY      the key requests must be signed with (header APISecret)\n"
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     devserver::DevServerOptions options;
     options.databasePath = kDefaultDatabase;
     options.scriptsDirectory = ns::appendingPathComponent(
-        ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts"), kDefaultDataSource);
+        ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), kDefaultDataSource);
     options.company = defaultCompany();
     int port = 0;
     std::vector<std::pair<std::string, std::string>> modules;
