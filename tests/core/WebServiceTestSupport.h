@@ -85,12 +85,13 @@ inline const std::shared_ptr<CheckConnection>& settledChecker() {
 }
 
 // The development web service on a free port of 127.0.0.1, over a central database in a new temporary folder,
-// without version lists.
+// without version lists. The service always checks requests: an empty key outside bearer mode stands for a key
+// of its own, for services that are only probed.
 inline std::unique_ptr<devserver::DevServer> startDevServer(const std::string& hmacKey, bool bearer = false) {
     devserver::DevServerOptions options;
     options.databasePath = testsupport::tempDir() + "/central.sqlite";
     options.company = kCompany;
-    options.hmacKey = hmacKey;
+    options.hmacKey = hmacKey.empty() && !bearer ? "probe-only-key" : hmacKey;
     options.bearer = bearer;
     auto server = std::make_unique<devserver::DevServer>(options);
     ns::Error error;

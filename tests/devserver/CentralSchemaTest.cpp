@@ -56,6 +56,7 @@ TEST(DevServerStart, FailingLineStopsTheStartAndRollsBackItsVersion) {
     DevServerOptions options;
     options.databasePath = ns::appendingPathComponent(folder, "central.sqlite");
     options.scriptsDirectory = devtest::scriptsFolder();
+    options.hmacKey = devtest::kHmacKey;
     options.company = "OTHERCO";  // runs the line of version 1.2 that names a missing table
     {
         DevServer server(options);
@@ -81,6 +82,7 @@ TEST(DevServerStart, LineOfAnUnknownTypeFails) {
     DevServerOptions options;
     options.databasePath = ns::appendingPathComponent(folder, "central.sqlite");
     options.scriptsDirectory = scripts;
+    options.hmacKey = devtest::kHmacKey;
     DevServer server(options);
     ns::Error error;
     EXPECT_EQ(server.start(0, &error), 0);

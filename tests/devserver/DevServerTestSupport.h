@@ -19,6 +19,8 @@ namespace devtest {
 constexpr const char* kCompany = "TESTCO";
 constexpr const char* kDevice = "DEV1";
 constexpr const char* kJsonType = "application/json; charset=utf-8";
+// The key the fixture's service checks signatures with (the service never runs unsigned requests).
+constexpr const char* kHmacKey = "devserver-test-key";
 
 inline std::string scriptsFolder() { return testsupport::fixturePath("DevServerScripts"); }
 
@@ -57,6 +59,10 @@ inline std::unique_ptr<httplib::Client> client(int port) {
     return c;
 }
 
+inline std::string signature(const std::string& key, const std::string& body) {
+    return ns::hexString(ns::hmacSha256(key, body));
+}
+
 class DevServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,11 +78,14 @@ protected:
         o.databasePath = ns::appendingPathComponent(folder, "central.sqlite");
         o.scriptsDirectory = scriptsFolder();
         o.company = kCompany;
+        o.hmacKey = kHmacKey;
         return o;
     }
 
     void startServer() {
-        server = std::make_unique<devserver::DevServer>(options());
+        const devserver::DevServerOptions o = options();
+        hmacKey = o.hmacKey;
+        server = std::make_unique<devserver::DevServer>(o);
         ns::Error error;
         port = server->start(0, &error);
         ASSERT_GT(port, 0) << error.localizedDescription();
@@ -92,7 +101,14 @@ protected:
     Reply query(const std::string& sql, const ns::Value& terminal = ns::Value(kDevice)) {
         return execute("query", sql, terminal);
     }
+    // Posts the body signed with the service's key, as the application does (unless the headers carry a signature).
     Reply post(const std::string& path, const std::string& body, const httplib::Headers& headers = {}) {
+        httplib::Headers signedHeaders = headers;
+        if (!signedHeaders.count("APISecret")) signedHeaders.emplace("APISecret", signature(hmacKey, body));
+        return postAsIs(path, body, signedHeaders);
+    }
+    // Posts exactly the headers given.
+    Reply postAsIs(const std::string& path, const std::string& body, const httplib::Headers& headers) {
         return replyOf(client(port)->Post(path.c_str(), headers, body, kJsonType));
     }
 
@@ -111,10 +127,7 @@ protected:
     std::string folder;
     std::unique_ptr<devserver::DevServer> server;
     int port{0};
+    std::string hmacKey;
 };
-
-inline std::string signature(const std::string& key, const std::string& body) {
-    return ns::hexString(ns::hmacSha256(key, body));
-}
 
 }  // namespace devtest

@@ -146,7 +146,7 @@ protected:
 
 TEST_F(HmacDevServerTest, RequiresTheSignatureOfTheExactBody) {
     const std::string body = devtest::requestBody("SELECT count(*) AS n FROM customer", ns::Value("DEV1"));
-    const Reply good = post("/api/execute/query", body, {{"APISecret", devtest::signature("secret-key", body)}});
+    const Reply good = postAsIs("/api/execute/query", body, {{"APISecret", devtest::signature("secret-key", body)}});
     EXPECT_EQ(good.body, R"({"Data":[{"n":0}],"Success":true})");
 
     const std::string rejected = R"({"Data":[{"InsDate":0,"LogId":100,"Statement":""}],"Success":false})";
@@ -160,7 +160,7 @@ TEST_F(HmacDevServerTest, RequiresTheSignatureOfTheExactBody) {
         {"upper case", {{"APISecret", ns::uppercased(devtest::signature("secret-key", body))}}},
     };
     for (const auto& c : bad) {
-        const Reply reply = post("/api/execute/query", body, c.headers);
+        const Reply reply = postAsIs("/api/execute/query", body, c.headers);
         EXPECT_EQ(reply.status, 401) << c.name;
         EXPECT_EQ(reply.body, rejected) << c.name;
     }

@@ -69,3 +69,34 @@ TEST(Format, VariadicAndListForms) {
     EXPECT_EQ(ns::format("no arguments"), "no arguments");
     EXPECT_EQ(ns::format("%@", Value(ns::Date::fromTimeIntervalSince1970(0))), "1970-01-01 00:00:00 +0000");
 }
+
+// Widths taken from arguments may be any 64-bit number: a negative one left-justifies (INT_MIN included, which
+// must not be negated as an int), and any beyond the largest honoured width (1 << 20) counts as that one.
+TEST(Format, WidthsFromArgumentsAtTheLimits) {
+    constexpr std::size_t kLimit = 1u << 20;
+    const std::string pad(kLimit - 2, ' ');
+    struct Case {
+        const char* format;
+        std::vector<Value> arguments;
+        std::string text;
+    } cases[] = {
+        {"%*@|", {-3, "ab"}, "ab |"},
+        {"%*d|%*s|", {-4, 7, -3, "x"}, "7   |x  |"},
+        {"%*@|", {INT_MIN, "ab"}, "ab" + pad + "|"},
+        {"%*s|", {INT_MIN, "ab"}, "ab" + pad + "|"},
+        {"%-*@|", {INT_MIN, "ab"}, "ab" + pad + "|"},
+        {"%*d|", {INT_MIN, 42}, "42" + pad + "|"},
+        {"%*c|", {INT_MIN, 0x3A9}, "\u03A9" + std::string(kLimit - 1, ' ') + "|"},
+        {"%*@|", {LLONG_MIN, "ab"}, "ab" + pad + "|"},
+        {"%*@|", {LLONG_MAX, "ab"}, pad + "ab|"},
+        {"%*@|", {(1LL << 32) + 3, "ab"}, pad + "ab|"},  // not cut to 32 bits (which would leave 3)
+        {"%1$*2$@|", {"ab", INT_MIN}, "ab" + pad + "|"},
+        {"%.*@|%.*f", {INT_MIN, "ab", INT_MIN, 0.5}, "ab|0.500000"},  // a negative precision is none
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_NO_THROW(text = ns::formatArguments(c.format, c.arguments)) << c.format;
+        EXPECT_EQ(text.size(), c.text.size()) << c.format;
+        EXPECT_TRUE(text == c.text) << c.format << ": " << text.substr(0, 40);
+    }
+}

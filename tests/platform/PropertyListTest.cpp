@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cmath>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
 
 #include "TestContainer.h"
 #include "ns/FileManager.h"
@@ -32,7 +35,7 @@ TEST(PropertyList, EveryKindSurvivesARoundTripThroughAFile) {
     Value nested{{"list", Value::array({Value(1), Value("two"), Value::array({}), Value(ns::Dictionary())})},
                  {"deep", Value{{"deeper", Value{{"deepest", Value(true)}}}}}};
     Value original{
-        {"string", Value("caf\xC3\xA9 <&> \"quoted\" \t tab\nline\rreturn \x01 control")},
+        {"string", Value("caf\xC3\xA9 <&> \"quoted\" \t tab\nline\rreturn \x7F delete")},
         {"spaces", Value("   ")},
         {"empty", Value("")},
         {"max", Value(INT64_MAX)},
@@ -120,6 +123,160 @@ TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefusedAndNothingIsWritten) 
         EXPECT_FALSE(PropertyList::writeFile(v, path, true, &error));
         EXPECT_EQ(*PropertyList::readFile(path), (Value{{"kept", Value(true)}}));
     }
+}
+
+namespace {
+
+// Text that XML 1.0 cannot hold, in a string or a key: control characters (escaped or not, a reader refuses them),
+// the two non-characters U+FFFE and U+FFFF, and bytes that are not UTF-8.
+const struct {
+    const char* name;
+    std::string text;
+} kTextXmlCannotHold[] = {
+    {"U+0000", std::string("a\0b", 3)},
+    {"U+0001", "a\x01"},
+    {"U+0008", "\x08"},
+    {"U+000B", "\x0B"},
+    {"U+000C", "x\x0Cy"},
+    {"U+001F", "\x1F"},
+    {"U+FFFE", "a\xEF\xBF\xBE"},
+    {"U+FFFF", "\xEF\xBF\xBF"},
+    {"lone high surrogate", "\xED\xA0\x80"},
+    {"lone low surrogate", "x\xED\xBF\xBFy"},
+    {"surrogate pair in CESU-8", "\xED\xA0\xBD\xED\xB8\x80"},
+    {"byte 0xFF", "a\xFF"},
+    {"truncated sequence", "caf\xC3"},
+    {"overlong slash", "\xC0\xAF"},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+    {"stray continuation byte", "\x80"},
+};
+
+std::string fileBytes(const std::string& path) {
+    std::optional<ns::Data> data = ns::FileManager::defaultManager().contentsAtPath(path);
+    return data ? std::string(data->begin(), data->end()) : std::string("<missing>");
+}
+
+// Where the text is not a document's worth of XML 1.0 characters: every character, and every character that a
+// "&#...;" reference names, must be one XML can hold. Empty when all are.
+std::string xmlCharacterFault(const std::string& text) {
+    auto allowed = [](std::uint32_t cp) {
+        return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+               (cp >= 0x10000 && cp <= 0x10FFFF);
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+        if (n == 0 || i + n > text.size()) return "bad UTF-8 at " + std::to_string(i);
+        std::uint32_t cp = n == 1 ? b : b & (0xFF >> (n + 1));
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return "bad UTF-8 at " + std::to_string(i);
+            cp = cp << 6 | (c & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[n] || !allowed(cp)) return "character " + std::to_string(cp) + " at " + std::to_string(i);
+        i += n;
+    }
+    for (std::size_t at = text.find("&#"); at != std::string::npos; at = text.find("&#", at + 2)) {
+        const bool hex = at + 2 < text.size() && text[at + 2] == 'x';
+        const std::uint32_t cp =
+            static_cast<std::uint32_t>(std::strtoul(text.c_str() + at + (hex ? 3 : 2), nullptr, hex ? 16 : 10));
+        if (!allowed(cp)) return "reference to " + std::to_string(cp) + " at " + std::to_string(at);
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(PropertyList, TextXmlCannotHoldIsRefusedAndTheFileKept) {
+    const std::string path = testsupport::tempDir() + "/kept.plist";
+    const std::string absent = testsupport::tempDir() + "/never.plist";
+    testsupport::writePlist(path, Value{{"kept", Value("as it was")}});
+    const std::string before = fileBytes(path);
+    for (const auto& c : kTextXmlCannotHold) {
+        const Value asString{{"fine", Value("x")}, {"bad", Value::array({Value(1), Value(c.text)})}};
+        ns::Dictionary badKey;
+        badKey[Value("fine")] = Value("x");
+        badKey[Value(c.text)] = Value(1);
+        const Value asKey = Value::array({Value(ns::Dictionary{{Value("inner"), Value(std::move(badKey))}})});
+        for (const Value& v : {asString, asKey}) {
+            EXPECT_FALSE(PropertyList::canRepresent(v)) << c.name;
+            ns::Error error;
+            EXPECT_FALSE(PropertyList::serialize(v, &error)) << c.name;
+            EXPECT_EQ(error.domain, ns::FileManager::kCocoaErrorDomain) << c.name;
+            EXPECT_EQ(error.code, PropertyList::kWriteInvalidError) << c.name;
+            for (bool atomically : {true, false}) {
+                ns::Error writeError;
+                EXPECT_FALSE(PropertyList::writeFile(v, path, atomically, &writeError)) << c.name;
+                EXPECT_EQ(writeError.code, PropertyList::kWriteInvalidError) << c.name;
+                EXPECT_EQ(fileBytes(path), before) << c.name;
+                EXPECT_FALSE(PropertyList::writeFile(v, absent, atomically)) << c.name;
+                EXPECT_FALSE(ns::FileManager::defaultManager().fileExists(absent)) << c.name;
+            }
+        }
+    }
+    ns::Error error;
+    PropertyList::serialize(Value("a\x01"), &error);
+    EXPECT_EQ(error.localizedDescription(),
+              "Property list invalid for format: a string that XML cannot hold: character U+0001 at offset 1");
+}
+
+// Valid text, however unusual, comes back byte for byte through an XML reader other than ours (pugixml, told to
+// keep text made only of white space, which XML passes on and pugixml by default drops) and through ours.
+TEST(PropertyList, UnusualTextRoundTripsByteForByteThroughAnXmlReader) {
+    const std::vector<std::string> texts = {
+        "emoji \xF0\x9F\x98\x80 and a family \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+        "e\xCC\x81 combining, a\xCC\x8A\xCC\x81 two",
+        "]]> and ]]]]><![CDATA[>",
+        "&amp; &lt; &#1; & < > \" '",
+        "<string>not an element</string>",
+        "CR LF\r\nLF\nCR\rCR CR\r\r",
+        "\ttabs\t\t",
+        "  leading",
+        "trailing  ",
+        " \t \r\n ",
+        " ",
+        "",
+        "\xE2\x80\xA8 line and paragraph \xE2\x80\xA9 separators, NEL \xC2\x85",
+        "\x7F delete, \xEF\xBF\xBD replacement, \xEF\xB7\x90 non-character U+FDD0",
+        "\xEF\xBB\xBF byte-order mark inside",
+        "last plane \xF4\x8F\xBF\xBF and \xF0\x90\x80\x80",
+    };
+    ns::Array strings;
+    ns::Dictionary keyed;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        strings.push_back(Value(texts[i]));
+        keyed[Value(texts[i])] = Value(static_cast<long long>(i));
+    }
+    const Value original{{"strings", Value(strings)}, {"keys", Value(keyed)}};
+    ASSERT_TRUE(PropertyList::canRepresent(original));
+    const std::string path = testsupport::tempDir() + "/unusual.plist";
+    ns::Error error;
+    ASSERT_TRUE(PropertyList::writeFile(original, path, true, &error)) << error.localizedDescription();
+    const std::string written = fileBytes(path);
+    EXPECT_EQ(xmlCharacterFault(written), "");
+
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed =
+        doc.load_buffer(written.data(), written.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    ASSERT_TRUE(parsed) << parsed.description();
+    const pugi::xml_node dict = doc.child("plist").child("dict");
+    std::vector<std::string> readStrings;
+    std::vector<std::string> readKeys;
+    for (pugi::xml_node entry = dict.first_child(); entry; entry = entry.next_sibling()) {
+        if (std::string(entry.name()) == "array")
+            for (pugi::xml_node s : entry.children("string")) readStrings.push_back(s.text().get());
+        if (std::string(entry.name()) == "dict")
+            for (pugi::xml_node k : entry.children("key")) readKeys.push_back(k.text().get());
+    }
+    EXPECT_EQ(readStrings, texts);
+    std::vector<std::string> sortedKeys;
+    for (const auto& [k, v] : keyed) sortedKeys.push_back(k.string());
+    EXPECT_EQ(readKeys, sortedKeys);
+
+    std::optional<Value> back = PropertyList::readFile(path, &error);
+    ASSERT_TRUE(back) << error.localizedDescription();
+    EXPECT_EQ(*back, original);
 }
 
 TEST(PropertyList, ReadsWhatOtherWritersProduce) {

@@ -150,6 +150,46 @@ TEST(URL, AppendingPathComponentKeepsQueryAndFragment) {
     }
 }
 
+// Without a host the appended text must read back as the path that was built: never as a host ("//...") nor with
+// a scheme taken from the component ("a:b").
+TEST(URL, AppendingWithoutAHostReadsBackAsThePath) {
+    struct Case {
+        const char* base;
+        const char* component;
+        const char* result;
+        const char* scheme;  // of the result read back
+        const char* path;    // percentEncodedPath() of the result read back
+    } cases[] = {
+        {"/", "/a", "/.//a", "", "/.//a"},
+        {"/", "//evil.example/x", "/.///evil.example/x", "", "/.///evil.example/x"},
+        {"/", "/", "/.//", "", "/.//"},
+        {"?q", "//h/x", ".//h/x?q", "", ".//h/x"},
+        {"#f", "a:b", "./a:b#f", "", "./a:b"},
+        {"?q", "a:b/c", "./a:b/c?q", "", "./a:b/c"},
+        {"?q", "mailto:x", "./mailto:x?q", "", "./mailto:x"},
+        {"mailto:", "//h", "mailto:.//h", "mailto", ".//h"},
+        {"mailto:", "a:b", "mailto:a:b", "mailto", "a:b"},
+        {"news:/", "/x", "news:/.//x", "news", "/.//x"},
+        // Unchanged where the text already reads back as the path.
+        {"/", "a:b", "/a:b", "", "/a:b"},
+        {"/a", "/b", "/a//b", "", "/a//b"},
+        {"?q", "b/c:d", "b/c:d?q", "", "b/c:d"},
+        {"http://h", "/a", "http://h//a", "http", "//a"},
+    };
+    for (const Case& c : cases) {
+        auto url = URL::fromString(c.base);
+        ASSERT_TRUE(url) << c.base;
+        const URL appended = url->URLByAppendingPathComponent(c.component);
+        EXPECT_EQ(appended.absoluteString(), c.result) << c.base << " + " << c.component;
+        const auto back = URL::fromString(appended.absoluteString());
+        ASSERT_TRUE(back.has_value()) << appended.absoluteString();
+        EXPECT_EQ(back->scheme(), c.scheme) << appended.absoluteString();
+        EXPECT_EQ(back->host(), appended.host()) << appended.absoluteString();
+        EXPECT_EQ(back->percentEncodedPath(), c.path) << appended.absoluteString();
+        EXPECT_EQ(back->percentEncodedPath(), appended.percentEncodedPath()) << appended.absoluteString();
+    }
+}
+
 TEST(URL, PercentEncodingBySet) {
     struct Case {
         const char* text;

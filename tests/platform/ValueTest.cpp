@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <string>
 #include <unordered_set>
 
 #include "ns/Object.h"
@@ -66,6 +68,33 @@ TEST(Value, DescriptionsAsPercentAt) {
         {Value(ns::Data{1, 2, 3, 4, 0xab}), "<01020304 ab>"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.value.description(), c.text);
+}
+
+// A nested collection's text goes straight into its parent's: describing costs time in proportion to the text
+// (which the indentation makes quadratic in the depth), not again once per level above (cubic). The old way took
+// minutes for this depth; the bound is far above what appending takes even in a sanitizer build.
+TEST(Value, DeeplyNestedDescriptionTakesTimeInProportionToItsText) {
+    constexpr int kDepth = 2000;
+    constexpr auto kBound = std::chrono::seconds(10);
+    Value nested = Value::array({Value{{"k", "leaf"}}});
+    for (int i = 1; i < kDepth; ++i) nested = Value::array({nested, 1});
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::string text = nested.description();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kBound);
+
+    // Array level i (0 outermost, indented i) is "(\n", its first element indented i + 1, ",\n" and "1" (all but the
+    // innermost), then "\n" and ")" indented i; the innermost holds the dictionary.
+    auto pad = [](int level) { return std::string(static_cast<std::size_t>(level) * 4, ' '); };
+    std::string expected;
+    for (int i = 0; i < kDepth; ++i) expected += "(\n" + pad(i + 1);
+    expected += "{\n" + pad(kDepth + 1) + "k = leaf;\n" + pad(kDepth) + "}";
+    for (int i = kDepth - 1; i >= 0; --i) {
+        if (i < kDepth - 1) expected += ",\n" + pad(i + 1) + "1";
+        expected += "\n" + pad(i) + ")";
+    }
+    EXPECT_EQ(text.size(), expected.size());
+    EXPECT_TRUE(text == expected) << text.substr(0, 200);
 }
 
 TEST(Value, TextReadAsNumbersLikeThePlatform) {

@@ -19,6 +19,7 @@
 #include "ns/Crypto.h"
 #include "ns/JSON.h"
 #include "ns/Log.h"
+#include "ns/PropertyList.h"
 
 namespace devserver {
 
@@ -299,7 +300,11 @@ struct DevServer::Impl {
             if (!known) res.status = kExpiredStatus;
             return known;
         }
-        if (options.hmacKey.empty()) return true;
+        if (options.hmacKey.empty()) {  // start() refuses this; never run unsigned statements all the same
+            res.status = kUnauthorizedStatus;
+            res.set_content(errorAnswer(0, kSignatureRejected, ""), kJsonType);
+            return false;
+        }
         const std::string expected = ns::hexString(ns::hmacSha256(options.hmacKey, req.body));
         if (constantTimeEqual(req.get_header_value("APISecret"), expected)) return true;
         res.status = kUnauthorizedStatus;
@@ -380,9 +385,44 @@ DevServer::DevServer(DevServerOptions options) : m_impl(std::make_unique<Impl>(s
 
 DevServer::~DevServer() { stop(); }
 
+std::optional<std::string> DevServer::bundledHmacKey(const std::string& path, const std::string& company,
+                                                     const std::string& dataSource, ns::Error* error) {
+    ns::Error readError;
+    const std::optional<ns::Value> list = ns::PropertyList::readFile(path, &readError);
+    if (!list) {
+        ns::setError(error, makeError("Cannot read the server list " + path + ": " + readError.localizedDescription()));
+        return std::nullopt;
+    }
+    // company -> server -> data source -> address kind -> {"token": {"type": "HMAC", "key": ...}}
+    std::set<std::string> keys;
+    const ns::Value& servers = (*list)[company];
+    if (servers.isDictionary()) {
+        for (const auto& [server, entry] : servers.dictionary()) {
+            const ns::Value& addresses = entry[dataSource];
+            if (!addresses.isDictionary()) continue;
+            for (const auto& [kind, address] : addresses.dictionary()) {
+                const ns::Value& token = address["token"];
+                if (token["type"] == ns::Value("HMAC") && token["key"].isString() && !token["key"].string().empty())
+                    keys.insert(token["key"].string());
+            }
+        }
+    }
+    if (keys.size() != 1) {
+        ns::setError(error, makeError("The server list " + path + " holds " +
+                                      (keys.empty() ? std::string("no HMAC key") : std::string("several HMAC keys")) +
+                                      " for company " + company + " and data source " + dataSource));
+        return std::nullopt;
+    }
+    return *keys.begin();
+}
+
 int DevServer::start(int port, ns::Error* error) {
     Impl& d = *m_impl;
     if (d.port > 0 && d.supervisor.joinable()) return d.port;
+    if (!d.options.bearer && d.options.hmacKey.empty()) {
+        ns::setError(error, makeError("An HMAC key is required: the service runs only signed requests"));
+        return 0;
+    }
     {
         std::lock_guard lock(d.databaseMutex);
         ns::Error openError;

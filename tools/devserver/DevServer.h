@@ -10,7 +10,8 @@
 //   exact body bytes under the key, as 64 lower-case hexadecimal digits; otherwise the answer is 401
 //   {"Success": false, "Data": [{"InsDate": 0, "LogId": 100, "Statement": ""}]}. In bearer mode the header
 //   "Authorization: Bearer <token>" must carry a token this service issued; otherwise the answer is HTTP 998 (the
-//   token has expired) with no body. Without either, requests are not checked.
+//   token has expired) with no body. There is no unchecked mode: a service without a key and not in bearer mode
+//   does not start (the program takes the key of the bundled server list, see bundledHmacKey()).
 // - GET or POST .../token: 200 {"BearerToken": "<32 random bytes as hexadecimal>"}; never checked.
 // - HEAD to any path: 200 without a body (the connection checker's probe); never checked.
 // - POST /admin/faults {"mode": ..., "count": n, "delayMs": ms, "scope": ...}: sets the fault switch (FaultSwitch)
@@ -40,7 +41,7 @@ struct DevServerOptions {
     std::string databasePath;      // the central database file; created when missing
     std::string scriptsDirectory;  // a data source's version lists; empty or missing: none
     std::string company;           // the company identifier that STATEMENT lines with a "bundle" are run for
-    std::string hmacKey;           // empty: no signature check
+    std::string hmacKey;           // the key requests are signed with; required unless bearer
     bool bearer{false};            // issue and require bearer tokens (the HMAC key is then not used)
     bool verbose{false};           // log every request on the console
 };
@@ -56,9 +57,16 @@ public:
     DevServer(const DevServer&) = delete;
     DevServer& operator=(const DevServer&) = delete;
 
+    // The HMAC key the application signs its requests with, as the bundled server list (Servers.plist at `path`)
+    // gives it to the data source's addresses: the "key" of each "token" of type "HMAC" under the company's
+    // servers. nullopt with the reason when the list cannot be read, holds no such key, or holds several
+    // different ones (the service checks one).
+    static std::optional<std::string> bundledHmacKey(const std::string& path, const std::string& company,
+                                                     const std::string& dataSource, ns::Error* error = nullptr);
+
     // Opens and prepares the central database, then listens on 127.0.0.1:port (0: a free port). Answers the port
-    // listened on; 0 with the error (its description says why: a failing script line, a port in use) on failure.
-    // Starting a started service answers its port.
+    // listened on; 0 with the error (its description says why: no HMAC key outside bearer mode, a failing script
+    // line, a port in use) on failure. Starting a started service answers its port.
     int start(int port = 0, ns::Error* error = nullptr);
     // Stops listening, waits for the requests in progress (a slow answer is cut short), closes the database.
     void stop();

@@ -170,6 +170,14 @@ std::string binaryLiteral(const SqlToken& literal) {
     return "X'" + hex + "'";
 }
 
+// The bytes of a binary literal (X'hex', or the 'hex' of a binary convert); refused like a convert outside a
+// procedure call when the hex is not.
+ns::Data binaryValue(const SqlToken& literal) {
+    std::optional<ns::Data> data = ns::dataFromHex(literal.literalValue());
+    if (!data) throw DialectError("Invalid binary value: " + quoted(literal.text));
+    return std::move(*data);
+}
+
 // The statement text for the central database, without the blanks around: N'' literals lose their prefix, binary
 // converts become X''.
 std::string translateTokens(const Tokens& tokens) {
@@ -209,7 +217,7 @@ ns::Value argumentValue(const Tokens& tokens, const std::vector<std::size_t>& gr
     const SqlToken& first = tokens[group.front()];
     if (group.size() == 1) {
         if (first.kind == SqlToken::Kind::Literal) {
-            if (first.binary) return ns::Value(*ns::dataFromHex(first.literalValue()));
+            if (first.binary) return ns::Value(binaryValue(first));
             return ns::Value(first.literalValue());
         }
         if (first.kind == SqlToken::Kind::Number) {
@@ -232,7 +240,7 @@ ns::Value argumentValue(const Tokens& tokens, const std::vector<std::size_t>& gr
     std::size_t literal = 0;
     std::size_t end = 0;
     if (matchBinaryConvert(sub, subIdx, 0, &literal, &end) && end == sub.size()) {
-        return ns::Value(*ns::dataFromHex(sub[literal].literalValue()));
+        return ns::Value(binaryValue(sub[literal]));
     }
     throw bad();
 }

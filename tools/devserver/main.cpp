@@ -27,11 +27,13 @@ const char* kUsage =
     "  --port N            port on 127.0.0.1 (0, the default: a free port)\n"
     "  --database PATH     central database file, created when missing (default: devserver.sqlite)\n"
     "  --scripts DIR       database-scripts folder of version lists\n"
-    "                      (default: <resources>/DatabaseScripts/Orvan_V3)\n"
+    "                      (default: <resources>/DatabaseScripts.bundle/Orvan_V3)\n"
     "  --company ID        company identifier for company-specific script lines\n"
     "                      (default: CompanyIdentifier of <resources>/Info.plist)\n"
-    "  --hmac-key KEY      require requests signed with this key (header APISecret)\n"
+    "  --hmac-key KEY      the key requests must be signed with (header APISecret)\n"
+    "                      (default: the application's key, from <resources>/Servers.plist)\n"
     "  --bearer            issue tokens at /token and require them (Authorization: Bearer)\n"
+    "                      instead of signatures\n"
     "  --module M=T[,T..]  put tables into a synchronisation module (repeatable)\n"
     "  --verbose           log every request\n"
     "  --help              this text\n";
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
     devserver::DevServerOptions options;
     options.databasePath = kDefaultDatabase;
     options.scriptsDirectory = ns::appendingPathComponent(
-        ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts"), kDefaultDataSource);
+        ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), kDefaultDataSource);
     options.company = defaultCompany();
     int port = 0;
     std::vector<std::pair<std::string, std::string>> modules;
@@ -101,6 +103,16 @@ int main(int argc, char** argv) {
         } else {
             return usageError("unknown option " + arg);
         }
+    }
+
+    // Requests are always checked: without a key of its own the service takes the one the application signs with.
+    if (options.hmacKey.empty() && !options.bearer) {
+        ns::Error error;
+        const auto key =
+            devserver::DevServer::bundledHmacKey(ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "Servers.plist"),
+                                                 options.company, kDefaultDataSource, &error);
+        if (!key) return usageError(error.localizedDescription() + "; give --hmac-key");
+        options.hmacKey = *key;
     }
 
     if (!ns::FileManager::defaultManager().fileExists(options.scriptsDirectory))

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -59,15 +60,21 @@ private:
     Value m_nil;
 };
 
+// The largest width or precision honoured: larger ones, written or taken from an argument, count as this, so that
+// no padding can exhaust memory and no width overflows when negated or written into a printf pattern.
+constexpr std::size_t kMaxWidth = 1u << 20;
+
 std::optional<std::size_t> readNumber(std::string_view f, std::size_t& i) {
     if (i >= f.size() || f[i] < '0' || f[i] > '9') return std::nullopt;
     std::size_t n = 0;
-    while (i < f.size() && f[i] >= '0' && f[i] <= '9') n = std::min<std::size_t>(n * 10 + (f[i++] - '0'), 1u << 20);
+    while (i < f.size() && f[i] >= '0' && f[i] <= '9') n = std::min<std::size_t>(n * 10 + (f[i++] - '0'), kMaxWidth);
     return n;
 }
 
-// "*" or "*N$": a width or precision taken from the arguments.
+// "*" or "*N$": a width or precision taken from the arguments, clamped to [-kMaxWidth, kMaxWidth] (the argument
+// is 64-bit; INT_MIN and below must not be negated later).
 std::optional<int> readStarOrNumber(std::string_view f, std::size_t& i, Arguments& args) {
+    constexpr auto kLimit = static_cast<long long>(kMaxWidth);
     if (i < f.size() && f[i] == '*') {
         ++i;
         std::optional<std::size_t> position;
@@ -76,7 +83,7 @@ std::optional<int> readStarOrNumber(std::string_view f, std::size_t& i, Argument
             position = n;
             i = k + 1;
         }
-        return static_cast<int>(args.take(position).integerValue());
+        return static_cast<int>(std::clamp<long long>(args.take(position).integerValue(), -kLimit, kLimit));
     }
     if (auto n = readNumber(f, i)) return static_cast<int>(*n);
     return std::nullopt;
@@ -86,9 +93,8 @@ std::string padded(std::string text, const Directive& directive) {
     if (directive.precision && *directive.precision >= 0)
         text = substringUtf16(text, 0, static_cast<std::size_t>(*directive.precision));
     if (directive.width) {
-        int width = *directive.width;
-        bool left = directive.leftAlign() || width < 0;
-        std::size_t target = static_cast<std::size_t>(width < 0 ? -width : width);
+        const bool left = directive.leftAlign();
+        const auto target = static_cast<std::size_t>(*directive.width);
         std::size_t length = utf16Length(text);
         if (length < target) {
             std::string fill(target - length, ' ');
@@ -180,6 +186,10 @@ std::string formatArguments(std::string_view f, std::span<const Value> values) {
         while (i < f.size() && std::string_view("-+ #0'").find(f[i]) != std::string_view::npos)
             directive.flags += f[i++];
         directive.width = readStarOrNumber(f, i, args);
+        if (directive.width && *directive.width < 0) {  // a negative width from "*" is the "-" flag, as in printf
+            directive.flags += '-';
+            directive.width = -*directive.width;
+        }
         if (i < f.size() && f[i] == '.') {
             ++i;
             directive.precision = readStarOrNumber(f, i, args).value_or(0);

@@ -324,7 +324,45 @@ std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string&
 
 // --- writing -------------------------------------------------------------------------------------------------
 
-void appendEscaped(std::string& out, std::string_view s) {
+// Whether XML 1.0 can hold the code point at all (its Char production), escaped or not: a reader refuses a
+// document with any other, even written as a character reference.
+bool isXmlChar(char32_t cp) {
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+           (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+std::string codePointName(char32_t cp) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(cp));
+    return buf;
+}
+
+// Where the text holds something an XML property list cannot: bytes that are not UTF-8 (lone surrogates
+// included) or a character outside XML's; nullopt when it holds nothing of the kind.
+std::optional<std::string> xmlTextFault(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t length = detail::wellFormedSequenceLength(s, i);
+        if (length == 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "byte 0x%02X at offset %zu is not UTF-8",
+                          static_cast<unsigned>(static_cast<unsigned char>(s[i])), i);
+            return buf;
+        }
+        std::size_t next = i;
+        const char32_t cp = detail::decodeUtf8(s, next);
+        if (!isXmlChar(cp)) return "character " + codePointName(cp) + " at offset " + std::to_string(i);
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// Appends the text as XML character data; false with the reason (naming `what`) when XML cannot hold it, in
+// which case nothing is written at all.
+bool appendEscaped(std::string& out, std::string_view s, const char* what, std::string& why) {
+    if (std::optional<std::string> fault = xmlTextFault(s)) {
+        why = std::string(what) + " that XML cannot hold: " + *fault;
+        return false;
+    }
     for (char c : s) {
         switch (c) {
             case '&':
@@ -334,18 +372,16 @@ void appendEscaped(std::string& out, std::string_view s) {
                 out += "&lt;";
                 break;
             case '>':
-                out += "&gt;";
+                out += "&gt;";  // "]]>" may not stand in character data
                 break;
             case '\r':
-                out += "&#13;";
-                break;  // a raw CR would come back as LF
+                out += "&#13;";  // a raw CR would come back as LF
+                break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
-                    out += "&#" + std::to_string(static_cast<int>(c)) + ";";
-                else
-                    out += c;
+                out += c;
         }
     }
+    return true;
 }
 
 bool write(const Value& v, int depth, std::string& out, std::string& why) {
@@ -376,7 +412,7 @@ bool write(const Value& v, int depth, std::string& out, std::string& why) {
             return true;
         case Value::Type::String:
             out += "<string>";
-            appendEscaped(out, v.string());
+            if (!appendEscaped(out, v.string(), "a string", why)) return false;
             out += "</string>\n";
             return true;
         case Value::Type::Date:
@@ -417,7 +453,7 @@ bool write(const Value& v, int depth, std::string& out, std::string& why) {
                     return false;
                 }
                 out += indent + "\t<key>";
-                appendEscaped(out, key.string());
+                if (!appendEscaped(out, key.string(), "a dictionary key", why)) return false;
                 out += "</key>\n";
                 if (!write(item, depth + 1, out, why)) return false;
             }
@@ -442,8 +478,10 @@ bool representable(const Value& v, int depth) {
             return true;
         case Value::Type::Dictionary:
             for (const auto& [key, item] : v.dictionary())
-                if (!key.isString() || !representable(item, depth + 1)) return false;
+                if (!key.isString() || xmlTextFault(key.string()) || !representable(item, depth + 1)) return false;
             return true;
+        case Value::Type::String:
+            return !xmlTextFault(v.string());
         default:
             return true;
     }

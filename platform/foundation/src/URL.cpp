@@ -230,6 +230,16 @@ URL URL::URLByAppendingPathComponent(std::string_view component, bool isDirector
     if (url.m_path.empty() ? url.m_hasAuthority : url.m_path.back() != '/') url.m_path.push_back('/');
     url.m_path += percentEncode(component, URLCharacterSet::Path);
     if (isDirectory && !url.hasDirectoryPath()) url.m_path.push_back('/');
+    if (!url.m_hasAuthority) {
+        // Without an authority the text must still read back as this path (RFC 3986, 4.2 and 5.3): a path
+        // starting with "//" would read as a host, and in a reference without a scheme a first segment holding
+        // ":" would read as a scheme. A "." segment in front keeps the path and its meaning.
+        if (url.m_path.starts_with("//")) {
+            url.m_path.insert(0, m_path.empty() ? "." : "/.");
+        } else if (url.m_scheme.empty() && url.m_path.substr(0, url.m_path.find('/')).find(':') != std::string::npos) {
+            url.m_path.insert(0, "./");
+        }
+    }
     url.rebuildString();
     return url;
 }

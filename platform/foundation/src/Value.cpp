@@ -186,13 +186,16 @@ std::string realText(double d) {
     return std::string(buf, r.ptr);
 }
 
-// Old-style property-list quoting of a string inside a collection description.
-std::string quotedIfNeeded(const std::string& s) {
+// Old-style property-list quoting of a string inside a collection description, appended to `out`.
+void appendQuotedIfNeeded(std::string& out, const std::string& s) {
     bool plain = !s.empty();
     for (unsigned char c : s)
         if (!(std::isalnum(c) || c == '_' || c == '.' || c == '$' || c == '/' || c == ':' || c >= 0x80)) plain = false;
-    if (plain) return s;
-    std::string out = "\"";
+    if (plain) {
+        out += s;
+        return;
+    }
+    out += '"';
     for (char c : s) {
         if (c == '"' || c == '\\') out += '\\';
         if (c == '\n') {
@@ -201,40 +204,47 @@ std::string quotedIfNeeded(const std::string& s) {
         }
         out += c;
     }
-    return out + "\"";
+    out += '"';
 }
 
 void describe(const Value& v, std::string& out, int indent);
 
-std::string elementText(const Value& v, int indent) {
-    if (v.isString()) return quotedIfNeeded(v.string());
-    std::string s;
-    describe(v, s, indent);
-    return s;
+// Everything is appended to the one buffer: a nested collection's text is never built apart and copied into its
+// parent's, which would copy the innermost text once per level (cubic in the depth, with the indentation).
+void appendElement(const Value& v, std::string& out, int indent) {
+    if (v.isString())
+        appendQuotedIfNeeded(out, v.string());
+    else
+        describe(v, out, indent);
 }
 
+void appendPad(std::string& out, int indent) { out.append(static_cast<std::size_t>(indent) * 4, ' '); }
+
 void describe(const Value& v, std::string& out, int indent) {
-    std::string pad(static_cast<std::size_t>(indent) * 4, ' ');
     switch (v.type()) {
         case Value::Type::Array: {
-            if (v.array().empty()) {
-                out += "(\n" + pad + ")";
-                return;
-            }
             out += "(\n";
             const Array& a = v.array();
             for (std::size_t i = 0; i < a.size(); ++i) {
-                out += pad + "    " + elementText(a[i], indent + 1);
+                appendPad(out, indent + 1);
+                appendElement(a[i], out, indent + 1);
                 out += i + 1 < a.size() ? ",\n" : "\n";
             }
-            out += pad + ")";
+            appendPad(out, indent);
+            out += ')';
             return;
         }
         case Value::Type::Dictionary: {
             out += "{\n";
-            for (const auto& [k, val] : v.dictionary())
-                out += pad + "    " + elementText(k, indent + 1) + " = " + elementText(val, indent + 1) + ";\n";
-            out += pad + "}";
+            for (const auto& [k, val] : v.dictionary()) {
+                appendPad(out, indent + 1);
+                appendElement(k, out, indent + 1);
+                out += " = ";
+                appendElement(val, out, indent + 1);
+                out += ";\n";
+            }
+            appendPad(out, indent);
+            out += '}';
             return;
         }
         default:

@@ -10,9 +10,10 @@
 //   %p            the integer value as "0x..." in hexadecimal
 //   %%            a percent sign
 // Flags (- + space # 0 '), width and precision (numbers or *) and positional arguments (%2$@, *1$) work as in
-// printf; widths and precisions of %@ and %s count UTF-16 code units. Numbers always use "." whatever the
-// locale. A missing argument formats as nil (so "(null)" or 0), an unknown conversion is written as it stands;
-// nothing throws. Thread-safe.
+// printf; widths and precisions of %@ and %s count UTF-16 code units. A negative width from "*" left-justifies
+// (as the "-" flag); widths and precisions beyond 1,048,576 (either sign) count as that. Numbers always use "."
+// whatever the locale. A missing argument formats as nil (so "(null)" or 0), an unknown conversion is written
+// as it stands; nothing throws. Thread-safe.
 #pragma once
 
 #include <initializer_list>

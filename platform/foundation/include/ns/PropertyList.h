@@ -2,8 +2,10 @@
 //
 // A property list holds dictionaries (string keys), arrays, strings, integers (64-bit), reals, Booleans, dates
 // (UTC, to the second) and data. Nil, the null object and ns::Object values have no property-list form: writing
-// them fails and writes nothing. Integers and reals stay apart through a round trip (<real>1</real> reads back as
-// the real 1.0).
+// them fails and writes nothing. Neither has a string or key that XML 1.0 cannot hold: bytes that are not UTF-8
+// (lone surrogates included), U+0000-U+001F other than tab, line feed and carriage return, U+FFFE, U+FFFF. Any
+// other text reads back exactly as written, by this reader or another XML reader. Integers and reals stay apart
+// through a round trip (<real>1</real> reads back as the real 1.0).
 //
 // Errors use domain "NSCocoaErrorDomain": 3840 for input that is not a valid property list, 3851 for a value that
 // cannot be written, the file manager's codes for files that cannot be read or written.

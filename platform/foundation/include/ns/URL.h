@@ -58,7 +58,9 @@ public:
     bool isFileURL() const;
 
     // This URL with the component added to its path (percent-encoded as a path; "/" inside it separate further
-    // components); query and fragment are kept. With isDirectory the new path ends with "/".
+    // components); query and fragment are kept. With isDirectory the new path ends with "/". Without a host, a
+    // "." segment is put in front where the text would otherwise read back differently: "/" plus "/a" gives
+    // "/.//a" (not "//a", a host), an empty path plus "a:b" gives "./a:b" in a reference without a scheme.
     URL URLByAppendingPathComponent(std::string_view component, bool isDirectory = false) const;
 
     bool operator==(const URL& other) const { return m_string == other.m_string; }
