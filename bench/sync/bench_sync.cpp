@@ -282,16 +282,21 @@ void checkPacketSent(Setup& setup) {
 }
 
 struct SendTimes {
+    double open{0};     // the pass's one opening of the database (with its key), before the phase
     double phase{0};    // the whole send phase
     double service{0};  // of which the service ran the request
     double client() const { return phase - service; }
 };
 
-// The send phase as a pass runs it: reading, building, the request, recording, on one kept connection.
+// The send phase as a pass runs it: reading, building, the request, recording, on the pass's one connection. That
+// connection is opened (and keyed) once per pass, before the phase, as the raw floor opens its handle before its
+// timing; its cost is reported apart.
 SendTimes sendPacket(Setup& setup) {
     preparePacket(setup);
     std::shared_ptr<SynchroDB> synchro = SynchroDB::create<SynchroDB>();
+    SynchroDB::PassConnectionScope pass(*synchro);
     SendTimes times;
+    times.open = secondsOf([&] { synchro->disconnectFromDatabase(synchro->connectToDatabase()); });
     const double busyBefore = devserver::ExecuteService::busySeconds();
     times.phase = secondsOf([&] { synchro->sendingData(); });
     times.service = devserver::ExecuteService::busySeconds() - busyBefore;
@@ -547,13 +552,14 @@ int main() {
 
     {
         TrivialServer trivial;
-        std::vector<double> phase, service, client, floor, ratio;
+        std::vector<double> open, phase, service, client, floor, ratio;
         std::vector<FloorTimes> floors;
         for (int run = 0; run < kRuns; ++run) {
             FloorTimes f = rawFloor(setup, trivial);
             SendTimes times = sendPacket(setup);
             floors.push_back(f);
             floor.push_back(f.total);
+            open.push_back(times.open);
             phase.push_back(times.phase);
             service.push_back(times.service);
             client.push_back(times.client());
@@ -566,8 +572,9 @@ int main() {
         };
         std::printf("(a) one packet of %d change-log rows through the send phase (medians of %d alternating runs):\n",
                     kPacketRows, kRuns);
-        std::printf("    phase %.1f ms = client's share %.1f ms + service's share %.1f ms\n", median(phase) * 1e3,
-                    median(client) * 1e3, median(service) * 1e3);
+        std::printf("    phase %.1f ms = client's share %.1f ms + service's share %.1f ms (the pass's one opening of "
+                    "the database before it: %.1f ms)\n",
+                    median(phase) * 1e3, median(client) * 1e3, median(service) * 1e3, median(open) * 1e3);
         std::printf(
             "    raw floor %.1f ms (reading the rows and writing their texts %.1f; JSON and signature %.1f; POST %.1f; "
             "range updates %.1f)\n",

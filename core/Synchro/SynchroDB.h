@@ -163,6 +163,19 @@ public:
     // Gives the connection back (a failing close is logged; the pass's kept connection is parked instead) and
     // clears isExecuting. Null is accepted.
     void disconnectFromDatabase(const std::shared_ptr<NEBDbConnection>& connection);
+    // While one lives (they nest: a pass and the phases it calls), the steps share the pass's connection (see
+    // connectToDatabase); the outermost one closes it. The pass and each phase make their own; a caller that runs
+    // phases directly may hold one around them to make them one pass. Only on the thread that runs the phases.
+    class PassConnectionScope {
+    public:
+        explicit PassConnectionScope(SynchroDB& synchro);
+        ~PassConnectionScope();
+        PassConnectionScope(const PassConnectionScope&) = delete;
+        PassConnectionScope& operator=(const PassConnectionScope&) = delete;
+
+    private:
+        SynchroDB& m_synchro;
+    };
     // Runs the SQL on the connection, inside its own transaction with autoCommit. Answers NO without a connection
     // or when a step raises (rolled back when begun; the exception handed out through `exception`, which is reset
     // first). Never raises.
@@ -290,18 +303,6 @@ protected:
     virtual ns::Value synchroJSONQuery(const std::string& sql, const std::string& kind, const std::string& urlType);
 
 private:
-    // While one lives (they nest: a pass and the phases it calls), the steps share the pass's connection; the
-    // outermost one closes it. Only on the thread that runs the pass.
-    class PassConnectionScope {
-    public:
-        explicit PassConnectionScope(SynchroDB& synchro);
-        ~PassConnectionScope();
-        PassConnectionScope(const PassConnectionScope&) = delete;
-        PassConnectionScope& operator=(const PassConnectionScope&) = delete;
-
-    private:
-        SynchroDB& m_synchro;
-    };
     // The kept connection with its turn taken back (opened anew when it was taken over); null when none is kept.
     std::shared_ptr<NEBDbConnection> takePassConnection();
 
