@@ -375,6 +375,9 @@ int main(int argc, char** argv) {
             for (const auto& r : records) r->saveOnConnection(nullptr);
         });
         holder.setUseGlobalConnection(true);
+        // The kept-open connection is opened again here, outside the timing of the phases that follow.
+        ns::Error error;
+        holder.closeConnection(holder.connectionWithError(&error));
         return seconds;
     });
     writes.add("batch", [&] {

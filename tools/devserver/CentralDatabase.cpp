@@ -201,9 +201,11 @@ std::optional<StatementShape> shapeOf(std::string_view sql) {
             if (i < sql.size() && isIdChar(static_cast<unsigned char>(sql[i]))) return std::nullopt;
             const std::string_view number = sql.substr(start, i - start);
             long long whole = 0;
-            const bool fits =
-                real || std::from_chars(number.data(), number.data() + number.size(), whole).ptr ==
-                            number.data() + number.size();
+            bool fits = real;
+            if (!real) {
+                const auto [stop, failure] = std::from_chars(number.data(), number.data() + number.size(), whole);
+                fits = failure == std::errc() && stop == number.data() + number.size();
+            }
             // An integer too large for 64 bits is a real to SQLite, and may be the negated smallest integer: it stays.
             if (resultColumns || numbersStay || !fits)
                 shape.text.append(number);
