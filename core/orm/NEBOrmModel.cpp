@@ -1147,6 +1147,33 @@ SavePlans& savePlans() {
 
 // The plan of a statement just built the builders' way, when its shape tells its text: the calls whose values it
 // bound, in order.
+// The value lists of the kept statements are recycled per thread: a save fills two or three of them, and
+// allocating them afresh for every record costs more than filling them. A list is taken empty (with the capacity of
+// an earlier one) and given back once its statement ran; a save inside another one simply takes other lists.
+constexpr std::size_t kSpareBindings = 4;
+
+std::vector<ns::Array>& spareBindings() {
+    thread_local std::vector<ns::Array> spare;
+    return spare;
+}
+
+ns::Array takeBindings(std::size_t count) {
+    std::vector<ns::Array>& spare = spareBindings();
+    ns::Array bindings;
+    if (!spare.empty()) {
+        bindings = std::move(spare.back());
+        spare.pop_back();
+        bindings.clear();
+    }
+    bindings.reserve(count);
+    return bindings;
+}
+
+void giveBackBindings(ns::Array&& bindings) {
+    std::vector<ns::Array>& spare = spareBindings();
+    if (spare.size() < kSpareBindings) spare.push_back(std::move(bindings));
+}
+
 // `sourceOfCall` tells, for each call, the position the plan's user reads its value from.
 std::shared_ptr<const SavePlan> planOf(const StatementValues& values, std::string text,
                                        const std::vector<std::size_t>& sourceOfCall) {
@@ -1353,8 +1380,7 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBO
     std::shared_ptr<const SavePlan> plan = savePlans().find(key);
     if (!plan) return std::nullopt;
     NEBDateFormatterPtr logDateFormatter = log.dateFormatterForColumn("log_date");
-    BoundStatement statement{plan->text, {}};
-    statement.bindings.reserve(plan->boundCalls.size());
+    BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
     for (std::size_t k : plan->boundCalls) {
         switch (k) {
             case 0:
@@ -1583,8 +1609,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     }
     if (plannable) {
         if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
-            BoundStatement statement{plan->text, {}};
-            statement.bindings.reserve(plan->boundCalls.size());
+            BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
             for (std::size_t i : plan->boundCalls)
                 statement.bindings.push_back(StatementValues::boundValue(
                     fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
@@ -1641,6 +1666,7 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
             } else if (digest) {
                 BoundStatement exists = storedRowStatement(cls, *this, true);
                 update = !c.query(exists.text, exists.bindings, nullptr, nullptr).empty();
+                giveBackBindings(std::move(exists.bindings));
             }
             if (update)
                 updateRow(c, addToLog, *digest);
@@ -1735,7 +1761,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     ns::Array bindings;
     if (plan) {
         text = plan->text;
-        bindings.reserve(plan->boundCalls.size());
+        bindings = takeBindings(plan->boundCalls.size());
         for (std::size_t i : plan->boundCalls)
             bindings.push_back(StatementValues::boundValue(m_values[slots[i]], formatters[i]));
     } else {
@@ -1771,7 +1797,9 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     auto writeLogRow = [&] {
         if (!addToLog) return;
         std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert);
-        if (logRow) c.execute(logRow->text, logRow->bindings);
+        if (!logRow) return;
+        c.execute(logRow->text, logRow->bindings);
+        giveBackBindings(std::move(logRow->bindings));
     };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
@@ -1783,6 +1811,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         writeLogRow();
         rowId = c.execute(text, bindings).integerValue();
     }
+    giveBackBindings(std::move(bindings));
     if (rowId != 0) {
         // The key changed only when the database assigned it.
         m_saved = keyFromDatabase || !digest ? hashCode() : digest;
