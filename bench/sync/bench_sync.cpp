@@ -572,9 +572,10 @@ int main() {
         };
         std::printf("(a) one packet of %d change-log rows through the send phase (medians of %d alternating runs):\n",
                     kPacketRows, kRuns);
-        std::printf("    phase %.1f ms = client's share %.1f ms + service's share %.1f ms (the pass's one opening of "
-                    "the database before it: %.1f ms)\n",
-                    median(phase) * 1e3, median(client) * 1e3, median(service) * 1e3, median(open) * 1e3);
+        std::printf(
+            "    phase %.1f ms = client's share %.1f ms + service's share %.1f ms (the pass's one opening of "
+            "the database before it: %.1f ms)\n",
+            median(phase) * 1e3, median(client) * 1e3, median(service) * 1e3, median(open) * 1e3);
         std::printf(
             "    raw floor %.1f ms (reading the rows and writing their texts %.1f; JSON and signature %.1f; POST %.1f; "
             "range updates %.1f)\n",

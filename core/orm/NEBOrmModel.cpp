@@ -1329,10 +1329,11 @@ struct LogInsertLayout {
 constexpr std::size_t kFixedLogCalls = 4;
 
 std::shared_ptr<const LogInsertLayout> logInsertLayout(const NEBOrmClass& record, const NEBOrmClass& log) {
-    static std::mutex mutex;
+    // Never destroyed: records may be saved until the process ends.
+    static auto* mutex = new std::mutex;
     static auto* layouts = new std::unordered_map<const NEBOrmClass*, std::shared_ptr<const LogInsertLayout>>;
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(*mutex);
         auto found = layouts->find(&record);
         if (found != layouts->end()) return found->second;
     }
@@ -1349,7 +1350,7 @@ std::shared_ptr<const LogInsertLayout> logInsertLayout(const NEBOrmClass& record
         }
     }
     for (std::size_t i : remaining) layout->columns.push_back({record.slotOf(logColumns[i]), logFormatters[i]});
-    std::lock_guard lock(mutex);
+    std::lock_guard lock(*mutex);
     return layouts->emplace(&record, std::move(layout)).first->second;
 }
 
@@ -1360,8 +1361,8 @@ const ns::Value& slotValueOr(const NEBOrmModel& record, int slot) {
 
 // The kept change-log row of a new record, when its class and column set have one; nullopt otherwise (also for a
 // value the builder writes itself).
-std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBOrmClass& record,
-                                            const NEBOrmClass& log, std::string_view action, PlanKey& key,
+std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBOrmClass& record, const NEBOrmClass& log,
+                                            std::string_view action, PlanKey& key,
                                             std::shared_ptr<const LogInsertLayout>& layout) {
     layout = logInsertLayout(record, log);
     const std::size_t calls = kFixedLogCalls + layout->columns.size();
@@ -1611,8 +1612,8 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
         if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
             BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
             for (std::size_t i : plan->boundCalls)
-                statement.bindings.push_back(StatementValues::boundValue(
-                    fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
+                statement.bindings.push_back(
+                    StatementValues::boundValue(fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
             return statement;
         }
     }

@@ -117,16 +117,15 @@ TEST_F(CentralDatabaseShapeTest, StatementsOfOneShapeAreCompiledOnceAndKeptApart
     EXPECT_EQ(shaped->shapesReused(), 4u);
     EXPECT_EQ(shaped->query("SELECT count(*) FROM t_trace").scalar(), ns::Value(5));
 
-    // The authorizer decides when a statement is prepared: under the restriction the shape is prepared anew, and
-    // what the restriction refuses is refused even though the same shape ran without it.
+    // The authorizer decides when a statement is prepared, not when it runs: a shape prepared without the
+    // restriction is never reused under it (it is prepared anew there, and checked).
     shaped->queryByShape("UPDATE t SET txt = 'x' WHERE k = 'k1'");
     {
         CentralDatabase::Restriction restriction(*shaped);
         shaped->queryByShape("UPDATE t SET txt = 'y' WHERE k = 'k2'");
     }
     EXPECT_EQ(shaped->shapesPrepared(), 3u);
-    EXPECT_EQ(shaped->query("SELECT group_concat(txt, ',') FROM t WHERE k IN ('k1', 'k2')").scalar(),
-              ns::Value("x,y"));
+    EXPECT_EQ(shaped->query("SELECT group_concat(txt, ',') FROM t WHERE k IN ('k1', 'k2')").scalar(), ns::Value("x,y"));
 }
 
 }  // namespace

@@ -108,9 +108,9 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 bool isWord(std::string_view word, std::string_view upper) {
-    return word.size() == upper.size() &&
-           std::equal(word.begin(), word.end(), upper.begin(),
-                      [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; });
+    return word.size() == upper.size() && std::equal(word.begin(), word.end(), upper.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 // The end of the quoted token that starts at `start` (the position after its closing quote), where a doubled
@@ -471,7 +471,8 @@ double CentralDatabase::realOfLiteral(std::string_view literal) {
         sqlite3_prepare_v2(m_handle, kRealConversionSql, -1, &conversion.handle, nullptr) != SQLITE_OK)
         fail(sqlite3_extended_errcode(m_handle));
     sqlite3_bind_text(conversion.handle, 1, literal.data(), static_cast<int>(literal.size()), SQLITE_STATIC);
-    const double value = sqlite3_step(conversion.handle) == SQLITE_ROW ? sqlite3_column_double(conversion.handle, 0) : 0;
+    const double value =
+        sqlite3_step(conversion.handle) == SQLITE_ROW ? sqlite3_column_double(conversion.handle, 0) : 0;
     sqlite3_reset(conversion.handle);
     sqlite3_clear_bindings(conversion.handle);
     m_shapes->put(kRealConversionKey, conversion.handle);

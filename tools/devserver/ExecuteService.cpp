@@ -42,9 +42,8 @@ public:
     BusyTime(const BusyTime&) = delete;
     BusyTime& operator=(const BusyTime&) = delete;
     ~BusyTime() {
-        g_busyNanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 std::chrono::steady_clock::now() - m_start)
-                                 .count();
+        g_busyNanoseconds +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start).count();
     }
 
 private:
