@@ -8,9 +8,13 @@
 //   (c) reading 10,000 records through the record select against a raw prepared select of the same columns, and
 //       loading single records by key (load()) against a raw prepared select by key.
 //
-// Each figure is the best of a few runs, in microseconds per record; the ratios follow. It is not a test and never
-// fails for time. For profiling, `bench_orm PHASE` runs one phase once (own, per-use, batch, raw-own, raw-batch,
-// raw-literal-batch, load, raw-load, keyed, raw-keyed), e.g. under valgrind --tool=callgrind.
+// The database lives on a memory-backed folder (/dev/shm) when the system has one, so that the flushes of the
+// commits do not hide what the code itself costs. The record-layer runs and the raw runs alternate (each record-layer
+// phase is followed by its raw counterparts, kRuns times over), so that a change of the machine's load meets both
+// sides alike; each figure is the median of its kRuns runs, in microseconds per record, and the ratios are those of
+// the medians. It is not a test and never fails for time. For profiling, `bench_orm PHASE` runs one phase once
+// (own, per-use, batch, raw-own, raw-batch, raw-literal-batch, load, raw-load, keyed, raw-keyed), e.g. under
+// valgrind --tool=callgrind.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -77,7 +81,7 @@ constexpr int kBatchSize = 1000;
 constexpr int kBatchCount = 10;
 constexpr int kLoadCount = 10000;
 constexpr int kKeyedLoadCount = 2000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;  // runs per phase; the median is reported
 
 using bench::die;
 using bench::secondsOf;
@@ -260,8 +264,9 @@ ReadCustomer readCustomer(sqlite3_stmt* s) {
 // ---- The container ----
 
 std::string makeContainer() {
-    char pattern[] = "/tmp/orvan-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) die("cannot create a temporary container");
+    std::string pattern =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/orvan-bench-orm-XXXXXX" : "/tmp/orvan-bench-orm-XXXXXX";
+    if (!::mkdtemp(pattern.data())) die("cannot create a temporary container");
     std::string root = pattern;
     ns::FileManager::setContainerRoot(root);
     std::string bundle = root + "/Bundle";
@@ -280,13 +285,38 @@ std::string makeContainer() {
 
 std::string g_onlyPhase;  // empty: every phase, kRuns times
 
-// The best of kRuns runs of a phase; 0 for a phase left out.
-double best(const char* phase, const std::function<double()>& run) {
-    if (!g_onlyPhase.empty() && g_onlyPhase != phase) return 0;
-    double result = 1e300;
-    for (int i = 0; i < (g_onlyPhase.empty() ? kRuns : 1); ++i) result = std::min(result, run());
-    return result;
-}
+// Phases run in rounds: every round runs each phase once, in the order given, so that the record layer's runs and
+// the raw runs alternate. A phase's figure is the median of its rounds; 0 for a phase left out.
+class Rounds {
+public:
+    void add(const char* phase, std::function<double()> run) { m_phases.push_back({phase, std::move(run), {}}); }
+
+    void run() {
+        const int rounds = g_onlyPhase.empty() ? kRuns : 1;
+        for (int round = 0; round < rounds; ++round)
+            for (Phase& phase : m_phases)
+                if (g_onlyPhase.empty() || g_onlyPhase == phase.name) phase.samples.push_back(phase.run());
+    }
+
+    double median(const char* phase) const {
+        for (const Phase& p : m_phases) {
+            if (p.name != phase || p.samples.empty()) continue;
+            std::vector<double> sorted = p.samples;
+            std::sort(sorted.begin(), sorted.end());
+            const std::size_t n = sorted.size();
+            return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+        }
+        return 0;
+    }
+
+private:
+    struct Phase {
+        std::string name;
+        std::function<double()> run;
+        std::vector<double> samples;
+    };
+    std::vector<Phase> m_phases;
+};
 
 double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
@@ -324,8 +354,9 @@ int main(int argc, char** argv) {
     std::printf("bench_orm: %zu columns per row, %s\n", BenchCustomer::staticOrmClass().columnsNamesArray().size(),
                 path.c_str());
 
+    Rounds writes;
     // (a) the record layer
-    double ormOwn = best("own", [&] {
+    writes.add("own", [&] {
         empty();
         std::vector<std::shared_ptr<BenchCustomer>> records;
         for (const Customer& c : perRecord) records.push_back(recordOf(c));
@@ -334,7 +365,7 @@ int main(int argc, char** argv) {
         });
     });
     // The same with the holder's per-use mode, where every own transaction opens (and keys) the database anew.
-    double ormPerUse = best("per-use", [&] {
+    writes.add("per-use", [&] {
         empty();
         holder.closeAllConnections();
         holder.setUseGlobalConnection(false);
@@ -344,9 +375,12 @@ int main(int argc, char** argv) {
             for (const auto& r : records) r->saveOnConnection(nullptr);
         });
         holder.setUseGlobalConnection(true);
+        // The kept-open connection is opened again here, outside the timing of the phases that follow.
+        ns::Error error;
+        holder.closeConnection(holder.connectionWithError(&error));
         return seconds;
     });
-    double ormBatch = best("batch", [&] {
+    writes.add("batch", [&] {
         empty();
         std::vector<std::vector<std::shared_ptr<NEBOrmModel>>> batches(kBatchCount);
         for (int i = 0; i < kBatchSize * kBatchCount; ++i) batches[i / kBatchSize].push_back(recordOf(batched[i]));
@@ -361,7 +395,7 @@ int main(int argc, char** argv) {
 
     // (b) raw prepared statements
     RawInsert insert = prepareInsert(raw);
-    double rawOwn = best("raw-own", [&] {
+    writes.add("raw-own", [&] {
         empty();
         return secondsOf([&] {
             for (const Customer& c : perRecord) {
@@ -371,7 +405,7 @@ int main(int argc, char** argv) {
             }
         });
     });
-    double rawBatch = best("raw-batch", [&] {
+    writes.add("raw-batch", [&] {
         empty();
         return secondsOf([&] {
             for (int b = 0; b < kBatchCount; ++b) {
@@ -382,7 +416,7 @@ int main(int argc, char** argv) {
         });
     });
 
-    double rawLiteralBatch = best("raw-literal-batch", [&] {
+    writes.add("raw-literal-batch", [&] {
         empty();
         return secondsOf([&] {
             for (int b = 0; b < kBatchCount; ++b) {
@@ -393,12 +427,22 @@ int main(int argc, char** argv) {
         });
     });
 
+    // Each round: own, per-use, batch, then their raw counterparts.
+    writes.run();
+    const double ormOwn = writes.median("own");
+    const double ormPerUse = writes.median("per-use");
+    const double ormBatch = writes.median("batch");
+    const double rawOwn = writes.median("raw-own");
+    const double rawBatch = writes.median("raw-batch");
+    const double rawLiteralBatch = writes.median("raw-literal-batch");
+
     // (c) reading: the table holds the batched customers, written the raw way outside the timing
     empty();
     raw.run(insert.begin);
     for (const Customer& c : batched) rawSave(raw, insert, c);
     raw.run(insert.commit);
-    double ormLoad = best("load", [&] {
+    Rounds reads;
+    reads.add("load", [&] {
         std::size_t count = 0;
         double seconds = secondsOf([&] {
             auto select = NEBOrmSelectStatement::initWithModel(&BenchCustomer::staticOrmClass(), "");
@@ -408,7 +452,7 @@ int main(int argc, char** argv) {
         return seconds;
     });
     sqlite3_stmt* selectAll = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer;");
-    double rawLoad = best("raw-load", [&] {
+    reads.add("raw-load", [&] {
         std::vector<ReadCustomer> rows;
         double seconds = secondsOf([&] {
             while (sqlite3_step(selectAll) == SQLITE_ROW) rows.push_back(readCustomer(selectAll));
@@ -418,7 +462,7 @@ int main(int argc, char** argv) {
             die("the raw select read " + std::to_string(rows.size()));
         return seconds;
     });
-    double ormKeyed = best("keyed", [&] {
+    reads.add("keyed", [&] {
         return secondsOf([&] {
             for (int i = 0; i < kKeyedLoadCount; ++i) {
                 BenchCustomer record;
@@ -428,7 +472,7 @@ int main(int argc, char** argv) {
         });
     });
     sqlite3_stmt* selectOne = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer WHERE code = ?;");
-    double rawKeyed = best("raw-keyed", [&] {
+    reads.add("raw-keyed", [&] {
         return secondsOf([&] {
             for (int i = 0; i < kKeyedLoadCount; ++i) {
                 bindText(selectOne, 1, batched[static_cast<std::size_t>(i * 5)].code);
@@ -439,6 +483,13 @@ int main(int argc, char** argv) {
         });
     });
 
+    reads.run();
+    const double ormLoad = reads.median("load");
+    const double rawLoad = reads.median("raw-load");
+    const double ormKeyed = reads.median("keyed");
+    const double rawKeyed = reads.median("raw-keyed");
+
+    std::printf("medians of %d alternating runs each\n", g_onlyPhase.empty() ? kRuns : 1);
     std::printf("(a) record layer, row + log row:\n");
     line("one own transaction per record (kept-open connection)", ormOwn, kPerRecordCount);
     line("one own transaction per record (per-use connection)", ormPerUse, kPerUseCount);
@@ -452,7 +503,7 @@ int main(int argc, char** argv) {
     line("raw prepared select of the same columns", rawLoad, kLoadCount);
     line("load() by key", ormKeyed, kKeyedLoadCount);
     line("raw prepared select by key", rawKeyed, kKeyedLoadCount);
-    std::printf("ratios (record layer / raw; the goal is at most 2 for batched saves and loads):\n");
+    std::printf("ratios of the medians (record layer / raw; goals: batched save at most 1.5, loads at most 2):\n");
     std::printf("  save, transaction per record   %6.2f\n", ratio(ormOwn, rawOwn));
     std::printf("  save, transaction per 1000     %6.2f   (against the literal texts: %.2f)\n",
                 ratio(ormBatch, rawBatch), ratio(ormBatch, rawLiteralBatch));

@@ -3,13 +3,18 @@
 //
 //   (a) one packet of 2000 change-log rows through the send phase: reading the rows (marked in flight), building
 //       their statements, the request to the service (which runs them in one transaction) and recording the
-//       answer (rows marked sent, status rows saved);
+//       answer (rows marked sent, status rows saved). The client's share (the phase less the time the service
+//       spent running the request) is set against the raw floor of the same work, measured in the same run: the
+//       rows read with a raw prepared select, the in-flight and sent range updates, the statement texts, the
+//       request's JSON and signature, and one POST to a trivial loopback server that answers success at once;
 //   (b) applying 10,000 fetched statements, each in its own transaction together with the update of its
 //       synchro_status row, through the GET phase's statement execution, against raw SQLCipher running the same
 //       statement texts the same way (its own transaction each, with an equivalent status update prepared once);
 //   (c) for reference, a whole GET pass of 10,000 statements: the server call over HTTP, then applying them.
 //
-// Each figure is the best of a few runs. It is not a test and never fails for time.
+// The files live on a memory-backed folder (/dev/shm) when the system has one. The runs of each side alternate with
+// those of its baseline, and each figure is the median of kRuns runs. It is not a test and never fails for time.
+#include <httplib.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -19,10 +24,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "BenchSupport.h"
 #include "DevServer.h"
+#include "ExecuteService.h"
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -33,12 +41,15 @@
 #include "Synchro/SynchroMethodsDelegate.h"
 #include "Synchro/SynchroStatus.h"
 #include "ns/Bundle.h"
+#include "ns/Crypto.h"
 #include "ns/Date.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
 #include "ns/Format.h"
+#include "ns/JSON.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
+#include "ns/URLSession.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 
@@ -84,7 +95,7 @@ constexpr const char* kDatabaseKey = "bench-sync-key-5c7e";
 constexpr const char* kHmacKey = "bench-sync-hmac-91d0";
 constexpr int kPacketRows = 2000;
 constexpr int kFetched = 10000;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;  // runs per figure; the median is reported
 
 using bench::die;
 using bench::secondsOf;
@@ -113,10 +124,22 @@ constexpr const char* kStatusTable =
     "NULL, status INTEGER, status_date DATETIME, error_code INTEGER, error_text TEXT, total_statements INTEGER, "
     "statements INTEGER, lastdate DATETIME, lastid INTEGER, PRIMARY KEY (packet, tbname, tipos))";
 
-double best(const std::function<double()>& run) {
-    double result = 1e300;
-    for (int i = 0; i < kRuns; ++i) result = std::min(result, run());
-    return result;
+double median(std::vector<double> samples) {
+    if (samples.empty()) return 0;
+    std::sort(samples.begin(), samples.end());
+    const std::size_t n = samples.size();
+    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// Runs the two sides in turn, kRuns times, and answers the median of each.
+std::pair<double, double> alternating(const std::function<double()>& first, const std::function<double()>& second) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < kRuns; ++i) {
+        a.push_back(first());
+        b.push_back(second());
+    }
+    return {median(a), median(b)};
 }
 
 // The values of customer i as SQL literals, in kColumns order (what the server's change log writes).
@@ -234,13 +257,8 @@ Setup makeSetup() {
 
 // ---- (a) one packet through the send phase ----
 
-struct SendTimes {
-    double readAndBuild{0};
-    double sendAndRecord{0};
-    double total() const { return readAndBuild + sendAndRecord; }
-};
-
-SendTimes sendPacket(Setup& setup) {
+// Fills the change log with the packet's rows (all unsent) and empties the central table.
+void preparePacket(Setup& setup) {
     {
         Raw raw(setup.database);
         raw.exec("DELETE FROM bench_sync_customer_log; DELETE FROM synchro_status;");
@@ -251,12 +269,9 @@ SendTimes sendPacket(Setup& setup) {
         raw.exec("COMMIT;");
     }
     if (!setup.server->executeCentral("DELETE FROM bench_sync_customer")) die("cannot empty the central table");
+}
 
-    std::shared_ptr<SynchroDB> synchro = SynchroDB::create<SynchroDB>();
-    SendTimes times;
-    times.readAndBuild = secondsOf([&] { synchro->sendDataMutableArray(); });
-    times.sendAndRecord = secondsOf([&] { synchro->sendingData(); });
-
+void checkPacketSent(Setup& setup) {
     Raw raw(setup.database);
     if (raw.scalar("SELECT count(*) FROM bench_sync_customer_log WHERE log_transfer = 1") != kPacketRows)
         die("the packet was not marked sent");
@@ -264,7 +279,162 @@ SendTimes sendPacket(Setup& setup) {
     std::optional<ns::Array> central =
         setup.server->queryCentral("SELECT count(*) AS n FROM bench_sync_customer", &error);
     if (!central || (*central)[0]["n"].integerValue() != kPacketRows) die("the packet did not arrive centrally");
+}
+
+struct SendTimes {
+    double open{0};     // the pass's one opening of the database (with its key), before the phase
+    double phase{0};    // the whole send phase
+    double service{0};  // of which the service ran the request
+    double client() const { return phase - service; }
+};
+
+// The send phase as a pass runs it: reading, building, the request, recording, on the pass's one connection. That
+// connection is opened (and keyed) once per pass, before the phase, as the raw floor opens its handle before its
+// timing; its cost is reported apart.
+SendTimes sendPacket(Setup& setup) {
+    preparePacket(setup);
+    std::shared_ptr<SynchroDB> synchro = SynchroDB::create<SynchroDB>();
+    SynchroDB::PassConnectionScope pass(*synchro);
+    SendTimes times;
+    times.open = secondsOf([&] { synchro->disconnectFromDatabase(synchro->connectToDatabase()); });
+    const double busyBefore = devserver::ExecuteService::busySeconds();
+    times.phase = secondsOf([&] { synchro->sendingData(); });
+    times.service = devserver::ExecuteService::busySeconds() - busyBefore;
+    checkPacketSent(setup);
     return times;
+}
+
+// A loopback server that answers every execute request with success at once, without reading the statements.
+class TrivialServer {
+public:
+    TrivialServer() {
+        m_server.Post(R"(.*/api/execute/([A-Za-z]+))", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("{\"Success\": true, \"Data\": []}", "application/json");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        if (m_port <= 0) die("the trivial server cannot listen");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::yield();
+    }
+    TrivialServer(const TrivialServer&) = delete;
+    TrivialServer& operator=(const TrivialServer&) = delete;
+    ~TrivialServer() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/api/execute/nonquery"; }
+
+private:
+    httplib::Server m_server;
+    int m_port{0};
+    std::thread m_thread;
+};
+
+// The statement text of one row as the server receives it: the guarded insert, every text a Unicode literal with
+// its quotes doubled.
+void appendRawStatement(std::string& out, sqlite3_stmt* row) {
+    auto literal = [&](int column) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        if (!text) {
+            out += "NULL";
+            return;
+        }
+        if (sqlite3_column_type(row, column) == SQLITE_INTEGER || sqlite3_column_type(row, column) == SQLITE_FLOAT) {
+            out += text;
+            return;
+        }
+        out += "N'";
+        for (const char* c = text; *c; ++c) {
+            if (*c == '\'') out += '\'';
+            out += *c;
+        }
+        out += '\'';
+    };
+    out += "IF NOT EXISTS (select 1 from bench_sync_customer where code = ";
+    literal(0);
+    out += ")\nINSERT INTO bench_sync_customer (";
+    out += kColumns;
+    out += ") VALUES (";
+    for (int c = 0; c < 13; ++c) {
+        if (c) out += ", ";
+        literal(c);
+    }
+    out += ")\n";
+}
+
+struct FloorTimes {
+    double total{0};
+    double read{0}, json{0}, post{0}, updates{0};  // read: the rows and their statement texts
+};
+
+// The raw floor of the send phase's work, on a raw handle of its own.
+FloorTimes rawFloor(Setup& setup, const TrivialServer& trivial) {
+    preparePacket(setup);
+    FloorTimes t;
+    Raw raw(setup.database);
+    sqlite3_stmt* select = raw.prepare(std::string("SELECT ") + kColumns +
+                                       ", log_id FROM bench_sync_customer_log WHERE log_transfer <> 1 ORDER BY "
+                                       "log_id LIMIT " +
+                                       std::to_string(kPacketRows));
+    sqlite3_stmt* inFlight = raw.prepare(
+        "UPDATE bench_sync_customer_log SET log_transfer = -1 WHERE log_transfer <> 1 AND log_id BETWEEN ? AND ?");
+    sqlite3_stmt* sent = raw.prepare(
+        "UPDATE bench_sync_customer_log SET log_transfer = 1, log_transfer_date = ? WHERE log_transfer = -1 AND "
+        "log_id BETWEEN ? AND ?");
+    const std::string pda = Globals::sharedSingletonInstance()->pda();
+    const auto start = std::chrono::steady_clock::now();
+
+    std::string statements;
+    long long first = 0;
+    long long last = 0;
+    int rows = 0;
+    t.read = secondsOf([&] {
+        // Reading the rows and writing their texts are one loop in the raw form.
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            const long long id = sqlite3_column_int64(select, 13);
+            if (!rows++) first = id;
+            last = id;
+            appendRawStatement(statements, select);
+        }
+        sqlite3_reset(select);
+    });
+    if (rows != kPacketRows) die("the raw read found " + std::to_string(rows) + " rows");
+    t.updates = secondsOf([&] {
+        raw.exec("BEGIN IMMEDIATE;");
+        sqlite3_bind_int64(inFlight, 1, first);
+        sqlite3_bind_int64(inFlight, 2, last);
+        raw.run(inFlight);
+        raw.exec("COMMIT;");
+    });
+    std::string body;
+    std::string signature;
+    t.json = secondsOf([&] {
+        body = *ns::JSON::serialize(ns::Value{{"sQuery", ns::Value(statements)}, {"terminal", ns::Value(pda)}});
+        signature = ns::hexString(ns::hmacSha256(ns::dataFromString(kHmacKey), ns::dataFromString(body)));
+    });
+    t.post = secondsOf([&] {
+        ns::URLRequest request(*ns::URL::fromString(trivial.url()));
+        request.setHTTPMethod("POST");
+        request.setValueForHTTPHeaderField(std::string("application/json"), "Content-Type");
+        request.setValueForHTTPHeaderField(signature, "APISecret");
+        request.setHTTPBody(ns::dataFromString(body));
+        ns::URLSessionResult result = ns::URLSession::sharedSession()->sendSynchronous(request);
+        std::optional<ns::Value> answer = ns::JSON::parse(result.data);
+        if (result.error || !answer || !(*answer)["Success"].boolValue()) die("the trivial server did not answer");
+    });
+    t.updates += secondsOf([&] {
+        const std::string date = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(ns::Date::now());
+        raw.exec("BEGIN IMMEDIATE;");
+        bindText(sent, 1, date);
+        sqlite3_bind_int64(sent, 2, first);
+        sqlite3_bind_int64(sent, 3, last);
+        raw.run(sent);
+        raw.exec("COMMIT;");
+    });
+    t.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (raw.scalar("SELECT count(*) FROM bench_sync_customer_log WHERE log_transfer = 1") != kPacketRows)
+        die("the raw floor did not mark the rows");
+    return t;
 }
 
 // ---- (b) fetched statements applied one transaction each ----
@@ -380,29 +550,56 @@ int main() {
                 BenchSyncCustomer::staticOrmClass().columnsNamesArray().size(), setup.root.c_str(),
                 setup.server->baseUrl().c_str());
 
-    SendTimes send;
-    send.readAndBuild = 1e300;
-    for (int run = 0; run < kRuns; ++run) {
-        SendTimes times = sendPacket(setup);
-        if (times.total() < send.total() || send.readAndBuild >= 1e299) send = times;
+    {
+        TrivialServer trivial;
+        std::vector<double> open, phase, service, client, floor, ratio;
+        std::vector<FloorTimes> floors;
+        for (int run = 0; run < kRuns; ++run) {
+            FloorTimes f = rawFloor(setup, trivial);
+            SendTimes times = sendPacket(setup);
+            floors.push_back(f);
+            floor.push_back(f.total);
+            open.push_back(times.open);
+            phase.push_back(times.phase);
+            service.push_back(times.service);
+            client.push_back(times.client());
+            ratio.push_back(times.client() / f.total);
+        }
+        auto part = [&](double FloorTimes::*member) {
+            std::vector<double> v;
+            for (const FloorTimes& f : floors) v.push_back(f.*member);
+            return median(v) * 1e3;
+        };
+        std::printf("(a) one packet of %d change-log rows through the send phase (medians of %d alternating runs):\n",
+                    kPacketRows, kRuns);
+        std::printf(
+            "    phase %.1f ms = client's share %.1f ms + service's share %.1f ms (the pass's one opening of "
+            "the database before it: %.1f ms)\n",
+            median(phase) * 1e3, median(client) * 1e3, median(service) * 1e3, median(open) * 1e3);
+        std::printf(
+            "    raw floor %.1f ms (reading the rows and writing their texts %.1f; JSON and signature %.1f; POST %.1f; "
+            "range updates %.1f)\n",
+            median(floor) * 1e3, part(&FloorTimes::read), part(&FloorTimes::json), part(&FloorTimes::post),
+            part(&FloorTimes::updates));
+        std::printf("    client's share / raw floor: %.2fx (median of the runs' ratios %.2fx; goal: at most 1.5x)\n",
+                    median(client) / median(floor), median(ratio));
     }
-    std::printf(
-        "(a) one packet of %d change-log rows: %.1f ms (reading and building %.1f ms, request and recording "
-        "%.1f ms)\n",
-        kPacketRows, send.total() * 1e3, send.readAndBuild * 1e3, send.sendAndRecord * 1e3);
 
     const std::vector<std::string> statements = fetchedStatements();
-    const double synchroniser = best([&] { return applyThroughSynchroniser(setup, statements); });
-    const double raw = best([&] { return applyRaw(setup, statements); });
-    std::printf("(b) %d fetched statements, one transaction each with the status update:\n", kFetched);
+    const auto [synchroniser, raw] = alternating([&] { return applyThroughSynchroniser(setup, statements); },
+                                                 [&] { return applyRaw(setup, statements); });
+    std::printf("(b) %d fetched statements, one transaction each with the status update (medians):\n", kFetched);
     std::printf(
         "    synchroniser %.1f ms (%.1f us each), raw SQLCipher %.1f ms (%.1f us each), ratio %.2fx "
         "(goal: within 1.5x)\n",
         synchroniser * 1e3, synchroniser * 1e6 / kFetched, raw * 1e3, raw * 1e6 / kFetched,
         raw > 0 ? synchroniser / raw : 0);
 
-    const double pass = best([&] { return getPass(setup); });
-    std::printf("(c) a GET pass of %d statements over HTTP (call and applying): %.1f ms\n", kFetched, pass * 1e3);
+    std::vector<double> passes;
+    for (int run = 0; run < kRuns; ++run) passes.push_back(getPass(setup));
+    const double pass = median(passes);
+    std::printf("(c) a GET pass of %d statements over HTTP (call and applying): %.1f ms (median)\n", kFetched,
+                pass * 1e3);
 
     setup.server->stop();
     std::filesystem::remove_all(setup.root);

@@ -145,6 +145,7 @@ void SynchroDB::runSynchronizer() {
     if (!pass.owns_lock()) return;
     if (!shouldRunSynchronizer() || !shouldContinueWithNewAction()) return;
 
+    PassConnectionScope keptConnection(*this);
     std::string resume = activeActionBeforeStopping();
     if (resume.empty() || resume == kActionSend) sendingData();
     resume = activeActionBeforeStopping();
@@ -232,14 +233,24 @@ std::shared_ptr<NEBDbConnection> SynchroDB::connectToDatabase() {
         if (m_isStopping || m_isExecuting) return nullptr;
         m_isExecuting = true;
     }
+    if (std::shared_ptr<NEBDbConnection> kept = takePassConnection()) {
+        logSynchroActivity(">Connected");
+        return kept;
+    }
+    AppDBConnection& holder = AppDBConnection::sharedDBConnection();
     ns::Error error;
     std::shared_ptr<NEBDbConnection> connection;
     try {
-        connection = AppDBConnection::sharedDBConnection().synchroConnectionWithError(&error);
+        connection = holder.synchroConnectionWithError(&error);
     } catch (const std::exception& e) {
         error = ns::Error(exceptionFrom(e).reason(), 1);
     }
     if (connection && error.domain.empty()) {
+        // In kept-open mode the holder's connection is already the one every step checks out.
+        if (!holder.useGlobalConnection()) {
+            std::lock_guard lock(m_passConnectionMutex);
+            if (m_passConnectionScopes > 0) m_passConnection = connection;
+        }
         logSynchroActivity(">Connected");
         return connection;
     }
@@ -255,7 +266,15 @@ std::shared_ptr<NEBDbConnection> SynchroDB::connectToDatabase() {
 }
 
 void SynchroDB::disconnectFromDatabase(const std::shared_ptr<NEBDbConnection>& connection) {
+    bool kept = false;
     if (connection) {
+        std::lock_guard lock(m_passConnectionMutex);
+        kept = connection == m_passConnection;
+    }
+    if (kept) {
+        // Parked before isExecuting clears, so that an ordinary connection waiting for the step opens at once.
+        connection->park();
+    } else if (connection) {
         try {
             AppDBConnection::sharedDBConnection().closeConnection(connection);
         } catch (const std::exception& e) {
@@ -263,6 +282,57 @@ void SynchroDB::disconnectFromDatabase(const std::shared_ptr<NEBDbConnection>& c
         }
     }
     setIsExecuting(false);
+}
+
+std::shared_ptr<NEBDbConnection> SynchroDB::takePassConnection() {
+    std::shared_ptr<NEBDbConnection> kept;
+    {
+        std::lock_guard lock(m_passConnectionMutex);
+        if (m_passConnectionScopes == 0) return nullptr;
+        kept = m_passConnection;
+    }
+    if (!kept) return nullptr;
+    try {
+        kept->open();  // takes the parked turn back; opens anew when an ordinary connection took the handle over
+        return kept;
+    } catch (const std::exception& e) {
+        logSynchroActivity(">Connection Error: " + exceptionFrom(e).reason());
+    }
+    // Forgotten: the step asks the holder for a new one.
+    {
+        std::lock_guard lock(m_passConnectionMutex);
+        if (m_passConnection == kept) m_passConnection.reset();
+    }
+    try {
+        AppDBConnection::sharedDBConnection().closeConnection(kept);
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+SynchroDB::PassConnectionScope::PassConnectionScope(SynchroDB& synchro) : m_synchro(synchro) {
+    std::lock_guard lock(synchro.m_passConnectionMutex);
+    ++synchro.m_passConnectionScopes;
+}
+
+SynchroDB::PassConnectionScope::~PassConnectionScope() {
+    std::shared_ptr<NEBDbConnection> kept;
+    {
+        std::lock_guard lock(m_synchro.m_passConnectionMutex);
+        if (--m_synchro.m_passConnectionScopes > 0) return;
+        kept = std::move(m_synchro.m_passConnection);
+    }
+    if (!kept) return;
+    try {
+        AppDBConnection& holder = AppDBConnection::sharedDBConnection();
+        // Closed also when the holder switched to kept-open mode meanwhile (it would only check it in).
+        if (holder.useGlobalConnection())
+            kept->close();
+        else
+            holder.closeConnection(kept);
+    } catch (const std::exception& e) {
+        m_synchro.logSynchroActivity(">Disconnection Error: " + exceptionFrom(e).reason());
+    }
 }
 
 bool SynchroDB::executeSQL(std::string_view sql, NEBDbConnection* connection, bool autoCommit,

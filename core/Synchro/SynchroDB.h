@@ -155,9 +155,27 @@ public:
 
     // The synchronisation connection (AppDBConnection::synchroConnectionWithError), or null: while stopping, while
     // another step holds one, or when the holder gives none (logged with the error's domain). Sets isExecuting.
+    // Inside a pass (or a phase called directly) the steps share one connection whatever the holder's mode: in
+    // per-use mode the first step's connection is kept, parked between steps (NEBDbConnection::park, so ordinary
+    // connections open meanwhile without waiting), and closed when the pass ends; a step after an ordinary
+    // connection took the handle over opens it anew.
     virtual std::shared_ptr<NEBDbConnection> connectToDatabase();
-    // Gives the connection back (a failing close is logged) and clears isExecuting. Null is accepted.
+    // Gives the connection back (a failing close is logged; the pass's kept connection is parked instead) and
+    // clears isExecuting. Null is accepted.
     void disconnectFromDatabase(const std::shared_ptr<NEBDbConnection>& connection);
+    // While one lives (they nest: a pass and the phases it calls), the steps share the pass's connection (see
+    // connectToDatabase); the outermost one closes it. The pass and each phase make their own; a caller that runs
+    // phases directly may hold one around them to make them one pass. Only on the thread that runs the phases.
+    class PassConnectionScope {
+    public:
+        explicit PassConnectionScope(SynchroDB& synchro);
+        ~PassConnectionScope();
+        PassConnectionScope(const PassConnectionScope&) = delete;
+        PassConnectionScope& operator=(const PassConnectionScope&) = delete;
+
+    private:
+        SynchroDB& m_synchro;
+    };
     // Runs the SQL on the connection, inside its own transaction with autoCommit. Answers NO without a connection
     // or when a step raises (rolled back when begun; the exception handed out through `exception`, which is reset
     // first). Never raises.
@@ -289,6 +307,9 @@ protected:
     virtual ns::Value synchroJSONQuery(const std::string& sql, const std::string& kind, const std::string& urlType);
 
 private:
+    // The kept connection with its turn taken back (opened anew when it was taken over); null when none is kept.
+    std::shared_ptr<NEBDbConnection> takePassConnection();
+
     // Send phase internals.
     ns::Value sendRequest(const std::string& sql, const std::string& direction);
     bool recordSentPacket(const SynchroStatusPtr& packet);
@@ -330,6 +351,11 @@ private:
     // One pass at a time; the phases' state below belongs to the thread that holds it. Recursive so that a pass
     // (which holds it) can call the phases, which take it too when called directly.
     mutable std::recursive_mutex m_passMutex;
+
+    // The pass's kept connection (per-use mode) and how many scopes use it.
+    std::mutex m_passConnectionMutex;
+    std::shared_ptr<NEBDbConnection> m_passConnection;
+    int m_passConnectionScopes{0};
 
     std::atomic<bool> m_logSynchro{false};
     std::atomic<bool> m_logNebDb{false};

@@ -63,6 +63,7 @@ std::string SynchroDB::replacementsForGetSQL(std::string_view text) {
 
 void SynchroDB::gettingData() {
     std::lock_guard pass(m_passMutex);
+    PassConnectionScope keptConnection(*this);
     if (!shouldContinueWithNewAction() || isExecuting()) {
         setActiveAction("");
         return;

@@ -396,6 +396,7 @@ ns::Value SynchroDB::sendRequest(const std::string& sql, const std::string& dire
 
 void SynchroDB::sendingData() {
     std::lock_guard pass(m_passMutex);
+    PassConnectionScope keptConnection(*this);
     if (!shouldContinueWithNewAction()) {
         setActiveAction("");
         return;

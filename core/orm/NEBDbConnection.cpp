@@ -156,6 +156,9 @@ struct Gate {
     std::optional<ns::Date> activeSince;
     std::optional<bool> encryptionMode;  // decided by the first successful open of the process
     std::uint64_t preparedCount{0};
+    std::uint64_t openCount{0};
+    // The holder parked its turn (see NEBDbConnection::park): the next opener takes the handle over at once.
+    bool parked{false};
 };
 
 Gate& gate() {
@@ -570,7 +573,7 @@ struct NEBDbConnection::Impl {
         double nextLogUptime = 0;
         for (;;) {
             std::uint64_t holder = g.activeGeneration;
-            if (holder == 0) break;
+            if (holder == 0 || g.parked) break;
             double age = g.activeSince ? std::fabs(ns::Date::now().timeIntervalSinceDate(*g.activeSince)) : 0;
             if (age >= kStaleConnectionSeconds) break;
             double uptime = ns::Clock::currentShared()->uptime();
@@ -583,8 +586,10 @@ struct NEBDbConnection::Impl {
                 }
                 deadline = std::min(deadline, nextLogUptime);
             }
-            ns::waitUntilUptime(lock.lock(), g.changed, deadline, [&] { return g.activeGeneration != holder; });
+            ns::waitUntilUptime(lock.lock(), g.changed, deadline,
+                                [&] { return g.activeGeneration != holder || g.parked; });
         }
+        g.parked = false;
         c.m_generation = ++g.lastGeneration;
         g.activeGeneration = c.m_generation.load();
         g.activeSince = ns::Date::now();
@@ -597,6 +602,7 @@ struct NEBDbConnection::Impl {
         if (c.m_generation != 0 && g.activeGeneration == c.m_generation) {
             g.activeGeneration = 0;
             g.activeSince.reset();
+            g.parked = false;
         }
         c.m_generation = 0;
         g.changed.notify_all();
@@ -607,9 +613,20 @@ struct NEBDbConnection::Impl {
         return c.m_generation != 0 && g.activeGeneration == c.m_generation && g.db;
     }
 
+    // A parked holder that uses the handle again takes its turn back (see park()). Under the gate's lock.
+    static void unpark(const NEBDbConnection& c) {
+        Gate& g = gate();
+        if (!g.parked || !holdsHandle(c)) return;
+        g.parked = false;
+        g.activeSince = ns::Date::now();
+    }
+
     // Every use of the handle starts here, under the gate's lock.
     static void requireTurn(const NEBDbConnection& c) {
-        if (holdsHandle(c)) return;
+        if (holdsHandle(c)) {
+            unpark(c);
+            return;
+        }
         fail(c, kNEBDbErrorCannotOpen, c.m_dataSource, c.m_generation != 0 ? kTakenOverMessage : kNotOpenMessage, true);
     }
 
@@ -922,7 +939,12 @@ NEBDbConnection::~NEBDbConnection() {
 
 void NEBDbConnection::open() {
     std::lock_guard object(m_objectLock);
-    if (isConnected()) return;
+    if (isConnected()) {
+        // A parked turn that nobody took over is taken back as it stands: the handle is open and keyed.
+        GateLock lock;
+        Impl::unpark(*this);
+        return;
+    }
     // A turn lost to a later opener is forgotten: this object opens anew.
     Impl::setConnected(*this, false);
 
@@ -939,6 +961,7 @@ void NEBDbConnection::open() {
         Impl::closeHandle(g);
 
         int rc = sqlite3_open(m_dataSource.c_str(), &g.db);
+        ++g.openCount;
         if (rc != SQLITE_OK) {
             failedCode = kNEBDbErrorCannotOpen;
             statementError = quotedMessage(g.db);
@@ -994,6 +1017,15 @@ void NEBDbConnection::close() {
     }
     Impl::setConnected(*this, false);
     checkAndStopSynchro(false);
+}
+
+void NEBDbConnection::park() {
+    std::lock_guard object(m_objectLock);
+    GateLock lock;
+    Gate& g = gate();
+    if (!Impl::holdsHandle(*this)) return;
+    g.parked = true;
+    g.changed.notify_all();
 }
 
 void NEBDbConnection::connectAsSynchro(bool asSynchro) {
@@ -1264,6 +1296,11 @@ void NEBDbConnection::resetProcessStateForTesting() {
 std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
     GateLock lock;
     return gate().preparedCount;
+}
+
+std::uint64_t NEBDbConnection::openCountForTesting() {
+    GateLock lock;
+    return gate().openCount;
 }
 
 // ---- Errors and logging

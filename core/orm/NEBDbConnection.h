@@ -78,10 +78,16 @@ public:
     ~NEBDbConnection() override;
 
     // ---- Opening and closing ----
-    // Opens the handle (stopping the synchroniser, waiting at the gate, applying the key); nothing when open. The
-    // key and the encryption probe are the connection's own statements: the data source's privileges and read-only
-    // flag limit only what callers run.
+    // Opens the handle (stopping the synchroniser, waiting at the gate, applying the key); nothing when open, except
+    // that a parked connection takes its turn back. The key and the encryption probe are the connection's own
+    // statements: the data source's privileges and read-only flag limit only what callers run.
     void open();
+    // Parks this connection's turn at the gate while the handle stays open and keyed: the next opener takes the
+    // handle over at once, without waiting, as from a stale holder. Until then the connection's next statement (or
+    // open()) takes the turn back without opening or keying again; once taken over it opens anew with open(). For a
+    // holder that pauses between steps (the synchroniser's pass) and must not keep other openers waiting meanwhile.
+    // Nothing when the connection does not hold the handle.
+    void park();
     // Closes the handle; nothing when not connected. Raises error 9 when SQLite refuses (stays connected).
     void close();
     // Checks a kept-open connection out (waiting while another user holds it, at most 30 seconds of that hold)
@@ -198,6 +204,8 @@ public:
     // texts, and joins the 128 when it comes again, so that a stream of one-off texts never pushes out the
     // statements that repeat.
     static std::uint64_t preparedStatementCountForTesting();
+    // Tests: how many times this process opened the database file (each open applies the key anew).
+    static std::uint64_t openCountForTesting();
 
 private:
     NEBDbConnection() = default;

@@ -969,6 +969,8 @@ public:
 
     // The calls in the order they were made; the builders take the columns and the conditions each in this order.
     const std::vector<Call>& calls() const { return m_calls; }
+    // Whether the shape tells the text (parameter mode, and no value the builder writes itself but the null object).
+    bool shaped() const { return m_shaped; }
     // The values for the parameters, in their order.
     const ns::Array& bindings() const { return m_bindings; }
     ns::Array takeBindings() { return std::move(m_bindings); }
@@ -1012,28 +1014,44 @@ private:
         }
     }
 
-    // Adds the value to bind for a value; NO (adding nothing) for a value the builder is to write itself.
-    bool bind(const ns::Value& value, const ns::DateFormatter* formatter) {
+public:
+    // Whether a value is bound (as boundValue gives it) rather than written by the builder.
+    static bool isBindable(const ns::Value& value) {
         switch (value.type()) {
             case ns::Value::Type::Nil:
             case ns::Value::Type::Bool:
             case ns::Value::Type::Integer:
             case ns::Value::Type::String:
             case ns::Value::Type::Data:
-                m_bindings.push_back(value);
+            case ns::Value::Type::Date:
                 return true;
             case ns::Value::Type::Real:
-                if (!std::isfinite(value.doubleValue())) return false;
-                m_bindings.push_back(boundReal(value.doubleValue()));
-                return true;
-            case ns::Value::Type::Date: {
-                const ns::DateFormatter& writer = formatter ? *formatter : *GlobalFormatters::dbDateTimeFormatter();
-                m_bindings.emplace_back(writer.stringFromDate(value.dateValue()));
-                return true;
-            }
+                return std::isfinite(value.doubleValue());
             default:
                 return false;
         }
+    }
+
+    // What a bindable value is bound as: dates as their formatter writes them, reals as their literal reads.
+    static ns::Value boundValue(const ns::Value& value, const ns::DateFormatter* formatter) {
+        switch (value.type()) {
+            case ns::Value::Type::Real:
+                return boundReal(value.doubleValue());
+            case ns::Value::Type::Date: {
+                const ns::DateFormatter& writer = formatter ? *formatter : *GlobalFormatters::dbDateTimeFormatter();
+                return ns::Value(writer.stringFromDate(value.dateValue()));
+            }
+            default:
+                return value;
+        }
+    }
+
+private:
+    // Adds the value to bind for a value; NO (adding nothing) for a value the builder is to write itself.
+    bool bind(const ns::Value& value, const ns::DateFormatter* formatter) {
+        if (!isBindable(value)) return false;
+        m_bindings.push_back(boundValue(value, formatter));
+        return true;
     }
 
     // SQLite reads a literal without a point or an exponent ("3", the literal of 3.0) as an integer, and the
@@ -1058,6 +1076,118 @@ private:
 };
 
 using StatementMode = StatementValues::Mode;
+
+// ---- Kept statements of the saves ----
+//
+// A save's insert of the row and of its change-log row name the same columns, in the same order, record after
+// record: which of a class's columns a statement takes, and which of them hold the null object (written as NULL
+// in the text), is all that its text depends on. So the first save of a class and column set builds the statement
+// through the builders (StatementValues) and keeps its text with where each bound value comes from; the next saves
+// of that class and column set only collect their values. A column set that holds a value the builder writes
+// itself (anything but the null object that cannot be bound) is never kept: it goes the builders' way every time.
+
+// The state of each call of a statement, two bits per call: taken or left out, and the null object.
+struct CallStates {
+    static constexpr std::size_t kMaxCalls = 128;
+    std::uint64_t taken[2]{0, 0};
+    std::uint64_t nullObject[2]{0, 0};
+    void take(std::size_t call, bool isNullObject) {
+        taken[call / 64] |= std::uint64_t{1} << (call % 64);
+        if (isNullObject) nullObject[call / 64] |= std::uint64_t{1} << (call % 64);
+    }
+    bool operator==(const CallStates&) const = default;
+};
+
+enum class PlanKind { insertRow, insertRowKeyFromDatabase, logInsert, existence };
+
+struct PlanKey {
+    const NEBOrmClass* recordClass;
+    PlanKind kind;
+    CallStates states;
+    bool operator==(const PlanKey&) const = default;
+};
+
+struct PlanKeyHash {
+    std::size_t operator()(const PlanKey& key) const {
+        std::size_t h = std::hash<const void*>()(key.recordClass) ^ (static_cast<std::size_t>(key.kind) << 1);
+        for (int i = 0; i < 2; ++i)
+            h = h * 1099511628211ULL ^ key.states.taken[i] ^ (key.states.nullObject[i] * 0x9e3779b97f4a7c15ULL);
+        return h;
+    }
+};
+
+// A kept statement: its text, and for each of its parameters in order the call that gives its value.
+struct SavePlan {
+    std::string text;
+    std::vector<std::size_t> boundCalls;
+};
+
+// Past kMaxSavePlans no more plans are kept (the saves then go the builders' way). Thread-safe.
+constexpr std::size_t kMaxSavePlans = 4096;
+
+class SavePlans {
+public:
+    std::shared_ptr<const SavePlan> find(const PlanKey& key) {
+        std::lock_guard lock(m_mutex);
+        auto found = m_plans.find(key);
+        return found == m_plans.end() ? nullptr : found->second;
+    }
+    void keep(const PlanKey& key, std::shared_ptr<const SavePlan> plan) {
+        std::lock_guard lock(m_mutex);
+        if (m_plans.size() < kMaxSavePlans) m_plans.emplace(key, std::move(plan));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<PlanKey, std::shared_ptr<const SavePlan>, PlanKeyHash> m_plans;
+};
+
+SavePlans& savePlans() {
+    static auto* plans = new SavePlans;  // never destroyed: records may be saved until the process ends
+    return *plans;
+}
+
+// The plan of a statement just built the builders' way, when its shape tells its text: the calls whose values it
+// bound, in order.
+// The value lists of the kept statements are recycled per thread: a save fills two or three of them, and
+// allocating them afresh for every record costs more than filling them. A list is taken empty (with the capacity of
+// an earlier one) and given back once its statement ran; a save inside another one simply takes other lists.
+constexpr std::size_t kSpareBindings = 4;
+
+std::vector<ns::Array>& spareBindings() {
+    thread_local std::vector<ns::Array> spare;
+    return spare;
+}
+
+ns::Array takeBindings(std::size_t count) {
+    std::vector<ns::Array>& spare = spareBindings();
+    ns::Array bindings;
+    if (!spare.empty()) {
+        bindings = std::move(spare.back());
+        spare.pop_back();
+        bindings.clear();
+    }
+    bindings.reserve(count);
+    return bindings;
+}
+
+void giveBackBindings(ns::Array&& bindings) {
+    std::vector<ns::Array>& spare = spareBindings();
+    if (spare.size() < kSpareBindings) spare.push_back(std::move(bindings));
+}
+
+// `sourceOfCall` tells, for each call, the position the plan's user reads its value from.
+std::shared_ptr<const SavePlan> planOf(const StatementValues& values, std::string text,
+                                       const std::vector<std::size_t>& sourceOfCall) {
+    if (!values.shaped() || sourceOfCall.size() != values.calls().size()) return nullptr;
+    auto plan = std::make_shared<SavePlan>();
+    plan->text = std::move(text);
+    const std::vector<StatementValues::Call>& calls = values.calls();
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].parameter) plan->boundCalls.push_back(sourceOfCall[i]);
+    if (plan->boundCalls.size() != values.bindings().size()) return nullptr;
+    return plan;
+}
 
 // A field's value without a copy; nil for a name the class does not have.
 const ns::Value& fieldValue(const NEBOrmModel& record, std::string_view field) {
@@ -1187,6 +1317,96 @@ struct BoundStatement {
     ns::Array bindings;
 };
 
+// The calls of the change-log row of a new record after its four fixed ones (log_transfer, log_transfer2,
+// log_action, log_date), as logInsertStatement makes them for the record class: the required columns and the key
+// (without a formatter), then the log's other columns in order (each with its formatter). Built once per class.
+struct LogInsertLayout {
+    struct Column {
+        int slot{-1};  // the record's slot the value is read from; -1: none (nil)
+        const ns::DateFormatter* formatter{nullptr};
+    };
+    std::vector<Column> columns;
+};
+
+constexpr std::size_t kFixedLogCalls = 4;
+
+std::shared_ptr<const LogInsertLayout> logInsertLayout(const NEBOrmClass& record, const NEBOrmClass& log) {
+    // Never destroyed: records may be saved until the process ends.
+    static auto* mutex = new std::mutex;
+    static auto* layouts = new std::unordered_map<const NEBOrmClass*, std::shared_ptr<const LogInsertLayout>>;
+    {
+        std::lock_guard lock(*mutex);
+        auto found = layouts->find(&record);
+        if (found != layouts->end()) return found->second;
+    }
+    auto layout = std::make_shared<LogInsertLayout>();
+    const std::vector<std::string>& logColumns = log.columnsNamesArray();
+    const std::vector<const ns::DateFormatter*>& logFormatters = log.columnDateFormatters();
+    std::vector<std::size_t> remaining;
+    for (std::size_t i = 0; i < logColumns.size(); ++i)
+        if (!contains(log.columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
+    for (const std::vector<std::string>* always : {&log.notNull(), &record.primaryKey()}) {
+        for (const std::string& column : *always) {
+            layout->columns.push_back({record.slotOf(column), nullptr});
+            std::erase_if(remaining, [&](std::size_t i) { return logColumns[i] == column; });
+        }
+    }
+    for (std::size_t i : remaining) layout->columns.push_back({record.slotOf(logColumns[i]), logFormatters[i]});
+    std::lock_guard lock(*mutex);
+    return layouts->emplace(&record, std::move(layout)).first->second;
+}
+
+const ns::Value& slotValueOr(const NEBOrmModel& record, int slot) {
+    static const ns::Value kNil;
+    return slot >= 0 ? record.slotValue(static_cast<std::size_t>(slot)) : kNil;
+}
+
+// The kept change-log row of a new record, when its class and column set have one; nullopt otherwise (also for a
+// value the builder writes itself).
+std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBOrmClass& record, const NEBOrmClass& log,
+                                            std::string_view action, PlanKey& key,
+                                            std::shared_ptr<const LogInsertLayout>& layout) {
+    layout = logInsertLayout(record, log);
+    const std::size_t calls = kFixedLogCalls + layout->columns.size();
+    if (calls > CallStates::kMaxCalls) return std::nullopt;
+    key = PlanKey{&record, PlanKind::logInsert, {}};
+    for (std::size_t k = 0; k < kFixedLogCalls; ++k) key.states.take(k, false);
+    for (std::size_t k = 0; k < layout->columns.size(); ++k) {
+        const ns::Value& value = slotValueOr(model, layout->columns[k].slot);
+        if (value.isNullObject())
+            key.states.take(kFixedLogCalls + k, true);
+        else if (StatementValues::isBindable(value))
+            key.states.take(kFixedLogCalls + k, false);
+        else
+            return std::nullopt;
+    }
+    std::shared_ptr<const SavePlan> plan = savePlans().find(key);
+    if (!plan) return std::nullopt;
+    NEBDateFormatterPtr logDateFormatter = log.dateFormatterForColumn("log_date");
+    BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
+    for (std::size_t k : plan->boundCalls) {
+        switch (k) {
+            case 0:
+            case 1:
+                statement.bindings.emplace_back(0);
+                break;
+            case 2:
+                statement.bindings.emplace_back(std::string(action));
+                break;
+            case 3:
+                statement.bindings.push_back(
+                    StatementValues::boundValue(ns::Value(ns::Date::now()), logDateFormatter.get()));
+                break;
+            default: {
+                const LogInsertLayout::Column& column = layout->columns[k - kFixedLogCalls];
+                statement.bindings.push_back(
+                    StatementValues::boundValue(slotValueOr(model, column.slot), column.formatter));
+            }
+        }
+    }
+    return statement;
+}
+
 // The change-log row of the record for an action, in either mode (see getLogInsertStatementForAction).
 std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::string_view action, StatementMode mode,
                                                  ns::Error* error) {
@@ -1202,6 +1422,14 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
     if (isUpdate && !model.originalRecordDictionaryIfAny()) {
         ns::setError(error, ns::Error(ns::format(kAddToLogError, record.table()), -1));
         return std::nullopt;
+    }
+    // A new record's log row names the same columns record after record: kept per class and column set.
+    PlanKey planKey{};
+    std::shared_ptr<const LogInsertLayout> layout;
+    const bool plannable = mode == StatementMode::parameters && isInsert;
+    if (plannable) {
+        if (std::optional<BoundStatement> kept = keptLogInsert(model, record, *log, action, planKey, layout))
+            return kept;
     }
 
     StatementValues values(mode, "LOG|" + log->table(), log->columnsNamesArray().size());
@@ -1259,6 +1487,14 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
             insert.columnValue(call.column, call.argument(), call.formatter);
         return insert.statement();
     });
+    // Kept when the calls were those of the layout (keptLogInsert computed the key of their column set).
+    if (plannable && layout && planKey.recordClass &&
+        values.calls().size() == kFixedLogCalls + layout->columns.size()) {
+        std::vector<std::size_t> identity(values.calls().size());
+        for (std::size_t k = 0; k < identity.size(); ++k) identity[k] = k;
+        if (std::shared_ptr<const SavePlan> made = planOf(values, text, identity))
+            savePlans().keep(planKey, std::move(made));
+    }
     return BoundStatement{std::move(text), values.takeBindings()};
 }
 
@@ -1361,9 +1597,30 @@ bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
 // The statement that reads the stored row of the record's key (each value written with its column's date
 // formatter): for the existence check only "1 AS IsFound", else every column.
 BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& record, bool existenceOnly) {
-    StatementValues values(StatementMode::parameters, (existenceOnly ? "EXISTS|" : "ROW|") + cls.table(),
-                           cls.primaryKey().size());
-    for (const std::string& column : cls.primaryKey())
+    const std::vector<std::string>& key = cls.primaryKey();
+    // The existence check of every save: kept per class and key column set, like the saves' inserts.
+    PlanKey planKey{&cls, PlanKind::existence, {}};
+    bool plannable = existenceOnly && key.size() <= CallStates::kMaxCalls;
+    for (std::size_t i = 0; i < key.size() && plannable; ++i) {
+        const ns::Value& value = fieldValue(record, key[i]);
+        if (value.isNullObject())
+            planKey.states.take(i, true);
+        else if (StatementValues::isBindable(value))
+            planKey.states.take(i, false);
+        else
+            plannable = false;
+    }
+    if (plannable) {
+        if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
+            BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
+            for (std::size_t i : plan->boundCalls)
+                statement.bindings.push_back(
+                    StatementValues::boundValue(fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
+            return statement;
+        }
+    }
+    StatementValues values(StatementMode::parameters, (existenceOnly ? "EXISTS|" : "ROW|") + cls.table(), key.size());
+    for (const std::string& column : key)
         values.where(ns::Value(column), column, fieldValue(record, column), cls.dateFormatterForColumn(column).get());
     std::string text = values.text([&] {
         NEBSqlSelectStatement select;
@@ -1374,6 +1631,12 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
         if (existenceOnly) select.column(ns::Value(NEBSqlExpression::sql("1")), "IsFound");
         return select.statement();
     });
+    if (plannable) {
+        std::vector<std::size_t> identity(key.size());
+        for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = i;
+        if (std::shared_ptr<const SavePlan> made = planOf(values, text, identity))
+            savePlans().keep(planKey, std::move(made));
+    }
     return BoundStatement{std::move(text), values.takeBindings()};
 }
 
@@ -1415,6 +1678,7 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
             } else if (digest) {
                 BoundStatement exists = storedRowStatement(cls, *this, true);
                 update = !c.query(exists.text, exists.bindings, nullptr, nullptr).empty();
+                giveBackBindings(std::move(exists.bindings));
             }
             if (update)
                 updateRow(c, addToLog, *digest);
@@ -1481,45 +1745,85 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     const NEBOrmClass& cls = *m_class;
     const std::vector<std::string>& key = cls.primaryKey();
     const bool keyFromDatabase = !digest && cls.isAutoIncremented();
-    StatementValues values(StatementMode::parameters, "INSERT|" + cls.table(), cls.columnsNamesArray().size());
-    bool anyColumn = false;
     const std::vector<std::string>& columns = cls.columnsNamesArray();
     const std::vector<std::size_t>& slots = cls.columnSlots();
-    const std::vector<ns::Value>& identifiers = cls.columnIdentifiers();
     const std::vector<const ns::DateFormatter*>& formatters = cls.columnDateFormatters();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
+
+    // The column set, as the builders' way below would take it; anything unusual goes that way.
+    PlanKey planKey{&cls, keyFromDatabase ? PlanKind::insertRowKeyFromDatabase : PlanKind::insertRow, {}};
+    bool plannable = columns.size() <= CallStates::kMaxCalls;
+    bool anyColumn = false;
+    for (std::size_t i = 0; i < columns.size() && plannable; ++i) {
         const bool isKey = contains(key, columns[i]);
         if (isKey && keyFromDatabase) continue;
         anyColumn = true;
         const ns::Value& value = m_values[slots[i]];
-        if (isKey && isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, columns[i]));
+        if (isKey && isUnassignedKey(value)) plannable = false;
         if (value.isNil()) continue;
-        values.set(identifiers[i], columns[i], value, formatters[i]);
+        if (value.isNullObject())
+            planKey.states.take(i, true);
+        else if (StatementValues::isBindable(value))
+            planKey.states.take(i, false);
+        else
+            plannable = false;
     }
-    if (!anyColumn) return;
-    const std::string text = values.text([&] {
-        NEBSqlInsertStatement insert;
-        insert.into(cls.table());
-        for (const StatementValues::Call& call : values.calls())
-            insert.columnValue(call.column, call.argument(), call.formatter);
-        return insert.statement();
-    });
+    std::shared_ptr<const SavePlan> plan = plannable && anyColumn ? savePlans().find(planKey) : nullptr;
+
+    std::string text;
+    ns::Array bindings;
+    if (plan) {
+        text = plan->text;
+        bindings = takeBindings(plan->boundCalls.size());
+        for (std::size_t i : plan->boundCalls)
+            bindings.push_back(StatementValues::boundValue(m_values[slots[i]], formatters[i]));
+    } else {
+        StatementValues values(StatementMode::parameters, "INSERT|" + cls.table(), columns.size());
+        std::vector<std::size_t> callColumns;
+        callColumns.reserve(columns.size());
+        anyColumn = false;
+        const std::vector<ns::Value>& identifiers = cls.columnIdentifiers();
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const bool isKey = contains(key, columns[i]);
+            if (isKey && keyFromDatabase) continue;
+            anyColumn = true;
+            const ns::Value& value = m_values[slots[i]];
+            if (isKey && isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, columns[i]));
+            if (value.isNil()) continue;
+            values.set(identifiers[i], columns[i], value, formatters[i]);
+            callColumns.push_back(i);
+        }
+        if (!anyColumn) return;
+        text = values.text([&] {
+            NEBSqlInsertStatement insert;
+            insert.into(cls.table());
+            for (const StatementValues::Call& call : values.calls())
+                insert.columnValue(call.column, call.argument(), call.formatter);
+            return insert.statement();
+        });
+        if (plannable)
+            if (std::shared_ptr<const SavePlan> made = planOf(values, text, callColumns))
+                savePlans().keep(planKey, std::move(made));
+        bindings = values.takeBindings();
+    }
 
     auto writeLogRow = [&] {
         if (!addToLog) return;
         std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert);
-        if (logRow) c.execute(logRow->text, logRow->bindings);
+        if (!logRow) return;
+        c.execute(logRow->text, logRow->bindings);
+        giveBackBindings(std::move(logRow->bindings));
     };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
         // The log row must carry the key the database assigns, so the row goes first.
-        rowId = c.execute(text, values.bindings()).integerValue();
+        rowId = c.execute(text, bindings).integerValue();
         if (rowId != 0) setValueForKey(rowId, key.front());
         writeLogRow();
     } else {
         writeLogRow();
-        rowId = c.execute(text, values.bindings()).integerValue();
+        rowId = c.execute(text, bindings).integerValue();
     }
+    giveBackBindings(std::move(bindings));
     if (rowId != 0) {
         // The key changed only when the database assigned it.
         m_saved = keyFromDatabase || !digest ? hashCode() : digest;

@@ -212,3 +212,49 @@ TEST_F(SynchroCycleTest, ModulesAreRegisteredOnceAndAnnouncedByPacketOrTable) {
     pumpUntil([] { return false; }, 0.1);
     EXPECT_EQ(heard, (Strings{"clients x", "sync_client sync_client"}));
 }
+
+// A pass keeps one connection for all its steps, also with the holder in per-use mode: the database is opened (and
+// keyed) once, not once per step. Between steps the connection is parked, so an ordinary connection opening during
+// a request takes the handle at once; the next step then opens anew.
+TEST_F(SynchroCycleTest, APassOpensTheDatabaseOnceAndOrdinaryConnectionsStillOpenBetweenItsSteps) {
+    ns::ManualClock& manual = useManualClock();
+    AppDBConnection& holder = AppDBConnection::sharedDBConnection();
+    ASSERT_FALSE(holder.useGlobalConnection());
+    saveClient("C1", Value("Ann"));
+    saveNote("C1", 1, "note");
+    ASSERT_TRUE(central->executeCentral("INSERT INTO sync_client (client_code, name) VALUES ('Z1', 'a')"));
+
+    // Reading, both services' packets with their recording, preparing and applying the GET phase: one open.
+    std::uint64_t opens = NEBDbConnection::openCountForTesting();
+    pass();
+    EXPECT_EQ(NEBDbConnection::openCountForTesting() - opens, 1u);
+    EXPECT_EQ(synchro->requests(), 3);  // the packet, its procedure and the second service's packet
+    EXPECT_EQ(localScalar("SELECT count(*) FROM sync_client_log WHERE log_transfer = 1 AND log_transfer2 = 1"), 1);
+    EXPECT_EQ(localScalar("SELECT count(*) FROM sync_client WHERE client_code = 'Z1'"), 1);
+    EXPECT_FALSE(synchro->isExecuting());
+
+    // A screen opens and closes its connection during the first request of the next send phase.
+    saveClient("C2", Value("Bob"));
+    manual.advance(31);
+    bool first = true;
+    bool screenOpened = false;
+    synchro->beforeRequest = [&](const std::string&, const std::string&) {
+        if (!std::exchange(first, false)) return;
+        ns::Error error;
+        std::shared_ptr<NEBDbConnection> screen = holder.connectionWithError(&error);
+        screenOpened = screen && screen->isConnected();
+        holder.closeConnection(screen);
+    };
+    opens = NEBDbConnection::openCountForTesting();
+    synchro->sendingData();
+    EXPECT_TRUE(screenOpened);
+    EXPECT_EQ(NEBDbConnection::openCountForTesting() - opens, 3u);  // reading, the screen, the recording after it
+    EXPECT_EQ(localScalar("SELECT count(*) FROM sync_client_log WHERE log_transfer = 1 AND log_transfer2 = 1"), 2);
+
+    // Once the phase ended nothing holds the handle: an ordinary connection opens without waiting at the gate.
+    ns::Error error;
+    std::shared_ptr<NEBDbConnection> screen = holder.connectionWithError(&error);
+    ASSERT_TRUE(screen) << error.domain;
+    EXPECT_TRUE(screen->isConnected());
+    holder.closeConnection(screen);
+}

@@ -6,6 +6,7 @@
 // transaction ends. Failures of the database throw SqlError with the database's own message.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,17 @@ public:
     // Runs one statement with positional parameters (?1, ?2 ... bound from the values) and answers its rows.
     // Throws SqlError, also when the text holds more than one statement.
     QueryResult query(std::string_view sql, const std::vector<ns::Value>& parameters = {});
+    // Runs one statement written with literal values exactly as query(sql) would, but through a prepared statement
+    // kept for its shape: its literal texts, blobs and numbers become bound parameters, so statements that differ
+    // only in their values are compiled once (with the triggers compiled into them), not once each. A literal
+    // whose bound value could differ from what SQLite makes of it in place (an ORDER BY or GROUP BY number, a
+    // SELECT's result column, which names the column) stays in the text; a statement that has parameters of its
+    // own, or whose shape does not prepare (a literal where SQLite takes only a literal or a name), runs as it
+    // stands. The kept statements are told apart by the restriction they were prepared under. Throws SqlError.
+    QueryResult queryByShape(std::string_view sql);
+    // How many statements this database prepared for queryByShape, and how many of its calls found theirs kept.
+    std::uint64_t shapesPrepared() const { return m_shapesPrepared; }
+    std::uint64_t shapesReused() const { return m_shapesReused; }
     // Runs the body between BEGIN IMMEDIATE and COMMIT; when the body throws, rolls back and throws again.
     void transaction(const std::function<void()>& body);
 
@@ -82,13 +94,20 @@ public:
     std::unique_lock<std::recursive_mutex> lock() { return std::unique_lock<std::recursive_mutex>(m_mutex); }
 
 private:
+    class ShapeCache;
+
     explicit CentralDatabase(sqlite3* handle);
     static int authorize(void* self, int action, const char*, const char*, const char*, const char*);
     [[noreturn]] void fail(int code) const;
+    // The real number SQLite reads from a numeric literal (its own conversion, so the bound value is exact).
+    double realOfLiteral(std::string_view literal);
 
     sqlite3* m_handle{nullptr};
     std::recursive_mutex m_mutex;
     bool m_restricted{false};
+    std::unique_ptr<ShapeCache> m_shapes;
+    std::uint64_t m_shapesPrepared{0};
+    std::uint64_t m_shapesReused{0};
 };
 
 }  // namespace devserver

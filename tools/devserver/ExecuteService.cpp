@@ -1,5 +1,7 @@
 #include "ExecuteService.h"
 
+#include <atomic>
+#include <chrono>
 #include <vector>
 
 #include "CentralDatabase.h"
@@ -31,9 +33,29 @@ std::string argumentsJson(const std::vector<ProcedureArgument>& arguments) {
     return ns::JSON::serialize(ns::Value(std::move(list))).value_or("[]");
 }
 
+std::atomic<std::int64_t> g_busyNanoseconds{0};
+
+// Adds the time from its creation to its end to the services' busy time.
+class BusyTime {
+public:
+    BusyTime() = default;
+    BusyTime(const BusyTime&) = delete;
+    BusyTime& operator=(const BusyTime&) = delete;
+    ~BusyTime() {
+        g_busyNanoseconds +=
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start{std::chrono::steady_clock::now()};
+};
+
 }  // namespace
 
+double ExecuteService::busySeconds() { return static_cast<double>(g_busyNanoseconds.load()) * 1e-9; }
+
 ExecuteOutcome ExecuteService::run(std::string_view sql, const ns::Value& terminal, bool answerRows) {
+    BusyTime busy;
     std::vector<ServerStatement> statements;
     try {
         statements = SqlDialect::translate(sql);
@@ -60,14 +82,17 @@ ExecuteOutcome ExecuteService::run(std::string_view sql, const ns::Value& termin
                 QueryResult result;
                 ns::Array procedureRows;
                 switch (statement.kind) {
+                    // A packet repeats a few statement shapes with different values: each shape is compiled
+                    // once (with its table's change-log triggers), not once per statement.
                     case ServerStatement::Kind::Sql: {
                         CentralDatabase::Restriction restriction(m_database);
-                        result = m_database.query(statement.sql);
+                        result = m_database.queryByShape(statement.sql);
                         break;
                     }
                     case ServerStatement::Kind::GuardedInsert: {
                         CentralDatabase::Restriction restriction(m_database);
-                        if (m_database.query(statement.guard).rows.empty()) m_database.query(statement.sql);
+                        if (m_database.queryByShape(statement.guard).rows.empty())
+                            m_database.queryByShape(statement.sql);
                         break;
                     }
                     case ServerStatement::Kind::Procedure: {

@@ -41,6 +41,10 @@ public:
     // Runs the text for the device (a string, or null). With answerRows false the rows are dropped (a "nonquery").
     ExecuteOutcome run(std::string_view sql, const ns::Value& terminal, bool answerRows);
 
+    // The time every service of the process has spent in run() so far, in seconds: what a benchmark subtracts to
+    // tell a device's share of a request from the service's. Thread-safe.
+    static double busySeconds();
+
 private:
     CentralDatabase& m_database;
     ProcedureRegistry& m_procedures;
