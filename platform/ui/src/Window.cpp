@@ -189,9 +189,8 @@ void Window::deliverTouches(Event& event) {
         if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled) finished.push_back(t);
     }
     for (const auto& r : recognizers) r->forgetTouches(finished);
-    std::erase_if(m_activeTouches, [&](const TouchPtr& t) {
-        return std::find(finished.begin(), finished.end(), t) != finished.end();
-    });
+    std::erase_if(m_activeTouches,
+                  [&](const TouchPtr& t) { return std::find(finished.begin(), finished.end(), t) != finished.end(); });
     for (const auto& r : recognizers) r->resetIfFinished();
     m_currentEvent = outerEvent;
 }

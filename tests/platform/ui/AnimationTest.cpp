@@ -39,9 +39,16 @@ protected:
 
 TEST_F(AnimationTest, ChangesApplyAtOnceAndCompletionsFollowTheClock) {
     auto view = View::create(Rect(0, 0, 10, 10));
-    View::animate(0.3, 0, 0, [&] { view->setAlpha(0.5); }, record("a"));
-    View::animate(0.1, 0.1, ViewAnimationOptionCurveLinear, [&] { view->setCenter({50, 50}); }, record("b"));
-    View::animate(0, [&] { view->setHidden(true); }, record("c"));
+    View::animate(
+        0.3, 0, 0, [&] { view->setAlpha(0.5); }, record("a"));
+    View::animate(
+        0.1, 0.1, ViewAnimationOptionCurveLinear,
+        [&] {
+            view->setCenter({50, 50});
+        },
+        record("b"));
+    View::animate(
+        0, [&] { view->setHidden(true); }, record("c"));
     EXPECT_DOUBLE_EQ(view->alpha(), 0.5);
     EXPECT_EQ(view->center(), (Point{50, 50}));
     EXPECT_TRUE(view->isHidden());
@@ -59,15 +66,17 @@ TEST_F(AnimationTest, ChangesApplyAtOnceAndCompletionsFollowTheClock) {
 
 TEST_F(AnimationTest, NestedAnimationsInheritTheDurationAndChainedOnesFollow) {
     double inherited = -1;
-    View::animate(0.5, 0, 0,
-                  [&] {
-                      View::animate(0.2, [&] { inherited = View::inheritedAnimationDuration(); }, record("inner"));
-                      View::animate(0.2, 0, ViewAnimationOptionOverrideInheritedDuration, {}, record("override"));
-                  },
-                  [&](bool) {
-                      log.push_back("outer");
-                      View::animate(0.25, {}, record("chained"));
-                  });
+    View::animate(
+        0.5, 0, 0,
+        [&] {
+            View::animate(
+                0.2, [&] { inherited = View::inheritedAnimationDuration(); }, record("inner"));
+            View::animate(0.2, 0, ViewAnimationOptionOverrideInheritedDuration, {}, record("override"));
+        },
+        [&](bool) {
+            log.push_back("outer");
+            View::animate(0.25, {}, record("chained"));
+        });
     EXPECT_DOUBLE_EQ(inherited, 0.5);
     EXPECT_DOUBLE_EQ(View::inheritedAnimationDuration(), 0);
     advance(0.21);
@@ -105,8 +114,8 @@ TEST_F(AnimationTest, TransitionsAreNamedLayerAnimationsRemovedWhenDone) {
     auto container = View::create(Rect(0, 0, 100, 100));
     auto label = View::create(Rect(0, 0, 10, 10));
     container->addSubview(label);
-    View::transition(label, 0.3, ViewAnimationOptionTransitionCrossDissolve, [&] { label->setTag(7); },
-                     record("dissolve"));
+    View::transition(
+        label, 0.3, ViewAnimationOptionTransitionCrossDissolve, [&] { label->setTag(7); }, record("dissolve"));
     EXPECT_EQ(label->tag(), 7);
     auto t = std::dynamic_pointer_cast<Transition>(label->layer()->animationForKey(kTransitionKey));
     ASSERT_TRUE(t);

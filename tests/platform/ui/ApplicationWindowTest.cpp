@@ -141,7 +141,8 @@ TEST(Screen, CaptureAndMirroringPostTheirNotifications) {
     EXPECT_TRUE(screen->isCaptured()) << "mirroring still captures";
     seen.clear();
     screen->setMirrored(false);
-    EXPECT_EQ(seen, (std::vector<std::string>{UIScreenDidDisconnectNotification, UIScreenCapturedDidChangeNotification}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{UIScreenDidDisconnectNotification, UIScreenCapturedDidChangeNotification}));
     EXPECT_FALSE(screen->isCaptured());
     EXPECT_EQ(Screen::screens().size(), 1u);
 }

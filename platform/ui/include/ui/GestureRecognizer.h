@@ -235,10 +235,10 @@ private:
     Point centroidInWindow() const;
     unsigned m_minTouches{1};
     unsigned m_maxTouches{~0u};
-    Point m_origin;       // in window coordinates
-    Point m_lastPoint;    // in window coordinates
+    Point m_origin;     // in window coordinates
+    Point m_lastPoint;  // in window coordinates
     double m_lastTime{0};
-    Point m_velocity;     // in window coordinates, points per second
+    Point m_velocity;  // in window coordinates, points per second
 };
 
 enum SwipeGestureRecognizerDirection : unsigned {
