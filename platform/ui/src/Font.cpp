@@ -92,18 +92,37 @@ void loadTable(Registry& r) {
         if (key.isString() && name.isString()) r.systemFonts[key.string()] = name.string();
 }
 
-// A font configuration that knows only the faces of the folder: no system folders, no user configuration.
+std::string xmlEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// A font configuration that knows only the faces of the folder: no system folders, no user configuration. Its
+// cache goes to the application's caches folder (never the user's home).
 FcConfig* privateConfig(const std::string& folder) {
-    FcConfig* config = FcConfigCreate();
-    if (!config) return nullptr;
     bool isDirectory = false;
-    if (ns::FileManager::defaultManager().fileExists(folder, &isDirectory) && isDirectory) {
-        if (!FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.c_str())))
-            ns::NSLog("Font: cannot register the fonts of " + folder);
-    } else {
+    if (!ns::FileManager::defaultManager().fileExists(folder, &isDirectory) || !isDirectory) {
         ns::NSLog("Font: the font folder " + folder + " is missing");
     }
-    FcConfigBuildFonts(config);
+    const std::string cache =
+        ns::appendingPathComponent(ns::FileManager::defaultManager().cachesDirectory(), "fontconfig");
+    const std::string xml = "<?xml version=\"1.0\"?><fontconfig><dir>" + xmlEscaped(folder) + "</dir><cachedir>" +
+                            xmlEscaped(cache) + "</cachedir></fontconfig>";
+    FcConfig* config = FcConfigCreate();
+    if (!config) return nullptr;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) ||
+        !FcConfigBuildFonts(config)) {
+        ns::NSLog("Font: cannot register the fonts of " + folder);
+    }
     return config;
 }
 
