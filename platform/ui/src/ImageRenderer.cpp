@@ -13,7 +13,8 @@ ImageRenderer::ImageRenderer(Size size, Float scale, bool opaque)
     : m_size(size), m_scale(scale > 0 && std::isfinite(scale) ? scale : Image::mainScreenScale()), m_opaque(opaque) {}
 
 ImagePtr ImageRenderer::image(const Actions& actions) const {
-    const Float w = std::ceil(m_size.width * m_scale), h = std::ceil(m_size.height * m_scale);
+    // Sizes a hair above a whole number (from rotations and divisions) do not gain a pixel.
+    const Float w = std::ceil(m_size.width * m_scale - 1e-6), h = std::ceil(m_size.height * m_scale - 1e-6);
     if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > Image::kMaxDimension ||
         h > Image::kMaxDimension || w * h > Image::kMaxPixelCount) {
         ns::NSLog("ImageRenderer: no bitmap of " + toString(m_size) + " points at scale " + std::to_string(m_scale));
