@@ -49,6 +49,10 @@ struct ConstraintInfo {
     LayoutSolver::Expression expression;
     LayoutSolver::Relation relation{LayoutSolver::Relation::Equal};
     double priority{LayoutSolver::kRequired};
+    // Required equalities carry a dummy marker only once their constant has been changed: dummies stay in every
+    // row that depends on the constraint, which would make long chains quadratic. Without it, removing the
+    // constraint or changing its constant rebuilds the tableau (linear), and marks it tracked from then on.
+    bool tracked{false};
     Tag tag;
 };
 
@@ -309,6 +313,7 @@ struct LayoutSolver::Impl {
                 objectiveAddError(tag.other, 1.0);
             }
         } else if (required) {
+            if (!info.tracked) return finishRow(row);
             tag.marker = newSymbol(SymType::Dummy);
             tag.markerCoeff = 1.0;
             cellAdd(kNone, row, tag.marker, 1.0);
@@ -322,11 +327,14 @@ struct LayoutSolver::Impl {
             objectiveAddError(tag.marker, 1.0);
             objectiveAddError(tag.other, 1.0);
         }
+        return finishRow(row);
+    }
+    static Row finishRow(Row& row) {
         if (row.constant < 0) {
             row.constant = -row.constant;
             for (auto& cell : row.cells) cell.second = -cell.second;
         }
-        return row;
+        return std::move(row);
     }
     Sym chooseSubject(const Row& row, const Tag& tag) const {
         Sym external = kNone;
@@ -415,7 +423,9 @@ struct LayoutSolver::Impl {
             }
             subject = tag.marker;
         }
-        if (subject == kNone) {
+        if (subject == kNone && tag.marker == kNone && allDummies) {
+            // A required equality that the others already imply: nothing to add to the tableau.
+        } else if (subject == kNone) {
             if (!addWithArtificial(row, tag)) return Result::UnsatisfiableRequired;
         } else {
             solveFor(row, subject);
@@ -429,9 +439,33 @@ struct LayoutSolver::Impl {
         return Result::Ok;
     }
 
+    // Builds the tableau again from the constraints, in the order they were first added. Answers false when one of
+    // them is refused (only possible after a changed constant; that one is then missing).
+    bool rebuild() {
+        std::vector<std::pair<std::uint32_t, ConstraintInfo>> all(constraints.begin(), constraints.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        rows.clear();
+        columns.clear();
+        levels.clear();
+        infeasible.clear();
+        constraints.clear();
+        bool ok = true;
+        for (auto& [id, info] : all) ok = add(std::move(info), id) == Result::Ok && ok;
+        return ok;
+    }
+
     void remove(std::uint32_t id) {
         auto it = constraints.find(id);
         const Tag tag = it->second.tag;
+        if (tag.marker == kNone) {
+            for (const auto& term : it->second.expression.terms) {
+                auto vit = constraintsOfVariable.find(term.first.id);
+                if (vit != constraintsOfVariable.end()) vit->second.erase(id);
+            }
+            constraints.erase(it);
+            rebuild();
+            return;
+        }
         for (const auto& term : it->second.expression.terms) {
             auto vit = constraintsOfVariable.find(term.first.id);
             if (vit != constraintsOfVariable.end()) vit->second.erase(id);
@@ -496,7 +530,7 @@ struct LayoutSolver::Impl {
             }
             return dualOptimize();
         };
-        if (typeOf(tag.marker) == SymType::Dummy && rows.count(tag.marker)) return false;
+        if (tag.marker == kNone || (typeOf(tag.marker) == SymType::Dummy && rows.count(tag.marker))) return false;
         info.expression.constant += delta;
         if (apply(delta)) return true;
         info.expression.constant -= delta;
@@ -590,18 +624,20 @@ LayoutSolver::Result LayoutSolver::setConstant(Constraint c, double constant) {
     const double delta = constant - it->second.expression.constant;
     if (delta == 0) return Result::Ok;
     if (!m_impl->shiftConstant(it->second, delta)) {
-        // A required equality whose dummy is basic cannot be shifted in place: replace it, keeping the old one
-        // when the new constant is refused.
-        ConstraintInfo info = it->second;
-        if (m_impl->typeOf(info.tag.marker) == SymType::Dummy && m_impl->rows.count(info.tag.marker)) {
-            m_impl->remove(c.id);
-            ConstraintInfo changed = info;
-            changed.expression.constant = constant;
-            if (m_impl->add(changed, c.id) == Result::Ok) {
+        // A required equality without its dummy (or with the dummy basic) cannot be shifted in place: rebuild with
+        // the new constant, tracked from now on, and with the old one again when the new one is refused.
+        const ConstraintInfo info = it->second;
+        if (info.tag.marker == kNone || m_impl->typeOf(info.tag.marker) == SymType::Dummy) {
+            it->second.expression.constant = constant;
+            it->second.tracked = true;
+            if (m_impl->rebuild()) {
                 m_impl->refreshStays();
                 return Result::Ok;
             }
-            m_impl->add(info, c.id);
+            ConstraintInfo old = info;
+            old.tracked = true;
+            m_impl->constraints[c.id] = old;
+            m_impl->rebuild();
         }
         ns::NSLog("LayoutSolver: refused a new constant that conflicts with the required set: " +
                   m_impl->describe(info.expression, info.relation));
