@@ -80,6 +80,10 @@ struct LayoutSolver::Impl {
     std::unordered_map<Sym, EditInfo> edits;
     std::unordered_map<Sym, std::unordered_set<std::uint32_t>> constraintsOfVariable;
     std::size_t liveVariables{0};
+    // Symbols whose objective coefficients changed since the objective was last found optimal: only they can be
+    // entering candidates, so the search does not scan whole objective rows on every step.
+    std::vector<Sym> dirty;
+    std::vector<char> isDirty;
     std::size_t stayCount{0};
 
     // ---- Symbols ----
@@ -168,7 +172,11 @@ struct LayoutSolver::Impl {
                 if (isRestricted(b) && row.constant < 0) infeasible.push_back(b);
             }
         }
-        for (auto& level : levels) substitutePlain(level.row, s, def);
+        for (auto& level : levels) {
+            if (!level.row.cells.count(s)) continue;
+            substitutePlain(level.row, s, def);
+            for (const auto& cell : def.cells) markDirty(cell.first);
+        }
         if (artificial) substitutePlain(*artificial, s, def);
     }
     void pivot(Sym entering, Sym leaving) {
@@ -180,6 +188,16 @@ struct LayoutSolver::Impl {
     }
 
     // ---- Objective ----
+    void markDirty(Sym s) {
+        if (isDirty.size() <= s) isDirty.resize(symbols.size() + 64, 0);
+        if (isDirty[s]) return;
+        isDirty[s] = 1;
+        dirty.push_back(s);
+    }
+    void clearDirty() {
+        for (Sym s : dirty) isDirty[s] = 0;
+        dirty.clear();
+    }
     Level& levelFor(double priority) {
         auto it = std::find_if(levels.begin(), levels.end(), [&](const Level& l) { return l.priority <= priority; });
         if (it != levels.end() && it->priority == priority) return *it;
@@ -194,10 +212,13 @@ struct LayoutSolver::Impl {
     void objectiveAddError(Sym error, double sign) {
         Level& level = levelFor(symbols[error].priority);
         auto it = rows.find(error);
-        if (it != rows.end())
+        if (it != rows.end()) {
             addRowTo(kNone, level.row, it->second, sign);
-        else
+            for (const auto& cell : it->second.cells) markDirty(cell.first);
+        } else {
             cellAdd(kNone, level.row, error, sign);
+            markDirty(error);
+        }
     }
 
     // ---- Simplex steps ----
@@ -221,18 +242,29 @@ struct LayoutSolver::Impl {
         return found;
     }
     // The entering symbol for the lexicographic objective: the lowest symbol whose coefficient vector is negative.
-    Sym mainEntering() const {
-        for (std::size_t i = 0; i < levels.size(); ++i) {
-            Sym found = kNone;
-            for (const auto& [s, c] : levels[i].row.cells) {
-                if (c >= -kEpsilon || typeOf(s) == SymType::Dummy) continue;
-                bool higherZero = true;
-                for (std::size_t j = 0; j < i && higherZero; ++j) higherZero = nearZero(objectiveAt(j, s));
-                if (higherZero && (found == kNone || s < found)) found = s;
+    // Only the dirty symbols are looked at; those found non-negative leave the dirty list.
+    Sym mainEntering() {
+        Sym found = kNone;
+        std::size_t kept = 0;
+        for (Sym s : dirty) {
+            bool negative = false;
+            if (typeOf(s) != SymType::Dummy && !rows.count(s)) {
+                for (std::size_t i = 0; i < levels.size(); ++i) {
+                    const double c = objectiveAt(i, s);
+                    if (nearZero(c)) continue;
+                    negative = c < 0;
+                    break;
+                }
             }
-            if (found != kNone) return found;
+            if (!negative) {
+                isDirty[s] = 0;
+                continue;
+            }
+            dirty[kept++] = s;
+            if (found == kNone || s < found) found = s;
         }
-        return kNone;
+        dirty.resize(kept);
+        return found;
     }
     bool optimizeMain() {
         for (std::size_t guard = 0;; ++guard) {
@@ -448,6 +480,7 @@ struct LayoutSolver::Impl {
         columns.clear();
         levels.clear();
         infeasible.clear();
+        clearDirty();
         constraints.clear();
         bool ok = true;
         for (auto& [id, info] : all) ok = add(std::move(info), id) == Result::Ok && ok;
