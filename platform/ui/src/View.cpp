@@ -218,7 +218,7 @@ void View::insertSubviewBelow(const ViewPtr& view, const View* sibling) {
     insertSubviewHooked(view, index);
 }
 
-void View::insertSubviewHooked(const ViewPtr& view, std::size_t index) {
+void View::insertSubviewHooked(ViewPtr view, std::size_t index) {
     auto self = std::static_pointer_cast<View>(shared_from_this());
     auto oldSuper = view->superview();
     if (oldSuper.get() == this) {
@@ -232,6 +232,7 @@ void View::insertSubviewHooked(const ViewPtr& view, std::size_t index) {
     }
     const auto oldWindow = view->window();
     const auto newWindow = window();
+    const ColorPtr oldTint = view->tintColor();
     if (oldSuper) oldSuper->willRemoveSubview(view);
     view->willMoveToSuperview(self);
     if (oldWindow != newWindow) forEachInTree(view, [&](const ViewPtr& v) { v->willMoveToWindow(newWindow); });
@@ -245,7 +246,7 @@ void View::insertSubviewHooked(const ViewPtr& view, std::size_t index) {
     view->didMoveToSuperview();
     didAddSubview(view);
     // The inherited tint may differ in the new place.
-    if (!view->m_tintColor) view->notifyTintChange();
+    if (!view->m_tintColor && !colorsEqual(oldTint, view->tintColor())) view->notifyTintChange();
     view->setNeedsLayout();
     setNeedsLayout();
 }
@@ -266,6 +267,7 @@ void View::detachFromSuperview(bool runHooks) {
     if (!parent) return;
     auto self = std::static_pointer_cast<View>(shared_from_this());
     const auto oldWindow = window();
+    const ColorPtr oldTint = tintColor();
     if (runHooks) {
         parent->willRemoveSubview(self);
         willMoveToSuperview(nullptr);
@@ -279,7 +281,7 @@ void View::detachFromSuperview(bool runHooks) {
         parent->setNeedsLayout();
         if (oldWindow) forEachInTree(self, [&](const ViewPtr& v) { v->didMoveToWindow(); });
         didMoveToSuperview();
-        if (!m_tintColor) notifyTintChange();
+        if (!m_tintColor && !colorsEqual(oldTint, tintColor())) notifyTintChange();
     }
 }
 

@@ -24,6 +24,10 @@
 #include "ui/Color.h"
 #include "ui/Geometry.h"
 
+namespace ns {
+class Timer;
+}
+
 namespace ui {
 
 class Layer;
@@ -156,6 +160,8 @@ public:
     unsigned displayRequests() const { return m_displayRequests; }
 
     // ---- Animations kept by key ----
+    // Adds (replacing the one under the same key, which stops unfinished) an animation that completes through the
+    // main run loop after its total time on the clock (see Animation.h).
     void addAnimation(std::shared_ptr<Animation> animation, const std::string& key);
     std::shared_ptr<Animation> animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
@@ -207,6 +213,8 @@ private:
     std::weak_ptr<LayerDelegate> m_delegate;
     unsigned m_displayRequests{0};
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> m_animations;
+    // The completion timer of each running animation, by key.
+    std::vector<std::pair<std::string, std::shared_ptr<ns::Timer>>> m_animationTimers;
 };
 
 enum class LineCap { Butt, Round, Square };

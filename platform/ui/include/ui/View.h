@@ -335,8 +335,9 @@ private:
     friend class Window;
 
     void attachLayer();
-    // Moves `view` into this view's list at `index` (clamped), running the hooks in the platform's order.
-    void insertSubviewHooked(const ViewPtr& view, std::size_t index);
+    // Moves `view` into this view's list at `index` (clamped), running the hooks in the platform's order. Takes
+    // the pointer by value: callers pass elements of the list it changes.
+    void insertSubviewHooked(ViewPtr view, std::size_t index);
     void detachFromSuperview(bool runHooks);
     void placeSublayer(const ViewPtr& view, std::size_t index);
     void sizeChanged(Size oldSize);
