@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include <cstdlib>
+
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ui/Window.h"
@@ -18,6 +20,22 @@ Application& Application::sharedApplication() {
     // outlives every observer at exit.
     static auto* instance = new std::shared_ptr<Application>(new Application);
     return **instance;
+}
+
+void Application::exitProcess(int status) {
+    ExitHandler handler;
+    {
+        std::lock_guard lock(m_exitMutex);
+        handler = m_exitHandler;
+    }
+    if (!handler) std::exit(status);
+    handler(status);
+}
+
+Application::ExitHandler Application::setExitHandler(ExitHandler handler) {
+    std::lock_guard lock(m_exitMutex);
+    std::swap(m_exitHandler, handler);
+    return handler;
 }
 
 void Application::setApplicationState(ApplicationState state) {

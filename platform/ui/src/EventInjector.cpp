@@ -1,7 +1,10 @@
 #include "ui/EventInjector.h"
 
+#include <algorithm>
+
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
+#include "ui/ScrollView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -80,6 +83,44 @@ void EventInjector::longPress(Window& window, Point point, double seconds) {
     auto touch = touchDown(window, point);
     wait(seconds);
     touchUp(window, touch);
+}
+
+bool EventInjector::scroll(Window& window, Point point, Point delta) {
+    ViewPtr view = window.hitTest(window.convertPointFromView(point, nullptr), nullptr);
+    for (; view; view = view->superview()) {
+        auto* scrollView = dynamic_cast<ScrollView*>(view.get());
+        if (!scrollView) continue;
+        const Size content = scrollView->contentSize();
+        const Size shown = scrollView->bounds().size;
+        auto clamp = [](Float value, Float max) { return std::max<Float>(0, std::min(value, std::max<Float>(0, max))); };
+        const Point offset = scrollView->contentOffset();
+        scrollView->setContentOffset({clamp(offset.x + delta.x, content.width - shown.width),
+                                      clamp(offset.y + delta.y, content.height - shown.height)});
+        return true;
+    }
+    return false;
+}
+
+bool EventInjector::typeText(const std::string& text) {
+    auto responder = Responder::currentFirstResponder();
+    if (!responder) return false;
+    responder->insertText(text);
+    return true;
+}
+
+bool EventInjector::deleteBackward() {
+    auto responder = Responder::currentFirstResponder();
+    if (!responder) return false;
+    responder->deleteBackward();
+    return true;
+}
+
+void EventInjector::pressKey(Window& window, Key key) {
+    if (auto responder = Responder::currentFirstResponder()) {
+        responder->keyPressed(key);
+        return;
+    }
+    window.keyPressed(key);
 }
 
 }  // namespace ui

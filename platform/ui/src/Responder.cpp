@@ -46,6 +46,10 @@ void Responder::touchesCancelled(const TouchSet& touches, Event* event) {
     if (auto next = nextResponder()) next->touchesCancelled(touches, event);
 }
 
+void Responder::keyPressed(Key key) {
+    if (auto next = nextResponder()) next->keyPressed(key);
+}
+
 const ns::Class& Responder::staticClass() {
     static const ns::Class cls("UIResponder", &ns::Class::rootClass());
     return cls;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/Geometry.h"
 #include "ui/Responder.h"
 
 namespace ui {
@@ -78,6 +79,21 @@ public:
     // calling thread; concurrent calls are serialised.
     void setProtectedDataAvailable(bool available);
 
+    // ---- Status bar (main thread) ----
+    // The status bar's frame in screen coordinates; empty (no status bar shown) until the host sets it.
+    Rect statusBarFrame() const { return m_statusBarFrame; }
+    void setStatusBarFrame(const Rect& frame) { m_statusBarFrame = frame; }
+
+    // ---- Ending the process ----
+    using ExitHandler = std::function<void(int status)>;
+    // Ends the process with the status through the exit handler: std::exit(status) unless a host or a test
+    // installed another (a host ends its loop, a test records the status; either may return). Thread-safe; the
+    // handler runs on the calling thread.
+    void exitProcess(int status);
+    // Installs the handler that exitProcess calls (an empty one restores std::exit) and answers the one it
+    // replaces, so that whoever installed a handler can put the previous one back. Thread-safe.
+    ExitHandler setExitHandler(ExitHandler handler);
+
     // ---- Windows (main thread) ----
     // The live windows, in the order they were created.
     std::vector<std::shared_ptr<Window>> windows() const;
@@ -114,6 +130,9 @@ private:
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::function<bool(const std::string&)> m_openURLHandler;
     std::vector<std::string> m_openedURLs;
+    Rect m_statusBarFrame;
+    std::mutex m_exitMutex;
+    ExitHandler m_exitHandler;
 
     // Serialises the setters across threads, so that the notifications of two changes never interleave;
     // recursive because an observer of one change may make another.

@@ -11,6 +11,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "ui/Geometry.h"
@@ -37,6 +38,18 @@ public:
     static void touchMove(Window& window, const TouchPtr& touch, Point point);
     static void touchUp(Window& window, const TouchPtr& touch);
     static void touchCancel(Window& window, const TouchPtr& touch);
+    // Scrolls the innermost scroll view under the point (window coordinates) by `delta` points of content,
+    // keeping the content offset within the content (the mouse wheel of the desktop host). Answers whether a
+    // scroll view was found.
+    static bool scroll(Window& window, Point point, Point delta);
+
+    // Typed input, sent to the current first responder (Responder::insertText / deleteBackward); answers false
+    // and sends nothing without a first responder.
+    static bool typeText(const std::string& text);
+    static bool deleteBackward();
+    // A key that types no text: to the first responder, or to the window without one.
+    static void pressKey(Window& window, Key key);
+
     // Lets `seconds` pass on the clock (see above), running what comes due on the main run loop.
     static void wait(double seconds);
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ns/Object.h"
@@ -21,6 +22,10 @@ class Event;
 using TouchPtr = std::shared_ptr<Touch>;
 // The touches of one call, in the order they began.
 using TouchSet = std::vector<TouchPtr>;
+
+// Keys of a hardware keyboard that type no text. Keys that do are text: Return types "\n", Tab "\t", and Backspace
+// deletes backward.
+enum class Key { Escape, LeftArrow, RightArrow, UpArrow, DownArrow, Home, End, PageUp, PageDown, ForwardDelete };
 
 class Responder : public ns::Object {
 public:
@@ -51,6 +56,16 @@ public:
     virtual void touchesMoved(const TouchSet& touches, Event* event);
     virtual void touchesEnded(const TouchSet& touches, Event* event);
     virtual void touchesCancelled(const TouchSet& touches, Event* event);
+
+    // ---- Typed input (the platform's key-input protocol) ----
+    // The host's keyboard (or a test, through EventInjector) sends typed text to the first responder only; a
+    // responder that edits text overrides these. The base ignores them and has no text.
+    virtual bool hasText() const { return false; }
+    virtual void insertText(const std::string& text) { (void)text; }
+    virtual void deleteBackward() {}
+    // A key that types no text, sent to the first responder (or the key window without one); the default hands
+    // it to nextResponder(), if any.
+    virtual void keyPressed(Key key);
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
