@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ namespace {
 using namespace ui;
 
 constexpr double kWidth = 1024, kHeight = 768, kScale = 2;
-constexpr int kLabels = 40, kImages = 10, kShapes = 10, kRuns = 7;
+constexpr int kLabels = 40, kImages = 10, kShapes = 10, kRuns = 15;
 constexpr double kNavHeight = 64, kCellWidth = 240, kCellHeight = 66, kTop = 80;
 
 double median(std::vector<double> v) {
@@ -94,6 +95,9 @@ ViewPtr standInScreen(const std::vector<ImagePtr>& images) {
     bar->addSubview(title);
     root->addSubview(bar);
 
+    // The cards lie in a backdrop view under the labels.
+    auto backdrop = View::create(Rect(0, 0, kWidth, kHeight));
+    root->addSubview(backdrop);
     for (int i = 0; i < kShapes; ++i) {
         const Rect f = shapeFrame(i);
         auto shape = ShapeLayer::create();
@@ -103,7 +107,7 @@ ViewPtr standInScreen(const std::vector<ImagePtr>& images) {
         shape->setStrokeColor(Color::rgba(0.7, 0.7, 0.75));
         shape->setLineWidth(1);
         if (i % 2) shape->setLineDashPattern({4, 2});
-        root->layer()->addSublayer(shape);
+        backdrop->layer()->addSublayer(shape);
     }
 
     const auto bold = Font::boldSystemFontOfSize(15);
@@ -155,8 +159,12 @@ struct HandDrawn {
     std::vector<cairo_surface_t*> images;
 
     HandDrawn() {
+        // Only the bundle's faces, as the stand-in registers them; the font cache goes to the temporary folder.
+        const char* xml = "<?xml version=\"1.0\"?><fontconfig><dir>" ORVAN_BUNDLE_DIR
+                          "/Fonts</dir><cachedir>/tmp/bench_render-fontconfig</cachedir></fontconfig>";
         FcConfig* config = FcConfigCreate();
-        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(ORVAN_BUNDLE_DIR "/Fonts"));
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml), FcTrue);
+        FcConfigBuildFonts(config);
         fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
         FcConfigDestroy(config);
@@ -270,10 +278,15 @@ struct HandDrawn {
 
         for (int i = 0; i < 4; ++i) {
             const Rect f = gradientFrame(i);
-            cairo_pattern_t* p =
-                i == 3 ? cairo_pattern_create_radial(f.midX(), f.midY(), 0, f.midX(), f.midY(),
-                                                     std::hypot(f.size.width / 2, f.size.height / 2))
-                       : cairo_pattern_create_linear(f.minX(), f.midY(), f.maxX(), f.midY());
+            // The radial one is drawn in the unit square of its rectangle (an ellipse), as the layer draws it.
+            cairo_pattern_t* p = i == 3 ? cairo_pattern_create_radial(0.5, 0.5, 0, 0.5, 0.5, std::hypot(0.5, 0.5))
+                                        : cairo_pattern_create_linear(f.minX(), f.midY(), f.maxX(), f.midY());
+            if (i == 3) {
+                cairo_matrix_t m;
+                cairo_matrix_init_scale(&m, 1 / f.size.width, 1 / f.size.height);
+                cairo_matrix_translate(&m, -f.minX(), -f.minY());
+                cairo_pattern_set_matrix(p, &m);
+            }
             cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.6, 0.2);
             cairo_pattern_add_color_stop_rgb(p, 0.5, 0.9, 0.2, 0.3);
             cairo_pattern_add_color_stop_rgb(p, 1, 0.5, 0.1, 0.6);
@@ -317,8 +330,24 @@ void renderLine() {
     };
     standIn();  // warm both: fonts loaded, glyphs cached
     byHand();
+    // BENCH_RENDER_PNG=<folder>: writes both pictures there, to compare them by eye.
+    if (const char* folder = std::getenv("BENCH_RENDER_PNG")) {
+        renderer.writePNG(std::string(folder) + "/stand-in.png",
+                          [&](GraphicsContext& c) { screen->layer()->renderInContext(c); });
+        std::vector<std::uint32_t> px = hand.frame();
+        const int w = static_cast<int>(kWidth * kScale), h = static_cast<int>(kHeight * kScale);
+        if (ImagePtr img = Image::fromPixels(w, h, kScale, std::move(px))) {
+            const ns::Data png = img->pngRepresentation();
+            if (FILE* f = std::fopen((std::string(folder) + "/by-hand.png").c_str(), "wb")) {
+                std::fwrite(png.data(), 1, png.size(), f);
+                std::fclose(f);
+            }
+        }
+    }
     std::vector<double> ours, theirs;
-    for (int run = 0; run < kRuns; ++run) {
+    // BENCH_RENDER_RUNS=<n>: more runs (for profiling); never fewer than kRuns.
+    const int runs = std::max(kRuns, std::getenv("BENCH_RENDER_RUNS") ? std::atoi(std::getenv("BENCH_RENDER_RUNS")) : 0);
+    for (int run = 0; run < runs; ++run) {
         ours.push_back(bench::secondsOf(standIn));
         theirs.push_back(bench::secondsOf(byHand));
     }

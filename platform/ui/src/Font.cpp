@@ -36,6 +36,9 @@ struct Registry {
     std::map<std::string, FaceEntry> faces;
     std::map<std::string, std::string> systemFonts;  // "regular" / "bold" / "italic" -> font name
     PangoFontMap* fontMap{nullptr};
+    // Fonts made so far, by name and size: fonts are immutable, and reading a face's metrics costs a Pango
+    // context and two layouts, too much for code that asks for its font at every drawing or cell.
+    std::map<std::pair<std::string, Float>, FontPtr> fonts;
 };
 
 Registry& registry() {
@@ -131,6 +134,7 @@ Registry& loaded() {
     Registry& r = registry();
     if (r.loaded) return r;
     r.path = r.explicitPath.empty() ? ns::Bundle::main()->bundlePath() : r.explicitPath;
+    r.fonts.clear();
     loadTable(r);
     if (r.fontMap) g_object_unref(r.fontMap);
     r.fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
@@ -209,12 +213,14 @@ FontPtr Font::fontWithName(const std::string& name, Float size) {
         ns::NSLog("Font: unknown font name \"" + name + "\"");
         return nullptr;
     }
+    if (auto cached = r.fonts.find({name, size}); cached != r.fonts.end()) return cached->second;
     auto font = std::make_shared<Font>(name, it->second.family, it->second.weight, it->second.italic, size);
     font->readMetrics();
     if (font->m_ascender <= 0) {
         ns::NSLog("Font: the face of \"" + name + "\" cannot be loaded");
         return nullptr;
     }
+    r.fonts.emplace(std::make_pair(name, size), font);
     return font;
 }
 

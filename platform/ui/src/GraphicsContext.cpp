@@ -79,6 +79,20 @@ namespace {
 
 thread_local std::vector<GraphicsContext*> t_contextStack;
 
+// Blend modes whose result may be less opaque than what was there (they copy, cut out or keep only part).
+bool lowersAlpha(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Clear:
+        case BlendMode::Copy:
+        case BlendMode::SourceIn:
+        case BlendMode::DestinationOut:
+        case BlendMode::DestinationIn:
+            return true;
+        default:
+            return false;
+    }
+}
+
 cairo_operator_t toCairo(BlendMode mode) {
     switch (mode) {
         case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
@@ -197,7 +211,10 @@ void GraphicsContext::setLineDash(Float phase, const std::vector<Float>& lengths
 }
 void GraphicsContext::setAlpha(Float alpha) { state().alpha = std::clamp<Float>(std::isfinite(alpha) ? alpha : 1, 0, 1); }
 Float GraphicsContext::alpha() const { return state().alpha; }
-void GraphicsContext::setBlendMode(BlendMode mode) { state().blend = mode; }
+void GraphicsContext::setBlendMode(BlendMode mode) {
+    state().blend = mode;
+    if (lowersAlpha(mode)) m_mayHaveLoweredAlpha = true;
+}
 void GraphicsContext::setShadow(Size offset, Float blur, ColorPtr color) {
     state().shadowOffset = offset;
     state().shadowBlur = std::max<Float>(0, std::isfinite(blur) ? blur : 0);
@@ -337,6 +354,7 @@ void GraphicsContext::strokeRect(const Rect& r) {
 }
 void GraphicsContext::clearRect(const Rect& r) {
     if (!finite(r)) return;
+    m_mayHaveLoweredAlpha = true;
     cairo_save(m_cr);
     cairo_rectangle(m_cr, r.minX(), r.minY(), r.width(), r.height());
     cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
@@ -407,6 +425,7 @@ void GraphicsContext::drawImagePart(const Image& image, const Rect& src, const R
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect, BlendMode blend, Float alpha,
                                 const ColorPtr& tint) {
+    if (lowersAlpha(blend)) m_mayHaveLoweredAlpha = true;
     if (!finite(rect) || rect.isEmpty()) return;
     const Rect dst = rect.standardized();
     const bool asTemplate = image.renderingMode() == ImageRenderingMode::AlwaysTemplate ||

@@ -21,22 +21,32 @@ ImagePtr ImageRenderer::image(const Actions& actions) const {
         return nullptr;
     }
     const int pw = static_cast<int>(w), ph = static_cast<int>(h);
-    std::vector<std::uint32_t> pixels(std::size_t(pw) * ph, m_opaque ? 0xFF000000u : 0u);
+    // An opaque bitmap is filled black through Cairo (its pixel library fills whole rows at once): several times
+    // faster on a screen-sized bitmap than constructing the pixels with the colour.
+    std::vector<std::uint32_t> pixels(std::size_t(pw) * ph);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                    CAIRO_FORMAT_ARGB32, pw, ph, pw * 4);
     cairo_t* cr = cairo_create(surface);
+    if (m_opaque) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
     cairo_scale(cr, m_scale, m_scale);
+    bool loweredAlpha = false;
     {
         GraphicsContext context(cr);
         GraphicsContext::pushContext(context);
         if (actions) actions(context);
         GraphicsContext::popContext();
+        loweredAlpha = context.mayHaveLoweredAlpha();
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    if (m_opaque)
-        for (auto& p : pixels) p |= 0xFF000000u;  // what was drawn translucently stays over black
+    // What was cleared or copied translucently stays over black. Drawing over opaque black otherwise keeps every
+    // pixel opaque, so the pass over the whole bitmap is spared then.
+    if (m_opaque && loweredAlpha)
+        for (auto& p : pixels) p |= 0xFF000000u;
     return Image::fromPixels(pw, ph, m_scale, std::move(pixels));
 }
 

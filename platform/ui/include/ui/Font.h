@@ -28,7 +28,8 @@ enum class FontWeight { UltraLight, Light, Regular, Medium, Semibold, Bold, Heav
 class Font : public ns::Object {
 public:
     // The font of that name at the size (points, above 0), or null with a log line when the name is not in the font
-    // table, the size is not a positive finite number, or the face cannot be loaded.
+    // table, the size is not a positive finite number, or the face cannot be loaded. The same name and size answer
+    // the same (shared, immutable) font until the font bundle changes.
     static FontPtr fontWithName(const std::string& name, Float size);
     // The system fonts at the size (the table's "SystemFonts" entries); null only when the bundle has no fonts.
     static FontPtr systemFontOfSize(Float size);

@@ -129,6 +129,9 @@ public:
 
     // The Cairo context, for the drawing code of the ui library (text).
     _cairo* cairo() const { return m_cr; }
+    // Whether anything drawn so far may have left pixels less opaque than they were (clearRect, or a blend mode
+    // that copies or cuts out). An opaque image renderer restores full opacity over black only then.
+    bool mayHaveLoweredAlpha() const { return m_mayHaveLoweredAlpha; }
 
 private:
     struct State;
@@ -142,6 +145,7 @@ private:
 
     _cairo* m_cr;
     std::vector<State> m_states;
+    bool m_mayHaveLoweredAlpha{false};
 };
 
 }  // namespace ui
