@@ -113,9 +113,9 @@ ViewPtr standInScreen(const std::vector<ImagePtr>& images) {
     const auto bold = Font::boldSystemFontOfSize(15);
     const auto regular = Font::systemFontOfSize(13);
     for (const Cell& c : cells()) {
-        ns::AttributedString text(c.name, ns::Value(ns::Dictionary{{kFontAttributeName, ns::Value(bold)},
-                                                                   {kForegroundColorAttributeName,
-                                                                    ns::Value(Color::rgba(0.1, 0.1, 0.1))}}));
+        ns::AttributedString text(
+            c.name, ns::Value(ns::Dictionary{{kFontAttributeName, ns::Value(bold)},
+                                             {kForegroundColorAttributeName, ns::Value(Color::rgba(0.1, 0.1, 0.1))}}));
         ns::Dictionary detail{{kFontAttributeName, ns::Value(regular)},
                               {kForegroundColorAttributeName, ns::Value(Color::rgba(0.4, 0.4, 0.45))},
                               {kKernAttributeName, ns::Value(0.5)}};
@@ -346,15 +346,17 @@ void renderLine() {
     }
     std::vector<double> ours, theirs;
     // BENCH_RENDER_RUNS=<n>: more runs (for profiling); never fewer than kRuns.
-    const int runs = std::max(kRuns, std::getenv("BENCH_RENDER_RUNS") ? std::atoi(std::getenv("BENCH_RENDER_RUNS")) : 0);
+    const int runs =
+        std::max(kRuns, std::getenv("BENCH_RENDER_RUNS") ? std::atoi(std::getenv("BENCH_RENDER_RUNS")) : 0);
     for (int run = 0; run < runs; ++run) {
         ours.push_back(bench::secondsOf(standIn));
         theirs.push_back(bench::secondsOf(byHand));
     }
     const double a = median(ours), b = median(theirs);
-    std::printf("render: screen of %d labels, %d images, %d shapes, 4 gradients at %gx: stand-in %.2f ms, "
-                "Cairo and Pango by hand %.2f ms, ratio %.2fx (goal <= 1.5x)\n",
-                kLabels, kImages, kShapes, kScale, a * 1000, b * 1000, a / b);
+    std::printf(
+        "render: screen of %d labels, %d images, %d shapes, 4 gradients at %gx: stand-in %.2f ms, "
+        "Cairo and Pango by hand %.2f ms, ratio %.2fx (goal <= 1.5x)\n",
+        kLabels, kImages, kShapes, kScale, a * 1000, b * 1000, a / b);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/Bundle.h"
 #include "ns/Dispatch.h"
 #include "ns/FileManager.h"
@@ -17,7 +18,6 @@
 #include "ns/TimeZone.h"
 #include "ns/UUID.h"
 #include "ns/UserDefaults.h"
-#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/ImageRenderer.h"

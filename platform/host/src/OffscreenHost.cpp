@@ -35,9 +35,14 @@ void drawScreen(GraphicsContext& context, Window& window, Size screenSize) {
 OffscreenHost::OffscreenHost(HostConfiguration configuration) : m_configuration(std::move(configuration)) {
     m_configuration.apply();
     m_previousExitHandler = Application::sharedApplication().setExitHandler([this](int status) {
+        std::lock_guard lock(m_exitMutex);
         m_exitStatus = status;
-        ns::RunLoop::main().stop();
     });
+}
+
+std::optional<int> OffscreenHost::exitStatus() const {
+    std::lock_guard lock(m_exitMutex);
+    return m_exitStatus;
 }
 
 OffscreenHost::~OffscreenHost() { Application::sharedApplication().setExitHandler(std::move(m_previousExitHandler)); }
@@ -92,7 +97,8 @@ bool OffscreenHost::writePNG(const std::string& path, ns::Error* error) {
     const auto screen = Screen::mainScreen();
     const Size size = screen->bounds().size;
     return ImageRenderer(size, screen->scale(), true)
-        .writePNG(path, [&](GraphicsContext& c) { drawScreen(c, *window, size); }, error);
+        .writePNG(
+            path, [&](GraphicsContext& c) { drawScreen(c, *window, size); }, error);
 }
 
 bool OffscreenHost::writePDF(const std::string& path, ns::Error* error) {
@@ -103,12 +109,13 @@ bool OffscreenHost::writePDF(const std::string& path, ns::Error* error) {
     }
     window->layoutIfNeeded();
     const Size size = Screen::mainScreen()->bounds().size;
-    return PdfRenderer(path, size).writePDF(
-        [&](PdfRendererContext& pdf) {
-            pdf.beginPage();
-            drawScreen(pdf.context(), *window, size);
-        },
-        error);
+    return PdfRenderer(path, size)
+        .writePDF(
+            [&](PdfRendererContext& pdf) {
+                pdf.beginPage();
+                drawScreen(pdf.context(), *window, size);
+            },
+            error);
 }
 
 }  // namespace ui::host

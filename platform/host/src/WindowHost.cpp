@@ -36,10 +36,11 @@ struct KeyMapping {
     Key key;
 };
 constexpr KeyMapping kKeys[] = {
-    {SDLK_ESCAPE, Key::Escape}, {SDLK_LEFT, Key::LeftArrow},    {SDLK_RIGHT, Key::RightArrow},
-    {SDLK_UP, Key::UpArrow},    {SDLK_DOWN, Key::DownArrow},    {SDLK_HOME, Key::Home},
-    {SDLK_END, Key::End},       {SDLK_PAGEUP, Key::PageUp},     {SDLK_PAGEDOWN, Key::PageDown},
-    {SDLK_DELETE, Key::ForwardDelete},
+    {SDLK_ESCAPE, Key::Escape},     {SDLK_LEFT, Key::LeftArrow},
+    {SDLK_RIGHT, Key::RightArrow},  {SDLK_UP, Key::UpArrow},
+    {SDLK_DOWN, Key::DownArrow},    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},           {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_DELETE, Key::ForwardDelete},
 };
 
 }  // namespace
@@ -67,9 +68,17 @@ WindowHost::WindowHost(HostConfiguration configuration, std::string title)
     : m_configuration(std::move(configuration)), m_title(std::move(title)) {
     m_configuration.apply();
     m_previousExitHandler = Application::sharedApplication().setExitHandler([this](int status) {
-        m_exitStatus = status;
+        {
+            std::lock_guard lock(m_exitMutex);
+            m_exitStatus = status;
+        }
         m_quit = true;
     });
+}
+
+std::optional<int> WindowHost::exitStatus() const {
+    std::lock_guard lock(m_exitMutex);
+    return m_exitStatus;
 }
 
 WindowHost::~WindowHost() {
@@ -88,8 +97,8 @@ bool WindowHost::open(ns::Error* error) {
     auto sdl = std::make_unique<Sdl>();  // from here on, its destructor undoes the start
     const Size size = Screen::mainScreen()->bounds().size;
     sdl->window = SDL_CreateWindow(m_title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)),
-                                   SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+                                   static_cast<int>(std::lround(size.width)),
+                                   static_cast<int>(std::lround(size.height)), SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl->window) {
         if (error) *error = sdlError("SDL could not open a window");
         return false;
@@ -151,7 +160,8 @@ void WindowHost::handleEvent(const void* sdlEvent) {
         case SDL_MOUSEBUTTONDOWN:
             m_sdl->pointer = toScreen(e.button.x, e.button.y);
             if (e.button.button == SDL_BUTTON_LEFT && window && !m_sdl->touch) {
-                m_sdl->touch = EventInjector::touchDown(*window, m_sdl->pointer, std::max<unsigned>(1, e.button.clicks));
+                m_sdl->touch =
+                    EventInjector::touchDown(*window, m_sdl->pointer, std::max<unsigned>(1, e.button.clicks));
             }
             break;
         case SDL_MOUSEMOTION:
@@ -190,7 +200,8 @@ void WindowHost::handleEvent(const void* sdlEvent) {
             } else if (code == SDLK_TAB) {
                 EventInjector::typeText("\t");
             } else if (window) {
-                auto it = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return k.sdl == code; });
+                auto it =
+                    std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return k.sdl == code; });
                 if (it != std::end(kKeys)) EventInjector::pressKey(*window, it->key);
             }
             break;
@@ -231,7 +242,7 @@ int WindowHost::run() {
     }
     while (processEvents(1.0 / 100)) {
     }
-    return m_exitStatus.value_or(0);
+    return exitStatus().value_or(0);
 }
 
 ImagePtr WindowHost::renderFrame() { return present(true); }

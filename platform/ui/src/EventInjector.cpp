@@ -92,7 +92,9 @@ bool EventInjector::scroll(Window& window, Point point, Point delta) {
         if (!scrollView) continue;
         const Size content = scrollView->contentSize();
         const Size shown = scrollView->bounds().size;
-        auto clamp = [](Float value, Float max) { return std::max<Float>(0, std::min(value, std::max<Float>(0, max))); };
+        auto clamp = [](Float value, Float max) {
+            return std::max<Float>(0, std::min(value, std::max<Float>(0, max)));
+        };
         const Point offset = scrollView->contentOffset();
         scrollView->setContentOffset({clamp(offset.x + delta.x, content.width - shown.width),
                                       clamp(offset.y + delta.y, content.height - shown.height)});

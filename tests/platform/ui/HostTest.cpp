@@ -128,8 +128,9 @@ TEST(OffscreenHost, RendersTheKeyWindowToPngAndPdf) {
         double r, g, b;
     };
     const Probe probes[] = {
-        {"blue view", 40, 40, 0, 0, 1},      {"image view", 220, 40, 1, 0, 0},   {"triangle", 310, 30, 0, 1, 0},
-        {"beside the triangle", 370, 90, 1, 1, 1}, {"window background", 460, 220, 1, 1, 1},
+        {"blue view", 40, 40, 0, 0, 1},           {"image view", 220, 40, 1, 0, 0},
+        {"triangle", 310, 30, 0, 1, 0},           {"beside the triangle", 370, 90, 1, 1, 1},
+        {"window background", 460, 220, 1, 1, 1},
     };
     for (const Probe& p : probes) EXPECT_TRUE(pixelIs(*image, p.x, p.y, p.r, p.g, p.b)) << p.what;
     // The label drew dark ink somewhere in its line.
@@ -279,8 +280,8 @@ TEST_F(WindowHostTest, MouseBecomesTouchesAndTheFrameShowsTheWindow) {
     ASSERT_NE(frame, nullptr);
     EXPECT_GE(host.frameCount(), 1u);
     const double s = double(frame->pixelWidth()) / 240;
-    EXPECT_TRUE(pixelIs(*frame, int(40 * s), int(30 * s), 0, 0, 1));   // blue view
-    EXPECT_TRUE(pixelIs(*frame, int(110 * s), int(20 * s), 1, 0, 0));  // image view
+    EXPECT_TRUE(pixelIs(*frame, int(40 * s), int(30 * s), 0, 0, 1));    // blue view
+    EXPECT_TRUE(pixelIs(*frame, int(110 * s), int(20 * s), 1, 0, 0));   // image view
     EXPECT_TRUE(pixelIs(*frame, int(230 * s), int(110 * s), 1, 1, 1));  // window background
 
     // Closing the window ends the loop, with status 0.

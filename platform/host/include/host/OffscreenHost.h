@@ -11,12 +11,13 @@
 //     host.writePNG(path);
 //
 // While it lives the host also stands for the process's end: Application::exitProcess records the status
-// (exitStatus()) and stops the main run loop instead of ending the process; the previous exit handler comes back
-// when the host goes. One host at a time.
+// (exitStatus()) instead of ending the process; the previous exit handler comes back when the host goes. One host
+// at a time.
 // Ownership: the host holds the window it shows (strongly). Threads: main thread only.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -62,11 +63,13 @@ public:
     bool writePDF(const std::string& path, ns::Error* error = nullptr);
 
     // The status the application asked to end with (Application::exitProcess) while the host lived, if it did.
-    std::optional<int> exitStatus() const { return m_exitStatus; }
+    // Thread-safe (the application may ask to end from any thread).
+    std::optional<int> exitStatus() const;
 
 private:
     HostConfiguration m_configuration;
     std::shared_ptr<Window> m_window;
+    mutable std::mutex m_exitMutex;
     std::optional<int> m_exitStatus;
     Application::ExitHandler m_previousExitHandler;
 };

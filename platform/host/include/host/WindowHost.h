@@ -23,7 +23,9 @@
 // Threads: main thread only (SDL's video functions must run there).
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -77,7 +79,7 @@ public:
     // The frames rendered so far.
     unsigned frameCount() const { return m_frames; }
     // The status the application asked to end with while the host lived, if it did.
-    std::optional<int> exitStatus() const { return m_exitStatus; }
+    std::optional<int> exitStatus() const;
 
 private:
     struct Sdl;
@@ -91,10 +93,12 @@ private:
     std::string m_title;
     std::unique_ptr<Sdl> m_sdl;
     std::shared_ptr<Window> m_window;
-    bool m_quit{false};
+    // Set by the window's closing, or by the exit handler (which may run on any thread).
+    std::atomic<bool> m_quit{false};
     bool m_dirty{true};
     unsigned m_frames{0};
     double m_lastFrameTime{-1};
+    mutable std::mutex m_exitMutex;
     std::optional<int> m_exitStatus;
     Application::ExitHandler m_previousExitHandler;
 };
