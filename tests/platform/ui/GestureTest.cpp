@@ -299,3 +299,30 @@ TEST_F(GestureTest, WindowSubclassSeesEveryInjectedEvent) {
     EXPECT_EQ(actions, Actions{"tap:ended"});
     EXPECT_EQ(target->log, (Actions{"began", "cancelled"}));
 }
+
+TEST_F(GestureTest, SecondFingersFollowMultipleAndExclusiveTouch) {
+    auto other = View::create<TouchView>(Rect(310, 0, 80, 80));
+    window->addSubview(other);
+    // A view without multiple touch gets only its first finger.
+    auto first = EventInjector::touchDown(*window, {10, 10});
+    auto second = EventInjector::touchDown(*window, {20, 20});
+    EventInjector::touchUp(*window, second);
+    EventInjector::touchUp(*window, first);
+    EXPECT_EQ(view->log, (Actions{"began", "ended"}));
+
+    // While an exclusive-touch view has a finger, other views get none, and the other way round.
+    view->log.clear();
+    other->setExclusiveTouch(true);
+    first = EventInjector::touchDown(*window, {10, 10});
+    second = EventInjector::touchDown(*window, {320, 10});
+    EventInjector::touchUp(*window, second);
+    EventInjector::touchUp(*window, first);
+    EXPECT_EQ(view->log, (Actions{"began", "ended"}));
+    EXPECT_TRUE(other->log.empty());
+    first = EventInjector::touchDown(*window, {320, 10});
+    second = EventInjector::touchDown(*window, {10, 10});
+    EventInjector::touchCancel(*window, second);
+    EventInjector::touchCancel(*window, first);
+    EXPECT_EQ(other->log, (Actions{"began", "cancelled"}));
+    EXPECT_EQ(view->log, (Actions{"began", "ended"}));
+}

@@ -90,6 +90,7 @@ public:
     std::size_t numberOfTouches() const { return m_touches.size(); }
 
     // ---- Driven by the window ----
+    // Subclasses override these to move the state, calling the base first (it keeps the list of touches down).
     virtual void touchesBegan(const TouchSet& touches, Event* event);
     virtual void touchesMoved(const TouchSet& touches, Event* event);
     virtual void touchesEnded(const TouchSet& touches, Event* event);
