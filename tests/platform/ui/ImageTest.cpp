@@ -99,6 +99,14 @@ TEST(Image, BadDataAnswersNullWithALogLine) {
         EXPECT_EQ(Image::imageWithData(c.data), nullptr) << c.what;
         EXPECT_FALSE(log.lines().empty()) << c.what;
     }
+    // Stray bytes between markers only warn, as in files some cameras write: the picture is kept.
+    ns::Data stray = jpeg;
+    const std::size_t secondMarker = 4 + (std::size_t(jpeg[4]) << 8 | jpeg[5]);
+    stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(secondMarker), {0x00, 0x00});
+    ImagePtr tolerated = Image::imageWithData(stray);
+    ASSERT_NE(tolerated, nullptr);
+    EXPECT_EQ(tolerated->pixelWidth(), 32);
+
     uitest::LogCapture log;
     EXPECT_EQ(Image::imageWithContentsOfFile(testsupport::tempDir() + "/missing.png"), nullptr);
     EXPECT_TRUE(log.contains("cannot read"));
