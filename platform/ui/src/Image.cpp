@@ -109,8 +109,8 @@ ImagePtr decodeJpeg(const ns::Data& data, Float scale) {
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     ImagePtr result;
     // The header reader warns about the same harmless flaws as the decoder; only a fatal error stops here.
-    if (tjDecompressHeader3(handle, data.data(), static_cast<unsigned long>(data.size()), &width, &height,
-                            &subsampling, &colorspace) != 0 &&
+    if (tjDecompressHeader3(handle, data.data(), static_cast<unsigned long>(data.size()), &width, &height, &subsampling,
+                            &colorspace) != 0 &&
         (tjGetErrorCode(handle) == TJERR_FATAL || width <= 0 || height <= 0)) {
         ns::NSLog(std::string("Image: unreadable JPEG header (") + tjGetErrorStr2(handle) + ")");
     } else if (acceptableSize(width, height, "a JPEG image")) {
@@ -302,8 +302,8 @@ ImagePtr Image::resizableImageWithCapInsets(const EdgeInsets& insets) const {
 
 std::string Image::description() const {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "<UIImage:%p anonymous {%g, %g} renderingMode=%d>", static_cast<const void*>(this),
-                  size().width, size().height, static_cast<int>(m_renderingMode));
+    std::snprintf(buffer, sizeof buffer, "<UIImage:%p anonymous {%g, %g} renderingMode=%d>",
+                  static_cast<const void*>(this), size().width, size().height, static_cast<int>(m_renderingMode));
     return buffer;
 }
 
