@@ -106,8 +106,7 @@ ui::ImagePtr UIImageAdditions::generateBarcodeString(const ns::Value& text, cons
                                                      ui::Size maxSize, const std::string&) {
     if (ns::isNullOrBlank(text)) return nullptr;
     const std::string message = text.stringValue();
-    ui::ImagePtr output =
-        ui::BarcodeGenerator::outputImage(filterName, ns::Data(message.begin(), message.end()));
+    ui::ImagePtr output = ui::BarcodeGenerator::outputImage(filterName, ns::Data(message.begin(), message.end()));
     if (!output || output->size().width > maxSize.width) return nullptr;
     return output;
 }

@@ -3,7 +3,8 @@
 //
 //     ui::ImagePtr swatch = UIImageAdditions::imageWithColor(color, {20, 20});
 //     ns::Error error;
-//     UIImageAdditions::savePhoto(photo, "C00042", "CustomerPhotos", "png", &error);  // <library>/CustomerPhotos/C00042.png
+//     UIImageAdditions::savePhoto(photo, "C00042", "CustomerPhotos", "png", &error);  //
+//     <library>/CustomerPhotos/C00042.png
 //
 // The drawing helpers are stateless and may run on any thread. Photo names and folders come from callers and from
 // server data, so they are checked: a folder is relative, without "." or ".." parts; a file name is one plain name
@@ -44,8 +45,7 @@ public:
     static void savePhoto(const ui::Image& image, const std::string& name, const std::string& folder,
                           const ns::Value& style, ns::Error* error);
     // With the style "jpg".
-    static void savePhoto(const ui::Image& image, const std::string& name, const std::string& folder,
-                          ns::Error* error);
+    static void savePhoto(const ui::Image& image, const std::string& name, const std::string& folder, ns::Error* error);
     // The same, errors dropped.
     static void savePhoto(const ui::Image& image, const std::string& name, const std::string& folder);
     // Creates the folder (relative to the library folder, with missing parents), then writes the data to the file

@@ -114,7 +114,7 @@ TEST(UIImageAdditions, SavePhotoRefusesPathsOutsideTheLibraryAndReportsFailures)
         const char* style;
     };
     const Case cases[] = {
-        {"../escape", "Photos", "png"}, {"a/b", "Photos", "png"},       {"x", "../Photos", "png"},
+        {"../escape", "Photos", "png"}, {"a/b", "Photos", "png"},        {"x", "../Photos", "png"},
         {"x", "/tmp", "png"},           {"x", "Photos/../../up", "png"}, {"x", "Photos", "png/../../y"},
         {"x", "Photos", "/png"},
     };

@@ -57,13 +57,20 @@ const std::map<std::string, FontWeight>& weightNames() {
 
 PangoWeight pangoWeight(FontWeight w) {
     switch (w) {
-        case FontWeight::UltraLight: return PANGO_WEIGHT_ULTRALIGHT;
-        case FontWeight::Light: return PANGO_WEIGHT_LIGHT;
-        case FontWeight::Regular: return PANGO_WEIGHT_NORMAL;
-        case FontWeight::Medium: return PANGO_WEIGHT_MEDIUM;
-        case FontWeight::Semibold: return PANGO_WEIGHT_SEMIBOLD;
-        case FontWeight::Bold: return PANGO_WEIGHT_BOLD;
-        case FontWeight::Heavy: return PANGO_WEIGHT_HEAVY;
+        case FontWeight::UltraLight:
+            return PANGO_WEIGHT_ULTRALIGHT;
+        case FontWeight::Light:
+            return PANGO_WEIGHT_LIGHT;
+        case FontWeight::Regular:
+            return PANGO_WEIGHT_NORMAL;
+        case FontWeight::Medium:
+            return PANGO_WEIGHT_MEDIUM;
+        case FontWeight::Semibold:
+            return PANGO_WEIGHT_SEMIBOLD;
+        case FontWeight::Bold:
+            return PANGO_WEIGHT_BOLD;
+        case FontWeight::Heavy:
+            return PANGO_WEIGHT_HEAVY;
     }
     return PANGO_WEIGHT_NORMAL;
 }
@@ -99,11 +106,20 @@ std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -30,13 +30,19 @@ namespace detail {
 void appendPath(cairo_t* cr, const BezierPath& path) {
     for (const BezierPath::Element& e : path.elements()) {
         switch (e.type) {
-            case BezierPath::ElementType::MoveTo: cairo_move_to(cr, e.points[0].x, e.points[0].y); break;
-            case BezierPath::ElementType::LineTo: cairo_line_to(cr, e.points[0].x, e.points[0].y); break;
+            case BezierPath::ElementType::MoveTo:
+                cairo_move_to(cr, e.points[0].x, e.points[0].y);
+                break;
+            case BezierPath::ElementType::LineTo:
+                cairo_line_to(cr, e.points[0].x, e.points[0].y);
+                break;
             case BezierPath::ElementType::CurveTo:
                 cairo_curve_to(cr, e.points[0].x, e.points[0].y, e.points[1].x, e.points[1].y, e.points[2].x,
                                e.points[2].y);
                 break;
-            case BezierPath::ElementType::Close: cairo_close_path(cr); break;
+            case BezierPath::ElementType::Close:
+                cairo_close_path(cr);
+                break;
         }
     }
 }
@@ -57,18 +63,24 @@ AffineTransform fromCairo(const cairo_matrix_t& m) { return {m.xx, m.yx, m.xy, m
 
 cairo_line_cap_t toCairo(LineCap cap) {
     switch (cap) {
-        case LineCap::Butt: return CAIRO_LINE_CAP_BUTT;
-        case LineCap::Round: return CAIRO_LINE_CAP_ROUND;
-        case LineCap::Square: return CAIRO_LINE_CAP_SQUARE;
+        case LineCap::Butt:
+            return CAIRO_LINE_CAP_BUTT;
+        case LineCap::Round:
+            return CAIRO_LINE_CAP_ROUND;
+        case LineCap::Square:
+            return CAIRO_LINE_CAP_SQUARE;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t toCairo(LineJoin join) {
     switch (join) {
-        case LineJoin::Miter: return CAIRO_LINE_JOIN_MITER;
-        case LineJoin::Round: return CAIRO_LINE_JOIN_ROUND;
-        case LineJoin::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+        case LineJoin::Miter:
+            return CAIRO_LINE_JOIN_MITER;
+        case LineJoin::Round:
+            return CAIRO_LINE_JOIN_ROUND;
+        case LineJoin::Bevel:
+            return CAIRO_LINE_JOIN_BEVEL;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
@@ -95,18 +107,30 @@ bool lowersAlpha(BlendMode mode) {
 
 cairo_operator_t toCairo(BlendMode mode) {
     switch (mode) {
-        case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-        case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-        case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-        case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-        case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-        case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-        case BlendMode::Clear: return CAIRO_OPERATOR_CLEAR;
-        case BlendMode::Copy: return CAIRO_OPERATOR_SOURCE;
-        case BlendMode::SourceIn: return CAIRO_OPERATOR_IN;
-        case BlendMode::SourceAtop: return CAIRO_OPERATOR_ATOP;
-        case BlendMode::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
-        case BlendMode::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+        case BlendMode::Normal:
+            return CAIRO_OPERATOR_OVER;
+        case BlendMode::Multiply:
+            return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::Screen:
+            return CAIRO_OPERATOR_SCREEN;
+        case BlendMode::Overlay:
+            return CAIRO_OPERATOR_OVERLAY;
+        case BlendMode::Darken:
+            return CAIRO_OPERATOR_DARKEN;
+        case BlendMode::Lighten:
+            return CAIRO_OPERATOR_LIGHTEN;
+        case BlendMode::Clear:
+            return CAIRO_OPERATOR_CLEAR;
+        case BlendMode::Copy:
+            return CAIRO_OPERATOR_SOURCE;
+        case BlendMode::SourceIn:
+            return CAIRO_OPERATOR_IN;
+        case BlendMode::SourceAtop:
+            return CAIRO_OPERATOR_ATOP;
+        case BlendMode::DestinationOut:
+            return CAIRO_OPERATOR_DEST_OUT;
+        case BlendMode::DestinationIn:
+            return CAIRO_OPERATOR_DEST_IN;
     }
     return CAIRO_OPERATOR_OVER;
 }
@@ -209,7 +233,9 @@ void GraphicsContext::setLineDash(Float phase, const std::vector<Float>& lengths
     state().dash = lengths;
     state().dashPhase = phase;
 }
-void GraphicsContext::setAlpha(Float alpha) { state().alpha = std::clamp<Float>(std::isfinite(alpha) ? alpha : 1, 0, 1); }
+void GraphicsContext::setAlpha(Float alpha) {
+    state().alpha = std::clamp<Float>(std::isfinite(alpha) ? alpha : 1, 0, 1);
+}
 Float GraphicsContext::alpha() const { return state().alpha; }
 void GraphicsContext::setBlendMode(BlendMode mode) {
     state().blend = mode;
@@ -459,7 +485,10 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, BlendMode 
                 parts.push_back({Rect(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]),
                                  Rect(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j])});
     }
-    withShadow([&](cairo_t* cr) { cairo_rectangle(cr, dst.minX(), dst.minY(), dst.width(), dst.height()); cairo_fill(cr); });
+    withShadow([&](cairo_t* cr) {
+        cairo_rectangle(cr, dst.minX(), dst.minY(), dst.width(), dst.height());
+        cairo_fill(cr);
+    });
     for (const Part& p : parts) drawImagePart(image, p.src, p.dst, color);
     restoreGState();
 }

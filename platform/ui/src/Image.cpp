@@ -108,16 +108,22 @@ ImagePtr decodeJpeg(const ns::Data& data, Float scale) {
     if (!handle) return nullptr;
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     ImagePtr result;
-    if (tjDecompressHeader3(handle, data.data(), static_cast<unsigned long>(data.size()), &width, &height,
-                            &subsampling, &colorspace) != 0) {
+    // The header reader warns about the same harmless flaws as the decoder; only a fatal error stops here.
+    if (tjDecompressHeader3(handle, data.data(), static_cast<unsigned long>(data.size()), &width, &height, &subsampling,
+                            &colorspace) != 0 &&
+        (tjGetErrorCode(handle) == TJERR_FATAL || width <= 0 || height <= 0)) {
         ns::NSLog(std::string("Image: unreadable JPEG header (") + tjGetErrorStr2(handle) + ")");
     } else if (acceptableSize(width, height, "a JPEG image")) {
         std::vector<std::uint32_t> pixels(std::size_t(width) * height);
-        // Warnings count as failures too: a truncated file decodes with a warning and a half-grey picture.
-        if (tjDecompress2(handle, data.data(), static_cast<unsigned long>(data.size()),
-                          reinterpret_cast<unsigned char*>(pixels.data()), width, width * 4, height,
-                          nativeFormat(true), TJFLAG_STOPONWARNING) != 0) {
-            ns::NSLog(std::string("Image: unreadable JPEG data (") + tjGetErrorStr2(handle) + ")");
+        const int status = tjDecompress2(handle, data.data(), static_cast<unsigned long>(data.size()),
+                                         reinterpret_cast<unsigned char*>(pixels.data()), width, width * 4, height,
+                                         nativeFormat(true), 0);
+        // Cameras write files with harmless flaws (stray bytes between markers) that only warn; a truncated file
+        // warns too, but decodes to a half-grey picture, so that one is refused like a fatal error.
+        const std::string message = status != 0 ? tjGetErrorStr2(handle) : "";
+        const bool truncated = message.find("Premature end") != std::string::npos;
+        if (status != 0 && (tjGetErrorCode(handle) == TJERR_FATAL || truncated)) {
+            ns::NSLog("Image: unreadable JPEG data (" + message + ")");
         } else {
             for (auto& p : pixels) p |= 0xFF000000u;  // opaque
             result = Image::fromPixels(width, height, scale, std::move(pixels));
@@ -296,8 +302,8 @@ ImagePtr Image::resizableImageWithCapInsets(const EdgeInsets& insets) const {
 
 std::string Image::description() const {
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "<UIImage:%p anonymous {%g, %g} renderingMode=%d>", static_cast<const void*>(this),
-                  size().width, size().height, static_cast<int>(m_renderingMode));
+    std::snprintf(buffer, sizeof buffer, "<UIImage:%p anonymous {%g, %g} renderingMode=%d>",
+                  static_cast<const void*>(this), size().width, size().height, static_cast<int>(m_renderingMode));
     return buffer;
 }
 

@@ -58,8 +58,8 @@ ns::Data ImageRenderer::pngData(const Actions& actions) const {
 bool ImageRenderer::writePNG(const std::string& path, const Actions& actions, ns::Error* error) const {
     ns::Data data = pngData(actions);
     if (data.empty()) {
-        ns::setError(error, ns::Error::withDescription(ns::FileManager::kCocoaErrorDomain, 0,
-                                                       "The image could not be drawn."));
+        ns::setError(
+            error, ns::Error::withDescription(ns::FileManager::kCocoaErrorDomain, 0, "The image could not be drawn."));
         return false;
     }
     return ns::FileManager::defaultManager().writeData(data, path, true, error);

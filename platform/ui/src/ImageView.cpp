@@ -46,26 +46,45 @@ Rect ImageView::placeContent(ViewContentMode mode, const Rect& bounds, Size cont
     if (iw <= 0 || ih <= 0) return Rect::null();
     switch (mode) {
         case ViewContentMode::ScaleToFill:
-        case ViewContentMode::Redraw: return bounds;
+        case ViewContentMode::Redraw:
+            return bounds;
         case ViewContentMode::ScaleAspectFit:
         case ViewContentMode::ScaleAspectFill: {
             const Float sx = bw / iw, sy = bh / ih;
             const Float s = mode == ViewContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
             return Rect(bounds.midX() - iw * s / 2, bounds.midY() - ih * s / 2, iw * s, ih * s);
         }
-        default: break;
+        default:
+            break;
     }
     Float x = bounds.midX() - iw / 2, y = bounds.midY() - ih / 2;
     switch (mode) {
-        case ViewContentMode::Top: y = bounds.minY(); break;
-        case ViewContentMode::Bottom: y = bounds.maxY() - ih; break;
-        case ViewContentMode::Left: x = bounds.minX(); break;
-        case ViewContentMode::Right: x = bounds.maxX() - iw; break;
-        case ViewContentMode::TopLeft: x = bounds.minX(), y = bounds.minY(); break;
-        case ViewContentMode::TopRight: x = bounds.maxX() - iw, y = bounds.minY(); break;
-        case ViewContentMode::BottomLeft: x = bounds.minX(), y = bounds.maxY() - ih; break;
-        case ViewContentMode::BottomRight: x = bounds.maxX() - iw, y = bounds.maxY() - ih; break;
-        default: break;
+        case ViewContentMode::Top:
+            y = bounds.minY();
+            break;
+        case ViewContentMode::Bottom:
+            y = bounds.maxY() - ih;
+            break;
+        case ViewContentMode::Left:
+            x = bounds.minX();
+            break;
+        case ViewContentMode::Right:
+            x = bounds.maxX() - iw;
+            break;
+        case ViewContentMode::TopLeft:
+            x = bounds.minX(), y = bounds.minY();
+            break;
+        case ViewContentMode::TopRight:
+            x = bounds.maxX() - iw, y = bounds.minY();
+            break;
+        case ViewContentMode::BottomLeft:
+            x = bounds.minX(), y = bounds.maxY() - ih;
+            break;
+        case ViewContentMode::BottomRight:
+            x = bounds.maxX() - iw, y = bounds.maxY() - ih;
+            break;
+        default:
+            break;
     }
     return Rect(x, y, iw, ih);
 }
@@ -75,8 +94,7 @@ void ImageView::drawRect(GraphicsContext& context, const Rect&) {
     if (!shown) return;
     const Rect place = placeContent(contentMode(), bounds(), shown->size());
     if (place.isNull()) return;
-    const ColorPtr tint =
-        shown->renderingMode() == ImageRenderingMode::AlwaysTemplate ? tintColor() : ColorPtr();
+    const ColorPtr tint = shown->renderingMode() == ImageRenderingMode::AlwaysTemplate ? tintColor() : ColorPtr();
     context.drawImage(*shown, place, BlendMode::Normal, 1, tint);
 }
 

@@ -19,26 +19,45 @@ Rect placeContents(const Rect& bounds, Size image, ContentsGravity gravity) {
     const Float bw = bounds.width(), bh = bounds.height(), iw = image.width, ih = image.height;
     if (iw <= 0 || ih <= 0) return Rect::null();
     switch (gravity) {
-        case ContentsGravity::Resize: return bounds;
+        case ContentsGravity::Resize:
+            return bounds;
         case ContentsGravity::ResizeAspect:
         case ContentsGravity::ResizeAspectFill: {
             const Float sx = bw / iw, sy = bh / ih;
             const Float s = gravity == ContentsGravity::ResizeAspect ? std::min(sx, sy) : std::max(sx, sy);
             return Rect(bounds.midX() - iw * s / 2, bounds.midY() - ih * s / 2, iw * s, ih * s);
         }
-        default: break;
+        default:
+            break;
     }
     Float x = bounds.midX() - iw / 2, y = bounds.midY() - ih / 2;
     switch (gravity) {
-        case ContentsGravity::Top: y = bounds.minY(); break;
-        case ContentsGravity::Bottom: y = bounds.maxY() - ih; break;
-        case ContentsGravity::Left: x = bounds.minX(); break;
-        case ContentsGravity::Right: x = bounds.maxX() - iw; break;
-        case ContentsGravity::TopLeft: x = bounds.minX(), y = bounds.minY(); break;
-        case ContentsGravity::TopRight: x = bounds.maxX() - iw, y = bounds.minY(); break;
-        case ContentsGravity::BottomLeft: x = bounds.minX(), y = bounds.maxY() - ih; break;
-        case ContentsGravity::BottomRight: x = bounds.maxX() - iw, y = bounds.maxY() - ih; break;
-        default: break;
+        case ContentsGravity::Top:
+            y = bounds.minY();
+            break;
+        case ContentsGravity::Bottom:
+            y = bounds.maxY() - ih;
+            break;
+        case ContentsGravity::Left:
+            x = bounds.minX();
+            break;
+        case ContentsGravity::Right:
+            x = bounds.maxX() - iw;
+            break;
+        case ContentsGravity::TopLeft:
+            x = bounds.minX(), y = bounds.minY();
+            break;
+        case ContentsGravity::TopRight:
+            x = bounds.maxX() - iw, y = bounds.minY();
+            break;
+        case ContentsGravity::BottomLeft:
+            x = bounds.minX(), y = bounds.maxY() - ih;
+            break;
+        case ContentsGravity::BottomRight:
+            x = bounds.maxX() - iw, y = bounds.maxY() - ih;
+            break;
+        default:
+            break;
     }
     return Rect(x, y, iw, ih);
 }
@@ -80,7 +99,8 @@ BezierPathPtr trimmedPath(const BezierPath& path, Float from, Float to) {
                 fresh = true;
                 current = start;
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     cairo_path_destroy(flat);

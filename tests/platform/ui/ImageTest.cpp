@@ -99,6 +99,14 @@ TEST(Image, BadDataAnswersNullWithALogLine) {
         EXPECT_EQ(Image::imageWithData(c.data), nullptr) << c.what;
         EXPECT_FALSE(log.lines().empty()) << c.what;
     }
+    // Stray bytes between markers only warn, as in files some cameras write: the picture is kept.
+    ns::Data stray = jpeg;
+    const std::size_t secondMarker = 4 + (std::size_t(jpeg[4]) << 8 | jpeg[5]);
+    stray.insert(stray.begin() + static_cast<std::ptrdiff_t>(secondMarker), {0x00, 0x00});
+    ImagePtr tolerated = Image::imageWithData(stray);
+    ASSERT_NE(tolerated, nullptr);
+    EXPECT_EQ(tolerated->pixelWidth(), 32);
+
     uitest::LogCapture log;
     EXPECT_EQ(Image::imageWithContentsOfFile(testsupport::tempDir() + "/missing.png"), nullptr);
     EXPECT_TRUE(log.contains("cannot read"));
@@ -122,9 +130,8 @@ TEST(Image, NamedImagesPickTheScreenScaleVariant) {
         Size size;
     };
     const Case cases[] = {
-        {1, "icon", 1, {4, 4}},        {2, "icon", 2, {4, 4}},     {3, "icon.png", 3, {4, 4}},
-        {2, "photo", 1, {10, 6}},      {1, "photo.jpg", 1, {10, 6}}, {1, "only2x", 2, {4, 4}},
-        {3, "only2x", 2, {4, 4}},
+        {1, "icon", 1, {4, 4}},       {2, "icon", 2, {4, 4}},   {3, "icon.png", 3, {4, 4}}, {2, "photo", 1, {10, 6}},
+        {1, "photo.jpg", 1, {10, 6}}, {1, "only2x", 2, {4, 4}}, {3, "only2x", 2, {4, 4}},
     };
     for (const Case& c : cases) {
         Image::setMainScreenScale(c.screen);
@@ -174,14 +181,16 @@ TEST(Image, ResizableImagesKeepTheirCaps) {
     });
     ImagePtr resizable = frame->resizableImageWithCapInsets({10, 10, 10, 10});
     EXPECT_TRUE(resizable->isResizable());
-    ImagePtr drawn = ImageRenderer({90, 60}, 1).image([&](GraphicsContext& c) { c.drawImage(*resizable, {0, 0, 90, 60}); });
-    EXPECT_TRUE(pixelIs(*drawn, 5, 5, 0, 1, 0));     // the corner keeps its size
-    EXPECT_TRUE(pixelIs(*drawn, 11, 11, 0, 0, 1));   // the middle starts right after it
-    EXPECT_TRUE(pixelIs(*drawn, 45, 30, 0, 0, 1));   // and is stretched
+    ImagePtr drawn = ImageRenderer({90, 60}, 1).image([&](GraphicsContext& c) {
+        c.drawImage(*resizable, {0, 0, 90, 60});
+    });
+    EXPECT_TRUE(pixelIs(*drawn, 5, 5, 0, 1, 0));    // the corner keeps its size
+    EXPECT_TRUE(pixelIs(*drawn, 11, 11, 0, 0, 1));  // the middle starts right after it
+    EXPECT_TRUE(pixelIs(*drawn, 45, 30, 0, 0, 1));  // and is stretched
     EXPECT_TRUE(pixelIs(*drawn, 78, 30, 0, 0, 1));
-    EXPECT_TRUE(pixelIs(*drawn, 85, 30, 1, 0, 0));   // right cap
-    EXPECT_TRUE(pixelIs(*drawn, 45, 55, 1, 0, 0));   // bottom cap
-    EXPECT_TRUE(pixelIs(*drawn, 14, 5, 1, 0, 0));    // top cap stretched, not the green corner
+    EXPECT_TRUE(pixelIs(*drawn, 85, 30, 1, 0, 0));  // right cap
+    EXPECT_TRUE(pixelIs(*drawn, 45, 55, 1, 0, 0));  // bottom cap
+    EXPECT_TRUE(pixelIs(*drawn, 14, 5, 1, 0, 0));   // top cap stretched, not the green corner
     // Insets larger than the image shrink to fit.
     EXPECT_EQ(frame->resizableImageWithCapInsets({40, 0, 40, 0}).get()->capInsets().top, 15);
 }

@@ -59,7 +59,8 @@ TEST(Label, DefaultsTextAndAttributedText) {
 
     label->setText("Hello");
     EXPECT_EQ(label->attributedText().string(), "Hello");
-    EXPECT_TRUE(label->attributedText().attributeAtIndex(kFontAttributeName, 0).objectAs<Font>()->isEqual(*label->font()));
+    EXPECT_TRUE(
+        label->attributedText().attributeAtIndex(kFontAttributeName, 0).objectAs<Font>()->isEqual(*label->font()));
     ns::AttributedString styled("Styled");
     styled.addAttribute(kForegroundColorAttributeName, Color::redColor(), {0, 3});
     label->setAttributedText(styled);
@@ -140,9 +141,12 @@ TEST(ImageView, IntrinsicSizePlacementTintAndHighlight) {
         Rect expected;
     };
     const Case cases[] = {
-        {ViewContentMode::ScaleToFill, {0, 0, 100, 100}},     {ViewContentMode::ScaleAspectFit, {0, 25, 100, 50}},
-        {ViewContentMode::ScaleAspectFill, {-50, 0, 200, 100}}, {ViewContentMode::Center, {30, 40, 40, 20}},
-        {ViewContentMode::TopLeft, {0, 0, 40, 20}},           {ViewContentMode::BottomRight, {60, 80, 40, 20}},
+        {ViewContentMode::ScaleToFill, {0, 0, 100, 100}},
+        {ViewContentMode::ScaleAspectFit, {0, 25, 100, 50}},
+        {ViewContentMode::ScaleAspectFill, {-50, 0, 200, 100}},
+        {ViewContentMode::Center, {30, 40, 40, 20}},
+        {ViewContentMode::TopLeft, {0, 0, 40, 20}},
+        {ViewContentMode::BottomRight, {60, 80, 40, 20}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageView::placeContent(c.mode, Rect(0, 0, 100, 100), {40, 20}), c.expected)

@@ -87,24 +87,25 @@ TEST(Render, LayerTreeToPngWithPixelsWhereExpected) {
     LayerPtr root = sampleTree(delegate);
     const std::string path = testsupport::tempDir() + "/tree.png";
     ns::Error error;
-    ASSERT_TRUE(ImageRenderer({200, 120}, 2).writePNG(path, [&](GraphicsContext& c) { root->renderInContext(c); },
-                                                       &error))
+    ASSERT_TRUE(ImageRenderer({200, 120}, 2)
+                    .writePNG(
+                        path, [&](GraphicsContext& c) { root->renderInContext(c); }, &error))
         << error.localizedDescription();
     ImagePtr image = Image::imageWithContentsOfFile(path);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->pixelWidth(), 400);
     // Pixels are at scale 2: point (x, y) is pixel (2x, 2y).
-    EXPECT_TRUE(pixelIs(*image, 2 * 60, 2 * 40, 0, 1, 0));   // card middle: background
-    EXPECT_TRUE(pixelIs(*image, 2 * 60, 2 * 11, 1, 0, 0));   // top edge: border inside the bounds
-    EXPECT_TRUE(pixelIs(*image, 2 * 60, 2 * 15, 0, 1, 0));   // below the 4-point border
+    EXPECT_TRUE(pixelIs(*image, 2 * 60, 2 * 40, 0, 1, 0));          // card middle: background
+    EXPECT_TRUE(pixelIs(*image, 2 * 60, 2 * 11, 1, 0, 0));          // top edge: border inside the bounds
+    EXPECT_TRUE(pixelIs(*image, 2 * 60, 2 * 15, 0, 1, 0));          // below the 4-point border
     EXPECT_TRUE(pixelIs(*image, 2 * 10 + 1, 2 * 10 + 1, 1, 1, 1));  // rounded corner: the root shows through
-    EXPECT_TRUE(pixelIs(*image, 2 * 125, 2 * 15, 0, 0, 1));  // inside the triangle
-    EXPECT_TRUE(pixelIs(*image, 2 * 175, 2 * 65, 1, 1, 1));  // outside it
-    EXPECT_TRUE(pixelIs(*image, 1, 2 * 85, 1, 0, 0, 1, 0.05));    // gradient start
-    EXPECT_TRUE(pixelIs(*image, 398, 2 * 85, 0, 0, 1, 1, 0.05));  // gradient end
+    EXPECT_TRUE(pixelIs(*image, 2 * 125, 2 * 15, 0, 0, 1));         // inside the triangle
+    EXPECT_TRUE(pixelIs(*image, 2 * 175, 2 * 65, 1, 1, 1));         // outside it
+    EXPECT_TRUE(pixelIs(*image, 1, 2 * 85, 1, 0, 0, 1, 0.05));      // gradient start
+    EXPECT_TRUE(pixelIs(*image, 398, 2 * 85, 0, 0, 1, 1, 0.05));    // gradient end
     EXPECT_TRUE(pixelIs(*image, 200, 2 * 85, 0.5, 0, 0.5, 1, 0.05));
-    EXPECT_TRUE(hasInk(*image, {0, 2 * 95, 120, 50}));       // the text
-    EXPECT_FALSE(hasInk(*image, {200, 2 * 95, 200, 50}));    // "Hello" in 14 points is short
+    EXPECT_TRUE(hasInk(*image, {0, 2 * 95, 120, 50}));     // the text
+    EXPECT_FALSE(hasInk(*image, {200, 2 * 95, 200, 50}));  // "Hello" in 14 points is short
 }
 
 TEST(Render, OpacityMasksClippingAndOrder) {
@@ -158,12 +159,12 @@ TEST(Render, OpacityMasksClippingAndOrder) {
 
     ImagePtr image = ImageRenderer({40, 40}, 1).image([&](GraphicsContext& c) { root->renderInContext(c); });
     ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(pixelIs(*image, 5, 5, 0.5, 0.5, 0.5));    // the group, not 0.25
+    EXPECT_TRUE(pixelIs(*image, 5, 5, 0.5, 0.5, 0.5));  // the group, not 0.25
     EXPECT_TRUE(pixelIs(*image, 15, 15, 0.5, 0.5, 0.5));
-    EXPECT_TRUE(pixelIs(*image, 30, 10, 1, 0, 0));        // inside the clip
-    EXPECT_TRUE(pixelIs(*image, 5, 25, 0, 0, 1));         // z order
-    EXPECT_TRUE(pixelIs(*image, 25, 30, 1, 0, 1));        // mask: shown
-    EXPECT_TRUE(pixelIs(*image, 35, 30, 1, 1, 1));        // mask: hidden part
+    EXPECT_TRUE(pixelIs(*image, 30, 10, 1, 0, 0));  // inside the clip
+    EXPECT_TRUE(pixelIs(*image, 5, 25, 0, 0, 1));   // z order
+    EXPECT_TRUE(pixelIs(*image, 25, 30, 1, 0, 1));  // mask: shown
+    EXPECT_TRUE(pixelIs(*image, 35, 30, 1, 1, 1));  // mask: hidden part
 }
 
 TEST(Render, TransformsShadowsAndStrokes) {
@@ -206,7 +207,7 @@ TEST(Render, TransformsShadowsAndStrokes) {
     canvas->setBackgroundColor(Color::whiteColor());
     canvas->addSublayer(shadowed);
     ImagePtr shadow = ImageRenderer({60, 60}, 1).image([&](GraphicsContext& c) { canvas->renderInContext(c); });
-    EXPECT_TRUE(pixelIs(*shadow, 20, 20, 1, 1, 1));        // the layer itself
+    EXPECT_TRUE(pixelIs(*shadow, 20, 20, 1, 1, 1));          // the layer itself
     EXPECT_TRUE(pixelIs(*shadow, 35, 35, 0, 0, 0, 1, 0.1));  // its shadow
     EXPECT_TRUE(pixelIs(*shadow, 55, 55, 1, 1, 1));
 }
@@ -216,16 +217,17 @@ TEST(Render, PdfPagesHoldTheirText) {
     ns::Error error;
     TextDefaults d;
     d.font = Font::systemFontOfSize(18);
-    ASSERT_TRUE(PdfRenderer(path, {300, 200}).writePDF(
-        [&](PdfRendererContext& pdf) {
-            pdf.context().fillRect({0, 0, 10, 10});  // before the first page: dropped
-            for (const char* text : {"First page", "Second page", "Third page"}) {
-                pdf.beginPage();
-                drawText(text, {20, 20, 260, 40}, pdf.context(), d);
-            }
-            EXPECT_EQ(pdf.pageCount(), 3);
-        },
-        &error))
+    ASSERT_TRUE(PdfRenderer(path, {300, 200})
+                    .writePDF(
+                        [&](PdfRendererContext& pdf) {
+                            pdf.context().fillRect({0, 0, 10, 10});  // before the first page: dropped
+                            for (const char* text : {"First page", "Second page", "Third page"}) {
+                                pdf.beginPage();
+                                drawText(text, {20, 20, 260, 40}, pdf.context(), d);
+                            }
+                            EXPECT_EQ(pdf.pageCount(), 3);
+                        },
+                        &error))
         << error.localizedDescription();
 
     GError* gerror = nullptr;

@@ -106,8 +106,9 @@ TEST(TextLayout, LimitsAndTruncation) {
     const Rect multi = boundingRectWithSize(text, {150, 1000}, StringDrawingUsesLineFragmentOrigin);
     EXPECT_LE(multi.size.width, 150);
     EXPECT_GT(multi.size.height, 2 * d.font->lineHeight());
-    const Rect limited = boundingRectWithSize(text, {150, 2 * d.font->lineHeight() + 1},
-                                              StringDrawingUsesLineFragmentOrigin | StringDrawingTruncatesLastVisibleLine);
+    const Rect limited =
+        boundingRectWithSize(text, {150, 2 * d.font->lineHeight() + 1},
+                             StringDrawingUsesLineFragmentOrigin | StringDrawingTruncatesLastVisibleLine);
     EXPECT_NEAR(limited.size.height, 2 * d.font->lineHeight(), 1);
     EXPECT_EQ(boundingRectWithSize(ns::AttributedString(""), {100, 100}, StringDrawingUsesLineFragmentOrigin).size,
               (Size{0, 0}));
@@ -130,8 +131,10 @@ TEST(TextLayout, AttributesCountUtf16AcrossEmojiAndCombiningMarks) {
         TextDefaults d = withFont(20);
         TextLayout layout(text, d);
         const Size size = layout.size();
-        ImagePtr image = ImageRenderer({std::ceil(size.width), std::ceil(size.height)}, 1)
-                             .image([&](GraphicsContext& g) { layout.draw(g, Rect({0, 0}, size)); });
+        ImagePtr image =
+            ImageRenderer({std::ceil(size.width), std::ceil(size.height)}, 1).image([&](GraphicsContext& g) {
+                layout.draw(g, Rect({0, 0}, size));
+            });
         ASSERT_NE(image, nullptr);
         auto [lo, hi] = redExtent(*image);
         // Only the two W at the end are red: the red starts in the right half.
@@ -154,8 +157,9 @@ TEST(TextLayout, KernUnderlineLinksAndAttachments) {
     link.addAttribute(kLinkAttributeName, "https://example.invalid/", {4, 4});
     TextLayout layout(link, linked);
     const Size size = layout.size();
-    ImagePtr image = ImageRenderer({std::ceil(size.width), std::ceil(size.height)}, 1)
-                         .image([&](GraphicsContext& g) { layout.draw(g, Rect({0, 0}, size)); });
+    ImagePtr image = ImageRenderer({std::ceil(size.width), std::ceil(size.height)}, 1).image([&](GraphicsContext& g) {
+        layout.draw(g, Rect({0, 0}, size));
+    });
     auto [lo, hi] = redExtent(*image);
     EXPECT_GT(lo, image->pixelWidth() / 3);
     bool underline = false;  // a red pixel in the row just under the baseline, between letters
@@ -181,15 +185,19 @@ TEST(TextLayout, KernUnderlineLinksAndAttachments) {
     TextLayout iconLayout(withIcon, d);
     EXPECT_NEAR(iconLayout.size().width - TextLayout(ns::AttributedString("abcd"), d).size().width, 30, 1);
     const Size iconSize = iconLayout.size();
-    ImagePtr drawn = ImageRenderer({std::ceil(iconSize.width), std::ceil(iconSize.height)}, 1)
-                         .image([&](GraphicsContext& g) { iconLayout.draw(g, Rect({0, 0}, iconSize)); });
+    ImagePtr drawn =
+        ImageRenderer({std::ceil(iconSize.width), std::ceil(iconSize.height)}, 1).image([&](GraphicsContext& g) {
+            iconLayout.draw(g, Rect({0, 0}, iconSize));
+        });
     auto [ilo, ihi] = redExtent(*drawn);
     EXPECT_NEAR(ihi - ilo + 1, 30, 1);
 }
 
 TEST(TextLayout, InvalidUtf8IsDrawnRepairedNotCrashing) {
     uitest::LogCapture log;
-    TextLayout layout(std::string("ab\xFF\xFE" "cd"), withFont(12));
+    TextLayout layout(std::string("ab\xFF\xFE"
+                                  "cd"),
+                      withFont(12));
     EXPECT_EQ(layout.lineCount(), 1);
     EXPECT_GT(layout.size().width, 0);
     EXPECT_TRUE(log.contains("invalid UTF-8"));

@@ -3,8 +3,8 @@
 // The faces come from the application bundle only: its "Fonts" folder is registered in a private font
 // configuration (nothing of the machine's own fonts is visible), and the bundle's "FontNames.plist" maps the font
 // names the screens use ("HelveticaNeue-Bold", "Arial" ...) to a shipped family, weight and style. So the same
-// text measures the same on every machine. The bundle is the main bundle unless setFontBundlePath names another
-// (the built bundle, for tests and the hosts).
+// text measures the same on every machine. The bundle is the main bundle as it is at the first use of a font,
+// unless setFontBundlePath names another (the built bundle, for tests and the hosts).
 //
 // A font is an immutable object held as FontPtr (std::shared_ptr<Font>); a null FontPtr is "no font" (nil). Being an
 // ns::Object, it can stand in an ns::Value (the font attribute of attributed text). Metrics are read once, when

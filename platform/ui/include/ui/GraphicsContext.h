@@ -30,8 +30,20 @@ struct _cairo;  // cairo_t, kept out of this header
 namespace ui {
 
 // Compositing of drawn colour over what is there (the common subset of the platform's blend modes).
-enum class BlendMode { Normal, Multiply, Screen, Overlay, Darken, Lighten, Clear, Copy, SourceIn, SourceAtop,
-                       DestinationOut, DestinationIn };
+enum class BlendMode {
+    Normal,
+    Multiply,
+    Screen,
+    Overlay,
+    Darken,
+    Lighten,
+    Clear,
+    Copy,
+    SourceIn,
+    SourceAtop,
+    DestinationOut,
+    DestinationIn
+};
 
 // What a gradient fills beyond its end points.
 enum GradientDrawingOptions : unsigned {
@@ -115,9 +127,8 @@ public:
     void drawLinearGradient(const std::vector<ColorPtr>& colors, const std::vector<Float>& locations, Point start,
                             Point end, unsigned options = 0);
     // Radial gradient between two circles.
-    void drawRadialGradient(const std::vector<ColorPtr>& colors, const std::vector<Float>& locations,
-                            Point startCenter, Float startRadius, Point endCenter, Float endRadius,
-                            unsigned options = 0);
+    void drawRadialGradient(const std::vector<ColorPtr>& colors, const std::vector<Float>& locations, Point startCenter,
+                            Float startRadius, Point endCenter, Float endRadius, unsigned options = 0);
 
     // Everything drawn until the matching end is composed as one picture, then drawn with the alpha (group
     // opacity, as layers need it).
