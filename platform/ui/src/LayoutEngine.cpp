@@ -1,5 +1,6 @@
 #include "ui/LayoutEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -123,6 +124,18 @@ public:
                            root.view, 10});
         m_specs.push_back({Solver::Expression{{{root.height, 1.0}}, -target.height}, Relation::Equal, v, nullptr,
                            root.view, 11});
+    }
+
+    // Puts the specs in the order they go to the solver: by priority, highest first, and within a priority those
+    // with fewer variables first, otherwise in tree order and then installation order. Fixing sizes before the
+    // positions that depend on them keeps the tableau sparse: a chain of views whose tops follow the previous
+    // bottoms would otherwise carry every earlier height in every later row, and cost grows with the square of
+    // the views. Among conflicting required constraints, the one that comes later in this order is broken.
+    void order() {
+        std::stable_sort(m_specs.begin(), m_specs.end(), [](const Spec& a, const Spec& b) {
+            if (a.priority != b.priority) return a.priority > b.priority;
+            return a.expression.terms.size() < b.expression.terms.size();
+        });
     }
 
     const std::vector<Node>& nodes() const { return m_nodes; }
@@ -333,6 +346,7 @@ void LayoutEngine::apply(View& root) {
     auto solver = std::make_unique<Solver>();
     problem.build(*solver);
     problem.addKeepFrameSpecs();
+    problem.order();
     std::vector<const View*> variableViews;
     for (const Node& n : problem.nodes())
         if (n.variable) variableViews.push_back(n.view);
@@ -356,6 +370,7 @@ Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, Layo
     problem.build(solver);
     problem.addTargetSpecs(targetSize, horizontalFittingPriority, verticalFittingPriority);
     problem.addKeepFrameSpecs();
+    problem.order();
     addAll(solver, problem.specs());
     const Node& root = problem.nodes()[0];
     return Size{solver.value(root.width), solver.value(root.height)};
