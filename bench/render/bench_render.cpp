@@ -4,10 +4,16 @@
 //           against the same over 100: views stacked one under another, each pinned to the sides of the root,
 //           with a required height and a preferred width, each starting 4 points below the previous one. The ratio
 //           of the medians shows how the cost grows with the views (goal: at most 15x for 10x the views).
+//           Printed twice: first with the allocator as it comes, where the larger side also pays for fresh pages
+//           (the allocator hands the freed memory of a large tree back to the kernel and faults it in again on the
+//           next run), then with the allocator told to keep its memory (mallopt), which measures the layout work
+//           itself. The first figure is noisy on a busy machine.
 //
 // Measurements are listed in kMeasurements and run in that order; each prints its own lines. Runs of the two
 // sides of a ratio alternate, and each figure is the median of kRuns runs. It is not a test and never fails for
 // time. `bench_render NAME` runs one measurement.
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -80,16 +86,26 @@ double solveChains(int count, int repeat) {
     return seconds / repeat;
 }
 
-void measureSolver() {
+void measureSolverOnce(const char* label) {
     solveChains(kFewViews, 5);  // warm-up
+    solveChains(kManyViews, 1);
     std::vector<double> few, many;
     for (int run = 0; run < kRuns; ++run) {
         few.push_back(solveChains(kFewViews, 10));
         many.push_back(solveChains(kManyViews, 1));
     }
     const double f = median(few), m = median(many);
-    std::printf("solver: %d chained views %.3f ms, %d chained views %.3f ms, ratio %.1fx (goal <= 15x)\n",
+    std::printf("solver%s: %d chained views %.3f ms, %d chained views %.3f ms, ratio %.1fx (goal <= 15x)\n", label,
                 kFewViews, f * 1e3, kManyViews, m * 1e3, m / f);
+}
+
+void measureSolver() {
+    measureSolverOnce(" (fresh pages)");
+    constexpr int kKeepBytes = 1 << 30;
+    constexpr int kLargestMmapThreshold = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeepBytes);
+    mallopt(M_MMAP_THRESHOLD, kLargestMmapThreshold);
+    measureSolverOnce("");
 }
 
 struct Measurement {

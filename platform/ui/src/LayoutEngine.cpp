@@ -67,7 +67,10 @@ bool sameShape(const Spec& a, const Spec& b) {
 // The problem of one tree: its nodes (views in depth-first order), its specs, and the solver that holds them.
 class Problem {
 public:
-    Problem(View& root, bool rootSizeVariable) : m_rootSizeVariable(rootSizeVariable) { collect(root, -1); }
+    Problem(View& root, bool rootSizeVariable) : m_rootSizeVariable(rootSizeVariable) {
+        collect(root, -1);
+        m_specs.reserve(m_constraintCount + 4 * m_nodes.size() + 2);
+    }
 
     // Makes variables and specs. Variables are created in node order, so two problems of the same tree shape
     // number them alike.
@@ -106,16 +109,33 @@ public:
             if (n.variable || (&n == &m_nodes[0] && m_rootSizeVariable)) addIntrinsicSpecs(n);
     }
 
-    // The frames the views had before the pass, kept where nothing else decides.
-    void addKeepFrameSpecs() {
+    // The frames the views had before the pass, kept where nothing else decides: one preference, below every
+    // priority, for each variable the solver still leaves free once the other specs are in (a variable that the
+    // constraints fix never becomes free again, so fully constrained trees need none of these).
+    std::vector<Spec> keepFrameSpecs(const Solver& solver) const {
+        std::vector<Spec> specs;
         for (std::size_t i = 1; i < m_nodes.size(); ++i) {
             const Node& n = m_nodes[i];
             if (!n.variable) continue;
-            const Rect frame = n.view->frame();
-            keep(n, n.left, n.currentOrigin.x, 1);
-            keep(n, n.top, n.currentOrigin.y, 2);
-            keep(n, n.width, frame.size.width, 3);
-            keep(n, n.height, frame.size.height, 4);
+            const Solver::Variable vars[] = {n.left, n.top, n.width, n.height};
+            for (int k = 0; k < 4; ++k)
+                if (solver.isFree(vars[k]))
+                    specs.push_back({Solver::Expression{{{vars[k], 1.0}}, -currentValue(n, k + 1)}, Relation::Equal,
+                                     kKeepFramePriority, nullptr, n.view, k + 1});
+        }
+        return specs;
+    }
+    // The value a keep-frame spec of that kind holds for the view now; 0 for a view not in the tree.
+    double currentValue(const View* view, int kind) const {
+        auto it = m_index.find(view);
+        return it == m_index.end() ? 0.0 : currentValue(m_nodes[it->second], kind);
+    }
+    double currentValue(const Node& n, int kind) const {
+        switch (kind) {
+            case 1: return n.currentOrigin.x;
+            case 2: return n.currentOrigin.y;
+            case 3: return n.view->frame().size.width;
+            default: return n.view->frame().size.height;
         }
     }
     void addTargetSpecs(Size target, LayoutPriority h, LayoutPriority v) {
@@ -140,6 +160,7 @@ public:
 
     const std::vector<Node>& nodes() const { return m_nodes; }
     const std::vector<Spec>& specs() const { return m_specs; }
+    std::vector<Spec> takeSpecs() { return std::move(m_specs); }
 
     // Solver values of a position or size.
     static double value(const Solver& solver, const Lin& l) {
@@ -163,13 +184,10 @@ private:
         }
         m_nodes.push_back(n);
         m_index[&view] = index;
+        m_constraintCount += view.constraints().size();
         for (const auto& sub : view.subviews()) collect(*sub, index);
     }
 
-    void keep(const Node& n, Solver::Variable v, double value, int kind) {
-        m_specs.push_back({Solver::Expression{{{v, 1.0}}, -value}, Relation::Equal, kKeepFramePriority, nullptr,
-                           n.view, kind});
-    }
 
     // The attribute's value in the holder's coordinates.
     Solver::Expression attribute(const Node& item, const Node& holder, LayoutAttribute attribute) const {
@@ -243,6 +261,7 @@ private:
     std::vector<Node> m_nodes;
     std::unordered_map<const View*, int> m_index;
     std::vector<Spec> m_specs;
+    std::size_t m_constraintCount{0};
 };
 
 std::string describe(const Spec& spec) {
@@ -276,6 +295,8 @@ struct State {
     std::vector<const View*> variableViews;
     std::vector<Spec> specs;
     std::vector<Solver::Constraint> handles;
+    std::vector<Spec> keeps;
+    std::vector<Solver::Constraint> keepHandles;
     std::unique_ptr<Solver> solver;
 };
 
@@ -290,7 +311,7 @@ unsigned long& rebuilds() {
 }
 
 // Brings the kept solver to the new specs by changing constants; false when the shapes differ.
-bool updateInPlace(State& state, const std::vector<const View*>& variableViews, const std::vector<Spec>& specs) {
+bool updateInPlace(State& state, const std::vector<const View*>& variableViews, std::vector<Spec>& specs) {
     if (!state.solver || state.variableViews != variableViews || state.specs.size() != specs.size()) return false;
     for (std::size_t i = 0; i < specs.size(); ++i)
         if (!sameShape(state.specs[i], specs[i])) return false;
@@ -305,8 +326,19 @@ bool updateInPlace(State& state, const std::vector<const View*>& variableViews, 
             state.handles[i] = {};
         }
     }
-    state.specs = specs;
+    state.specs = std::move(specs);
     return true;
+}
+
+// The keep-frame specs follow the frames as they are now (a frame set by code since the last pass is kept).
+void updateKeeps(State& state, const Problem& problem) {
+    for (std::size_t i = 0; i < state.keeps.size(); ++i) {
+        Spec& keep = state.keeps[i];
+        const double constant = -problem.currentValue(keep.view, keep.kind);
+        if (constant == keep.expression.constant || !state.keepHandles[i].isValid()) continue;
+        keep.expression.constant = constant;
+        state.solver->setConstant(state.keepHandles[i], constant);
+    }
 }
 
 void setFrames(const Problem& problem, const Solver& solver) {
@@ -345,19 +377,22 @@ void LayoutEngine::apply(View& root) {
     // Variables come first, in node order, so the kept solver's variables match a fresh build's.
     auto solver = std::make_unique<Solver>();
     problem.build(*solver);
-    problem.addKeepFrameSpecs();
     problem.order();
     std::vector<const View*> variableViews;
     for (const Node& n : problem.nodes())
         if (n.variable) variableViews.push_back(n.view);
 
-    if (updateInPlace(state, variableViews, problem.specs())) {
+    std::vector<Spec> specs = problem.takeSpecs();
+    if (updateInPlace(state, variableViews, specs)) {
+        updateKeeps(state, problem);
         setFrames(problem, *state.solver);
         return;
     }
     ++rebuilds();
-    state.handles = addAll(*solver, problem.specs());
-    state.specs = problem.specs();
+    state.handles = addAll(*solver, specs);
+    state.specs = std::move(specs);
+    state.keeps = problem.keepFrameSpecs(*solver);
+    state.keepHandles = addAll(*solver, state.keeps);
     state.variableViews = std::move(variableViews);
     state.solver = std::move(solver);
     setFrames(problem, *state.solver);
@@ -369,9 +404,9 @@ Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, Layo
     Solver solver;
     problem.build(solver);
     problem.addTargetSpecs(targetSize, horizontalFittingPriority, verticalFittingPriority);
-    problem.addKeepFrameSpecs();
     problem.order();
     addAll(solver, problem.specs());
+    addAll(solver, problem.keepFrameSpecs(solver));
     const Node& root = problem.nodes()[0];
     return Size{solver.value(root.width), solver.value(root.height)};
 }

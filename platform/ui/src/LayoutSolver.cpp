@@ -29,10 +29,53 @@ struct SymInfo {
     SymType type{SymType::External};
     double priority{0};  // error symbols: the level they belong to
     bool alive{true};    // external symbols: false after removeVariable
-    std::string name;
+};
+
+// The cells of a tableau row: a handful of symbols as a rule, so a flat list beats a hash table (one allocation,
+// no hashing). The interface is the map's, for the few operations the solver uses; erasing moves the last cell into
+// the gap, so the order of cells is not meaningful (every choice made from a row breaks ties by symbol).
+class Cells {
+public:
+    using Cell = std::pair<Sym, double>;
+    using iterator = std::vector<Cell>::iterator;
+    using const_iterator = std::vector<Cell>::const_iterator;
+
+    iterator begin() { return m_cells.begin(); }
+    iterator end() { return m_cells.end(); }
+    const_iterator begin() const { return m_cells.begin(); }
+    const_iterator end() const { return m_cells.end(); }
+    bool empty() const { return m_cells.empty(); }
+    std::size_t size() const { return m_cells.size(); }
+    iterator find(Sym s) {
+        return std::find_if(m_cells.begin(), m_cells.end(), [s](const Cell& c) { return c.first == s; });
+    }
+    const_iterator find(Sym s) const {
+        return std::find_if(m_cells.begin(), m_cells.end(), [s](const Cell& c) { return c.first == s; });
+    }
+    std::size_t count(Sym s) const { return find(s) != end() ? 1 : 0; }
+    double at(Sym s) const { return find(s)->second; }
+    // The caller knows s is not there yet.
+    void emplace(Sym s, double c) { m_cells.emplace_back(s, c); }
+    void erase(iterator it) {
+        *it = m_cells.back();
+        m_cells.pop_back();
+    }
+    void erase(Sym s) {
+        auto it = find(s);
+        if (it != end()) erase(it);
+    }
+
+private:
+    std::vector<Cell> m_cells;
 };
 
 struct Row {
+    double constant{0};
+    Cells cells;
+};
+
+// An objective row: one cell per error symbol of its priority, so it can grow large; hashed.
+struct ObjectiveRow {
     double constant{0};
     std::unordered_map<Sym, double> cells;
 };
@@ -62,13 +105,14 @@ struct EditInfo {
 
 struct Level {
     double priority{0};
-    Row row;
+    ObjectiveRow row;
 };
 
 }  // namespace
 
 struct LayoutSolver::Impl {
     std::vector<SymInfo> symbols{SymInfo{}};  // index 0: no symbol
+    std::unordered_map<Sym, std::string> names;  // of the variables that have one, for log lines
     std::unordered_map<Sym, Row> rows;
     // Indexed by symbol: the basic symbols of the rows holding it (short lists, in no particular order).
     std::vector<std::vector<Sym>> columns{std::vector<Sym>{}};
@@ -95,7 +139,7 @@ struct LayoutSolver::Impl {
 
     // ---- Symbols ----
     Sym newSymbol(SymType type, double priority = 0) {
-        symbols.push_back(SymInfo{type, priority, true, {}});
+        symbols.push_back(SymInfo{type, priority, true});
         columns.emplace_back();
         return static_cast<Sym>(symbols.size() - 1);
     }
@@ -115,7 +159,8 @@ struct LayoutSolver::Impl {
         list.pop_back();
     }
     // Adds c·s to the row; basic is the row's basic symbol in the tableau, or kNone for rows outside it.
-    void cellAdd(Sym basic, Row& row, Sym s, double c) {
+    template <class RowT>
+    void cellAdd(Sym basic, RowT& row, Sym s, double c) {
         auto it = row.cells.find(s);
         if (it == row.cells.end()) {
             if (nearZero(c)) return;
@@ -129,7 +174,8 @@ struct LayoutSolver::Impl {
             if (basic != kNone) columnErase(s, basic);
         }
     }
-    void addRowTo(Sym basic, Row& row, const Row& other, double coeff) {
+    template <class RowT>
+    void addRowTo(Sym basic, RowT& row, const Row& other, double coeff) {
         row.constant += other.constant * coeff;
         for (const auto& [s, c] : other.cells) cellAdd(basic, row, s, c * coeff);
     }
@@ -151,7 +197,8 @@ struct LayoutSolver::Impl {
         row.constant *= coeff;
         for (auto& cell : row.cells) cell.second *= coeff;
     }
-    static void substitutePlain(Row& row, Sym s, const Row& def) {
+    template <class RowT>
+    static void substitutePlain(RowT& row, Sym s, const Row& def) {
         auto it = row.cells.find(s);
         if (it == row.cells.end()) return;
         const double c = it->second;
@@ -435,7 +482,8 @@ struct LayoutSolver::Impl {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%g*", c);
             text += buffer;
-            const std::string& name = v.id < symbols.size() ? symbols[v.id].name : std::string();
+            auto it = names.find(v.id);
+            const std::string name = it == names.end() ? std::string() : it->second;
             text += name.empty() ? "v" + std::to_string(v.id) : name;
         }
         char buffer[64];
@@ -590,7 +638,7 @@ void LayoutSolver::reset() { m_impl = std::make_unique<Impl>(); }
 
 LayoutSolver::Variable LayoutSolver::addVariable(std::string name) {
     const Sym s = m_impl->newSymbol(SymType::External);
-    m_impl->symbols[s].name = std::move(name);
+    if (!name.empty()) m_impl->names[s] = std::move(name);
     ++m_impl->liveVariables;
     return Variable{s};
 }
@@ -730,6 +778,8 @@ LayoutSolver::Result LayoutSolver::removeStay(Variable v) {
     --m_impl->stayCount;
     return removeConstraint(c);
 }
+
+bool LayoutSolver::isFree(Variable v) const { return m_impl->isLiveVariable(v) && !m_impl->rows.count(v.id); }
 
 double LayoutSolver::value(Variable v) const {
     if (!m_impl->isLiveVariable(v)) return 0.0;
