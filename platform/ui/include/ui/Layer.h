@@ -169,9 +169,10 @@ public:
     void removeAllAnimations();
 
     // ---- Rendering ----
-    // Draws the layer (shadow, background, contents, delegate content, border, then sublayers in order, clipped
-    // and masked as set) into the context, whose current coordinates are this layer's superlayer's. A hidden
-    // layer or one of opacity 0 draws nothing.
+    // Draws the layer (shadow, background, contents, delegate content, sublayers in order of zPosition (equal ones
+    // in list order), then the border on top, clipped and masked as set) into the context, whose current
+    // coordinates are this layer's superlayer's. A hidden layer or one of opacity 0 draws nothing. Image contents
+    // are placed at the image's own size in points (its pixels over its scale).
     void render(GraphicsContext& context) const;
     // Draws into the context as if this layer were the root: its bounds origin at the context's origin.
     void renderInContext(GraphicsContext& context) const;
@@ -186,6 +187,9 @@ protected:
     virtual void drawOwnContent(GraphicsContext& context) const;
 
 private:
+    // Everything render draws, in the layer's bounds coordinates (transform and position already applied).
+    void renderBody(GraphicsContext& context) const;
+
     Rect m_bounds;
     Point m_position;
     Point m_anchorPoint{0.5, 0.5};
