@@ -3,6 +3,9 @@
 #include "Categories/NSStringAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ui/CollectionViewCell.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
 #include "ui/View.h"
 
 namespace {
@@ -149,6 +152,11 @@ void UIViewAdditions::moveUp(const ViewPtr& view, double distance) {
     ui::Rect frame = view->frame();
     frame.origin.y -= distance;
     view->setFrame(frame);
+}
+
+std::shared_ptr<ui::Image> UIViewAdditions::imageFromView(const ViewPtr& view) {
+    if (!view) return nullptr;
+    return ui::snapshotOfView(*view, ui::Screen::mainScreen()->scale());
 }
 
 void UIViewAdditions::logThisViewAndAllSuperviews(const ViewPtr& view) {
