@@ -61,8 +61,8 @@ ui::ViewPtr chainedTree(int count) {
         activate(ui::LayoutConstraint::constraintWithItem(v, A::Trailing, R::Equal, root, A::Trailing, 1, -16));
         activate(ui::LayoutConstraint::constraintWithItem(v, A::Height, R::Equal, nullptr, A::NotAnAttribute, 1,
                                                           kRowHeight));
-        activate(ui::LayoutConstraint::constraintWithItem(v, A::Width, R::LessThanOrEqual, nullptr,
-                                                          A::NotAnAttribute, 1, 600),
+        activate(ui::LayoutConstraint::constraintWithItem(v, A::Width, R::LessThanOrEqual, nullptr, A::NotAnAttribute,
+                                                          1, 600),
                  ui::kLayoutPriorityDefaultHigh);
         if (previous)
             activate(ui::LayoutConstraint::constraintWithItem(v, A::Top, R::Equal, previous, A::Bottom, 1, kGap));

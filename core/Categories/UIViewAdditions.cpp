@@ -20,12 +20,11 @@ constexpr double kFadeOutDuration = 0.7;
 void fadeTo(const UIViewAdditions::ViewPtr& view, double alpha, double duration, double delay) {
     if (!view) return;
     std::weak_ptr<ui::View> weak = view;
-    ui::View::animate(
-        duration, delay, 0,
-        [weak, alpha] {
-            if (auto v = weak.lock()) v->setAlpha(alpha);
-        },
-        {});
+    ui::View::animate(duration, delay, 0,
+                      [weak, alpha] {
+                          if (auto v = weak.lock()) v->setAlpha(alpha);
+                      },
+                      {});
 }
 
 UIViewAdditions::ViewPtr selfOrSuperviewNamed(const UIViewAdditions::ViewPtr& view, const char* name) {

@@ -20,7 +20,7 @@ class Class;
 namespace ui {
 class View;
 class Image;
-}
+}  // namespace ui
 
 class UIViewAdditions {
 public:

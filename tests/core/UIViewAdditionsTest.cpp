@@ -112,8 +112,8 @@ TEST(UIViewAdditions, LowestSubview) {
     // Only hidden subviews and the flag off: none.
     EXPECT_EQ(Add::lowestSubViewWithHiddenView(root, false), nullptr);
     EXPECT_EQ(Add::lowestSubViewWithHiddenView(root, true), hiddenLow);
-    auto a = View::create(Rect(0, 30, 10, 20));  // bottom 50
-    auto b = View::create(Rect(0, 40, 10, 10));  // bottom 50 too: the first wins
+    auto a = View::create(Rect(0, 30, 10, 20));       // bottom 50
+    auto b = View::create(Rect(0, 40, 10, 10));       // bottom 50 too: the first wins
     auto above = View::create(Rect(0, -20, 10, 20));  // bottom 0: never
     root->addSubview(a);
     root->addSubview(b);

@@ -132,18 +132,22 @@ public:
     }
     double currentValue(const Node& n, int kind) const {
         switch (kind) {
-            case 1: return n.currentOrigin.x;
-            case 2: return n.currentOrigin.y;
-            case 3: return n.view->frame().size.width;
-            default: return n.view->frame().size.height;
+            case 1:
+                return n.currentOrigin.x;
+            case 2:
+                return n.currentOrigin.y;
+            case 3:
+                return n.view->frame().size.width;
+            default:
+                return n.view->frame().size.height;
         }
     }
     void addTargetSpecs(Size target, LayoutPriority h, LayoutPriority v) {
         const Node& root = m_nodes[0];
-        m_specs.push_back({Solver::Expression{{{root.width, 1.0}}, -target.width}, Relation::Equal, h, nullptr,
-                           root.view, 10});
-        m_specs.push_back({Solver::Expression{{{root.height, 1.0}}, -target.height}, Relation::Equal, v, nullptr,
-                           root.view, 11});
+        m_specs.push_back(
+            {Solver::Expression{{{root.width, 1.0}}, -target.width}, Relation::Equal, h, nullptr, root.view, 10});
+        m_specs.push_back(
+            {Solver::Expression{{{root.height, 1.0}}, -target.height}, Relation::Equal, v, nullptr, root.view, 11});
     }
 
     // Puts the specs in the order they go to the solver: by priority, highest first, and within a priority those
@@ -188,7 +192,6 @@ private:
         for (const auto& sub : view.subviews()) collect(*sub, index);
     }
 
-
     // The attribute's value in the holder's coordinates.
     Solver::Expression attribute(const Node& item, const Node& holder, LayoutAttribute attribute) const {
         Solver::Expression e;
@@ -198,12 +201,19 @@ private:
         const Lin& size = x ? item.sizeW : item.sizeH;
         switch (LayoutConstraint::resolved(attribute)) {
             case LayoutAttribute::Width:
-            case LayoutAttribute::Height: addLin(e, size, 1); return e;
+            case LayoutAttribute::Height:
+                addLin(e, size, 1);
+                return e;
             case LayoutAttribute::Right:
-            case LayoutAttribute::Bottom: addLin(e, size, 1); break;
+            case LayoutAttribute::Bottom:
+                addLin(e, size, 1);
+                break;
             case LayoutAttribute::CenterX:
-            case LayoutAttribute::CenterY: addLin(e, size, 0.5); break;
-            default: break;
+            case LayoutAttribute::CenterY:
+                addLin(e, size, 0.5);
+                break;
+            default:
+                break;
         }
         addLin(e, origin, 1);
         addLin(e, content, -1);
@@ -225,7 +235,8 @@ private:
         spec.expression = attribute(*a, holder, c.firstAttribute());
         if (hasSecond) {
             const Solver::Expression rhs = attribute(*b, holder, c.secondAttribute());
-            for (const auto& term : rhs.terms) spec.expression.terms.emplace_back(term.first, -term.second * c.multiplier());
+            for (const auto& term : rhs.terms)
+                spec.expression.terms.emplace_back(term.first, -term.second * c.multiplier());
             spec.expression.constant -= rhs.constant * c.multiplier();
         }
         spec.expression.constant -= c.constant();
@@ -248,8 +259,8 @@ private:
             if (value < 0) return;  // no intrinsic metric along this axis
             const double hugging = n.view->contentHuggingPriority(axis);
             const double resistance = n.view->contentCompressionResistancePriority(axis);
-            m_specs.push_back({Solver::Expression{{{v, 1.0}}, -value}, Relation::LessThanOrEqual, hugging, nullptr,
-                               n.view, kind});
+            m_specs.push_back(
+                {Solver::Expression{{{v, 1.0}}, -value}, Relation::LessThanOrEqual, hugging, nullptr, n.view, kind});
             m_specs.push_back({Solver::Expression{{{v, 1.0}}, -value}, Relation::GreaterThanOrEqual, resistance,
                                nullptr, n.view, kind + 1});
         };
@@ -283,8 +294,7 @@ std::vector<Solver::Constraint> addAll(Solver& solver, const std::vector<Spec>& 
     std::vector<Solver::Constraint> handles(specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const Spec& s = specs[i];
-        if (solver.addConstraint(s.expression, s.relation, s.priority, &handles[i]) != Solver::Result::Ok)
-            logBroken(s);
+        if (solver.addConstraint(s.expression, s.relation, s.priority, &handles[i]) != Solver::Result::Ok) logBroken(s);
     }
     return handles;
 }

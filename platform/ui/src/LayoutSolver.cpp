@@ -111,7 +111,7 @@ struct Level {
 }  // namespace
 
 struct LayoutSolver::Impl {
-    std::vector<SymInfo> symbols{SymInfo{}};  // index 0: no symbol
+    std::vector<SymInfo> symbols{SymInfo{}};     // index 0: no symbol
     std::unordered_map<Sym, std::string> names;  // of the variables that have one, for log lines
     std::unordered_map<Sym, Row> rows;
     // Indexed by symbol: the basic symbols of the rows holding it (short lists, in no particular order).

@@ -199,9 +199,9 @@ TEST(LayoutEngine, IntrinsicSizeWithHuggingAndCompressionResistance) {
         Rel relation;
         Float expected;
     };
-    for (const Case& c : {Case{0, 0, Rel::Equal, 100}, Case{200, 251, Rel::Equal, 200}, Case{200, 249, Rel::Equal, 100},
-                          Case{50, 1000, Rel::LessThanOrEqual, 50}, Case{50, 749, Rel::Equal, 100},
-                          Case{50, 751, Rel::Equal, 50}}) {
+    for (const Case& c :
+         {Case{0, 0, Rel::Equal, 100}, Case{200, 251, Rel::Equal, 200}, Case{200, 249, Rel::Equal, 100},
+          Case{50, 1000, Rel::LessThanOrEqual, 50}, Case{50, 749, Rel::Equal, 100}, Case{50, 751, Rel::Equal, 50}}) {
         auto root = View::create(Rect(0, 0, 500, 500));
         auto label = View::create<SizedView>(Rect(), Size{100, 20});
         label->setTranslatesAutoresizingMaskIntoConstraints(false);
