@@ -229,6 +229,13 @@ TEST(LayoutEngine, UnconstrainedDirectionsKeepTheCurrentFrame) {
     size(child, A::Width, 70);
     root->layoutIfNeeded();
     EXPECT_EQ(child->frame(), Rect(30, 40, 70, 60));
+    // A frame set by code in between is kept the same way (the problem is not rebuilt for it).
+    const auto rebuilds = LayoutEngine::rebuildCount();
+    child->setFrame(Rect(1, 2, 3, 4));
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(child->frame(), Rect(1, 2, 70, 4));
+    EXPECT_EQ(LayoutEngine::rebuildCount(), rebuilds);
 }
 
 TEST(LayoutEngine, SystemLayoutSizeFittingSize) {
