@@ -1,11 +1,25 @@
-// bench_render: the user-interface stand-in's rendering against hand-written Cairo and Pango code.
+// bench_render: the user-interface stand-in, each measurement against a baseline timed in the same run.
 //
-// Rendering line: a screen-like view tree (a navigation bar with a gradient and a title, 40 labels of attributed
-// text, 10 images, shaped and gradient layers) rendered to an image through the stand-in, against Cairo and Pango
-// code written by hand that draws the same content into an image of the same size. The runs alternate; the
-// medians are compared (goal: at most 1.5x).
+//   render: a screen-like view tree (a navigation bar with a gradient and a title, 40 labels of attributed text,
+//           10 images, shaped and gradient layers) rendered to an image through the stand-in, against Cairo and
+//           Pango code written by hand that draws the same content into an image of the same size (goal: at most
+//           1.5x).
+//   solver: a layout pass (constraints gathered, solved from scratch, frames set) over 1,000 chained views
+//           against the same over 100: views stacked one under another, each pinned to the sides of the root,
+//           with a required height and a preferred width, each starting 4 points below the previous one. The ratio
+//           of the medians shows how the cost grows with the views (goal: at most 15x for 10x the views).
+//           Printed twice: first with the allocator as it comes, where the larger side also pays for fresh pages
+//           (the allocator hands the freed memory of a large tree back to the kernel and faults it in again on the
+//           next run), then with the allocator told to keep its memory (mallopt), which measures the layout work
+//           itself. The first figure is noisy on a busy machine.
+//
+// Measurements are listed in kMeasurements and run in that order (render first: the solver's second figure
+// changes the allocator's settings for the rest of the program); each prints its own lines. Runs of the two sides
+// of a ratio alternate, and each figure is the median of its runs. It is not a test and never fails for time.
+// `bench_render NAME` runs one measurement.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
@@ -14,6 +28,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,21 +44,101 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Layer.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/TextAttributes.h"
 #include "ui/View.h"
 
 namespace {
 
+constexpr int kRuns = 7;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// ---- solver ----
+
+constexpr int kFewViews = 100;
+constexpr int kManyViews = 1000;
+constexpr ui::Float kRowHeight = 44;
+constexpr ui::Float kGap = 4;
+
+ui::LayoutConstraintPtr activate(ui::LayoutConstraintPtr c, ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
+    if (!c) bench::die("a constraint was refused");
+    c->setPriority(priority);
+    c->setActive(true);
+    return c;
+}
+
+// A root with `count` chained views, not yet laid out.
+ui::ViewPtr chainedTree(int count) {
+    using A = ui::LayoutAttribute;
+    using R = ui::LayoutRelation;
+    auto root = ui::View::create(ui::Rect(0, 0, 768, count * (kRowHeight + kGap)));
+    ui::ViewPtr previous;
+    for (int i = 0; i < count; ++i) {
+        auto v = ui::View::create();
+        v->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(v);
+        activate(ui::LayoutConstraint::constraintWithItem(v, A::Leading, R::Equal, root, A::Leading, 1, 16));
+        activate(ui::LayoutConstraint::constraintWithItem(v, A::Trailing, R::Equal, root, A::Trailing, 1, -16));
+        activate(ui::LayoutConstraint::constraintWithItem(v, A::Height, R::Equal, nullptr, A::NotAnAttribute, 1,
+                                                          kRowHeight));
+        activate(ui::LayoutConstraint::constraintWithItem(v, A::Width, R::LessThanOrEqual, nullptr, A::NotAnAttribute,
+                                                          1, 600),
+                 ui::kLayoutPriorityDefaultHigh);
+        if (previous)
+            activate(ui::LayoutConstraint::constraintWithItem(v, A::Top, R::Equal, previous, A::Bottom, 1, kGap));
+        else
+            activate(ui::LayoutConstraint::constraintWithItem(v, A::Top, R::Equal, root, A::Top, 1, 0));
+        previous = v;
+    }
+    return root;
+}
+
+// Seconds per layout pass of a fresh chain of `count` views, over `repeat` trees built beforehand.
+double solveChains(int count, int repeat) {
+    std::vector<ui::ViewPtr> trees;
+    for (int i = 0; i < repeat; ++i) trees.push_back(chainedTree(count));
+    const double seconds = bench::secondsOf([&] {
+        for (auto& tree : trees) tree->layoutIfNeeded();
+    });
+    const ui::Rect last = trees.back()->subviews().back()->frame();
+    if (last.origin.y != (count - 1) * (kRowHeight + kGap) || last.size.width != 768 - 32)
+        bench::die("the chain was laid out wrongly");
+    return seconds / repeat;
+}
+
+void measureSolverOnce(const char* label) {
+    solveChains(kFewViews, 5);  // warm-up
+    solveChains(kManyViews, 1);
+    std::vector<double> few, many;
+    for (int run = 0; run < kRuns; ++run) {
+        few.push_back(solveChains(kFewViews, 10));
+        many.push_back(solveChains(kManyViews, 1));
+    }
+    const double f = median(few), m = median(many);
+    std::printf("solver%s: %d chained views %.3f ms, %d chained views %.3f ms, ratio %.1fx (goal <= 15x)\n", label,
+                kFewViews, f * 1e3, kManyViews, m * 1e3, m / f);
+}
+
+void measureSolver() {
+    measureSolverOnce(" (fresh pages)");
+    constexpr int kKeepBytes = 1 << 30;
+    constexpr int kLargestMmapThreshold = 32 << 20;
+    mallopt(M_TRIM_THRESHOLD, kKeepBytes);
+    mallopt(M_MMAP_THRESHOLD, kLargestMmapThreshold);
+    measureSolverOnce("");
+}
+
+// ---- render ----
+
 using namespace ui;
 
 constexpr double kWidth = 1024, kHeight = 768, kScale = 2;
-constexpr int kLabels = 40, kImages = 10, kShapes = 10, kRuns = 15;
+constexpr int kLabels = 40, kImages = 10, kShapes = 10, kRenderRuns = 15;
 constexpr double kNavHeight = 64, kCellWidth = 240, kCellHeight = 66, kTop = 80;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The content both sides draw.
 struct Cell {
@@ -312,7 +408,7 @@ struct HandDrawn {
     }
 };
 
-void renderLine() {
+void measureRender() {
     Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
     std::vector<ImagePtr> images;
     for (int i = 0; i < kImages; ++i) images.push_back(Image::fromPixels(80, 80, 2, picturePixels(i)));
@@ -345,9 +441,9 @@ void renderLine() {
         }
     }
     std::vector<double> ours, theirs;
-    // BENCH_RENDER_RUNS=<n>: more runs (for profiling); never fewer than kRuns.
+    // BENCH_RENDER_RUNS=<n>: more runs (for profiling); never fewer than kRenderRuns.
     const int runs =
-        std::max(kRuns, std::getenv("BENCH_RENDER_RUNS") ? std::atoi(std::getenv("BENCH_RENDER_RUNS")) : 0);
+        std::max(kRenderRuns, std::getenv("BENCH_RENDER_RUNS") ? std::atoi(std::getenv("BENCH_RENDER_RUNS")) : 0);
     for (int run = 0; run < runs; ++run) {
         ours.push_back(bench::secondsOf(standIn));
         theirs.push_back(bench::secondsOf(byHand));
@@ -359,10 +455,27 @@ void renderLine() {
         kLabels, kImages, kShapes, kScale, a * 1000, b * 1000, a / b);
 }
 
+struct Measurement {
+    const char* name;
+    std::function<void()> run;
+};
+
+const std::vector<Measurement> kMeasurements{
+    {"render", measureRender},
+    {"solver", measureSolver},
+};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     bench::programName() = "bench_render";
-    renderLine();
+    const char* only = argc > 1 ? argv[1] : nullptr;
+    bool ran = false;
+    for (const Measurement& m : kMeasurements) {
+        if (only && std::strcmp(only, m.name) != 0) continue;
+        m.run();
+        ran = true;
+    }
+    if (!ran) bench::die(std::string("no measurement named ") + only);
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "Categories/NSStringAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ui/CollectionViewCell.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
+#include "ui/Screen.h"
 #include "ui/View.h"
 
 namespace {
@@ -17,12 +20,11 @@ constexpr double kFadeOutDuration = 0.7;
 void fadeTo(const UIViewAdditions::ViewPtr& view, double alpha, double duration, double delay) {
     if (!view) return;
     std::weak_ptr<ui::View> weak = view;
-    ui::View::animate(
-        duration, delay, 0,
-        [weak, alpha] {
-            if (auto v = weak.lock()) v->setAlpha(alpha);
-        },
-        {});
+    ui::View::animate(duration, delay, 0,
+                      [weak, alpha] {
+                          if (auto v = weak.lock()) v->setAlpha(alpha);
+                      },
+                      {});
 }
 
 UIViewAdditions::ViewPtr selfOrSuperviewNamed(const UIViewAdditions::ViewPtr& view, const char* name) {
@@ -149,6 +151,11 @@ void UIViewAdditions::moveUp(const ViewPtr& view, double distance) {
     ui::Rect frame = view->frame();
     frame.origin.y -= distance;
     view->setFrame(frame);
+}
+
+std::shared_ptr<ui::Image> UIViewAdditions::imageFromView(const ViewPtr& view) {
+    if (!view) return nullptr;
+    return ui::snapshotOfView(*view, ui::Screen::mainScreen()->scale());
 }
 
 void UIViewAdditions::logThisViewAndAllSuperviews(const ViewPtr& view) {

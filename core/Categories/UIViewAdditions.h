@@ -19,7 +19,8 @@ class Class;
 }
 namespace ui {
 class View;
-}
+class Image;
+}  // namespace ui
 
 class UIViewAdditions {
 public:
@@ -61,6 +62,9 @@ public:
 
     // Moves the view's frame up by the distance (points).
     static void moveUp(const ViewPtr& view, double distance);
+    // A picture of the view: its tree drawn (after a layout pass) into an image of its bounds size, not opaque, at
+    // the main screen's scale. Null for a null view or an empty size.
+    static std::shared_ptr<ui::Image> imageFromView(const ViewPtr& view);
     // Writes the description of the view and of each superview, innermost first, through the string log helper.
     static void logThisViewAndAllSuperviews(const ViewPtr& view);
 };

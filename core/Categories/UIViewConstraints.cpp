@@ -96,8 +96,7 @@ ns::Value UIViewConstraints::defaultConstraints() {
 }
 
 UIViewConstraints::ConstraintMap UIViewConstraints::addConstraints(const ViewPtr& reference,
-                                                                   const ns::Value& constraints,
-                                                                   const ViewPtr& view) {
+                                                                   const ns::Value& constraints, const ViewPtr& view) {
     ConstraintMap made;
     if (!reference || !view) return made;
     const ns::Value dictionary = constraints.isNil() ? defaultConstraints() : constraints;

@@ -14,6 +14,8 @@
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Color.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewHeaderFooterView.h"
@@ -110,8 +112,8 @@ TEST(UIViewAdditions, LowestSubview) {
     // Only hidden subviews and the flag off: none.
     EXPECT_EQ(Add::lowestSubViewWithHiddenView(root, false), nullptr);
     EXPECT_EQ(Add::lowestSubViewWithHiddenView(root, true), hiddenLow);
-    auto a = View::create(Rect(0, 30, 10, 20));  // bottom 50
-    auto b = View::create(Rect(0, 40, 10, 10));  // bottom 50 too: the first wins
+    auto a = View::create(Rect(0, 30, 10, 20));       // bottom 50
+    auto b = View::create(Rect(0, 40, 10, 10));       // bottom 50 too: the first wins
     auto above = View::create(Rect(0, -20, 10, 20));  // bottom 0: never
     root->addSubview(a);
     root->addSubview(b);
@@ -153,6 +155,26 @@ TEST(UIViewAdditions, SubviewListsAndSuperviewFinders) {
 
     Add::moveUp(b1, 15);
     EXPECT_EQ(b1->frame().origin.y, -15);
+}
+
+TEST(UIViewAdditions, ImageFromViewDrawsTheTreeAtTheScreenScale) {
+    auto view = View::create(Rect(0, 0, 20, 10));
+    view->setBackgroundColor(Color::rgba(1, 0, 0, 1));
+    auto inner = View::create(Rect(10, 0, 10, 10));
+    inner->setBackgroundColor(Color::rgba(0, 0, 1, 1));
+    view->addSubview(inner);
+    auto image = Add::imageFromView(view);
+    ASSERT_TRUE(image);
+    const double scale = Screen::mainScreen()->scale();
+    EXPECT_EQ(image->size(), (Size{20, 10}));
+    EXPECT_EQ(image->scale(), scale);
+    auto left = image->colorAtPixel(static_cast<int>(2 * scale), static_cast<int>(5 * scale));
+    auto right = image->colorAtPixel(static_cast<int>(15 * scale), static_cast<int>(5 * scale));
+    ASSERT_TRUE(left && right);
+    EXPECT_TRUE(left->isEqual(*Color::rgba(1, 0, 0, 1))) << left->description();
+    EXPECT_TRUE(right->isEqual(*Color::rgba(0, 0, 1, 1))) << right->description();
+    EXPECT_EQ(Add::imageFromView(View::create()), nullptr);
+    EXPECT_EQ(Add::imageFromView(nullptr), nullptr);
 }
 
 TEST(UIViewAdditions, HidingAndShowingGroups) {

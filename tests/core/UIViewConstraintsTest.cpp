@@ -62,8 +62,8 @@ TEST(UIViewConstraints, BottomInsetForASubviewAndForASibling) {
     auto root = rootOf(Rect(0, 0, 320, 480));
     auto inner = View::create();
     root->addSubview(inner);
-    const auto made = C::addConstraints(root, ns::Value{{"top", 0}, {"leading", 0}, {"trailing", 0}, {"bottom", 10}},
-                                        inner);
+    const auto made =
+        C::addConstraints(root, ns::Value{{"top", 0}, {"leading", 0}, {"trailing", 0}, {"bottom", 10}}, inner);
     EXPECT_EQ(made.at("bottom")->secondAttribute(), LayoutAttribute::Bottom);
     EXPECT_EQ(made.at("bottom")->constant(), -10);
     root->layoutIfNeeded();
@@ -89,14 +89,14 @@ TEST(UIViewConstraints, ValueDictionariesGiveConstantPriorityAndRelation) {
     auto root = rootOf(Rect(0, 0, 320, 480));
     auto view = View::create();
     root->addSubview(view);
-    const auto made = C::addConstraints(
-        root,
-        ns::Value{{"top", 0},
-                  {"leading", 0},
-                  {"width", 100},
-                  {"Height", ns::Value{{"constant", 44}, {"priority", 750}, {"relation", 1}}},
-                  {"height", ns::Value{{"constant", 30}, {"priority", 500}}}},
-        view);
+    const auto made =
+        C::addConstraints(root,
+                          ns::Value{{"top", 0},
+                                    {"leading", 0},
+                                    {"width", 100},
+                                    {"Height", ns::Value{{"constant", 44}, {"priority", 750}, {"relation", 1}}},
+                                    {"height", ns::Value{{"constant", 30}, {"priority", 500}}}},
+                          view);
     const auto& height = made.at("Height");
     EXPECT_EQ(height->constant(), 44);
     EXPECT_EQ(height->priority(), 750);
@@ -149,10 +149,10 @@ TEST(UIViewConstraints, CentresEqualSizesAndAlignments) {
     auto view = View::create();
     root->addSubview(view);
     // "centerhorizontal" aligns the vertical centres, "centervertical" the horizontal ones.
-    C::addConstraints(root,
-                      ns::Value{{"centerhorizontal", 10}, {"centervertical", 0}, {"equalwidth", -300},
-                                {"equalheightwidth", -350}},
-                      view);
+    C::addConstraints(
+        root,
+        ns::Value{{"centerhorizontal", 10}, {"centervertical", 0}, {"equalwidth", -300}, {"equalheightwidth", -350}},
+        view);
     root->layoutIfNeeded();
     EXPECT_EQ(view->frame(), Rect(150, 85, 100, 50));
 }

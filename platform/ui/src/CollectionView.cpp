@@ -13,7 +13,8 @@ void CollectionView::prune() const {
     });
 }
 
-void CollectionView::placeCell(const std::shared_ptr<CollectionViewCell>& cell, ns::IndexPath indexPath, const Rect& frame) {
+void CollectionView::placeCell(const std::shared_ptr<CollectionViewCell>& cell, ns::IndexPath indexPath,
+                               const Rect& frame) {
     if (!cell) return;
     prune();
     for (const Placed& p : std::vector<Placed>(m_cells)) {
@@ -27,7 +28,8 @@ void CollectionView::placeCell(const std::shared_ptr<CollectionViewCell>& cell, 
 }
 
 void CollectionView::removeCell(const CollectionViewCell* cell) {
-    auto it = std::find_if(m_cells.begin(), m_cells.end(), [&](const Placed& p) { return p.cell.lock().get() == cell; });
+    auto it =
+        std::find_if(m_cells.begin(), m_cells.end(), [&](const Placed& p) { return p.cell.lock().get() == cell; });
     if (it == m_cells.end()) return;
     auto strong = it->cell.lock();
     m_cells.erase(it);
@@ -63,7 +65,8 @@ std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() 
 }
 
 const ns::Class& CollectionView::staticClass() {
-    static const ns::Class cls("UICollectionView", &ScrollView::staticClass(), [] { return View::create<CollectionView>(); });
+    static const ns::Class cls("UICollectionView", &ScrollView::staticClass(),
+                               [] { return View::create<CollectionView>(); });
     return cls;
 }
 

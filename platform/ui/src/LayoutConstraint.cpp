@@ -12,17 +12,28 @@ namespace {
 
 const char* attributeName(LayoutAttribute a) {
     switch (a) {
-        case LayoutAttribute::Left: return "left";
-        case LayoutAttribute::Right: return "right";
-        case LayoutAttribute::Top: return "top";
-        case LayoutAttribute::Bottom: return "bottom";
-        case LayoutAttribute::Leading: return "leading";
-        case LayoutAttribute::Trailing: return "trailing";
-        case LayoutAttribute::Width: return "width";
-        case LayoutAttribute::Height: return "height";
-        case LayoutAttribute::CenterX: return "centerX";
-        case LayoutAttribute::CenterY: return "centerY";
-        case LayoutAttribute::NotAnAttribute: break;
+        case LayoutAttribute::Left:
+            return "left";
+        case LayoutAttribute::Right:
+            return "right";
+        case LayoutAttribute::Top:
+            return "top";
+        case LayoutAttribute::Bottom:
+            return "bottom";
+        case LayoutAttribute::Leading:
+            return "leading";
+        case LayoutAttribute::Trailing:
+            return "trailing";
+        case LayoutAttribute::Width:
+            return "width";
+        case LayoutAttribute::Height:
+            return "height";
+        case LayoutAttribute::CenterX:
+            return "centerX";
+        case LayoutAttribute::CenterY:
+            return "centerY";
+        case LayoutAttribute::NotAnAttribute:
+            break;
     }
     return "notAnAttribute";
 }
@@ -59,11 +70,9 @@ const char* refusal(const std::shared_ptr<View>& view1, LayoutAttribute a1, cons
 
 }  // namespace
 
-LayoutConstraintPtr LayoutConstraint::constraintWithItem(const std::shared_ptr<View>& view1,
-                                                         LayoutAttribute attribute1, LayoutRelation relation,
-                                                         const std::shared_ptr<View>& view2,
-                                                         LayoutAttribute attribute2, Float multiplier,
-                                                         Float constant) {
+LayoutConstraintPtr LayoutConstraint::constraintWithItem(const std::shared_ptr<View>& view1, LayoutAttribute attribute1,
+                                                         LayoutRelation relation, const std::shared_ptr<View>& view2,
+                                                         LayoutAttribute attribute2, Float multiplier, Float constant) {
     if (const char* why = refusal(view1, attribute1, view2, attribute2)) {
         ns::NSLog(std::string("Invalid layout constraint (") + why + "): " + attributeName(attribute1) + " to " +
                   attributeName(attribute2));
@@ -101,8 +110,10 @@ void LayoutConstraint::setPriority(LayoutPriority priority) {
     if (priority == m_priority) return;
     auto h = holder();
     if (h && (priority == kLayoutPriorityRequired) != (m_priority == kLayoutPriorityRequired)) {
-        ns::NSLog("Mutating a priority from required to not on an installed constraint (or vice-versa) is not "
-                  "supported: " + description());
+        ns::NSLog(
+            "Mutating a priority from required to not on an installed constraint (or vice-versa) is not "
+            "supported: " +
+            description());
         return;
     }
     m_priority = priority;
@@ -171,7 +182,8 @@ std::string LayoutConstraint::description() const {
     std::string text = head;
     if (!m_identifier.empty()) text += "'" + m_identifier + "' ";
     text += item(firstItem()) + "." + attributeName(m_firstAttribute);
-    text += m_relation == LayoutRelation::Equal ? " == " : (m_relation == LayoutRelation::LessThanOrEqual ? " <= " : " >= ");
+    text += m_relation == LayoutRelation::Equal ? " == "
+                                                : (m_relation == LayoutRelation::LessThanOrEqual ? " <= " : " >= ");
     char number[64];
     if (m_secondAttribute != LayoutAttribute::NotAnAttribute) {
         if (m_multiplier != 1) {
@@ -180,7 +192,8 @@ std::string LayoutConstraint::description() const {
         }
         text += item(secondItem()) + "." + attributeName(m_secondAttribute);
         if (m_constant != 0) {
-            std::snprintf(number, sizeof number, " %s %g", m_constant < 0 ? "-" : "+", m_constant < 0 ? -m_constant : m_constant);
+            std::snprintf(number, sizeof number, " %s %g", m_constant < 0 ? "-" : "+",
+                          m_constant < 0 ? -m_constant : m_constant);
             text += number;
         }
     } else {

@@ -1,5 +1,6 @@
 #include "ui/LayoutEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -66,7 +67,10 @@ bool sameShape(const Spec& a, const Spec& b) {
 // The problem of one tree: its nodes (views in depth-first order), its specs, and the solver that holds them.
 class Problem {
 public:
-    Problem(View& root, bool rootSizeVariable) : m_rootSizeVariable(rootSizeVariable) { collect(root, -1); }
+    Problem(View& root, bool rootSizeVariable) : m_rootSizeVariable(rootSizeVariable) {
+        collect(root, -1);
+        m_specs.reserve(m_constraintCount + 4 * m_nodes.size() + 2);
+    }
 
     // Makes variables and specs. Variables are created in node order, so two problems of the same tree shape
     // number them alike.
@@ -105,28 +109,62 @@ public:
             if (n.variable || (&n == &m_nodes[0] && m_rootSizeVariable)) addIntrinsicSpecs(n);
     }
 
-    // The frames the views had before the pass, kept where nothing else decides.
-    void addKeepFrameSpecs() {
+    // The frames the views had before the pass, kept where nothing else decides: one preference, below every
+    // priority, for each variable the solver still leaves free once the other specs are in (a variable that the
+    // constraints fix never becomes free again, so fully constrained trees need none of these).
+    std::vector<Spec> keepFrameSpecs(const Solver& solver) const {
+        std::vector<Spec> specs;
         for (std::size_t i = 1; i < m_nodes.size(); ++i) {
             const Node& n = m_nodes[i];
             if (!n.variable) continue;
-            const Rect frame = n.view->frame();
-            keep(n, n.left, n.currentOrigin.x, 1);
-            keep(n, n.top, n.currentOrigin.y, 2);
-            keep(n, n.width, frame.size.width, 3);
-            keep(n, n.height, frame.size.height, 4);
+            const Solver::Variable vars[] = {n.left, n.top, n.width, n.height};
+            for (int k = 0; k < 4; ++k)
+                if (solver.isFree(vars[k]))
+                    specs.push_back({Solver::Expression{{{vars[k], 1.0}}, -currentValue(n, k + 1)}, Relation::Equal,
+                                     kKeepFramePriority, nullptr, n.view, k + 1});
+        }
+        return specs;
+    }
+    // The value a keep-frame spec of that kind holds for the view now; 0 for a view not in the tree.
+    double currentValue(const View* view, int kind) const {
+        auto it = m_index.find(view);
+        return it == m_index.end() ? 0.0 : currentValue(m_nodes[it->second], kind);
+    }
+    double currentValue(const Node& n, int kind) const {
+        switch (kind) {
+            case 1:
+                return n.currentOrigin.x;
+            case 2:
+                return n.currentOrigin.y;
+            case 3:
+                return n.view->frame().size.width;
+            default:
+                return n.view->frame().size.height;
         }
     }
     void addTargetSpecs(Size target, LayoutPriority h, LayoutPriority v) {
         const Node& root = m_nodes[0];
-        m_specs.push_back({Solver::Expression{{{root.width, 1.0}}, -target.width}, Relation::Equal, h, nullptr,
-                           root.view, 10});
-        m_specs.push_back({Solver::Expression{{{root.height, 1.0}}, -target.height}, Relation::Equal, v, nullptr,
-                           root.view, 11});
+        m_specs.push_back(
+            {Solver::Expression{{{root.width, 1.0}}, -target.width}, Relation::Equal, h, nullptr, root.view, 10});
+        m_specs.push_back(
+            {Solver::Expression{{{root.height, 1.0}}, -target.height}, Relation::Equal, v, nullptr, root.view, 11});
+    }
+
+    // Puts the specs in the order they go to the solver: by priority, highest first, and within a priority those
+    // with fewer variables first, otherwise in tree order and then installation order. Fixing sizes before the
+    // positions that depend on them keeps the tableau sparse: a chain of views whose tops follow the previous
+    // bottoms would otherwise carry every earlier height in every later row, and cost grows with the square of
+    // the views. Among conflicting required constraints, the one that comes later in this order is broken.
+    void order() {
+        std::stable_sort(m_specs.begin(), m_specs.end(), [](const Spec& a, const Spec& b) {
+            if (a.priority != b.priority) return a.priority > b.priority;
+            return a.expression.terms.size() < b.expression.terms.size();
+        });
     }
 
     const std::vector<Node>& nodes() const { return m_nodes; }
     const std::vector<Spec>& specs() const { return m_specs; }
+    std::vector<Spec> takeSpecs() { return std::move(m_specs); }
 
     // Solver values of a position or size.
     static double value(const Solver& solver, const Lin& l) {
@@ -150,12 +188,8 @@ private:
         }
         m_nodes.push_back(n);
         m_index[&view] = index;
+        m_constraintCount += view.constraints().size();
         for (const auto& sub : view.subviews()) collect(*sub, index);
-    }
-
-    void keep(const Node& n, Solver::Variable v, double value, int kind) {
-        m_specs.push_back({Solver::Expression{{{v, 1.0}}, -value}, Relation::Equal, kKeepFramePriority, nullptr,
-                           n.view, kind});
     }
 
     // The attribute's value in the holder's coordinates.
@@ -167,12 +201,19 @@ private:
         const Lin& size = x ? item.sizeW : item.sizeH;
         switch (LayoutConstraint::resolved(attribute)) {
             case LayoutAttribute::Width:
-            case LayoutAttribute::Height: addLin(e, size, 1); return e;
+            case LayoutAttribute::Height:
+                addLin(e, size, 1);
+                return e;
             case LayoutAttribute::Right:
-            case LayoutAttribute::Bottom: addLin(e, size, 1); break;
+            case LayoutAttribute::Bottom:
+                addLin(e, size, 1);
+                break;
             case LayoutAttribute::CenterX:
-            case LayoutAttribute::CenterY: addLin(e, size, 0.5); break;
-            default: break;
+            case LayoutAttribute::CenterY:
+                addLin(e, size, 0.5);
+                break;
+            default:
+                break;
         }
         addLin(e, origin, 1);
         addLin(e, content, -1);
@@ -194,7 +235,8 @@ private:
         spec.expression = attribute(*a, holder, c.firstAttribute());
         if (hasSecond) {
             const Solver::Expression rhs = attribute(*b, holder, c.secondAttribute());
-            for (const auto& term : rhs.terms) spec.expression.terms.emplace_back(term.first, -term.second * c.multiplier());
+            for (const auto& term : rhs.terms)
+                spec.expression.terms.emplace_back(term.first, -term.second * c.multiplier());
             spec.expression.constant -= rhs.constant * c.multiplier();
         }
         spec.expression.constant -= c.constant();
@@ -217,8 +259,8 @@ private:
             if (value < 0) return;  // no intrinsic metric along this axis
             const double hugging = n.view->contentHuggingPriority(axis);
             const double resistance = n.view->contentCompressionResistancePriority(axis);
-            m_specs.push_back({Solver::Expression{{{v, 1.0}}, -value}, Relation::LessThanOrEqual, hugging, nullptr,
-                               n.view, kind});
+            m_specs.push_back(
+                {Solver::Expression{{{v, 1.0}}, -value}, Relation::LessThanOrEqual, hugging, nullptr, n.view, kind});
             m_specs.push_back({Solver::Expression{{{v, 1.0}}, -value}, Relation::GreaterThanOrEqual, resistance,
                                nullptr, n.view, kind + 1});
         };
@@ -230,6 +272,7 @@ private:
     std::vector<Node> m_nodes;
     std::unordered_map<const View*, int> m_index;
     std::vector<Spec> m_specs;
+    std::size_t m_constraintCount{0};
 };
 
 std::string describe(const Spec& spec) {
@@ -251,8 +294,7 @@ std::vector<Solver::Constraint> addAll(Solver& solver, const std::vector<Spec>& 
     std::vector<Solver::Constraint> handles(specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const Spec& s = specs[i];
-        if (solver.addConstraint(s.expression, s.relation, s.priority, &handles[i]) != Solver::Result::Ok)
-            logBroken(s);
+        if (solver.addConstraint(s.expression, s.relation, s.priority, &handles[i]) != Solver::Result::Ok) logBroken(s);
     }
     return handles;
 }
@@ -263,6 +305,8 @@ struct State {
     std::vector<const View*> variableViews;
     std::vector<Spec> specs;
     std::vector<Solver::Constraint> handles;
+    std::vector<Spec> keeps;
+    std::vector<Solver::Constraint> keepHandles;
     std::unique_ptr<Solver> solver;
 };
 
@@ -277,7 +321,7 @@ unsigned long& rebuilds() {
 }
 
 // Brings the kept solver to the new specs by changing constants; false when the shapes differ.
-bool updateInPlace(State& state, const std::vector<const View*>& variableViews, const std::vector<Spec>& specs) {
+bool updateInPlace(State& state, const std::vector<const View*>& variableViews, std::vector<Spec>& specs) {
     if (!state.solver || state.variableViews != variableViews || state.specs.size() != specs.size()) return false;
     for (std::size_t i = 0; i < specs.size(); ++i)
         if (!sameShape(state.specs[i], specs[i])) return false;
@@ -292,8 +336,19 @@ bool updateInPlace(State& state, const std::vector<const View*>& variableViews, 
             state.handles[i] = {};
         }
     }
-    state.specs = specs;
+    state.specs = std::move(specs);
     return true;
+}
+
+// The keep-frame specs follow the frames as they are now (a frame set by code since the last pass is kept).
+void updateKeeps(State& state, const Problem& problem) {
+    for (std::size_t i = 0; i < state.keeps.size(); ++i) {
+        Spec& keep = state.keeps[i];
+        const double constant = -problem.currentValue(keep.view, keep.kind);
+        if (constant == keep.expression.constant || !state.keepHandles[i].isValid()) continue;
+        keep.expression.constant = constant;
+        state.solver->setConstant(state.keepHandles[i], constant);
+    }
 }
 
 void setFrames(const Problem& problem, const Solver& solver) {
@@ -332,18 +387,22 @@ void LayoutEngine::apply(View& root) {
     // Variables come first, in node order, so the kept solver's variables match a fresh build's.
     auto solver = std::make_unique<Solver>();
     problem.build(*solver);
-    problem.addKeepFrameSpecs();
+    problem.order();
     std::vector<const View*> variableViews;
     for (const Node& n : problem.nodes())
         if (n.variable) variableViews.push_back(n.view);
 
-    if (updateInPlace(state, variableViews, problem.specs())) {
+    std::vector<Spec> specs = problem.takeSpecs();
+    if (updateInPlace(state, variableViews, specs)) {
+        updateKeeps(state, problem);
         setFrames(problem, *state.solver);
         return;
     }
     ++rebuilds();
-    state.handles = addAll(*solver, problem.specs());
-    state.specs = problem.specs();
+    state.handles = addAll(*solver, specs);
+    state.specs = std::move(specs);
+    state.keeps = problem.keepFrameSpecs(*solver);
+    state.keepHandles = addAll(*solver, state.keeps);
     state.variableViews = std::move(variableViews);
     state.solver = std::move(solver);
     setFrames(problem, *state.solver);
@@ -355,8 +414,9 @@ Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, Layo
     Solver solver;
     problem.build(solver);
     problem.addTargetSpecs(targetSize, horizontalFittingPriority, verticalFittingPriority);
-    problem.addKeepFrameSpecs();
+    problem.order();
     addAll(solver, problem.specs());
+    addAll(solver, problem.keepFrameSpecs(solver));
     const Node& root = problem.nodes()[0];
     return Size{solver.value(root.width), solver.value(root.height)};
 }

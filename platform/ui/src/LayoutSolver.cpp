@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "ns/Log.h"
 
@@ -30,10 +29,53 @@ struct SymInfo {
     SymType type{SymType::External};
     double priority{0};  // error symbols: the level they belong to
     bool alive{true};    // external symbols: false after removeVariable
-    std::string name;
+};
+
+// The cells of a tableau row: a handful of symbols as a rule, so a flat list beats a hash table (one allocation,
+// no hashing). The interface is the map's, for the few operations the solver uses; erasing moves the last cell into
+// the gap, so the order of cells is not meaningful (every choice made from a row breaks ties by symbol).
+class Cells {
+public:
+    using Cell = std::pair<Sym, double>;
+    using iterator = std::vector<Cell>::iterator;
+    using const_iterator = std::vector<Cell>::const_iterator;
+
+    iterator begin() { return m_cells.begin(); }
+    iterator end() { return m_cells.end(); }
+    const_iterator begin() const { return m_cells.begin(); }
+    const_iterator end() const { return m_cells.end(); }
+    bool empty() const { return m_cells.empty(); }
+    std::size_t size() const { return m_cells.size(); }
+    iterator find(Sym s) {
+        return std::find_if(m_cells.begin(), m_cells.end(), [s](const Cell& c) { return c.first == s; });
+    }
+    const_iterator find(Sym s) const {
+        return std::find_if(m_cells.begin(), m_cells.end(), [s](const Cell& c) { return c.first == s; });
+    }
+    std::size_t count(Sym s) const { return find(s) != end() ? 1 : 0; }
+    double at(Sym s) const { return find(s)->second; }
+    // The caller knows s is not there yet.
+    void emplace(Sym s, double c) { m_cells.emplace_back(s, c); }
+    void erase(iterator it) {
+        *it = m_cells.back();
+        m_cells.pop_back();
+    }
+    void erase(Sym s) {
+        auto it = find(s);
+        if (it != end()) erase(it);
+    }
+
+private:
+    std::vector<Cell> m_cells;
 };
 
 struct Row {
+    double constant{0};
+    Cells cells;
+};
+
+// An objective row: one cell per error symbol of its priority, so it can grow large; hashed.
+struct ObjectiveRow {
     double constant{0};
     std::unordered_map<Sym, double> cells;
 };
@@ -63,22 +105,24 @@ struct EditInfo {
 
 struct Level {
     double priority{0};
-    Row row;
+    ObjectiveRow row;
 };
 
 }  // namespace
 
 struct LayoutSolver::Impl {
-    std::vector<SymInfo> symbols{SymInfo{}};  // index 0: no symbol
+    std::vector<SymInfo> symbols{SymInfo{}};     // index 0: no symbol
+    std::unordered_map<Sym, std::string> names;  // of the variables that have one, for log lines
     std::unordered_map<Sym, Row> rows;
-    std::unordered_map<Sym, std::unordered_set<Sym>> columns;
+    // Indexed by symbol: the basic symbols of the rows holding it (short lists, in no particular order).
+    std::vector<std::vector<Sym>> columns{std::vector<Sym>{}};
     std::vector<Level> levels;  // descending priority
     Row* artificial{nullptr};
     std::vector<Sym> infeasible;
     std::unordered_map<std::uint32_t, ConstraintInfo> constraints;
     std::uint32_t nextConstraint{1};
     std::unordered_map<Sym, EditInfo> edits;
-    std::unordered_map<Sym, std::unordered_set<std::uint32_t>> constraintsOfVariable;
+    std::unordered_map<Sym, std::vector<std::uint32_t>> constraintsOfVariable;
     std::size_t liveVariables{0};
     // Symbols whose objective coefficients changed since the objective was last found optimal: only they can be
     // entering candidates, so the search does not scan whole objective rows on every step.
@@ -86,9 +130,17 @@ struct LayoutSolver::Impl {
     std::vector<char> isDirty;
     std::size_t stayCount{0};
 
+    static void eraseOne(std::vector<std::uint32_t>& list, std::uint32_t id) {
+        auto it = std::find(list.begin(), list.end(), id);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
+    }
+
     // ---- Symbols ----
     Sym newSymbol(SymType type, double priority = 0) {
-        symbols.push_back(SymInfo{type, priority, true, {}});
+        symbols.push_back(SymInfo{type, priority, true});
+        columns.emplace_back();
         return static_cast<Sym>(symbols.size() - 1);
     }
     SymType typeOf(Sym s) const { return symbols[s].type; }
@@ -100,18 +152,20 @@ struct LayoutSolver::Impl {
 
     // ---- Rows and the column index ----
     void columnErase(Sym s, Sym basic) {
-        auto it = columns.find(s);
-        if (it == columns.end()) return;
-        it->second.erase(basic);
-        if (it->second.empty()) columns.erase(it);
+        auto& list = columns[s];
+        auto it = std::find(list.begin(), list.end(), basic);
+        if (it == list.end()) return;
+        *it = list.back();
+        list.pop_back();
     }
     // Adds c·s to the row; basic is the row's basic symbol in the tableau, or kNone for rows outside it.
-    void cellAdd(Sym basic, Row& row, Sym s, double c) {
+    template <class RowT>
+    void cellAdd(Sym basic, RowT& row, Sym s, double c) {
         auto it = row.cells.find(s);
         if (it == row.cells.end()) {
             if (nearZero(c)) return;
             row.cells.emplace(s, c);
-            if (basic != kNone) columns[s].insert(basic);
+            if (basic != kNone) columns[s].push_back(basic);
             return;
         }
         it->second += c;
@@ -120,12 +174,13 @@ struct LayoutSolver::Impl {
             if (basic != kNone) columnErase(s, basic);
         }
     }
-    void addRowTo(Sym basic, Row& row, const Row& other, double coeff) {
+    template <class RowT>
+    void addRowTo(Sym basic, RowT& row, const Row& other, double coeff) {
         row.constant += other.constant * coeff;
         for (const auto& [s, c] : other.cells) cellAdd(basic, row, s, c * coeff);
     }
     void attachRow(Sym basic, Row row) {
-        for (const auto& cell : row.cells) columns[cell.first].insert(basic);
+        for (const auto& cell : row.cells) columns[cell.first].push_back(basic);
         rows.emplace(basic, std::move(row));
     }
     Row detachRow(Sym basic) {
@@ -142,7 +197,8 @@ struct LayoutSolver::Impl {
         row.constant *= coeff;
         for (auto& cell : row.cells) cell.second *= coeff;
     }
-    static void substitutePlain(Row& row, Sym s, const Row& def) {
+    template <class RowT>
+    static void substitutePlain(RowT& row, Sym s, const Row& def) {
         auto it = row.cells.find(s);
         if (it == row.cells.end()) return;
         const double c = it->second;
@@ -159,10 +215,9 @@ struct LayoutSolver::Impl {
     }
     // Replaces s by its definition in every row of the tableau and in the objectives.
     void substitute(Sym s, const Row& def) {
-        auto cit = columns.find(s);
-        if (cit != columns.end()) {
-            std::vector<Sym> basics(cit->second.begin(), cit->second.end());
-            columns.erase(cit);
+        if (!columns[s].empty()) {
+            std::vector<Sym> basics;
+            basics.swap(columns[s]);
             for (Sym b : basics) {
                 Row& row = rows.at(b);
                 auto it = row.cells.find(s);
@@ -226,9 +281,7 @@ struct LayoutSolver::Impl {
     Sym leavingRow(Sym entering) const {
         Sym found = kNone;
         double best = std::numeric_limits<double>::infinity();
-        auto cit = columns.find(entering);
-        if (cit == columns.end()) return kNone;
-        for (Sym b : cit->second) {
+        for (Sym b : columns[entering]) {
             if (!isRestricted(b)) continue;
             const Row& row = rows.at(b);
             const double c = row.cells.at(entering);
@@ -416,12 +469,8 @@ struct LayoutSolver::Impl {
             }
             // Without a pivotable symbol the row only repeats what the dummies already hold: nothing to keep.
         }
-        auto cit = columns.find(art);
-        if (cit != columns.end()) {
-            std::vector<Sym> basics(cit->second.begin(), cit->second.end());
-            columns.erase(cit);
-            for (Sym b : basics) rows.at(b).cells.erase(art);
-        }
+        for (Sym b : columns[art]) rows.at(b).cells.erase(art);
+        columns[art].clear();
         for (auto& level : levels) level.row.cells.erase(art);
         return success;
     }
@@ -433,7 +482,8 @@ struct LayoutSolver::Impl {
             char buffer[64];
             std::snprintf(buffer, sizeof buffer, "%g*", c);
             text += buffer;
-            const std::string& name = v.id < symbols.size() ? symbols[v.id].name : std::string();
+            auto it = names.find(v.id);
+            const std::string name = it == names.end() ? std::string() : it->second;
             text += name.empty() ? "v" + std::to_string(v.id) : name;
         }
         char buffer[64];
@@ -465,7 +515,7 @@ struct LayoutSolver::Impl {
             attachRow(subject, std::move(row));
         }
         info.tag = tag;
-        for (const auto& term : info.expression.terms) constraintsOfVariable[term.first.id].insert(id);
+        for (const auto& term : info.expression.terms) constraintsOfVariable[term.first.id].push_back(id);
         constraints[id] = std::move(info);
         if (!optimizeMain()) return Result::InternalFailure;
         return Result::Ok;
@@ -477,7 +527,7 @@ struct LayoutSolver::Impl {
         std::vector<std::pair<std::uint32_t, ConstraintInfo>> all(constraints.begin(), constraints.end());
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         rows.clear();
-        columns.clear();
+        for (auto& list : columns) list.clear();
         levels.clear();
         infeasible.clear();
         clearDirty();
@@ -493,7 +543,7 @@ struct LayoutSolver::Impl {
         if (tag.marker == kNone) {
             for (const auto& term : it->second.expression.terms) {
                 auto vit = constraintsOfVariable.find(term.first.id);
-                if (vit != constraintsOfVariable.end()) vit->second.erase(id);
+                if (vit != constraintsOfVariable.end()) eraseOne(vit->second, id);
             }
             constraints.erase(it);
             rebuild();
@@ -501,7 +551,7 @@ struct LayoutSolver::Impl {
         }
         for (const auto& term : it->second.expression.terms) {
             auto vit = constraintsOfVariable.find(term.first.id);
-            if (vit != constraintsOfVariable.end()) vit->second.erase(id);
+            if (vit != constraintsOfVariable.end()) eraseOne(vit->second, id);
         }
         constraints.erase(it);
         for (Sym s : {tag.marker, tag.other})
@@ -515,12 +565,10 @@ struct LayoutSolver::Impl {
         optimizeMain();
     }
     Sym markerLeavingRow(Sym marker) const {
-        auto cit = columns.find(marker);
-        if (cit == columns.end()) return kNone;
         const double inf = std::numeric_limits<double>::infinity();
         double r1 = inf, r2 = inf;
         Sym first = kNone, second = kNone, third = kNone;
-        for (Sym b : cit->second) {
+        for (Sym b : columns[marker]) {
             const Row& row = rows.at(b);
             const double c = row.cells.at(marker);
             if (!isRestricted(b)) {
@@ -550,8 +598,8 @@ struct LayoutSolver::Impl {
             if (it != rows.end()) {
                 it->second.constant -= d / k;
                 if (isRestricted(s) && it->second.constant < 0) infeasible.push_back(s);
-            } else if (auto cit = columns.find(s); cit != columns.end()) {
-                for (Sym b : cit->second) {
+            } else {
+                for (Sym b : columns[s]) {
                     Row& row = rows.at(b);
                     row.constant += row.cells.at(s) * d / k;
                     if (isRestricted(b) && row.constant < 0) infeasible.push_back(b);
@@ -590,7 +638,7 @@ void LayoutSolver::reset() { m_impl = std::make_unique<Impl>(); }
 
 LayoutSolver::Variable LayoutSolver::addVariable(std::string name) {
     const Sym s = m_impl->newSymbol(SymType::External);
-    m_impl->symbols[s].name = std::move(name);
+    if (!name.empty()) m_impl->names[s] = std::move(name);
     ++m_impl->liveVariables;
     return Variable{s};
 }
@@ -730,6 +778,8 @@ LayoutSolver::Result LayoutSolver::removeStay(Variable v) {
     --m_impl->stayCount;
     return removeConstraint(c);
 }
+
+bool LayoutSolver::isFree(Variable v) const { return m_impl->isLiveVariable(v) && !m_impl->rows.count(v.id); }
 
 double LayoutSolver::value(Variable v) const {
     if (!m_impl->isLiveVariable(v)) return 0.0;

@@ -27,7 +27,8 @@ void TableView::placeCell(const std::shared_ptr<TableViewCell>& cell, ns::IndexP
 }
 
 void TableView::removeCell(const TableViewCell* cell) {
-    auto it = std::find_if(m_cells.begin(), m_cells.end(), [&](const Placed& p) { return p.cell.lock().get() == cell; });
+    auto it =
+        std::find_if(m_cells.begin(), m_cells.end(), [&](const Placed& p) { return p.cell.lock().get() == cell; });
     if (it == m_cells.end()) return;
     auto strong = it->cell.lock();
     m_cells.erase(it);

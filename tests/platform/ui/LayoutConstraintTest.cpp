@@ -199,9 +199,9 @@ TEST(LayoutEngine, IntrinsicSizeWithHuggingAndCompressionResistance) {
         Rel relation;
         Float expected;
     };
-    for (const Case& c : {Case{0, 0, Rel::Equal, 100}, Case{200, 251, Rel::Equal, 200}, Case{200, 249, Rel::Equal, 100},
-                          Case{50, 1000, Rel::LessThanOrEqual, 50}, Case{50, 749, Rel::Equal, 100},
-                          Case{50, 751, Rel::Equal, 50}}) {
+    for (const Case& c :
+         {Case{0, 0, Rel::Equal, 100}, Case{200, 251, Rel::Equal, 200}, Case{200, 249, Rel::Equal, 100},
+          Case{50, 1000, Rel::LessThanOrEqual, 50}, Case{50, 749, Rel::Equal, 100}, Case{50, 751, Rel::Equal, 50}}) {
         auto root = View::create(Rect(0, 0, 500, 500));
         auto label = View::create<SizedView>(Rect(), Size{100, 20});
         label->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -229,6 +229,13 @@ TEST(LayoutEngine, UnconstrainedDirectionsKeepTheCurrentFrame) {
     size(child, A::Width, 70);
     root->layoutIfNeeded();
     EXPECT_EQ(child->frame(), Rect(30, 40, 70, 60));
+    // A frame set by code in between is kept the same way (the problem is not rebuilt for it).
+    const auto rebuilds = LayoutEngine::rebuildCount();
+    child->setFrame(Rect(1, 2, 3, 4));
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(child->frame(), Rect(1, 2, 70, 4));
+    EXPECT_EQ(LayoutEngine::rebuildCount(), rebuilds);
 }
 
 TEST(LayoutEngine, SystemLayoutSizeFittingSize) {

@@ -22,9 +22,11 @@
 // multipliers and priorities), changed constants (a constraint's constant, an intrinsic size, a fixed view's
 // frame) are applied to the previous solution (a dual simplex step); otherwise the problem is built again.
 //
-// Unsatisfiable sets: a required constraint that conflicts with the required ones before it (in tree order, then
-// in the order they were installed) is broken: left out of the solution, with the log line "Unable to
-// simultaneously satisfy constraints. Will attempt to recover by breaking constraint <description>". Never throws.
+// Unsatisfiable sets: constraints go to the solver required first, then by falling priority; within a priority
+// those relating fewer variables first, then in tree order and in the order they were installed. A required
+// constraint that conflicts with the required ones before it is broken: left out of the solution, with the log
+// line "Unable to simultaneously satisfy constraints. Will attempt to recover by breaking constraint
+// <description>". Never throws.
 //
 // Threads: main thread only, like the views.
 #pragma once

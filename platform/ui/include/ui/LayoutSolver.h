@@ -98,6 +98,11 @@ public:
     Result addStay(Variable v, double priority);
     Result removeStay(Variable v);
 
+    // Whether the current constraints leave the variable free: it is a parameter of the solution (it reads 0) rather
+    // than fixed by them. A variable that the constraints fix stays fixed while constraints are only added or
+    // their constants changed. False for an unknown variable.
+    bool isFree(Variable v) const;
+
     // The variable's value in the current solution; 0 for an unknown variable.
     double value(Variable v) const;
 
