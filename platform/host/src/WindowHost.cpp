@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ns/Log.h"
 #include "ns/RunLoop.h"
 #include "ui/EventInjector.h"
 #include "ui/ImageRenderer.h"
@@ -237,7 +238,7 @@ bool WindowHost::processEvents(double maxWaitSeconds) {
 int WindowHost::run() {
     ns::Error error;
     if (!open(&error)) {
-        SDL_Log("%s", error.localizedDescription().c_str());
+        ns::NSLog("WindowHost: " + error.localizedDescription());
         return 1;
     }
     while (processEvents(1.0 / 100)) {

@@ -357,3 +357,14 @@ TEST_F(WindowHostTest, ApplicationExitEndsTheLoopWithItsStatus) {
     EXPECT_EQ(outerStatus, 5);
     Application::sharedApplication().setExitHandler({});
 }
+
+TEST_F(WindowHostTest, AnUnavailableDisplayIsAnErrorNotACrash) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    host::WindowHost host(smallTablet(), "test");
+    ns::Error error;
+    EXPECT_FALSE(host.open(&error));
+    EXPECT_FALSE(error.localizedDescription().empty());
+    EXPECT_FALSE(host.isOpen());
+    EXPECT_EQ(host.renderFrame(), nullptr);
+    EXPECT_EQ(host.run(), 1);
+}
