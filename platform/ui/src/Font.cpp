@@ -208,7 +208,18 @@ std::string fontBundlePath() {
 }  // namespace detail
 
 Font::Font(std::string name, std::string family, FontWeight weight, bool italic, Float size)
-    : m_name(std::move(name)), m_family(std::move(family)), m_weight(weight), m_italic(italic), m_pointSize(size) {}
+    : m_name(std::move(name)), m_family(std::move(family)), m_weight(weight), m_italic(italic), m_pointSize(size) {
+    // Kept as text, made once: the drawing code asks for it at every layout.
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, m_family.c_str());
+    pango_font_description_set_weight(d, pangoWeight(m_weight));
+    pango_font_description_set_style(d, m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(d, m_pointSize * PANGO_SCALE);
+    char* text = pango_font_description_to_string(d);
+    m_pangoDescription = text;
+    g_free(text);
+    pango_font_description_free(d);
+}
 
 void Font::setFontBundlePath(const std::string& path) {
     std::lock_guard lock(detail::pangoLock());
@@ -274,19 +285,6 @@ FontPtr Font::fontWithSize(Float size) const {
     std::lock_guard lock(detail::pangoLock());
     font->readMetrics();
     return font;
-}
-
-std::string Font::pangoDescription() const {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, m_family.c_str());
-    pango_font_description_set_weight(d, pangoWeight(m_weight));
-    pango_font_description_set_style(d, m_italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(d, m_pointSize * PANGO_SCALE);
-    char* text = pango_font_description_to_string(d);
-    std::string result = text;
-    g_free(text);
-    pango_font_description_free(d);
-    return result;
 }
 
 void Font::readMetrics() {

@@ -62,8 +62,9 @@ public:
     // ascender - descender + leading: the height of one line of text.
     Float lineHeight() const { return m_lineHeight; }
 
-    // The face as Pango describes it ("DejaVu Sans Bold Italic 12px"); for the drawing code.
-    std::string pangoDescription() const;
+    // The face as Pango describes it ("DejaVu Sans Bold Italic 12px"); for the drawing code. Made once, with the
+    // font.
+    const std::string& pangoDescription() const { return m_pangoDescription; }
 
     // Equal when name and size are equal.
     bool isEqual(const ns::Object& other) const override;
@@ -90,6 +91,7 @@ private:
     Float m_xHeight{0};
     Float m_leading{0};
     Float m_lineHeight{0};
+    std::string m_pangoDescription;
 };
 
 }  // namespace ui
