@@ -7,9 +7,7 @@
 namespace ui {
 
 namespace {
-std::shared_ptr<Window> shared(Window& window) {
-    return std::static_pointer_cast<Window>(window.shared_from_this());
-}
+std::shared_ptr<Window> shared(Window& window) { return std::static_pointer_cast<Window>(window.shared_from_this()); }
 
 void send(Window& window, TouchSet touches) {
     Event event(EventType::Touches, std::move(touches));

@@ -133,7 +133,8 @@ void GestureRecognizer::touchesCancelled(const TouchSet&, Event*) {
 
 void GestureRecognizer::forgetTouches(const TouchSet& touches) {
     if (!m_touches.empty()) m_lastLocationInWindow = centroid(m_touches);
-    std::erase_if(m_touches, [&](const TouchPtr& t) { return std::find(touches.begin(), touches.end(), t) != touches.end(); });
+    std::erase_if(m_touches,
+                  [&](const TouchPtr& t) { return std::find(touches.begin(), touches.end(), t) != touches.end(); });
 }
 
 void GestureRecognizer::setState(State state) {

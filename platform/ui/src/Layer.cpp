@@ -138,7 +138,8 @@ std::vector<std::string> Layer::animationKeys() const {
     return keys;
 }
 
-void Layer::removeAnimationForKey(const std::string& key) {
+void Layer::removeAnimationForKey(const std::string& keyRef) {
+    const std::string key = keyRef;  // the caller's string may live in the list changed below
     std::shared_ptr<Animation> removed;
     for (auto it = m_animations.begin(); it != m_animations.end(); ++it) {
         if (it->first == key) {
@@ -163,7 +164,10 @@ void Layer::removeAnimationForKey(const std::string& key) {
 }
 
 void Layer::removeAllAnimations() {
-    while (!m_animations.empty()) removeAnimationForKey(m_animations.front().first);
+    while (!m_animations.empty()) {
+        const std::string key = m_animations.front().first;  // a copy: the entry goes away during the call
+        removeAnimationForKey(key);
+    }
 }
 
 std::string Layer::description() const {

@@ -30,7 +30,8 @@ void Pasteboard::setString(const std::string& text) { setStrings({text}); }
 std::vector<std::string> Pasteboard::strings() const {
     std::vector<std::string> out;
     for (const auto& item : m_items) {
-        if (auto it = item.find(kTextType); it != item.end() && it->second.isString()) out.push_back(it->second.string());
+        if (auto it = item.find(kTextType); it != item.end() && it->second.isString())
+            out.push_back(it->second.string());
     }
     return out;
 }

@@ -18,8 +18,7 @@ Registry& registry() {
 }
 }  // namespace
 
-void Storyboard::registerViewController(const std::string& storyboard, const std::string& identifier,
-                                        Factory factory) {
+void Storyboard::registerViewController(const std::string& storyboard, const std::string& identifier, Factory factory) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.scenes[storyboard][identifier] = std::move(factory);

@@ -17,6 +17,13 @@ TouchPtr Touch::create(const std::shared_ptr<Window>& window, Point locationInWi
     return touch;
 }
 
+std::vector<std::shared_ptr<GestureRecognizer>> Touch::gestureRecognizers() const {
+    std::vector<std::shared_ptr<GestureRecognizer>> out;
+    for (const auto& w : m_recognizers)
+        if (auto r = w.lock()) out.push_back(std::move(r));
+    return out;
+}
+
 Point Touch::locationInView(const View* view) const {
     if (!view) return m_location;
     return view->convertPointFromView(m_location, nullptr);
@@ -59,7 +66,7 @@ TouchSet Event::touchesForWindow(const Window* window) const {
 TouchSet Event::touchesForGestureRecognizer(const GestureRecognizer* recognizer) const {
     TouchSet out;
     for (const auto& t : m_touches) {
-        const auto& rs = t->gestureRecognizers();
+        const auto rs = t->gestureRecognizers();
         if (std::any_of(rs.begin(), rs.end(), [&](const auto& r) { return r.get() == recognizer; })) out.push_back(t);
     }
     return out;

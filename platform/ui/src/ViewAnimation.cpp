@@ -53,9 +53,8 @@ void runChanges(const AnimationScope& scope, const View::Changes& changes) {
 
 void scheduleCompletion(double seconds, View::Completion completion) {
     if (!completion) return;
-    auto timer = ns::Timer::create(seconds, false, [completion = std::move(completion)](ns::Timer&) {
-        completion(true);
-    });
+    auto timer =
+        ns::Timer::create(seconds, false, [completion = std::move(completion)](ns::Timer&) { completion(true); });
     ns::RunLoop::main().addTimer(timer);
 }
 

@@ -68,14 +68,10 @@ void Window::sendEvent(Event& event) {
     deliverTouches(event);
 }
 
-namespace {
-
-bool hasRecognizer(const Touch& touch, const GestureRecognizer* r) {
-    const auto& rs = touch.gestureRecognizers();
-    return std::any_of(rs.begin(), rs.end(), [&](const auto& x) { return x.get() == r; });
+bool Window::touchHasRecognizer(const Touch& touch, const GestureRecognizer* r) {
+    const auto& rs = touch.m_recognizers;
+    return std::any_of(rs.begin(), rs.end(), [&](const auto& x) { return x.lock().get() == r; });
 }
-
-}  // namespace
 
 void Window::deliverTouches(Event& event) {
     auto self = std::static_pointer_cast<Window>(shared_from_this());
@@ -129,14 +125,14 @@ void Window::deliverTouches(Event& event) {
     // Recognisers first, in the order their touches list them.
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers;
     for (const auto& t : mine) {
-        for (const auto& r : t->m_recognizers) {
+        for (const auto& r : t->gestureRecognizers()) {
             if (std::find(recognizers.begin(), recognizers.end(), r) == recognizers.end()) recognizers.push_back(r);
         }
     }
     for (const auto& r : recognizers) {
         TouchSet theirs;
         for (const auto& t : mine)
-            if (hasRecognizer(*t, r.get())) theirs.push_back(t);
+            if (touchHasRecognizer(*t, r.get())) theirs.push_back(t);
         const TouchSet began = withPhase(theirs, TouchPhase::Began);
         const TouchSet moved = withPhase(theirs, TouchPhase::Moved);
         const TouchSet ended = withPhase(theirs, TouchPhase::Ended);
@@ -189,9 +185,8 @@ void Window::deliverTouches(Event& event) {
         if (t->phase() == TouchPhase::Ended || t->phase() == TouchPhase::Cancelled) finished.push_back(t);
     }
     for (const auto& r : recognizers) r->forgetTouches(finished);
-    std::erase_if(m_activeTouches, [&](const TouchPtr& t) {
-        return std::find(finished.begin(), finished.end(), t) != finished.end();
-    });
+    std::erase_if(m_activeTouches,
+                  [&](const TouchPtr& t) { return std::find(finished.begin(), finished.end(), t) != finished.end(); });
     for (const auto& r : recognizers) r->resetIfFinished();
     m_currentEvent = outerEvent;
 }

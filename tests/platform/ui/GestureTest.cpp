@@ -212,11 +212,20 @@ TEST_F(GestureTest, SwipeNeedsDirectionDistanceAndSpeed) {
     };
     const Case cases[] = {
         {"quick stroke right", {{20, 100}, {60, 100}, {100, 105}}, 0.05, SwipeGestureRecognizerDirectionRight, true},
-        {"stroke left against a right swipe", {{200, 100}, {150, 100}, {100, 100}}, 0.05,
-         SwipeGestureRecognizerDirectionRight, false},
-        {"stroke left", {{200, 100}, {150, 100}, {100, 100}}, 0.05,
-         SwipeGestureRecognizerDirectionLeft | SwipeGestureRecognizerDirectionRight, true},
-        {"slow stroke", {{20, 100}, {50, 100}, {80, 100}, {110, 100}}, 0.3, SwipeGestureRecognizerDirectionRight,
+        {"stroke left against a right swipe",
+         {{200, 100}, {150, 100}, {100, 100}},
+         0.05,
+         SwipeGestureRecognizerDirectionRight,
+         false},
+        {"stroke left",
+         {{200, 100}, {150, 100}, {100, 100}},
+         0.05,
+         SwipeGestureRecognizerDirectionLeft | SwipeGestureRecognizerDirectionRight,
+         true},
+        {"slow stroke",
+         {{20, 100}, {50, 100}, {80, 100}, {110, 100}},
+         0.3,
+         SwipeGestureRecognizerDirectionRight,
          false},
         {"too short", {{20, 100}, {40, 100}, {60, 100}}, 0.05, SwipeGestureRecognizerDirectionRight, false},
         {"diagonal", {{20, 100}, {60, 140}, {100, 180}}, 0.05, SwipeGestureRecognizerDirectionRight, false},
@@ -289,4 +298,31 @@ TEST_F(GestureTest, WindowSubclassSeesEveryInjectedEvent) {
     EXPECT_EQ(watching->touchCounts, (std::vector<std::size_t>{1, 1}));
     EXPECT_EQ(actions, Actions{"tap:ended"});
     EXPECT_EQ(target->log, (Actions{"began", "cancelled"}));
+}
+
+TEST_F(GestureTest, SecondFingersFollowMultipleAndExclusiveTouch) {
+    auto other = View::create<TouchView>(Rect(310, 0, 80, 80));
+    window->addSubview(other);
+    // A view without multiple touch gets only its first finger.
+    auto first = EventInjector::touchDown(*window, {10, 10});
+    auto second = EventInjector::touchDown(*window, {20, 20});
+    EventInjector::touchUp(*window, second);
+    EventInjector::touchUp(*window, first);
+    EXPECT_EQ(view->log, (Actions{"began", "ended"}));
+
+    // While an exclusive-touch view has a finger, other views get none, and the other way round.
+    view->log.clear();
+    other->setExclusiveTouch(true);
+    first = EventInjector::touchDown(*window, {10, 10});
+    second = EventInjector::touchDown(*window, {320, 10});
+    EventInjector::touchUp(*window, second);
+    EventInjector::touchUp(*window, first);
+    EXPECT_EQ(view->log, (Actions{"began", "ended"}));
+    EXPECT_TRUE(other->log.empty());
+    first = EventInjector::touchDown(*window, {320, 10});
+    second = EventInjector::touchDown(*window, {10, 10});
+    EventInjector::touchCancel(*window, second);
+    EventInjector::touchCancel(*window, first);
+    EXPECT_EQ(other->log, (Actions{"began", "cancelled"}));
+    EXPECT_EQ(view->log, (Actions{"began", "ended"}));
 }

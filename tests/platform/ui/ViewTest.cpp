@@ -99,9 +99,13 @@ TEST(ViewHitTest, SkipsHiddenTransparentInertAndOutOfBoundsViews) {
         {"hidden child", [](View&, View& c) { c.setHidden(true); }, {30, 30}, "container"},
         {"nearly transparent child", [](View&, View& c) { c.setAlpha(0.005); }, {30, 30}, "container"},
         {"faint but visible child", [](View&, View& c) { c.setAlpha(0.02); }, {30, 30}, "child"},
-        {"child without interaction", [](View&, View& c) { c.setUserInteractionEnabled(false); }, {30, 30},
+        {"child without interaction",
+         [](View&, View& c) { c.setUserInteractionEnabled(false); },
+         {30, 30},
          "container"},
-        {"container without interaction", [](View& p, View&) { p.setUserInteractionEnabled(false); }, {30, 30},
+        {"container without interaction",
+         [](View& p, View&) { p.setUserInteractionEnabled(false); },
+         {30, 30},
          "window"},
         // The part of a child outside its superview takes no touches, clipped or not.
         {"child sticking out", [](View&, View& c) { c.setFrame(Rect(180, 180, 50, 50)); }, {210, 210}, "window"},
@@ -110,7 +114,8 @@ TEST(ViewHitTest, SkipsHiddenTransparentInertAndOutOfBoundsViews) {
              p.setClipsToBounds(true);
              c.setFrame(Rect(180, 180, 50, 50));
          },
-         {190, 190}, "child"},
+         {190, 190},
+         "child"},
         // A child scaled twice about its centre (10...60 becomes -15...85) is hit where its frame is.
         {"scaled child", [](View&, View& c) { c.setTransform(AffineTransform::scale(2, 2)); }, {75, 75}, "child"},
         {"point beside an unscaled child", [](View&, View&) {}, {75, 75}, "container"},
@@ -119,7 +124,8 @@ TEST(ViewHitTest, SkipsHiddenTransparentInertAndOutOfBoundsViews) {
              c.setFrame(Rect(100, 20, 80, 10));  // a thin bar turned upright about its centre (140, 25)
              c.setTransform(AffineTransform::rotation(std::numbers::pi / 2));
          },
-         {141, 50}, "child"},
+         {141, 50},
+         "child"},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -130,7 +136,10 @@ TEST(ViewHitTest, SkipsHiddenTransparentInertAndOutOfBoundsViews) {
         window->addSubview(container);
         tc.setup(*container, *child);
         const ViewPtr hit = window->hitTest(tc.point, nullptr);
-        const std::string got = hit == child ? "child" : hit == container ? "container" : hit == window ? "window" : "?";
+        const std::string got = hit == child       ? "child"
+                                : hit == container ? "container"
+                                : hit == window    ? "window"
+                                                   : "?";
         EXPECT_EQ(got, tc.expected);
     }
 }

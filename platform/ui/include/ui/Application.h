@@ -39,8 +39,8 @@ extern const char* const
     UIApplicationWillEnterForegroundNotification;  // "UIApplicationWillEnterForegroundNotification"
 extern const char* const UIApplicationProtectedDataWillBecomeUnavailable;  // the same text as the constant's name
 extern const char* const UIApplicationProtectedDataDidBecomeAvailable;     // the same text as the constant's name
-extern const char* const UIApplicationWillResignActiveNotification;        // "UIApplicationWillResignActiveNotification"
-extern const char* const UIApplicationDidBecomeActiveNotification;         // "UIApplicationDidBecomeActiveNotification"
+extern const char* const UIApplicationWillResignActiveNotification;  // "UIApplicationWillResignActiveNotification"
+extern const char* const UIApplicationDidBecomeActiveNotification;   // "UIApplicationDidBecomeActiveNotification"
 
 enum class ApplicationState { Active, Inactive, Background };
 

@@ -90,6 +90,7 @@ public:
     std::size_t numberOfTouches() const { return m_touches.size(); }
 
     // ---- Driven by the window ----
+    // Subclasses override these to move the state, calling the base first (it keeps the list of touches down).
     virtual void touchesBegan(const TouchSet& touches, Event* event);
     virtual void touchesMoved(const TouchSet& touches, Event* event);
     virtual void touchesEnded(const TouchSet& touches, Event* event);
@@ -235,10 +236,10 @@ private:
     Point centroidInWindow() const;
     unsigned m_minTouches{1};
     unsigned m_maxTouches{~0u};
-    Point m_origin;       // in window coordinates
-    Point m_lastPoint;    // in window coordinates
+    Point m_origin;     // in window coordinates
+    Point m_lastPoint;  // in window coordinates
     double m_lastTime{0};
-    Point m_velocity;     // in window coordinates, points per second
+    Point m_velocity;  // in window coordinates, points per second
 };
 
 enum SwipeGestureRecognizerDirection : unsigned {

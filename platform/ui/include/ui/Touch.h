@@ -7,7 +7,7 @@
 // Use: hosts and tests do not build these by hand; EventInjector (tap, drag, long press, or touch by touch)
 // creates them and sends them through Window::sendEvent, the same path a real window would use.
 // Ownership: the injector and the window hold touches by shared_ptr while they are down; a touch holds its view
-// and window weakly, and the recognisers it is delivered to strongly until it ends.
+// and window weakly, and the recognisers it is delivered to weakly (they hold the touch while it is down).
 // Threads: main thread only.
 #pragma once
 
@@ -44,8 +44,8 @@ public:
     unsigned tapCount() const { return m_tapCount; }
     // The clock's uptime at the last change.
     double timestamp() const { return m_timestamp; }
-    // The recognisers the touch is delivered to (fixed when it began).
-    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
+    // The recognisers the touch is delivered to (fixed when it began; those released since left out).
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers() const;
 
     // Host side: moves the touch to a new window location (phase Moved) or into another phase, stamping the time.
     void moveTo(Point locationInWindow);
@@ -61,7 +61,8 @@ private:
     std::weak_ptr<Window> m_window;
     unsigned m_tapCount{1};
     double m_timestamp{0};
-    std::vector<std::shared_ptr<GestureRecognizer>> m_recognizers;
+    // Weak: a recogniser holds its touches while they are down.
+    std::vector<std::weak_ptr<GestureRecognizer>> m_recognizers;
     // Whether the view still receives this touch (false once a recogniser cancelled it there, or when the view
     // could not take it).
     bool m_deliverToView{true};

@@ -291,8 +291,8 @@ public:
     // A transition of `view`'s content: records the transition named by the options (flip, curl, cross
     // dissolve) as an animation under the key "transition" on the view's layer, runs the changes, and completes
     // like animate().
-    static void transition(const ViewPtr& view, double duration, ViewAnimationOptions options,
-                           const Changes& changes, Completion completion);
+    static void transition(const ViewPtr& view, double duration, ViewAnimationOptions options, const Changes& changes,
+                           Completion completion);
     // Replaces `fromView` by `toView` in fromView's superview (or, with
     // ViewAnimationOptionShowHideTransitionViews, hides the one and shows the other), recording the transition on
     // the superview's layer.

@@ -68,6 +68,7 @@ protected:
 private:
     friend class GestureRecognizer;
     void deliverTouches(Event& event);
+    static bool touchHasRecognizer(const Touch& touch, const GestureRecognizer* recognizer);
     // A recogniser recognised: its touches stop going to their views, which see them cancelled.
     void cancelTouchesInViews(const TouchSet& touches);
 
