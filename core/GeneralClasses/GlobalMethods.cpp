@@ -7,6 +7,7 @@
 
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/Bundle.h"
 #include "ns/Dispatch.h"
 #include "ns/FileManager.h"
@@ -17,6 +18,13 @@
 #include "ns/TimeZone.h"
 #include "ns/UUID.h"
 #include "ns/UserDefaults.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Layer.h"
+#include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
 
 namespace {
 
@@ -25,6 +33,11 @@ constexpr const char* kDefaultSection = "DEFAULT";
 constexpr const char* kKeychainErrorDomain = "NSOSStatusErrorDomain";
 // The user default that keeps the last record key across runs.
 constexpr const char* kLastKeydateKey = "lastRecordKeydate";
+// The status of the progress indicator while the application ends (a translation key).
+constexpr const char* kTerminatingStatus = "progressTerminatingApp";
+// The name of the animation that takes the window away.
+constexpr const char* kExitAnimationName = "exitApplication";
+constexpr ui::Float kExitScale = 0.01;
 
 ns::Error keychainError(int status) {
     return ns::Error::withDescription(
@@ -39,6 +52,19 @@ std::vector<std::int64_t> versionParts(const std::string& version) {
         parts.push_back(ns::Value(piece).integerValue());
     return parts;
 }
+
+// The window that goes away when the application ends: the application delegate's, else the key window.
+std::shared_ptr<ui::Window> terminationWindow() {
+    auto& app = ui::Application::sharedApplication();
+    if (auto delegate = app.delegate()) {
+        if (auto window = delegate->window()) return window;
+    }
+    return app.keyWindow();
+}
+
+// Lays the blurred picture of the screen over the window while the application ends. The blurred picture view
+// belongs to the view helpers for blur, which are not built yet: until then the window only stops taking touches.
+void applyBlurImageView(const std::shared_ptr<ui::Window>&) {}
 
 }  // namespace
 
@@ -209,3 +235,74 @@ void GlobalMethods::performBlock(std::function<void()> block, double delay) {
     if (!block) return;
     ns::dispatchAfter(delay, ns::mainQueue(), std::move(block));
 }
+
+// ---- Screens ----
+
+std::shared_ptr<ui::ViewController> GlobalMethods::getRootViewController() {
+    auto window = ui::Application::sharedApplication().keyWindow();
+    return window ? window->rootViewController() : nullptr;
+}
+
+std::shared_ptr<ui::ViewController> GlobalMethods::getTopViewController() {
+    auto top = getRootViewController();
+    while (top && top->presentedViewController()) top = top->presentedViewController();
+    return top;
+}
+
+std::shared_ptr<ui::Image> GlobalMethods::getScreenShotOfApp() {
+    const ui::Size size = ui::Screen::mainScreen()->bounds().size;
+    auto window = ui::Application::sharedApplication().keyWindow();
+    return ui::ImageRenderer(size, 1, true).image([&](ui::GraphicsContext& context) {
+        context.setFillColor(ui::Color::blackColor());
+        context.fillRect({0, 0, size.width, size.height});
+        if (window) window->layer()->renderInContext(context);
+    });
+}
+
+ui::EdgeInsets GlobalMethods::windowSafeAreaInsets() {
+    if (!iOSEqualOrGreater("11.0")) return {};
+    auto& app = ui::Application::sharedApplication();
+    auto window = app.keyWindow();
+    if (!window) {
+        auto windows = app.windows();
+        if (!windows.empty()) window = windows.front();
+    }
+    ui::EdgeInsets insets = window ? window->safeAreaInsets() : ui::EdgeInsets{};
+    const ui::Float statusBarBottom = app.statusBarFrame().isEmpty() ? 0 : app.statusBarFrame().maxY();
+    insets.top = std::max(insets.top, statusBarBottom);
+    return insets;
+}
+
+// ---- Ending the application ----
+
+void GlobalMethods::preparingAppTerminationWithDelay(bool delay) {
+    auto window = terminationWindow();
+    if (window) {
+        window->setUserInteractionEnabled(false);
+        applyBlurImageView(window);
+    }
+    if (!delay) {
+        appTermination();
+        return;
+    }
+    ZOVProgressHUD::showWithStatus(kTerminatingStatus);
+    performBlock([] { appTermination(); }, kTerminationDelaySeconds);
+}
+
+void GlobalMethods::appTermination() {
+    ZOVProgressHUD::dismiss();
+    auto window = terminationWindow();
+    if (!window) {
+        performBlock([] { exitApplication(); }, kExitAnimationSeconds);
+        return;
+    }
+    // The final state is set at once; the transition only lasts, and its end ends the process.
+    window->setBounds({});
+    window->setTransform(ui::AffineTransform::scale(kExitScale, kExitScale));
+    auto flip = ui::Transition::create(ui::kTransitionFlip, ui::kTransitionFromLeft);
+    flip->setDuration(kExitAnimationSeconds);
+    flip->setCompletion([](bool) { exitApplication(); });
+    window->layer()->addAnimation(flip, kExitAnimationName);
+}
+
+void GlobalMethods::exitApplication() { ui::Application::sharedApplication().exitProcess(0); }

@@ -1,11 +1,14 @@
 // Class-level helpers that every part of the system uses: the layered reading of bundle lists, the build flavour,
-// the device identifier, record keys, the application's folders and questions about the device.
-// (The operations on screens - root and top screen, screenshot, safe area, status-bar style and the ending of
-// the application - live with the view layer.)
+// the device identifier, record keys, the application's folders, questions about the device, and the operations
+// on screens: root and top screen, screenshot, safe area, and the animated ending of the application.
+//
+// Threads: the screen operations and the ending of the application run on the main thread; the others say so
+// where they are thread-safe.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,6 +16,12 @@
 #include "ns/Error.h"
 #include "ns/URL.h"
 #include "ns/Value.h"
+#include "ui/Geometry.h"
+
+namespace ui {
+class Image;
+class ViewController;
+}  // namespace ui
 
 class GlobalMethods {
 public:
@@ -57,4 +66,34 @@ public:
 
     // Runs the block on the main queue after the delay in seconds.
     static void performBlock(std::function<void()> block, double delay);
+
+    // ---- Screens (main thread) ----
+    // The root controller of the key window; null without a key window.
+    static std::shared_ptr<ui::ViewController> getRootViewController();
+    // The root controller of the key window, followed along the controllers it presents to the last one; the
+    // root itself when it presents nothing; null without a key window.
+    static std::shared_ptr<ui::ViewController> getTopViewController();
+    // A picture of the main screen's size at scale 1: black, with the key window's layer drawn over it (black
+    // alone without a key window). Null only when the screen's size cannot make a bitmap.
+    static std::shared_ptr<ui::Image> getScreenShotOfApp();
+    // The safe-area insets of the key window (or of the application's first window when none is key; zero
+    // without windows), with the top raised to the status bar's bottom edge when that is lower. All zero on
+    // systems before 11.0.
+    static ui::EdgeInsets windowSafeAreaInsets();
+
+    // ---- Ending the application (main thread) ----
+    // Makes the application delegate's window ignore touches; with `delay` shows the progress indicator with
+    // "progressTerminatingApp" and calls appTermination 3 seconds later (on the foundation clock), without it
+    // calls appTermination at once.
+    static void preparingAppTerminationWithDelay(bool delay);
+    // Hides the progress indicator and animates the window away: the animation "exitApplication" (1.5 seconds,
+    // flip from the left) in which the window's bounds become empty and its transform a 0.01 scale. When the
+    // animation stops, exitApplication runs. Without any window, exitApplication runs after the same 1.5 seconds.
+    static void appTermination();
+    // Ends the process with status 0, through the application's exit handler (which a host or a test may have
+    // replaced; the process then goes on).
+    static void exitApplication();
+    // How long the progress indicator shows before the window goes, and how long the window takes to go.
+    static constexpr double kTerminationDelaySeconds = 3.0;
+    static constexpr double kExitAnimationSeconds = 1.5;
 };

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ns/RunLoop.h"
+#include "ns/Timer.h"
+#include "ui/Animation.h"
+
 namespace ui {
 
 Layer::~Layer() {
+    for (auto& [key, timer] : m_animationTimers) timer->invalidate();
     // Sublayers outlive their parent only if someone else holds them; they must not point back at a dead layer.
     for (auto& sub : m_sublayers) sub->m_superlayer.reset();
 }
@@ -106,7 +111,19 @@ void Layer::removeFromSuperlayer() {
 void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string& key) {
     if (!animation) return;
     removeAnimationForKey(key);
-    m_animations.emplace_back(key, std::move(animation));
+    m_animations.emplace_back(key, animation);
+    std::weak_ptr<Layer> weak = std::static_pointer_cast<Layer>(shared_from_this());
+    auto timer = ns::Timer::create(animation->totalTime(), false, [weak, animation, key](ns::Timer&) {
+        auto layer = weak.lock();
+        if (!layer) return;
+        std::erase_if(layer->m_animationTimers, [&](const auto& e) { return e.first == key; });
+        if (animation->isRemovedOnCompletion()) {
+            std::erase_if(layer->m_animations, [&](const auto& e) { return e.first == key && e.second == animation; });
+        }
+        if (animation->completion()) animation->completion()(true);
+    });
+    m_animationTimers.emplace_back(key, timer);
+    ns::RunLoop::main().addTimer(timer);
 }
 
 std::shared_ptr<Animation> Layer::animationForKey(const std::string& key) const {
@@ -121,11 +138,37 @@ std::vector<std::string> Layer::animationKeys() const {
     return keys;
 }
 
-void Layer::removeAnimationForKey(const std::string& key) {
-    std::erase_if(m_animations, [&](const auto& e) { return e.first == key; });
+void Layer::removeAnimationForKey(const std::string& keyRef) {
+    const std::string key = keyRef;  // the caller's string may live in the list changed below
+    std::shared_ptr<Animation> removed;
+    for (auto it = m_animations.begin(); it != m_animations.end(); ++it) {
+        if (it->first == key) {
+            removed = it->second;
+            m_animations.erase(it);
+            break;
+        }
+    }
+    bool running = false;
+    for (auto it = m_animationTimers.begin(); it != m_animationTimers.end(); ++it) {
+        if (it->first == key) {
+            it->second->invalidate();
+            m_animationTimers.erase(it);
+            running = true;
+            break;
+        }
+    }
+    // An animation stopped before its end reports so later, as the platform's did-stop call comes.
+    if (removed && running && removed->completion()) {
+        ns::RunLoop::main().perform([removed] { removed->completion()(false); });
+    }
 }
 
-void Layer::removeAllAnimations() { m_animations.clear(); }
+void Layer::removeAllAnimations() {
+    while (!m_animations.empty()) {
+        const std::string key = m_animations.front().first;  // a copy: the entry goes away during the call
+        removeAnimationForKey(key);
+    }
+}
 
 std::string Layer::description() const {
     char buf[64];

@@ -1,4 +1,8 @@
-// The application object: the process-wide switches and states that the platform keeps for an application.
+// The application object: the process-wide switches and states that the platform keeps for an application, the
+// list of windows and the key window, the delegate, and the URLs handed to other applications.
+//
+// Ownership: the application owns its delegate (as the process's main function keeps it on the platform) and
+// lists its windows weakly; the delegate (or a test) keeps the windows.
 //
 // On the platform the operating system moves the application between its states and tells it through
 // notifications; here the host (a desktop window, or offscreen for tests) does, by calling the setters below,
@@ -6,12 +10,29 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
-#include "ns/Object.h"
+#include "ui/Geometry.h"
+#include "ui/Responder.h"
 
 namespace ui {
+
+class Window;
+
+// The application's delegate: here only the window it keeps; the system's delegate adds its own operations.
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual std::shared_ptr<Window> window() const { return m_window; }
+    virtual void setWindow(std::shared_ptr<Window> window) { m_window = std::move(window); }
+
+private:
+    std::shared_ptr<Window> m_window;
+};
 
 // Names of the application-state notifications, posted by the setters of Application.
 extern const char* const UIApplicationDidEnterBackgroundNotification;  // "UIApplicationDidEnterBackgroundNotification"
@@ -19,10 +40,12 @@ extern const char* const
     UIApplicationWillEnterForegroundNotification;  // "UIApplicationWillEnterForegroundNotification"
 extern const char* const UIApplicationProtectedDataWillBecomeUnavailable;  // the same text as the constant's name
 extern const char* const UIApplicationProtectedDataDidBecomeAvailable;     // the same text as the constant's name
+extern const char* const UIApplicationWillResignActiveNotification;  // "UIApplicationWillResignActiveNotification"
+extern const char* const UIApplicationDidBecomeActiveNotification;   // "UIApplicationDidBecomeActiveNotification"
 
 enum class ApplicationState { Active, Inactive, Background };
 
-class Application : public ns::Object {
+class Application : public Responder {
 public:
     // The one application object, created on first use and never destroyed. Thread-safe.
     static Application& sharedApplication();
@@ -40,11 +63,12 @@ public:
 
     // The current state; Active until the host says otherwise. Thread-safe.
     ApplicationState applicationState() const { return m_state.load(); }
-    // Host and tests: moves the application to a state. Entering Background from another state posts
-    // UIApplicationDidEnterBackgroundNotification after the state changed; leaving Background posts
-    // UIApplicationWillEnterForegroundNotification while the state still reads Background, as the platform does.
-    // Moves between Active and Inactive post nothing here. Posts run on the calling thread (the host's main
-    // thread); concurrent calls are serialised.
+    // Host and tests: moves the application to a state, posting as the platform does. Leaving Active posts
+    // UIApplicationWillResignActiveNotification while the state still reads Active; entering Background then posts
+    // UIApplicationDidEnterBackgroundNotification after the state changed. Leaving Background posts
+    // UIApplicationWillEnterForegroundNotification while the state still reads Background; entering Active posts
+    // UIApplicationDidBecomeActiveNotification after the state changed. Posts run on the calling thread (the
+    // host's main thread); concurrent calls are serialised.
     void setApplicationState(ApplicationState state);
 
     // Whether protected (encrypted-at-rest) data can be read; true until the host says otherwise. Thread-safe.
@@ -55,8 +79,60 @@ public:
     // calling thread; concurrent calls are serialised.
     void setProtectedDataAvailable(bool available);
 
+    // ---- Status bar (main thread) ----
+    // The status bar's frame in screen coordinates; empty (no status bar shown) until the host sets it.
+    Rect statusBarFrame() const { return m_statusBarFrame; }
+    void setStatusBarFrame(const Rect& frame) { m_statusBarFrame = frame; }
+
+    // ---- Ending the process ----
+    using ExitHandler = std::function<void(int status)>;
+    // Ends the process with the status through the exit handler: std::exit(status) unless a host or a test
+    // installed another (a host ends its loop, a test records the status; either may return). Thread-safe; the
+    // handler runs on the calling thread.
+    void exitProcess(int status);
+    // Installs the handler that exitProcess calls (an empty one restores std::exit) and answers the one it
+    // replaces, so that whoever installed a handler can put the previous one back. Thread-safe.
+    ExitHandler setExitHandler(ExitHandler handler);
+
+    // ---- Windows (main thread) ----
+    // The live windows, in the order they were created.
+    std::vector<std::shared_ptr<Window>> windows() const;
+    // The key window, or null.
+    std::shared_ptr<Window> keyWindow() const { return m_keyWindow.lock(); }
+
+    // ---- Delegate (main thread) ----
+    std::shared_ptr<ApplicationDelegate> delegate() const { return m_delegate; }
+    void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
+
+    // ---- Opening URLs (main thread) ----
+    // Hands the URL to the system: records it and asks the handler the host or a test installed; answers the
+    // handler's answer (false without a handler, or for an empty URL). The completion, when given, receives
+    // the answer from the main run loop, as the platform calls it later.
+    bool openURL(const std::string& url);
+    void openURL(const std::string& url, std::function<void(bool success)> completion);
+    // Host and tests: what opening a URL answers.
+    void setOpenURLHandler(std::function<bool(const std::string&)> handler) { m_openURLHandler = std::move(handler); }
+    // Every URL asked to open, in order.
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+    void clearOpenedURLs() { m_openedURLs.clear(); }
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
 private:
+    friend class Window;
     Application() = default;
+    void registerWindow(const std::shared_ptr<Window>& window);
+    void setKeyWindow(const std::shared_ptr<Window>& window) { m_keyWindow = window; }
+
+    std::vector<std::weak_ptr<Window>> m_windows;
+    std::weak_ptr<Window> m_keyWindow;
+    std::shared_ptr<ApplicationDelegate> m_delegate;
+    std::function<bool(const std::string&)> m_openURLHandler;
+    std::vector<std::string> m_openedURLs;
+    Rect m_statusBarFrame;
+    std::mutex m_exitMutex;
+    ExitHandler m_exitHandler;
 
     // Serialises the setters across threads, so that the notifications of two changes never interleave;
     // recursive because an observer of one change may make another.

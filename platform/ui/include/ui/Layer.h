@@ -24,6 +24,10 @@
 #include "ui/Color.h"
 #include "ui/Geometry.h"
 
+namespace ns {
+class Timer;
+}
+
 namespace ui {
 
 class Layer;
@@ -156,6 +160,8 @@ public:
     unsigned displayRequests() const { return m_displayRequests; }
 
     // ---- Animations kept by key ----
+    // Adds (replacing the one under the same key, which stops unfinished) an animation that completes through the
+    // main run loop after its total time on the clock (see Animation.h).
     void addAnimation(std::shared_ptr<Animation> animation, const std::string& key);
     std::shared_ptr<Animation> animationForKey(const std::string& key) const;
     std::vector<std::string> animationKeys() const;
@@ -163,9 +169,10 @@ public:
     void removeAllAnimations();
 
     // ---- Rendering ----
-    // Draws the layer (shadow, background, contents, delegate content, border, then sublayers in order, clipped
-    // and masked as set) into the context, whose current coordinates are this layer's superlayer's. A hidden
-    // layer or one of opacity 0 draws nothing.
+    // Draws the layer (shadow, background, contents, delegate content, sublayers in order of zPosition (equal ones
+    // in list order), then the border on top, clipped and masked as set) into the context, whose current
+    // coordinates are this layer's superlayer's. A hidden layer or one of opacity 0 draws nothing. Image contents
+    // are placed at the image's own size in points (its pixels over its scale).
     void render(GraphicsContext& context) const;
     // Draws into the context as if this layer were the root: its bounds origin at the context's origin.
     void renderInContext(GraphicsContext& context) const;
@@ -180,6 +187,9 @@ protected:
     virtual void drawOwnContent(GraphicsContext& context) const;
 
 private:
+    // Everything render draws, in the layer's bounds coordinates (transform and position already applied).
+    void renderBody(GraphicsContext& context) const;
+
     Rect m_bounds;
     Point m_position;
     Point m_anchorPoint{0.5, 0.5};
@@ -207,6 +217,8 @@ private:
     std::weak_ptr<LayerDelegate> m_delegate;
     unsigned m_displayRequests{0};
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> m_animations;
+    // The completion timer of each running animation, by key.
+    std::vector<std::pair<std::string, std::shared_ptr<ns::Timer>>> m_animationTimers;
 };
 
 enum class LineCap { Butt, Round, Square };

@@ -1,0 +1,106 @@
+// The desktop window host: shows the application's key window in a window of the desktop (SDL2) and lets a person
+// use it with mouse and keyboard.
+//
+// The window's layer tree is rendered at the screen's scale (over the screen's black background) and shown
+// scaled to the desktop window, whose size in points is the screen's. Input goes through the same injection
+// path as the tests' (ui::EventInjector, hence Window::sendEvent): the left mouse button is a finger (press,
+// drag, release; a double click is a second tap), the wheel scrolls the scroll view under the pointer, typed text
+// (SDL text input) goes to the first responder's insertText, Backspace to its deleteBackward, Return and Tab type
+// "\n" and "\t", and the other keys of ui::Key are key presses. Between events the host runs the main run loop's
+// queued blocks and due timers, and renders again when anything ran or came in (at most kMaxFramesPerSecond) and
+// at least every kRefreshSeconds. Minimising the window sends the application to the background; restoring it
+// makes it active again.
+//
+// Use (the program's main function):
+//     ui::host::WindowHost host;                  // plays the default tablet (HostConfiguration)
+//     host.showRootViewController(controller);
+//     return host.run();                          // until the window closes or the application exits
+//
+// While it lives the host stands for the process's end: Application::exitProcess ends run() with the status
+// (instead of std::exit); the previous exit handler comes back when the host goes. Tests run it under SDL's
+// "offscreen" or "dummy" video driver (SDL_VIDEODRIVER, set before the host opens), pushing SDL events.
+// One host per process at a time. Ownership: the host holds the window it shows and its SDL window and renderer.
+// Threads: main thread only (SDL's video functions must run there).
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "host/HostConfiguration.h"
+#include "ns/Error.h"
+#include "ui/Application.h"
+#include "ui/Image.h"
+
+namespace ui {
+class Window;
+class ViewController;
+}  // namespace ui
+
+namespace ui::host {
+
+class WindowHost {
+public:
+    static constexpr double kMaxFramesPerSecond = 30;
+    static constexpr double kRefreshSeconds = 0.5;
+    // Points of content scrolled per notch of the mouse wheel.
+    static constexpr Float kWheelStep = 40;
+
+    explicit WindowHost(HostConfiguration configuration = {}, std::string title = "Orvan");
+    ~WindowHost();
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+
+    const HostConfiguration& configuration() const { return m_configuration; }
+
+    // Starts SDL's video and opens the desktop window (run() does it when needed). False with the error when SDL
+    // cannot start or make the window; true when already open.
+    bool open(ns::Error* error = nullptr);
+    bool isOpen() const;
+
+    // Shows the window: sizes it to the screen, makes it key and visible, and holds it.
+    void showWindow(const std::shared_ptr<Window>& window);
+    // Makes a screen-sized window for the controller, shows it as above and answers it.
+    std::shared_ptr<Window> showRootViewController(const std::shared_ptr<ViewController>& controller);
+
+    // Handles the SDL events waiting (waiting up to `maxWaitSeconds` of real time for the first), runs the main
+    // run loop until idle, and renders when due. Answers false once the window was closed (SDL_QUIT) or the
+    // application asked to exit.
+    bool processEvents(double maxWaitSeconds = 0);
+    // Opens if needed, then processes events until the window closes or the application exits. Answers the exit
+    // status: the application's, or 0 when the window was closed; 1 when the window could not be opened.
+    int run();
+
+    // Renders the key window now and shows it; answers the frame shown (null without a key window or an open
+    // window). Read back from the renderer's target, so a test sees what the desktop window shows.
+    ImagePtr renderFrame();
+    // The frames rendered so far.
+    unsigned frameCount() const { return m_frames; }
+    // The status the application asked to end with while the host lived, if it did.
+    std::optional<int> exitStatus() const;
+
+private:
+    struct Sdl;
+    void handleEvent(const void* sdlEvent);
+    // Renders the key window into the desktop window; with readBack, answers what the renderer drew.
+    ImagePtr present(bool readBack);
+    // A point of the desktop window in the screen's points.
+    Point toScreen(int x, int y) const;
+
+    HostConfiguration m_configuration;
+    std::string m_title;
+    std::unique_ptr<Sdl> m_sdl;
+    std::shared_ptr<Window> m_window;
+    // Set by the window's closing, or by the exit handler (which may run on any thread).
+    std::atomic<bool> m_quit{false};
+    bool m_dirty{true};
+    unsigned m_frames{0};
+    double m_lastFrameTime{-1};
+    mutable std::mutex m_exitMutex;
+    std::optional<int> m_exitStatus;
+    Application::ExitHandler m_previousExitHandler;
+};
+
+}  // namespace ui::host

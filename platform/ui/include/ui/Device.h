@@ -1,0 +1,54 @@
+// The device the application runs on: kind (phone or tablet), system version, model and name, orientation. The
+// host or a test sets them; changing the orientation posts the platform's notification.
+//
+// Use: ui::Device::currentDevice()->userInterfaceIdiom(). A tablet running system version "17.0" until told
+// otherwise.
+// Threads: main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ns/Object.h"
+
+namespace ui {
+
+extern const char* const UIDeviceOrientationDidChangeNotification;  // "UIDeviceOrientationDidChangeNotification"
+
+enum class UserInterfaceIdiom { Unspecified = -1, Phone = 0, Pad = 1 };
+
+enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+
+class Device : public ns::Object {
+public:
+    static std::shared_ptr<Device> currentDevice();
+
+    UserInterfaceIdiom userInterfaceIdiom() const { return m_idiom; }
+    void setUserInterfaceIdiom(UserInterfaceIdiom idiom) { m_idiom = idiom; }
+    const std::string& systemVersion() const { return m_systemVersion; }
+    void setSystemVersion(std::string v) { m_systemVersion = std::move(v); }
+    const std::string& systemName() const { return m_systemName; }
+    void setSystemName(std::string v) { m_systemName = std::move(v); }
+    // The kind of device ("Tablet", "Phone" by default with the idiom unless set).
+    std::string model() const;
+    void setModel(std::string m) { m_model = std::move(m); }
+    // The name the owner gave the device.
+    const std::string& name() const { return m_name; }
+    void setName(std::string n) { m_name = std::move(n); }
+    DeviceOrientation orientation() const { return m_orientation; }
+    // Posts UIDeviceOrientationDidChangeNotification (object: the device) when the orientation changes.
+    void setOrientation(DeviceOrientation orientation);
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+private:
+    UserInterfaceIdiom m_idiom{UserInterfaceIdiom::Pad};
+    std::string m_systemVersion{"17.0"};
+    std::string m_systemName{"OS"};
+    std::string m_model;
+    std::string m_name{"Store Tablet"};
+    DeviceOrientation m_orientation{DeviceOrientation::LandscapeLeft};
+};
+
+}  // namespace ui

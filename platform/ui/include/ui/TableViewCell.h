@@ -1,0 +1,28 @@
+// TableViewCell, minimal: a row view of a table with its content view, the view a cell's own subviews go into.
+// Selection, accessory views, editing, reuse identifiers and the standard styles come with the list machinery of
+// a later stage.
+//
+// Use: View::create<TableViewCell>(frame); add content to contentView(). The content view fills the cell and
+// follows its size. Ownership and threads as View (main thread only).
+#pragma once
+
+#include "ui/View.h"
+
+namespace ui {
+
+class TableViewCell : public View {
+public:
+    // Never null after create().
+    const ViewPtr& contentView() const { return m_contentView; }
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+protected:
+    void initialize() override;
+
+private:
+    ViewPtr m_contentView;
+};
+
+}  // namespace ui

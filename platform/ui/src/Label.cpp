@@ -1,0 +1,172 @@
+#include "ui/Label.h"
+
+#include <cmath>
+
+#include "ui/GraphicsContext.h"
+
+namespace ui {
+
+namespace {
+constexpr Float kDefaultFontSize = 17;
+Size ceilSize(Size s) { return {std::ceil(s.width - 1e-6), std::ceil(s.height - 1e-6)}; }
+}  // namespace
+
+Label::Label() : m_font(Font::systemFontOfSize(kDefaultFontSize)) {
+    setUserInteractionEnabled(false);
+    setOpaque(false);
+}
+
+void Label::changed() {
+    setNeedsDisplay();
+    invalidateIntrinsicContentSize();
+}
+
+void Label::setText(std::string text) {
+    m_text = std::move(text);
+    m_attributedText.reset();
+    changed();
+}
+
+ns::AttributedString Label::attributedText() const {
+    if (m_attributedText) return *m_attributedText;
+    ns::Value attributes;
+    if (m_font) attributes.set(kFontAttributeName, m_font);
+    attributes.set(kForegroundColorAttributeName, m_textColor);
+    return ns::AttributedString(m_text, attributes);
+}
+
+void Label::setAttributedText(const ns::AttributedString& text) {
+    m_attributedText = text;
+    m_text = text.string();
+    changed();
+}
+
+void Label::setFont(FontPtr font) {
+    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFontSize);
+    changed();
+}
+void Label::setTextColor(ColorPtr color) {
+    m_textColor = color ? std::move(color) : Color::blackColor();
+    setNeedsDisplay();
+}
+void Label::setHighlightedTextColor(ColorPtr color) {
+    m_highlightedTextColor = std::move(color);
+    setNeedsDisplay();
+}
+void Label::setTextAlignment(TextAlignment alignment) {
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+void Label::setNumberOfLines(int lines) {
+    m_numberOfLines = std::max(0, lines);
+    changed();
+}
+void Label::setLineBreakMode(LineBreakMode mode) {
+    m_lineBreakMode = mode;
+    changed();
+}
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    m_adjustsFontSize = adjusts;
+    setNeedsDisplay();
+}
+void Label::setMinimumScaleFactor(Float factor) {
+    m_minimumScaleFactor = std::clamp<Float>(std::isfinite(factor) ? factor : 0, 0, 1);
+    setNeedsDisplay();
+}
+void Label::setPreferredMaxLayoutWidth(Float width) {
+    m_preferredMaxLayoutWidth = std::max<Float>(0, std::isfinite(width) ? width : 0);
+    changed();
+}
+void Label::setHighlighted(bool highlighted) {
+    m_highlighted = highlighted;
+    setNeedsDisplay();
+}
+void Label::setEnabled(bool enabled) {
+    m_enabled = enabled;
+    setNeedsDisplay();
+}
+
+TextDefaults Label::defaults(Float fontScale) const {
+    TextDefaults d;
+    d.font = fontScale < 1 && m_font ? m_font->fontWithSize(m_font->pointSize() * fontScale) : m_font;
+    d.color = m_textColor;
+    if (m_highlighted && m_highlightedTextColor) d.color = m_highlightedTextColor;
+    if (!m_enabled) d.color = Color::lightGrayColor();
+    d.linkColor = tintColor();
+    d.alignment = m_alignment;
+    d.lineBreakMode = m_lineBreakMode;
+    return d;
+}
+
+std::unique_ptr<TextLayout> Label::makeLayout(Float fontScale) const {
+    const TextDefaults d = defaults(fontScale);
+    std::unique_ptr<TextLayout> layout;
+    if (m_attributedText) {
+        layout = std::make_unique<TextLayout>(*m_attributedText, d);
+    } else {
+        layout = std::make_unique<TextLayout>(m_text, d);
+    }
+    layout->setNumberOfLines(m_numberOfLines);
+    layout->setLineBreakMode(m_lineBreakMode);
+    return layout;
+}
+
+Size Label::intrinsicContentSize() const {
+    if (m_text.empty()) return {0, 0};
+    auto layout = makeLayout();
+    if (m_numberOfLines != 1) {
+        const Float width = m_preferredMaxLayoutWidth > 0 ? m_preferredMaxLayoutWidth : bounds().width();
+        layout->setWidth(width);
+    }
+    return ceilSize(layout->size());
+}
+
+Size Label::sizeThatFits(Size size) const {
+    if (m_text.empty()) return {0, 0};
+    auto layout = makeLayout();
+    if (m_numberOfLines != 1) layout->setWidth(size.width);
+    return ceilSize(layout->size());
+}
+
+Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
+    if (m_text.empty()) return Rect(bounds.origin, {0, 0});
+    auto layout = makeLayout();
+    layout->setNumberOfLines(numberOfLines);
+    layout->setWidth(bounds.width());
+    layout->setMaxHeight(bounds.height());
+    const Size s = layout->size();
+    return Rect(bounds.origin, {std::min(std::ceil(s.width - 1e-6), bounds.width()),
+                                std::min(std::ceil(s.height - 1e-6), bounds.height())});
+}
+
+Float Label::effectiveFontSize() const {
+    const Float size = m_font ? m_font->pointSize() : kDefaultFontSize;
+    if (!m_adjustsFontSize || m_numberOfLines != 1 || m_text.empty() || bounds().width() <= 0) return size;
+    auto layout = makeLayout();
+    layout->setNumberOfLines(0);
+    const Float natural = layout->size().width;
+    if (natural <= bounds().width()) return size;
+    return size * std::max(m_minimumScaleFactor, bounds().width() / natural);
+}
+
+void Label::drawRect(GraphicsContext& context, const Rect&) { drawTextInRect(context, bounds()); }
+
+void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
+    if (m_text.empty() || rect.isEmpty()) return;
+    const Float base = m_font ? m_font->pointSize() : kDefaultFontSize;
+    auto layout = makeLayout(effectiveFontSize() / base);
+    layout->setWidth(rect.width());
+    layout->setMaxHeight(rect.height());
+    const Size used = layout->size();
+    // Vertically centred in the rectangle, as the platform's label draws.
+    const Float y = rect.minY() + std::max<Float>(0, (rect.height() - used.height) / 2);
+    layout->draw(context, Rect(rect.minX(), y, rect.width(), used.height));
+}
+
+const ns::Class& Label::staticClass() {
+    static const ns::Class cls("UILabel", &View::staticClass(), [] { return View::create<Label>(); });
+    return cls;
+}
+const ns::Class& Label::objectClass() const { return staticClass(); }
+
+}  // namespace ui

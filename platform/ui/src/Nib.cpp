@@ -1,0 +1,49 @@
+#include "ui/Nib.h"
+
+#include <map>
+#include <mutex>
+
+#include "ui/View.h"
+
+namespace ui {
+
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::map<std::string, Nib::Builder> nibs;
+};
+Registry& registry() {
+    static auto* r = new Registry;
+    return *r;
+}
+}  // namespace
+
+void Nib::registerNib(const std::string& name, Builder builder) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.nibs[name] = std::move(builder);
+}
+
+void Nib::unregisterNib(const std::string& name) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.nibs.erase(name);
+}
+
+std::shared_ptr<Nib> Nib::nibWithName(const std::string& name) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.nibs.find(name);
+    if (it == r.nibs.end() || !it->second) return nullptr;
+    return std::make_shared<Nib>(name, it->second);
+}
+
+std::vector<std::shared_ptr<ns::Object>> Nib::instantiateWithOwner(const std::shared_ptr<ns::Object>& owner) const {
+    auto objects = m_builder(owner);
+    for (const auto& object : objects) {
+        if (auto view = std::dynamic_pointer_cast<View>(object)) view->awakeFromNibRecursively();
+    }
+    return objects;
+}
+
+}  // namespace ui

@@ -1,0 +1,555 @@
+#include "ui/View.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/GestureRecognizer.h"
+#include "ui/LayoutEngine.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+
+// Below this alpha a view counts as invisible for touches, as on the platform.
+constexpr Float kMinimumHitTestAlpha = 0.01;
+
+ContentsGravity gravityFor(ViewContentMode mode) {
+    switch (mode) {
+        case ViewContentMode::ScaleToFill:
+        case ViewContentMode::Redraw:
+            return ContentsGravity::Resize;
+        case ViewContentMode::ScaleAspectFit:
+            return ContentsGravity::ResizeAspect;
+        case ViewContentMode::ScaleAspectFill:
+            return ContentsGravity::ResizeAspectFill;
+        case ViewContentMode::Center:
+            return ContentsGravity::Center;
+        case ViewContentMode::Top:
+            return ContentsGravity::Top;
+        case ViewContentMode::Bottom:
+            return ContentsGravity::Bottom;
+        case ViewContentMode::Left:
+            return ContentsGravity::Left;
+        case ViewContentMode::Right:
+            return ContentsGravity::Right;
+        case ViewContentMode::TopLeft:
+            return ContentsGravity::TopLeft;
+        case ViewContentMode::TopRight:
+            return ContentsGravity::TopRight;
+        case ViewContentMode::BottomLeft:
+            return ContentsGravity::BottomLeft;
+        case ViewContentMode::BottomRight:
+            return ContentsGravity::BottomRight;
+    }
+    return ContentsGravity::Resize;
+}
+
+// Calls `f` on the view and every view below it, parents first.
+template <class F>
+void forEachInTree(const ViewPtr& view, const F& f) {
+    f(view);
+    const auto subviews = view->subviews();  // hooks may change the list
+    for (const auto& sub : subviews) forEachInTree(sub, f);
+}
+
+}  // namespace
+
+View::View() = default;
+
+View::~View() {
+    for (auto& sub : m_subviews) sub->m_superview.reset();
+}
+
+void View::attachLayer() {
+    if (m_layer) return;
+    m_layer = makeLayer();
+    if (!m_layer) m_layer = Layer::create();
+    m_layer->setDelegate(std::weak_ptr<LayerDelegate>(std::static_pointer_cast<View>(shared_from_this())));
+}
+
+LayerPtr View::makeLayer() { return Layer::create(); }
+
+// ---- Geometry ----
+
+Rect View::frame() const { return m_layer->frame(); }
+
+void View::setFrame(const Rect& frame) {
+    const Rect f = frame.standardized();
+    const Size oldSize = m_layer->bounds().size;
+    Rect b = m_layer->bounds();
+    b.size = f.size;
+    m_layer->setBounds(b);
+    const Point anchor = m_layer->anchorPoint();
+    if (m_layer->transform().isIdentity()) {
+        m_layer->setPosition({f.origin.x + anchor.x * f.size.width, f.origin.y + anchor.y * f.size.height});
+    } else {
+        // With a transform the frame is a bounding box; keep its centre, as the platform does in practice.
+        m_layer->setPosition({f.midX(), f.midY()});
+    }
+    if (oldSize != f.size) sizeChanged(oldSize);
+}
+
+Rect View::bounds() const { return m_layer->bounds(); }
+
+void View::setBounds(const Rect& bounds) {
+    const Size oldSize = m_layer->bounds().size;
+    m_layer->setBounds(bounds.standardized());
+    if (oldSize != m_layer->bounds().size) sizeChanged(oldSize);
+}
+
+Point View::center() const { return m_layer->position(); }
+void View::setCenter(Point center) { m_layer->setPosition(center); }
+AffineTransform View::transform() const { return m_layer->affineTransform(); }
+void View::setTransform(const AffineTransform& transform) { m_layer->setAffineTransform(transform); }
+
+void View::sizeChanged(Size oldSize) {
+    setNeedsLayout();
+    if (!m_autoresizesSubviews || oldSize.width < 0 || oldSize.height < 0) return;
+    const Size newSize = m_layer->bounds().size;
+    const Float dw = newSize.width - oldSize.width, dh = newSize.height - oldSize.height;
+    // Spreads the change over the flexible parts of one axis, in proportion to their current sizes (equally when
+    // they are all zero), as the platform's autoresizing does.
+    auto spread = [](Float delta, bool flexLead, bool flexSize, bool flexTrail, Float lead, Float size, Float trail,
+                     Float& outLead, Float& outSize) {
+        outLead = lead;
+        outSize = size;
+        const Float parts = (flexLead ? lead : 0) + (flexSize ? size : 0) + (flexTrail ? trail : 0);
+        const int count = int(flexLead) + int(flexSize) + int(flexTrail);
+        if (count == 0) return;
+        auto share = [&](bool flex, Float part) -> Float {
+            if (!flex) return 0;
+            return parts > 0 ? delta * part / parts : delta / count;
+        };
+        outLead = lead + share(flexLead, lead);
+        outSize = size + share(flexSize, size);
+    };
+    for (const auto& sub : m_subviews) {
+        const unsigned mask = sub->m_autoresizingMask;
+        if (mask == ViewAutoresizingNone || !sub->m_translatesAutoresizingMask) continue;
+        const Rect f = sub->frame();
+        Float x, w, y, h;
+        spread(dw, mask & ViewAutoresizingFlexibleLeftMargin, mask & ViewAutoresizingFlexibleWidth,
+               mask & ViewAutoresizingFlexibleRightMargin, f.minX(), f.width(), oldSize.width - f.maxX(), x, w);
+        spread(dh, mask & ViewAutoresizingFlexibleTopMargin, mask & ViewAutoresizingFlexibleHeight,
+               mask & ViewAutoresizingFlexibleBottomMargin, f.minY(), f.height(), oldSize.height - f.maxY(), y, h);
+        sub->setFrame(Rect(x, y, std::max<Float>(0, w), std::max<Float>(0, h)));
+    }
+}
+
+// ---- Look ----
+
+Float View::alpha() const { return m_layer->opacity(); }
+void View::setAlpha(Float alpha) { m_layer->setOpacity(static_cast<float>(alpha)); }
+bool View::isHidden() const { return m_layer->isHidden(); }
+void View::setHidden(bool hidden) { m_layer->setHidden(hidden); }
+ColorPtr View::backgroundColor() const { return m_layer->backgroundColor(); }
+void View::setBackgroundColor(ColorPtr color) { m_layer->setBackgroundColor(std::move(color)); }
+bool View::clipsToBounds() const { return m_layer->masksToBounds(); }
+void View::setClipsToBounds(bool clips) { m_layer->setMasksToBounds(clips); }
+
+void View::setContentMode(ViewContentMode mode) {
+    m_contentMode = mode;
+    m_layer->setContentsGravity(gravityFor(mode));
+}
+
+ColorPtr View::tintColor() const {
+    for (const View* v = this; v; v = v->m_superview.lock().get()) {
+        if (v->m_tintColor) return v->m_tintColor;
+    }
+    // The platform's default tint, a system blue.
+    static const ColorPtr systemBlue = Color::rgba(0, 122.0 / 255, 1);
+    return systemBlue;
+}
+
+void View::setTintColor(ColorPtr color) {
+    m_tintColor = std::move(color);
+    notifyTintChange();
+}
+
+void View::notifyTintChange() {
+    tintColorDidChange();
+    for (const auto& sub : std::vector<ViewPtr>(m_subviews)) {
+        if (!sub->m_tintColor) sub->notifyTintChange();
+    }
+}
+
+// ---- Tree ----
+
+std::shared_ptr<Window> View::window() const {
+    for (const View* v = this; v; v = v->m_superview.lock().get()) {
+        if (auto* w = dynamic_cast<const Window*>(v)) {
+            return std::static_pointer_cast<Window>(const_cast<Window*>(w)->shared_from_this());
+        }
+    }
+    return nullptr;
+}
+
+void View::addSubview(const ViewPtr& view) { insertSubviewAt(view, m_subviews.size()); }
+
+void View::insertSubviewAt(const ViewPtr& view, std::size_t index) {
+    if (!view || isDescendantOfView(view.get())) return;
+    insertSubviewHooked(view, index);
+}
+
+void View::insertSubviewAbove(const ViewPtr& view, const View* sibling) {
+    if (!view || isDescendantOfView(view.get())) return;
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const ViewPtr& v) { return v.get() == sibling; });
+    std::size_t index = m_subviews.size();
+    if (it != m_subviews.end()) {
+        index = static_cast<std::size_t>(it - m_subviews.begin()) + 1;
+        // The view's own removal shifts the sibling down when the view was below it.
+        auto self = std::find(m_subviews.begin(), m_subviews.end(), view);
+        if (self != m_subviews.end() && self < it) --index;
+    }
+    insertSubviewHooked(view, index);
+}
+
+void View::insertSubviewBelow(const ViewPtr& view, const View* sibling) {
+    if (!view || isDescendantOfView(view.get())) return;
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const ViewPtr& v) { return v.get() == sibling; });
+    std::size_t index = 0;
+    if (it != m_subviews.end()) {
+        index = static_cast<std::size_t>(it - m_subviews.begin());
+        auto self = std::find(m_subviews.begin(), m_subviews.end(), view);
+        if (self != m_subviews.end() && self < it) --index;
+    }
+    insertSubviewHooked(view, index);
+}
+
+void View::insertSubviewHooked(ViewPtr view, std::size_t index) {
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    auto oldSuper = view->superview();
+    if (oldSuper.get() == this) {
+        // A move within the same superview: only the order changes, no hooks.
+        auto it = std::find(m_subviews.begin(), m_subviews.end(), view);
+        m_subviews.erase(it);
+        index = std::min(index, m_subviews.size());
+        m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
+        placeSublayer(view, index);
+        return;
+    }
+    const auto oldWindow = view->window();
+    const auto newWindow = window();
+    const ColorPtr oldTint = view->tintColor();
+    if (oldSuper) oldSuper->willRemoveSubview(view);
+    view->willMoveToSuperview(self);
+    if (oldWindow != newWindow) forEachInTree(view, [&](const ViewPtr& v) { v->willMoveToWindow(newWindow); });
+    view->detachFromSuperview(false);
+    index = std::min(index, m_subviews.size());
+    m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->m_superview = self;
+    placeSublayer(view, index);
+    if (oldSuper) oldSuper->setNeedsLayout();
+    if (oldWindow != newWindow) forEachInTree(view, [&](const ViewPtr& v) { v->didMoveToWindow(); });
+    view->didMoveToSuperview();
+    didAddSubview(view);
+    // The inherited tint may differ in the new place.
+    if (!view->m_tintColor && !colorsEqual(oldTint, view->tintColor())) view->notifyTintChange();
+    view->setNeedsLayout();
+    setNeedsLayout();
+}
+
+void View::placeSublayer(const ViewPtr& view, std::size_t index) {
+    // Subview layers keep the subview order; other sublayers (borders, shapes) keep their places around them.
+    if (index + 1 < m_subviews.size()) {
+        m_layer->insertSublayerBelow(view->m_layer, m_subviews[index + 1]->m_layer.get());
+    } else if (index > 0) {
+        m_layer->insertSublayerAbove(view->m_layer, m_subviews[index - 1]->m_layer.get());
+    } else {
+        m_layer->addSublayer(view->m_layer);
+    }
+}
+
+void View::detachFromSuperview(bool runHooks) {
+    auto parent = superview();
+    if (!parent) return;
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    const auto oldWindow = window();
+    const ColorPtr oldTint = tintColor();
+    if (runHooks) {
+        parent->willRemoveSubview(self);
+        willMoveToSuperview(nullptr);
+        if (oldWindow) forEachInTree(self, [&](const ViewPtr& v) { v->willMoveToWindow(nullptr); });
+    }
+    auto& subs = parent->m_subviews;
+    subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());
+    m_superview.reset();
+    m_layer->removeFromSuperlayer();
+    if (runHooks) {
+        parent->setNeedsLayout();
+        if (oldWindow) forEachInTree(self, [&](const ViewPtr& v) { v->didMoveToWindow(); });
+        didMoveToSuperview();
+        if (!m_tintColor && !colorsEqual(oldTint, tintColor())) notifyTintChange();
+    }
+}
+
+void View::removeFromSuperview() {
+    if (!superview()) return;
+    auto keepAlive = shared_from_this();
+    detachFromSuperview(true);
+}
+
+void View::bringSubviewToFront(const View* view) {
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const ViewPtr& v) { return v.get() == view; });
+    if (it == m_subviews.end()) return;
+    insertSubviewHooked(*it, m_subviews.size());
+}
+
+void View::sendSubviewToBack(const View* view) {
+    auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const ViewPtr& v) { return v.get() == view; });
+    if (it == m_subviews.end()) return;
+    insertSubviewHooked(*it, 0);
+}
+
+void View::exchangeSubviewAt(std::size_t index1, std::size_t index2) {
+    if (index1 >= m_subviews.size() || index2 >= m_subviews.size() || index1 == index2) return;
+    const LayerPtr a = m_subviews[index1]->m_layer, b = m_subviews[index2]->m_layer;
+    std::swap(m_subviews[index1], m_subviews[index2]);
+    // Swap the two layers in place through a placeholder, so that other sublayers keep their places.
+    const LayerPtr placeholder = Layer::create();
+    m_layer->replaceSublayer(a.get(), placeholder);
+    m_layer->replaceSublayer(b.get(), a);
+    m_layer->replaceSublayer(placeholder.get(), b);
+}
+
+bool View::isDescendantOfView(const View* view) const {
+    if (!view) return false;
+    for (const View* v = this; v; v = v->m_superview.lock().get()) {
+        if (v == view) return true;
+    }
+    return false;
+}
+
+ViewPtr View::viewWithTag(int tag) {
+    if (m_tag == tag) return std::static_pointer_cast<View>(shared_from_this());
+    for (const auto& sub : m_subviews) {
+        if (auto found = sub->viewWithTag(tag)) return found;
+    }
+    return nullptr;
+}
+
+// ---- Layout ----
+
+void View::setNeedsLayout() { m_needsLayout = true; }
+
+void View::layoutIfNeeded() {
+    ViewPtr root = std::static_pointer_cast<View>(shared_from_this());
+    while (auto up = root->superview()) root = up;
+    root->runLayoutPass();
+}
+
+void View::collectLayout(View& view, std::vector<ViewPtr>& out) {
+    if (view.m_needsLayout || view.m_needsUpdateConstraints) {
+        out.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    }
+    for (const auto& sub : view.m_subviews) collectLayout(*sub, out);
+}
+
+void View::runLayoutPass() {
+    if (m_inLayout) return;  // layoutSubviews asking for layout of its own tree: the running pass covers it
+    std::vector<ViewPtr> pending;
+    collectLayout(*this, pending);
+    if (pending.empty()) return;
+    m_inLayout = true;
+    auto self = std::static_pointer_cast<View>(shared_from_this());
+    updateConstraintsIfNeeded();
+    LayoutEngine::apply(*this);
+    // Top-down: a parent's layoutSubviews sets its subviews' frames before they lay out their own subviews.
+    std::vector<ViewPtr> stack{self};
+    while (!stack.empty()) {
+        ViewPtr v = std::move(stack.back());
+        stack.pop_back();
+        if (v->m_needsLayout) {
+            v->m_needsLayout = false;
+            v->layoutSubviews();
+        }
+        for (auto it = v->m_subviews.rbegin(); it != v->m_subviews.rend(); ++it) stack.push_back(*it);
+    }
+    m_inLayout = false;
+}
+
+Size View::sizeThatFits(Size) const { return bounds().size; }
+
+void View::sizeToFit() {
+    const Size s = sizeThatFits(bounds().size);
+    Rect f = frame();
+    f.size = s;
+    setFrame(f);
+}
+
+Size View::intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrinsicMetric}; }
+
+void View::invalidateIntrinsicContentSize() {
+    setNeedsLayout();
+    if (auto parent = superview()) parent->setNeedsLayout();
+}
+
+LayoutPriority View::contentHuggingPriority(LayoutConstraintAxis axis) const {
+    return axis == LayoutConstraintAxis::Horizontal ? m_huggingH : m_huggingV;
+}
+void View::setContentHuggingPriority(LayoutPriority priority, LayoutConstraintAxis axis) {
+    (axis == LayoutConstraintAxis::Horizontal ? m_huggingH : m_huggingV) = priority;
+    setNeedsLayout();
+}
+LayoutPriority View::contentCompressionResistancePriority(LayoutConstraintAxis axis) const {
+    return axis == LayoutConstraintAxis::Horizontal ? m_resistanceH : m_resistanceV;
+}
+void View::setContentCompressionResistancePriority(LayoutPriority priority, LayoutConstraintAxis axis) {
+    (axis == LayoutConstraintAxis::Horizontal ? m_resistanceH : m_resistanceV) = priority;
+    setNeedsLayout();
+}
+
+EdgeInsets View::safeAreaInsets() const {
+    auto win = window();
+    if (!win || win.get() == this) return {};
+    const EdgeInsets w = win->safeAreaInsets();
+    const Rect inWindow = convertRectToView(bounds(), nullptr);
+    const Rect winBounds = win->bounds();
+    return {std::max<Float>(0, w.top - (inWindow.minY() - winBounds.minY())),
+            std::max<Float>(0, w.left - (inWindow.minX() - winBounds.minX())),
+            std::max<Float>(0, w.bottom - (winBounds.maxY() - inWindow.maxY())),
+            std::max<Float>(0, w.right - (winBounds.maxX() - inWindow.maxX()))};
+}
+
+void View::setLayoutMargins(const EdgeInsets& margins) {
+    if (margins == m_layoutMargins) return;
+    m_layoutMargins = margins;
+    layoutMarginsDidChange();
+    setNeedsLayout();
+}
+
+// ---- Constraints ----
+
+void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
+    if (!constraint || std::find(m_constraints.begin(), m_constraints.end(), constraint) != m_constraints.end()) {
+        return;
+    }
+    m_constraints.push_back(constraint);
+    setNeedsLayout();
+}
+
+void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+    for (const auto& c : constraints) addConstraint(c);
+}
+
+void View::removeConstraint(const LayoutConstraint* constraint) {
+    const auto before = m_constraints.size();
+    std::erase_if(m_constraints, [&](const auto& c) { return c.get() == constraint; });
+    if (m_constraints.size() != before) setNeedsLayout();
+}
+
+void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
+    for (const auto& c : constraints) removeConstraint(c.get());
+}
+
+void View::setTranslatesAutoresizingMaskIntoConstraints(bool t) {
+    if (t == m_translatesAutoresizingMask) return;
+    m_translatesAutoresizingMask = t;
+    setNeedsLayout();
+}
+
+void View::updateConstraintsIfNeeded() {
+    for (const auto& sub : std::vector<ViewPtr>(m_subviews)) sub->updateConstraintsIfNeeded();
+    if (m_needsUpdateConstraints) {
+        m_needsUpdateConstraints = false;
+        updateConstraints();
+    }
+}
+
+// ---- Conversion ----
+
+namespace {
+const Layer* targetLayer(const View* from, const View* to) {
+    if (to) return to->layer().get();
+    // Null: the window, which is the root of its layer tree; outside a window the tree's root.
+    (void)from;
+    return nullptr;
+}
+}  // namespace
+
+Point View::convertPointToView(Point point, const View* view) const {
+    return m_layer->convertPointToLayer(point, targetLayer(this, view));
+}
+Point View::convertPointFromView(Point point, const View* view) const {
+    return m_layer->convertPointFromLayer(point, targetLayer(this, view));
+}
+Rect View::convertRectToView(const Rect& rect, const View* view) const {
+    return m_layer->convertRectToLayer(rect, targetLayer(this, view));
+}
+Rect View::convertRectFromView(const Rect& rect, const View* view) const {
+    return m_layer->convertRectFromLayer(rect, targetLayer(this, view));
+}
+
+// ---- Hit-testing ----
+
+ViewPtr View::hitTest(Point point, Event* event) {
+    if (isHidden() || !m_userInteractionEnabled || alpha() < kMinimumHitTestAlpha) return nullptr;
+    if (!pointInside(point, event)) return nullptr;
+    const auto subviews = m_subviews;
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        const Point inSub = (*it)->convertPointFromView(point, this);
+        if (auto hit = (*it)->hitTest(inSub, event)) return hit;
+    }
+    return std::static_pointer_cast<View>(shared_from_this());
+}
+
+bool View::pointInside(Point point, Event*) const { return bounds().contains(point); }
+
+// ---- Gesture recognisers ----
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) return;
+    if (auto old = recognizer->view(); old && old.get() != this) old->removeGestureRecognizer(recognizer.get());
+    if (std::find(m_gestureRecognizers.begin(), m_gestureRecognizers.end(), recognizer) != m_gestureRecognizers.end()) {
+        return;
+    }
+    m_gestureRecognizers.push_back(recognizer);
+    recognizer->attachToView(std::static_pointer_cast<View>(shared_from_this()));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+    auto it = std::find_if(m_gestureRecognizers.begin(), m_gestureRecognizers.end(),
+                           [&](const auto& g) { return g.get() == recognizer; });
+    if (it == m_gestureRecognizers.end()) return;
+    auto keep = *it;
+    m_gestureRecognizers.erase(it);
+    keep->attachToView(nullptr);
+}
+
+// ---- Drawing ----
+
+void View::setNeedsDisplay() { m_layer->setNeedsDisplay(); }
+
+void View::drawLayerInContext(Layer&, GraphicsContext& context) { drawRect(context, bounds()); }
+
+void View::drawRect(GraphicsContext&, const Rect&) {}
+
+// ---- Responder chain ----
+
+std::shared_ptr<Responder> View::nextResponder() const {
+    if (auto vc = m_viewController.lock()) return vc;
+    return superview();
+}
+
+void View::awakeFromNibRecursively() {
+    forEachInTree(std::static_pointer_cast<View>(shared_from_this()), [](const ViewPtr& v) { v->awakeFromNib(); });
+}
+
+std::string View::description() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "<%s: %p", objectClass().name().c_str(), static_cast<const void*>(this));
+    std::string out = std::string(buf) + "; frame = " + toString(frame());
+    if (m_tag != 0) out += "; tag = " + std::to_string(m_tag);
+    if (isHidden()) out += "; hidden = YES";
+    return out + "; layer = " + m_layer->description() + ">";
+}
+
+const ns::Class& View::staticClass() {
+    static const ns::Class cls("UIView", &Responder::staticClass(), [] { return View::create(); });
+    return cls;
+}
+const ns::Class& View::objectClass() const { return staticClass(); }
+
+}  // namespace ui

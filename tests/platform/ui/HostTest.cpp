@@ -1,0 +1,370 @@
+// The hosts: the offscreen host playing a device and rendering the key window to PNG and PDF, and the desktop
+// window host under SDL's offscreen video driver, fed with SDL events as a person's mouse and keyboard would.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <poppler.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "host/OffscreenHost.h"
+#include "host/WindowHost.h"
+#include "ns/Clock.h"
+#include "ns/Dispatch.h"
+#include "ns/ProcessInfo.h"
+#include "ns/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/BezierPath.h"
+#include "ui/Device.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+using namespace ui;
+using ui::host::HostConfiguration;
+using uitest::pixelIs;
+
+namespace {
+
+// A red square image of 20 x 20 points at scale 1.
+ImagePtr redSquare() {
+    std::vector<std::uint32_t> pixels(20 * 20, 0xFFFF0000u);
+    return Image::fromPixels(20, 20, 1, std::move(pixels));
+}
+
+// A small screen: a white window with a blue view, a label, an image view and a green triangle layer.
+//   blue view   (10, 10) 60 x 40
+//   label       (10, 60) 200 x 30   "Receipt 42"
+//   image view  (100, 10) 20 x 20   red
+//   triangle    (150, 10)-(190, 10)-(150, 50), filled green
+std::shared_ptr<Window> smallScreen(Rect bounds) {
+    auto window = View::create<Window>(bounds);
+    window->setBackgroundColor(Color::whiteColor());
+    auto blue = View::create(Rect(10, 10, 60, 40));
+    blue->setBackgroundColor(Color::blueColor());
+    window->addSubview(blue);
+    auto label = View::create<Label>(Rect(10, 60, 200, 30));
+    label->setText("Receipt 42");
+    label->setTextColor(Color::blackColor());
+    window->addSubview(label);
+    window->addSubview(View::create<ImageView>(Rect(100, 10, 20, 20), redSquare()));
+    auto triangle = ShapeLayer::create();
+    auto path = BezierPath::create();
+    path->moveTo({150, 10});
+    path->lineTo({190, 10});
+    path->lineTo({150, 50});
+    path->close();
+    triangle->setPath(path);
+    triangle->setFillColor(Color::greenColor());
+    triangle->setFrame(bounds);
+    window->layer()->addSublayer(triangle);
+    return window;
+}
+
+HostConfiguration smallTablet() {
+    HostConfiguration config;
+    config.screenSize = {240, 120};
+    config.scale = 2;
+    return config;
+}
+
+}  // namespace
+
+TEST(OffscreenHost, PlaysTheConfiguredDevice) {
+    HostConfiguration phone;
+    phone.idiom = UserInterfaceIdiom::Phone;
+    phone.screenSize = {667, 375};  // given sideways: a portrait screen is taller than wide
+    phone.scale = 3;
+    phone.orientation = DeviceOrientation::Portrait;
+    phone.systemVersion = "16.4";
+    phone.statusBarHeight = 44;
+    phone.safeAreaInsets = {47, 0, 34, 0};
+    host::OffscreenHost host(phone);
+
+    EXPECT_EQ(Screen::mainScreen()->bounds(), Rect(0, 0, 375, 667));
+    EXPECT_EQ(Screen::mainScreen()->scale(), 3);
+    EXPECT_EQ(Screen::mainScreen()->safeAreaInsets(), EdgeInsets({47, 0, 34, 0}));
+    EXPECT_EQ(Image::mainScreenScale(), 3);
+    EXPECT_EQ(Device::currentDevice()->userInterfaceIdiom(), UserInterfaceIdiom::Phone);
+    EXPECT_EQ(Device::currentDevice()->orientation(), DeviceOrientation::Portrait);
+    EXPECT_EQ(ns::ProcessInfo::userInterfaceIdiom(), ns::UserInterfaceIdiom::phone);
+    EXPECT_EQ(ns::ProcessInfo::systemVersion(), "16.4");
+    EXPECT_EQ(Application::sharedApplication().statusBarFrame(), Rect(0, 0, 375, 44));
+
+    // The window it shows fills the screen and is key; nothing to render before.
+    EXPECT_EQ(host.renderImage(), nullptr);
+    auto window = host.showRootViewController(std::make_shared<ViewController>());
+    EXPECT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(window->frame(), Rect(0, 0, 375, 667));
+    EXPECT_EQ(window->rootViewController()->view()->frame(), Rect(0, 0, 375, 667));
+}
+
+TEST(OffscreenHost, RendersTheKeyWindowToPngAndPdf) {
+    host::OffscreenHost host(smallTablet());
+    ns::Error error;
+    EXPECT_FALSE(host.writePNG(testsupport::tempDir() + "/none.png", &error));  // no key window yet
+    EXPECT_FALSE(error.domain.empty());
+
+    host.showWindow(smallScreen(Screen::mainScreen()->bounds()));
+    host.runUntilIdle();
+
+    const std::string png = testsupport::tempDir() + "/screen.png";
+    ASSERT_TRUE(host.writePNG(png, &error)) << error.localizedDescription();
+    ImagePtr image = Image::imageWithContentsOfFile(png);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->pixelWidth(), 480);  // 240 points at scale 2
+    ASSERT_EQ(image->pixelHeight(), 240);
+    struct Probe {
+        const char* what;
+        int x, y;  // pixels
+        double r, g, b;
+    };
+    const Probe probes[] = {
+        {"blue view", 40, 40, 0, 0, 1},           {"image view", 220, 40, 1, 0, 0},
+        {"triangle", 310, 30, 0, 1, 0},           {"beside the triangle", 370, 90, 1, 1, 1},
+        {"window background", 460, 220, 1, 1, 1},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(pixelIs(*image, p.x, p.y, p.r, p.g, p.b)) << p.what;
+    // The label drew dark ink somewhere in its line.
+    bool ink = false;
+    for (int y = 120; y < 180 && !ink; ++y)
+        for (int x = 20; x < 300 && !ink; ++x) ink = image->colorAtPixel(x, y)->red() < 0.3;
+    EXPECT_TRUE(ink);
+
+    const std::string pdf = testsupport::tempDir() + "/screen.pdf";
+    ASSERT_TRUE(host.writePDF(pdf, &error)) << error.localizedDescription();
+    GError* gerror = nullptr;
+    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, &gerror);
+    ASSERT_NE(uri, nullptr);
+    PopplerDocument* document = poppler_document_new_from_file(uri, nullptr, &gerror);
+    g_free(uri);
+    ASSERT_NE(document, nullptr) << (gerror ? gerror->message : "");
+    ASSERT_EQ(poppler_document_get_n_pages(document), 1);
+    PopplerPage* page = poppler_document_get_page(document, 0);
+    double width = 0, height = 0;
+    poppler_page_get_size(page, &width, &height);
+    EXPECT_EQ(width, 240);
+    EXPECT_EQ(height, 120);
+    gchar* text = poppler_page_get_text(page);
+    EXPECT_STREQ(text, "Receipt 42");
+    g_free(text);
+    g_object_unref(page);
+    g_object_unref(document);
+}
+
+TEST(OffscreenHost, StandsForTheProcessEndWhileItLives) {
+    int outerStatus = -1;
+    Application::sharedApplication().setExitHandler([&](int status) { outerStatus = status; });
+    {
+        host::OffscreenHost host;
+        EXPECT_FALSE(host.exitStatus());
+        ns::dispatchAsync(ns::mainQueue(), [] { Application::sharedApplication().exitProcess(7); });
+        host.runUntilIdle();
+        EXPECT_EQ(host.exitStatus(), 7);
+        EXPECT_EQ(outerStatus, -1);
+    }
+    Application::sharedApplication().exitProcess(3);  // the handler in place before the host is back
+    EXPECT_EQ(outerStatus, 3);
+    Application::sharedApplication().setExitHandler({});
+}
+
+namespace {
+
+// A view that takes typed text and counts key presses while first responder.
+class TypingView : public View {
+public:
+    std::string text;
+    std::vector<Key> keys;
+    bool canBecomeFirstResponder() const override { return true; }
+    bool hasText() const override { return !text.empty(); }
+    void insertText(const std::string& t) override { text += t; }
+    // Deletes the last character (all of its UTF-8 bytes).
+    void deleteBackward() override {
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty()) text.pop_back();
+    }
+    void keyPressed(Key key) override { keys.push_back(key); }
+};
+
+class WindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // No display needed: SDL draws into memory.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ns::Clock::setCurrent(clock);
+    }
+    void TearDown() override {
+        ns::RunLoop::main().runUntilIdle();
+        ns::Clock::setCurrent(nullptr);
+    }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static void mouseButton(Uint32 type, int x, int y, Uint8 clicks = 1) {
+        SDL_Event e{};
+        e.button.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    }
+    static void mouseMotion(int x, int y) {
+        SDL_Event e{};
+        e.motion.type = SDL_MOUSEMOTION;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    }
+    static void key(SDL_Keycode code) {
+        SDL_Event e{};
+        e.key.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = code;
+        push(e);
+    }
+
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+};
+
+}  // namespace
+
+TEST_F(WindowHostTest, MouseBecomesTouchesAndTheFrameShowsTheWindow) {
+    host::WindowHost host(smallTablet(), "test");
+    ns::Error error;
+    ASSERT_TRUE(host.open(&error)) << error.localizedDescription();
+    auto window = smallScreen(Screen::mainScreen()->bounds());
+    host.showWindow(window);
+
+    auto blue = window->subviews().front();
+    auto tap = GestureRecognizer::create<TapGestureRecognizer>();
+    std::vector<Point> taps;
+    tap->addAction([&](GestureRecognizer& g) {
+        if (g.state() == GestureRecognizerState::Ended) taps.push_back(g.locationInView(blue.get()));
+    });
+    blue->addGestureRecognizer(tap);
+    auto pan = GestureRecognizer::create<PanGestureRecognizer>();
+    std::vector<GestureRecognizerState> panStates;
+    pan->addAction([&](GestureRecognizer& g) { panStates.push_back(g.state()); });
+    window->addGestureRecognizer(pan);
+
+    // A click on the blue view (desktop window points are screen points here) is a tap there.
+    mouseButton(SDL_MOUSEBUTTONDOWN, 30, 20);
+    mouseButton(SDL_MOUSEBUTTONUP, 30, 20);
+    EXPECT_TRUE(host.processEvents());
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_EQ(taps[0], Point(20, 10));
+    EXPECT_TRUE(panStates.empty());
+
+    // A drag with the button held is a pan of the window, not a tap.
+    mouseButton(SDL_MOUSEBUTTONDOWN, 200, 100);
+    for (int x : {190, 170, 150, 130}) mouseMotion(x, 100);
+    mouseButton(SDL_MOUSEBUTTONUP, 130, 100);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(taps.size(), 1u);
+    ASSERT_FALSE(panStates.empty());
+    EXPECT_EQ(panStates.front(), GestureRecognizerState::Began);
+    EXPECT_EQ(panStates.back(), GestureRecognizerState::Ended);
+
+    // The frame the desktop window shows: the window at the screen's scale, read back from SDL's renderer.
+    ImagePtr frame = host.renderFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_GE(host.frameCount(), 1u);
+    const double s = double(frame->pixelWidth()) / 240;
+    EXPECT_TRUE(pixelIs(*frame, int(40 * s), int(30 * s), 0, 0, 1));    // blue view
+    EXPECT_TRUE(pixelIs(*frame, int(110 * s), int(20 * s), 1, 0, 0));   // image view
+    EXPECT_TRUE(pixelIs(*frame, int(230 * s), int(110 * s), 1, 1, 1));  // window background
+
+    // Closing the window ends the loop, with status 0.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_EQ(host.run(), 0);
+    EXPECT_FALSE(host.processEvents());
+}
+
+TEST_F(WindowHostTest, KeyboardTypesIntoTheFirstResponderAndTheWheelScrolls) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    host.showWindow(window);
+    auto field = View::create<TypingView>(Rect(0, 0, 100, 40));
+    window->addSubview(field);
+    auto list = View::create<ScrollView>(Rect(120, 0, 100, 100));
+    list->setContentSize({100, 150});
+    list->addSubview(View::create(Rect(0, 0, 100, 150)));
+    window->addSubview(list);
+
+    // Without a first responder typed text goes nowhere.
+    SDL_Event text{};
+    text.text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "x");
+    push(text);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(field->text, "");
+
+    ASSERT_TRUE(field->becomeFirstResponder());
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Caf\xC3\xA9");
+    push(text);
+    key(SDLK_BACKSPACE);
+    key(SDLK_RETURN);
+    key(SDLK_ESCAPE);
+    key(SDLK_LEFT);
+    key(SDLK_a);  // a letter's key press comes with its text input event, not on its own
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(field->text, "Caf\n");  // the backspace took the whole last character
+    EXPECT_EQ(field->keys, (std::vector<Key>{Key::Escape, Key::LeftArrow}));
+
+    // The wheel over the list scrolls it, within its content.
+    mouseMotion(150, 50);
+    SDL_Event wheel{};
+    wheel.wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.y = -1;  // towards the person: further down the content
+    wheel.wheel.preciseY = -1;
+    push(wheel);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(list->contentOffset(), Point(0, host::WindowHost::kWheelStep));
+    push(wheel);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(list->contentOffset(), Point(0, 50));  // no further than the content's end
+}
+
+TEST_F(WindowHostTest, ApplicationExitEndsTheLoopWithItsStatus) {
+    int outerStatus = -1;
+    Application::sharedApplication().setExitHandler([&](int status) { outerStatus = status; });
+    {
+        host::WindowHost host(smallTablet(), "test");
+        host.showWindow(View::create<Window>(Screen::mainScreen()->bounds()));
+        ns::dispatchAfter(2, ns::mainQueue(), [] { Application::sharedApplication().exitProcess(4); });
+        ASSERT_TRUE(host.open());
+        EXPECT_TRUE(host.processEvents());  // not yet due
+        clock->advance(2);
+        EXPECT_EQ(host.run(), 4);
+        EXPECT_EQ(host.exitStatus(), 4);
+        EXPECT_EQ(outerStatus, -1);
+    }
+    Application::sharedApplication().exitProcess(5);
+    EXPECT_EQ(outerStatus, 5);
+    Application::sharedApplication().setExitHandler({});
+}
+
+TEST_F(WindowHostTest, AnUnavailableDisplayIsAnErrorNotACrash) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    host::WindowHost host(smallTablet(), "test");
+    ns::Error error;
+    EXPECT_FALSE(host.open(&error));
+    EXPECT_FALSE(error.localizedDescription().empty());
+    EXPECT_FALSE(host.isOpen());
+    EXPECT_EQ(host.renderFrame(), nullptr);
+    EXPECT_EQ(host.run(), 1);
+}
