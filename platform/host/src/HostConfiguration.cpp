@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "ns/ProcessInfo.h"
 #include "ui/Application.h"
-#include "ui/Image.h"
 #include "ui/Screen.h"
 
 namespace ui::host {
@@ -27,15 +25,11 @@ void HostConfiguration::apply() const {
     screen->setBounds(bounds);
     screen->setScale(scale);
     screen->setSafeAreaInsets(safeAreaInsets);
-    Image::setMainScreenScale(screen->scale());
 
     auto device = Device::currentDevice();
     device->setUserInterfaceIdiom(idiom);
     device->setSystemVersion(systemVersion);
     device->setOrientation(orientation);
-    ns::ProcessInfo::setUserInterfaceIdiom(idiom == UserInterfaceIdiom::Phone ? ns::UserInterfaceIdiom::phone
-                                                                              : ns::UserInterfaceIdiom::pad);
-    ns::ProcessInfo::setSystemVersion(systemVersion);
 
     Application::sharedApplication().setStatusBarFrame(
         statusBarHeight > 0 ? Rect{0, 0, bounds.size.width, statusBarHeight} : Rect{});

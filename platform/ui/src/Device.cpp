@@ -1,6 +1,7 @@
 #include "ui/Device.h"
 
 #include "ns/NotificationCenter.h"
+#include "ns/ProcessInfo.h"
 
 namespace ui {
 
@@ -11,9 +12,23 @@ std::shared_ptr<Device> Device::currentDevice() {
     return *device;
 }
 
+UserInterfaceIdiom Device::userInterfaceIdiom() const {
+    return ns::ProcessInfo::userInterfaceIdiom() == ns::UserInterfaceIdiom::phone ? UserInterfaceIdiom::Phone
+                                                                                   : UserInterfaceIdiom::Pad;
+}
+
+void Device::setUserInterfaceIdiom(UserInterfaceIdiom idiom) {
+    // The process knows phones and tablets only; anything else is laid out as a tablet.
+    ns::ProcessInfo::setUserInterfaceIdiom(idiom == UserInterfaceIdiom::Phone ? ns::UserInterfaceIdiom::phone
+                                                                              : ns::UserInterfaceIdiom::pad);
+}
+
+std::string Device::systemVersion() const { return ns::ProcessInfo::systemVersion(); }
+void Device::setSystemVersion(const std::string& v) { ns::ProcessInfo::setSystemVersion(v); }
+
 std::string Device::model() const {
     if (!m_model.empty()) return m_model;
-    return m_idiom == UserInterfaceIdiom::Phone ? "Phone" : "Tablet";
+    return userInterfaceIdiom() == UserInterfaceIdiom::Phone ? "Phone" : "Tablet";
 }
 
 void Device::setOrientation(DeviceOrientation orientation) {

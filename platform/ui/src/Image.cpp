@@ -21,8 +21,9 @@ namespace {
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
+// The main screen's scale: the one value that Screen::mainScreen() reports and the renderers default to.
 std::atomic<double>& screenScale() {
-    static std::atomic<double> scale{1.0};
+    static std::atomic<double> scale{2.0};
     return scale;
 }
 

@@ -1,6 +1,9 @@
 #include "ui/Screen.h"
 
+#include <cmath>
+
 #include "ns/NotificationCenter.h"
+#include "ui/Image.h"
 
 namespace ui {
 
@@ -10,8 +13,23 @@ const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNoti
 
 std::shared_ptr<Screen> Screen::mainScreen() {
     // Never released, so that it outlives every window at exit.
-    static auto* screen = new std::shared_ptr<Screen>(std::make_shared<Screen>());
+    static auto* screen = [] {
+        auto* s = new std::shared_ptr<Screen>(std::make_shared<Screen>());
+        (*s)->m_isMain = true;
+        return s;
+    }();
     return *screen;
+}
+
+Float Screen::scale() const { return m_isMain ? Image::mainScreenScale() : m_scale; }
+
+void Screen::setScale(Float scale) {
+    const Float s = std::isfinite(scale) && scale > 0 ? scale : 1;
+    if (m_isMain) {
+        Image::setMainScreenScale(s);
+    } else {
+        m_scale = s;
+    }
 }
 
 std::vector<std::shared_ptr<Screen>> Screen::screens() {

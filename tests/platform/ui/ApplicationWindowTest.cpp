@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "ns/NotificationCenter.h"
+#include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
+#include "ui/Image.h"
 #include "ui/Nib.h"
 #include "ui/Pasteboard.h"
 #include "ui/Screen.h"
@@ -147,11 +149,28 @@ TEST(Screen, CaptureAndMirroringPostTheirNotifications) {
     EXPECT_EQ(Screen::screens().size(), 1u);
 }
 
+TEST(Screen, MainScreenScaleIsTheScaleImagesAndRenderersUse) {
+    auto screen = Screen::mainScreen();
+    EXPECT_EQ(screen->scale(), 2);
+    EXPECT_EQ(Image::mainScreenScale(), 2);
+    screen->setScale(3);
+    EXPECT_EQ(Image::mainScreenScale(), 3);
+    Image::setMainScreenScale(1);
+    EXPECT_EQ(screen->scale(), 1);
+    screen->setScale(0);
+    EXPECT_EQ(screen->scale(), 1);
+}
+
 TEST(Device, SettingsAndOrientationNotification) {
     auto device = Device::currentDevice();
     EXPECT_EQ(device->userInterfaceIdiom(), UserInterfaceIdiom::Pad);
     device->setUserInterfaceIdiom(UserInterfaceIdiom::Phone);
     EXPECT_EQ(device->model(), "Phone");
+    // The core reads the kind of device and the system version from the process: one value, never two.
+    EXPECT_EQ(ns::ProcessInfo::userInterfaceIdiom(), ns::UserInterfaceIdiom::phone);
+    device->setSystemVersion("15.1");
+    EXPECT_EQ(ns::ProcessInfo::systemVersion(), "15.1");
+    device->setSystemVersion("");
     int posted = 0;
     ns::ObserverScope scope;
     scope.observe(UIDeviceOrientationDidChangeNotification, ns::Value(), [&](const ns::Notification&) { ++posted; });

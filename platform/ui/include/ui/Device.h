@@ -1,8 +1,9 @@
 // The device the application runs on: kind (phone or tablet), system version, model and name, orientation. The
 // host or a test sets them; changing the orientation posts the platform's notification.
 //
-// Use: ui::Device::currentDevice()->userInterfaceIdiom(). A tablet running system version "17.0" until told
-// otherwise.
+// Use: ui::Device::currentDevice()->userInterfaceIdiom(). The kind of device and the system version are the
+// process's own (ns::ProcessInfo, which the core reads off the main thread): the device reads and sets them there,
+// so the two never disagree. A tablet until told otherwise.
 // Threads: main thread only.
 #pragma once
 
@@ -23,10 +24,11 @@ class Device : public ns::Object {
 public:
     static std::shared_ptr<Device> currentDevice();
 
-    UserInterfaceIdiom userInterfaceIdiom() const { return m_idiom; }
-    void setUserInterfaceIdiom(UserInterfaceIdiom idiom) { m_idiom = idiom; }
-    const std::string& systemVersion() const { return m_systemVersion; }
-    void setSystemVersion(std::string v) { m_systemVersion = std::move(v); }
+    UserInterfaceIdiom userInterfaceIdiom() const;
+    void setUserInterfaceIdiom(UserInterfaceIdiom idiom);
+    std::string systemVersion() const;
+    // An empty text restores the process's default.
+    void setSystemVersion(const std::string& v);
     const std::string& systemName() const { return m_systemName; }
     void setSystemName(std::string v) { m_systemName = std::move(v); }
     // The kind of device ("Tablet", "Phone" by default with the idiom unless set).
@@ -43,8 +45,6 @@ public:
     static const ns::Class& staticClass();
 
 private:
-    UserInterfaceIdiom m_idiom{UserInterfaceIdiom::Pad};
-    std::string m_systemVersion{"17.0"};
     std::string m_systemName{"OS"};
     std::string m_model;
     std::string m_name{"Store Tablet"};

@@ -51,8 +51,8 @@ public:
     // images are cached per bundle, name and screen scale.
     static ImagePtr imageNamed(const std::string& name, const std::shared_ptr<ns::Bundle>& bundle = nullptr);
 
-    // The scale of the main screen that imageNamed and the renderers use by default (1 until set). The Screen
-    // sets it; tests may too. Thread-safe.
+    // The scale of the main screen that imageNamed and the renderers use by default: the value Screen::mainScreen()
+    // reports and sets (2 until the host says otherwise). Thread-safe.
     static Float mainScreenScale();
     static void setMainScreenScale(Float scale);
 

@@ -32,8 +32,10 @@ public:
     Rect bounds() const { return m_bounds; }
     // Host and tests. Windows are not resized by this; the host resizes its windows.
     void setBounds(const Rect& bounds) { m_bounds = bounds; }
-    Float scale() const { return m_scale; }
-    void setScale(Float scale) { m_scale = scale > 0 ? scale : 1; }
+    // The main screen keeps its scale where images and renderers read it (Image::mainScreenScale), so the two
+    // never disagree. A scale that is not above 0 counts as 1.
+    Float scale() const;
+    void setScale(Float scale);
     // Insets of the areas the system covers (status bar, home indicator); what windows report as safe area.
     EdgeInsets safeAreaInsets() const { return m_safeAreaInsets; }
     void setSafeAreaInsets(const EdgeInsets& insets) { m_safeAreaInsets = insets; }
@@ -60,6 +62,7 @@ private:
 
     Rect m_bounds{0, 0, 1024, 768};
     Float m_scale{2};
+    bool m_isMain{false};
     EdgeInsets m_safeAreaInsets;
     bool m_recorded{false};
     bool m_mirrored{false};
