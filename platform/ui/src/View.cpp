@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ui/GestureRecognizer.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/LayoutEngine.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -272,6 +273,15 @@ void View::detachFromSuperview(bool runHooks) {
         parent->willRemoveSubview(self);
         willMoveToSuperview(nullptr);
         if (oldWindow) forEachInTree(self, [&](const ViewPtr& v) { v->willMoveToWindow(nullptr); });
+    }
+    // Constraints that the former ancestors hold between this subtree and the rest of the tree go with the move,
+    // as the platform drops them: they could no longer be satisfied, and would be reported at every layout pass.
+    for (View* holder = parent.get(); holder; holder = holder->m_superview.lock().get()) {
+        std::erase_if(holder->m_constraints, [&](const std::shared_ptr<LayoutConstraint>& c) {
+            const auto first = c->firstItem(), second = c->secondItem();
+            return (first && (first == self || first->isDescendantOfView(this))) ||
+                   (second && (second == self || second->isDescendantOfView(this)));
+        });
     }
     auto& subs = parent->m_subviews;
     subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());

@@ -304,3 +304,30 @@ TEST(LayoutConstraint, FactoryActivationAndPriority) {
     c->setIdentifier("gap");
     EXPECT_NE(c->description().find("'gap'"), std::string::npos);
 }
+
+TEST(LayoutEngine, RemovingAViewDropsTheConstraintsThatReachIntoIt) {
+    auto root = View::create(Rect(0, 0, 400, 400));
+    auto box = constrained(root);
+    place(box, 10, 10);
+    size(box, A::Width, 100);
+    size(box, A::Height, 100);
+    auto inner = constrained(box);
+    place(inner, 5, 5);
+    auto sibling = constrained(root);
+    // Held by root, reaching into the box's subtree.
+    auto across = make(sibling, A::Top, Rel::Equal, inner, A::Bottom, 1, 8);
+    root->layoutIfNeeded();
+    const auto heldByRoot = root->constraints().size();
+    const auto heldByBox = box->constraints().size();
+
+    LogCapture log;
+    box->removeFromSuperview();
+    // Every constraint of root named the box or the view inside it (the box's place, the sibling's top): all gone.
+    // The box keeps its own (its size, the inner view's place).
+    EXPECT_EQ(heldByRoot, 3u);
+    EXPECT_TRUE(root->constraints().empty());
+    EXPECT_EQ(box->constraints().size(), heldByBox);
+    EXPECT_FALSE(across->isActive());
+    root->layoutIfNeeded();
+    EXPECT_EQ(log.count("not prepared for the constraint"), 0);
+}
