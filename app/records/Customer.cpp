@@ -348,6 +348,50 @@ bool Customer::hasBirthdayToday() const {
     return date && *date == today;
 }
 
+std::string Customer::birthdate() const {
+    const NEBDateFormatterPtr& display = GlobalFormatters::displayDateFormatter();
+    const ns::Locale locale = display->locale();
+    std::string pattern = ns::hasPrefix(ns::DateFormatter::dateFormatFromTemplate("ddMMM", locale), "dd")
+                              ? "dd MMM yyyy"
+                              : "MMM dd yyyy";
+    ns::Calendar calendar = GlobalMethods::getCalendar();
+    ns::DateComponents parts = calendar.components(calendar.startOfDay(ns::Clock::current().now()));
+    auto given = [](const ns::Value& value) { return !value.isNull() && value.integerValue() != 0; };
+    auto replace = [&](const std::string& what, const std::string& with) {
+        std::size_t at = pattern.find(what);
+        if (at != std::string::npos) pattern.replace(at, what.size(), with);
+    };
+    if (given(daybirth()))
+        parts.day = static_cast<int>(daybirth().integerValue());
+    else
+        replace("dd", "");
+    if (given(monthbirth()))
+        parts.month = static_cast<int>(monthbirth().integerValue());
+    else
+        replace("MMM", " ");
+    if (given(yearbirth()))
+        parts.year = static_cast<int>(yearbirth().integerValue());
+    else
+        replace("yyyy", "");
+    ns::DateComponents day;
+    day.year = parts.year;
+    day.month = parts.month;
+    day.day = parts.day;
+    std::optional<ns::Date> date = calendar.dateFromComponents(day);
+    if (!date) return {};
+    // A part left out leaves one blank between the others, none at the ends.
+    std::string compact;
+    for (char c : pattern)
+        if (c != ' ' || (!compact.empty() && compact.back() != ' ')) compact += c;
+    pattern = compact;
+    // A formatter of its own with the display locale: the shared display formatter keeps its style for everyone.
+    ns::DateFormatter formatter;
+    formatter.setLocale(locale);
+    formatter.setTimeZone(calendar.timeZone());
+    formatter.setDateFormat(ns::trimmingWhitespaceAndNewlines(pattern));
+    return ns::trimmingWhitespaceAndNewlines(formatter.stringFromDate(*date));
+}
+
 // ---- Companions ----------------------------------------------------------------------------------------------
 
 std::string Customer::getMainClub() {

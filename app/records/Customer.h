@@ -158,6 +158,9 @@ class Customer : public NEBOrmModel {
     // The mobile number when there is one, else the e-mail address.
     std::string getCustomerNotificationInfo() const;
     bool hasBirthdayToday() const;
+    // The birth date for display: day, month and year in the order of the display locale ("dd MMM yyyy" or
+    // "MMM dd yyyy"), the parts that are missing or 0 left out.
+    std::string birthdate() const;
 
     // Companions read on first use and kept on the record.
     std::string getMainClub();

@@ -4,6 +4,8 @@
 
 #include "AppTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "ns/DateFormatter.h"
+#include "ns/Strings.h"
 #include "Categories/NSDateAdditions.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppRecordCache.h"
@@ -184,6 +186,29 @@ TEST_F(CustomerTest, BirthdayTodayNeedsDayAndMonth) {
     EXPECT_FALSE(customer->hasBirthdayToday());
     customer->setDaybirth(15);
     EXPECT_FALSE(customer->hasBirthdayToday());
+}
+
+TEST_F(CustomerTest, BirthDateShowsOnlyTheKnownParts) {
+    clock->setNow(*GlobalFormatters::dbDateTimeFormatter()->dateFromString("2026-03-14 10:00:00"));
+    const bool dayFirst =
+        ns::hasPrefix(ns::DateFormatter::dateFormatFromTemplate("ddMMM", GlobalFormatters::displayDateFormatter()->locale()),
+                      "dd");
+    auto customer = newCustomer("C1");
+    customer->setDaybirth(7);
+    customer->setMonthbirth(4);
+    const std::string month = [] {
+        ns::DateFormatter f;
+        f.setLocale(GlobalFormatters::displayDateFormatter()->locale());
+        f.setDateFormat("MMM");
+        return f.stringFromDate(*GlobalFormatters::dbDateTimeFormatter()->dateFromString("2026-04-07 12:00:00"));
+    }();
+    EXPECT_EQ(customer->birthdate(), dayFirst ? "07 " + month : month + " 07");
+    customer->setYearbirth(1990);
+    EXPECT_EQ(customer->birthdate(), dayFirst ? "07 " + month + " 1990" : month + " 07 1990");
+    customer->setDaybirth(0);
+    EXPECT_EQ(customer->birthdate(), month + " 1990");
+    customer->setMonthbirth(Value());
+    EXPECT_EQ(customer->birthdate(), "1990");
 }
 
 TEST(CustomerServerRows, KeysAreReadAsTheMapSays) {
