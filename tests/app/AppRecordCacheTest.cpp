@@ -83,19 +83,24 @@ TEST_F(AppRecordCacheTest, CopiesShareNoSnapshotWithTheKeptRecord) {
 // Lookups, clearings and removals from several threads at once: every answer is a whole record of the right code.
 // (Run under the address and undefined-behaviour sanitizers as well.)
 TEST_F(AppRecordCacheTest, LookupsAndClearingsFromSeveralThreads) {
-    rawExecute("INSERT INTO customer (code, fname, lname, pda) VALUES ('C1', 'Ann', 'Lee', 'P'), "
-               "('C2', 'Bob', 'Ray', 'P')");
+    rawExecute(
+        "INSERT INTO customer (code, fname, lname, pda) VALUES ('C1', 'Ann', 'Lee', 'P'), "
+        "('C2', 'Bob', 'Ray', 'P')");
     std::atomic<int> wrong{0};
     std::atomic<bool> stop{false};
     auto reader = [&](int seed) {
         for (int i = 0; i < 12; ++i) {
             const std::string code = (i + seed) % 2 ? "C1" : "C2";
             std::shared_ptr<Customer> customer = Customer::cachedCustomer(code);
-            if (!customer || customer->code() != Value(code)) ++wrong;
-            else customer->setFname("mine");  // a holder's change, never seen by the others
+            if (!customer || customer->code() != Value(code))
+                ++wrong;
+            else
+                customer->setFname("mine");  // a holder's change, never seen by the others
             std::shared_ptr<Club> club = Club::cachedClubWithCode("GOLD");
-            if (!club || club->descr() != Value("Gold")) ++wrong;
-            else club->setDescr("mine");
+            if (!club || club->descr() != Value("Gold"))
+                ++wrong;
+            else
+                club->setDescr("mine");
         }
     };
     std::thread clearer([&] {

@@ -21,13 +21,18 @@ using namespace apptest;
 namespace {
 
 const std::vector<const NEBOrmClass*>& recordClasses() {
-    static const std::vector<const NEBOrmClass*> classes{
-        &Customer::staticOrmClass(),          &CustomerLog::staticOrmClass(),
-        &CustomerCard::staticOrmClass(),      &CustomerCardLog::staticOrmClass(),
-        &CustomerNotes::staticOrmClass(),     &CustomerNotesLog::staticOrmClass(),
-        &CustomerSignature::staticOrmClass(), &CustomerSignatureLog::staticOrmClass(),
-        &CustomerTablesDbupddate::staticOrmClass(), &Club::staticOrmClass(),
-        &ClubCustomer::staticOrmClass(),      &ClubCustomerLog::staticOrmClass()};
+    static const std::vector<const NEBOrmClass*> classes{&Customer::staticOrmClass(),
+                                                         &CustomerLog::staticOrmClass(),
+                                                         &CustomerCard::staticOrmClass(),
+                                                         &CustomerCardLog::staticOrmClass(),
+                                                         &CustomerNotes::staticOrmClass(),
+                                                         &CustomerNotesLog::staticOrmClass(),
+                                                         &CustomerSignature::staticOrmClass(),
+                                                         &CustomerSignatureLog::staticOrmClass(),
+                                                         &CustomerTablesDbupddate::staticOrmClass(),
+                                                         &Club::staticOrmClass(),
+                                                         &ClubCustomer::staticOrmClass(),
+                                                         &ClubCustomerLog::staticOrmClass()};
     return classes;
 }
 
@@ -54,10 +59,10 @@ void expectTablesOfTheRecords(const std::string& file, const std::string& key) {
         for (auto& [position, name] : keyColumns) key.push_back(name);
         EXPECT_EQ(key, cls->primaryKey());
     }
-    dbtest::RawResult indexes = dbtest::raw(
-        file, key,
-        "SELECT name FROM sqlite_master WHERE type = 'index' AND name IN ('customer_card_customer', "
-        "'customer_notes_customer', 'club_customer_customer', 'customer_log_transfer') ORDER BY name");
+    dbtest::RawResult indexes =
+        dbtest::raw(file, key,
+                    "SELECT name FROM sqlite_master WHERE type = 'index' AND name IN ('customer_card_customer', "
+                    "'customer_notes_customer', 'club_customer_customer', 'customer_log_transfer') ORDER BY name");
     ASSERT_EQ(indexes.rc, SQLITE_OK) << indexes.message;
     EXPECT_EQ(indexes.rows.size(), 4u);
 }
