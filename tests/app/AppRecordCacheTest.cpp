@@ -80,6 +80,29 @@ TEST_F(AppRecordCacheTest, CopiesShareNoSnapshotWithTheKeptRecord) {
     EXPECT_EQ(Customer::cachedCustomer("C1")->getOriginalValueForColumn("fname"), Value("Ann"));
 }
 
+class RecordingRefresh : public RecordRefreshService {
+public:
+    std::vector<std::pair<std::string, std::string>> asked;
+    void refreshTableForNEBOrmModelTable(const std::string& table, const std::string& key) override {
+        asked.emplace_back(table, key);
+    }
+};
+
+TEST_F(AppRecordCacheTest, AMissingRowIsAskedOfTheServerAndFoundLater) {
+    auto refresh = std::make_shared<RecordingRefresh>();
+    AppNeighbours::setRecordRefresh(refresh);
+    auto lookup = [](const std::string& code) {
+        return AppRecordCache::lookupRefreshingMisses<Club>(code, [&] { return Club::initWithClub(code); });
+    };
+    EXPECT_EQ(lookup("BRONZE"), nullptr);
+    EXPECT_EQ(refresh->asked, (std::vector<std::pair<std::string, std::string>>{{"club", "BRONZE"}}));
+    EXPECT_EQ(lookup(""), nullptr);
+    EXPECT_TRUE(lookup("GOLD"));
+    EXPECT_EQ(refresh->asked.size(), 1u);  // neither an empty code nor a found row asks
+    rawExecute("INSERT INTO club (code, descr, active) VALUES ('BRONZE', 'Bronze', 1)");  // the refresh wrote it
+    EXPECT_TRUE(lookup("BRONZE"));
+}
+
 // Lookups, clearings and removals from several threads at once: every answer is a whole record of the right code.
 // (Run under the address and undefined-behaviour sanitizers as well.)
 TEST_F(AppRecordCacheTest, LookupsAndClearingsFromSeveralThreads) {
