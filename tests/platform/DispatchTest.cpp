@@ -151,14 +151,21 @@ TEST_F(DispatchManualClock, DispatchAfterToTheGlobalQueue) {
 TEST_F(DispatchManualClock, SemaphoreTimeoutMovesOnlyWithTheClock) {
     ns::Semaphore semaphore;
     std::atomic<bool> finalAdvanceMade{false};
+    std::atomic<bool> waitEnded{false};
     std::thread advancer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));  // much longer than the time-out in real time
         clock->advance(4);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         finalAdvanceMade = true;
-        clock->advance(2);
+        // On a loaded machine the wait may start late (after the first advance): keep the clock moving until it
+        // ends, so the test never hangs; it still ends only through clock movement.
+        while (!waitEnded.load()) {
+            clock->advance(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     EXPECT_FALSE(semaphore.wait(5.0));
+    waitEnded = true;
     EXPECT_TRUE(finalAdvanceMade.load());
     advancer.join();
     // A signal ends a timed wait without any clock movement.
