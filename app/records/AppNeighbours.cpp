@@ -1,0 +1,66 @@
+#include "records/AppNeighbours.h"
+
+#include <mutex>
+
+namespace {
+
+struct Slots {
+    std::mutex mutex;
+    std::shared_ptr<RecordRefreshService> recordRefresh;
+    std::shared_ptr<CustomerLogicService> customerLogic;
+    std::shared_ptr<DocumentRecordsService> documentRecords;
+    std::shared_ptr<SessionRecordsService> sessionRecords;
+    std::shared_ptr<AlertService> alerts;
+};
+
+Slots& slots() {
+    static auto* s = new Slots;  // never destroyed: background queues may ask until the process ends
+    return *s;
+}
+
+// The installed service, else one neutral service of the kind kept for the process.
+template <class T>
+std::shared_ptr<T> read(std::shared_ptr<T> Slots::* slot) {
+    static const auto neutral = std::make_shared<T>();
+    Slots& s = slots();
+    std::lock_guard lock(s.mutex);
+    return s.*slot ? s.*slot : neutral;
+}
+
+template <class T>
+void write(std::shared_ptr<T> Slots::* slot, std::shared_ptr<T> service) {
+    Slots& s = slots();
+    std::lock_guard lock(s.mutex);
+    s.*slot = std::move(service);
+}
+
+}  // namespace
+
+std::shared_ptr<RecordRefreshService> AppNeighbours::recordRefresh() { return read(&Slots::recordRefresh); }
+void AppNeighbours::setRecordRefresh(std::shared_ptr<RecordRefreshService> service) {
+    write(&Slots::recordRefresh, std::move(service));
+}
+std::shared_ptr<CustomerLogicService> AppNeighbours::customerLogic() { return read(&Slots::customerLogic); }
+void AppNeighbours::setCustomerLogic(std::shared_ptr<CustomerLogicService> service) {
+    write(&Slots::customerLogic, std::move(service));
+}
+std::shared_ptr<DocumentRecordsService> AppNeighbours::documentRecords() { return read(&Slots::documentRecords); }
+void AppNeighbours::setDocumentRecords(std::shared_ptr<DocumentRecordsService> service) {
+    write(&Slots::documentRecords, std::move(service));
+}
+std::shared_ptr<SessionRecordsService> AppNeighbours::sessionRecords() { return read(&Slots::sessionRecords); }
+void AppNeighbours::setSessionRecords(std::shared_ptr<SessionRecordsService> service) {
+    write(&Slots::sessionRecords, std::move(service));
+}
+std::shared_ptr<AlertService> AppNeighbours::alerts() { return read(&Slots::alerts); }
+void AppNeighbours::setAlerts(std::shared_ptr<AlertService> service) { write(&Slots::alerts, std::move(service)); }
+
+void AppNeighbours::reset() {
+    Slots& s = slots();
+    std::lock_guard lock(s.mutex);
+    s.recordRefresh.reset();
+    s.customerLogic.reset();
+    s.documentRecords.reset();
+    s.sessionRecords.reset();
+    s.alerts.reset();
+}

@@ -1,0 +1,98 @@
+// AppNeighbours: the services that the record classes ask of the parts of the application around them, as the
+// least those callers need, behind small interfaces that the owning parts (or a test) install at start-up.
+//
+//   RecordRefreshService    the application shell: refresh of one row from the server, the edition.
+//   CustomerLogicService    the customer logic: dial-code display and the profile-photo path.
+//   DocumentRecordsService  document, loyalty and recommendation records: loyalty balance and counts.
+//   SessionRecordsService   user, store, title and translation lookups that the customer and club records read
+//                           (answered by those record classes once they exist).
+//   AlertService            the alerts of the base screens: a message with its kind.
+//
+// Each slot holds one service; an empty slot answers the neutral value (no row, nothing, the key untranslated).
+//
+//     AppNeighbours::setCustomerLogic(std::make_shared<MyCustomerLogic>());
+//     auto logic = AppNeighbours::customerLogic();   // never null: a neutral service while none is installed
+//
+// Threads: the slots may be read and replaced from any thread; a reader keeps the service it got alive for as long
+// as it holds it. The services themselves must be callable from the main thread and background queues.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class RecordRefreshService {
+public:
+    virtual ~RecordRefreshService() = default;
+    // Asks the server for one row of a table by its key value; answers nothing, the caller reads the row again.
+    virtual void refreshTableForNEBOrmModelTable(const std::string& /*table*/, const std::string& /*key*/) {}
+    virtual bool isOrvanProduct() { return true; }
+    virtual bool isRetailProduct() { return false; }
+};
+
+class CustomerLogicService {
+public:
+    virtual ~CustomerLogicService() = default;
+    virtual bool shouldUseDialCodeFormatForDialCode(const std::string& /*dialCode*/) { return false; }
+    // The dial code as shown, to which the number is appended directly.
+    virtual std::string getDialCodeWithFormatFromDialCode(const std::string& dialCode) { return dialCode; }
+    // The profile photo's path under the library folder.
+    virtual std::string localDirectoryPathForCustomerProfileImage(const std::string& customerCode) {
+        return "customerPhotos/" + customerCode + ".png";
+    }
+};
+
+class DocumentRecordsService {
+public:
+    virtual ~DocumentRecordsService() = default;
+    // The customer's available loyalty points in the club; nullopt when the customer has no loyalty record there.
+    virtual std::optional<double> totalAvailableLoyal(const std::string& /*customer*/, const std::string& /*club*/) {
+        return std::nullopt;
+    }
+    // The number of the customer's personal recommendations that have lines.
+    virtual std::int64_t prTranMasterWithDetailCount(const std::string& /*customer*/) { return 0; }
+};
+
+class SessionRecordsService {
+public:
+    virtual ~SessionRecordsService() = default;
+    // The club codes of a user; empty when the user has none or is unknown.
+    virtual std::vector<std::string> iuserClubCodes(const std::string& /*iuser*/) { return {}; }
+    // The user's number for generated customer codes; nullopt when the user is unknown or has none.
+    virtual std::optional<std::int64_t> iuserAutoid(const std::string& /*iuser*/) { return std::nullopt; }
+    // The country and the language of a store; nullopt when the store is unknown.
+    struct StoreDefaults {
+        std::string country;
+        std::string language;
+    };
+    virtual std::optional<StoreDefaults> storeDefaults(const std::string& /*store*/) { return std::nullopt; }
+    // The first title code of the current store; empty when none.
+    virtual std::string firstTitleCodeForCurrentStore() { return {}; }
+    // The caption of a translation key in the selected language; the key itself when it has none.
+    virtual std::string translate(const std::string& key) { return key; }
+};
+
+class AlertService {
+public:
+    virtual ~AlertService() = default;
+    // Kinds as the base alerts number them (0 and 1 OK, 2 OK and Cancel, 3 Yes and No, 4 OK and support mail).
+    virtual void showAlert(int /*kind*/, const std::string& /*title*/, const std::string& /*message*/) {}
+};
+
+class AppNeighbours {
+public:
+    static std::shared_ptr<RecordRefreshService> recordRefresh();
+    static void setRecordRefresh(std::shared_ptr<RecordRefreshService> service);
+    static std::shared_ptr<CustomerLogicService> customerLogic();
+    static void setCustomerLogic(std::shared_ptr<CustomerLogicService> service);
+    static std::shared_ptr<DocumentRecordsService> documentRecords();
+    static void setDocumentRecords(std::shared_ptr<DocumentRecordsService> service);
+    static std::shared_ptr<SessionRecordsService> sessionRecords();
+    static void setSessionRecords(std::shared_ptr<SessionRecordsService> service);
+    static std::shared_ptr<AlertService> alerts();
+    static void setAlerts(std::shared_ptr<AlertService> service);
+    // Empties every slot.
+    static void reset();
+};

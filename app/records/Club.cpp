@@ -1,0 +1,137 @@
+#include "records/Club.h"
+
+#include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
+#include "orm/NEBDbConnection.h"
+#include "orm/NEBOrmSelectStatement.h"
+#include "orm/NEBSqlSelectStatement.h"
+#include "records/AppNeighbours.h"
+#include "records/AppRecordCache.h"
+#include "records/AppRecordQueries.h"
+
+namespace {
+
+std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
+
+// How many further key dates a generated customer code may try before it gives up.
+constexpr int kNewCodeAttempts = 1000;
+
+bool customerCodeIsStored(const std::string& code) {
+    ns::Value rows = NEBDbConnection::classQuery("SELECT count(*) AS n FROM customer WHERE code = ?",
+                                                 ns::Array{ns::Value(code)}, nullptr, nullptr);
+    return rows.isArray() && rows.count() > 0 && rows.at(0)["n"].integerValue() > 0;
+}
+
+}  // namespace
+
+NEB_RECORD_DEFINE(Club, [](NEBOrmClass& c) {
+    c.setTable("club").setPrimaryKey({"code"}).setAutoIncremented(false);
+})
+
+std::shared_ptr<Club> Club::initWithClub(const std::string& code) {
+    if (code.empty()) return nullptr;
+    return AppRecordQueries::loadByKey<Club>([&](Club& c) { c.setCode(code); });
+}
+
+std::shared_ptr<Club> Club::cachedClubWithCode(const std::string& code) {
+    return AppRecordCache::lookup<Club>(code, [&] { return initWithClub(code); });
+}
+
+std::vector<std::shared_ptr<Club>> Club::getCachedClubsWithCodes(const std::vector<std::string>& codes) {
+    return AppRecordCache::lookupMany<Club>(
+        codes,
+        [](const std::vector<std::string>& missing) {
+            auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
+            select->whereOperatorValue("club.code", "IN", ns::Value(ns::Array(missing.begin(), missing.end())));
+            return select->query<Club>();
+        },
+        [](const Club& club) { return textOf(club.code()); });
+}
+
+std::string Club::getDescrForClub(const Club* club) { return AppRecordCache::describeRecord(club); }
+
+std::string Club::getDescrForClubCode(const std::string& code) {
+    return AppRecordCache::describeCodeOrList<Club>(code, &Club::cachedClubWithCode, &Club::getCachedClubsWithCodes);
+}
+
+std::shared_ptr<Club> Club::getParentClubForClubCode(const std::string& code) {
+    std::shared_ptr<Club> club = cachedClubWithCode(code);
+    if (!club) return nullptr;
+    const std::string parent = textOf(club->club_parent());
+    return parent.empty() ? club : cachedClubWithCode(parent);
+}
+
+std::optional<std::string> Club::getNewCustomerCodeForClubCode(const std::string& clubCode) {
+    std::shared_ptr<Club> club = cachedClubWithCode(clubCode);
+    if (!club || !club->autocustcode().boolValue()) return std::nullopt;
+    std::optional<std::string> user = Globals::sharedSingletonInstance()->iuserCode();
+    if (!user) return std::nullopt;
+    std::optional<std::int64_t> autoid = AppNeighbours::sessionRecords()->iuserAutoid(*user);
+    if (!autoid || *autoid == 0) return std::nullopt;
+    // Each key date is above the last one issued; a code already stored (a restored database, a clock set back)
+    // takes the next one instead.
+    for (int attempt = 0; attempt < kNewCodeAttempts; ++attempt) {
+        std::string code = std::to_string(*autoid) + std::to_string(GlobalMethods::keydate());
+        if (!customerCodeIsStored(code)) return code;
+    }
+    return std::nullopt;
+}
+
+std::string Club::getShortcut() {
+    if (shortcut().isNull()) setShortcut(descr());
+    return textOf(shortcut());
+}
+
+// ---- The current user's clubs ------------------------------------------------------------------------------
+
+Club::ClubList Club::fetchIuserClubs() { return fetchIuserClubsOnlyForList(false, std::nullopt, false, std::nullopt); }
+Club::ClubList Club::fetchIuserClubsList() { return fetchIuserClubsOnlyForList(true, std::nullopt, false, std::nullopt); }
+Club::ClubList Club::fetchIuserClubsForCustomerCode(const std::string& customer) {
+    return fetchIuserClubsOnlyForList(false, customer, true, std::nullopt);
+}
+Club::ClubList Club::fetchIuserClubsListForCustomerCode(const std::string& customer) {
+    return fetchIuserClubsOnlyForList(true, customer, true, std::nullopt);
+}
+Club::ClubList Club::fetchIuserAvailableClubsForCustomerCode(const std::string& customer,
+                                                             const std::optional<std::string>& parentClub) {
+    return fetchIuserClubsOnlyForList(false, customer, false, parentClub);
+}
+
+Club::ClubList Club::fetchIuserClubsOnlyForList(bool listOnly, const std::optional<std::string>& customer,
+                                                bool existingOnly, const std::optional<std::string>& parentClub) {
+    std::optional<std::string> user = Globals::sharedSingletonInstance()->iuserCode();
+    std::vector<std::string> codes = user ? AppNeighbours::sessionRecords()->iuserClubCodes(*user)
+                                          : std::vector<std::string>{};
+    if (codes.empty()) return std::nullopt;
+
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
+    if (customer) {
+        if (existingOnly) {
+            select->join("club_customer");
+            select->joinOnOperatorColumn("club_customer.club", "=", "club.code");
+            select->joinOnOperatorValue("club_customer.active", "=", ns::Value(1));
+            select->joinOnOperatorValue("club_customer.customer", "=", ns::Value(*customer));
+        } else {
+            // Clubs with any membership row of the customer, active or not, are left out. The customer code is a
+            // value of the subquery, never text of the statement.
+            auto memberships = std::make_shared<NEBSqlSelectStatement>();
+            memberships->column("club_customer.club");
+            memberships->from("club_customer");
+            memberships->whereOperatorValue("club_customer.customer", "=", ns::Value(*customer));
+            select->whereOperatorValue("club.code", "NOT IN", ns::Value(memberships));
+        }
+    }
+    select->whereOperatorValue("club.code", "IN", ns::Value(ns::Array(codes.begin(), codes.end())));
+    select->whereOperatorValue("club.active", "=", ns::Value(1));
+    if (parentClub) {
+        select->whereOperatorValue("club.club_parent", "=", ns::Value(*parentClub));
+    } else if (listOnly) {
+        select->whereOperatorValue("club.club_parent IS NULL", std::nullopt, ns::Value());
+    } else {
+        select->orderBy("club.club_parent");
+    }
+    select->orderBy("club.sort");
+    select->orderBy("club.descr");
+    select->orderBy("club.code");
+    return select->query<Club>();
+}
