@@ -1,0 +1,106 @@
+#include "AppTestSupport.h"
+
+#include <filesystem>
+
+#include "DbTestSupport.h"
+#include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
+#include "ns/PropertyList.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
+#include "orm/NEBOrmModel.h"
+
+namespace apptest {
+
+namespace {
+
+std::string mainDatabase() { return dbtest::libraryFile(dbtest::kMainFile); }
+
+// Version names compared part by part as numbers.
+bool versionBefore(const std::string& a, const std::string& b) {
+    std::vector<long> pa, pb;
+    for (const std::string& part : ns::componentsSeparatedBy(a, ".")) pa.push_back(std::stol(part));
+    for (const std::string& part : ns::componentsSeparatedBy(b, ".")) pb.push_back(std::stol(part));
+    return pa < pb;
+}
+
+}  // namespace
+
+std::string bundleSchema(const std::string& dataSource) {
+    const std::filesystem::path folder =
+        std::filesystem::path(ORVAN_RESOURCES_DIR) / "DatabaseScripts.bundle" / dataSource;
+    std::vector<std::string> versions;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".plist") versions.push_back(entry.path().stem().string());
+    std::sort(versions.begin(), versions.end(), versionBefore);
+    std::string schema;
+    for (const std::string& version : versions) {
+        std::optional<ns::Value> list = ns::PropertyList::readFile((folder / (version + ".plist")).string());
+        EXPECT_TRUE(list.has_value()) << version;
+        if (!list) continue;
+        for (const ns::Value& line : (*list)["SCRIPT"].array()) schema += line["statement"].stringValue() + ";\n";
+    }
+    return schema;
+}
+
+std::vector<std::map<std::string, std::string>> rawRows(const std::string& sql) {
+    dbtest::RawResult result = dbtest::raw(mainDatabase(), NEBDbConnection::databaseKey(), sql);
+    EXPECT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
+    return result.namedRows;
+}
+
+long long rawScalar(const std::string& sql) {
+    dbtest::RawResult result = dbtest::raw(mainDatabase(), NEBDbConnection::databaseKey(), sql);
+    EXPECT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
+    if (result.rc != SQLITE_OK || result.rows.empty() || result.rows[0].empty() || result.rows[0][0] == "NULL")
+        return -1;
+    return std::stoll(result.rows[0][0]);
+}
+
+void rawExecute(const std::string& sql) {
+    dbtest::RawResult result = dbtest::raw(mainDatabase(), NEBDbConnection::databaseKey(), sql);
+    ASSERT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
+}
+
+void AppRecordsTest::SetUp() {
+    ns::Clock::setCurrent(clock);
+    dbtest::useDatabaseBundle();
+    dbtest::createDatabase(mainDatabase(), NEBDbConnection::databaseKey(), bundleSchema("Orvan_V3"));
+    const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
+    globals->setPda(kDevice);
+    session->setStoreCode(std::string(kStore));
+    session->setIuserCode(std::string(kUser));
+    globals->setGlobalsDelegate(session);
+    NEBOrmClass::uncacheAllModelsDictionary();
+    AppNeighbours::setSessionRecords(sessionRecords);
+    AppNeighbours::setCustomerLogic(customerLogic);
+    AppNeighbours::setDocumentRecords(documentRecords);
+    AppNeighbours::setAlerts(alerts);
+}
+
+void AppRecordsTest::TearDown() {
+    AppNeighbours::reset();
+    NEBOrmClass::uncacheAllModelsDictionary();
+    Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
+    ns::Clock::setCurrent(nullptr);
+}
+
+const std::vector<std::string>& injectionCorpus() {
+    static const std::vector<std::string> corpus{
+        "O'Brien",
+        "'; DROP TABLE customer; --",
+        "x' OR '1'='1",
+        "back\\slash\\",
+        "\\'",
+        "two\nlines\r\nand\ttab",
+        "\"double\" quotes",
+        "100% _under_ %s %@",
+        "[:]colon,comma",
+        "emoji \xF0\x9F\x98\x80 \xE2\x9C\x93",
+        "combining e\xCC\x81'",
+        "?1 ?2 :name @x $y",
+    };
+    return corpus;
+}
+
+}  // namespace apptest

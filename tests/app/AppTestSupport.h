@@ -1,0 +1,117 @@
+// What the tests of the application's records share: the local database as a real encrypted file made from the
+// bundle's own upgrade scripts (every version of a data source, in order), a session with device, user and store,
+// test doubles of the neighbour services, and raw reads of the database past the record layer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RecordingGlobalsDelegate.h"
+#include "ns/Clock.h"
+#include "records/AppNeighbours.h"
+
+namespace apptest {
+
+inline constexpr const char* kDevice = "PDA-A1";
+inline constexpr const char* kUser = "U1";
+inline constexpr const char* kStore = "S1";
+
+// The SCRIPT statements of every version of the data source's folder in resources/DatabaseScripts.bundle, oldest
+// first, as one text ("stmt;\n..."). Fails the test when a version cannot be read.
+std::string bundleSchema(const std::string& dataSource);
+
+// Rows of a query on the main database: each row column -> value text ("NULL" for NULL).
+std::vector<std::map<std::string, std::string>> rawRows(const std::string& sql);
+long long rawScalar(const std::string& sql);
+void rawExecute(const std::string& sql);
+
+// Doubles of the neighbour services: they answer what the test sets and record what they were asked.
+class FakeSessionRecords : public SessionRecordsService {
+public:
+    std::map<std::string, std::vector<std::string>> clubCodes;
+    std::map<std::string, std::int64_t> autoids;
+    std::map<std::string, StoreDefaults> stores;
+    std::string firstTitle;
+    std::map<std::string, std::string> captions;
+
+    std::vector<std::string> iuserClubCodes(const std::string& iuser) override {
+        auto found = clubCodes.find(iuser);
+        return found == clubCodes.end() ? std::vector<std::string>{} : found->second;
+    }
+    std::optional<std::int64_t> iuserAutoid(const std::string& iuser) override {
+        auto found = autoids.find(iuser);
+        return found == autoids.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
+    }
+    std::optional<StoreDefaults> storeDefaults(const std::string& store) override {
+        auto found = stores.find(store);
+        return found == stores.end() ? std::nullopt : std::optional<StoreDefaults>(found->second);
+    }
+    std::string firstTitleCodeForCurrentStore() override { return firstTitle; }
+    std::string translate(const std::string& key) override {
+        auto found = captions.find(key);
+        return found == captions.end() ? key : found->second;
+    }
+};
+
+class FakeCustomerLogic : public CustomerLogicService {
+public:
+    std::map<std::string, std::string> formatted;  // dial code -> shown text; codes not listed are not formatted
+    bool shouldUseDialCodeFormatForDialCode(const std::string& dialCode) override {
+        return formatted.count(dialCode) > 0;
+    }
+    std::string getDialCodeWithFormatFromDialCode(const std::string& dialCode) override {
+        return formatted.at(dialCode);
+    }
+};
+
+class FakeDocumentRecords : public DocumentRecordsService {
+public:
+    std::map<std::pair<std::string, std::string>, double> loyalty;  // (customer, club) -> points
+    std::vector<std::pair<std::string, std::string>> loyaltyAsked;
+    std::optional<double> totalAvailableLoyal(const std::string& customer, const std::string& club) override {
+        loyaltyAsked.emplace_back(customer, club);
+        auto found = loyalty.find({customer, club});
+        return found == loyalty.end() ? std::nullopt : std::optional<double>(found->second);
+    }
+};
+
+class RecordingAlerts : public AlertService {
+public:
+    struct Shown {
+        int kind;
+        std::string title;
+        std::string message;
+    };
+    void showAlert(int kind, const std::string& title, const std::string& message) override {
+        std::lock_guard lock(mutex);
+        shown.push_back({kind, title, message});
+    }
+    std::mutex mutex;
+    std::vector<Shown> shown;
+};
+
+// A main database made from the bundle's scripts for "Orvan_V3", the session (device kDevice, user kUser, store
+// kStore), a manual clock, fresh record caches and the doubles installed.
+class AppRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::shared_ptr<RecordingGlobalsDelegate> session = std::make_shared<RecordingGlobalsDelegate>();
+    std::shared_ptr<FakeSessionRecords> sessionRecords = std::make_shared<FakeSessionRecords>();
+    std::shared_ptr<FakeCustomerLogic> customerLogic = std::make_shared<FakeCustomerLogic>();
+    std::shared_ptr<FakeDocumentRecords> documentRecords = std::make_shared<FakeDocumentRecords>();
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+};
+
+// Texts that must reach the database exactly as typed and never change a statement.
+const std::vector<std::string>& injectionCorpus();
+
+}  // namespace apptest
