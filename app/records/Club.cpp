@@ -4,10 +4,10 @@
 #include "GeneralClasses/Globals.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
-#include "orm/NEBSqlSelectStatement.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/ClubCustomer.h"
 
 namespace {
 
@@ -113,12 +113,13 @@ Club::ClubList Club::fetchIuserClubsOnlyForList(bool listOnly, const std::option
             select->joinOnOperatorValue("club_customer.customer", "=", ns::Value(*customer));
         } else {
             // Clubs with any membership row of the customer, active or not, are left out. The customer code is a
-            // value of the subquery, never text of the statement.
-            auto memberships = std::make_shared<NEBSqlSelectStatement>();
-            memberships->column("club_customer.club");
-            memberships->from("club_customer");
-            memberships->whereOperatorValue("club_customer.customer", "=", ns::Value(*customer));
-            select->whereOperatorValue("club.code", "NOT IN", ns::Value(memberships));
+            // value of the membership select, and the clubs found are values of the NOT IN list: no outside text
+            // becomes statement text.
+            auto memberships = NEBOrmSelectStatement::initWithModel(&ClubCustomer::staticOrmClass());
+            memberships->whereOperatorValue("customer", "=", ns::Value(*customer));
+            ns::Array joined;
+            for (const auto& member : memberships->query<ClubCustomer>()) joined.push_back(member->club());
+            if (!joined.empty()) select->whereOperatorValue("club.code", "NOT IN", ns::Value(joined));
         }
     }
     select->whereOperatorValue("club.code", "IN", ns::Value(ns::Array(codes.begin(), codes.end())));

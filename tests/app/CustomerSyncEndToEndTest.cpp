@@ -1,0 +1,141 @@
+// A customer saved on one device reaches a second device through the development web service over real HTTP on
+// 127.0.0.1: the first device sends its change log, the central database (made from the bundle's own scripts)
+// records the rows, and the second device, with a database of its own, fetches them and reads the customer.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "DevServer.h"
+#include "GeneralClasses/Globals.h"
+#include "GeneralClasses/JSON.h"
+#include "TestContainer.h"
+#include "Synchro/SynchroMethods.h"
+#include "SynchroDBTestSupport.h"
+#include "WebServiceTestSupport.h"
+#include "orm/AppDBConnection.h"
+#include "records/ClubCustomer.h"
+#include "records/Customer.h"
+#include "records/CustomerCard.h"
+#include "records/CustomerNotes.h"
+
+using ns::Value;
+using namespace synctest;
+
+namespace {
+
+constexpr const char* kSecondDevice = "PDA-T2";
+
+class CustomerSyncEndToEndTest : public SynchroTest {
+protected:
+    void SetUp() override {
+        SynchroTest::SetUp();
+        addCustomerTables();
+        // Both services hold the central schema of the bundle's own scripts.
+        central = startCentralFromBundleScripts();
+        central2 = startCentralFromBundleScripts();
+        webtest::pointClientAt(bundle,
+                               Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
+                                     {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
+        setSynchroSetting("SEND", Value{{"customers", Value::array({Value("Customer"), Value("CustomerCard"),
+                                                                     Value("CustomerNotes"), Value("ClubCustomer")})}});
+        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        recreateSynchro();
+        NEBOrmClass::uncacheAllModelsDictionary();
+    }
+
+    static void addCustomerTables() { localExecute(apptest::bundleSchema("Orvan_V3")); }
+
+    std::unique_ptr<devserver::DevServer> startCentralFromBundleScripts() {
+        devserver::DevServerOptions options;
+        options.databasePath = testsupport::tempDir() + "/central-" + std::to_string(++m_centrals) + ".sqlite";
+        options.scriptsDirectory = std::string(ORVAN_RESOURCES_DIR) + "/DatabaseScripts.bundle/Orvan_V3";
+        options.company = webtest::kCompany;
+        options.hmacKey = kKey;
+        auto server = std::make_unique<devserver::DevServer>(options);
+        ns::Error error;
+        EXPECT_GT(server->start(0, &error), 0) << error.localizedDescription();
+        return server;
+    }
+
+    // The same process plays a second device: another device identifier and a database of its own.
+    void becomeSecondDevice() {
+        AppDBConnection::sharedDBConnection().closeAllConnections();
+        createLocalDatabase();
+        addCustomerTables();
+        Globals::sharedSingletonInstance()->setPda(kSecondDevice);
+        SynchroMethods::resetProcessStateForTesting();
+        SynchroDB::resetProcessStateForTesting();
+        recreateSynchro();
+        NEBOrmClass::uncacheAllModelsDictionary();
+    }
+
+private:
+    int m_centrals{0};
+};
+
+TEST_F(CustomerSyncEndToEndTest, ACustomerSavedOnOneDeviceIsFoundOnTheSecond) {
+    useManualClock();
+    auto customer = std::make_shared<Customer>();
+    customer->initWithDefaultValues();
+    customer->setCode("C1");
+    customer->setFname("Ann");
+    customer->setLname("O'Hara; DROP TABLE customer");
+    customer->setTitle("MS");
+    customer->setCountry("IE");
+    customer->setEmail("ann@example.org");
+    customer->setDaybirth(12);
+    customer->setMonthbirth(4);
+    customer->saveOnConnection(nullptr);
+    customer->setCity("Cork");
+    customer->saveOnConnection(nullptr);
+
+    auto card = std::make_shared<CustomerCard>();
+    card->initWithDefaultValues();
+    card->setCardnumber("4000-1");
+    card->setCustomer("C1");
+    card->setClub("GOLD");
+    card->saveOnConnection(nullptr);
+    auto note = std::make_shared<CustomerNotes>();
+    note->initWithDefaultValues();
+    note->setCustomer("C1");
+    note->setNotes("Prefers e-mail\nand mornings");
+    note->saveOnConnection(nullptr);
+    auto member = std::make_shared<ClubCustomer>();
+    member->initWithDefaultValues();
+    member->setClub("GOLD");
+    member->setCustomer("C1");
+    member->saveOnConnection(nullptr);
+
+    pass();
+
+    EXPECT_EQ(localScalar("SELECT count(*) FROM customer_log WHERE log_transfer <> 1"), 0);
+    EXPECT_EQ(centralRows(*central, "customer", "code,fname,lname,city,email,daybirth,pda"),
+              localRows("customer", "code,fname,lname,city,email,daybirth,pda"));
+    EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM customer_notes WHERE pda = 'PDA-T1'"), 1);
+    EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM customer_card"), 1);
+    EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM club_customer"), 1);
+    const std::string firstDeviceCurdate = localRows("customer", "curdate").at(0);
+
+    becomeSecondDevice();
+    ASSERT_EQ(Customer::cachedCustomer("C1"), nullptr);
+    pass();
+
+    std::shared_ptr<Customer> found = Customer::cachedCustomer("C1");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->fname(), Value("Ann"));
+    EXPECT_EQ(found->lname(), Value("O'Hara; DROP TABLE customer"));
+    EXPECT_EQ(found->city(), Value("Cork"));
+    EXPECT_EQ(found->daybirth(), Value(12));
+    EXPECT_EQ(found->pda(), Value(kDevice));  // created on the first device
+    EXPECT_EQ(found->dataOriginType(), Value(4));
+    EXPECT_EQ(localRows("customer", "curdate").at(0), firstDeviceCurdate);
+    EXPECT_EQ(found->getCustomerCardsArray().size(), 1u);
+    auto notes = CustomerNotes::fetchNotesForCustomerCode("C1");
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->size(), 1u);
+    EXPECT_EQ(notes->front()->notes(), Value("Prefers e-mail\nand mornings"));
+    EXPECT_EQ(ClubCustomer::fetchClubCustomersForCustomer("C1").size(), 1u);
+    // Fetched rows write no change-log rows: nothing goes back.
+    EXPECT_EQ(localScalar("SELECT count(*) FROM customer_log"), 0);
+}
+
+}  // namespace
