@@ -62,13 +62,15 @@ CustCategory::Categories CustCategory::fetchAllActiveCustCategoriesForCodesArray
     return select->query<CustCategory>();
 }
 
-CustCategory::Categories CustCategory::fetchAllActiveCustCategoriesForCodesArray(const std::vector<std::string>& codes) {
+CustCategory::Categories CustCategory::fetchAllActiveCustCategoriesForCodesArray(
+    const std::vector<std::string>& codes) {
     return fetchAllActiveCustCategoriesForCodesArray(codes, selectedLanguage());
 }
 
 CustCategory::Categories CustCategory::getSortedCachedCustCategoriesWithCodes(const std::vector<std::string>& codes) {
     Categories result = AppRecordCache::lookupMany<CustCategory>(
-        codes, [](const std::vector<std::string>& missing) { return fetchAllActiveCustCategoriesForCodesArray(missing); },
+        codes,
+        [](const std::vector<std::string>& missing) { return fetchAllActiveCustCategoriesForCodesArray(missing); },
         [](const CustCategory& c) { return c.code().stringValue(); });
     sortBySort(result);
     return result;  // the cache hands out copies already

@@ -43,7 +43,7 @@ void reportFailure(const std::string& message, ns::Error* error) {
 }  // namespace
 
 CustCategoryTran::Choices CustCategoryTran::fetchCustCategoryTransForCustomer(const std::string& customer,
-                                                                            const std::string& clubCategory) {
+                                                                              const std::string& clubCategory) {
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), "");
     select->join("custrelcategory");
     select->joinOnOperatorColumn("custrelcategory.clubcategory", "=", "custcategory_tran.clubcategory");
@@ -61,7 +61,7 @@ CustCategoryTran::Choices CustCategoryTran::fetchCustCategoryTransForCustomer(co
 }
 
 CustCategoryTran::ChoicesByCategory CustCategoryTran::customerSelectedCategoriesDictionary(const std::string& customer,
-                                                                                         const std::string& club) {
+                                                                                           const std::string& club) {
     ChoicesByCategory byCategory;
     auto clubRecord = Club::cachedClubWithCode(club);
     if (!clubRecord || clubRecord->clubcategory().isNull()) return byCategory;

@@ -15,22 +15,20 @@ NEB_RECORD_DEFINE(CustGroup, [](NEBOrmClass& c) {
         .setDataSource(datasource)
         .setLangDescrModelClass("CustGroupLangDescr");
 })
-NEB_RECORD_DEFINE(CustGroup2, [](NEBOrmClass& c) {
-    c.setTable("custgroup2").setLangDescrModelClass("CustGroup2LangDescr");
-})
-NEB_RECORD_DEFINE(CustGroup3, [](NEBOrmClass& c) {
-    c.setTable("custgroup3").setLangDescrModelClass("CustGroup3LangDescr");
-})
+NEB_RECORD_DEFINE(CustGroup2,
+                  [](NEBOrmClass& c) { c.setTable("custgroup2").setLangDescrModelClass("CustGroup2LangDescr"); })
+NEB_RECORD_DEFINE(CustGroup3,
+                  [](NEBOrmClass& c) { c.setTable("custgroup3").setLangDescrModelClass("CustGroup3LangDescr"); })
 NEB_RECORD_DEFINE(CustGroupLangDescr, [](NEBOrmClass& c) {
-    c.setTable("custgroup_lang_descr").setPrimaryKey({"code", "language"}).setAutoIncremented(false).setDataSource(
-        datasource);
+    c.setTable("custgroup_lang_descr")
+        .setPrimaryKey({"code", "language"})
+        .setAutoIncremented(false)
+        .setDataSource(datasource);
 })
 NEB_RECORD_DEFINE(CustGroup2LangDescr, [](NEBOrmClass& c) { c.setTable("custgroup2_lang_descr"); })
 NEB_RECORD_DEFINE(CustGroup3LangDescr, [](NEBOrmClass& c) { c.setTable("custgroup3_lang_descr"); })
 
-bool CustGroup::isBlankCode(const std::string& code) {
-    return NSStringAdditions::isNullOrEmpty(ns::Value(code));
-}
+bool CustGroup::isBlankCode(const std::string& code) { return NSStringAdditions::isNullOrEmpty(ns::Value(code)); }
 
 CustGroup::Groups CustGroup::fetchAllOf(const NEBOrmClass& cls) {
     auto select = NEBOrmSelectStatement::initWithModel(&cls);
@@ -68,6 +66,7 @@ std::string CustGroup::getDescrForCustGroupArray(const Groups& groups) {
 }
 
 std::string CustGroup::getDescrForCustGroupCode(const std::string& code) {
-    if (AppRecordCache::isCodeList(code)) return getDescrForCustGroupArray(getCachedCustGroupWithCodes(AppRecordCache::splitCodeList(code)));
+    if (AppRecordCache::isCodeList(code))
+        return getDescrForCustGroupArray(getCachedCustGroupWithCodes(AppRecordCache::splitCodeList(code)));
     return getDescrForCustGroup(getCachedCustGroupForCode(code).get());
 }

@@ -76,9 +76,8 @@ protected:
     template <class T>
     static std::shared_ptr<CustGroup> cachedOneOf(const std::string& code) {
         if (isBlankCode(code)) return nullptr;
-        return AppRecordCache::lookup<T>(code, [&]() -> std::shared_ptr<T> {
-            return std::static_pointer_cast<T>(loadOf<T>(code));
-        });
+        return AppRecordCache::lookup<T>(
+            code, [&]() -> std::shared_ptr<T> { return std::static_pointer_cast<T>(loadOf<T>(code)); });
     }
     static bool isBlankCode(const std::string& code);
 };

@@ -44,9 +44,9 @@ std::string CustGroupColor::getDescrForCustGroupColorsArray(const Colors& colors
     return text;
 }
 
-std::string CustGroupColor::describeCodeOf(const std::string& code,
-                                           Colors (*lookup)(const std::vector<std::string>&)) {
-    if (AppRecordCache::isCodeList(code)) return getDescrForCustGroupColorsArray(lookup(AppRecordCache::splitCodeList(code)));
+std::string CustGroupColor::describeCodeOf(const std::string& code, Colors (*lookup)(const std::vector<std::string>&)) {
+    if (AppRecordCache::isCodeList(code))
+        return getDescrForCustGroupColorsArray(lookup(AppRecordCache::splitCodeList(code)));
     if (NSStringAdditions::isNullOrEmpty(ns::Value(code))) return {};
     auto found = lookup({code});
     return found.empty() ? std::string() : getDescrForCustGroupColor(found.front().get());

@@ -13,8 +13,8 @@ NEB_RECORD_DEFINE(CustGroupColorCustomer, [](NEBOrmClass& c) {
 NEB_RECORD_DEFINE(CustGroupColor2Customer, [](NEBOrmClass& c) { c.setTable("custgroupcolor2_customer"); })
 
 std::optional<CustGroupColorCustomer::Rows> CustGroupColorCustomer::fetchOf(const NEBOrmClass& cls,
-                                                                           const std::string& customer,
-                                                                           const std::optional<std::string>& club) {
+                                                                            const std::string& customer,
+                                                                            const std::optional<std::string>& club) {
     if (NSStringAdditions::isNullOrEmpty(ns::Value(customer))) return std::nullopt;
     if (club && NSStringAdditions::isNullOrEmpty(ns::Value(*club))) return std::nullopt;
     auto select = NEBOrmSelectStatement::initWithModel(&cls);

@@ -12,7 +12,9 @@
 #include "records/ReferenceLookups.h"
 
 NEB_RECORD_DEFINE(CustParamAddress, [](NEBOrmClass& c) {
-    c.setTable("cust_param_address").setPrimaryKey({"cust_param_scenario", "country", "field"}).setAutoIncremented(false);
+    c.setTable("cust_param_address")
+        .setPrimaryKey({"cust_param_scenario", "country", "field"})
+        .setAutoIncremented(false);
 })
 
 namespace {
@@ -79,7 +81,7 @@ CustParamAddress::Records CustParamAddress::defaultAddressSortDictionary() {
 }
 
 std::optional<CustParamAddress::FieldOrder> CustParamAddress::cachedCustParamAddressForView(const std::string& view,
-                                                                                           const std::string& club) {
+                                                                                            const std::string& club) {
     if (blank(view) || blank(club)) return std::nullopt;
     const std::string upper = ns::uppercased(view);
     if (upper != kEdit && upper != kOverview) return std::nullopt;
@@ -101,10 +103,9 @@ std::int64_t CustParamAddress::getAddressOrderForColumn(const std::string& colum
     return static_cast<std::int64_t>(found - order->begin()) + 1;
 }
 
-std::string CustParamAddress::getFullDescriptionOfAddressForModel(const NEBOrmModel* record, const std::string& club,
-                                                                  const std::string& view,
-                                                                  const std::optional<std::vector<std::string>>& columns,
-                                                                  bool excluding, bool limited) {
+std::string CustParamAddress::getFullDescriptionOfAddressForModel(
+    const NEBOrmModel* record, const std::string& club, const std::string& view,
+    const std::optional<std::vector<std::string>>& columns, bool excluding, bool limited) {
     std::string text;
     if (!record) return text;
     const auto order = cachedCustParamAddressForView(view, club);

@@ -61,17 +61,17 @@ class CustParamAddress : public NEBOrmModel {
         return getFullDescriptionOfAddressForModel(record, club, view, std::nullopt, false, limited);
     }
     static std::string getFullDescriptionOfAddressForModelExcludeColumns(const NEBOrmModel* record,
-                                                                        const std::string& club,
-                                                                        const std::string& view,
-                                                                        const std::vector<std::string>& columns,
-                                                                        bool limited) {
+                                                                         const std::string& club,
+                                                                         const std::string& view,
+                                                                         const std::vector<std::string>& columns,
+                                                                         bool limited) {
         return getFullDescriptionOfAddressForModel(record, club, view, columns, true, limited);
     }
     static std::string getFullDescriptionOfAddressForModelOnlyForColumns(const NEBOrmModel* record,
-                                                                        const std::string& club,
-                                                                        const std::string& view,
-                                                                        const std::vector<std::string>& columns,
-                                                                        bool limited) {
+                                                                         const std::string& club,
+                                                                         const std::string& view,
+                                                                         const std::vector<std::string>& columns,
+                                                                         bool limited) {
         return getFullDescriptionOfAddressForModel(record, club, view, columns, false, limited);
     }
 };

@@ -19,13 +19,13 @@
 #include "orm/NEBOrmModel.h"
 
 // custParamStoresArray is a field of the record, not a column: the store codes of the login store's group.
-#define CUST_PARAM_SCENARIO_COLUMNS(X)                                       \
-    X(code, setCode, NSString)                                               \
-    X(descr, setDescr, NSString)                                             \
-    X(only_login_store, setOnly_login_store, NSNumber)                       \
+#define CUST_PARAM_SCENARIO_COLUMNS(X)                                           \
+    X(code, setCode, NSString)                                                   \
+    X(descr, setDescr, NSString)                                                 \
+    X(only_login_store, setOnly_login_store, NSNumber)                           \
     X(count_view_edit_first_section, setCount_view_edit_first_section, NSNumber) \
-    X(check_required, setCheck_required, NSNumber)                           \
-    X(send_email_pr, setSend_email_pr, NSNumber)                             \
+    X(check_required, setCheck_required, NSNumber)                               \
+    X(send_email_pr, setSend_email_pr, NSNumber)                                 \
     X(custParamStoresArray, setCustParamStoresArray, NSArray)
 
 class CustParamScenario : public NEBOrmModel {

@@ -21,6 +21,6 @@ std::vector<std::shared_ptr<CustParamSort>> CustParamSort::fetchCustParamSortFor
 
 std::vector<std::shared_ptr<CustParamSort>> CustParamSort::cachedCustParamSortForScenario(const std::string& code) {
     const std::string scenario = scenarioOrDefault(code);
-    return RecordListCache::lookupRecords<CustParamSort>(
-        scenario, [&] { return fetchCustParamSortForScenario(scenario); });
+    return RecordListCache::lookupRecords<CustParamSort>(scenario,
+                                                         [&] { return fetchCustParamSortForScenario(scenario); });
 }

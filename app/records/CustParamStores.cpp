@@ -6,7 +6,9 @@
 #include "records/ReferenceLookups.h"
 
 NEB_RECORD_DEFINE(CustParamStores, [](NEBOrmClass& c) {
-    c.setTable("cust_param_stores").setPrimaryKey({"cust_param_scenario", "store", "storegroup"}).setAutoIncremented(false);
+    c.setTable("cust_param_stores")
+        .setPrimaryKey({"cust_param_scenario", "store", "storegroup"})
+        .setAutoIncremented(false);
 })
 
 namespace {

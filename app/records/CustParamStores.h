@@ -11,9 +11,9 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define CUST_PARAM_STORES_COLUMNS(X)                   \
+#define CUST_PARAM_STORES_COLUMNS(X)                         \
     X(cust_param_scenario, setCust_param_scenario, NSString) \
-    X(storegroup, setStoregroup, NSString)             \
+    X(storegroup, setStoregroup, NSString)                   \
     X(store, setStore, NSString)
 
 class CustParamStores : public NEBOrmModel {

@@ -58,16 +58,15 @@ CustParamView::Views CustParamView::cachedCustParamViewArrayForScenario(const st
 
 std::optional<std::vector<std::string>> CustParamView::defaultFieldsArrayForType(const std::string& type) {
     if (type == kTypeEdit)
-        return std::vector<std::string>{"title",     "fname",    "lname",      "birthdate",  "mobile",
-                                        "phone1",    "email",    "fullAddress", "language",  "club",
-                                        "terms",     "cards",    "code",       "servuser",   "curstore",
-                                        "custgroup", "custgroup2", "custgroup3", "occupation", "first_purchase"};
+        return std::vector<std::string>{"title",     "fname",      "lname",       "birthdate",  "mobile",
+                                        "phone1",    "email",      "fullAddress", "language",   "club",
+                                        "terms",     "cards",      "code",        "servuser",   "curstore",
+                                        "custgroup", "custgroup2", "custgroup3",  "occupation", "first_purchase"};
     if (type == kTypeOverview)
-        return std::vector<std::string>{"custgroupcolor", "custgroupcolor2", "loyal",      "birthdate",
-                                        "mobile",         "phone1",          "email",      "fullAddress",
-                                        "terms",          "servuser",        "curstore",   "language",
-                                        "custgroup",      "custgroup2",      "custgroup3", "occupation",
-                                        "first_purchase"};
+        return std::vector<std::string>{"custgroupcolor", "custgroupcolor2", "loyal",       "birthdate",  "mobile",
+                                        "phone1",         "email",           "fullAddress", "terms",      "servuser",
+                                        "curstore",       "language",        "custgroup",   "custgroup2", "custgroup3",
+                                        "occupation",     "first_purchase"};
     return std::nullopt;
 }
 
@@ -126,8 +125,8 @@ CustParamView::Views CustParamView::loadCustParamViewArrayForScenario(const std:
 }
 
 std::optional<CustParamView::Views> CustParamView::getCustParamViewArrayForScenario(const std::string& code,
-                                                                                   const std::string& type,
-                                                                                   const std::string& language) {
+                                                                                    const std::string& type,
+                                                                                    const std::string& language) {
     if (blank(type)) return std::nullopt;
     Views views = cachedCustParamViewArrayForScenario(code, type);
     if (views.empty() || blank(language)) return views;

@@ -57,7 +57,8 @@ class CustParamView : public NEBOrmModel {
                                                                  const std::string& language);
     static std::vector<std::string> getVisibleFieldsForScenario(const std::string& code, const std::string& type,
                                                                 const std::string& language);
-    static std::vector<std::string> getVisibleEditFieldsForScenario(const std::string& code, const std::string& language);
+    static std::vector<std::string> getVisibleEditFieldsForScenario(const std::string& code,
+                                                                    const std::string& language);
     // In the application's selected language.
     static std::vector<std::string> getVisibleOverviewFieldsForScenario(const std::string& code);
     // The fields of the scenario's rows whose visibility of the type is 0; nullopt when there are none.

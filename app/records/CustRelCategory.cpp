@@ -52,7 +52,7 @@ CustRelCategory::Codes CustRelCategory::getCachedCustRelCategoriesForClubCategor
 }
 
 CustRelCategory::Codes CustRelCategory::fetchCustRelCategoriesForClubCategory(const std::string& clubCategory,
-                                                                             const std::string& category) {
+                                                                              const std::string& category) {
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), "");
     select->whereOperatorValue("clubcategory", "=", ns::Value(clubCategory));
     select->whereOperatorValue("cc_code", "=", ns::Value(category));
@@ -64,14 +64,15 @@ CustRelCategory::Codes CustRelCategory::fetchCustRelCategoriesForClubCategory(co
 }
 
 CustRelCategory::Codes CustRelCategory::getCachedCustRelCategoriesForClubCategory(const std::string& clubCategory,
-                                                                                 const std::string& category) {
+                                                                                  const std::string& category) {
     const std::string key = "pair:" + std::to_string(clubCategory.size()) + ":" + clubCategory + "-" + category;
     return RecordListCache::lookupTexts(staticOrmClass(), key,
                                         [&] { return fetchCustRelCategoriesForClubCategory(clubCategory, category); });
 }
 
 CustRelCategory::Relations CustRelCategory::fetchActiveCustRelCategoriesForClubCategory(
-    const std::string& clubCategory, const std::optional<Codes>& categories, const std::optional<Codes>& subCategories) {
+    const std::string& clubCategory, const std::optional<Codes>& categories,
+    const std::optional<Codes>& subCategories) {
     auto select = activeRelations(clubCategory);
     if (categories && !categories->empty())
         select->whereOperatorValue("custrelcategory.cc_code", "IN",

@@ -34,7 +34,7 @@ class CustRelCategory : public NEBOrmModel {
     // cached too.
     static Codes fetchCustRelCategoriesForClubCategory(const std::string& clubCategory, const std::string& category);
     static Codes getCachedCustRelCategoriesForClubCategory(const std::string& clubCategory,
-                                                          const std::string& category);
+                                                           const std::string& category);
     // The relations of the club category whose category and sub-category are active, limited to the codes given.
     static Relations fetchActiveCustRelCategoriesForClubCategory(const std::string& clubCategory,
                                                                  const std::optional<Codes>& categories,

@@ -76,6 +76,7 @@ std::string CustSubCategory::getDescrForCustSubCategorysArray(const SubCategorie
 
 std::string CustSubCategory::getDescrForCustSubCategoryCode(const std::string& code) {
     if (AppRecordCache::isCodeList(code))
-        return getDescrForCustSubCategorysArray(getCachedCustSubCategoriesWithCodes(AppRecordCache::splitCodeList(code)));
+        return getDescrForCustSubCategorysArray(
+            getCachedCustSubCategoriesWithCodes(AppRecordCache::splitCodeList(code)));
     return getDescrForCustSubCategory(cachedCustSubCategoryWithCode(code).get());
 }

@@ -26,7 +26,8 @@ std::shared_ptr<ns::Object> currentGeneration(const NEBOrmClass& cls) {
     return generation;
 }
 
-void keep(const NEBOrmClass& cls, const std::string& key, ns::Value list, const std::shared_ptr<ns::Object>* generation) {
+void keep(const NEBOrmClass& cls, const std::string& key, ns::Value list,
+          const std::shared_ptr<ns::Object>* generation) {
     cls.withCachedModels([&](ns::Dictionary& cache) {
         if (generation) {
             auto found = cache.find(generationKey());

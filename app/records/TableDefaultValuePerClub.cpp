@@ -51,7 +51,7 @@ NEBOrmModel& TableDefaultValuePerClub::initNebOrmModelWithDefaultValues(NEBOrmMo
 }
 
 TableDefaultValuePerClub::Rows TableDefaultValuePerClub::fetchDefaultsColumnValuesForTable(const std::string& table,
-                                                                                         const std::string& club) {
+                                                                                           const std::string& club) {
     return fetchDefaultsColumnValuesForTable(table, club, ReferenceLookups::loginStoreCountry()).value_or(Rows{});
 }
 
@@ -67,9 +67,9 @@ std::optional<TableDefaultValuePerClub::Rows> TableDefaultValuePerClub::fetchDef
 }
 
 TableDefaultValuePerClub::Rows TableDefaultValuePerClub::fetchDefaultsValuesForTable(const std::string& table,
-                                                                                   const std::string& club,
-                                                                                   const std::string& column,
-                                                                                   const std::string& country) {
+                                                                                     const std::string& club,
+                                                                                     const std::string& column,
+                                                                                     const std::string& country) {
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
     select->whereOperatorValue("table_name", "=", ns::Value(table));
     select->whereOperatorValue("club", "=", ns::Value(club));

@@ -17,9 +17,7 @@ namespace {
 
 class FakeCountries : public CountryRecordsService {
 public:
-    std::string getDescrForCountryCode(const std::string& code) override {
-        return code == "DE" ? "Germany" : code;
-    }
+    std::string getDescrForCountryCode(const std::string& code) override { return code == "DE" ? "Germany" : code; }
 };
 
 class AddressFieldsTest : public AppRecordsTest {
@@ -41,8 +39,8 @@ protected:
         ReferenceLookups::setCountries(nullptr);
         AppRecordsTest::TearDown();
     }
-    static void address(const std::string& scenario, const std::string& country, const std::string& field,
-                        Value edit, Value overview) {
+    static void address(const std::string& scenario, const std::string& country, const std::string& field, Value edit,
+                        Value overview) {
         saveRow<CustParamAddress>({{"cust_param_scenario", Value(scenario)},
                                    {"country", Value(country)},
                                    {"field", Value(field)},
@@ -66,7 +64,8 @@ TEST_F(AddressFieldsTest, DefaultRowsInEditOverviewAndLimitedForms) {
     EXPECT_EQ(text("Overview", false), "Main Street 12 Centre 105 Springfield, Germany");
     // Only "Overview" written so defers the country to the end; other spellings describe it in place.
     EXPECT_EQ(text("overview", false), "Main Street 12 Centre 105 Springfield, Germany");
-    EXPECT_EQ(text("edit", true), std::string(11, '*') + "*" + "***" + "*Centre" + "*" + "***" + "*Springfield*Germany");
+    EXPECT_EQ(text("edit", true),
+              std::string(11, '*') + "*" + "***" + "*Centre" + "*" + "***" + "*Springfield*Germany");
 
     auto onlyCountry = std::make_shared<Customer>();
     onlyCountry->setCountry("DE");
@@ -90,8 +89,12 @@ TEST_F(AddressFieldsTest, OnlyForAndExcludedColumns) {
 }
 
 TEST_F(AddressFieldsTest, PositionsOfColumns) {
-    const std::pair<const char*, std::int64_t> expected[] = {{"address", 1}, {"address_nr", 2}, {"area", 3},
-                                                             {"zip", 4},     {"city", 5},       {"country", 6},
+    const std::pair<const char*, std::int64_t> expected[] = {{"address", 1},
+                                                             {"address_nr", 2},
+                                                             {"area", 3},
+                                                             {"zip", 4},
+                                                             {"city", 5},
+                                                             {"country", 6},
                                                              {"freetext1", CustParamAddress::kNotFound}};
     for (const auto& [column, position] : expected)
         EXPECT_EQ(CustParamAddress::getAddressOrderForColumn(column, "GOLD"), position) << column;

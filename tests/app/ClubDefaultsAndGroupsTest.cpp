@@ -33,7 +33,7 @@ using GroupsTest = AppRecordsTest;
 TEST_F(ClubDefaultsTest, DefaultsOfTheClubInTheLoginStoresCountry) {
     sessionRecords->stores[kStore] = {"GR", "el"};
     defaultRow("A", "GR", "occupation", "Teacher");
-    defaultRow("A", "GR", "daybirth", "12");        // a number column receives a number
+    defaultRow("A", "GR", "daybirth", "12");  // a number column receives a number
     defaultRow("A", "GR", "first_purchase", "2024-05-01 10:00:00");
     defaultRow("A", "GR", "monthbirth", "twelve");  // not a number: the column keeps its value
     defaultRow("A", "GR", "nosuchcolumn", "x");     // a column the customer lacks: skipped
@@ -122,6 +122,5 @@ TEST_F(GroupsTest, ColoursCachedFirstThenBySort) {
         EXPECT_EQ(CustGroupColorCustomer::fetchCustGroupColorsForCustomer(code, code)->size(), 1u) << code;
         EXPECT_EQ(CustGroupColor2Customer::fetchCustGroupColorsForCustomer(code, code)->size(), 0u) << code;
     }
-    for (const std::string& code : injectionCorpus())
-        EXPECT_EQ(CustGroup::getDescrForCustGroupCode(code), "") << code;
+    for (const std::string& code : injectionCorpus()) EXPECT_EQ(CustGroup::getDescrForCustGroupCode(code), "") << code;
 }

@@ -47,7 +47,8 @@ protected:
     // Two current choices: SKIN/S1 "dry skin" and HAIR/S3 without a note.
     void chooseTwo() {
         ASSERT_EQ(CustCategoryTran::commitForClubCategory(
-                      kClubCategory, kCustomer, {{"SKIN", {choice("SKIN", "S1", "dry skin")}}, {"HAIR", {choice("HAIR", "S3")}}}),
+                      kClubCategory, kCustomer,
+                      {{"SKIN", {choice("SKIN", "S1", "dry skin")}}, {"HAIR", {choice("HAIR", "S3")}}}),
                   CustCategoryTran::kCommitSaved);
     }
     static long long rows() { return rawScalar("SELECT count(*) FROM custcategory_tran"); }
@@ -62,7 +63,7 @@ TEST_F(ConsultationTest, CatalogueLookupsAndDescriptions) {
     std::vector<std::string> codes;
     for (const auto& c : CustCategory::getSortedCachedCustCategoriesWithCodes({"SKIN", "OLD", "HAIR"}))
         codes.push_back(c->code().stringValue());
-    EXPECT_EQ(codes, (std::vector<std::string>{"HAIR", "SKIN"}));  // the inactive one is missing
+    EXPECT_EQ(codes, (std::vector<std::string>{"HAIR", "SKIN"}));                       // the inactive one is missing
     EXPECT_EQ(CustCategory::cachedCustCategoryWithCode("OLD")->descr(), Value("Old"));  // read whatever active
     EXPECT_EQ(CustSubCategory::getDescrForCustSubCategoryCode("S1,S2"), "Dry ,Oily");
     EXPECT_EQ(CustSubCategory::getDescrForCustSubCategoryCode("S1[:]S4"), "Dry");
@@ -71,8 +72,8 @@ TEST_F(ConsultationTest, CatalogueLookupsAndDescriptions) {
               (std::vector<std::string>{"HAIR", "SKIN"}));
     EXPECT_EQ(CustRelCategory::getCachedCustRelCategoriesForClubCategory(kClubCategory, "SKIN"),
               (std::vector<std::string>{"S1", "S2", "S4"}));
-    EXPECT_EQ(CustRelCategory::fetchActiveCustRelCategoriesForClubCategory(kClubCategory, std::vector<std::string>{"SKIN"},
-                                                                          std::nullopt)
+    EXPECT_EQ(CustRelCategory::fetchActiveCustRelCategoriesForClubCategory(
+                  kClubCategory, std::vector<std::string>{"SKIN"}, std::nullopt)
                   .size(),
               2u);
     auto category = CustCategory::getSortedCachedCustCategoriesWithCodes({"HAIR"}).front();
@@ -132,8 +133,8 @@ TEST_F(ConsultationTest, SameChoicesWriteNothingAndAChangedNoteSavesOnlyThatOne)
 }
 
 TEST_F(ConsultationTest, AChoiceOfAnInactiveSubCategoryIsNeitherShownNorDeleted) {
-    saveRow<CustCategoryTran>({{"customer", kCustomer}, {"cc_code", "SKIN"}, {"csc_code", "S4"},
-                               {"clubcategory", kClubCategory}});
+    saveRow<CustCategoryTran>(
+        {{"customer", kCustomer}, {"cc_code", "SKIN"}, {"csc_code", "S4"}, {"clubcategory", kClubCategory}});
     EXPECT_TRUE(CustCategoryTran::fetchCustCategoryTransForCustomer(kCustomer, kClubCategory).empty());
     chooseTwo();
     EXPECT_EQ(CustCategoryTran::commitForClubCategory(kClubCategory, kCustomer, {}), CustCategoryTran::kCommitSaved);
@@ -185,7 +186,8 @@ TEST_F(ConsultationTest, CodesFromOutsideStayValues) {
                   CustCategoryTran::kCommitSaved)
             << code;
         saveRow<CustRelCategory>({{"clubcategory", Value(code)}, {"cc_code", "HAIR"}, {"csc_code", "S3"}});
-        EXPECT_EQ(CustRelCategory::fetchCustRelCategoriesForClubCategory(code), std::vector<std::string>{"HAIR"}) << code;
+        EXPECT_EQ(CustRelCategory::fetchCustRelCategoriesForClubCategory(code), std::vector<std::string>{"HAIR"})
+            << code;
     }
     EXPECT_EQ(rows(), n);
     for (const std::string& code : injectionCorpus()) {

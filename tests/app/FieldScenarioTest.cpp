@@ -35,12 +35,14 @@ protected:
     }
 };
 
-const Fields kDefaultEdit{"title",     "fname",      "lname",      "birthdate",  "mobile",        "phone1",  "email",
-                          "fullAddress", "language", "club",       "terms",      "cards",         "code",    "servuser",
-                          "curstore",  "custgroup",  "custgroup2", "custgroup3", "occupation",    "first_purchase"};
-const Fields kDefaultOverview{"custgroupcolor", "custgroupcolor2", "loyal",      "birthdate",  "mobile",   "phone1",
-                              "email",          "fullAddress",     "terms",      "servuser",   "curstore", "language",
-                              "custgroup",      "custgroup2",      "custgroup3", "occupation", "first_purchase"};
+const Fields kDefaultEdit{"title",     "fname",      "lname",       "birthdate",  "mobile",
+                          "phone1",    "email",      "fullAddress", "language",   "club",
+                          "terms",     "cards",      "code",        "servuser",   "curstore",
+                          "custgroup", "custgroup2", "custgroup3",  "occupation", "first_purchase"};
+const Fields kDefaultOverview{"custgroupcolor", "custgroupcolor2", "loyal",       "birthdate",  "mobile",
+                              "phone1",         "email",           "fullAddress", "terms",      "servuser",
+                              "curstore",       "language",        "custgroup",   "custgroup2", "custgroup3",
+                              "occupation",     "first_purchase"};
 
 }  // namespace
 
@@ -159,7 +161,8 @@ TEST_F(FieldScenarioTest, CodesFromOutsideStayValues) {
     int n = 0;
     for (const std::string& code : injectionCorpus()) {
         const std::string group = "G" + std::to_string(n);
-        saveRow<CustParamStores>({{"cust_param_scenario", Value(code)}, {"storegroup", Value(group)}, {"store", Value(code)}});
+        saveRow<CustParamStores>(
+            {{"cust_param_scenario", Value(code)}, {"storegroup", Value(group)}, {"store", Value(code)}});
         saveRow<CustParamStores>(
             {{"cust_param_scenario", Value(code)}, {"storegroup", Value(group)}, {"store", Value("peer" + group)}});
         saveRow<CustParamScenario>({{"code", Value(code)}, {"count_view_edit_first_section", 20 + n}});
@@ -176,5 +179,20 @@ TEST_F(FieldScenarioTest, CodesFromOutsideStayValues) {
         EXPECT_EQ(CustParamView::getVisibleEditFieldsForScenario(code, "").back(), "zip" + std::to_string(n)) << code;
         ++n;
     }
-    EXPECT_EQ(rawScalar("SELECT count(*) FROM cust_param_stores"), 2 * static_cast<long long>(injectionCorpus().size()));
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM cust_param_stores"),
+              2 * static_cast<long long>(injectionCorpus().size()));
+}
+
+// Codes that are not text a statement can carry (invalid UTF-8, a NUL inside) find nothing and change nothing.
+TEST_F(FieldScenarioTest, MalformedCodesFindNothing) {
+    saveRow<CustParamScenario>({{"code", "Q"}, {"count_view_edit_first_section", 5}});
+    const std::string malformed[] = {"\xC3\x28", "\xFF\xFE", std::string("\0Q", 2)};
+    for (const std::string& code : malformed) {
+        EXPECT_EQ(CustParamScenario::cachedScenarioWithCode(code), nullptr);
+        EXPECT_EQ(CustParamScenario::getCustomerEditFirstSectionFieldsCountForScenario(code), 13);
+        EXPECT_EQ(CustParamView::getVisibleEditFieldsForScenario(code, ""), kDefaultEdit);
+        session->setStoreCode(code);
+        EXPECT_TRUE(CustParamStores::fetchStoresCodesForCustParamScenarioCode(code).empty());
+    }
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM cust_param_scenario"), 1);
 }

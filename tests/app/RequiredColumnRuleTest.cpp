@@ -90,8 +90,7 @@ TEST(RequiredColumnRule, StarAndRecordLists) {
 
 TEST(RequiredColumnRule, ColumnsOfARule) {
     using Columns = std::optional<std::vector<std::string>>;
-    EXPECT_EQ(Rule::getColumnsFromLogicType(Value("[fname] AND [email]!='' AND [fname]")),
-              Columns({"fname", "email"}));
+    EXPECT_EQ(Rule::getColumnsFromLogicType(Value("[fname] AND [email]!='' AND [fname]")), Columns({"fname", "email"}));
     EXPECT_EQ(Rule::getColumnsFromLogicType(Value("[Fname] AND [1x]")), Columns());
     EXPECT_EQ(Rule::getColumnsFromLogicType(Value("x[fname]")), Columns({"x", "fname"}));
     EXPECT_EQ(Rule::getColumnsFromLogicType(Value("[\xCF\x8C\xCE\xBD\xCE\xBF\xCE\xBC\xCE\xB1]")),  // lower-case Greek
