@@ -20,7 +20,7 @@ Slots& slots() {
 
 // The installed service, else one neutral service of the kind kept for the process.
 template <class T>
-std::shared_ptr<T> read(std::shared_ptr<T> Slots::* slot) {
+std::shared_ptr<T> read(std::shared_ptr<T> Slots::*slot) {
     static const auto neutral = std::make_shared<T>();
     Slots& s = slots();
     std::lock_guard lock(s.mutex);
@@ -28,7 +28,7 @@ std::shared_ptr<T> read(std::shared_ptr<T> Slots::* slot) {
 }
 
 template <class T>
-void write(std::shared_ptr<T> Slots::* slot, std::shared_ptr<T> service) {
+void write(std::shared_ptr<T> Slots::*slot, std::shared_ptr<T> service) {
     Slots& s = slots();
     std::lock_guard lock(s.mutex);
     s.*slot = std::move(service);

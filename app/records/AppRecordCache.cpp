@@ -54,9 +54,7 @@ void AppRecordCache::remove(const NEBOrmClass& cls, const std::vector<std::strin
 
 std::size_t AppRecordCache::count(const NEBOrmClass& cls) {
     std::size_t n = 0;
-    cls.withCachedModels([&](ns::Dictionary& cache) {
-        n = cache.size() - (cache.count(generationKey()) ? 1 : 0);
-    });
+    cls.withCachedModels([&](ns::Dictionary& cache) { n = cache.size() - (cache.count(generationKey()) ? 1 : 0); });
     return n;
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "orm/NEBOrmModel.h"
+#include "records/AppNeighbours.h"
 
 class AppRecordCache {
 public:
@@ -56,6 +57,19 @@ public:
         std::shared_ptr<T> loaded = load();
         if (loaded) storeIfGeneration(cls, key, *loaded, generation);
         return loaded;
+    }
+
+    // lookup(), and for a key that stays missing a request to the server for that row of the class's table (the
+    // refresh of one record of the application shell); the answer is null all the same, and a later lookup finds
+    // the row once the refresh has written it. For the classes whose rows the device must not miss (stores, users,
+    // departments, term variables).
+    template <class T>
+    static std::shared_ptr<T> lookupRefreshingMisses(const std::string& key,
+                                                     const std::function<std::shared_ptr<T>()>& load) {
+        std::shared_ptr<T> found = lookup<T>(key, load);
+        if (!found && !key.empty())
+            AppNeighbours::recordRefresh()->refreshTableForNEBOrmModelTable(T::staticOrmClass().table(), key);
+        return found;
     }
 
     // A cached lookup of several keys: the kept records of the keys in key order (keys not kept skipped), then the

@@ -1,7 +1,8 @@
 // AppRecordQueries: the fetch patterns that many record classes of the application share.
 //
 //     std::shared_ptr<Club> club = AppRecordQueries::loadByKey<Club>([&](Club& c) { c.setCode(code); });
-//     std::optional<ns::Date> newest = AppRecordQueries::lastDbupddateForCustomer(CustomerCard::staticOrmClass(), "C1");
+//     std::optional<ns::Date> newest = AppRecordQueries::lastDbupddateForCustomer(CustomerCard::staticOrmClass(),
+//     "C1");
 //
 // Every value reaches SQL through the statement builders' value path (quoted literals). Threads: any thread; the
 // database is reached through the connection holder and its gate.

@@ -24,9 +24,7 @@ bool customerCodeIsStored(const std::string& code) {
 
 }  // namespace
 
-NEB_RECORD_DEFINE(Club, [](NEBOrmClass& c) {
-    c.setTable("club").setPrimaryKey({"code"}).setAutoIncremented(false);
-})
+NEB_RECORD_DEFINE(Club, [](NEBOrmClass& c) { c.setTable("club").setPrimaryKey({"code"}).setAutoIncremented(false); })
 
 std::shared_ptr<Club> Club::initWithClub(const std::string& code) {
     if (code.empty()) return nullptr;
@@ -85,7 +83,9 @@ std::string Club::getShortcut() {
 // ---- The current user's clubs ------------------------------------------------------------------------------
 
 Club::ClubList Club::fetchIuserClubs() { return fetchIuserClubsOnlyForList(false, std::nullopt, false, std::nullopt); }
-Club::ClubList Club::fetchIuserClubsList() { return fetchIuserClubsOnlyForList(true, std::nullopt, false, std::nullopt); }
+Club::ClubList Club::fetchIuserClubsList() {
+    return fetchIuserClubsOnlyForList(true, std::nullopt, false, std::nullopt);
+}
 Club::ClubList Club::fetchIuserClubsForCustomerCode(const std::string& customer) {
     return fetchIuserClubsOnlyForList(false, customer, true, std::nullopt);
 }
@@ -100,8 +100,8 @@ Club::ClubList Club::fetchIuserAvailableClubsForCustomerCode(const std::string& 
 Club::ClubList Club::fetchIuserClubsOnlyForList(bool listOnly, const std::optional<std::string>& customer,
                                                 bool existingOnly, const std::optional<std::string>& parentClub) {
     std::optional<std::string> user = Globals::sharedSingletonInstance()->iuserCode();
-    std::vector<std::string> codes = user ? AppNeighbours::sessionRecords()->iuserClubCodes(*user)
-                                          : std::vector<std::string>{};
+    std::vector<std::string> codes =
+        user ? AppNeighbours::sessionRecords()->iuserClubCodes(*user) : std::vector<std::string>{};
     if (codes.empty()) return std::nullopt;
 
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());

@@ -16,19 +16,19 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define CLUB_COLUMNS(X)                                          \
-    X(code, setCode, NSString)                                   \
-    X(descr, setDescr, NSString)                                 \
-    X(active, setActive, NSNumber)                               \
-    X(clubcategory, setClubcategory, NSString)                   \
-    X(autocustcode, setAutocustcode, NSNumber)                   \
-    X(club_parent, setClub_parent, NSString)                     \
+#define CLUB_COLUMNS(X)                                              \
+    X(code, setCode, NSString)                                       \
+    X(descr, setDescr, NSString)                                     \
+    X(active, setActive, NSNumber)                                   \
+    X(clubcategory, setClubcategory, NSString)                       \
+    X(autocustcode, setAutocustcode, NSNumber)                       \
+    X(club_parent, setClub_parent, NSString)                         \
     X(loyalty_policy_scenario, setLoyalty_policy_scenario, NSString) \
-    X(mask_customer, setMask_customer, NSString)                 \
-    X(list_view_label, setList_view_label, NSNumber)             \
-    X(cust_param_scenario, setCust_param_scenario, NSString)     \
-    X(is_download, setIs_download, NSNumber)                     \
-    X(sort, setSort, NSNumber)                                   \
+    X(mask_customer, setMask_customer, NSString)                     \
+    X(list_view_label, setList_view_label, NSNumber)                 \
+    X(cust_param_scenario, setCust_param_scenario, NSString)         \
+    X(is_download, setIs_download, NSNumber)                         \
+    X(sort, setSort, NSNumber)                                       \
     X(shortcut, setShortcut, NSString)
 
 class Club : public NEBOrmModel {
@@ -56,7 +56,7 @@ class Club : public NEBOrmModel {
     static ClubList fetchIuserClubsForCustomerCode(const std::string& customer);
     static ClubList fetchIuserClubsListForCustomerCode(const std::string& customer);
     static ClubList fetchIuserAvailableClubsForCustomerCode(const std::string& customer,
-                                                           const std::optional<std::string>& parentClub);
+                                                            const std::optional<std::string>& parentClub);
     static ClubList fetchIuserClubsOnlyForList(bool listOnly, const std::optional<std::string>& customer,
                                                bool existingOnly, const std::optional<std::string>& parentClub);
 

@@ -16,14 +16,14 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define CLUB_CUSTOMER_COLUMNS(X)        \
-    X(club, setClub, NSString)          \
-    X(customer, setCustomer, NSString)  \
-    X(active, setActive, NSNumber)      \
-    X(curdate, setCurdate, NSDate)      \
-    X(curstore, setCurstore, NSString)  \
-    X(dbupddate, setDbupddate, NSDate)  \
-    X(iuser, setIuser, NSString)        \
+#define CLUB_CUSTOMER_COLUMNS(X)       \
+    X(club, setClub, NSString)         \
+    X(customer, setCustomer, NSString) \
+    X(active, setActive, NSNumber)     \
+    X(curdate, setCurdate, NSDate)     \
+    X(curstore, setCurstore, NSString) \
+    X(dbupddate, setDbupddate, NSDate) \
+    X(iuser, setIuser, NSString)       \
     X(pda, setPda, NSString)
 
 class ClubCustomer : public NEBOrmModel {

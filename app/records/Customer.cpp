@@ -51,13 +51,18 @@ std::optional<ns::Value> numberFromText(const std::string& text) {
     return std::nullopt;
 }
 
-const char* const kLastUpdateFields[] = {
-    "last_clubcustomer_dbupddate",          "last_custcategory_tran_dbupddate",
-    "last_customerloyal_dbupddate",         "last_customerloyalperstore_dbupddate",
-    "last_customersignature_dbupddate",     "last_customercard_dbupddate",
-    "last_custgroupcolor_customer_dbupddate", "last_custgroupcolor2_customer_dbupddate",
-    "last_customer_info_dbupddate",         "last_customer_notes_dbupddate",
-    "last_customer_pr_tran_master_dbupddate", "last_customer_term_dbupddate"};
+const char* const kLastUpdateFields[] = {"last_clubcustomer_dbupddate",
+                                         "last_custcategory_tran_dbupddate",
+                                         "last_customerloyal_dbupddate",
+                                         "last_customerloyalperstore_dbupddate",
+                                         "last_customersignature_dbupddate",
+                                         "last_customercard_dbupddate",
+                                         "last_custgroupcolor_customer_dbupddate",
+                                         "last_custgroupcolor2_customer_dbupddate",
+                                         "last_customer_info_dbupddate",
+                                         "last_customer_notes_dbupddate",
+                                         "last_customer_pr_tran_master_dbupddate",
+                                         "last_customer_term_dbupddate"};
 
 }  // namespace
 
@@ -87,14 +92,14 @@ const char* Customer::defCustomerCode() { return "00001"; }
 std::int64_t Customer::lengthLimitForColumn(std::string_view column) {
     static const std::map<std::string, std::int64_t, std::less<>> limits = [] {
         std::map<std::string, std::int64_t, std::less<>> m{
-            {"code", 50},         {"fname", 100},       {"lname", 100},     {"country", 10},    {"address", 1000},
-            {"address_nr", 10},   {"city", 100},        {"area", 100},      {"zip", 20},        {"phone1", 50},
-            {"mobile", 50},       {"email", 100},       {"occupation", 100}, {"title", 10},     {"curuser", 50},
-            {"upduser", 50},      {"curstore", 50},     {"updstore", 50},   {"pda", 100},       {"custgroup", 10},
-            {"custgroup2", 10},   {"custgroup3", 10},   {"servuser", 50},   {"initialstore", 50}, {"updpda", 100},
-            {"ref_customer", 50}, {"latitude", 50},     {"longitude", 50},  {"language", 10},   {"notes", 500}};
-        for (const char* c : {"freetext1", "freetext2", "freetext3", "freetext4", "freestring1", "freestring2",
-                              "freestring3"})
+            {"code", 50},         {"fname", 100},     {"lname", 100},      {"country", 10},      {"address", 1000},
+            {"address_nr", 10},   {"city", 100},      {"area", 100},       {"zip", 20},          {"phone1", 50},
+            {"mobile", 50},       {"email", 100},     {"occupation", 100}, {"title", 10},        {"curuser", 50},
+            {"upduser", 50},      {"curstore", 50},   {"updstore", 50},    {"pda", 100},         {"custgroup", 10},
+            {"custgroup2", 10},   {"custgroup3", 10}, {"servuser", 50},    {"initialstore", 50}, {"updpda", 100},
+            {"ref_customer", 50}, {"latitude", 50},   {"longitude", 50},   {"language", 10},     {"notes", 500}};
+        for (const char* c :
+             {"freetext1", "freetext2", "freetext3", "freetext4", "freestring1", "freestring2", "freestring3"})
             m[c] = 100;
         return m;
     }();
@@ -181,43 +186,42 @@ std::shared_ptr<Customer> Customer::getCustomerFromAddressString(const std::stri
 }
 
 const std::map<std::string, std::string>& Customer::customerModelPropertiesForWebServicesDictionary() {
-    static const std::map<std::string, std::string> keys{
-        {"1", "code"},
-        {"2", "fname"},
-        {"3", "lname"},
-        {"4", "mobile"},
-        {"5", "phone1"},
-        {"6", "address"},
-        {"7", "country"},
-        {"8", "area"},
-        {"9", "city"},
-        {"10", "zip"},
-        {"11", "email"},
-        {"12", "daybirth"},
-        {"13", "monthbirth"},
-        {"14", "curstore"},
-        {"15", "servuser"},
-        {"16", "mainCustgroupcolor"},
-        {"18", "mainClub"},
-        {"19", "loyal"},
-        {"20", "address_nr"},
-        {"21", "title"},
-        {"22", "validate_info"},
-        {"23", "mobile_dial_code"},
-        {"30", "dbupddate"},
-        {"31", "last_clubcustomer_dbupddate"},
-        {"32", "last_custcategory_tran_dbupddate"},
-        {"33", "last_customerloyal_dbupddate"},
-        {"34", "last_customersignature_dbupddate"},
-        {"35", "last_customercard_dbupddate"},
-        {"36", "last_custgroupcolor_customer_dbupddate"},
-        {"37", "last_custgroupcolor2_customer_dbupddate"},
-        {"38", "last_customer_info_dbupddate"},
-        {"39", "last_customer_notes_dbupddate"},
-        {"40", "last_customerloyalperstore_dbupddate"},
-        {"41", "last_customer_pr_tran_master_dbupddate"},
-        {"42", "last_customer_term_dbupddate"},
-        {"43", "communication_ways"}};
+    static const std::map<std::string, std::string> keys{{"1", "code"},
+                                                         {"2", "fname"},
+                                                         {"3", "lname"},
+                                                         {"4", "mobile"},
+                                                         {"5", "phone1"},
+                                                         {"6", "address"},
+                                                         {"7", "country"},
+                                                         {"8", "area"},
+                                                         {"9", "city"},
+                                                         {"10", "zip"},
+                                                         {"11", "email"},
+                                                         {"12", "daybirth"},
+                                                         {"13", "monthbirth"},
+                                                         {"14", "curstore"},
+                                                         {"15", "servuser"},
+                                                         {"16", "mainCustgroupcolor"},
+                                                         {"18", "mainClub"},
+                                                         {"19", "loyal"},
+                                                         {"20", "address_nr"},
+                                                         {"21", "title"},
+                                                         {"22", "validate_info"},
+                                                         {"23", "mobile_dial_code"},
+                                                         {"30", "dbupddate"},
+                                                         {"31", "last_clubcustomer_dbupddate"},
+                                                         {"32", "last_custcategory_tran_dbupddate"},
+                                                         {"33", "last_customerloyal_dbupddate"},
+                                                         {"34", "last_customersignature_dbupddate"},
+                                                         {"35", "last_customercard_dbupddate"},
+                                                         {"36", "last_custgroupcolor_customer_dbupddate"},
+                                                         {"37", "last_custgroupcolor2_customer_dbupddate"},
+                                                         {"38", "last_customer_info_dbupddate"},
+                                                         {"39", "last_customer_notes_dbupddate"},
+                                                         {"40", "last_customerloyalperstore_dbupddate"},
+                                                         {"41", "last_customer_pr_tran_master_dbupddate"},
+                                                         {"42", "last_customer_term_dbupddate"},
+                                                         {"43", "communication_ways"}};
     return keys;
 }
 
@@ -346,6 +350,49 @@ bool Customer::hasBirthdayToday() const {
     birthday.day = static_cast<int>(daybirth().integerValue());
     std::optional<ns::Date> date = calendar.dateFromComponents(birthday);
     return date && *date == today;
+}
+
+std::string Customer::birthdate() const {
+    const NEBDateFormatterPtr& display = GlobalFormatters::displayDateFormatter();
+    const ns::Locale locale = display->locale();
+    std::string pattern =
+        ns::hasPrefix(ns::DateFormatter::dateFormatFromTemplate("ddMMM", locale), "dd") ? "dd MMM yyyy" : "MMM dd yyyy";
+    ns::Calendar calendar = GlobalMethods::getCalendar();
+    ns::DateComponents parts = calendar.components(calendar.startOfDay(ns::Clock::current().now()));
+    auto given = [](const ns::Value& value) { return !value.isNull() && value.integerValue() != 0; };
+    auto replace = [&](const std::string& what, const std::string& with) {
+        std::size_t at = pattern.find(what);
+        if (at != std::string::npos) pattern.replace(at, what.size(), with);
+    };
+    if (given(daybirth()))
+        parts.day = static_cast<int>(daybirth().integerValue());
+    else
+        replace("dd", "");
+    if (given(monthbirth()))
+        parts.month = static_cast<int>(monthbirth().integerValue());
+    else
+        replace("MMM", " ");
+    if (given(yearbirth()))
+        parts.year = static_cast<int>(yearbirth().integerValue());
+    else
+        replace("yyyy", "");
+    ns::DateComponents day;
+    day.year = parts.year;
+    day.month = parts.month;
+    day.day = parts.day;
+    std::optional<ns::Date> date = calendar.dateFromComponents(day);
+    if (!date) return {};
+    // A part left out leaves one blank between the others, none at the ends.
+    std::string compact;
+    for (char c : pattern)
+        if (c != ' ' || (!compact.empty() && compact.back() != ' ')) compact += c;
+    pattern = compact;
+    // A formatter of its own with the display locale: the shared display formatter keeps its style for everyone.
+    ns::DateFormatter formatter;
+    formatter.setLocale(locale);
+    formatter.setTimeZone(calendar.timeZone());
+    formatter.setDateFormat(ns::trimmingWhitespaceAndNewlines(pattern));
+    return ns::trimmingWhitespaceAndNewlines(formatter.stringFromDate(*date));
 }
 
 // ---- Companions ----------------------------------------------------------------------------------------------

@@ -90,26 +90,26 @@ class CustomerSignature;
     CUSTOMER_MODEL_FIELDS(X)
 
 // Model-only fields (listed as columnsThatExistInModelButNotInDatabase).
-#define CUSTOMER_MODEL_FIELDS(X)                                                                \
-    X(mainClub, setMainClub, NSString)                                                          \
-    X(loyal, setLoyal, NSNumber)                                                                \
-    X(mainCustgroupcolor, setMainCustgroupcolor, NSString)                                      \
-    X(last_clubcustomer_dbupddate, setLast_clubcustomer_dbupddate, NSDate)                      \
-    X(last_custcategory_tran_dbupddate, setLast_custcategory_tran_dbupddate, NSDate)            \
-    X(last_customerloyal_dbupddate, setLast_customerloyal_dbupddate, NSDate)                    \
-    X(last_customerloyalperstore_dbupddate, setLast_customerloyalperstore_dbupddate, NSDate)    \
-    X(last_customersignature_dbupddate, setLast_customersignature_dbupddate, NSDate)            \
-    X(last_customercard_dbupddate, setLast_customercard_dbupddate, NSDate)                      \
-    X(last_custgroupcolor_customer_dbupddate, setLast_custgroupcolor_customer_dbupddate, NSDate) \
+#define CUSTOMER_MODEL_FIELDS(X)                                                                   \
+    X(mainClub, setMainClub, NSString)                                                             \
+    X(loyal, setLoyal, NSNumber)                                                                   \
+    X(mainCustgroupcolor, setMainCustgroupcolor, NSString)                                         \
+    X(last_clubcustomer_dbupddate, setLast_clubcustomer_dbupddate, NSDate)                         \
+    X(last_custcategory_tran_dbupddate, setLast_custcategory_tran_dbupddate, NSDate)               \
+    X(last_customerloyal_dbupddate, setLast_customerloyal_dbupddate, NSDate)                       \
+    X(last_customerloyalperstore_dbupddate, setLast_customerloyalperstore_dbupddate, NSDate)       \
+    X(last_customersignature_dbupddate, setLast_customersignature_dbupddate, NSDate)               \
+    X(last_customercard_dbupddate, setLast_customercard_dbupddate, NSDate)                         \
+    X(last_custgroupcolor_customer_dbupddate, setLast_custgroupcolor_customer_dbupddate, NSDate)   \
     X(last_custgroupcolor2_customer_dbupddate, setLast_custgroupcolor2_customer_dbupddate, NSDate) \
-    X(last_customer_info_dbupddate, setLast_customer_info_dbupddate, NSDate)                    \
-    X(last_customer_notes_dbupddate, setLast_customer_notes_dbupddate, NSDate)                  \
-    X(last_customer_pr_tran_master_dbupddate, setLast_customer_pr_tran_master_dbupddate, NSDate) \
-    X(last_customer_term_dbupddate, setLast_customer_term_dbupddate, NSDate)                    \
-    X(clubCustomerArray, setClubCustomerArray, NSArray)                                         \
-    X(dataOriginType, setDataOriginType, q)                                                     \
-    X(customerCardsArray, setCustomerCardsArray, NSArray)                                       \
-    X(communication_ways, setCommunication_ways, NSString)                                      \
+    X(last_customer_info_dbupddate, setLast_customer_info_dbupddate, NSDate)                       \
+    X(last_customer_notes_dbupddate, setLast_customer_notes_dbupddate, NSDate)                     \
+    X(last_customer_pr_tran_master_dbupddate, setLast_customer_pr_tran_master_dbupddate, NSDate)   \
+    X(last_customer_term_dbupddate, setLast_customer_term_dbupddate, NSDate)                       \
+    X(clubCustomerArray, setClubCustomerArray, NSArray)                                            \
+    X(dataOriginType, setDataOriginType, q)                                                        \
+    X(customerCardsArray, setCustomerCardsArray, NSArray)                                          \
+    X(communication_ways, setCommunication_ways, NSString)                                         \
     X(customerPrCount, setCustomerPrCount, NSNumber)
 
 class Customer : public NEBOrmModel {
@@ -158,6 +158,9 @@ class Customer : public NEBOrmModel {
     // The mobile number when there is one, else the e-mail address.
     std::string getCustomerNotificationInfo() const;
     bool hasBirthdayToday() const;
+    // The birth date for display: day, month and year in the order of the display locale ("dd MMM yyyy" or
+    // "MMM dd yyyy"), the parts that are missing or 0 left out.
+    std::string birthdate() const;
 
     // Companions read on first use and kept on the record.
     std::string getMainClub();

@@ -18,15 +18,15 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define CUSTOMER_CARD_COLUMNS(X)         \
+#define CUSTOMER_CARD_COLUMNS(X)           \
     X(cardnumber, setCardnumber, NSString) \
-    X(active, setActive, NSNumber)       \
-    X(club, setClub, NSString)           \
-    X(customer, setCustomer, NSString)   \
-    X(curdate, setCurdate, NSDate)       \
-    X(iuser, setIuser, NSString)         \
-    X(curstore, setCurstore, NSString)   \
-    X(dbupddate, setDbupddate, NSDate)   \
+    X(active, setActive, NSNumber)         \
+    X(club, setClub, NSString)             \
+    X(customer, setCustomer, NSString)     \
+    X(curdate, setCurdate, NSDate)         \
+    X(iuser, setIuser, NSString)           \
+    X(curstore, setCurstore, NSString)     \
+    X(dbupddate, setDbupddate, NSDate)     \
     X(pda, setPda, NSString)
 
 class CustomerCard : public NEBOrmModel {

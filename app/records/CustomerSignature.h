@@ -13,11 +13,11 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define CUSTOMER_SIGNATURE_COLUMNS(X)    \
-    X(customer, setCustomer, NSString)   \
-    X(signature, setSignature, NSData)   \
-    X(pda, setPda, NSString)             \
-    X(curdate, setCurdate, NSDate)       \
+#define CUSTOMER_SIGNATURE_COLUMNS(X)  \
+    X(customer, setCustomer, NSString) \
+    X(signature, setSignature, NSData) \
+    X(pda, setPda, NSString)           \
+    X(curdate, setCurdate, NSDate)     \
     X(dbupddate, setDbupddate, NSDate)
 
 class CustomerSignature : public NEBOrmModel {

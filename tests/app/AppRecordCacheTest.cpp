@@ -80,22 +80,50 @@ TEST_F(AppRecordCacheTest, CopiesShareNoSnapshotWithTheKeptRecord) {
     EXPECT_EQ(Customer::cachedCustomer("C1")->getOriginalValueForColumn("fname"), Value("Ann"));
 }
 
+class RecordingRefresh : public RecordRefreshService {
+public:
+    std::vector<std::pair<std::string, std::string>> asked;
+    void refreshTableForNEBOrmModelTable(const std::string& table, const std::string& key) override {
+        asked.emplace_back(table, key);
+    }
+};
+
+TEST_F(AppRecordCacheTest, AMissingRowIsAskedOfTheServerAndFoundLater) {
+    auto refresh = std::make_shared<RecordingRefresh>();
+    AppNeighbours::setRecordRefresh(refresh);
+    auto lookup = [](const std::string& code) {
+        return AppRecordCache::lookupRefreshingMisses<Club>(code, [&] { return Club::initWithClub(code); });
+    };
+    EXPECT_EQ(lookup("BRONZE"), nullptr);
+    EXPECT_EQ(refresh->asked, (std::vector<std::pair<std::string, std::string>>{{"club", "BRONZE"}}));
+    EXPECT_EQ(lookup(""), nullptr);
+    EXPECT_TRUE(lookup("GOLD"));
+    EXPECT_EQ(refresh->asked.size(), 1u);  // neither an empty code nor a found row asks
+    rawExecute("INSERT INTO club (code, descr, active) VALUES ('BRONZE', 'Bronze', 1)");  // the refresh wrote it
+    EXPECT_TRUE(lookup("BRONZE"));
+}
+
 // Lookups, clearings and removals from several threads at once: every answer is a whole record of the right code.
 // (Run under the address and undefined-behaviour sanitizers as well.)
 TEST_F(AppRecordCacheTest, LookupsAndClearingsFromSeveralThreads) {
-    rawExecute("INSERT INTO customer (code, fname, lname, pda) VALUES ('C1', 'Ann', 'Lee', 'P'), "
-               "('C2', 'Bob', 'Ray', 'P')");
+    rawExecute(
+        "INSERT INTO customer (code, fname, lname, pda) VALUES ('C1', 'Ann', 'Lee', 'P'), "
+        "('C2', 'Bob', 'Ray', 'P')");
     std::atomic<int> wrong{0};
     std::atomic<bool> stop{false};
     auto reader = [&](int seed) {
         for (int i = 0; i < 12; ++i) {
             const std::string code = (i + seed) % 2 ? "C1" : "C2";
             std::shared_ptr<Customer> customer = Customer::cachedCustomer(code);
-            if (!customer || customer->code() != Value(code)) ++wrong;
-            else customer->setFname("mine");  // a holder's change, never seen by the others
+            if (!customer || customer->code() != Value(code))
+                ++wrong;
+            else
+                customer->setFname("mine");  // a holder's change, never seen by the others
             std::shared_ptr<Club> club = Club::cachedClubWithCode("GOLD");
-            if (!club || club->descr() != Value("Gold")) ++wrong;
-            else club->setDescr("mine");
+            if (!club || club->descr() != Value("Gold"))
+                ++wrong;
+            else
+                club->setDescr("mine");
         }
     };
     std::thread clearer([&] {

@@ -25,12 +25,13 @@ protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
         // GOLD and SILVER are top-level; G-KIDS is under GOLD; OLD is inactive; OTHER is not the user's.
-        rawExecute("INSERT INTO club (code, descr, active, club_parent, sort, autocustcode) VALUES "
-                   "('GOLD', 'Gold', 1, NULL, 2, 1), ('SILVER', 'Silver', 1, NULL, 1, 0), "
-                   "('G-KIDS', 'Gold kids', 1, 'GOLD', 1, 1), ('OLD', 'Old', 0, NULL, 0, 1), "
-                   "('OTHER', 'Other', 1, NULL, 0, 1), ('NODESCR', '', 1, NULL, 9, 0);"
-                   "INSERT INTO club_customer (club, customer, active, curdate) VALUES "
-                   "('GOLD', 'C1', 1, '2026-01-02'), ('SILVER', 'C1', 0, '2026-01-01'), ('G-KIDS', 'C1', 1, '2026-01-01')");
+        rawExecute(
+            "INSERT INTO club (code, descr, active, club_parent, sort, autocustcode) VALUES "
+            "('GOLD', 'Gold', 1, NULL, 2, 1), ('SILVER', 'Silver', 1, NULL, 1, 0), "
+            "('G-KIDS', 'Gold kids', 1, 'GOLD', 1, 1), ('OLD', 'Old', 0, NULL, 0, 1), "
+            "('OTHER', 'Other', 1, NULL, 0, 1), ('NODESCR', '', 1, NULL, 9, 0);"
+            "INSERT INTO club_customer (club, customer, active, curdate) VALUES "
+            "('GOLD', 'C1', 1, '2026-01-02'), ('SILVER', 'C1', 0, '2026-01-01'), ('G-KIDS', 'C1', 1, '2026-01-01')");
         sessionRecords->clubCodes[kUser] = {"GOLD", "SILVER", "G-KIDS", "OLD", "NODESCR"};
     }
 };
@@ -50,7 +51,8 @@ TEST_F(ClubTest, TheUsersClubsByListFlagCustomerAndParent) {
         // A membership row that is no longer active still keeps the club out of the available ones.
         {"available", Club::fetchIuserAvailableClubsForCustomerCode("C1", std::nullopt), {"NODESCR"}},
         {"available under GOLD", Club::fetchIuserAvailableClubsForCustomerCode("C2", std::string("GOLD")), {"G-KIDS"}},
-        {"available to a new customer", Club::fetchIuserAvailableClubsForCustomerCode("C2", std::nullopt),
+        {"available to a new customer",
+         Club::fetchIuserAvailableClubsForCustomerCode("C2", std::nullopt),
          {"SILVER", "GOLD", "NODESCR", "G-KIDS"}},
     };
     for (const Case& c : cases) {
@@ -74,7 +76,7 @@ TEST_F(ClubTest, DescriptionsOfCodesAndCodeLists) {
         {"GOLD,SILVER", "Gold ,Silver"},
         {"GOLD[:]SILVER", "Gold ,Silver"},
         {"GOLD[:]SILVER,G-KIDS", "Gold kids"},  // both separators: split at "," only (no club "GOLD[:]SILVER")
-        {"NODESCR", "NODESCR"},                               // no descr: the code
+        {"NODESCR", "NODESCR"},                 // no descr: the code
         {"MISSING", ""},
         {"MISSING,NONE", ""},
         {"", ""},

@@ -25,9 +25,10 @@ std::vector<std::string> cardNumbers(const std::optional<std::vector<std::shared
 }
 
 TEST_F(CustomerCompanionsTest, CardListsByClubAndActivity) {
-    rawExecute("INSERT INTO customer_card (cardnumber, customer, club, active, curdate) VALUES "
-               "('K1', 'C1', 'GOLD', 1, '2026-01-01 00:00:00'), ('K2', 'C1', 'GOLD', 0, '2026-01-03 00:00:00'), "
-               "('K3', 'C1', 'SILVER', 1, '2026-01-02 00:00:00'), ('K4', 'C2', 'GOLD', 1, '2026-01-04 00:00:00')");
+    rawExecute(
+        "INSERT INTO customer_card (cardnumber, customer, club, active, curdate) VALUES "
+        "('K1', 'C1', 'GOLD', 1, '2026-01-01 00:00:00'), ('K2', 'C1', 'GOLD', 0, '2026-01-03 00:00:00'), "
+        "('K3', 'C1', 'SILVER', 1, '2026-01-02 00:00:00'), ('K4', 'C2', 'GOLD', 1, '2026-01-04 00:00:00')");
     EXPECT_EQ(cardNumbers(CustomerCard::fetchCustomerCardsForCustomer("C1", "", false)),
               (std::vector<std::string>{"K2", "K3", "K1"}));
     EXPECT_EQ(cardNumbers(CustomerCard::fetchCustomerCardsForCustomer("C1", "", true)),
@@ -124,8 +125,9 @@ TEST_F(CustomerCompanionsTest, SignaturesAndUpdateDates) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM customer_signature_log"), 1);
 
     EXPECT_EQ(CustomerTablesDbupddate::getCustomerTableDbupddateForCustomer("C1"), nullptr);
-    rawExecute("INSERT INTO customer_tables_dbupddate (customer, dbupddate_customer_term) VALUES "
-               "('C1', '2026-07-08 09:10:11.456')");
+    rawExecute(
+        "INSERT INTO customer_tables_dbupddate (customer, dbupddate_customer_term) VALUES "
+        "('C1', '2026-07-08 09:10:11.456')");
     auto dates = CustomerTablesDbupddate::getCustomerTableDbupddateForCustomer("C1");
     ASSERT_TRUE(dates);
     EXPECT_EQ(dates->dbupddate_customer_term(),

@@ -7,9 +7,9 @@
 #include "DevServer.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
-#include "TestContainer.h"
 #include "Synchro/SynchroMethods.h"
 #include "SynchroDBTestSupport.h"
+#include "TestContainer.h"
 #include "WebServiceTestSupport.h"
 #include "orm/AppDBConnection.h"
 #include "records/ClubCustomer.h"
@@ -32,11 +32,10 @@ protected:
         // Both services hold the central schema of the bundle's own scripts.
         central = startCentralFromBundleScripts();
         central2 = startCentralFromBundleScripts();
-        webtest::pointClientAt(bundle,
-                               Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
-                                     {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
+        webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
+                                             {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
         setSynchroSetting("SEND", Value{{"customers", Value::array({Value("Customer"), Value("CustomerCard"),
-                                                                     Value("CustomerNotes"), Value("ClubCustomer")})}});
+                                                                    Value("CustomerNotes"), Value("ClubCustomer")})}});
         setSynchroSetting("SEND2", Value(ns::Dictionary{}));
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();

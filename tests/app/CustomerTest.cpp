@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "GeneralClasses/GlobalFormatters.h"
 #include "Categories/NSDateAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "ns/DateFormatter.h"
+#include "ns/Strings.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppRecordCache.h"
 #include "records/Club.h"
@@ -63,9 +65,9 @@ TEST(CustomerDeclarations, TablesKeysAndCompanionsAreDeclared) {
 TEST(CustomerDeclarations, LengthLimitsOfTheEditForms) {
     const NEBOrmClass& customer = Customer::staticOrmClass();
     const std::vector<std::pair<std::string, std::int64_t>> cases{
-        {"code", 50},        {"fname", 100},       {"address", 1000}, {"address_nr", 10},   {"zip", 20},
-        {"freestring1", 100}, {"freestring2", 100}, {"freestring3", 100}, {"freetext4", 100}, {"pda", 100},
-        {"notes", 500},      {"phone_dial_code", 0}, {"daybirth", 0},   {"no_such_column", 0}, {"", 0}};
+        {"code", 50},         {"fname", 100},         {"address", 1000},    {"address_nr", 10},    {"zip", 20},
+        {"freestring1", 100}, {"freestring2", 100},   {"freestring3", 100}, {"freetext4", 100},    {"pda", 100},
+        {"notes", 500},       {"phone_dial_code", 0}, {"daybirth", 0},      {"no_such_column", 0}, {"", 0}};
     for (const auto& [column, limit] : cases) EXPECT_EQ(customer.getLengthLimitForColumn(column), limit) << column;
 }
 
@@ -186,6 +188,28 @@ TEST_F(CustomerTest, BirthdayTodayNeedsDayAndMonth) {
     EXPECT_FALSE(customer->hasBirthdayToday());
 }
 
+TEST_F(CustomerTest, BirthDateShowsOnlyTheKnownParts) {
+    clock->setNow(*GlobalFormatters::dbDateTimeFormatter()->dateFromString("2026-03-14 10:00:00"));
+    const bool dayFirst = ns::hasPrefix(
+        ns::DateFormatter::dateFormatFromTemplate("ddMMM", GlobalFormatters::displayDateFormatter()->locale()), "dd");
+    auto customer = newCustomer("C1");
+    customer->setDaybirth(7);
+    customer->setMonthbirth(4);
+    const std::string month = [] {
+        ns::DateFormatter f;
+        f.setLocale(GlobalFormatters::displayDateFormatter()->locale());
+        f.setDateFormat("MMM");
+        return f.stringFromDate(*GlobalFormatters::dbDateTimeFormatter()->dateFromString("2026-04-07 12:00:00"));
+    }();
+    EXPECT_EQ(customer->birthdate(), dayFirst ? "07 " + month : month + " 07");
+    customer->setYearbirth(1990);
+    EXPECT_EQ(customer->birthdate(), dayFirst ? "07 " + month + " 1990" : month + " 07 1990");
+    customer->setDaybirth(0);
+    EXPECT_EQ(customer->birthdate(), month + " 1990");
+    customer->setMonthbirth(Value());
+    EXPECT_EQ(customer->birthdate(), "1990");
+}
+
 TEST(CustomerServerRows, KeysAreReadAsTheMapSays) {
     std::shared_ptr<Customer> customer = Customer::getReportCustomerFromJSONStatement(
         {"1[:]C9", "2[:]Zoe", "3[:]Ray[:]Jr", "5[:]NONE", "19[:]12.5", "12[:]7", "13[:]not a number", "17[:]ignored",
@@ -281,11 +305,12 @@ TEST_F(CustomerTest, FetchesByCodeList) {
 
 TEST_F(CustomerTest, CompanionsAreReadOnceAndKept) {
     sessionRecords->clubCodes[kUser] = {"GOLD", "SILVER"};
-    rawExecute("INSERT INTO club (code, descr, active, sort) VALUES ('GOLD', 'Gold', 1, 2), ('SILVER', 'Silver', 1, 1);"
-               "INSERT INTO club_customer (club, customer, active, curdate) VALUES ('GOLD', 'C1', 1, '2026-01-01'),"
-               " ('SILVER', 'C1', 0, '2026-01-02');"
-               "INSERT INTO customer_card (cardnumber, customer, active, curdate) VALUES ('K1', 'C1', 1, '2026-01-01'),"
-               " ('K2', 'C1', 0, '2026-01-02')");
+    rawExecute(
+        "INSERT INTO club (code, descr, active, sort) VALUES ('GOLD', 'Gold', 1, 2), ('SILVER', 'Silver', 1, 1);"
+        "INSERT INTO club_customer (club, customer, active, curdate) VALUES ('GOLD', 'C1', 1, '2026-01-01'),"
+        " ('SILVER', 'C1', 0, '2026-01-02');"
+        "INSERT INTO customer_card (cardnumber, customer, active, curdate) VALUES ('K1', 'C1', 1, '2026-01-01'),"
+        " ('K2', 'C1', 0, '2026-01-02')");
     documentRecords->loyalty[{"C1", "GOLD"}] = 40;
     auto customer = newCustomer("C1");
     EXPECT_EQ(customer->getMainClub(), "GOLD");
@@ -315,8 +340,9 @@ TEST_F(CustomerTest, RenewedDatesComeFromTheCustomersRowOfUpdateDates) {
     EXPECT_EQ(customer->last_customercard_dbupddate(), safe);
     EXPECT_EQ(CustomerTablesDbupddate::getCustomerTableDbupddateForCustomer("C1"), nullptr);
 
-    rawExecute("INSERT INTO customer_tables_dbupddate (customer, dbupddate_customer_card, dbupddate_customer_notes) "
-               "VALUES ('C1', '2026-05-06 07:08:09.123', NULL)");
+    rawExecute(
+        "INSERT INTO customer_tables_dbupddate (customer, dbupddate_customer_card, dbupddate_customer_notes) "
+        "VALUES ('C1', '2026-05-06 07:08:09.123', NULL)");
     customer->renewDatesForCustomer();
     EXPECT_EQ(customer->last_customercard_dbupddate(),
               Value(*GlobalFormatters::dbDateTimeMSecFormatter()->dateFromString("2026-05-06 07:08:09.123")));
