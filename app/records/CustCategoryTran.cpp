@@ -20,11 +20,12 @@ NEB_RECORD_DEFINE(CustCategoryTran, [](NEBOrmClass& c) {
         .setAutoIncremented(false)
         .setLogModelClass("CustCategoryTranLog");
 })
+// The log class keeps its record's answer for the change-log class, as every change-log class not named otherwise.
 NEB_RECORD_DEFINE(CustCategoryTranLog, [](NEBOrmClass& c) {
     c.setTable("custcategory_tran_log")
         .setPrimaryKey({"log_id"})
         .setAutoIncremented(true)
-        .setLogModelClass("")
+        .setNotNull({})
         .setEnableOriginalRecord(false);
 })
 
