@@ -41,7 +41,7 @@ class Club : public NEBOrmModel {
     static std::shared_ptr<Club> cachedClubWithCode(const std::string& code);
     // Several clubs: the cached ones in code order, then the others read in one select.
     static std::vector<std::shared_ptr<Club>> getCachedClubsWithCodes(const std::vector<std::string>& codes);
-    // The description of a club code or a code list (Part of every reference class: descr, else code, else "").
+    // The description of a club code or a code list (each club its descr, else its code, else "").
     static std::string getDescrForClubCode(const std::string& code);
     static std::string getDescrForClub(const Club* club);
     // The club's parent when it names one, else the club; null for an unknown club or parent.

@@ -126,8 +126,7 @@ TEST_F(InjectionTest, TextThatCannotBeStoredIsRefusedWhole) {
 }
 
 // A NUL inside a text is either kept whole or refused; never cut short silently. Disabled while the record layer's
-// row reader cuts a text at its first NUL on reading (the value is bound whole on saving): reported to the owners of
-// the record layer.
+// save stores such a text cut at its first NUL without an error: reported to the owners of the record layer.
 TEST_F(InjectionTest, DISABLED_ATextWithANulIsKeptWholeOrRefused) {
     const std::string withNul("nul\0tail", 8);
     auto customer = std::make_shared<Customer>();
@@ -143,6 +142,7 @@ TEST_F(InjectionTest, DISABLED_ATextWithANulIsKeptWholeOrRefused) {
     if (refused) {
         EXPECT_EQ(rawScalar("SELECT count(*) FROM customer"), 0);
     } else {
+        EXPECT_EQ(rawScalar("SELECT length(CAST(fname AS BLOB)) FROM customer WHERE code = 'C2'"), 8);
         std::shared_ptr<Customer> read = Customer::initWithCustomer("C2");
         ASSERT_TRUE(read);
         EXPECT_EQ(read->fname(), Value(withNul));
