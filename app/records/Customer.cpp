@@ -16,9 +16,11 @@
 #include "records/AppRecordQueries.h"
 #include "records/Club.h"
 #include "records/ClubCustomer.h"
+#include "records/CustGroupColorCustomer.h"
 #include "records/CustomerCard.h"
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
+#include "records/TableDefaultValuePerClub.h"
 
 namespace {
 
@@ -274,6 +276,11 @@ void Customer::initWithDefaultValues() {
     setDataOriginType(2);
 }
 
+void Customer::initWithDefaultValuesForClub(const std::string& club) {
+    initWithDefaultValues();
+    TableDefaultValuePerClub::initNebOrmModelWithDefaultValues(*this, club);
+}
+
 void Customer::prepareInsert() {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     std::optional<std::string> store = globals->storeCode();
@@ -443,6 +450,43 @@ std::vector<std::shared_ptr<ClubCustomer>> Customer::getClubCustomerArray() {
     for (const ns::Value& value : clubCustomerArray().array())
         if (auto member = value.objectAs<ClubCustomer>()) members.push_back(member);
     return members;
+}
+
+namespace {
+
+// The colour rows of one colour set, read once into the record's field and kept there.
+template <class Rows>
+std::vector<std::shared_ptr<CustGroupColorCustomer>> colourRows(Customer& customer, const ns::Value& kept,
+                                                                void (Customer::*keep)(ns::Value),
+                                                                Rows (*fetch)(const std::string&)) {
+    std::vector<std::shared_ptr<CustGroupColorCustomer>> rows;
+    const std::string key = textOf(customer.code());
+    if (key.empty()) return rows;
+    ns::Value values = kept;
+    if (values.isNull()) {
+        ns::Array fetched;
+        if (auto read = fetch(key))
+            for (auto& row : *read) fetched.push_back(ns::Value(row));
+        values = ns::Value(fetched);
+        (customer.*keep)(values);
+    }
+    for (const ns::Value& value : values.array())
+        if (auto row = value.objectAs<CustGroupColorCustomer>()) rows.push_back(row);
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<CustGroupColorCustomer>> Customer::getCustGroupColorArray() {
+    return colourRows(*this, custGroupColorArray(), &Customer::setCustGroupColorArray,
+                      static_cast<std::optional<CustGroupColorCustomer::Rows> (*)(const std::string&)>(
+                          &CustGroupColorCustomer::fetchCustGroupColorsForCustomer));
+}
+
+std::vector<std::shared_ptr<CustGroupColorCustomer>> Customer::getCustGroupColor2Array() {
+    return colourRows(*this, custGroupColor2Array(), &Customer::setCustGroupColor2Array,
+                      static_cast<std::optional<CustGroupColorCustomer::Rows> (*)(const std::string&)>(
+                          &CustGroupColor2Customer::fetchCustGroupColorsForCustomer));
 }
 
 std::int64_t Customer::getCustomerPrCount() {

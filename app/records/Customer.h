@@ -29,6 +29,7 @@
 
 class CustomerCard;
 class ClubCustomer;
+class CustGroupColorCustomer;
 class CustomerSignature;
 
 #define CUSTOMER_COLUMNS(X)                                \
@@ -110,7 +111,9 @@ class CustomerSignature;
     X(dataOriginType, setDataOriginType, q)                                                        \
     X(customerCardsArray, setCustomerCardsArray, NSArray)                                          \
     X(communication_ways, setCommunication_ways, NSString)                                         \
-    X(customerPrCount, setCustomerPrCount, NSNumber)
+    X(customerPrCount, setCustomerPrCount, NSNumber)                                               \
+    X(custGroupColorArray, setCustGroupColorArray, NSArray)                                        \
+    X(custGroupColor2Array, setCustGroupColor2Array, NSArray)
 
 class Customer : public NEBOrmModel {
     NEB_RECORD(Customer, NEBOrmModel, CUSTOMER_COLUMNS)
@@ -145,6 +148,9 @@ class Customer : public NEBOrmModel {
     // The base stamps, the current store's country and language, the store's first title, validate_address 0,
     // active 1, origin 1, dataOriginType 2.
     void initWithDefaultValues() override;
+    // initWithDefaultValues, then the club's default column values for the login store's country
+    // (TableDefaultValuePerClub), which win over the record's own defaults. A blank club adds nothing.
+    void initWithDefaultValuesForClub(const std::string& club);
     // initialstore, curdate, curuser, pda; curstore and servuser only while null.
     void prepareInsert();
     // Saves through the record base (with the change log), then drops the code from the class cache.
@@ -168,6 +174,10 @@ class Customer : public NEBOrmModel {
     std::vector<std::shared_ptr<CustomerCard>> getCustomerCardsArray();
     std::vector<std::shared_ptr<ClubCustomer>> getClubCustomerArray();
     std::int64_t getCustomerPrCount();
+    // The customer's colour rows of the first and the second colour set, ordered by club and colour; empty, and
+    // nothing read, for a record without a code.
+    std::vector<std::shared_ptr<CustGroupColorCustomer>> getCustGroupColorArray();
+    std::vector<std::shared_ptr<CustGroupColorCustomer>> getCustGroupColor2Array();
     // The customer's signature, or a new one with default values for this customer.
     std::shared_ptr<CustomerSignature> getCustomerSignatureForCustomer() const;
     // dbupddate and the last-update fields made safe from the customer's row of update dates.

@@ -5,15 +5,18 @@
 #include "AppTestSupport.h"
 #include "Categories/NSDateAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "ReferenceRows.h"
 #include "ns/DateFormatter.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppRecordCache.h"
 #include "records/Club.h"
 #include "records/ClubCustomer.h"
+#include "records/CustGroupColorCustomer.h"
 #include "records/Customer.h"
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
+#include "records/TableDefaultValuePerClub.h"
 
 using namespace apptest;
 using ns::Value;
@@ -99,6 +102,83 @@ TEST_F(CustomerTest, ANewCustomerTakesTheSessionsDefaults) {
     plain->initWithDefaultValues();
     EXPECT_TRUE(plain->country().isNull());
     EXPECT_TRUE(plain->title().isNull());
+}
+
+TEST_F(CustomerTest, ANewCustomerOfAClubTakesTheClubsDefaultsOverItsOwn) {
+    sessionRecords->stores[kStore] = {"GR", "el"};
+    sessionRecords->firstTitle = "MRS";
+    session->setStoreCode(std::string(kStore));
+    auto defaultRow = [](const std::string& club, const std::string& country, const std::string& column,
+                         const std::string& value) {
+        saveRow<TableDefaultValuePerClub>({{"club", Value(club)},
+                                           {"country", Value(country)},
+                                           {"table_name", Value("customer")},
+                                           {"column_name", Value(column)},
+                                           {"def_value", Value(value)}});
+    };
+    defaultRow("A", "GR", "occupation", "Teacher");
+    defaultRow("A", "GR", "title", "DR");  // wins over the store's first title
+    defaultRow("A", "GR", "active", "0");  // wins over the record's own default, as a number
+    defaultRow("A", "GR", "nosuchcolumn", "x");
+    defaultRow("A", "DE", "occupation", "Lehrer");
+    defaultRow("B", "GR", "occupation", "Other club");
+
+    auto customer = std::make_shared<Customer>();
+    customer->initWithDefaultValuesForClub("A");
+    EXPECT_EQ(customer->occupation(), Value("Teacher"));
+    EXPECT_EQ(customer->title(), Value("DR"));
+    EXPECT_EQ(customer->active(), Value(0));
+    // The record's own defaults are there too.
+    EXPECT_EQ(customer->country(), Value("GR"));
+    EXPECT_EQ(customer->origin(), Value(1));
+    EXPECT_EQ(customer->dataOriginType(), Value(2));
+    EXPECT_EQ(customer->initialstore(), Value(kStore));
+
+    for (const std::string& club : {std::string(), std::string("C"), std::string(" ")}) {
+        auto plain = std::make_shared<Customer>();
+        plain->initWithDefaultValuesForClub(club);
+        EXPECT_TRUE(plain->occupation().isNull()) << club;
+        EXPECT_EQ(plain->title(), Value("MRS")) << club;
+        EXPECT_EQ(plain->active(), Value(1)) << club;
+    }
+}
+
+TEST_F(CustomerTest, ColourRowsOfBothSetsAreReadOnceAndOnlyWithACode) {
+    saveRow<CustGroupColorCustomer>({{"custgroupcolor", "R"}, {"club", "SILVER"}, {"customer", "C1"}});
+    saveRow<CustGroupColorCustomer>({{"custgroupcolor", "G"}, {"club", "GOLD"}, {"customer", "C1"}});
+    saveRow<CustGroupColorCustomer>({{"custgroupcolor", "B"}, {"club", "GOLD"}, {"customer", "C1"}});
+    saveRow<CustGroupColorCustomer>({{"custgroupcolor", "R"}, {"club", "GOLD"}, {"customer", "C2"}});
+    saveRow<CustGroupColor2Customer>({{"custgroupcolor", "Y"}, {"club", "GOLD"}, {"customer", "C1"}});
+
+    auto keys = [](const std::vector<std::shared_ptr<CustGroupColorCustomer>>& rows) {
+        std::vector<std::string> out;
+        for (const auto& row : rows)
+            out.push_back(row->club().stringValue() + "/" + row->custgroupcolor().stringValue());
+        return out;
+    };
+    auto customer = newCustomer("C1");
+    EXPECT_EQ(keys(customer->getCustGroupColorArray()), (std::vector<std::string>{"GOLD/B", "GOLD/G", "SILVER/R"}));
+    EXPECT_EQ(keys(customer->getCustGroupColor2Array()), (std::vector<std::string>{"GOLD/Y"}));
+    EXPECT_NE(std::dynamic_pointer_cast<CustGroupColor2Customer>(customer->getCustGroupColor2Array().front()), nullptr);
+
+    // Kept on the record: a row that arrives later is not read again for it.
+    saveRow<CustGroupColorCustomer>({{"custgroupcolor", "A"}, {"club", "GOLD"}, {"customer", "C1"}});
+    EXPECT_EQ(customer->getCustGroupColorArray().size(), 3u);
+    EXPECT_EQ(newCustomer("C1")->getCustGroupColorArray().size(), 4u);
+
+    // No code: nothing read, nothing kept.
+    auto codeless = std::make_shared<Customer>();
+    EXPECT_TRUE(codeless->getCustGroupColorArray().empty());
+    EXPECT_TRUE(codeless->getCustGroupColor2Array().empty());
+    EXPECT_TRUE(codeless->custGroupColorArray().isNull());
+    EXPECT_TRUE(codeless->custGroupColor2Array().isNull());
+
+    // A customer without rows keeps an empty list; codes reach SQL as values.
+    for (const std::string& code : injectionCorpus()) {
+        auto other = newCustomer(code);
+        EXPECT_TRUE(other->getCustGroupColorArray().empty()) << code;
+        EXPECT_FALSE(other->custGroupColorArray().isNull()) << code;
+    }
 }
 
 TEST_F(CustomerTest, SavesWriteChangeLogRowsWithTheKeyAndTheChangedColumns) {
