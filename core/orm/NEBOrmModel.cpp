@@ -851,6 +851,7 @@ constexpr const char* kSaveNoKey = "Failed to save record because no primary key
 constexpr const char* kSaveKeyUnassigned = "Failed to save record because column '%@' has no assigned value.";
 constexpr const char* kSaveMalformedText =
     "Failed to save record because column '%@' holds text that is not valid UTF-8.";
+constexpr const char* kSaveTextWithNul = "Failed to save record because column '%@' holds text with a NUL character.";
 constexpr const char* kDeleteNotSaveable = "Failed to delete record because this model is not savable.";
 constexpr const char* kDeleteNoKey = "Failed to delete record because no primary key has been declared.";
 constexpr const char* kDeleteKeyUnassigned = "Failed to delete record because column '%@' is not assigned a value.";
@@ -1657,13 +1658,16 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     if (auto d = delegate()) d->modelWillBeginSavingRecord(*this);
     if (cls.primaryKey().empty()) throw NEBOrmException(kSaveNoKey);
     // Such text would reach the change log and could never be sent to the server: it is refused here, before
-    // anything is written.
+    // anything is written. So is text with a NUL, which SQL literals (the change log's statements) end at: it
+    // would be kept whole on this device and arrive cut short at the server.
     const std::vector<std::string>& columns = cls.columnsNamesArray();
     const std::vector<std::size_t>& slots = cls.columnSlots();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ns::Value& value = m_values[slots[i]];
-        if (value.isString() && !ns::isWellFormedUtf8(value.string()))
-            throw NEBOrmException(ns::format(kSaveMalformedText, columns[i]));
+        if (!value.isString()) continue;
+        if (!ns::isWellFormedUtf8(value.string())) throw NEBOrmException(ns::format(kSaveMalformedText, columns[i]));
+        if (value.string().find('\0') != std::string::npos)
+            throw NEBOrmException(ns::format(kSaveTextWithNul, columns[i]));
     }
 
     State before = captureState();

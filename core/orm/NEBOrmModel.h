@@ -438,8 +438,8 @@ public:
     // written before the row, except when the database assigns the key: then the row comes first and its log row
     // carries the assigned key. On a raised failure the record keeps its values and state as before the call. A
     // key column that is none or the null object has no value: saving (insert or update, on any connection),
-    // deleting and loading raise for it. A column text that is not well-formed UTF-8 raises before anything is
-    // written (its change-log row could never be sent).
+    // deleting and loading raise for it. A column text that is not well-formed UTF-8 or holds a NUL raises before
+    // anything is written (its change-log row could never be sent whole).
     virtual void saveOnConnection(NEBDbConnection* connection, bool addToLog);
     virtual void saveOnConnection(NEBDbConnection* connection) { saveOnConnection(connection, true); }
     // Deletes the record's row by its key (with addToLog, after its DELETE log row holding the snapshot's values);

@@ -125,9 +125,8 @@ TEST_F(InjectionTest, TextThatCannotBeStoredIsRefusedWhole) {
     expectTablesIntact();
 }
 
-// A NUL inside a text is either kept whole or refused; never cut short silently. Disabled while the record layer's
-// save stores such a text cut at its first NUL without an error: reported to the owners of the record layer.
-TEST_F(InjectionTest, DISABLED_ATextWithANulIsKeptWholeOrRefused) {
+// A NUL inside a text is either kept whole or refused; never cut short silently.
+TEST_F(InjectionTest, ATextWithANulIsKeptWholeOrRefused) {
     const std::string withNul("nul\0tail", 8);
     auto customer = std::make_shared<Customer>();
     customer->initWithDefaultValues();

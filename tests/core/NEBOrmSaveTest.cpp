@@ -378,6 +378,9 @@ TEST_F(NEBOrmSaveTest, FailuresRaiseBeforeWritingAnything) {
     malformedStored->setDescr("Alpha \xC3");  // a sequence cut short
     auto malformedKey = std::make_shared<Shop>();
     malformedKey->setCode("\xFF");
+    auto withNul = std::make_shared<Shop>();  // SQL literals end at a NUL: the server would get "Ath"
+    withNul->setCode("N");
+    withNul->setCity(std::string("Ath\0ens", 7));
     auto onGivenConnection = [](const std::function<void(NEBDbConnection*)>& block) {
         auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
         ASSERT_TRUE(connection);
@@ -422,6 +425,8 @@ TEST_F(NEBOrmSaveTest, FailuresRaiseBeforeWritingAnything) {
          "Failed to save record because column 'descr' holds text that is not valid UTF-8."},
         {"key that is not UTF-8", [&] { malformedKey->saveOnConnection(nullptr); },
          "Failed to save record because column 'code' holds text that is not valid UTF-8."},
+        {"text with a NUL", [&] { withNul->saveOnConnection(nullptr); },
+         "Failed to save record because column 'city' holds text with a NUL character."},
         {"batch with text that is not UTF-8",
          [&] {
              ns::Error error;
