@@ -26,6 +26,7 @@ class UIViewAnimationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ns::Clock::setCurrent(clock);
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);  // the skins' colours
         root = ui::View::create(ui::Rect(0, 0, 320, 200));
     }
     void TearDown() override {
