@@ -9,6 +9,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NotificationCenter.h"
@@ -132,6 +133,26 @@ TEST_F(ThemedViewsTest, ButtonKeepsACodeSetNormalColourAcrossSkinsWhileOtherStat
     other->applyThemeBackgroundColorName("disableBackgroundColor", ui::ControlStateDisabled);
     switchSkin("ZV");
     EXPECT_TRUE(ui::colorsEqual(other->backgroundColor(), ui::Color::blueColor()));
+}
+
+TEST_F(ThemedViewsTest, ImageViewShowsTheColoursOfItsCurrentState) {
+    auto icon = ui::View::create<ZOVImageView>(ui::Rect(0, 0, 24, 24));
+    icon->applyThemeBackgroundColorName("default", 0);
+    icon->applyThemeBackgroundColorName("inverted", 1);
+    EXPECT_TRUE(ui::colorsEqual(icon->backgroundColor(), back("default")));
+    icon->setCurrentState(1);
+    EXPECT_TRUE(ui::colorsEqual(icon->backgroundColor(), back("inverted")));
+    icon->setCurrentState(0);
+    EXPECT_TRUE(ui::colorsEqual(icon->backgroundColor(), back("default")));
+    icon->setCurrentState(static_cast<std::uint64_t>(kThemeNotFound));
+    EXPECT_EQ(icon->currentState(), static_cast<std::uint64_t>(kThemeNotFound));
+    EXPECT_TRUE(ui::colorsEqual(icon->backgroundColor(), back("default"))) << "no colour changes";
+    icon->applyThemeBackgroundColorName("inverted", kThemeNotFound);  // ignored
+
+    // The colours of both states follow the skin.
+    icon->setCurrentState(1);
+    switchSkin("ZVDark");
+    EXPECT_TRUE(ui::colorsEqual(icon->backgroundColor(), back("inverted")));
 }
 
 TEST_F(ThemedViewsTest, ViewRestrictsTouchesToTheListedSubviews) {
