@@ -307,6 +307,55 @@ void ZOVButton::translationViewMethodsDidApplyTranslatedText(ZOVTranslationViewM
     setTitle(text, static_cast<ui::ControlState>(status));
 }
 
+// ---- Layout ----
+
+namespace {
+bool isZero(const ui::Rect& r) { return r == ui::Rect(); }
+}  // namespace
+
+void ZOVButton::setImageOnRight(bool onRight) {
+    m_imageOnRight = onRight;
+    setNeedsLayout();
+}
+
+void ZOVButton::setImageOnTop(bool onTop) {
+    m_imageOnTop = onTop;
+    setNeedsLayout();
+}
+
+ui::Rect ZOVButton::imageRectForContentRect(const ui::Rect& contentRect) const {
+    ui::Rect r = ui::Button::imageRectForContentRect(contentRect);
+    if (isZero(r)) return r;
+    const ui::EdgeInsets insets = imageEdgeInsets();
+    if (m_imageOnRight) {
+        r.origin.x = contentRect.origin.x + contentRect.size.width - insets.right - r.size.width;
+    } else if (m_imageOnTop) {
+        r.origin.x = (contentRect.size.width - r.size.width) * 0.5 + contentRect.origin.x + insets.left;
+        r.origin.y = contentRect.origin.y + insets.top;
+    }
+    return r;
+}
+
+ui::Rect ZOVButton::titleRectForContentRect(const ui::Rect& contentRect) const {
+    ui::Rect r = ui::Button::titleRectForContentRect(contentRect);
+    // The image as laid out for this content rectangle (the image view's frame once laid out).
+    const ui::Rect image = imageRectForContentRect(contentRect);
+    if (isZero(image)) return r;
+    const ui::EdgeInsets title = titleEdgeInsets();
+    const ui::EdgeInsets imageInsets = imageEdgeInsets();
+    if (m_imageOnRight) {
+        r.origin.x = contentRect.origin.x + title.left;
+        r.size.width = contentRect.size.width - image.size.width -
+                       (title.left + title.right + imageInsets.left + imageInsets.right);
+    } else if (m_imageOnTop) {
+        r.origin.x = contentRect.origin.x + title.left;
+        r.size.width = contentRect.size.width - (title.left + title.right);
+        r.origin.y = image.origin.y + image.size.height + imageInsets.bottom + title.top;
+        r.size.height = contentRect.size.height - r.origin.y - title.bottom;
+    }
+    return r;
+}
+
 void ZOVButton::layoutSubviews() {
     ui::Button::layoutSubviews();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));

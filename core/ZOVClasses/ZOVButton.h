@@ -93,6 +93,14 @@ public:
                                                       const std::optional<std::string>& text, const std::string& key,
                                                       const std::string& type, std::int64_t status) override;
 
+    // ---- Layout: the image right of the title, or above it ----
+    bool isImageOnRight() const { return m_imageOnRight; }
+    void setImageOnRight(bool onRight);
+    bool isImageOnTop() const { return m_imageOnTop; }
+    void setImageOnTop(bool onTop);
+    ui::Rect imageRectForContentRect(const ui::Rect& contentRect) const override;
+    ui::Rect titleRectForContentRect(const ui::Rect& contentRect) const override;
+
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
@@ -106,4 +114,6 @@ private:
     std::map<ui::ControlState, std::shared_ptr<ZOVThemeViewMethods>> m_stateThemeViews;
     std::weak_ptr<ZOVThemeViewMethods> m_currentThemeView;
     std::shared_ptr<ZOVTranslationViewMethods> m_translation;
+    bool m_imageOnRight{false};
+    bool m_imageOnTop{false};
 };

@@ -9,7 +9,9 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVDatePicker.h"
 #include "ZOVClasses/ZOVPageControl.h"
+#include "ZOVClasses/ZOVPickerView.h"
 #include "ZOVClasses/ZOVRefreshControl.h"
+#include "ZOVClasses/ZOVScrollView.h"
 #include "ZOVClasses/ZOVSegmentedControl.h"
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ns/NotificationCenter.h"
@@ -68,16 +70,24 @@ TEST_F(ThemedControlsTest, SegmentedControlRebuildsItsTitleAttributesOnSkinChang
     EXPECT_FALSE(ui::colorsEqual(colour(), light));
 }
 
-TEST_F(ThemedControlsTest, PageControlBackgroundFollowsTheSkinUntilSetByCode) {
-    auto pages = ui::View::create<ZOVPageControl>(ui::Rect(0, 0, 200, 30));
-    pages->setBackgroundColor(ui::Color::redColor());
-    EXPECT_EQ(pages->getThemeView(), nullptr);
-    pages->myThemeView()->applyBackgroundColorThemeName("backgroundDefaultColor");
+// The controls that theme only their background (and the themed scroll view) share the setter rule.
+template <class T>
+void checkBackgroundBinding() {
+    auto view = ui::View::create<T>(ui::Rect(0, 0, 200, 30));
+    view->setBackgroundColor(ui::Color::redColor());
+    EXPECT_EQ(view->getThemeView(), nullptr) << "a setter never creates the engine";
+    view->myThemeView()->applyBackgroundColorThemeName("backgroundDefaultColor");
     switchSkin("ZVDark");
-    EXPECT_TRUE(ui::colorsEqual(pages->backgroundColor(), back("backgroundDefaultColor")));
-    pages->setBackgroundColor(ui::Color::blueColor());
+    EXPECT_TRUE(ui::colorsEqual(view->backgroundColor(), back("backgroundDefaultColor")));
+    view->setBackgroundColor(ui::Color::blueColor());
     switchSkin("ZV");
-    EXPECT_TRUE(ui::colorsEqual(pages->backgroundColor(), ui::Color::blueColor()));
+    EXPECT_TRUE(ui::colorsEqual(view->backgroundColor(), ui::Color::blueColor()));
+}
+
+TEST_F(ThemedControlsTest, BackgroundOnlyControlsFollowTheSkinUntilSetByCode) {
+    checkBackgroundBinding<ZOVPageControl>();
+    checkBackgroundBinding<ZOVPickerView>();
+    checkBackgroundBinding<ZOVScrollView>();
 }
 
 class Puller : public ZOVRefreshControlDelegate {

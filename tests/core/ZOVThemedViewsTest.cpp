@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestContainer.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -14,6 +15,8 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NotificationCenter.h"
 #include "ns/UserDefaults.h"
+#include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 
 namespace {
@@ -133,6 +136,33 @@ TEST_F(ThemedViewsTest, ButtonKeepsACodeSetNormalColourAcrossSkinsWhileOtherStat
     other->applyThemeBackgroundColorName("disableBackgroundColor", ui::ControlStateDisabled);
     switchSkin("ZV");
     EXPECT_TRUE(ui::colorsEqual(other->backgroundColor(), ui::Color::blueColor()));
+}
+
+TEST_F(ThemedViewsTest, ButtonLaysTheImageOutRightOfTheTitleOrAboveIt) {
+    auto button = ui::View::create<ZOVButton>(ui::Rect(0, 0, 200, 80));
+    button->setTitle("Next", ui::ControlStateNormal);
+    button->setImageOnRight(true);
+    button->layoutIfNeeded();
+    const ui::Rect plainTitle = button->titleLabel()->frame();
+    EXPECT_EQ(button->imageView()->frame(), ui::Rect()) << "without an image the platform layout stays";
+
+    button->setImage(ui::Image::fromPixels(20, 20, 1, std::vector<std::uint32_t>(400, 0xff000000)),
+                     ui::ControlStateNormal);
+    button->setImageEdgeInsets({0, 0, 0, 6});
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.x, 200 - 6 - 20);
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().origin.x, 0);
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().size.width, 200 - 20 - 6);
+    EXPECT_GT(plainTitle.origin.x, 0);
+
+    button->setImageOnRight(false);
+    button->setImageOnTop(true);
+    button->setImageEdgeInsets({4, 0, 2, 0});
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.x, 90);
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.y, 4);
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().origin.y, 4 + 20 + 2);
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().size.width, 200);
 }
 
 TEST_F(ThemedViewsTest, ImageViewShowsTheColoursOfItsCurrentState) {
