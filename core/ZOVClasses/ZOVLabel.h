@@ -1,0 +1,66 @@
+// The themed label: its background colour, text colour, font, border and shadow follow the selected skin through
+// its own theme engine, and its caption follows the selected language through its own translation object.
+//
+//     auto title = ui::View::create<ZOVLabel>(ui::Rect(0, 0, 200, 30));
+//     title->applyTheme(0, nullptr);                    // default colours and font, shrinking to fit
+//     title->applyTranslationKey("labelCustomers");     // the caption in the selected language
+//
+// A colour or font set by ordinary code drops that property's theme binding, so later skin changes leave it
+// alone. An attributed caption set with setCustomAttributedText survives skin and font changes.
+// Ownership: the label owns its engine and translation object; both hold it weakly. Main thread only.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ThemeCategories/UIViewTheme.h"
+#include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVTranslationViewMethods.h"
+#include "ui/Label.h"
+
+class ZOVLabel : public ui::Label,
+                 public UIViewThemeHooks,
+                 public ThemeViewMethodsDelegate,
+                 public TranslationViewMethodsDelegate {
+public:
+    std::shared_ptr<ZOVThemeViewMethods> themeView() const override;
+    std::shared_ptr<ZOVThemeViewMethods> getThemeView() const override { return m_themeView; }
+    std::shared_ptr<ZOVThemeViewMethods> myThemeView() override { return themeView(); }
+    // The translation object, created on first use; getTranslation never creates it.
+    std::shared_ptr<ZOVTranslationViewMethods> translation();
+    std::shared_ptr<ZOVTranslationViewMethods> getTranslation() const { return m_translation; }
+
+    // The base theme first; type 0 also shrinks the font to fit the width.
+    void applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) override;
+
+    // Setter rule: values set by ordinary code drop their theme binding.
+    void setBackgroundColor(ui::ColorPtr color);
+    void setTextColor(ui::ColorPtr color);
+    void setFont(ui::FontPtr font);
+
+    const std::optional<ns::AttributedString>& customAttributedText() const { return m_customAttributedText; }
+    void setCustomAttributedText(const ns::AttributedString& text);
+
+    void applyTranslationKey(const std::string& key);
+    void applyTranslationKey(const std::string& key, const std::string& language);
+    // The key of the translation object when it exists (never creates it).
+    std::optional<std::string> translationKey() const;
+
+    void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
+    void themeViewMethodsUpdateCurrentFontSize(ZOVThemeViewMethods& engine) override;
+    void translationViewMethodsDidApplyTranslatedText(ZOVTranslationViewMethods& methods,
+                                                      const std::optional<std::string>& text, const std::string& key,
+                                                      const std::string& type, std::int64_t status) override;
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
+    std::shared_ptr<ZOVTranslationViewMethods> m_translation;
+    std::optional<ns::AttributedString> m_customAttributedText;
+};

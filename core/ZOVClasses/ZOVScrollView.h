@@ -1,0 +1,35 @@
+// The themed scroll view: its background, border and shadow colours follow the skin until ordinary code sets
+// the background colour.
+//
+//     auto scroll = ui::View::create<ZOVScrollView>(ui::Rect(0, 0, 320, 480));
+//     scroll->myThemeView()->applyBackgroundColorThemeName("backgroundDefaultColor");
+//
+// Ownership: the view owns its engine, which holds it weakly. Main thread only.
+#pragma once
+
+#include "ThemeCategories/UIViewTheme.h"
+#include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ui/ScrollView.h"
+
+class ZOVScrollView : public ui::ScrollView, public UIViewThemeHooks, public ThemeViewMethodsDelegate {
+public:
+    std::shared_ptr<ZOVThemeViewMethods> themeView() const override;
+    std::shared_ptr<ZOVThemeViewMethods> getThemeView() const override { return m_themeView; }
+    std::shared_ptr<ZOVThemeViewMethods> myThemeView() override { return themeView(); }
+
+    // Setter rule.
+    void setBackgroundColor(ui::ColorPtr color);
+
+    void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
+    bool respondsToThemeViewMethodsUpdateCurrentFontSize() const override { return false; }
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+protected:
+    // Refits the layer decorations of the layer themes to the new size.
+    void layoutSubviews() override;
+
+private:
+    mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
+};

@@ -1,0 +1,275 @@
+#include "ui/Button.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace ui {
+
+namespace {
+constexpr Float kSystemTitleFontSize = 15;
+}  // namespace
+
+void Button::initialize() {
+    m_imageView = View::create<ImageView>();
+    m_imageView->setUserInteractionEnabled(false);
+    m_imageView->setContentMode(ViewContentMode::Center);
+    m_imageView->setHidden(true);
+    addSubview(m_imageView);
+    m_titleLabel = View::create<Label>();
+    m_titleLabel->setUserInteractionEnabled(false);
+    m_titleLabel->setFont(Font::systemFontOfSize(kSystemTitleFontSize));
+    m_titleLabel->setLineBreakMode(LineBreakMode::ByTruncatingMiddle);
+    m_titleLabel->setHidden(true);
+    addSubview(m_titleLabel);
+    updateContent();
+}
+
+template <class T>
+T Button::lookup(const std::map<ControlState, T>& values, ControlState state) {
+    if (auto it = values.find(state); it != values.end()) return it->second;
+    if (auto it = values.find(ControlStateNormal); it != values.end()) return it->second;
+    return T{};
+}
+
+// ---- Per-state content ----
+
+void Button::setTitle(std::optional<std::string> title, ControlState state) {
+    if (title) {
+        m_titles[state] = std::move(*title);
+    } else {
+        m_titles.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<std::string> Button::titleForState(ControlState state) const {
+    if (auto it = m_titles.find(state); it != m_titles.end()) return it->second;
+    if (auto it = m_titles.find(ControlStateNormal); it != m_titles.end()) return it->second;
+    return std::nullopt;
+}
+
+void Button::setAttributedTitle(std::optional<ns::AttributedString> title, ControlState state) {
+    if (title) {
+        m_attributedTitles[state] = std::move(*title);
+    } else {
+        m_attributedTitles.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<ns::AttributedString> Button::attributedTitleForState(ControlState state) const {
+    if (auto it = m_attributedTitles.find(state); it != m_attributedTitles.end()) return it->second;
+    if (auto it = m_attributedTitles.find(ControlStateNormal); it != m_attributedTitles.end()) return it->second;
+    return std::nullopt;
+}
+
+void Button::setTitleColor(ColorPtr color, ControlState state) {
+    if (color) {
+        m_titleColors[state] = std::move(color);
+    } else {
+        m_titleColors.erase(state);
+    }
+    updateContent();
+}
+
+ColorPtr Button::titleColorForState(ControlState state) const { return lookup(m_titleColors, state); }
+
+void Button::setTitleShadowColor(ColorPtr color, ControlState state) {
+    if (color) {
+        m_titleShadowColors[state] = std::move(color);
+    } else {
+        m_titleShadowColors.erase(state);
+    }
+    updateContent();
+}
+
+ColorPtr Button::titleShadowColorForState(ControlState state) const { return lookup(m_titleShadowColors, state); }
+
+void Button::setImage(ImagePtr image, ControlState state) {
+    if (image) {
+        m_images[state] = std::move(image);
+    } else {
+        m_images.erase(state);
+    }
+    updateContent();
+}
+
+ImagePtr Button::imageForState(ControlState state) const { return lookup(m_images, state); }
+
+void Button::setBackgroundImage(ImagePtr image, ControlState state) {
+    if (image) {
+        m_backgroundImages[state] = std::move(image);
+    } else {
+        m_backgroundImages.erase(state);
+    }
+    updateContent();
+}
+
+ImagePtr Button::backgroundImageForState(ControlState state) const { return lookup(m_backgroundImages, state); }
+
+ColorPtr Button::currentTitleColor() const {
+    const ControlState s = state();
+    if (auto c = titleColorForState(s)) return c;
+    if (m_buttonType == ButtonType::Custom) return Color::whiteColor();
+    // A system button: the tint colour, dimmed while highlighted, grey while disabled.
+    if (s & ControlStateDisabled) return Color::white(0.56, 0.8);
+    ColorPtr tint = tintColor();
+    if (s & ControlStateHighlighted) return tint->withAlphaComponent(0.2);
+    return tint;
+}
+
+void Button::updateContent() {
+    if (!m_titleLabel) return;  // before initialize()
+    const ControlState s = state();
+    if (auto attributed = attributedTitleForState(s)) {
+        m_titleLabel->setAttributedText(*attributed);
+    } else {
+        m_titleLabel->setText(titleForState(s).value_or(""));
+        m_titleLabel->setTextColor(currentTitleColor());
+    }
+    m_titleLabel->setHidden(m_titleLabel->text().empty());
+    ImagePtr image = currentImage();
+    m_imageView->setImage(image);
+    m_imageView->setHidden(image == nullptr);
+    if (m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted) {
+        m_imageView->setAlpha((s & ControlStateHighlighted) && image ? 0.7 : 1);
+    }
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void Button::stateDidChange() { updateContent(); }
+void Button::tintColorDidChange() { updateContent(); }
+
+void Button::setContentEdgeInsets(const EdgeInsets& insets) {
+    m_contentEdgeInsets = insets;
+    invalidateIntrinsicContentSize();
+    setNeedsLayout();
+}
+
+void Button::setTitleEdgeInsets(const EdgeInsets& insets) {
+    m_titleEdgeInsets = insets;
+    setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(const EdgeInsets& insets) {
+    m_imageEdgeInsets = insets;
+    setNeedsLayout();
+}
+
+// ---- Layout ----
+
+Size Button::titleSize() const {
+    if (!m_titleLabel || m_titleLabel->text().empty()) return {0, 0};
+    return m_titleLabel->intrinsicContentSize();
+}
+
+Size Button::imageSize() const {
+    ImagePtr image = currentImage();
+    return image ? image->size() : Size{0, 0};
+}
+
+Rect Button::align(const Rect& area, Size size) const {
+    Rect r(area.origin.x, area.origin.y, size.width, size.height);
+    switch (contentHorizontalAlignment()) {
+        case ControlContentHorizontalAlignment::Center:
+            r.origin.x = area.origin.x + (area.size.width - size.width) / 2;
+            break;
+        case ControlContentHorizontalAlignment::Left:
+            break;
+        case ControlContentHorizontalAlignment::Right:
+            r.origin.x = area.origin.x + area.size.width - size.width;
+            break;
+        case ControlContentHorizontalAlignment::Fill:
+            r.size.width = area.size.width;
+            break;
+    }
+    switch (contentVerticalAlignment()) {
+        case ControlContentVerticalAlignment::Center:
+            r.origin.y = area.origin.y + (area.size.height - size.height) / 2;
+            break;
+        case ControlContentVerticalAlignment::Top:
+            break;
+        case ControlContentVerticalAlignment::Bottom:
+            r.origin.y = area.origin.y + area.size.height - size.height;
+            break;
+        case ControlContentVerticalAlignment::Fill:
+            r.size.height = area.size.height;
+            break;
+    }
+    return r;
+}
+
+Rect Button::backgroundRectForBounds(const Rect& bounds) const { return bounds; }
+
+Rect Button::contentRectForBounds(const Rect& bounds) const { return insetRect(bounds, m_contentEdgeInsets); }
+
+Rect Button::imageRectForContentRect(const Rect& contentRect) const {
+    const Size image = imageSize();
+    if (image.width == 0 && image.height == 0) return {};
+    const Rect area = insetRect(contentRect, m_imageEdgeInsets);
+    const Size title = titleSize();
+    const Float titleWidth = std::max<Float>(0, std::min(title.width, area.size.width - image.width));
+    // The image and the title form one box; the image takes its left part.
+    Rect box = align(area, {image.width + titleWidth, std::max(image.height, title.height)});
+    Rect r = align(Rect(box.origin.x, area.origin.y, image.width, area.size.height), image);
+    r.origin.x = box.origin.x;
+    return r;
+}
+
+Rect Button::titleRectForContentRect(const Rect& contentRect) const {
+    const Size title = titleSize();
+    if (title.width == 0 && title.height == 0) return {};
+    const Rect area = insetRect(contentRect, m_titleEdgeInsets);
+    const Size image = imageSize();
+    const Float width = std::max<Float>(0, std::min(title.width, area.size.width - image.width));
+    const Rect box = align(area, {image.width + width, std::max(image.height, title.height)});
+    Rect r = align(Rect(box.origin.x + image.width, area.origin.y, width, area.size.height),
+                   {width, std::min(title.height, area.size.height)});
+    r.origin.x = box.origin.x + image.width;
+    r.size.width = contentHorizontalAlignment() == ControlContentHorizontalAlignment::Fill
+                       ? std::max<Float>(0, area.size.width - image.width)
+                       : width;
+    return r;
+}
+
+void Button::layoutSubviews() {
+    const Rect content = contentRectForBounds(bounds());
+    m_imageView->setFrame(imageRectForContentRect(content));
+    m_titleLabel->setFrame(titleRectForContentRect(content));
+}
+
+Size Button::intrinsicContentSize() const {
+    const Size image = imageSize();
+    const Size title = titleSize();
+    Size size{image.width + title.width, std::max(image.height, title.height)};
+    if (ImagePtr background = currentBackgroundImage()) {
+        size.width = std::max(size.width, background->size().width);
+        size.height = std::max(size.height, background->size().height);
+    }
+    size.width += m_contentEdgeInsets.left + m_contentEdgeInsets.right;
+    size.height += m_contentEdgeInsets.top + m_contentEdgeInsets.bottom;
+    return {std::ceil(size.width), std::ceil(size.height)};
+}
+
+Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
+
+void Button::drawRect(GraphicsContext& context, const Rect&) {
+    if (ImagePtr background = currentBackgroundImage()) {
+        context.drawImage(*background, backgroundRectForBounds(bounds()));
+    }
+}
+
+const ns::Class& Button::staticClass() {
+    static const ns::Class cls("UIButton", &Control::staticClass(), [] { return View::create<Button>(); });
+    return cls;
+}
+const ns::Class& Button::objectClass() const { return staticClass(); }
+
+}  // namespace ui
