@@ -143,7 +143,8 @@ std::string bodyPart(const MailMessage& mail) {
 
 bool MailMessage::isPlainAddress(const std::string& address) {
     std::size_t at = address.find('@');
-    if (at == std::string::npos || at == 0 || at + 1 >= address.size() || address.find('@', at + 1) != std::string::npos)
+    if (at == std::string::npos || at == 0 || at + 1 >= address.size() ||
+        address.find('@', at + 1) != std::string::npos)
         return false;
     for (unsigned char c : address) {
         if (c <= 0x20 || c > 0x7e) return false;

@@ -1,6 +1,4 @@
 // The mail composer: what it reports, and the Internet message it writes, read back the way a mail reader would.
-#include "ui/MailComposeViewController.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "ns/Crypto.h"
 #include "ns/MailMessage.h"
 #include "ns/UserDefaults.h"
+#include "ui/MailComposeViewController.h"
 
 using namespace ui;
 
