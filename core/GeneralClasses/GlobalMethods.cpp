@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "Categories/UIViewBlurHelper.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
@@ -62,9 +63,8 @@ std::shared_ptr<ui::Window> terminationWindow() {
     return app.keyWindow();
 }
 
-// Lays the blurred picture of the screen over the window while the application ends. The blurred picture view
-// belongs to the view helpers for blur, which are not built yet: until then the window only stops taking touches.
-void applyBlurImageView(const std::shared_ptr<ui::Window>&) {}
+// Lays the frosted cover over the window while the application ends.
+void applyBlurImageView(const std::shared_ptr<ui::Window>& window) { UIViewBlurHelper::applyBlurImageView(window); }
 
 }  // namespace
 

@@ -1,0 +1,146 @@
+#include "ui/BlurView.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
+
+namespace ui {
+
+namespace {
+
+std::atomic<bool> g_updatesEnabled{true};
+
+// One box-blur pass along rows (horizontal) or columns, per channel of the premultiplied ARGB words, with the
+// edge pixels repeated beyond the border.
+void boxPass(std::vector<std::uint32_t>& pixels, int width, int height, int radius, bool horizontal) {
+    const int lines = horizontal ? height : width;
+    const int length = horizontal ? width : height;
+    const int window = 2 * radius + 1;
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+        auto at = [&](int i) -> std::uint32_t& {
+            return horizontal ? pixels[static_cast<std::size_t>(l) * width + i]
+                              : pixels[static_cast<std::size_t>(i) * width + l];
+        };
+        for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(i);
+        auto sample = [&](int i) { return line[static_cast<std::size_t>(std::clamp(i, 0, length - 1))]; };
+        std::uint32_t sums[4] = {0, 0, 0, 0};
+        for (int i = -radius; i <= radius; ++i) {
+            std::uint32_t p = sample(i);
+            for (int c = 0; c < 4; ++c) sums[c] += (p >> (8 * c)) & 0xFF;
+        }
+        for (int i = 0; i < length; ++i) {
+            std::uint32_t out = 0;
+            for (int c = 0; c < 4; ++c) out |= ((sums[c] + window / 2) / window & 0xFF) << (8 * c);
+            at(i) = out;
+            std::uint32_t leaving = sample(i - radius);
+            std::uint32_t entering = sample(i + radius + 1);
+            for (int c = 0; c < 4; ++c) sums[c] += ((entering >> (8 * c)) & 0xFF) - ((leaving >> (8 * c)) & 0xFF);
+        }
+    }
+}
+
+}  // namespace
+
+void BlurView::setBlurTintColor(ColorPtr color) {
+    m_tintColor = std::move(color);
+    setNeedsDisplay();
+}
+
+void BlurView::setIterations(int iterations) {
+    m_iterations = std::max(0, iterations);
+    setNeedsDisplay();
+}
+
+void BlurView::setBlurRadius(Float radius) {
+    m_blurRadius = std::isfinite(radius) ? std::max<Float>(0, radius) : 0;
+    setNeedsDisplay();
+}
+
+void BlurView::setBlurEnabled(bool enabled) {
+    m_blurEnabled = enabled;
+    setNeedsDisplay();
+}
+
+void BlurView::setUpdatesEnabled(bool enabled) { g_updatesEnabled = enabled; }
+bool BlurView::updatesEnabled() { return g_updatesEnabled; }
+
+ImagePtr BlurView::snapshotBeneath(View& view) {
+    const Rect bounds = view.bounds();
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return nullptr;
+
+    // Hide the view and, at every level up to the root, the siblings drawn after it; remember what to restore.
+    std::vector<std::pair<View*, bool>> hidden;
+    hidden.emplace_back(&view, view.isHidden());
+    view.setHidden(true);
+    ViewPtr root = view.superview();
+    const View* child = &view;
+    while (root) {
+        bool after = false;
+        for (const ViewPtr& sibling : root->subviews()) {
+            if (after) {
+                hidden.emplace_back(sibling.get(), sibling->isHidden());
+                sibling->setHidden(true);
+            }
+            if (sibling.get() == child) after = true;
+        }
+        child = root.get();
+        if (!root->superview()) break;
+        root = root->superview();
+    }
+
+    ImagePtr image;
+    if (root) {
+        const Rect inRoot = view.convertRectToView(bounds, root.get());
+        ImageRenderer renderer(bounds.size);
+        image = renderer.image([&](GraphicsContext& c) {
+            c.translateCTM(-inRoot.origin.x, -inRoot.origin.y);
+            root->layer()->renderInContext(c);
+        });
+    }
+    for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) it->first->setHidden(it->second);
+    return image;
+}
+
+ImagePtr BlurView::blurredImage(const Image& image, Float radius, int iterations) {
+    const int pixels = static_cast<int>(std::lround(radius * image.scale()));
+    std::vector<std::uint32_t> words = image.pixels();
+    const int width = image.pixelWidth();
+    const int height = image.pixelHeight();
+    if (pixels >= 1 && iterations > 0 && width > 0 && height > 0) {
+        // A radius wider than the picture blurs no further than one as wide.
+        const int radiusPixels = std::min(pixels, std::max(width, height));
+        for (int pass = 0; pass < iterations; ++pass) {
+            boxPass(words, width, height, radiusPixels, true);
+            boxPass(words, width, height, radiusPixels, false);
+        }
+    }
+    return Image::fromPixels(width, height, image.scale(), std::move(words));
+}
+
+void BlurView::drawRect(GraphicsContext& context, const Rect& rect) {
+    if (!m_blurEnabled) return;
+    if (updatesEnabled() || !m_snapshot) {
+        ImagePtr beneath = snapshotBeneath(*this);
+        m_snapshot = beneath ? blurredImage(*beneath, m_blurRadius, m_iterations) : nullptr;
+    }
+    if (m_snapshot) context.drawImage(*m_snapshot, bounds());
+    if (m_tintColor) {
+        context.setFillColor(m_tintColor->withAlphaComponent(kTintAlpha));
+        context.fillRect(rect);
+    }
+}
+
+const ns::Class& BlurView::staticClass() {
+    static const ns::Class cls("BlurView", &View::staticClass(), [] { return View::create<BlurView>(); });
+    return cls;
+}
+const ns::Class& BlurView::objectClass() const { return staticClass(); }
+
+}  // namespace ui

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""Draws the skin images of the bundle: simple, clean icons and shadow strips, one image bundle per skin.
+
+Run from the repository root:  python3 tools/skinimages/make_skin_images.py resources
+It writes "<skin>-Images.bundle/<group>/<name>.png" for the default skin "ZV" and the dark skin "ZVDark". The dark
+skin deliberately carries only the images whose look differs, so that the rest falls back to the default skin.
+Only the standard library is used (PNG written with zlib), so the output is the same on every machine.
+"""
+import math
+import os
+import struct
+import sys
+import zlib
+
+
+def write_png(path, width, height, pixels):
+    """pixels: list of rows of (r, g, b, a) tuples, 0-255."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw.extend((r, g, b, a))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+    data += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def canvas(w, h):
+    return [[(0, 0, 0, 0) for _ in range(w)] for _ in range(h)]
+
+
+def coverage(fn, x, y, samples=4):
+    """Fraction of the pixel (x, y) inside the shape fn(px, py) -> bool, by supersampling."""
+    hits = 0
+    for sy in range(samples):
+        for sx in range(samples):
+            if fn(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
+                hits += 1
+    return hits / (samples * samples)
+
+
+def paint(img, fn, color):
+    h, w = len(img), len(img[0])
+    for y in range(h):
+        for x in range(w):
+            c = coverage(fn, x, y)
+            if c <= 0:
+                continue
+            r, g, b, a = color
+            a = int(round(a * c))
+            dr, dg, db, da = img[y][x]
+            out_a = a + da * (255 - a) // 255
+            if out_a == 0:
+                continue
+            mix = lambda s, d: (s * a + d * da * (255 - a) // 255) // out_a
+            img[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
+
+
+def seg_dist(px, py, ax, ay, bx, by):
+    vx, vy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
+    dx, dy = px - (ax + t * vx), py - (ay + t * vy)
+    return math.hypot(dx, dy)
+
+
+def stroke(img, points, width, color):
+    segs = list(zip(points, points[1:]))
+    paint(img, lambda x, y: any(seg_dist(x, y, *a, *b) <= width / 2 for a, b in segs), color)
+
+
+def circle(img, cx, cy, r, color, ring=None):
+    if ring is None:
+        paint(img, lambda x, y: math.hypot(x - cx, y - cy) <= r, color)
+    else:
+        paint(img, lambda x, y: abs(math.hypot(x - cx, y - cy) - r) <= ring / 2, color)
+
+
+def rect(img, x0, y0, x1, y1, color):
+    paint(img, lambda x, y: x0 <= x <= x1 and y0 <= y <= y1, color)
+
+
+def shadow(edge, length, color):
+    """A 6-point strip darkest at the edge of the view it lies along."""
+    thick = 6
+    w, h = (length, thick) if edge in ("top", "bottom") else (thick, length)
+    img = canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            d = {"bottom": y, "top": thick - 1 - y, "right": x, "left": thick - 1 - x}[edge]
+            a = int(color[3] * (1 - d / thick) ** 2)
+            img[y][x] = (color[0], color[1], color[2], a)
+    return img
+
+
+def icon(kind, fg):
+    img = canvas(24, 24)
+    if kind == "add":
+        stroke(img, [(12, 5), (12, 19)], 2.5, fg)
+        stroke(img, [(5, 12), (19, 12)], 2.5, fg)
+    elif kind == "close":
+        stroke(img, [(6, 6), (18, 18)], 2.5, fg)
+        stroke(img, [(18, 6), (6, 18)], 2.5, fg)
+    elif kind == "edit":
+        stroke(img, [(6, 18), (17, 7)], 3, fg)
+        stroke(img, [(5, 19), (8, 19)], 1.5, fg)
+    elif kind in ("down", "up", "left", "right"):
+        pts = {"down": [(6, 9), (12, 15), (18, 9)], "up": [(6, 15), (12, 9), (18, 15)],
+               "left": [(15, 6), (9, 12), (15, 18)], "right": [(9, 6), (15, 12), (9, 18)]}[kind]
+        stroke(img, pts, 2.5, fg)
+    elif kind == "error":
+        circle(img, 12, 12, 9, fg, ring=2)
+        stroke(img, [(12, 7), (12, 13)], 2.5, fg)
+        circle(img, 12, 16.5, 1.5, fg)
+    elif kind == "info":
+        circle(img, 12, 12, 9, fg, ring=2)
+        stroke(img, [(12, 11), (12, 17)], 2.5, fg)
+        circle(img, 12, 7.5, 1.5, fg)
+    elif kind == "notes":
+        rect(img, 5, 4, 19, 20, fg)
+        for yy in (8, 12, 16):
+            rect(img, 8, yy, 16, yy + 1, (255, 255, 255, 255))
+    elif kind == "check":
+        circle(img, 12, 12, 9, fg, ring=2)
+        stroke(img, [(7.5, 12), (10.5, 15), (16.5, 9)], 2.5, fg)
+    elif kind == "gear":
+        circle(img, 12, 12, 7, fg, ring=3)
+        for i in range(8):
+            ang = i * math.pi / 4
+            stroke(img, [(12 + 8 * math.cos(ang), 12 + 8 * math.sin(ang)),
+                         (12 + 10.5 * math.cos(ang), 12 + 10.5 * math.sin(ang))], 3, fg)
+    elif kind == "dot":
+        circle(img, 12, 12, 4, fg)
+    elif kind == "menu":
+        for yy in (7, 12, 17):
+            stroke(img, [(5, yy), (19, yy)], 2.5, fg)
+    elif kind == "user":
+        circle(img, 12, 8, 4, fg)
+        paint(img, lambda x, y: y >= 14 and math.hypot(x - 12, y - 21) <= 8 and y <= 20, fg)
+    elif kind == "lock":
+        rect(img, 6, 11, 18, 20, fg)
+        paint(img, lambda x, y: y <= 11 and abs(math.hypot(x - 12, y - 10) - 4) <= 1.2, fg)
+    return img
+
+
+def logo(bg, fg, w=120, h=60):
+    img = canvas(w, h)
+    paint(img, lambda x, y: (min(x, w - x) >= 8 or math.hypot(min(x, w - x) - 8, min(y, h - y) - 8) <= 8
+                             if min(y, h - y) < 8 else True), bg)
+    # A stylised "Z" drawn with strokes.
+    stroke(img, [(w * 0.3, h * 0.28), (w * 0.7, h * 0.28), (w * 0.3, h * 0.72), (w * 0.7, h * 0.72)], 6, fg)
+    return img
+
+
+def solid(w, h, color):
+    img = canvas(w, h)
+    rect(img, 0, 0, w, h, color)
+    return img
+
+
+SKINS = {
+    # skin: (icon colour, logo background, logo foreground, background image colour, shadow colour, full set)
+    "ZV": ((40, 40, 48, 255), (0, 102, 178, 255), (255, 255, 255, 255), (242, 244, 247, 255), (0, 0, 0, 110), True),
+    "ZVDark": ((230, 230, 235, 255), (255, 153, 0, 255), (20, 20, 24, 255), (28, 28, 32, 255), (0, 0, 0, 200),
+               False),
+}
+
+
+def main(root):
+    for skin, (fg, logo_bg, logo_fg, back, shade, full) in SKINS.items():
+        base = os.path.join(root, skin + "-Images.bundle")
+        out = lambda group, name, img: write_png(os.path.join(base, group, name + ".png"), len(img[0]), len(img),
+                                                 img)
+        for edge in ("bottom", "top", "left", "right"):
+            out("Global", edge + "Shadow", shadow(edge, 16, shade))
+        out("Global", "primaryAppBackgroundImage", solid(16, 16, back))
+        out("Login", "loginLogo", logo(logo_bg, logo_fg))
+        out("Splash", "splashLogo", logo(logo_bg, logo_fg, 160, 80))
+        if not full:
+            continue
+        for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),
+                           ("downArrowButton", "down"), ("upArrowButton", "up"), ("leftArrowButton", "left"),
+                           ("rightArrowButton", "right"), ("errorImage", "error"), ("moreInfoButton", "info"),
+                           ("notesButton", "notes"), ("completedImageView", "check"), ("listItemsMenuIcon", "menu")):
+            out("Global", name, icon(kind, fg))
+        out("Global", "appLoginBackground", solid(16, 16, (225, 232, 240, 255)))
+        out("Settings", "settingsIcon", icon("gear", fg))
+        out("Settings", "userIcon", icon("user", fg))
+        out("Menu", "menuSettings", icon("gear", fg))
+        out("Menu", "menuPageDot", icon("dot", fg))
+        out("Menu", "rightMenuBarButton", icon("menu", fg))
+        out("Menu", "menuShadow", shadow("right", 16, shade))
+        out("Login", "ImageLoginUsername", icon("user", fg))
+        out("Login", "ImageLoginPassword", icon("lock", fg))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else "resources")
