@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "Categories/UIViewBlurHelper.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ZOVClasses/ZOVWindow.h"
 #include "ns/Timer.h"
 #include "ui/Application.h"
 #include "ui/Color.h"
@@ -12,6 +15,7 @@
 #include "ui/Pasteboard.h"
 #include "ui/Screen.h"
 #include "ui/View.h"
+#include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
 const char* const UIApplicationKeyboardExtensionPointIdentifier = "keyboard-service";
@@ -21,6 +25,8 @@ namespace {
 constexpr const char* kLevelKey = "securityProtectionLevel";
 constexpr long kProtectedLevel = 1;
 constexpr double kScreenSharingCheckSeconds = 1.0;
+constexpr double kBlurAlpha = 0.8;
+constexpr const char* kCoverImageName = "loginLogo";
 // The first system version that reports a screen's captured state with a notification.
 constexpr int kCapturedNotificationSystemVersion = 11;
 
@@ -68,11 +74,13 @@ std::shared_ptr<ui::View> SecurityProtectionMethods::getForegroundProtectionView
     auto cover = ui::View::create<ui::View>(frame);
     cover->setAutoresizingMask(kFlexibleSize);
     cover->setUserInteractionEnabled(true);  // takes the touches, so nothing below receives any
+    if (auto blur = UIViewBlurHelper::applyBlurEffect(cover, ui::BlurEffectStyle::Light)) blur->setAlpha(kBlurAlpha);
     cover->setBackgroundColor(ui::Color::rgba(0.85, 0.85, 0.85, 0.7));
     auto imageView = ui::View::create<ui::ImageView>(frame);
     imageView->setAutoresizingMask(kFlexibleSize);
     imageView->setBackgroundColor(ui::Color::clearColor());
     imageView->setContentMode(ui::ViewContentMode::Center);
+    imageView->setImage(UIImageSkin::imageNamed(kCoverImageName, kImageGroupLogin));
     cover->addSubview(imageView);
     return cover;
 }
@@ -83,7 +91,12 @@ void SecurityProtectionMethods::checkAndAddForegroundProtection() {
     std::shared_ptr<ui::Window> window = delegate ? delegate->window() : nullptr;
     if (!window) return;
     auto cover = getForegroundProtectionViewWithFrame(window->frame());
-    window->addSubview(cover);
+    // The application's window keeps the cover above every screen added later.
+    if (auto zovWindow = std::dynamic_pointer_cast<ZOVWindow>(window)) {
+        zovWindow->applyAlwaysOnTopView(cover);
+    } else {
+        window->addSubview(cover);
+    }
     m_foregroundProtectionView = cover;
 }
 

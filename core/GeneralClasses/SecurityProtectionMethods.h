@@ -60,7 +60,8 @@ public:
     // The cover while it is shown; null otherwise.
     std::shared_ptr<ui::View> foregroundProtectionView() const { return m_foregroundProtectionView.lock(); }
 
-    // A new cover of that frame: grows with its superview, takes every touch, a light translucent grey.
+    // A new cover of that frame: grows with its superview, takes every touch; a light blur under a translucent
+    // grey, with the selected skin's login logo centred, unscaled.
     static std::shared_ptr<ui::View> getForegroundProtectionViewWithFrame(const ui::Rect& frame);
 
     // Shows a new cover over the application delegate's window, unless one is shown or there is no window.

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ZOVClasses/AlertControllerMethods.h"
@@ -62,7 +63,9 @@ std::vector<std::string> SendEmailMethods::maiRecipientsArray() { return {kSuppo
 
 std::string SendEmailMethods::getMessageBodyFromInfoDictionary(const ns::Value& /*info*/) { return ""; }
 
-std::string SendEmailMethods::translationForKey(const std::string& key) { return key; }
+std::string SendEmailMethods::translationForKey(const std::string& key) {
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+}
 
 bool SendEmailMethods::checkIfCanSendMail() {
     if (ui::MailComposeViewController::canSendMail()) return true;

@@ -3,7 +3,7 @@
 // support mail can name the alert.
 //
 // This is the part of the alert that the core services call; the full alert kinds and their actions come with the
-// base controllers. The captions are the keys as given until the translation lookup is wired in here.
+// base controllers. The captions are the translations of the keys in the selected language.
 //
 // Use: AlertControllerMethods::showAlertWithTitle("sentMail", message, GlobalMethods::getRootViewController());
 // Threads: main thread only (it presents at once).

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "GeneralClasses/SecurityProtectionMethods.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "TestContainer.h"
+#include "ZOVClasses/ZOVWindow.h"
 #include "ui/Application.h"
+#include "ui/ImageView.h"
 #include "ui/Pasteboard.h"
 #include "ui/Screen.h"
+#include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
 using ns::Value;
@@ -21,6 +25,9 @@ void useProtectionLevel(const Value& level) {
     testsupport::writePlist(folder + "/Info.plist", Value{{"CFBundleName", Value("OrvanZOV")}});
     Value group = level.isNil() ? Value(ns::Dictionary()) : Value{{"securityProtectionLevel", level}};
     testsupport::writePlist(folder + "/GeneralAppSettings.plist", Value{{"DEFAULT", Value{{"Security", group}}}});
+    // The skin's images, for the cover's logo.
+    std::filesystem::create_directory_symlink(std::string(ORVAN_RESOURCES_DIR) + "/ZV-Images.bundle",
+                                              folder + "/ZV-Images.bundle");
     testsupport::useBundle(folder);
     GeneralAppSettingsPlist::resetCacheForTesting();
 }
@@ -122,6 +129,33 @@ TEST_F(ProtectionTest, RecordingCoversUntilItEndsAndTheApplicationIsActive) {
     EXPECT_TRUE(covered());
     ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     EXPECT_FALSE(covered());
+}
+
+TEST_F(ProtectionTest, TheApplicationWindowKeepsTheCoverAboveLaterScreens) {
+    auto appWindow = ui::View::create<ZOVWindow>(ui::Rect(0, 0, 1024, 768));
+    delegate->setWindow(appWindow);
+    useProtectionLevel(Value(1));
+    protection = SecurityProtectionMethods::create();
+    ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Inactive);
+    auto cover = protection->foregroundProtectionView();
+    ASSERT_TRUE(cover);
+    appWindow->addSubview(ui::View::create<ui::View>(ui::Rect(0, 0, 100, 100)));
+    EXPECT_EQ(appWindow->subviews().back(), cover);
+
+    // Blur behind, the skin's login logo centred on top.
+    std::shared_ptr<ui::View> blur;
+    std::shared_ptr<ui::ImageView> logo;
+    for (const auto& subview : cover->subviews()) {
+        if (std::dynamic_pointer_cast<ui::VisualEffectView>(subview)) blur = subview;
+        if (auto imageView = std::dynamic_pointer_cast<ui::ImageView>(subview)) logo = imageView;
+    }
+    ASSERT_TRUE(blur);
+    EXPECT_NEAR(blur->alpha(), 0.8, 1e-6);
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->image());
+    EXPECT_EQ(logo->contentMode(), ui::ViewContentMode::Center);
+    ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
+    EXPECT_EQ(cover->superview(), nullptr);
 }
 
 TEST_F(ProtectionTest, OtherLevelsProtectNothing) {
