@@ -5,6 +5,7 @@
 
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/SendEmailMethods.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/Dispatch.h"
@@ -260,6 +261,17 @@ void Globals::reinstallApp() {
         if (key.isString() && key.string() != keptKey) defaults.removeObjectForKey(key.string());
     }
     defaults.synchronize();
+}
+
+void Globals::sendEmailToSupportForAlertControllerMethods(const std::shared_ptr<AlertControllerMethods>& alert) {
+    if (auto delegate = globalsDelegate()) {
+        if (delegate->globalsSendEmailToSupportForAlertControllerMethods(*this, alert)) return;
+    }
+    ZOVProgressHUD::showWithStatus(kProgressLoadingStatus);
+    ns::dispatchAsync(ns::globalQueue(), [alert] {
+        SendEmailMethods::sendEmailForAlertControllerMethods(alert);
+        ns::dispatchAsync(ns::mainQueue(), [] { ZOVProgressHUD::dismiss(); });
+    });
 }
 
 void Globals::postNotificationWithName(const std::string& name) {

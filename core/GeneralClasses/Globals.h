@@ -2,10 +2,10 @@
 //
 // It holds the device identifier, answers the current user and store codes by asking the session delegate
 // (GlobalsMethodsDelegate.h), keeps the skin, language, font size and menu type in force, runs the user-idle
-// timer, owns two operation queues for background work, records events and errors, resets the application's
-// data, and turns a change of the user's settings into one notification per changed aspect. It also keeps the
-// device's screen from locking while the synchroniser's first download runs, and suspends its queues while
-// protected data is unavailable.
+// timer, owns two operation queues for background work, records events and errors, sends the support mail about
+// an alert, resets the application's data, and turns a change of the user's settings into one notification per changed
+// aspect. It also keeps the device's screen from locking while the synchroniser's first download runs, and suspends its
+// queues while protected data is unavailable.
 //
 // Threads: the accessors, the codes and the queues may be used from any thread. The idle timer is scheduled on
 // the main run loop; the settings fan-out and its notifications run on the main thread.
@@ -108,6 +108,12 @@ public:
     void recordEventWithName(const std::string& name) { recordEventWithName(name, ns::Value()); }
     void recordEventWithName(const std::string& name, const ns::Value& parameters);
     void recordError(const ns::Error& error);
+
+    // The support mail about an alert whose send-to-support action the user chose: the delegate's when it takes
+    // it over, else the default one: the progress indicator is shown, the mail is prepared on a background queue
+    // (SendEmailMethods::sendEmailForAlertControllerMethods, which shows the composer on the main queue), and the
+    // indicator is hidden on the main queue. Any thread.
+    void sendEmailToSupportForAlertControllerMethods(const std::shared_ptr<AlertControllerMethods>& alert);
 
     // Resets the application's data: the delegate's reset when it takes it over, else the default one: every item
     // of the application's library folder is deleted (an item that cannot be deleted is skipped), every key of

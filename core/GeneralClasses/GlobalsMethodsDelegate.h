@@ -11,12 +11,14 @@
 // not call back into Globals from iuserCodeForGlobals or storeCodeForGlobals (they are asked on every stamp).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "ns/Error.h"
 #include "ns/Value.h"
 
+class AlertControllerMethods;
 class Globals;
 
 class GlobalsMethodsDelegate {
@@ -35,6 +37,12 @@ public:
                                                          const ns::Value& /*parameters*/) {}
     // Records an error for crash reporting. Default: the error is dropped.
     virtual void globalsRecordError(Globals& /*globals*/, const ns::Error& /*error*/) {}
+    // Prepares and shows the support mail about that alert in the application's own way and answers true;
+    // Globals then does nothing else. Default: false, and Globals sends its default support mail.
+    virtual bool globalsSendEmailToSupportForAlertControllerMethods(
+        Globals& /*globals*/, const std::shared_ptr<AlertControllerMethods>& /*alert*/) {
+        return false;
+    }
     // Resets the application's data in the application's own way and answers true; Globals then does nothing
     // else. Default: false, and Globals performs its default reset.
     virtual bool globalsReinstallApp(Globals& /*globals*/) { return false; }

@@ -1,0 +1,247 @@
+#include "ns/MailMessage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "ns/Crypto.h"
+#include "ns/UUID.h"
+
+namespace ns {
+
+namespace {
+
+constexpr const char* kCRLF = "\r\n";
+constexpr std::size_t kMaxLineLength = 78;
+constexpr std::size_t kBase64LineLength = 76;
+// "=?UTF-8?B?" + "?=": what an encoded word adds around its base64 text.
+constexpr std::size_t kEncodedWordOverhead = 12;
+
+bool isLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Every run of CR and LF becomes one space: a header value is one logical line.
+std::string unfold(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (isLineBreak(value[i])) {
+            while (i + 1 < value.size() && isLineBreak(value[i + 1])) ++i;
+            out += ' ';
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+bool isPrintableASCII(const std::string& value) {
+    for (unsigned char c : value) {
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
+}
+
+// The length of the UTF-8 sequence that starts with this byte (1 for a stray byte, so that no input stalls).
+std::size_t utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xf0 && lead <= 0xf4) return 4;
+    if (lead >= 0xe0) return lead <= 0xef ? 3 : 1;
+    if (lead >= 0xc2) return 2;
+    return 1;
+}
+
+std::size_t longestWord(const std::string& text) {
+    std::size_t longest = 0, run = 0;
+    for (char c : text) {
+        run = c == ' ' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+std::string base64Lines(const Data& data) {
+    std::string encoded = base64Encode(data);
+    std::string out;
+    for (std::size_t i = 0; i < encoded.size(); i += kBase64LineLength) {
+        out += encoded.substr(i, kBase64LineLength);
+        out += kCRLF;
+    }
+    return out;
+}
+
+std::string rfc5322Date(const Date& date) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::time_t seconds = static_cast<std::time_t>(std::floor(date.timeIntervalSince1970()));
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d +0000", kDays[utc.tm_wday], utc.tm_mday,
+                  kMonths[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+bool isToken(const std::string& text) {
+    if (text.empty()) return false;
+    for (unsigned char c : text) {
+        bool special = std::string_view("()<>@,;:\\\"/[]?= ").find(static_cast<char>(c)) != std::string_view::npos;
+        if (c <= 0x20 || c > 0x7e || special) return false;
+    }
+    return true;
+}
+
+std::string safeMimeType(const std::string& mimeType) {
+    std::size_t slash = mimeType.find('/');
+    if (slash == std::string::npos) return "application/octet-stream";
+    if (!isToken(mimeType.substr(0, slash)) || !isToken(mimeType.substr(slash + 1))) return "application/octet-stream";
+    return mimeType;
+}
+
+// The Content-Disposition parameter for a file name: quoted when it is plain ASCII, else in the extended form of
+// RFC 2231 (UTF-8, percent-encoded).
+std::string fileNameParameter(const std::string& fileName) {
+    std::string clean;
+    for (unsigned char c : fileName) {
+        if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') continue;
+        clean += static_cast<char>(c);
+    }
+    if (clean.empty()) clean = "attachment";
+    if (isPrintableASCII(clean)) return "filename=\"" + clean + "\"";
+    std::string encoded = "filename*=UTF-8''";
+    static const char* const kHex = "0123456789ABCDEF";
+    for (unsigned char c : clean) {
+        if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0xf];
+        }
+    }
+    return encoded;
+}
+
+std::string addressList(const std::vector<std::string>& addresses) {
+    std::string out;
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (i > 0) out += std::string(",") + kCRLF + " ";
+        out += addresses[i];
+    }
+    return out;
+}
+
+std::string bodyPart(const MailMessage& mail) {
+    std::string part = std::string("Content-Type: ") + (mail.bodyIsHTML ? "text/html" : "text/plain") +
+                       "; charset=UTF-8" + kCRLF + "Content-Transfer-Encoding: base64" + kCRLF + kCRLF;
+    part += base64Lines(Data(mail.body.begin(), mail.body.end()));
+    return part;
+}
+
+}  // namespace
+
+bool MailMessage::isPlainAddress(const std::string& address) {
+    std::size_t at = address.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 >= address.size() ||
+        address.find('@', at + 1) != std::string::npos)
+        return false;
+    for (unsigned char c : address) {
+        if (c <= 0x20 || c > 0x7e) return false;
+        if (std::string_view("<>()[]\\,;:\"").find(static_cast<char>(c)) != std::string_view::npos) return false;
+    }
+    return true;
+}
+
+std::string MailMessage::encodeHeaderValue(const std::string& value, std::size_t nameLength) {
+    std::string flat = unfold(value);
+    if (isPrintableASCII(flat) && nameLength + flat.size() <= kMaxLineLength) return flat;
+    if (isPrintableASCII(flat) && longestWord(flat) + 1 < kMaxLineLength) {
+        // Long ASCII: fold at spaces (a folding white space is a CRLF before an existing space).
+        std::string out;
+        std::size_t column = nameLength;
+        std::size_t start = 0;
+        while (start < flat.size()) {
+            std::size_t space = flat.find(' ', start + 1);
+            std::string word = flat.substr(start, space == std::string::npos ? std::string::npos : space - start);
+            if (column + word.size() > kMaxLineLength && !out.empty() && word[0] == ' ') {
+                out += kCRLF;
+                column = 0;
+            }
+            out += word;
+            column += word.size();
+            if (space == std::string::npos) break;
+            start = space;
+        }
+        return out;
+    }
+    // Encoded words, each ending on a whole UTF-8 character; every line holds one word after a leading space.
+    std::string out;
+    std::size_t column = nameLength;
+    std::size_t i = 0;
+    while (i < flat.size()) {
+        std::size_t budget = kMaxLineLength - column - kEncodedWordOverhead;
+        std::size_t maxBytes = budget / 4 * 3;
+        std::size_t end = i;
+        while (end < flat.size()) {
+            std::size_t next = std::min(flat.size(), end + utf8SequenceLength(static_cast<unsigned char>(flat[end])));
+            if (next - i > maxBytes && end > i) break;
+            end = next;
+        }
+        if (!out.empty()) {
+            out += kCRLF;
+            out += ' ';
+        }
+        out += "=?UTF-8?B?" + base64Encode(Data(flat.begin() + i, flat.begin() + end)) + "?=";
+        column = 1;
+        i = end;
+    }
+    return out;
+}
+
+std::optional<std::string> MailMessage::rfc5322Text(Error* error) const {
+    std::vector<std::string> all = to;
+    all.insert(all.end(), cc.begin(), cc.end());
+    if (to.empty() && cc.empty()) {
+        setError(error, Error::withDescription(kErrorDomain, kInvalidAddressError, "The mail has no recipient."));
+        return std::nullopt;
+    }
+    all.push_back(from);
+    for (const std::string& address : all) {
+        if (!isPlainAddress(address)) {
+            setError(error, Error::withDescription(kErrorDomain, kInvalidAddressError,
+                                                   "Not a mail address: " + unfold(address)));
+            return std::nullopt;
+        }
+    }
+
+    std::string domain = from.substr(from.find('@') + 1);
+    std::string text;
+    text += "From: " + from + kCRLF;
+    if (!to.empty()) text += "To: " + addressList(to) + kCRLF;
+    if (!cc.empty()) text += "Cc: " + addressList(cc) + kCRLF;
+    text += "Subject: " + encodeHeaderValue(subject, 9) + kCRLF;
+    text += "Date: " + rfc5322Date(date) + kCRLF;
+    text += "Message-ID: <" + UUID::create().uuidString() + "@" + domain + ">" + kCRLF;
+    text += std::string("MIME-Version: 1.0") + kCRLF;
+    if (attachments.empty()) {
+        text += bodyPart(*this);
+        return text;
+    }
+    std::string boundary = "=_Part_" + UUID::create().uuidString();
+    text += std::string("Content-Type: multipart/mixed;") + kCRLF + " boundary=\"" + boundary + "\"" + kCRLF + kCRLF;
+    text += std::string("This is a multi-part message in MIME format.") + kCRLF;
+    text += "--" + boundary + kCRLF + bodyPart(*this);
+    for (const MailAttachment& attachment : attachments) {
+        std::string disposition = fileNameParameter(attachment.fileName);
+        text += "--" + boundary + kCRLF;
+        text += "Content-Type: " + safeMimeType(attachment.mimeType) + kCRLF;
+        text += std::string("Content-Transfer-Encoding: base64") + kCRLF;
+        text += "Content-Disposition: attachment; " + disposition + kCRLF + kCRLF;
+        text += base64Lines(attachment.data);
+    }
+    text += "--" + boundary + "--" + kCRLF;
+    return text;
+}
+
+}  // namespace ns
