@@ -7,6 +7,8 @@
 
 #include "Categories/UIViewBlurHelper.h"
 #include "SetupClasses/InfoPlist.h"
+#include "ThemeCategories/UIColorAdditions.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/Bundle.h"
@@ -257,6 +259,16 @@ std::shared_ptr<ui::Image> GlobalMethods::getScreenShotOfApp() {
         context.fillRect({0, 0, size.width, size.height});
         if (window) window->layer()->renderInContext(context);
     });
+}
+
+ui::StatusBarStyle GlobalMethods::getStatusBarStyle() {
+    constexpr std::int64_t kStatusBarColorIndex = 12;
+    constexpr std::int64_t kFontColorsCategory = 1;
+    const ui::ColorPtr color = UIColorSkin::colorTheme(kStatusBarColorIndex, kFontColorsCategory);
+    if (color && UIColorAdditions::isSimilarToColor(*color, ui::Color::whiteColor())) {
+        return ui::StatusBarStyle::LightContent;
+    }
+    return ui::StatusBarStyle::Default;
 }
 
 ui::EdgeInsets GlobalMethods::windowSafeAreaInsets() {

@@ -21,6 +21,7 @@
 namespace ui {
 class Image;
 class ViewController;
+enum class StatusBarStyle;
 }  // namespace ui
 
 class GlobalMethods {
@@ -80,6 +81,9 @@ public:
     // without windows), with the top raised to the status bar's bottom edge when that is lower. All zero on
     // systems before 11.0.
     static ui::EdgeInsets windowSafeAreaInsets();
+    // The light status-bar style when the skin's theme colour 12 of the font colours is similar to white (by the
+    // skin's colour comparison); the default style otherwise, also when the skin has no such colour.
+    static ui::StatusBarStyle getStatusBarStyle();
 
     // ---- Ending the application (main thread) ----
     // Makes the application delegate's window ignore touches; with `delay` shows the progress indicator with

@@ -7,10 +7,13 @@
 #include <optional>
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "TestContainer.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/Clock.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
@@ -203,4 +206,15 @@ TEST_F(ScreensTest, TerminationWithoutAWindowStillEnds) {
     clock->advance(0.25);
     pump();
     EXPECT_EQ(exitStatus, 0);
+}
+
+// The status bar's content is light where the skin's status-bar colour (theme colour 12 of the font colours) is
+// near white, as it is in the shipped default skin.
+TEST(GlobalMethodsStatusBar, StyleFollowsTheSkinsStatusBarColour) {
+    testsupport::ensureRegistered();
+    ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
+    const ui::ColorPtr colour = UIColorSkin::colorTheme(12, 1);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_GT(colour->whiteLevel(), 0.9);
+    EXPECT_EQ(GlobalMethods::getStatusBarStyle(), ui::StatusBarStyle::LightContent);
 }

@@ -45,6 +45,10 @@ extern const char* const UIApplicationDidBecomeActiveNotification;   // "UIAppli
 
 enum class ApplicationState { Active, Inactive, Background };
 
+// The look of the status bar's content, with the platform's values: dark content by default, light content for
+// dark backgrounds.
+enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
+
 class Application : public Responder {
 public:
     // The one application object, created on first use and never destroyed. Thread-safe.
