@@ -136,6 +136,9 @@ public:
             if (auto m = row.objectAs<T>()) out.push_back(std::move(m));
         return out;
     }
+    // Whether the first statement of the text answers any row, its values bound as query() binds them: the same
+    // checks, logging and failures as query(sql, bindings, ...), without reading the rows.
+    bool queryHasRows(std::string_view sql, const ns::Array& bindings);
 
     // ---- Class-level conveniences on a connection from the holder (returned afterwards, also on a raise) ----
     // NO for a blank statement; else executeStatementsFromArray with the one statement.
