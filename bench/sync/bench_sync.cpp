@@ -14,6 +14,7 @@
 //
 // The files live on a memory-backed folder (/dev/shm) when the system has one. The runs of each side alternate with
 // those of its baseline, and each figure is the median of kRuns runs. It is not a test and never fails for time.
+// For profiling, `bench_sync send` runs (a) alone, once (e.g. under valgrind --tool=callgrind).
 #include <httplib.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -543,8 +544,10 @@ double getPass(Setup& setup) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     bench::programName() = "bench_sync";
+    const bool sendOnly = argc > 1 && std::string(argv[1]) == "send";
+    const int sendRuns = sendOnly ? 1 : kRuns;
     Setup setup = makeSetup();
     std::printf("bench_sync: %zu columns per row, files in %s, service at %s\n",
                 BenchSyncCustomer::staticOrmClass().columnsNamesArray().size(), setup.root.c_str(),
@@ -554,7 +557,7 @@ int main() {
         TrivialServer trivial;
         std::vector<double> open, phase, service, client, floor, ratio;
         std::vector<FloorTimes> floors;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < sendRuns; ++run) {
             FloorTimes f = rawFloor(setup, trivial);
             SendTimes times = sendPacket(setup);
             floors.push_back(f);
@@ -571,7 +574,7 @@ int main() {
             return median(v) * 1e3;
         };
         std::printf("(a) one packet of %d change-log rows through the send phase (medians of %d alternating runs):\n",
-                    kPacketRows, kRuns);
+                    kPacketRows, sendRuns);
         std::printf(
             "    phase %.1f ms = client's share %.1f ms + service's share %.1f ms (the pass's one opening of "
             "the database before it: %.1f ms)\n",
@@ -585,6 +588,11 @@ int main() {
                     median(client) / median(floor), median(ratio));
     }
 
+    if (sendOnly) {
+        setup.server->stop();
+        std::filesystem::remove_all(setup.root);
+        return 0;
+    }
     const std::vector<std::string> statements = fetchedStatements();
     const auto [synchroniser, raw] = alternating([&] { return applyThroughSynchroniser(setup, statements); },
                                                  [&] { return applyRaw(setup, statements); });
