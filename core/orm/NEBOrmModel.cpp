@@ -1336,9 +1336,16 @@ bool NEBOrmModel::prepareUpdateForDelete() {
 
 namespace {
 
-// A statement's text with the values to bind to its parameters (none in literal mode).
+// A statement's text with the values to bind to its parameters (none in literal mode). The text of a kept
+// statement is read from its plan, not copied.
 struct BoundStatement {
-    std::string text;
+    BoundStatement(std::string text, ns::Array values) : builtText(std::move(text)), bindings(std::move(values)) {}
+    BoundStatement(std::shared_ptr<const SavePlan> kept, ns::Array values)
+        : plan(std::move(kept)), bindings(std::move(values)) {}
+    const std::string& text() const { return plan ? plan->text : builtText; }
+
+    std::string builtText;
+    std::shared_ptr<const SavePlan> plan;
     ns::Array bindings;
 };
 
@@ -1447,7 +1454,7 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBO
     std::shared_ptr<const SavePlan> plan = savePlans().find(key);
     if (!plan) return std::nullopt;
     NEBDateFormatterPtr logDateFormatter = log.dateFormatterForColumn("log_date");
-    BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
+    BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
     for (std::size_t k : plan->boundCalls) {
         switch (k) {
             case 0:
@@ -1569,7 +1576,7 @@ std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::stri
     ns::setError(error, ns::Error());
     std::optional<BoundStatement> statement = logInsertStatement(*this, action, StatementMode::literals, error);
     if (!statement) return std::nullopt;
-    return std::move(statement->text);
+    return statement->text();
 }
 
 // ---- NEBOrmModel: saving and deleting --------------------------------------------------------------------------
@@ -1680,7 +1687,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     }
     if (plannable) {
         if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
-            BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
+            BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
             for (std::size_t i : plan->boundCalls)
                 statement.bindings.push_back(
                     StatementValues::boundValue(fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
@@ -1747,7 +1754,7 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
                 update = true;
             } else if (keyText) {
                 BoundStatement exists = storedRowStatement(cls, *this, true);
-                update = c.queryHasRows(exists.text, exists.bindings);
+                update = c.queryHasRows(exists.text(), exists.bindings);
                 giveBackBindings(std::move(exists.bindings));
             }
             if (update)
@@ -1798,13 +1805,13 @@ void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string
         if (!originalRecordDictionaryIfAny() && cls.enableOriginalRecord()) {
             // Read with the class's formatters, so that dates in its own formats compare equal afterwards.
             BoundStatement select = storedRowStatement(cls, *this, false);
-            ns::Array stored = c.query(select.text, select.bindings, nullptr, &cls.dateFormatterDictionary());
+            ns::Array stored = c.query(select.text(), select.bindings, nullptr, &cls.dateFormatterDictionary());
             if (!stored.empty() && stored.front().isDictionary())
                 m_original = std::make_shared<ns::Dictionary>(stored.front().dictionary());
         }
         logRow = boundLogRow(*this, SyncLogUpdate);
     }
-    if (logRow) c.execute(logRow->text, logRow->bindings);
+    if (logRow) c.execute(logRow->text(), logRow->bindings);
     if (c.execute(text, values.bindings()).boolValue()) {
         setSavedKeyText(keyText);
         refreshOriginalRecord();
@@ -1839,7 +1846,8 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     }
     std::shared_ptr<const SavePlan> plan = plannable && anyColumn ? savePlans().find(planKey) : nullptr;
 
-    std::string text;
+    std::string builtText;
+    std::string_view text;  // the plan's text, or the one built here
     ns::Array bindings;
     BoundValueMemo memo;
     if (plan) {
@@ -1867,15 +1875,16 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
             callColumns.push_back(i);
         }
         if (!anyColumn) return;
-        text = values.text([&] {
+        builtText = values.text([&] {
             NEBSqlInsertStatement insert;
             insert.into(cls.table());
             for (const StatementValues::Call& call : values.calls())
                 insert.columnValue(call.column, call.argument(), call.formatter);
             return insert.statement();
         });
+        text = builtText;
         if (plannable)
-            if (std::shared_ptr<const SavePlan> made = planOf(values, text, callColumns))
+            if (std::shared_ptr<const SavePlan> made = planOf(values, builtText, callColumns))
                 savePlans().keep(planKey, std::move(made));
         bindings = values.takeBindings();
     }
@@ -1884,7 +1893,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         if (!addToLog) return;
         std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert, &memo);
         if (!logRow) return;
-        c.execute(logRow->text, logRow->bindings);
+        c.execute(logRow->text(), logRow->bindings);
         giveBackBindings(std::move(logRow->bindings));
     };
     std::int64_t rowId = 0;
@@ -1937,7 +1946,7 @@ void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog)
     if (addToLog) logRow = boundLogRow(*this, SyncLogDelete);
     bool committed = false;
     writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
-        if (logRow) c.execute(logRow->text, logRow->bindings);
+        if (logRow) c.execute(logRow->text(), logRow->bindings);
         c.execute(text, values.bindings());
     });
     setSaved(std::nullopt);
