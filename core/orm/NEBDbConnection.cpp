@@ -367,12 +367,27 @@ std::string syncSuffix(bool synchro) { return synchro ? "[SYNC]" : ""; }
 
 // ---- Bound values ------------------------------------------------------------------------------------------------
 
+// The values to bind, viewed: a list of values, or pointers to values that live elsewhere.
+class ValueList {
+public:
+    ValueList() = default;
+    ValueList(const ns::Array& values) : m_values(&values) {}  // NOLINT: a list of values is a value list
+    ValueList(std::span<const ns::Value* const> pointers) : m_pointers(pointers) {}  // NOLINT: so are pointers
+    std::size_t size() const { return m_values ? m_values->size() : m_pointers.size(); }
+    bool empty() const { return size() == 0; }
+    const ns::Value& operator[](std::size_t i) const { return m_values ? (*m_values)[i] : *m_pointers[i]; }
+
+private:
+    const ns::Array* m_values{nullptr};
+    std::span<const ns::Value* const> m_pointers;
+};
+
 constexpr const char* kBindingsNeedOneStatement = "'Bound values need a text of one statement'";
 
 // Binds the values to the statement's parameters in order (value i to parameter i + 1). Answers the statement
 // error for the first value that cannot be bound, or "" when all were. The statement only views the texts and
 // bytes (SQLITE_STATIC): the values outlive its use, and its bindings are cleared before the call ends.
-std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ns::Array& bindings) {
+std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ValueList& bindings) {
     const int parameters = statement ? sqlite3_bind_parameter_count(statement) : 0;
     if (static_cast<std::size_t>(parameters) != bindings.size())
         return ns::format("'%lu values for %d parameters'", bindings.size(), parameters);
@@ -417,7 +432,7 @@ std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ns::Array& bi
 }
 
 // The log line of a statement: the tag, the text as it stands and, when it has any, its bound values.
-std::string activityLine(std::string_view tag, bool synchro, std::string_view sql, const ns::Array& bindings) {
+std::string activityLine(std::string_view tag, bool synchro, std::string_view sql, const ValueList& bindings) {
     std::string line = std::string(tag) + syncSuffix(synchro) + " " + std::string(sql);
     if (bindings.empty()) return line;
     line += " [BIND] (";
@@ -680,7 +695,7 @@ struct NEBDbConnection::Impl {
 
     // Checks every statement's word of a caller's text against the privileges before running any; then runs them
     // in turn.
-    static ns::Value execute(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ns::Array& bindings,
+    static ns::Value execute(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ValueList& bindings,
                              bool useCache, Origin origin) {
         // A text that ran before as one whole statement is neither split nor read again: its kept entry knows.
         if (useCache && holdsHandle(c)) {
@@ -727,7 +742,7 @@ struct NEBDbConnection::Impl {
     }
 
     // execute() for a kept text of one whole statement: the same checks, in the same order, and the same run.
-    static ns::Value executeKnown(NEBDbConnection& c, GateLock&, std::string_view sql, const ns::Array& bindings,
+    static ns::Value executeKnown(NEBDbConnection& c, GateLock&, std::string_view sql, const ValueList& bindings,
                                   const CachedStatement& known, Origin origin) {
         if (origin == Origin::caller && (c.m_readonly || (c.m_privileges && !c.m_privileges->contains(known.word))))
             fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
@@ -756,7 +771,7 @@ struct NEBDbConnection::Impl {
 
     // The rows of the text's first statement; see query() in the header.
     // With `rowCount`, the rows are only counted into it (nothing is read or built) and the answer is empty.
-    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ns::Array& bindings,
+    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ValueList& bindings,
                            const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters, Origin origin,
                            std::size_t* rowCount = nullptr) {
         if (origin == Origin::caller && c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
@@ -1141,6 +1156,13 @@ void NEBDbConnection::disconnect() {
 ns::Value NEBDbConnection::execute(std::string_view sql) { return execute(sql, ns::Array()); }
 
 ns::Value NEBDbConnection::execute(std::string_view sql, const ns::Array& bindings) {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    return Impl::execute(*this, lock, sql, bindings, true, Impl::Origin::caller);
+}
+
+ns::Value NEBDbConnection::execute(std::string_view sql, std::span<const ns::Value* const> bindings) {
     std::unique_lock<std::mutex> statementLock;
     if (m_mutex) statementLock = std::unique_lock(*m_mutex);
     GateLock lock;

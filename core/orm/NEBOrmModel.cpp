@@ -1343,11 +1343,25 @@ struct BoundStatement {
     BoundStatement(std::shared_ptr<const SavePlan> kept, ns::Array values)
         : plan(std::move(kept)), bindings(std::move(values)) {}
     const std::string& text() const { return plan ? plan->text : builtText; }
+    // Runs it on the connection: with the viewed values when it has them, else with its bindings.
+    ns::Value run(NEBDbConnection& c) const {
+        return viewed ? c.execute(text(), std::span<const ns::Value* const>(views)) : c.execute(text(), bindings);
+    }
 
     std::string builtText;
     std::shared_ptr<const SavePlan> plan;
     ns::Array bindings;
+    // Set: the values to bind are those `views` points to, in order: the record's own fields where they bind as
+    // they stand, else the forms kept in `bindings` (reserved beforehand, so never moved while it fills).
+    bool viewed{false};
+    std::vector<const ns::Value*> views;
 };
+
+// Whether a value binds as another value (a date as its text, a real as the kind its literal reads as) rather
+// than as itself.
+bool bindsAsAnotherValue(const ns::Value& value) {
+    return value.isDate() || value.type() == ns::Value::Type::Real;
+}
 
 // The calls of the change-log row of a new record after its four fixed ones (log_transfer, log_transfer2,
 // log_action, log_date), as logInsertStatement makes them for the record class: the required columns and the key
@@ -1454,7 +1468,10 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBO
     std::shared_ptr<const SavePlan> plan = savePlans().find(key);
     if (!plan) return std::nullopt;
     NEBDateFormatterPtr logDateFormatter = log.dateFormatterForColumn("log_date");
+    // The record's fields are viewed where they stand; what binds as another value is kept in the bindings.
     BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
+    statement.viewed = true;
+    statement.views.reserve(plan->boundCalls.size());
     for (std::size_t k : plan->boundCalls) {
         switch (k) {
             case 0:
@@ -1471,10 +1488,15 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBO
             default: {
                 const LogInsertLayout::Column& column = layout->columns[k - kFixedLogCalls];
                 const ns::Value& value = slotValueOr(model, column.slot);
+                if (!bindsAsAnotherValue(value)) {
+                    statement.views.push_back(&value);
+                    continue;
+                }
                 statement.bindings.push_back(memo ? memo->bound(column.slot, value, column.formatter)
                                                   : StatementValues::boundValue(value, column.formatter));
             }
         }
+        statement.views.push_back(&statement.bindings.back());
     }
     return statement;
 }
@@ -1811,7 +1833,7 @@ void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string
         }
         logRow = boundLogRow(*this, SyncLogUpdate);
     }
-    if (logRow) c.execute(logRow->text(), logRow->bindings);
+    if (logRow) logRow->run(c);
     if (c.execute(text, values.bindings()).boolValue()) {
         setSavedKeyText(keyText);
         refreshOriginalRecord();
@@ -1849,13 +1871,22 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     std::string builtText;
     std::string_view text;  // the plan's text, or the one built here
     ns::Array bindings;
+    // With a plan, the fields are viewed where they stand and only what binds as another value is kept in
+    // `bindings` (reserved beforehand, so never moved while it fills).
+    std::vector<const ns::Value*> views;
     BoundValueMemo memo;
     if (plan) {
         text = plan->text;
         bindings = takeBindings(plan->boundCalls.size());
+        views.reserve(plan->boundCalls.size());
         for (std::size_t i : plan->boundCalls) {
             const ns::Value& value = m_values[slots[i]];
+            if (!bindsAsAnotherValue(value)) {
+                views.push_back(&value);
+                continue;
+            }
             bindings.push_back(StatementValues::boundValue(value, formatters[i]));
+            views.push_back(&bindings.back());
             if (addToLog) memo.keep(slots[i], value, formatters[i], bindings.back());
         }
     } else {
@@ -1893,18 +1924,21 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         if (!addToLog) return;
         std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert, &memo);
         if (!logRow) return;
-        c.execute(logRow->text(), logRow->bindings);
+        logRow->run(c);
         giveBackBindings(std::move(logRow->bindings));
+    };
+    auto writeRow = [&] {
+        return plan ? c.execute(text, std::span<const ns::Value* const>(views)) : c.execute(text, bindings);
     };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
         // The log row must carry the key the database assigns, so the row goes first.
-        rowId = c.execute(text, bindings).integerValue();
+        rowId = writeRow().integerValue();
         if (rowId != 0) setValueForKey(rowId, key.front());
         writeLogRow();
     } else {
         writeLogRow();
-        rowId = c.execute(text, bindings).integerValue();
+        rowId = writeRow().integerValue();
     }
     giveBackBindings(std::move(bindings));
     if (rowId != 0) {
@@ -1946,7 +1980,7 @@ void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog)
     if (addToLog) logRow = boundLogRow(*this, SyncLogDelete);
     bool committed = false;
     writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
-        if (logRow) c.execute(logRow->text(), logRow->bindings);
+        if (logRow) logRow->run(c);
         c.execute(text, values.bindings());
     });
     setSaved(std::nullopt);
