@@ -289,19 +289,23 @@ std::string g_onlyPhase;  // empty: every phase, kRuns times
 // the raw runs alternate. A phase's figure is the median of its rounds; 0 for a phase left out.
 class Rounds {
 public:
-    void add(const char* phase, std::function<double()> run) { m_phases.push_back({phase, std::move(run), {}}); }
+    void add(const char* phase, std::function<double()> run) { m_phases.push_back({phase, std::move(run), {}, {}}); }
 
     void run() {
         const int rounds = g_onlyPhase.empty() ? kRuns : 1;
         for (int round = 0; round < rounds; ++round)
             for (Phase& phase : m_phases)
-                if (g_onlyPhase.empty() || g_onlyPhase == phase.name) phase.samples.push_back(phase.run());
+                if (g_onlyPhase.empty() || g_onlyPhase == phase.name) {
+                    phase.samples.push_back(phase.run());
+                    phase.cpuSamples.push_back(bench::lastCpuSeconds());
+                }
     }
 
-    double median(const char* phase) const {
+    // The median wall time of the phase's runs, or (cpu) of the thread's CPU time in them.
+    double median(const char* phase, bool cpu = false) const {
         for (const Phase& p : m_phases) {
             if (p.name != phase || p.samples.empty()) continue;
-            std::vector<double> sorted = p.samples;
+            std::vector<double> sorted = cpu ? p.cpuSamples : p.samples;
             std::sort(sorted.begin(), sorted.end());
             const std::size_t n = sorted.size();
             return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
@@ -314,6 +318,7 @@ private:
         std::string name;
         std::function<double()> run;
         std::vector<double> samples;
+        std::vector<double> cpuSamples;
     };
     std::vector<Phase> m_phases;
 };
@@ -503,12 +508,20 @@ int main(int argc, char** argv) {
     line("raw prepared select of the same columns", rawLoad, kLoadCount);
     line("load() by key", ormKeyed, kKeyedLoadCount);
     line("raw prepared select by key", rawKeyed, kKeyedLoadCount);
-    std::printf("ratios of the medians (record layer / raw; goals: batched save at most 1.5, loads at most 2):\n");
-    std::printf("  save, transaction per record   %6.2f\n", ratio(ormOwn, rawOwn));
-    std::printf("  save, transaction per 1000     %6.2f   (against the literal texts: %.2f)\n",
-                ratio(ormBatch, rawBatch), ratio(ormBatch, rawLiteralBatch));
-    std::printf("  load, whole table              %6.2f\n", ratio(ormLoad, rawLoad));
-    std::printf("  load, by key                   %6.2f\n", ratio(ormKeyed, rawKeyed));
+    auto cpuRatio = [](const Rounds& rounds, const char* a, const char* b) {
+        return ratio(rounds.median(a, true), rounds.median(b, true));
+    };
+    std::printf(
+        "ratios of the medians (record layer / raw; goals: batched save at most 1.5, loads at most 2), wall time "
+        "and the thread's CPU time:\n");
+    std::printf("  save, transaction per record   %6.2f   (CPU %.2f)\n", ratio(ormOwn, rawOwn),
+                cpuRatio(writes, "own", "raw-own"));
+    std::printf("  save, transaction per 1000     %6.2f   (CPU %.2f; against the literal texts: %.2f)\n",
+                ratio(ormBatch, rawBatch), cpuRatio(writes, "batch", "raw-batch"), ratio(ormBatch, rawLiteralBatch));
+    std::printf("  load, whole table              %6.2f   (CPU %.2f)\n", ratio(ormLoad, rawLoad),
+                cpuRatio(reads, "load", "raw-load"));
+    std::printf("  load, by key                   %6.2f   (CPU %.2f)\n", ratio(ormKeyed, rawKeyed),
+                cpuRatio(reads, "keyed", "raw-keyed"));
 
     holder.closeAllConnections();
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -24,10 +25,27 @@ inline const char*& programName() {
     std::exit(1);
 }
 
+// The CPU time of the calling thread, in seconds: on a loaded machine it moves far less than the wall time.
+inline double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The thread's CPU time during the last secondsOf on this thread.
+inline double& lastCpuSeconds() {
+    thread_local double seconds = 0;
+    return seconds;
+}
+
+// The wall time of the block; its CPU time on this thread is left in lastCpuSeconds().
 inline double secondsOf(const std::function<void()>& block) {
+    const double cpuStart = threadCpuSeconds();
     auto start = std::chrono::steady_clock::now();
     block();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    lastCpuSeconds() = threadCpuSeconds() - cpuStart;
+    return wall;
 }
 
 // An encrypted database file opened with its key; the statements it prepared are finalized with it.

@@ -14,6 +14,7 @@
 //
 // The files live on a memory-backed folder (/dev/shm) when the system has one. The runs of each side alternate with
 // those of its baseline, and each figure is the median of kRuns runs. It is not a test and never fails for time.
+// For profiling, `bench_sync send` runs (a) alone, once (e.g. under valgrind --tool=callgrind).
 #include <httplib.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -286,6 +287,8 @@ struct SendTimes {
     double phase{0};    // the whole send phase
     double service{0};  // of which the service ran the request
     double client() const { return phase - service; }
+    // The CPU time of the thread that ran the phase: the client's own work (the service runs on its own threads).
+    double clientCpu{0};
 };
 
 // The send phase as a pass runs it: reading, building, the request, recording, on the pass's one connection. That
@@ -299,6 +302,7 @@ SendTimes sendPacket(Setup& setup) {
     times.open = secondsOf([&] { synchro->disconnectFromDatabase(synchro->connectToDatabase()); });
     const double busyBefore = devserver::ExecuteService::busySeconds();
     times.phase = secondsOf([&] { synchro->sendingData(); });
+    times.clientCpu = bench::lastCpuSeconds();
     times.service = devserver::ExecuteService::busySeconds() - busyBefore;
     checkPacketSent(setup);
     return times;
@@ -364,6 +368,7 @@ void appendRawStatement(std::string& out, sqlite3_stmt* row) {
 
 struct FloorTimes {
     double total{0};
+    double cpu{0};  // the CPU time of the thread that did the work (the trivial server runs on its own)
     double read{0}, json{0}, post{0}, updates{0};  // read: the rows and their statement texts
 };
 
@@ -398,6 +403,7 @@ FloorTimes rawFloor(Setup& setup, const TrivialServer& trivial) {
         }
         sqlite3_reset(select);
     });
+    t.cpu += bench::lastCpuSeconds();
     if (rows != kPacketRows) die("the raw read found " + std::to_string(rows) + " rows");
     t.updates = secondsOf([&] {
         raw.exec("BEGIN IMMEDIATE;");
@@ -406,12 +412,14 @@ FloorTimes rawFloor(Setup& setup, const TrivialServer& trivial) {
         raw.run(inFlight);
         raw.exec("COMMIT;");
     });
+    t.cpu += bench::lastCpuSeconds();
     std::string body;
     std::string signature;
     t.json = secondsOf([&] {
         body = *ns::JSON::serialize(ns::Value{{"sQuery", ns::Value(statements)}, {"terminal", ns::Value(pda)}});
         signature = ns::hexString(ns::hmacSha256(ns::dataFromString(kHmacKey), ns::dataFromString(body)));
     });
+    t.cpu += bench::lastCpuSeconds();
     t.post = secondsOf([&] {
         ns::URLRequest request(*ns::URL::fromString(trivial.url()));
         request.setHTTPMethod("POST");
@@ -422,6 +430,7 @@ FloorTimes rawFloor(Setup& setup, const TrivialServer& trivial) {
         std::optional<ns::Value> answer = ns::JSON::parse(result.data);
         if (result.error || !answer || !(*answer)["Success"].boolValue()) die("the trivial server did not answer");
     });
+    t.cpu += bench::lastCpuSeconds();
     t.updates += secondsOf([&] {
         const std::string date = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(ns::Date::now());
         raw.exec("BEGIN IMMEDIATE;");
@@ -431,6 +440,7 @@ FloorTimes rawFloor(Setup& setup, const TrivialServer& trivial) {
         raw.run(sent);
         raw.exec("COMMIT;");
     });
+    t.cpu += bench::lastCpuSeconds();
     t.total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (raw.scalar("SELECT count(*) FROM bench_sync_customer_log WHERE log_transfer = 1") != kPacketRows)
         die("the raw floor did not mark the rows");
@@ -543,8 +553,10 @@ double getPass(Setup& setup) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     bench::programName() = "bench_sync";
+    const bool sendOnly = argc > 1 && std::string(argv[1]) == "send";
+    const int sendRuns = sendOnly ? 1 : kRuns;
     Setup setup = makeSetup();
     std::printf("bench_sync: %zu columns per row, files in %s, service at %s\n",
                 BenchSyncCustomer::staticOrmClass().columnsNamesArray().size(), setup.root.c_str(),
@@ -552,9 +564,9 @@ int main() {
 
     {
         TrivialServer trivial;
-        std::vector<double> open, phase, service, client, floor, ratio;
+        std::vector<double> open, phase, service, client, floor, ratio, clientCpu, floorCpu;
         std::vector<FloorTimes> floors;
-        for (int run = 0; run < kRuns; ++run) {
+        for (int run = 0; run < sendRuns; ++run) {
             FloorTimes f = rawFloor(setup, trivial);
             SendTimes times = sendPacket(setup);
             floors.push_back(f);
@@ -563,6 +575,8 @@ int main() {
             phase.push_back(times.phase);
             service.push_back(times.service);
             client.push_back(times.client());
+            clientCpu.push_back(times.clientCpu);
+            floorCpu.push_back(f.cpu);
             ratio.push_back(times.client() / f.total);
         }
         auto part = [&](double FloorTimes::*member) {
@@ -571,7 +585,7 @@ int main() {
             return median(v) * 1e3;
         };
         std::printf("(a) one packet of %d change-log rows through the send phase (medians of %d alternating runs):\n",
-                    kPacketRows, kRuns);
+                    kPacketRows, sendRuns);
         std::printf(
             "    phase %.1f ms = client's share %.1f ms + service's share %.1f ms (the pass's one opening of "
             "the database before it: %.1f ms)\n",
@@ -583,8 +597,17 @@ int main() {
             part(&FloorTimes::updates));
         std::printf("    client's share / raw floor: %.2fx (median of the runs' ratios %.2fx; goal: at most 1.5x)\n",
                     median(client) / median(floor), median(ratio));
+        std::printf(
+            "    in CPU time of the working thread: client %.1f ms / raw floor %.1f ms = %.2fx (the service and the "
+            "trivial server run on threads of their own)\n",
+            median(clientCpu) * 1e3, median(floorCpu) * 1e3, median(clientCpu) / median(floorCpu));
     }
 
+    if (sendOnly) {
+        setup.server->stop();
+        std::filesystem::remove_all(setup.root);
+        return 0;
+    }
     const std::vector<std::string> statements = fetchedStatements();
     const auto [synchroniser, raw] = alternating([&] { return applyThroughSynchroniser(setup, statements); },
                                                  [&] { return applyRaw(setup, statements); });

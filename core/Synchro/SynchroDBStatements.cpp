@@ -2,6 +2,10 @@
 // the rewriting of a statement for the server's dialect.
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "Categories/NSStringAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
@@ -61,6 +65,92 @@ std::string quotedForCall(const ns::Value& value) {
         NSStringAdditions::getCheckedForNullOrEmpty(value), false);
 }
 
+// The insert of a log class's rows as the insert builder writes it, worked out once per class: the columns a row
+// may carry (those the class excludes from the transfer of an insert left out) in the builder's order, the order of
+// their written names, with those names. Class descriptions never change once loaded, so the layout holds for the
+// process. None (the builder's way every time) when two columns would write the same name.
+struct InsertLayout {
+    std::string head;                  // " INSERT INTO <table> "
+    std::vector<std::size_t> columns;  // the class's column positions, in the order the builder receives them
+    std::vector<std::size_t> written;  // for each of them, its place among the written names
+    std::vector<std::string> names;    // the written names, in their written (sorted) order
+};
+
+std::shared_ptr<const InsertLayout> insertLayoutOf(const NEBOrmClass& logClass, const std::string& table) {
+    static auto* mutex = new std::mutex;  // never destroyed: rows may be sent until the process ends
+    static auto* layouts = new std::unordered_map<const NEBOrmClass*, std::shared_ptr<const InsertLayout>>;
+    {
+        std::lock_guard lock(*mutex);
+        if (auto found = layouts->find(&logClass); found != layouts->end()) return found->second;
+    }
+    auto layout = std::make_shared<InsertLayout>();
+    layout->head = " INSERT INTO " + NEBSqlExpression::prepareIdentifier(ns::Value(table)) + " ";
+    const std::vector<std::string>& columns = logClass.columnsNamesArray();
+    const std::vector<ns::Value>& identifiers = logClass.columnIdentifiers();
+    std::map<std::string, std::size_t> byName;  // as the builder orders them
+    bool unique = true;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string& column = columns[i];
+        if (contains(logClass.columnsThatExistInModelButNotInDatabase(), column) ||
+            contains(logClass.columnsThatExistOnlyInLogModel(), column) ||
+            contains(logClass.columnsToExcludeFromLogInsertTransfer(), column))
+            continue;
+        layout->columns.push_back(i);
+        unique = byName.emplace(NEBSqlExpression::prepareIdentifier(identifiers[i]), layout->columns.size() - 1)
+                     .second &&
+                 unique;
+    }
+    std::shared_ptr<const InsertLayout> kept;
+    if (unique) {
+        layout->written.resize(layout->columns.size());
+        for (const auto& [name, position] : byName) {
+            layout->written[position] = layout->names.size();
+            layout->names.push_back(name);
+        }
+        kept = layout;
+    }
+    std::lock_guard lock(*mutex);
+    return layouts->emplace(&logClass, kept).first->second;
+}
+
+// The insert of an inserted row, as NEBSqlInsertStatement writes it from the same calls; nullopt when the row
+// carries no column. Values are written (and refused) in the order the builder would receive them.
+std::optional<std::string> flatInsertOf(const NEBOrmModel& row, const NEBOrmClass& logClass,
+                                        const InsertLayout& layout) {
+    const std::vector<std::size_t>& slots = logClass.columnSlots();
+    const std::vector<const ns::DateFormatter*>& formatters = logClass.columnDateFormatters();
+    std::vector<std::optional<std::string>> values(layout.names.size());
+    bool added = false;
+    for (std::size_t k = 0; k < layout.columns.size(); ++k) {
+        const std::size_t i = layout.columns[k];
+        const ns::Value& value = row.slotValue(slots[i]);
+        // A NULL column is one the change-log row does not carry.
+        if (value.isNull()) continue;
+        const bool nullMarker = value.isString() && value.string() == SyncLogNullColumn;
+        values[layout.written[k]] = NEBSqlExpression::prepareValue(nullMarker ? ns::Value() : value, formatters[i]);
+        added = true;
+    }
+    if (!added) return std::nullopt;
+    std::string out = layout.head;
+    out += '(';
+    std::string list;
+    bool first = true;
+    for (std::size_t w = 0; w < values.size(); ++w) {
+        if (!values[w]) continue;
+        if (!first) {
+            out += ", ";
+            list += ", ";
+        }
+        first = false;
+        out += layout.names[w];
+        list += *values[w];
+    }
+    out += ") VALUES (";
+    out += list;
+    out += ");";
+    return out;
+}
+
 }  // namespace
 
 std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEBOrmModel& row,
@@ -98,6 +188,10 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
         return true;
     };
 
+    // An inserted row is written straight from the class's insert layout, as the builder would write it.
+    std::shared_ptr<const InsertLayout> layout =
+        kind == LogAction::Insert ? insertLayoutOf(logClass, table) : nullptr;
+    std::optional<std::string> flatInsert;
     NEBSqlInsertStatement insert;
     NEBSqlUpdateStatement update;
     NEBSqlDeleteStatement remove;
@@ -117,7 +211,10 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
     // The values, read by slot, with the identifiers and date formatters the class keeps per column: this runs for
     // every row of a packet.
     bool added = false;
-    if (kind != LogAction::Delete) {
+    if (layout) {
+        flatInsert = flatInsertOf(row, logClass, *layout);
+        if (!flatInsert) return std::nullopt;
+    } else if (kind != LogAction::Delete) {
         const std::vector<std::string>& columns = logClass.columnsNamesArray();
         const std::vector<std::size_t>& slots = logClass.columnSlots();
         const std::vector<ns::Value>& identifiers = logClass.columnIdentifiers();
@@ -162,7 +259,7 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
     std::string statement;
     switch (kind) {
         case LogAction::Insert:
-            statement = guard + insert.statement();
+            statement = guard + (flatInsert ? *flatInsert : insert.statement());
             break;
         case LogAction::Update:
             statement = update.statement();

@@ -55,6 +55,16 @@ constexpr const char* kNotOpenMessage = "'The connection is not open'";
 
 // ---- Statement cache ---------------------------------------------------------------------------------------------
 
+// A kept prepared statement, with what the connection learnt of its text when it ran: a text that was one whole
+// statement keeps its statement word, so that running it again needs neither the split nor the word read anew
+// (both depend on the text alone; the privileges they are checked against are the connection's, checked on every
+// run).
+struct CachedStatement {
+    sqlite3_stmt* statement{nullptr};
+    bool whole{false};  // the text is one statement, as the split gives it
+    std::string word;   // its statement word, when whole
+};
+
 // Prepared statements by their text, the most recently used first; beyond the capacity the least recently used
 // one is finalized. The index views the texts held by the entries (list nodes never move), so a lookup copies
 // nothing.
@@ -65,44 +75,46 @@ public:
     StatementList& operator=(const StatementList&) = delete;
     ~StatementList() { clear(); }
 
-    // The statement of the text, now the most recently used; null when absent.
-    sqlite3_stmt* find(std::string_view sql) {
+    // The entry of the text, now the most recently used; null when absent. Valid until the list changes.
+    CachedStatement* find(std::string_view sql) {
         auto found = m_index.find(sql);
         if (found == m_index.end()) return nullptr;
         m_entries.splice(m_entries.begin(), m_entries, found->second);
-        return found->second->second;
+        return &found->second->second;
     }
 
-    // Takes the statement of the text out of the list without finalizing it; null when absent.
-    sqlite3_stmt* take(std::string_view sql) {
+    // Takes the entry of the text out of the list without finalizing its statement; nullopt when absent.
+    std::optional<CachedStatement> take(std::string_view sql) {
         auto found = m_index.find(sql);
-        if (found == m_index.end()) return nullptr;
-        sqlite3_stmt* statement = found->second->second;
+        if (found == m_index.end()) return std::nullopt;
         auto entry = found->second;
+        CachedStatement cached = std::move(entry->second);
         m_index.erase(found);
         m_entries.erase(entry);
-        return statement;
+        return cached;
     }
 
-    void insert(std::string_view sql, sqlite3_stmt* statement) {
-        m_entries.emplace_front(std::string(sql), statement);
+    // Keeps the entry as the most recently used one; answers it.
+    CachedStatement* insert(std::string_view sql, CachedStatement cached) {
+        m_entries.emplace_front(std::string(sql), std::move(cached));
         m_index[m_entries.front().first] = m_entries.begin();
         if (m_entries.size() > m_capacity) {
-            sqlite3_finalize(m_entries.back().second);
+            sqlite3_finalize(m_entries.back().second.statement);
             m_index.erase(m_entries.back().first);
             m_entries.pop_back();
         }
+        return &m_entries.front().second;
     }
 
     // Finalizes every statement.
     void clear() {
-        for (auto& entry : m_entries) sqlite3_finalize(entry.second);
+        for (auto& entry : m_entries) sqlite3_finalize(entry.second.statement);
         m_index.clear();
         m_entries.clear();
     }
 
 private:
-    using Entry = std::pair<std::string, sqlite3_stmt*>;
+    using Entry = std::pair<std::string, CachedStatement>;
     std::size_t m_capacity;
     std::list<Entry> m_entries;
     std::unordered_map<std::string_view, std::list<Entry>::iterator> m_index;
@@ -117,16 +129,17 @@ private:
 // other one-off texts, never the statements that repeat.
 class StatementCache {
 public:
-    sqlite3_stmt* find(std::string_view sql) {
-        if (sqlite3_stmt* statement = m_kept.find(sql)) return statement;
-        sqlite3_stmt* statement = m_trial.take(sql);
-        if (statement) m_kept.insert(sql, statement);
-        return statement;
+    // The entry of the text; null when none. Valid until the cache changes.
+    CachedStatement* find(std::string_view sql) {
+        if (CachedStatement* cached = m_kept.find(sql)) return cached;
+        std::optional<CachedStatement> cached = m_trial.take(sql);
+        return cached ? m_kept.insert(sql, *std::move(cached)) : nullptr;
     }
 
-    // Keeps a newly prepared statement: among the kept ones when it is known to repeat, else on trial.
-    void insert(std::string_view sql, sqlite3_stmt* statement, bool repeats) {
-        (repeats ? m_kept : m_trial).insert(sql, statement);
+    // Keeps a newly prepared statement: among the kept ones when it is known to repeat, else on trial. Answers
+    // its entry.
+    CachedStatement* insert(std::string_view sql, sqlite3_stmt* statement, bool repeats) {
+        return (repeats ? m_kept : m_trial).insert(sql, CachedStatement{statement, false, {}});
     }
 
     // Finalizes every statement; done before the handle closes.
@@ -354,12 +367,27 @@ std::string syncSuffix(bool synchro) { return synchro ? "[SYNC]" : ""; }
 
 // ---- Bound values ------------------------------------------------------------------------------------------------
 
+// The values to bind, viewed: a list of values, or pointers to values that live elsewhere.
+class ValueList {
+public:
+    ValueList() = default;
+    ValueList(const ns::Array& values) : m_values(&values) {}  // NOLINT: a list of values is a value list
+    ValueList(std::span<const ns::Value* const> pointers) : m_pointers(pointers) {}  // NOLINT: so are pointers
+    std::size_t size() const { return m_values ? m_values->size() : m_pointers.size(); }
+    bool empty() const { return size() == 0; }
+    const ns::Value& operator[](std::size_t i) const { return m_values ? (*m_values)[i] : *m_pointers[i]; }
+
+private:
+    const ns::Array* m_values{nullptr};
+    std::span<const ns::Value* const> m_pointers;
+};
+
 constexpr const char* kBindingsNeedOneStatement = "'Bound values need a text of one statement'";
 
 // Binds the values to the statement's parameters in order (value i to parameter i + 1). Answers the statement
 // error for the first value that cannot be bound, or "" when all were. The statement only views the texts and
 // bytes (SQLITE_STATIC): the values outlive its use, and its bindings are cleared before the call ends.
-std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ns::Array& bindings) {
+std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ValueList& bindings) {
     const int parameters = statement ? sqlite3_bind_parameter_count(statement) : 0;
     if (static_cast<std::size_t>(parameters) != bindings.size())
         return ns::format("'%lu values for %d parameters'", bindings.size(), parameters);
@@ -404,7 +432,7 @@ std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ns::Array& bi
 }
 
 // The log line of a statement: the tag, the text as it stands and, when it has any, its bound values.
-std::string activityLine(std::string_view tag, bool synchro, std::string_view sql, const ns::Array& bindings) {
+std::string activityLine(std::string_view tag, bool synchro, std::string_view sql, const ValueList& bindings) {
     std::string line = std::string(tag) + syncSuffix(synchro) + " " + std::string(sql);
     if (bindings.empty()) return line;
     line += " [BIND] (";
@@ -638,12 +666,19 @@ struct NEBDbConnection::Impl {
 
     // The prepared statement of a text: the cached one when the text ran before on this handle. A new one is kept
     // (useCache) as one that repeats or on trial (see StatementCache).
+    // `entry` (optional) receives the statement's cache entry, null when it is not kept.
     static int prepare(const NEBDbConnection& c, std::string_view sql, bool useCache, bool repeats,
-                       sqlite3_stmt** statement) {
+                       sqlite3_stmt** statement, CachedStatement** entry = nullptr) {
         Gate& g = gate();
         requireTurn(c);
-        *statement = useCache ? g.statements.find(sql) : nullptr;
-        if (*statement) return SQLITE_OK;
+        if (entry) *entry = nullptr;
+        CachedStatement* cached = useCache ? g.statements.find(sql) : nullptr;
+        if (cached) {
+            *statement = cached->statement;
+            if (entry) *entry = cached;
+            return SQLITE_OK;
+        }
+        *statement = nullptr;
         int rc = sqlite3_prepare_v2(g.db, sql.data(), static_cast<int>(sql.size()), statement, nullptr);
         ++g.preparedCount;
         if (rc != SQLITE_OK) {
@@ -651,14 +686,22 @@ struct NEBDbConnection::Impl {
             *statement = nullptr;
             return rc;
         }
-        if (useCache && *statement) g.statements.insert(sql, *statement, repeats);
+        if (useCache && *statement) {
+            cached = g.statements.insert(sql, *statement, repeats);
+            if (entry) *entry = cached;
+        }
         return rc;
     }
 
     // Checks every statement's word of a caller's text against the privileges before running any; then runs them
     // in turn.
-    static ns::Value execute(NEBDbConnection& c, GateLock&, std::string_view sql, const ns::Array& bindings,
+    static ns::Value execute(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ValueList& bindings,
                              bool useCache, Origin origin) {
+        // A text that ran before as one whole statement is neither split nor read again: its kept entry knows.
+        if (useCache && holdsHandle(c)) {
+            if (CachedStatement* known = gate().statements.find(sql); known && known->whole)
+                return executeKnown(c, lock, sql, bindings, *known, origin);
+        }
         std::vector<std::string_view> statements = splitStatements(sql);
         std::string firstWord = statementWord(statements.front());
         if (origin == Origin::caller) {
@@ -673,10 +716,16 @@ struct NEBDbConnection::Impl {
         if (c.isLoggingEnabled()) c.logActivity(activityLine("[EXEC]", c.isSynchroConnection(), sql, bindings));
         requireTurn(c);
         Gate& g = gate();
+        const bool whole = statements.size() == 1 && statements.front().size() == sql.size();
         for (std::string_view text : statements) {
             sqlite3_stmt* statement = nullptr;
-            if (prepare(c, text, useCache, bound, &statement) != SQLITE_OK)
+            CachedStatement* entry = nullptr;
+            if (prepare(c, text, useCache, bound, &statement, &entry) != SQLITE_OK)
                 fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+            if (whole && entry && !entry->whole) {
+                entry->word = firstWord;
+                entry->whole = true;
+            }
             StatementUse use(statement, useCache);
             if (bound) {
                 std::string refused = bindValues(g.db, statement, bindings);
@@ -692,9 +741,39 @@ struct NEBDbConnection::Impl {
         return ns::Value(true);
     }
 
+    // execute() for a kept text of one whole statement: the same checks, in the same order, and the same run.
+    static ns::Value executeKnown(NEBDbConnection& c, GateLock&, std::string_view sql, const ValueList& bindings,
+                                  const CachedStatement& known, Origin origin) {
+        if (origin == Origin::caller && (c.m_readonly || (c.m_privileges && !c.m_privileges->contains(known.word))))
+            fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
+        const bool isInsert = known.word == "INSERT";
+        sqlite3_stmt* statement = known.statement;
+        Gate& g = gate();
+        if (c.isLoggingEnabled()) {
+            c.logActivity(activityLine("[EXEC]", c.isSynchroConnection(), sql, bindings));
+            // Whatever logging did, the statement is taken from the cache again.
+            if (prepare(c, sql, true, !bindings.empty(), &statement) != SQLITE_OK)
+                fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+        }
+        requireTurn(c);
+        StatementUse use(statement, true);
+        if (!bindings.empty()) {
+            std::string refused = bindValues(g.db, statement, bindings);
+            if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
+        }
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+        if (isInsert) return ns::Value(static_cast<long long>(sqlite3_last_insert_rowid(g.db)));
+        return ns::Value(true);
+    }
+
     // The rows of the text's first statement; see query() in the header.
-    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ns::Array& bindings,
-                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters, Origin origin) {
+    // With `rowCount`, the rows are only counted into it (nothing is read or built) and the answer is empty.
+    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ValueList& bindings,
+                           const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters, Origin origin,
+                           std::size_t* rowCount = nullptr) {
         if (origin == Origin::caller && c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
             fail(c, kNEBDbErrorNoPrivileges, sql, {}, false);
         if (c.isLoggingEnabled()) c.logActivity(activityLine("[SEL]", c.isSynchroConnection(), sql, bindings));
@@ -718,6 +797,12 @@ struct NEBDbConnection::Impl {
         }
         ns::Array rows;
         if (!statement) return rows;  // an empty text
+        if (rowCount) {
+            int rc;
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) ++*rowCount;
+            if (rc != SQLITE_DONE) fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
+            return rows;
+        }
 
         bool isRecordClass = modelClass && NEBOrmClass::isModel(modelClass);
         bool enableOriginal = isRecordClass && modelClass->enableOriginalRecord();
@@ -1077,6 +1162,13 @@ ns::Value NEBDbConnection::execute(std::string_view sql, const ns::Array& bindin
     return Impl::execute(*this, lock, sql, bindings, true, Impl::Origin::caller);
 }
 
+ns::Value NEBDbConnection::execute(std::string_view sql, std::span<const ns::Value* const> bindings) {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    return Impl::execute(*this, lock, sql, bindings, true, Impl::Origin::caller);
+}
+
 ns::Value NEBDbConnection::beginTransaction() { return execute("BEGIN IMMEDIATE TRANSACTION;"); }
 ns::Value NEBDbConnection::commitTransaction() { return execute("COMMIT TRANSACTION;"); }
 ns::Value NEBDbConnection::rollbackTransaction() { return execute("ROLLBACK TRANSACTION;"); }
@@ -1099,6 +1191,15 @@ ns::Array NEBDbConnection::query(std::string_view sql, const ns::Array& bindings
     if (m_mutex) statementLock = std::unique_lock(*m_mutex);
     GateLock lock;
     return Impl::query(*this, lock, sql, bindings, modelClass, dateFormatterDictionary, Impl::Origin::caller);
+}
+
+bool NEBDbConnection::queryHasRows(std::string_view sql, const ns::Array& bindings) {
+    std::unique_lock<std::mutex> statementLock;
+    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
+    GateLock lock;
+    std::size_t rows = 0;
+    Impl::query(*this, lock, sql, bindings, nullptr, nullptr, Impl::Origin::caller, &rows);
+    return rows > 0;
 }
 
 // ---- Class-level conveniences --------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -111,6 +112,9 @@ public:
     // privileges, logging (followed by the values) and error texts see; a text that repeats reuses its prepared
     // statement.
     ns::Value execute(std::string_view sql, const ns::Array& bindings);
+    // The same with the values viewed where they stand (pointers to them, in parameter order), none copied: for
+    // callers whose values live on (a record's fields) while the statement runs.
+    ns::Value execute(std::string_view sql, std::span<const ns::Value* const> bindings);
     ns::Value beginTransaction();     // "BEGIN IMMEDIATE TRANSACTION;"
     ns::Value commitTransaction();    // "COMMIT TRANSACTION;"
     ns::Value rollbackTransaction();  // "ROLLBACK TRANSACTION;"
@@ -136,6 +140,9 @@ public:
             if (auto m = row.objectAs<T>()) out.push_back(std::move(m));
         return out;
     }
+    // Whether the first statement of the text answers any row, its values bound as query() binds them: the same
+    // checks, logging and failures as query(sql, bindings, ...), without reading the rows.
+    bool queryHasRows(std::string_view sql, const ns::Array& bindings);
 
     // ---- Class-level conveniences on a connection from the holder (returned afterwards, also on a raise) ----
     // NO for a blank statement; else executeStatementsFromArray with the one statement.

@@ -1,6 +1,7 @@
 #include "orm/NEBOrmModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <mutex>
@@ -510,7 +511,7 @@ ns::Value NEBOrmModel::valueForKey(std::string_view key) const {
     int slot = m_class->slotOf(key);
     if (slot >= 0) return m_values[static_cast<std::size_t>(slot)];
     if (key == kKeyIsNew) return ns::Value(m_isNew);
-    if (key == kKeySaved) return m_saved ? ns::Value(*m_saved) : ns::Value();
+    if (key == kKeySaved) return saved() ? ns::Value(*saved()) : ns::Value();
     if (key == kKeyPrimaryKeyString) return ns::Value(primaryKeyString());
     if (key == kKeyHashCode) {
         std::optional<std::string> digest = hashCode();
@@ -531,7 +532,7 @@ void NEBOrmModel::setValueForKey(const ns::Value& value, std::string_view key) {
     } else if (key == kKeyIsNew) {
         m_isNew = value.boolValue();
     } else if (key == kKeySaved) {
-        m_saved = value.isNull() ? std::nullopt : std::optional<std::string>(value.stringValue());
+        setSaved(value.isNull() ? std::nullopt : std::optional<std::string>(value.stringValue()));
     } else if (key == kKeyOriginalRecord) {
         setOriginalRecordDictionary(value.isDictionary() ? std::make_shared<ns::Dictionary>(value.dictionary())
                                                          : nullptr);
@@ -577,14 +578,38 @@ bool NEBOrmModel::isEqualNebOrmModel(const ns::Object* other) const {
 std::size_t NEBOrmModel::hash() const { return 0x4e45424fU; }
 
 std::optional<std::string> NEBOrmModel::hashCode() const {
+    std::optional<std::string> text = keyDigestText();
+    if (!text) return std::nullopt;
+    return ns::hexString(ns::sha512(*text));
+}
+
+std::optional<std::string> NEBOrmModel::keyDigestText() const {
     std::string text;
     for (const std::string& column : m_class->primaryKey()) {
         ns::Value value = valueForKey(column);
         if (value.isNull()) continue;
-        text += column + "=" + value.stringValue();
+        text += column;
+        text += '=';
+        text += value.stringValue();
     }
     if (text.empty()) return std::nullopt;
-    return ns::hexString(ns::sha512(text));
+    return text;
+}
+
+const std::optional<std::string>& NEBOrmModel::saved() const {
+    if (m_savedKeyText && !m_saved) m_saved = ns::hexString(ns::sha512(*m_savedKeyText));
+    return m_saved;
+}
+
+bool NEBOrmModel::isSavedKey(const std::string& keyText) const {
+    // Equal texts have equal digests; a digest set from outside is compared as a digest.
+    if (m_savedKeyText) return *m_savedKeyText == keyText;
+    return m_saved && *m_saved == ns::hexString(ns::sha512(keyText));
+}
+
+void NEBOrmModel::setSavedKeyText(std::optional<std::string> keyText) {
+    m_saved.reset();
+    m_savedKeyText = std::move(keyText);
 }
 
 std::string NEBOrmModel::primaryKeyString() const {
@@ -1231,7 +1256,7 @@ void NEBOrmModel::load() {
     if (!found) throw NEBOrmException(kNoRecordsFound);
 
     copyFromModel(found.get());
-    m_saved = hashCode();
+    setSavedKeyText(keyDigestText());
     if (auto d = delegate()) d->modelDidFinishLoadingRecord(*this);
 }
 
@@ -1312,11 +1337,32 @@ bool NEBOrmModel::prepareUpdateForDelete() {
 
 namespace {
 
-// A statement's text with the values to bind to its parameters (none in literal mode).
+// A statement's text with the values to bind to its parameters (none in literal mode). The text of a kept
+// statement is read from its plan, not copied.
 struct BoundStatement {
-    std::string text;
+    BoundStatement(std::string text, ns::Array values) : builtText(std::move(text)), bindings(std::move(values)) {}
+    BoundStatement(std::shared_ptr<const SavePlan> kept, ns::Array values)
+        : plan(std::move(kept)), bindings(std::move(values)) {}
+    const std::string& text() const { return plan ? plan->text : builtText; }
+    // Runs it on the connection: with the viewed values when it has them, else with its bindings.
+    ns::Value run(NEBDbConnection& c) const {
+        return viewed ? c.execute(text(), std::span<const ns::Value* const>(views)) : c.execute(text(), bindings);
+    }
+
+    std::string builtText;
+    std::shared_ptr<const SavePlan> plan;
     ns::Array bindings;
+    // Set: the values to bind are those `views` points to, in order: the record's own fields where they bind as
+    // they stand, else the forms kept in `bindings` (reserved beforehand, so never moved while it fills).
+    bool viewed{false};
+    std::vector<const ns::Value*> views;
 };
+
+// Whether a value binds as another value (a date as its text, a real as the kind its literal reads as) rather
+// than as itself.
+bool bindsAsAnotherValue(const ns::Value& value) {
+    return value.isDate() || value.type() == ns::Value::Type::Real;
+}
 
 // The calls of the change-log row of a new record after its four fixed ones (log_transfer, log_transfer2,
 // log_action, log_date), as logInsertStatement makes them for the record class: the required columns and the key
@@ -1362,11 +1408,50 @@ const ns::Value& slotValueOr(const NEBOrmModel& record, int slot) {
     return slot >= 0 ? record.slotValue(static_cast<std::size_t>(slot)) : kNil;
 }
 
+// The dates and reals a save already bound for its row, by the record's slot: the change-log row binds the same
+// values, and each costs a formatting. A value is taken from here only when the slot still holds the same date or
+// real and the log's column writes it with the same formatter; anything else is bound anew.
+class BoundValueMemo {
+public:
+    void keep(std::size_t slot, const ns::Value& value, const ns::DateFormatter* formatter, const ns::Value& bound) {
+        if (value.isDate() || value.type() == ns::Value::Type::Real)
+            m_entries.push_back(Entry{slot, value.type(), sourceOf(value), formatter, bound});
+    }
+
+    // What the value of the slot binds as with the formatter, from the memo when it can be.
+    ns::Value bound(int slot, const ns::Value& value, const ns::DateFormatter* formatter) const {
+        if (slot >= 0 && (value.isDate() || value.type() == ns::Value::Type::Real)) {
+            const std::uint64_t source = sourceOf(value);
+            for (const Entry& entry : m_entries)
+                if (entry.slot == static_cast<std::size_t>(slot) && entry.type == value.type() &&
+                    entry.formatter == formatter && entry.source == source)
+                    return entry.bound;
+        }
+        return StatementValues::boundValue(value, formatter);
+    }
+
+private:
+    // The bits of the date's seconds or of the real: what the bound text is made of.
+    static std::uint64_t sourceOf(const ns::Value& value) {
+        return std::bit_cast<std::uint64_t>(value.isDate() ? value.dateValue().timeIntervalSince1970()
+                                                           : value.doubleValue());
+    }
+    struct Entry {
+        std::size_t slot;
+        ns::Value::Type type;
+        std::uint64_t source;
+        const ns::DateFormatter* formatter;
+        ns::Value bound;
+    };
+    std::vector<Entry> m_entries;
+};
+
 // The kept change-log row of a new record, when its class and column set have one; nullopt otherwise (also for a
 // value the builder writes itself).
 std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBOrmClass& record, const NEBOrmClass& log,
                                             std::string_view action, PlanKey& key,
-                                            std::shared_ptr<const LogInsertLayout>& layout) {
+                                            std::shared_ptr<const LogInsertLayout>& layout,
+                                            const BoundValueMemo* memo) {
     layout = logInsertLayout(record, log);
     const std::size_t calls = kFixedLogCalls + layout->columns.size();
     if (calls > CallStates::kMaxCalls) return std::nullopt;
@@ -1384,7 +1469,10 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBO
     std::shared_ptr<const SavePlan> plan = savePlans().find(key);
     if (!plan) return std::nullopt;
     NEBDateFormatterPtr logDateFormatter = log.dateFormatterForColumn("log_date");
-    BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
+    // The record's fields are viewed where they stand; what binds as another value is kept in the bindings.
+    BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
+    statement.viewed = true;
+    statement.views.reserve(plan->boundCalls.size());
     for (std::size_t k : plan->boundCalls) {
         switch (k) {
             case 0:
@@ -1400,17 +1488,23 @@ std::optional<BoundStatement> keptLogInsert(const NEBOrmModel& model, const NEBO
                 break;
             default: {
                 const LogInsertLayout::Column& column = layout->columns[k - kFixedLogCalls];
-                statement.bindings.push_back(
-                    StatementValues::boundValue(slotValueOr(model, column.slot), column.formatter));
+                const ns::Value& value = slotValueOr(model, column.slot);
+                if (!bindsAsAnotherValue(value)) {
+                    statement.views.push_back(&value);
+                    continue;
+                }
+                statement.bindings.push_back(memo ? memo->bound(column.slot, value, column.formatter)
+                                                  : StatementValues::boundValue(value, column.formatter));
             }
         }
+        statement.views.push_back(&statement.bindings.back());
     }
     return statement;
 }
 
 // The change-log row of the record for an action, in either mode (see getLogInsertStatementForAction).
 std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::string_view action, StatementMode mode,
-                                                 ns::Error* error) {
+                                                 ns::Error* error, const BoundValueMemo* memo = nullptr) {
     if (action.empty()) action = SyncLogInsert;
     const NEBOrmClass& record = model.ormClass();
     const NEBOrmClass* log = record.logModelClass();
@@ -1429,7 +1523,7 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
     std::shared_ptr<const LogInsertLayout> layout;
     const bool plannable = mode == StatementMode::parameters && isInsert;
     if (plannable) {
-        if (std::optional<BoundStatement> kept = keptLogInsert(model, record, *log, action, planKey, layout))
+        if (std::optional<BoundStatement> kept = keptLogInsert(model, record, *log, action, planKey, layout, memo))
             return kept;
     }
 
@@ -1505,13 +1599,14 @@ std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::stri
     ns::setError(error, ns::Error());
     std::optional<BoundStatement> statement = logInsertStatement(*this, action, StatementMode::literals, error);
     if (!statement) return std::nullopt;
-    return std::move(statement->text);
+    return statement->text();
 }
 
 // ---- NEBOrmModel: saving and deleting --------------------------------------------------------------------------
 
 struct NEBOrmModel::State {
     std::optional<std::string> saved;
+    std::optional<std::string> savedKeyText;
     bool isNew{true};
     NEBSnapshot original;
     std::optional<ns::Dictionary> originalContents;  // the snapshot is refreshed in place: keep what it held
@@ -1522,6 +1617,7 @@ struct NEBOrmModel::State {
 NEBOrmModel::State NEBOrmModel::captureState() const {
     State state;
     state.saved = m_saved;
+    state.savedKeyText = m_savedKeyText;
     state.isNew = m_isNew;
     buildPendingSnapshot();
     state.original = m_original;
@@ -1533,6 +1629,7 @@ NEBOrmModel::State NEBOrmModel::captureState() const {
 
 void NEBOrmModel::restoreState(const State& state) {
     m_saved = state.saved;
+    m_savedKeyText = state.savedKeyText;
     m_isNew = state.isNew;
     setOriginalRecordDictionary(state.original);
     if (m_original && state.originalContents) *m_original = *state.originalContents;
@@ -1613,7 +1710,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     }
     if (plannable) {
         if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
-            BoundStatement statement{plan->text, takeBindings(plan->boundCalls.size())};
+            BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
             for (std::size_t i : plan->boundCalls)
                 statement.bindings.push_back(
                     StatementValues::boundValue(fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
@@ -1643,9 +1740,10 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
 
 // The change-log row of the record for an action with bound values; nullopt when there is none. Raises
 // NEBOrmException for the log's error.
-std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char* action) {
+std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char* action,
+                                         const BoundValueMemo* memo = nullptr) {
     ns::Error error;
-    std::optional<BoundStatement> logRow = logInsertStatement(record, action, StatementMode::parameters, &error);
+    std::optional<BoundStatement> logRow = logInsertStatement(record, action, StatementMode::parameters, &error, memo);
     if (error.isSet()) throw NEBOrmException(error.domain);
     return logRow;
 }
@@ -1674,20 +1772,21 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     bool committed = false;
     try {
         writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
-            std::optional<std::string> digest = hashCode();
+            // The key's text stands for its digest: equal texts, equal digests.
+            std::optional<std::string> keyText = keyDigestText();
             // Whether the record is new plays no part: the key decides.
             bool update = false;
-            if (digest && digest == m_saved) {
+            if (keyText && isSavedKey(*keyText)) {
                 update = true;
-            } else if (digest) {
+            } else if (keyText) {
                 BoundStatement exists = storedRowStatement(cls, *this, true);
-                update = !c.query(exists.text, exists.bindings, nullptr, nullptr).empty();
+                update = c.queryHasRows(exists.text(), exists.bindings);
                 giveBackBindings(std::move(exists.bindings));
             }
             if (update)
-                updateRow(c, addToLog, *digest);
+                updateRow(c, addToLog, *keyText);
             else
-                insertRow(c, addToLog, digest);
+                insertRow(c, addToLog, keyText);
         });
     } catch (...) {
         if (!committed) restoreState(before);  // what was committed stays, as the record says
@@ -1696,7 +1795,7 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
     if (auto d = delegate()) d->modelDidFinishSavingRecord(*this);
 }
 
-void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string& digest) {
+void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string& keyText) {
     const NEBOrmClass& cls = *m_class;
     const std::vector<std::string>& key = cls.primaryKey();
     StatementValues values(StatementMode::parameters, "UPDATE|" + cls.table(), cls.columnsNamesArray().size());
@@ -1732,23 +1831,23 @@ void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string
         if (!originalRecordDictionaryIfAny() && cls.enableOriginalRecord()) {
             // Read with the class's formatters, so that dates in its own formats compare equal afterwards.
             BoundStatement select = storedRowStatement(cls, *this, false);
-            ns::Array stored = c.query(select.text, select.bindings, nullptr, &cls.dateFormatterDictionary());
+            ns::Array stored = c.query(select.text(), select.bindings, nullptr, &cls.dateFormatterDictionary());
             if (!stored.empty() && stored.front().isDictionary())
                 m_original = std::make_shared<ns::Dictionary>(stored.front().dictionary());
         }
         logRow = boundLogRow(*this, SyncLogUpdate);
     }
-    if (logRow) c.execute(logRow->text, logRow->bindings);
+    if (logRow) logRow->run(c);
     if (c.execute(text, values.bindings()).boolValue()) {
-        m_saved = digest;
+        setSavedKeyText(keyText);
         refreshOriginalRecord();
     }
 }
 
-void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::optional<std::string>& digest) {
+void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::optional<std::string>& keyText) {
     const NEBOrmClass& cls = *m_class;
     const std::vector<std::string>& key = cls.primaryKey();
-    const bool keyFromDatabase = !digest && cls.isAutoIncremented();
+    const bool keyFromDatabase = !keyText && cls.isAutoIncremented();
     const std::vector<std::string>& columns = cls.columnsNamesArray();
     const std::vector<std::size_t>& slots = cls.columnSlots();
     const std::vector<const ns::DateFormatter*>& formatters = cls.columnDateFormatters();
@@ -1773,13 +1872,27 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     }
     std::shared_ptr<const SavePlan> plan = plannable && anyColumn ? savePlans().find(planKey) : nullptr;
 
-    std::string text;
+    std::string builtText;
+    std::string_view text;  // the plan's text, or the one built here
     ns::Array bindings;
+    // With a plan, the fields are viewed where they stand and only what binds as another value is kept in
+    // `bindings` (reserved beforehand, so never moved while it fills).
+    std::vector<const ns::Value*> views;
+    BoundValueMemo memo;
     if (plan) {
         text = plan->text;
         bindings = takeBindings(plan->boundCalls.size());
-        for (std::size_t i : plan->boundCalls)
-            bindings.push_back(StatementValues::boundValue(m_values[slots[i]], formatters[i]));
+        views.reserve(plan->boundCalls.size());
+        for (std::size_t i : plan->boundCalls) {
+            const ns::Value& value = m_values[slots[i]];
+            if (!bindsAsAnotherValue(value)) {
+                views.push_back(&value);
+                continue;
+            }
+            bindings.push_back(StatementValues::boundValue(value, formatters[i]));
+            views.push_back(&bindings.back());
+            if (addToLog) memo.keep(slots[i], value, formatters[i], bindings.back());
+        }
     } else {
         StatementValues values(StatementMode::parameters, "INSERT|" + cls.table(), columns.size());
         std::vector<std::size_t> callColumns;
@@ -1797,40 +1910,44 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
             callColumns.push_back(i);
         }
         if (!anyColumn) return;
-        text = values.text([&] {
+        builtText = values.text([&] {
             NEBSqlInsertStatement insert;
             insert.into(cls.table());
             for (const StatementValues::Call& call : values.calls())
                 insert.columnValue(call.column, call.argument(), call.formatter);
             return insert.statement();
         });
+        text = builtText;
         if (plannable)
-            if (std::shared_ptr<const SavePlan> made = planOf(values, text, callColumns))
+            if (std::shared_ptr<const SavePlan> made = planOf(values, builtText, callColumns))
                 savePlans().keep(planKey, std::move(made));
         bindings = values.takeBindings();
     }
 
     auto writeLogRow = [&] {
         if (!addToLog) return;
-        std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert);
+        std::optional<BoundStatement> logRow = boundLogRow(*this, SyncLogInsert, &memo);
         if (!logRow) return;
-        c.execute(logRow->text, logRow->bindings);
+        logRow->run(c);
         giveBackBindings(std::move(logRow->bindings));
+    };
+    auto writeRow = [&] {
+        return plan ? c.execute(text, std::span<const ns::Value* const>(views)) : c.execute(text, bindings);
     };
     std::int64_t rowId = 0;
     if (keyFromDatabase) {
         // The log row must carry the key the database assigns, so the row goes first.
-        rowId = c.execute(text, bindings).integerValue();
+        rowId = writeRow().integerValue();
         if (rowId != 0) setValueForKey(rowId, key.front());
         writeLogRow();
     } else {
         writeLogRow();
-        rowId = c.execute(text, bindings).integerValue();
+        rowId = writeRow().integerValue();
     }
     giveBackBindings(std::move(bindings));
     if (rowId != 0) {
         // The key changed only when the database assigned it.
-        m_saved = keyFromDatabase || !digest ? hashCode() : digest;
+        setSavedKeyText(keyFromDatabase || !keyText ? keyDigestText() : keyText);
         m_isNew = false;
         // A class that keeps a snapshot and has none starts one with the columns just written; it is built when
         // first needed (a class that keeps the previous snapshot too takes both now).
@@ -1867,10 +1984,10 @@ void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog)
     if (addToLog) logRow = boundLogRow(*this, SyncLogDelete);
     bool committed = false;
     writeOnConnection(connection, committed, [&](NEBDbConnection& c) {
-        if (logRow) c.execute(logRow->text, logRow->bindings);
+        if (logRow) logRow->run(c);
         c.execute(text, values.bindings());
     });
-    m_saved.reset();
+    setSaved(std::nullopt);
     if (auto d = delegate()) d->modelDidFinishDeletingRecord(*this);
 }
 

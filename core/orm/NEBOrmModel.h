@@ -339,8 +339,11 @@ public:
     void setDelegate(const std::shared_ptr<NEBOrmModelDelegate>& delegate) { m_delegate = delegate; }
     // The key digest as of the last successful load, insert or update; none in a new, read or copied record, and
     // after a delete.
-    const std::optional<std::string>& saved() const { return m_saved; }
-    void setSaved(std::optional<std::string> digest) { m_saved = std::move(digest); }
+    const std::optional<std::string>& saved() const;
+    void setSaved(std::optional<std::string> digest) {
+        m_saved = std::move(digest);
+        m_savedKeyText.reset();
+    }
     bool isNew() const { return m_isNew; }
     void setIsNew(bool isNew) { m_isNew = isNew; }
     // The original-record snapshot (column -> value as last read or written). When there is none and the class
@@ -494,13 +497,22 @@ private:
     }
     void buildSnapshotFromValues() const;
     void fillSnapshotWithColumns(ns::Dictionary& snapshot) const;
-    void insertRow(NEBDbConnection& connection, bool addToLog, const std::optional<std::string>& digest);
-    void updateRow(NEBDbConnection& connection, bool addToLog, const std::string& digest);
+    // The text hashCode() digests; none when no key column is set.
+    std::optional<std::string> keyDigestText() const;
+    // Whether the key text is that of the last save (as comparing their digests would tell).
+    bool isSavedKey(const std::string& keyText) const;
+    // Remembers the key text as saved; its digest is taken when saved() is first read.
+    void setSavedKeyText(std::optional<std::string> keyText);
+    void insertRow(NEBDbConnection& connection, bool addToLog, const std::optional<std::string>& keyText);
+    void updateRow(NEBDbConnection& connection, bool addToLog, const std::string& keyText);
 
     const NEBOrmClass* m_class;
     std::vector<ns::Value> m_values;
     std::weak_ptr<NEBOrmModelDelegate> m_delegate;
-    std::optional<std::string> m_saved;
+    // The key digest as of the last save. A save keeps the key's text (m_savedKeyText) and leaves the digest to be
+    // taken when saved() is first read: most records saved are never asked for it, and a save compares texts.
+    mutable std::optional<std::string> m_saved;
+    std::optional<std::string> m_savedKeyText;  // set: m_saved is its digest, or none yet while not taken
     bool m_isNew{true};
     // The snapshot, or what it is to be built from when first needed: every field that holds a value (a record
     // just read, see setOriginalRecordToCurrentValues) or the columns (a record just inserted, as

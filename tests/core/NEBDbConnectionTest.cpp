@@ -201,6 +201,27 @@ TEST_F(NEBDbConnectionTest, PrivilegesAreCheckedForEveryStatementBeforeAnyRuns) 
     EXPECT_EQ(delegate->errors().back().code, kNEBDbErrorNoPrivileges);
 }
 
+TEST_F(NEBDbConnectionTest, ATextThatRanBeforeIsCheckedAgainstEachConnectionsPrivileges) {
+    // What a connection keeps of a text it ran (its statement and word) must not carry another connection's
+    // verdict: the same texts, run twice on an unlimited connection, are judged again on a limited one.
+    const std::string update = "UPDATE t SET name = 'x' WHERE id = 0";
+    const std::string insert = "INSERT INTO t (name) VALUES ('again')";
+    auto unlimited = NEBDbConnection::initWithDataSource(kMain);
+    for (int i = 0; i < 2; ++i) {
+        unlimited->execute(update);
+        EXPECT_EQ(unlimited->execute(insert).integerValue(), 3 + i);  // the new row id, also when kept
+    }
+    unlimited->close();
+    auto limited = NEBDbConnection::initWithDataSource("select_only");  // SELECT, PRAGMA, INSERT
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reasonOf([&] { limited->execute(update); }), kText7);
+        EXPECT_EQ(limited->execute(insert).integerValue(), 5 + i);
+    }
+    limited->close();
+    EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t WHERE name = 'again'"), 4);
+}
+
 TEST_F(NEBDbConnectionTest, ReadOnlyDataSourceRefusesEveryExecuteButQueries) {
     dbtest::createDatabase(bundle + "/ReadOnly.sqlite", "", "CREATE TABLE r (x INTEGER); INSERT INTO r VALUES (5);");
     auto connection = NEBDbConnection::initWithDataSource("readonly");
