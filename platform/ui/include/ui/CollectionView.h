@@ -14,6 +14,7 @@
 
 #include "ns/IndexPath.h"
 #include "ui/ScrollView.h"
+#include "ui/detail/CellPlacements.h"
 
 namespace ui {
 
@@ -39,13 +40,7 @@ public:
     static const ns::Class& staticClass();
 
 private:
-    struct Placed {
-        std::weak_ptr<CollectionViewCell> cell;
-        ns::IndexPath indexPath;
-    };
-    // Drops entries whose cell died or left the list.
-    void prune() const;
-    mutable std::vector<Placed> m_cells;
+    mutable detail::CellPlacements<CollectionViewCell> m_cells;
 };
 
 }  // namespace ui
