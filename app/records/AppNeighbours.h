@@ -68,6 +68,9 @@ public:
         std::string language;
     };
     virtual std::optional<StoreDefaults> storeDefaults(const std::string& /*store*/) { return std::nullopt; }
+    // The criteria parameter of a user (which search criteria the user sees); nullopt when the user is unknown or
+    // has none.
+    virtual std::optional<std::string> iuserCriteriaParam(const std::string& /*iuser*/) { return std::nullopt; }
     // The first title code of the current store; empty when none.
     virtual std::string firstTitleCodeForCurrentStore() { return {}; }
     // The caption of a translation key in the selected language; the key itself when it has none.

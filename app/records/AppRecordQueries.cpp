@@ -14,3 +14,23 @@ std::optional<ns::Date> AppRecordQueries::lastDbupddateForCustomer(const NEBOrmC
     if (!date.isDate()) return std::nullopt;
     return date.dateValue();
 }
+
+std::shared_ptr<NEBOrmModel> AppRecordQueries::singleForCodeInLanguage(const NEBOrmClass& cls,
+                                                                      const std::string& column,
+                                                                      const std::string& code,
+                                                                      const std::string& language) {
+    if (code.empty() || language.empty()) return nullptr;
+    auto select = NEBOrmSelectStatement::initWithModel(&cls, language);
+    select->whereOperatorValue(ns::Value(column), "=", ns::Value(code));
+    auto rows = select->query();
+    return rows.size() == 1 ? rows.front() : nullptr;
+}
+
+std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> AppRecordQueries::recordsForCodes(
+    const NEBOrmClass& cls, const std::string& column, const std::vector<std::string>& codes,
+    const std::optional<std::string>& language) {
+    if (codes.empty() || (language && language->empty())) return std::nullopt;
+    auto select = NEBOrmSelectStatement::initWithModel(&cls, language.value_or(std::string()));
+    select->whereOperatorValue(ns::Value(column), "IN", ns::Value(ns::Array(codes.begin(), codes.end())));
+    return select->query();
+}

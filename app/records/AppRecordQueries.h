@@ -10,9 +10,11 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ns/Date.h"
 #include "orm/NEBOrmModel.h"
@@ -32,6 +34,36 @@ public:
         }
         return record;
     }
+
+    // The one record of the class whose `column` equals the code, descriptions in the language; null without a
+    // query for an empty code or language, and null when no row or several rows match. Raises the connection's
+    // exceptions.
+    static std::shared_ptr<NEBOrmModel> singleForCodeInLanguage(const NEBOrmClass& cls, const std::string& column,
+                                                                const std::string& code, const std::string& language);
+    template <class T>
+    static std::shared_ptr<T> singleForCodeInLanguage(const std::string& column, const std::string& code,
+                                                      const std::string& language) {
+        return std::dynamic_pointer_cast<T>(singleForCodeInLanguage(T::staticOrmClass(), column, code, language));
+    }
+    // The records of the class whose `column` is one of the codes, keyed by their "code"; nullopt without a query
+    // for an empty list or (when `language` is given) an empty language. No language given: no language join.
+    template <class T>
+    static std::optional<std::map<std::string, std::shared_ptr<T>>> keyedByCodeForCodes(
+        const std::string& column, const std::vector<std::string>& codes, const std::optional<std::string>& language) {
+        std::optional<std::map<std::string, std::shared_ptr<T>>> out;
+        auto rows = recordsForCodes(T::staticOrmClass(), column, codes, language);
+        if (!rows) return out;
+        out.emplace();
+        for (auto& row : *rows)
+            if (auto record = std::dynamic_pointer_cast<T>(row)) {
+                const ns::Value& code = record->code();
+                (*out)[code.isNull() ? std::string() : code.stringValue()] = record;
+            }
+        return out;
+    }
+    static std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> recordsForCodes(
+        const NEBOrmClass& cls, const std::string& column, const std::vector<std::string>& codes,
+        const std::optional<std::string>& language);
 
     // The newest dbupddate of the class's rows whose "customer" is the code; nullopt when none has one.
     static std::optional<ns::Date> lastDbupddateForCustomer(const NEBOrmClass& cls, const std::string& customer);

@@ -39,6 +39,7 @@ public:
     std::map<std::string, StoreDefaults> stores;
     std::string firstTitle;
     std::map<std::string, std::string> captions;
+    std::map<std::string, std::string> criteriaParams;
 
     std::vector<std::string> iuserClubCodes(const std::string& iuser) override {
         auto found = clubCodes.find(iuser);
@@ -51,6 +52,10 @@ public:
     std::optional<StoreDefaults> storeDefaults(const std::string& store) override {
         auto found = stores.find(store);
         return found == stores.end() ? std::nullopt : std::optional<StoreDefaults>(found->second);
+    }
+    std::optional<std::string> iuserCriteriaParam(const std::string& iuser) override {
+        auto found = criteriaParams.find(iuser);
+        return found == criteriaParams.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
     std::string firstTitleCodeForCurrentStore() override { return firstTitle; }
     std::string translate(const std::string& key) override {

@@ -1,6 +1,7 @@
 #include "ServerProcedures.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
@@ -42,12 +43,29 @@ ns::Array tableStatements(CentralDatabase& database, const TableShape& shape, st
     return out;
 }
 
+// A report field: its number, the separator, the value as text.
+std::string reportField(const char* number, const ns::Value& value) {
+    std::string text;
+    if (value.isInteger()) {
+        text = std::to_string(value.integerValue());
+    } else if (value.isReal()) {
+        // Always a "." decimal point, whatever the locale of the process.
+        char buffer[64];
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value.doubleValue());
+        text = ec == std::errc() ? std::string(buffer, end) : std::string();
+    } else {
+        text = value.stringValue();
+    }
+    return std::string(number) + "[:]" + text;
+}
+
 }  // namespace
 
 void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::vector<std::string>& extraNames) {
     registry.addFamily("spc_", "_synchronization", &ServerProcedures::synchronization);
     for (const char* name : {"spc_orvan_loyal_multi", "spc_orvan_calc_item_balance", kNoopProcedure})
         registry.add(name, &noRows);
+    registry.add(kCustomerTermTraceReport, &customerTermTraceReport);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -71,6 +89,52 @@ ns::Array ServerProcedures::synchronization(CentralDatabase& database, const Pro
          ns::Value(static_cast<long long>(maxLine))});
     ns::Array out;
     for (const auto& r : result.rows) out.push_back(row(r[1], r[0].integerValue(), r[2]));
+    return out;
+}
+
+ns::Array ServerProcedures::customerTermTraceReport(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& customer = call.argument("customer");
+    if (!customer.isString() || customer.string().empty()) return {};
+    // Field numbers of the report, in the order the fields are written; the variable codes come from the
+    // parameterisation the change was made under.
+    static const std::vector<std::pair<const char*, const char*>> fields{
+        {"1", "t.store"},
+        {"2", "substr(t.curdate, 1, 19)"},
+        {"3", "t.iuser"},
+        {"4", "t.term_param"},
+        {"5", "t.term"},
+        {"6", "t.term_loyalty_policy"},
+        {"7", "t.term_policy"},
+        {"8", "t.communication_param"},
+        {"9", "t.communication_preferred"},
+        {"10", "t.accepted_loyalty"},
+        {"11", "t.accepted_term"},
+        {"12", "t.accepted_sign"},
+        {"13", "t.updated_columns"},
+        {"14", "t.accepted_variable1"},
+        {"15", "t.accepted_variable2"},
+        {"16", "t.accepted_variable3"},
+        {"17", "p.term_variable1"},
+        {"18", "p.term_variable2"},
+        {"19", "p.term_variable3"}};
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < fields.size(); ++i) select += (i ? ", " : "") + std::string(fields[i].second);
+    select +=
+        " FROM customer_term_trace t LEFT OUTER JOIN term_param p ON p.code = t.term_param WHERE t.customer = ?1 "
+        "ORDER BY t.curdate DESC, t.map DESC";
+    const QueryResult result = database.query(select, {customer});
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    ns::Array out;
+    std::int64_t logId = 0;
+    for (const auto& r : result.rows) {
+        std::string statement;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (r[i].isNull()) continue;  // a value the server does not have is left out
+            if (!statement.empty()) statement += "[;]";
+            statement += reportField(fields[i].first, r[i]);
+        }
+        out.push_back(row(ns::Value(statement), ++logId, now));
+    }
     return out;
 }
 

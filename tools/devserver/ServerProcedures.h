@@ -9,6 +9,14 @@
 //   The module "log_initial" answers the initial download instead (see initialDownload).
 // - "spc_orvan_loyal_multi", "spc_orvan_calc_item_balance" (follow-up procedures of a device's send) and
 //   "spc_orvan_noop" (a generic one for upgrade PROCEDURE lines and manual tests): answer no rows.
+// - "spc_orvan_report_customer_term_trace": the consent history of a customer (@customer; the session arguments
+//   @version_orvan, @dbversion, @pda, @store, @iuser are accepted and not used). One row per customer_term_trace row
+//   of the customer, newest curdate first: its "Statement" holds the fields "<number>[:]<value>" joined by "[;]"
+//   (1 store, 2 curdate as "yyyy-MM-dd HH:mm:ss", 3 iuser, 4 term_param, 5 term, 6 term_loyalty_policy,
+//   7 term_policy, 8 communication_param, 9 communication_preferred, 10 accepted_loyalty, 11 accepted_term,
+//   12 accepted_sign, 13 updated_columns, 14-16 accepted_variable1-3, 17-19 term_variable1-3 of the row's
+//   term_param); NULL values are left out, numbers are written with a "." decimal point. No rows for a missing or
+//   empty @customer.
 //
 // Every call of every procedure is also recorded in server_procedure_call by the request executor.
 #pragma once
@@ -36,6 +44,8 @@ public:
     // registered yet (the names of the upgrade PROCEDURE lines).
     static void registerBuiltIns(ProcedureRegistry& registry, const std::vector<std::string>& extraNames = {});
 
+    static constexpr const char* kCustomerTermTraceReport = "spc_orvan_report_customer_term_trace";
+
     static ns::Array synchronization(CentralDatabase& database, const ProcedureCall& call);
 
     // The current rows of every data table, tables by name and rows in storage order, as
@@ -43,6 +53,9 @@ public:
     // number N+1: the statement that stores the synchro_status row ('log_initial_completed',
     // 'log_initial_completed', 'GET', status 1) on the device, which ends its initial download. Answers the numbers
     // above lastId, at most maxLine of them.
+    // The consent history report (see above). Throws SqlError when the central database lacks the tables.
+    static ns::Array customerTermTraceReport(CentralDatabase& database, const ProcedureCall& call);
+
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };
 
