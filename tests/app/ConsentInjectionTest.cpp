@@ -66,7 +66,8 @@ TEST_F(ConsentInjectionTest, EveryPastedValueStaysAValue) {
         EXPECT_EQ(read->term(), Value(text));
         EXPECT_EQ(CustomerTerm::initWithCustomer(text), nullptr);
         EXPECT_FALSE(CustomerTerm::getLastCustomerTermDbUpdDateForCustomer(text));
-        EXPECT_EQ(CommunicationWay::getTypeWaysForCommunicationWayCodesString(code), "email");
+        ASSERT_EQ(CommunicationWay::getSortedCachedCommunicationWaysWithCodes({code}).size(), 1u);
+        EXPECT_EQ(CommunicationWay::getTypeWaysForCommunicationWayCodes({code, text}), "email");
         EXPECT_TRUE(CommunicationWay::getSortedCachedCommunicationWaysWithCodes({text}).empty());
         EXPECT_EQ(CommunicationWay::fetchAllActiveCommunicationWaysForCommunicationParam(text, text).size(), 0u);
         EXPECT_EQ(CommunicationParam::getCommunicationParamForCode(text, text), nullptr);
