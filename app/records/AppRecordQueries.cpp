@@ -16,9 +16,9 @@ std::optional<ns::Date> AppRecordQueries::lastDbupddateForCustomer(const NEBOrmC
 }
 
 std::shared_ptr<NEBOrmModel> AppRecordQueries::singleForCodeInLanguage(const NEBOrmClass& cls,
-                                                                      const std::string& column,
-                                                                      const std::string& code,
-                                                                      const std::string& language) {
+                                                                       const std::string& column,
+                                                                       const std::string& code,
+                                                                       const std::string& language) {
     if (code.empty() || language.empty()) return nullptr;
     auto select = NEBOrmSelectStatement::initWithModel(&cls, language);
     select->whereOperatorValue(ns::Value(column), "=", ns::Value(code));

@@ -23,7 +23,7 @@ class CommunicationParam : public NEBOrmModel {
 
     // The first set with that code, its description in the language (empty: the table's own); null when none.
     static std::shared_ptr<CommunicationParam> getCommunicationParamForCode(const std::string& code,
-                                                                           const std::string& language);
+                                                                            const std::string& language);
     static std::shared_ptr<CommunicationParam> getCommunicationParamForCode(const std::string& code);
     // The set's descr, else its code, else "" (also for null).
     static std::string getDescrForCommunicationParam(const CommunicationParam* param);
@@ -42,7 +42,7 @@ class CommunicationParamLangDescr : public NEBOrmModel {
     NEB_RECORD(CommunicationParamLangDescr, NEBOrmModel, COMMUNICATION_PARAM_LANG_DESCR_COLUMNS)
 };
 
-#define COMMUNICATION_PARAM_REL_WAY_COLUMNS(X)                 \
+#define COMMUNICATION_PARAM_REL_WAY_COLUMNS(X)               \
     X(communication_param, setCommunication_param, NSString) \
     X(communication_way, setCommunication_way, NSString)     \
     X(sort, setSort, NSNumber)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ns/Strings.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
@@ -30,8 +30,8 @@ std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection
 }  // namespace
 
 const std::map<std::string, std::string>& CommunicationWay::getTypeWayDictionaryForCustomerColumns() {
-    static const std::map<std::string, std::string> types{{"mail", "address"}, {"email", "email"},
-                                                          {"phone", "phone1"}, {"sms", "mobile"},
+    static const std::map<std::string, std::string> types{{"mail", "address"},  {"email", "email"},
+                                                          {"phone", "phone1"},  {"sms", "mobile"},
                                                           {"mobile", "mobile"}, {"phones", "phone1,mobile"}};
     return types;
 }
@@ -73,7 +73,8 @@ CommunicationWay::Ways CommunicationWay::getSortedCachedCommunicationWaysWithCod
     const std::vector<std::string>& codes) {
     // One fetch covers every missing code; the ways fetched are kept under their own codes.
     Ways found = AppRecordCache::lookupMany<CommunicationWay>(
-        codes, [](const std::vector<std::string>& missing) { return fetchAllActiveCommunicationWaysForCodesArray(missing); },
+        codes,
+        [](const std::vector<std::string>& missing) { return fetchAllActiveCommunicationWaysForCodesArray(missing); },
         [](const CommunicationWay& way) { return textOf(way.code()); });
     auto position = [&codes](const CommunicationWay& way) {
         return std::find(codes.begin(), codes.end(), textOf(way.code())) - codes.begin();

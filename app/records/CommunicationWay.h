@@ -18,11 +18,11 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define COMMUNICATION_WAY_COLUMNS(X)  \
-    X(code, setCode, NSString)        \
-    X(descr, setDescr, NSString)      \
-    X(typeway, setTypeway, NSString)  \
-    X(active, setActive, NSNumber)    \
+#define COMMUNICATION_WAY_COLUMNS(X) \
+    X(code, setCode, NSString)       \
+    X(descr, setDescr, NSString)     \
+    X(typeway, setTypeway, NSString) \
+    X(active, setActive, NSNumber)   \
     X(hasSelected, setHasSelected, NSNumber)
 
 class CommunicationWay : public NEBOrmModel {

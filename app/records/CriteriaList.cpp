@@ -16,9 +16,9 @@ NEB_RECORD_DEFINE(CriteriaList, [](NEBOrmClass& c) {
 namespace {
 
 // Matched exactly, letter case included ("consultaion" is the column's name as the screens spell it).
-constexpr const char* kMultiselectColumns[] = {"custgroup", "custgroup2", "custgroup3", "custgroupcolor",
-                                               "custgroupcolor2", "cat1", "cat2", "cat3", "cat4", "consultaion",
-                                               "item"};
+constexpr const char* kMultiselectColumns[] = {
+    "custgroup", "custgroup2",  "custgroup3", "custgroupcolor", "custgroupcolor2", "cat1", "cat2", "cat3",
+    "cat4",      "consultaion", "item"};
 
 }  // namespace
 

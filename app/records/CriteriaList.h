@@ -16,14 +16,14 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define CRITERIA_LIST_COLUMNS(X)                                   \
-    X(criteria_param, setCriteria_param, NSString)                 \
-    X(list_name, setList_name, NSString)                           \
-    X(column_name, setColumn_name, NSString)                       \
-    X(active, setActive, NSNumber)                                 \
-    X(sort, setSort, NSNumber)                                     \
-    X(def_value, setDef_value, NSString)                           \
-    X(multiselect, setMultiselect, NSNumber)                       \
+#define CRITERIA_LIST_COLUMNS(X)                                     \
+    X(criteria_param, setCriteria_param, NSString)                   \
+    X(list_name, setList_name, NSString)                             \
+    X(column_name, setColumn_name, NSString)                         \
+    X(active, setActive, NSNumber)                                   \
+    X(sort, setSort, NSNumber)                                       \
+    X(def_value, setDef_value, NSString)                             \
+    X(multiselect, setMultiselect, NSNumber)                         \
     X(multiselect_numofvalues, setMultiselect_numofvalues, NSNumber) \
     X(dbupddate, setDbupddate, NSDate)
 

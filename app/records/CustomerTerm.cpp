@@ -103,8 +103,8 @@ bool CustomerTerm::checkCustomerTermIfAllowsModule(int module, Customer& custome
         // The parameterisation of the customer's club and store decides, not the one the answers were given under.
         std::shared_ptr<TermParam> param = parameterisationOf(customer);
         if (!param) return false;
-        const std::string variableCode =
-            textOf(param->valueForKey(ns::replacingOccurrences(column, "accepted_", "term_", ns::CompareOptions::literal)));
+        const std::string variableCode = textOf(
+            param->valueForKey(ns::replacingOccurrences(column, "accepted_", "term_", ns::CompareOptions::literal)));
         if (variableCode.empty()) continue;
         std::shared_ptr<TermVariable> variable = TermVariable::getCachedTermVariableForCode(variableCode);
         if (variable && !variable->module().isNull() && variable->module().integerValue() == module) return false;

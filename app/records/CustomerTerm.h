@@ -23,32 +23,32 @@
 
 class Customer;
 
-#define CUSTOMER_TERM_COLUMNS(X)                                 \
-    X(customer, setCustomer, NSString)                           \
-    X(term_param, setTerm_param, NSString)                       \
-    X(term, setTerm, NSString)                                   \
-    X(term_store, setTerm_store, NSString)                       \
-    X(communication_param, setCommunication_param, NSString)     \
-    X(accepted_loyalty, setAccepted_loyalty, NSNumber)           \
-    X(accepted_term, setAccepted_term, NSNumber)                 \
-    X(accepted_sign, setAccepted_sign, NSNumber)                 \
-    X(accepted_variable1, setAccepted_variable1, NSNumber)       \
-    X(accepted_variable2, setAccepted_variable2, NSNumber)       \
-    X(accepted_variable3, setAccepted_variable3, NSNumber)       \
-    X(expiredate, setExpiredate, NSDate)                         \
+#define CUSTOMER_TERM_COLUMNS(X)                                     \
+    X(customer, setCustomer, NSString)                               \
+    X(term_param, setTerm_param, NSString)                           \
+    X(term, setTerm, NSString)                                       \
+    X(term_store, setTerm_store, NSString)                           \
+    X(communication_param, setCommunication_param, NSString)         \
+    X(accepted_loyalty, setAccepted_loyalty, NSNumber)               \
+    X(accepted_term, setAccepted_term, NSNumber)                     \
+    X(accepted_sign, setAccepted_sign, NSNumber)                     \
+    X(accepted_variable1, setAccepted_variable1, NSNumber)           \
+    X(accepted_variable2, setAccepted_variable2, NSNumber)           \
+    X(accepted_variable3, setAccepted_variable3, NSNumber)           \
+    X(expiredate, setExpiredate, NSDate)                             \
     X(communication_preferred, setCommunication_preferred, NSString) \
-    X(last_photoname, setLast_photoname, NSString)               \
-    X(iuser, setIuser, NSString)                                 \
-    X(store, setStore, NSString)                                 \
-    X(curdate, setCurdate, NSDate)                               \
-    X(pda, setPda, NSString)                                     \
-    X(upduser, setUpduser, NSString)                             \
-    X(updstore, setUpdstore, NSString)                           \
-    X(upddate, setUpddate, NSDate)                               \
-    X(updpda, setUpdpda, NSString)                               \
-    X(dbupddate, setDbupddate, NSDate)                           \
-    X(status_upd, setStatus_upd, NSNumber)                       \
-    X(typeWaysToRemove, setTypeWaysToRemove, NSArray)     \
+    X(last_photoname, setLast_photoname, NSString)                   \
+    X(iuser, setIuser, NSString)                                     \
+    X(store, setStore, NSString)                                     \
+    X(curdate, setCurdate, NSDate)                                   \
+    X(pda, setPda, NSString)                                         \
+    X(upduser, setUpduser, NSString)                                 \
+    X(updstore, setUpdstore, NSString)                               \
+    X(upddate, setUpddate, NSDate)                                   \
+    X(updpda, setUpdpda, NSString)                                   \
+    X(dbupddate, setDbupddate, NSDate)                               \
+    X(status_upd, setStatus_upd, NSNumber)                           \
+    X(typeWaysToRemove, setTypeWaysToRemove, NSArray)                \
     X(variablesAcceptedArray, setVariablesAcceptedArray, NSArray)
 
 class CustomerTerm : public NEBOrmModel {

@@ -42,17 +42,25 @@ constexpr const char* kValueSeparator = "[:]";
 
 // Report field number -> column.
 const std::map<std::string, std::string>& reportColumns() {
-    static const std::map<std::string, std::string> columns{
-        {"1", "store"},           {"2", "curdate"},
-        {"3", "iuser"},           {"4", "term_param"},
-        {"5", "term"},            {"6", "term_loyalty_policy"},
-        {"7", "term_policy"},     {"8", "communication_param"},
-        {"9", "communication_preferred"}, {"10", "accepted_loyalty"},
-        {"11", "accepted_term"},  {"12", "accepted_sign"},
-        {"13", "updated_columns"}, {"14", "accepted_variable1"},
-        {"15", "accepted_variable2"}, {"16", "accepted_variable3"},
-        {"17", "term_variable1"}, {"18", "term_variable2"},
-        {"19", "term_variable3"}};
+    static const std::map<std::string, std::string> columns{{"1", "store"},
+                                                            {"2", "curdate"},
+                                                            {"3", "iuser"},
+                                                            {"4", "term_param"},
+                                                            {"5", "term"},
+                                                            {"6", "term_loyalty_policy"},
+                                                            {"7", "term_policy"},
+                                                            {"8", "communication_param"},
+                                                            {"9", "communication_preferred"},
+                                                            {"10", "accepted_loyalty"},
+                                                            {"11", "accepted_term"},
+                                                            {"12", "accepted_sign"},
+                                                            {"13", "updated_columns"},
+                                                            {"14", "accepted_variable1"},
+                                                            {"15", "accepted_variable2"},
+                                                            {"16", "accepted_variable3"},
+                                                            {"17", "term_variable1"},
+                                                            {"18", "term_variable2"},
+                                                            {"19", "term_variable3"}};
     return columns;
 }
 
@@ -115,12 +123,12 @@ std::int64_t CustomerTermTrace::newMapForDevice(const std::string& pda) {
 }
 
 CustomerTermTrace::Traces CustomerTermTrace::getCustomerTermTraceForCustomer(const std::string& customer,
-                                                                            ns::Error* error) {
+                                                                             ns::Error* error) {
     return getCustomerTermTraceForCustomer(customer, true, error);
 }
 
 CustomerTermTrace::Traces CustomerTermTrace::getCustomerTermTraceForCustomer(const std::string& customer, bool online,
-                                                                            ns::Error* error) {
+                                                                             ns::Error* error) {
     ns::setError(error, ns::Error());
     return online ? getOnlineDataForCustomer(customer, error) : fetchCustomerTermTraceForCustomer(customer);
 }
@@ -134,9 +142,7 @@ CustomerTermTrace::Traces CustomerTermTrace::fetchCustomerTermTraceForCustomer(c
 
 std::string CustomerTermTrace::reportStatementForCustomer(const std::string& customer) {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
-    auto optionalValue = [](const std::optional<std::string>& text) {
-        return text ? ns::Value(*text) : ns::Value();
-    };
+    auto optionalValue = [](const std::optional<std::string>& text) { return text ? ns::Value(*text) : ns::Value(); };
     std::string call = kReportProcedure;
     call += " @version_orvan = N'" + quoted(InfoPlist::appVersion()) + "', @dbversion = N'" +
             quoted(InfoPlist::dbVersion()) + "'";
@@ -181,7 +187,8 @@ std::shared_ptr<CustomerTermTrace> CustomerTermTrace::traceFromReportRow(const s
         auto column = reportColumns().find(ns::trimmingWhitespaceAndNewlines(field.substr(0, separator)));
         if (column == reportColumns().end()) continue;
         const std::string type(cls.fieldTypeName(column->second));
-        std::optional<ns::Value> value = convert(type, field.substr(separator + std::char_traits<char>::length(kValueSeparator)));
+        std::optional<ns::Value> value =
+            convert(type, field.substr(separator + std::char_traits<char>::length(kValueSeparator)));
         if (value) trace->setValueForKey(*value, column->second);
     }
     return trace;

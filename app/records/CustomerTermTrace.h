@@ -23,32 +23,32 @@
 #include "ns/Error.h"
 #include "orm/NEBOrmModel.h"
 
-#define CUSTOMER_TERM_TRACE_COLUMNS(X)                           \
-    X(map, setMap, NSNumber)                                     \
-    X(pda, setPda, NSString)                                     \
-    X(customer, setCustomer, NSString)                           \
-    X(store, setStore, NSString)                                 \
-    X(curdate, setCurdate, NSDate)                               \
-    X(iuser, setIuser, NSString)                                 \
-    X(term_param, setTerm_param, NSString)                       \
-    X(term, setTerm, NSString)                                   \
-    X(term_loyalty_policy, setTerm_loyalty_policy, NSString)     \
-    X(term_policy, setTerm_policy, NSString)                     \
-    X(term_store, setTerm_store, NSString)                       \
-    X(communication_param, setCommunication_param, NSString)     \
+#define CUSTOMER_TERM_TRACE_COLUMNS(X)                               \
+    X(map, setMap, NSNumber)                                         \
+    X(pda, setPda, NSString)                                         \
+    X(customer, setCustomer, NSString)                               \
+    X(store, setStore, NSString)                                     \
+    X(curdate, setCurdate, NSDate)                                   \
+    X(iuser, setIuser, NSString)                                     \
+    X(term_param, setTerm_param, NSString)                           \
+    X(term, setTerm, NSString)                                       \
+    X(term_loyalty_policy, setTerm_loyalty_policy, NSString)         \
+    X(term_policy, setTerm_policy, NSString)                         \
+    X(term_store, setTerm_store, NSString)                           \
+    X(communication_param, setCommunication_param, NSString)         \
     X(communication_preferred, setCommunication_preferred, NSString) \
-    X(accepted_loyalty, setAccepted_loyalty, NSNumber)           \
-    X(accepted_term, setAccepted_term, NSNumber)                 \
-    X(accepted_sign, setAccepted_sign, NSNumber)                 \
-    X(accepted_variable1, setAccepted_variable1, NSNumber)       \
-    X(accepted_variable2, setAccepted_variable2, NSNumber)       \
-    X(accepted_variable3, setAccepted_variable3, NSNumber)       \
-    X(expiredate, setExpiredate, NSDate)                         \
-    X(signature, setSignature, NSData)                           \
-    X(updated_columns, setUpdated_columns, NSString)             \
-    X(dbupddate, setDbupddate, NSDate)                           \
-    X(term_variable1, setTerm_variable1, NSString)               \
-    X(term_variable2, setTerm_variable2, NSString)               \
+    X(accepted_loyalty, setAccepted_loyalty, NSNumber)               \
+    X(accepted_term, setAccepted_term, NSNumber)                     \
+    X(accepted_sign, setAccepted_sign, NSNumber)                     \
+    X(accepted_variable1, setAccepted_variable1, NSNumber)           \
+    X(accepted_variable2, setAccepted_variable2, NSNumber)           \
+    X(accepted_variable3, setAccepted_variable3, NSNumber)           \
+    X(expiredate, setExpiredate, NSDate)                             \
+    X(signature, setSignature, NSData)                               \
+    X(updated_columns, setUpdated_columns, NSString)                 \
+    X(dbupddate, setDbupddate, NSDate)                               \
+    X(term_variable1, setTerm_variable1, NSString)                   \
+    X(term_variable2, setTerm_variable2, NSString)                   \
     X(term_variable3, setTerm_variable3, NSString)
 
 class CustomerTermTrace : public NEBOrmModel {

@@ -72,8 +72,7 @@ std::optional<TableLabelCol::Labels> TableLabelCol::cachedTableLabelColDictionar
     }));
 }
 
-std::optional<std::string> TableLabelCol::getTranslationKeyForTable(const std::string& table,
-                                                                    const std::string& column,
+std::optional<std::string> TableLabelCol::getTranslationKeyForTable(const std::string& table, const std::string& column,
                                                                     const std::optional<std::string>& language) {
     if (table.empty() || column.empty()) return std::nullopt;
     const std::string chosen = languageOrSelected(language);
@@ -100,8 +99,7 @@ std::optional<std::string> TableLabelCol::getCachedDescrForTable(const std::stri
     return NSStringTranslationAdditions::getLanguageTranslationForLanguage(*key, languageOrSelected(language));
 }
 
-std::optional<std::string> TableLabelCol::getCachedDescrForTable(const std::string& table,
-                                                                 const std::string& column) {
+std::optional<std::string> TableLabelCol::getCachedDescrForTable(const std::string& table, const std::string& column) {
     return getCachedDescrForTable(table, column, std::nullopt);
 }
 
@@ -112,8 +110,7 @@ void TableLabelCol::addTableLabelColToTranslationDictionaryForLanguage(const std
     std::shared_ptr<TranslationLanguageDictionary> dictionary = Translation::getLanguageDictionaryForLanguage(chosen);
     if (!dictionary) return;
     for (const auto& [key, label] : *labels) dictionary->setObjectForKey(label, key);
-    ns::NotificationCenter::defaultCenter().post(CustomTranslationsAddedLanguageDictionaryNotif,
-                                                 ns::Value(dictionary));
+    ns::NotificationCenter::defaultCenter().post(CustomTranslationsAddedLanguageDictionaryNotif, ns::Value(dictionary));
 }
 
 void TableLabelCol::addTableLabelColToTranslationDictionary() {

@@ -26,10 +26,10 @@
 // (TranslationLanguageDictionary), no user information.
 extern const char* const CustomTranslationsAddedLanguageDictionaryNotif;
 
-#define TABLE_LABEL_COL_COLUMNS(X)             \
-    X(table_name, setTable_name, NSString)     \
-    X(column_name, setColumn_name, NSString)   \
-    X(country, setCountry, NSString)           \
+#define TABLE_LABEL_COL_COLUMNS(X)           \
+    X(table_name, setTable_name, NSString)   \
+    X(column_name, setColumn_name, NSString) \
+    X(country, setCountry, NSString)         \
     X(descr, setDescr, NSString)
 
 class TableLabelCol : public NEBOrmModel {
@@ -56,11 +56,11 @@ class TableLabelCol : public NEBOrmModel {
     static void addTableLabelColToTranslationDictionary();
 };
 
-#define TABLE_LABEL_COL_LANG_DESCR_COLUMNS(X)  \
-    X(table_name, setTable_name, NSString)     \
-    X(column_name, setColumn_name, NSString)   \
-    X(country, setCountry, NSString)           \
-    X(language, setLanguage, NSString)         \
+#define TABLE_LABEL_COL_LANG_DESCR_COLUMNS(X) \
+    X(table_name, setTable_name, NSString)    \
+    X(column_name, setColumn_name, NSString)  \
+    X(country, setCountry, NSString)          \
+    X(language, setLanguage, NSString)        \
     X(descr, setDescr, NSString)
 
 class TableLabelColLangDescr : public NEBOrmModel {

@@ -41,11 +41,11 @@ class Term : public NEBOrmModel {
     static std::shared_ptr<Term> initWithCode(const std::string& code);
 };
 
-#define TERM_LANG_DESCR_COLUMNS(X)         \
-    X(code, setCode, NSString)             \
-    X(linenum, setLinenum, NSNumber)       \
-    X(language, setLanguage, NSString)     \
-    X(descr, setDescr, NSString)           \
+#define TERM_LANG_DESCR_COLUMNS(X)     \
+    X(code, setCode, NSString)         \
+    X(linenum, setLinenum, NSNumber)   \
+    X(language, setLanguage, NSString) \
+    X(descr, setDescr, NSString)       \
     X(short_descr, setShort_descr, NSString)
 
 class TermLangDescr : public NEBOrmModel {

@@ -48,16 +48,15 @@ std::optional<std::string> storeCountry(const std::string& store) {
 
 void postAmbiguityAlert() {
     ns::dispatchAsync(ns::mainQueue(), [] {
-        AppNeighbours::alerts()->showAlert(kOneActionAlert,
-                                           AppNeighbours::sessionRecords()->translate(kAmbiguousTitleKey),
-                                           kAmbiguousMessage);
+        AppNeighbours::alerts()->showAlert(
+            kOneActionAlert, AppNeighbours::sessionRecords()->translate(kAmbiguousTitleKey), kAmbiguousMessage);
     });
 }
 
 }  // namespace
 
 std::shared_ptr<TermParam> TermParam::cachedTermParamForClubAndStoreCode(const std::string& club,
-                                                                          const std::string& store) {
+                                                                         const std::string& store) {
     if (club.empty() || store.empty()) return nullptr;
     std::optional<std::string> country = storeCountry(store);
     if (!country) return nullptr;
@@ -70,7 +69,7 @@ std::shared_ptr<TermParam> TermParam::cachedTermParamForClubAndStoreCode(const s
 }
 
 std::shared_ptr<TermParam> TermParam::cachedTermParamForClubAndCountry(const std::string& club,
-                                                                        const std::string& country) {
+                                                                       const std::string& country) {
     if (club.empty() || country.empty()) return nullptr;
     return AppRecordCache::lookup<TermParam>(country + "|" + club,
                                              [&] { return getActiveTermParmForSelectedClub(club, country); });
@@ -83,10 +82,9 @@ std::shared_ptr<TermParam> TermParam::getActiveTermParmForSelectedClub(const std
     std::optional<std::string> current = Globals::sharedSingletonInstance()->storeCode();
     const ns::Value store = current && storeCountry(*current) ? ns::Value(*current) : ns::Value::null();
     const ns::Value now(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(ns::Date::now()));
-    const ns::Value rows =
-        NEBDbConnection::classQuery(kActiveParameterisationQuery, ns::Array{ns::Value(country), store, now, now,
-                                                                            ns::Value(club)},
-                                    &staticOrmClass(), nullptr);
+    const ns::Value rows = NEBDbConnection::classQuery(kActiveParameterisationQuery,
+                                                       ns::Array{ns::Value(country), store, now, now, ns::Value(club)},
+                                                       &staticOrmClass(), nullptr);
     if (!rows.isArray() || rows.count() == 0) return nullptr;
     if (rows.count() > 2) {
         postAmbiguityAlert();

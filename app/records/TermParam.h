@@ -26,25 +26,25 @@
 
 class CustomerTerm;
 
-#define TERM_PARAM_COLUMNS(X)                                        \
-    X(code, setCode, NSString)                                       \
-    X(descr, setDescr, NSString)                                     \
-    X(req_status, setReq_status, NSNumber)                           \
-    X(req_status_upd, setReq_status_upd, NSNumber)                   \
-    X(req_handmode, setReq_handmode, NSNumber)                       \
-    X(duration, setDuration, NSNumber)                               \
-    X(term, setTerm, NSString)                                       \
-    X(term_loyalty_policy, setTerm_loyalty_policy, NSString)         \
-    X(term_policy, setTerm_policy, NSString)                         \
-    X(term_summary_info, setTerm_summary_info, NSString)             \
-    X(term_summary_info2, setTerm_summary_info2, NSString)           \
-    X(communication_param, setCommunication_param, NSString)         \
-    X(term_variable1, setTerm_variable1, NSString)                   \
-    X(term_variable2, setTerm_variable2, NSString)                   \
-    X(term_variable3, setTerm_variable3, NSString)                   \
-    X(allows_edit, setAllows_edit, NSNumber)                         \
+#define TERM_PARAM_COLUMNS(X)                                            \
+    X(code, setCode, NSString)                                           \
+    X(descr, setDescr, NSString)                                         \
+    X(req_status, setReq_status, NSNumber)                               \
+    X(req_status_upd, setReq_status_upd, NSNumber)                       \
+    X(req_handmode, setReq_handmode, NSNumber)                           \
+    X(duration, setDuration, NSNumber)                                   \
+    X(term, setTerm, NSString)                                           \
+    X(term_loyalty_policy, setTerm_loyalty_policy, NSString)             \
+    X(term_policy, setTerm_policy, NSString)                             \
+    X(term_summary_info, setTerm_summary_info, NSString)                 \
+    X(term_summary_info2, setTerm_summary_info2, NSString)               \
+    X(communication_param, setCommunication_param, NSString)             \
+    X(term_variable1, setTerm_variable1, NSString)                       \
+    X(term_variable2, setTerm_variable2, NSString)                       \
+    X(term_variable3, setTerm_variable3, NSString)                       \
+    X(allows_edit, setAllows_edit, NSNumber)                             \
     X(accepted_fields_gdpr_step, setAccepted_fields_gdpr_step, NSString) \
-    X(term_store, setTerm_store, NSString)                           \
+    X(term_store, setTerm_store, NSString)                               \
     X(gdpr_step, setGdpr_step, NSNumber)
 
 class TermParam : public NEBOrmModel {
@@ -54,10 +54,10 @@ class TermParam : public NEBOrmModel {
     // a store in another country than the current store (or no current store record); else
     // cachedTermParamForClubAndCountry with the store's country.
     static std::shared_ptr<TermParam> cachedTermParamForClubAndStoreCode(const std::string& club,
-                                                                          const std::string& store);
+                                                                         const std::string& store);
     // The cached parameterisation of the country and club, read on a miss; null for an empty club or country.
     static std::shared_ptr<TermParam> cachedTermParamForClubAndCountry(const std::string& club,
-                                                                        const std::string& country);
+                                                                       const std::string& country);
     // The parameterisation that applies now, read without the cache (see above); null when none applies or the
     // rows are ambiguous. Raises the connection's exceptions.
     static std::shared_ptr<TermParam> getActiveTermParmForSelectedClub(const std::string& club,
@@ -76,13 +76,13 @@ private:
     std::optional<std::vector<std::string>> m_communicationCodes;
 };
 
-#define TERM_PARAM_PER_STORE_COLUMNS(X)          \
-    X(term_param, setTerm_param, NSString)       \
-    X(country, setCountry, NSString)             \
-    X(store, setStore, NSString)                 \
-    X(club, setClub, NSString)                   \
-    X(fdateactive, setFdateactive, NSDate)       \
-    X(expiredate, setExpiredate, NSDate)         \
+#define TERM_PARAM_PER_STORE_COLUMNS(X)    \
+    X(term_param, setTerm_param, NSString) \
+    X(country, setCountry, NSString)       \
+    X(store, setStore, NSString)           \
+    X(club, setClub, NSString)             \
+    X(fdateactive, setFdateactive, NSDate) \
+    X(expiredate, setExpiredate, NSDate)   \
     X(gdpr_step, setGdpr_step, NSNumber)
 
 class TermParamPerStore : public NEBOrmModel {

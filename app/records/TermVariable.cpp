@@ -14,7 +14,7 @@ NEB_RECORD_DEFINE(TermVariableLangDescr, [](NEBOrmClass& c) {
 })
 
 std::shared_ptr<TermVariable> TermVariable::getTermVariableForCode(const std::string& code,
-                                                                  const std::string& language) {
+                                                                   const std::string& language) {
     return AppRecordQueries::singleForCodeInLanguage<TermVariable>("term_variable.code", code, language);
 }
 

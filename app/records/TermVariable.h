@@ -18,13 +18,13 @@
 
 #include "orm/NEBOrmModel.h"
 
-#define TERM_VARIABLE_COLUMNS(X)               \
-    X(code, setCode, NSString)                 \
-    X(descr, setDescr, NSString)               \
-    X(short_descr, setShort_descr, NSString)   \
-    X(label, setLabel, NSString)               \
+#define TERM_VARIABLE_COLUMNS(X)                 \
+    X(code, setCode, NSString)                   \
+    X(descr, setDescr, NSString)                 \
+    X(short_descr, setShort_descr, NSString)     \
+    X(label, setLabel, NSString)                 \
     X(text_checkbox, setText_checkbox, NSString) \
-    X(module, setModule, NSNumber)             \
+    X(module, setModule, NSNumber)               \
     X(view_check_button, setView_check_button, NSNumber)
 
 class TermVariable : public NEBOrmModel {
@@ -43,11 +43,11 @@ class TermVariable : public NEBOrmModel {
     static std::shared_ptr<TermVariable> initWithTermVariableCode(const std::string& code);
 };
 
-#define TERM_VARIABLE_LANG_DESCR_COLUMNS(X)    \
-    X(code, setCode, NSString)                 \
-    X(language, setLanguage, NSString)         \
-    X(descr, setDescr, NSString)               \
-    X(short_descr, setShort_descr, NSString)   \
+#define TERM_VARIABLE_LANG_DESCR_COLUMNS(X)      \
+    X(code, setCode, NSString)                   \
+    X(language, setLanguage, NSString)           \
+    X(descr, setDescr, NSString)                 \
+    X(short_descr, setShort_descr, NSString)     \
     X(text_checkbox, setText_checkbox, NSString) \
     X(label, setLabel, NSString)
 

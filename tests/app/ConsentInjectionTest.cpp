@@ -20,9 +20,9 @@ namespace {
 class ConsentInjectionTest : public ConsentTest {
 protected:
     void expectTablesIntact() {
-        for (const char* table : {"customer_term", "customer_term_log", "customer_term_trace", "term_param",
-                                  "term_param_per_store", "communication_way", "term", "term_lang_descr",
-                                  "term_variable", "table_label_col", "criteria_list"})
+        for (const char* table :
+             {"customer_term", "customer_term_log", "customer_term_trace", "term_param", "term_param_per_store",
+              "communication_way", "term", "term_lang_descr", "term_variable", "table_label_col", "criteria_list"})
             EXPECT_GE(rawScalar(std::string("SELECT count(*) FROM ") + table), 0) << table;
     }
 };

@@ -43,11 +43,14 @@ TEST_F(ConsentParameterisationTest, TheApplyingRowIsChosenByStoreValidityAndCoun
          "T1@S1",
          false},
         {"only the country-wide row", {{"T2", "*", kValidFrom, kValidTo}}, "T2@*", false},
-        {"two rows of the store itself", {{"T1", kStore, kValidFrom, kValidTo}, {"T3", kStore, kValidFrom, kValidTo}},
-         "none", true},
+        {"two rows of the store itself",
+         {{"T1", kStore, kValidFrom, kValidTo}, {"T3", kStore, kValidFrom, kValidTo}},
+         "none",
+         true},
         {"three valid rows",
          {{"T1", kStore, kValidFrom, kValidTo}, {"T2", "*", kValidFrom, kValidTo}, {"T3", "*", kValidFrom, kValidTo}},
-         "none", true},
+         "none",
+         true},
         {"a row not valid yet", {{"T1", kStore, "2026-06-01 00:00:00", kValidTo}}, "none", false},
         {"a row that expired", {{"T1", kStore, kValidFrom, "2025-12-31 23:59:59"}}, "none", false},
         {"a row of another store", {{"T1", "S2", kValidFrom, kValidTo}}, "none", false},
@@ -71,9 +74,9 @@ TEST_F(ConsentParameterisationTest, TheApplyingRowIsChosenByStoreValidityAndCoun
 TEST_F(ConsentParameterisationTest, StoresOfAnotherCountryOrUnknownHaveNoParameterisation) {
     perStore("T1", kCountry, "*", kClub);
     perStore("T2", "CY", "*", kClub);
-    EXPECT_EQ(applying("S9"), "none");   // another country than the current store's
-    EXPECT_EQ(applying("S404"), "none"); // no store record
-    EXPECT_EQ(applying("S2"), "T1@*");   // another store of the same country
+    EXPECT_EQ(applying("S9"), "none");    // another country than the current store's
+    EXPECT_EQ(applying("S404"), "none");  // no store record
+    EXPECT_EQ(applying("S2"), "T1@*");    // another store of the same country
     EXPECT_EQ(TermParam::cachedTermParamForClubAndStoreCode("", kStore), nullptr);
     EXPECT_EQ(TermParam::cachedTermParamForClubAndStoreCode(kClub, ""), nullptr);
     std::shared_ptr<TermParam> cyprus = TermParam::cachedTermParamForClubAndCountry(kClub, "CY");

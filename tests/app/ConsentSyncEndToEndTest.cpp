@@ -33,7 +33,8 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"consent", Value::array({Value("CustomerTerm"), Value("CustomerTermTrace")})}});
+        setSynchroSetting("SEND",
+                          Value{{"consent", Value::array({Value("CustomerTerm"), Value("CustomerTermTrace")})}});
         setSynchroSetting("SEND2", Value(ns::Dictionary{}));
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();
@@ -91,8 +92,9 @@ private:
 TEST_F(ConsentSyncEndToEndTest, ConsentSavedOnOneDeviceIsFoundOnTheSecond) {
     ns::ManualClock& manual = useManualClock();
     centralExecute("INSERT INTO term_param (code, descr, term, term_variable1) VALUES ('T1', 'Main', 'TERMS', 'V1')");
-    centralExecute("INSERT INTO term_param_per_store (term_param, country, store, club, fdateactive, expiredate) "
-                   "VALUES ('T1', 'GR', '*', 'GOLD', '2025-01-01 00:00:00', '2027-12-31 23:59:59')");
+    centralExecute(
+        "INSERT INTO term_param_per_store (term_param, country, store, club, fdateactive, expiredate) "
+        "VALUES ('T1', 'GR', '*', 'GOLD', '2025-01-01 00:00:00', '2027-12-31 23:59:59')");
 
     auto consent = std::make_shared<CustomerTerm>();
     consent->initWithDefaultValues();
@@ -113,8 +115,9 @@ TEST_F(ConsentSyncEndToEndTest, ConsentSavedOnOneDeviceIsFoundOnTheSecond) {
 
     EXPECT_EQ(localScalar("SELECT count(*) FROM customer_term_log WHERE log_transfer <> 1"), 0);
     EXPECT_EQ(localScalar("SELECT count(*) FROM customer_term_trace_log WHERE log_transfer <> 1"), 0);
-    const std::string termColumns = "customer,term_param,accepted_term,accepted_sign,communication_preferred,"
-                                    "last_photoname,pda";
+    const std::string termColumns =
+        "customer,term_param,accepted_term,accepted_sign,communication_preferred,"
+        "last_photoname,pda";
     EXPECT_EQ(centralRows(*central, "customer_term", termColumns), localRows("customer_term", termColumns));
     const std::string traceColumns = "map,pda,customer,updated_columns,signature,accepted_variable1";
     EXPECT_EQ(centralRows(*central, "customer_term_trace", traceColumns),

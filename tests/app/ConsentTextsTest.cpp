@@ -34,10 +34,8 @@ protected:
         line("T2", 1, "de", "Zeile");
     }
     static void line(const std::string& code, int number, const std::string& language, const std::string& text) {
-        saveRow<TermLangDescr>({{"code", Value(code)},
-                                {"linenum", Value(number)},
-                                {"language", Value(language)},
-                                {"descr", Value(text)}});
+        saveRow<TermLangDescr>(
+            {{"code", Value(code)}, {"linenum", Value(number)}, {"language", Value(language)}, {"descr", Value(text)}});
     }
 };
 
@@ -117,8 +115,8 @@ TEST_F(ConsentTextsTest, AVariableMissingLocallyIsAskedOfTheServer) {
     AppNeighbours::setRecordRefresh(refresh);
     EXPECT_EQ(TermVariable::getCachedTermVariableForCode("V9"), nullptr);
     EXPECT_EQ(TermVariable::getCachedTermVariableForCode("V9"), nullptr);
-    EXPECT_EQ(refresh->asked, (std::vector<std::pair<std::string, std::string>>{{"term_variable", "V9"},
-                                                                                {"term_variable", "V9"}}));
+    EXPECT_EQ(refresh->asked,
+              (std::vector<std::pair<std::string, std::string>>{{"term_variable", "V9"}, {"term_variable", "V9"}}));
     variable("V9", 3);  // the refresh wrote the row
     std::shared_ptr<TermVariable> found = TermVariable::getCachedTermVariableForCode("V9");
     ASSERT_TRUE(found);

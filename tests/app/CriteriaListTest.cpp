@@ -61,7 +61,8 @@ TEST_F(CriteriaListTest, AUserSeesTheActiveRowsOfItsParameterInOrder) {
 }
 
 TEST_F(CriteriaListTest, DefaultRowsFollowTheGivenColumns) {
-    const std::vector<std::string> given{"cat1", "name", "consultaion", "consultation", "Cat1", "custgroupcolor2", "item"};
+    const std::vector<std::string> given{"cat1", "name", "consultaion", "consultation", "Cat1", "custgroupcolor2",
+                                         "item"};
     CriteriaList::Rows rows = CriteriaList::getDefaultCriteriaForListArray(given);
     ASSERT_EQ(rows.size(), given.size());
     const std::vector<bool> multi{true, false, true, false, false, true, true};

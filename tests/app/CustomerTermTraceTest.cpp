@@ -141,9 +141,9 @@ TEST_F(CustomerTermTraceTest, EveryValueOfTheReportCallStaysOneLiteral) {
         EXPECT_EQ(ns::replacingOccurrences(literal.substr(0, literal.size() - 1), "''", "", ns::CompareOptions::literal)
                       .find('\''),
                   std::string::npos);
-        EXPECT_EQ(ns::replacingOccurrences(literal.substr(0, literal.size() - 1), "''", "'",
-                                           ns::CompareOptions::literal),
-                  text);
+        EXPECT_EQ(
+            ns::replacingOccurrences(literal.substr(0, literal.size() - 1), "''", "'", ns::CompareOptions::literal),
+            text);
     }
 }
 

@@ -25,8 +25,9 @@ protected:
                                          {"country", Value(kCountry)},
                                          {"language", Value("el")},
                                          {"descr", Value("Μέγεθος")}});
-        rawExecute("INSERT INTO translation (keyword, en) VALUES ('labelFreestring2', 'Free 2'), "
-                   "('freestring3', 'Free 3'), ('labelFreestring1', 'Free 1')");
+        rawExecute(
+            "INSERT INTO translation (keyword, en) VALUES ('labelFreestring2', 'Free 2'), "
+            "('freestring3', 'Free 3'), ('labelFreestring1', 'Free 1')");
     }
     static void label(const std::string& table, const std::string& column, const std::string& country,
                       const std::string& text) {
@@ -67,7 +68,8 @@ TEST_F(TableLabelColTest, MergedLabelsBecomeCaptionsAndAreAnnounced) {
     TableLabelCol::addTableLabelColToTranslationDictionaryForLanguage("el");
     ns::NotificationCenter::defaultCenter().removeObserver(token);
     ASSERT_EQ(announced.size(), 2u);
-    EXPECT_EQ(announced[0].objectAs<TranslationLanguageDictionary>(), Translation::getLanguageDictionaryForLanguage("en"));
+    EXPECT_EQ(announced[0].objectAs<TranslationLanguageDictionary>(),
+              Translation::getLanguageDictionaryForLanguage("en"));
     EXPECT_EQ(TableLabelCol::getCachedDescrForTable("customer", "freestring1"), "Size");
     EXPECT_EQ(TableLabelCol::getCachedDescrForTable("customer", "freestring1", "el"), "Μέγεθος");
 }

@@ -97,26 +97,25 @@ ns::Array ServerProcedures::customerTermTraceReport(CentralDatabase& database, c
     if (!customer.isString() || customer.string().empty()) return {};
     // Field numbers of the report, in the order the fields are written; the variable codes come from the
     // parameterisation the change was made under.
-    static const std::vector<std::pair<const char*, const char*>> fields{
-        {"1", "t.store"},
-        {"2", "substr(t.curdate, 1, 19)"},
-        {"3", "t.iuser"},
-        {"4", "t.term_param"},
-        {"5", "t.term"},
-        {"6", "t.term_loyalty_policy"},
-        {"7", "t.term_policy"},
-        {"8", "t.communication_param"},
-        {"9", "t.communication_preferred"},
-        {"10", "t.accepted_loyalty"},
-        {"11", "t.accepted_term"},
-        {"12", "t.accepted_sign"},
-        {"13", "t.updated_columns"},
-        {"14", "t.accepted_variable1"},
-        {"15", "t.accepted_variable2"},
-        {"16", "t.accepted_variable3"},
-        {"17", "p.term_variable1"},
-        {"18", "p.term_variable2"},
-        {"19", "p.term_variable3"}};
+    static const std::vector<std::pair<const char*, const char*>> fields{{"1", "t.store"},
+                                                                         {"2", "substr(t.curdate, 1, 19)"},
+                                                                         {"3", "t.iuser"},
+                                                                         {"4", "t.term_param"},
+                                                                         {"5", "t.term"},
+                                                                         {"6", "t.term_loyalty_policy"},
+                                                                         {"7", "t.term_policy"},
+                                                                         {"8", "t.communication_param"},
+                                                                         {"9", "t.communication_preferred"},
+                                                                         {"10", "t.accepted_loyalty"},
+                                                                         {"11", "t.accepted_term"},
+                                                                         {"12", "t.accepted_sign"},
+                                                                         {"13", "t.updated_columns"},
+                                                                         {"14", "t.accepted_variable1"},
+                                                                         {"15", "t.accepted_variable2"},
+                                                                         {"16", "t.accepted_variable3"},
+                                                                         {"17", "p.term_variable1"},
+                                                                         {"18", "p.term_variable2"},
+                                                                         {"19", "p.term_variable3"}};
     std::string select = "SELECT ";
     for (std::size_t i = 0; i < fields.size(); ++i) select += (i ? ", " : "") + std::string(fields[i].second);
     select +=
