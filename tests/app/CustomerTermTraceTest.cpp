@@ -127,23 +127,40 @@ TEST_F(CustomerTermTraceTest, AnEmptyCustomerAsksNothing) {
     EXPECT_FALSE(error.isSet());
 }
 
+// The literal that follows `argument` in the call, its quotes undoubled; nullopt when it is not one whole literal
+// (an unpaired quote inside, or no closing quote where the next argument or the end begins).
+std::optional<std::string> literalOf(const std::string& call, const std::string& argument) {
+    const std::string opening = argument + " = N'";
+    std::size_t at = call.find(opening);
+    if (at == std::string::npos) return std::nullopt;
+    std::string value;
+    for (std::size_t i = at + opening.size(); i < call.size(); ++i) {
+        if (call[i] != '\'') {
+            value += call[i];
+            continue;
+        }
+        if (i + 1 < call.size() && call[i + 1] == '\'') {
+            value += '\'';
+            ++i;
+            continue;
+        }
+        const bool closesAtABoundary = i + 1 == call.size() || call[i + 1] == ',';
+        return closesAtABoundary ? std::optional<std::string>(value) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 TEST_F(CustomerTermTraceTest, EveryValueOfTheReportCallStaysOneLiteral) {
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
+        session->setStoreCode(text + "s");
+        session->setIuserCode(text + "u");
         const std::string call = CustomerTermTrace::reportStatementForCustomer(text);
-        const std::string tail = ",@customer = N'";
-        const std::size_t start = call.find(tail);
-        ASSERT_NE(start, std::string::npos);
-        // The literal closes at the very end, and every quote inside it is doubled.
-        const std::string literal = call.substr(start + tail.size());
-        ASSERT_FALSE(literal.empty());
-        EXPECT_EQ(literal.back(), '\'');
-        EXPECT_EQ(ns::replacingOccurrences(literal.substr(0, literal.size() - 1), "''", "", ns::CompareOptions::literal)
-                      .find('\''),
-                  std::string::npos);
-        EXPECT_EQ(
-            ns::replacingOccurrences(literal.substr(0, literal.size() - 1), "''", "'", ns::CompareOptions::literal),
-            text);
+        EXPECT_EQ(call.rfind("exec dbo.spc_orvan_report_customer_term_trace @version_orvan = N'", 0), 0u);
+        EXPECT_EQ(literalOf(call, ",@customer"), text);
+        EXPECT_EQ(literalOf(call, ",@store"), text + "s");
+        EXPECT_EQ(literalOf(call, ",@iuser"), text + "u");
+        EXPECT_EQ(literalOf(call, ",@pda"), std::string(kDevice));
     }
 }
 
