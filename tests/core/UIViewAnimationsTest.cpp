@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Categories/UIViewAnimations.h"
 #include "Categories/UIViewBlurHelper.h"
@@ -18,6 +19,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/View.h"
 
 namespace {
@@ -176,6 +178,68 @@ TEST_F(UIViewAnimationsTest, TheOverlayKeepsTheExceptedViewSharpUntilDismissed) 
     EXPECT_FALSE(UIViewBlurHelper::blurView(root));
     EXPECT_FALSE(UIViewBlurHelper::visibleViewOnTopOfBlur(root));
     EXPECT_EQ(card->tag(), 0);
+}
+
+// The themed list classes come with the lists; where they are not linked in, stand-ins of the same names take
+// their place in this test process only (the blur helper recognises them by class name).
+const ns::Class& themedListClass(const char* name, const ns::Class& platformClass) {
+    if (const ns::Class* linked = ns::Class::named(name)) return *linked;
+    static std::vector<std::unique_ptr<ns::Class>> standIns;
+    standIns.push_back(std::make_unique<ns::Class>(name, &platformClass));
+    return *standIns.back();
+}
+class BlurTestTable : public ui::TableView {
+public:
+    const ns::Class& objectClass() const override {
+        static const ns::Class cls("BlurTestTable", &themedListClass("ZOVTableView", ui::TableView::staticClass()));
+        return cls;
+    }
+};
+class BlurTestCell : public ui::TableViewCell {
+public:
+    const ns::Class& objectClass() const override {
+        static const ns::Class cls("BlurTestCell",
+                                   &themedListClass("ZOVTableViewCell", ui::TableViewCell::staticClass()));
+        return cls;
+    }
+};
+
+// A themed cell is kept sharp over its row as the screen sees it: the table's position and scrolling count. Any
+// other excepted view is placed by its frame and the container's origin.
+TEST_F(UIViewAnimationsTest, TheOverlayKeepsAThemedCellSharpOverItsRow) {
+    struct Case {
+        const char* what;
+        bool themedTable;
+        bool themedCell;
+        ui::Rect picture;  // in the blur view, which covers the root
+    };
+    const Case cases[] = {
+        {"themed cell of a themed table", true, true, ui::Rect(0, 110, 320, 44)},
+        {"plain cell", true, false, ui::Rect(0, 100, 320, 44)},
+        {"plain table", false, true, ui::Rect(0, 100, 320, 44)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = ui::View::create(ui::Rect(0, 0, 320, 400));
+        std::shared_ptr<ui::TableView> table =
+            c.themedTable ? std::static_pointer_cast<ui::TableView>(ui::View::create<BlurTestTable>())
+                          : ui::View::create<ui::TableView>();
+        table->setFrame(ui::Rect(0, 50, 320, 300));
+        table->setContentSize(ui::Size(320, 1000));
+        screen->addSubview(table);
+        std::shared_ptr<ui::TableViewCell> cell =
+            c.themedCell ? std::static_pointer_cast<ui::TableViewCell>(ui::View::create<BlurTestCell>())
+                         : ui::View::create<ui::TableViewCell>();
+        table->placeCell(cell, ns::IndexPath::forRow(2, 0), ui::Rect(0, 100, 320, 44));
+        table->setContentOffset(ui::Point(0, 40));
+
+        UIViewBlurHelper::applyBlurOnTopExceptView(screen, cell);
+        auto picture = UIViewBlurHelper::visibleViewOnTopOfBlur(screen);
+        ASSERT_TRUE(picture);
+        screen->layoutIfNeeded();
+        EXPECT_EQ(picture->frame(), c.picture);
+        EXPECT_EQ(cell->tag(), UIViewBlurHelper::kExceptedViewTag);
+    }
 }
 
 TEST_F(UIViewAnimationsTest, TheFrostedCoverGoesAboveATableAndFollowsTheSkin) {
