@@ -233,6 +233,41 @@ TEST_F(ThemedLayersTest, FullShadowIsRasterisedAtTheScreenScale) {
     EXPECT_GT(card->layer()->rasterizationScale(), 0);
 }
 
+// A card with bottom lines drawn in the default and the dark skin: the line takes each skin's border colour, the
+// background each skin's own.
+TEST_F(ThemedLayersTest, DecoratedCardRenderedInTwoSkinsTakesEachSkinsColours) {
+    auto card = ui::View::create<ZOVView>(ui::Rect(0, 0, 100, 40));
+    card->themeView()->applyBackgroundColorThemeName("backgroundDefaultColor");
+    UIViewTheme::applyLayerThemeWithColorThemeName(card, 11, "borderTestUnknown");  // falls back to the default
+    UIViewTheme::applyLayerThemeWithColorThemeName(card, 11, "lightBorderColor");
+    auto render = [&] {
+        ui::ImageRenderer renderer(ui::Size(100, 40), 1);
+        return renderer.image([&](ui::GraphicsContext& c) { card->layer()->renderInContext(c); });
+    };
+    auto expectPixel = [](const ui::ImagePtr& image, int x, int y, const ui::ColorPtr& expected) {
+        ASSERT_NE(expected, nullptr);
+        ui::ColorPtr pixel = image->colorAtPixel(x, y);
+        ASSERT_NE(pixel, nullptr);
+        EXPECT_NEAR(pixel->red(), expected->red(), 2.0 / 255) << x << "," << y;
+        EXPECT_NEAR(pixel->green(), expected->green(), 2.0 / 255) << x << "," << y;
+        EXPECT_NEAR(pixel->blue(), expected->blue(), 2.0 / 255) << x << "," << y;
+    };
+    for (const char* skin : {"ZV", "ZVDark"}) {
+        SCOPED_TRACE(skin);
+        switchSkin(skin);
+        ui::ImagePtr image = render();
+        ASSERT_NE(image, nullptr);
+        expectPixel(image, 50, 20, back("backgroundDefaultColor"));
+        expectPixel(image, 50, 39, back("lightBorderColor"));  // the last line drawn is on top
+    }
+    switchSkin("ZV");
+    const ui::ImagePtr light = render();
+    switchSkin("ZVDark");
+    const ui::ImagePtr dark = render();
+    EXPECT_FALSE(ui::colorsEqual(light->colorAtPixel(50, 39), dark->colorAtPixel(50, 39)));
+    EXPECT_FALSE(ui::colorsEqual(light->colorAtPixel(50, 20), dark->colorAtPixel(50, 20)));
+}
+
 // The dimming gradient: clear at its centre, 75 % black from the smaller side's distance on; an inner layer in a
 // dark skin is light grey instead.
 TEST_F(ThemedLayersTest, DimmingLayerDrawsARadialGradientThatTheDarkSkinTurnsGreyForInnerLayers) {
