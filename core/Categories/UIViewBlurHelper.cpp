@@ -193,8 +193,9 @@ UIViewBlurHelper::ViewPtr UIViewBlurHelper::applyBlurImageView(const ViewPtr& vi
         cover->setFrame(view->convertRectToView(view->bounds(), holder.get()));
         holder->insertSubviewAbove(cover, branch.get());
     }
-    const ns::Class* navigationBar = ns::Class::named("UINavigationBar");
-    if (!navigationBar || !view->isKindOfClass(*navigationBar))
+    // By name along the view's own class chain: a class registers its name only once it is first used, so a
+    // lookup of the name could miss a bar whose class nobody has asked for yet.
+    if (!UIViewTheme::isSubClass(view->objectClass(), {"UINavigationBar"}))
         UIViewConstraints::addConstraints(
             view, ns::Value{{"alignleft", 0}, {"alignright", 0}, {"aligntop", 0}, {"alignbottom", 0}}, cover);
 

@@ -10,6 +10,7 @@
 #include "Categories/UIViewBlurHelper.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "ui/Animation.h"
@@ -239,6 +240,40 @@ TEST_F(UIViewAnimationsTest, TheOverlayKeepsAThemedCellSharpOverItsRow) {
         screen->layoutIfNeeded();
         EXPECT_EQ(picture->frame(), c.picture);
         EXPECT_EQ(cell->tag(), UIViewBlurHelper::kExceptedViewTag);
+    }
+}
+
+class BlurTestBar : public ui::View {
+public:
+    const ns::Class& objectClass() const override {
+        static const ns::Class cls("BlurTestBar", &themedListClass("UINavigationBar", ui::View::staticClass()));
+        return cls;
+    }
+};
+
+// The frosted cover is pinned to its view by constraints, except on a navigation bar, where it only grows with
+// the bar.
+TEST_F(UIViewAnimationsTest, TheFrostedCoverIsPinnedExceptOnANavigationBar) {
+    struct Case {
+        const char* what;
+        ui::ViewPtr view;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {"plain view", ui::View::create(ui::Rect(0, 0, 320, 44)), true},
+        {"navigation bar", ui::View::create<BlurTestBar>(ui::Rect(0, 0, 320, 44)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cover = UIViewBlurHelper::applyBlurImageView(c.view);
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->superview(), c.view);
+        EXPECT_NE(std::dynamic_pointer_cast<ZOVImageView>(cover), nullptr);
+        std::size_t pins = 0;
+        for (const auto& constraint : c.view->constraints())
+            if (constraint->firstItem() == cover || constraint->secondItem() == cover) ++pins;
+        EXPECT_EQ(pins, c.pinned ? 4u : 0u);
+        EXPECT_EQ(cover->autoresizingMask(), ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
     }
 }
 
