@@ -400,4 +400,41 @@ TEST_F(ThemedBaseViewsTest, ImageViewShowsPerStatePatternBackgroundsAndTintedTem
     EXPECT_EQ(untouched->getThemeView(), nullptr);
 }
 
+// A themed image without a recorded content mode is fitted when larger than the view and centred otherwise; a
+// recorded mode wins over both.
+TEST_F(ThemedBaseViewsTest, ThemedImageIsFittedOrCentredUnlessAModeWasRecorded) {
+    const ui::ImagePtr image = UIImageSkin::imageNamed("leftShadow", kImageGroupGlobal);
+    ASSERT_NE(image, nullptr);
+    const ui::Size size = image->size();
+    struct Case {
+        const char* what;
+        ui::Size view;
+        std::optional<ui::ViewContentMode> recorded;
+        ui::ViewContentMode expected;
+    };
+    const Case cases[] = {
+        {"larger than the view", ui::Size(size.width / 2, size.height / 2), std::nullopt,
+         ui::ViewContentMode::ScaleAspectFit},
+        {"wider only", ui::Size(size.width / 2, size.height * 2), std::nullopt, ui::ViewContentMode::ScaleAspectFit},
+        {"smaller than the view", ui::Size(size.width * 2, size.height * 2), std::nullopt, ui::ViewContentMode::Center},
+        {"recorded over larger", ui::Size(size.width / 2, size.height / 2), ui::ViewContentMode::Bottom,
+         ui::ViewContentMode::Bottom},
+        {"recorded over smaller", ui::Size(size.width * 2, size.height * 2), ui::ViewContentMode::ScaleToFill,
+         ui::ViewContentMode::ScaleToFill},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto view = ui::View::create<ZOVImageView>(ui::Rect(ui::Point(0, 0), c.view));
+        view->setContentMode(ui::ViewContentMode::Redraw);
+        view->applyThemeBackgroundImageName("leftShadow", kImageGroupGlobal);
+        if (c.recorded) view->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(*c.recorded));
+        // The skin callback sets the image again, choosing the mode as it does so.
+        view->setContentMode(ui::ViewContentMode::Redraw);
+        switchSkin(true);
+        switchSkin(false);
+        ASSERT_EQ(view->image(), image);
+        EXPECT_EQ(view->contentMode(), c.expected);
+    }
+}
+
 }  // namespace
