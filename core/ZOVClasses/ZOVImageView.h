@@ -13,6 +13,7 @@
 // Ownership: the view owns its engine, which holds it weakly. Main thread only.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 
 #include "ThemeCategories/UIViewTheme.h"
@@ -46,6 +47,15 @@ public:
     // renderingMode: a template image, drawn in the tint colour.
     void applyThemeBackgroundImageName(const ThemeName& name, std::int64_t group, std::int64_t state = 0,
                                        bool renderingMode = false);
+    // The same for state 0. A Boolean given where the form above takes the state would silently pick state 1, so
+    // that call does not compile; this form says what it means.
+    void applyThemeBackgroundImageNameUsingRenderingMode(const ThemeName& name, std::int64_t group,
+                                                         bool renderingMode) {
+        applyThemeBackgroundImageName(name, group, 0, renderingMode);
+    }
+    template <class B>
+    requires std::same_as<B, bool>
+    void applyThemeBackgroundImageName(const ThemeName& name, std::int64_t group, B renderingMode) = delete;
     // The tint of the state first (name or colour index, of the category), then the image of the state as a
     // template image in that tint.
     void applyThemeBackgroundImageNameUsingRenderingModeTintColorName(const ThemeName& name, std::int64_t group,

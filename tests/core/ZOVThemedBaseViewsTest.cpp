@@ -352,6 +352,12 @@ TEST_F(ThemedBaseViewsTest, LabelDrawsVectorTextIntoAPdfPage) {
 
 // ---- Image view ----
 
+// Whether a value of the type is taken in the state's place of the background-image form.
+template <class State>
+constexpr bool kTakesAsState = requires(ZOVImageView& view, State state) {
+    view.applyThemeBackgroundImageName(ThemeName("x"), 1, state);
+};
+
 TEST_F(ThemedBaseViewsTest, ImageViewShowsPerStatePatternBackgroundsAndTintedTemplates) {
     auto icon = ui::View::create<ZOVImageView>(ui::Rect(0, 0, 40, 40));
     icon->applyThemeBackgroundColorName("backgroundDefaultColor");
@@ -392,6 +398,14 @@ TEST_F(ThemedBaseViewsTest, ImageViewShowsPerStatePatternBackgroundsAndTintedTem
         ASSERT_NE(view->image(), nullptr);
         EXPECT_EQ(view->image()->renderingMode(), ui::ImageRenderingMode::AlwaysTemplate);
     }
+
+    // The rendering-mode form of state 0 has its own name; a Boolean in the state's place does not compile.
+    auto templated = ui::View::create<ZOVImageView>(ui::Rect(0, 0, 40, 40));
+    templated->applyThemeBackgroundImageNameUsingRenderingMode("topShadow", kImageGroupGlobal, true);
+    ASSERT_NE(templated->image(), nullptr);
+    EXPECT_EQ(templated->image()->renderingMode(), ui::ImageRenderingMode::AlwaysTemplate);
+    static_assert(!kTakesAsState<bool>);
+    static_assert(kTakesAsState<int> && kTakesAsState<std::int64_t>);
 
     auto untouched = ui::View::create<ZOVImageView>(ui::Rect(0, 0, 40, 40));
     untouched->applyThemeBackgroundImageNameUsingRenderingModeTintColorName("topShadow", kImageGroupGlobal,
