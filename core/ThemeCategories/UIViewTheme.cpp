@@ -56,14 +56,13 @@ ui::Rect sideLineFrame(const std::string& type, ui::Float w, ui::Float h, ui::Fl
 struct ShadowEdge {
     std::int64_t code;
     const char* image;
-    const char* keys[4];
-    bool horizontal;  // a strip along a horizontal edge (fixed height) or a vertical one (fixed width)
+    const char* keys[4];  // three edges pinned at 0, then the strip's thickness
 };
 constexpr ShadowEdge kShadowEdges[] = {
-    {21, "bottomShadow", {"alignLeft", "alignRight", "alignBottom", "height"}, true},
-    {22, "leftShadow", {"alignTop", "alignLeft", "alignBottom", "width"}, false},
-    {23, "rightShadow", {"alignTop", "alignRight", "alignBottom", "width"}, false},
-    {24, "topShadow", {"alignLeft", "alignRight", "alignTop", "height"}, true},
+    {21, "bottomShadow", {"alignLeft", "alignRight", "alignBottom", "height"}},
+    {22, "leftShadow", {"alignTop", "alignLeft", "alignBottom", "width"}},
+    {23, "rightShadow", {"alignTop", "alignRight", "alignBottom", "width"}},
+    {24, "topShadow", {"alignLeft", "alignRight", "alignTop", "height"}},
 };
 constexpr std::int64_t kShadowImageThickness = 6;
 

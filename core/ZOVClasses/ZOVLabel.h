@@ -6,7 +6,9 @@
 //     title->applyTranslationKey("labelCustomers");     // the caption in the selected language
 //
 // A colour or font set by ordinary code drops that property's theme binding, so later skin changes leave it
-// alone. An attributed caption set with setCustomAttributedText survives skin and font changes.
+// alone (also when set through a pointer to the platform label). An attributed caption set with
+// setCustomAttributedText survives skin and font changes. The label can glow in its text colour (and back), show
+// the demo version caption (theme types 6 and 7), and draws vector text into PDF pages.
 // Ownership: the label owns its engine and translation object; both hold it weakly. Main thread only.
 #pragma once
 

@@ -10,8 +10,10 @@
 //     };
 //     auto card = ui::View::create<CustomerCard>(ui::Rect(0, 0, 300, 120));
 //     card->themeView()->applyBackgroundColorThemeName("backgroundDefaultColor");
+//     auto fromNib = ZOVView::newFromXib<CustomerCard>();   // the nib "CustomerCard", or CustomerCard::xibName()
 //
-// Subclasses override the hooks postInit (end of creation), postNewFromXib, applySkin, applyLanguage.
+// Subclasses override the hooks postInit (end of creation), postNewFromXib, applySkin, applyLanguage, and may
+// declare a static xibName() and getBundle() for the nib factory.
 // Ownership: the view owns its engine; the engine holds the view weakly. Main thread only.
 #pragma once
 
