@@ -159,10 +159,8 @@ void UIButtonTheme::applyThemeBackgroundImageName(const ButtonPtr& button, const
     applyThemeBackgroundImageName(button, name, group, state, nameForIndex(tintColorIndex), category);
 }
 
-void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name,
-                                                  std::int64_t group) {
-    applyThemeImageName(button, name, group, std::nullopt, ui::ControlStateNormal, true, std::nullopt,
-                        kThemeNotFound);
+void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group) {
+    applyThemeImageName(button, name, group, std::nullopt, ui::ControlStateNormal, true, std::nullopt, kThemeNotFound);
 }
 
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
@@ -172,8 +170,7 @@ void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const
 
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                                   std::int64_t tintColorIndex, std::int64_t category) {
-    applyThemeForegroundImageName(button, name, group, ui::ControlStateNormal, nameForIndex(tintColorIndex),
-                                  category);
+    applyThemeForegroundImageName(button, name, group, ui::ControlStateNormal, nameForIndex(tintColorIndex), category);
 }
 
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
@@ -200,8 +197,8 @@ void UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(const Button
 }
 
 void UIButtonTheme::applyThemeForegroundImageNameUsingRenderingModeTextColor(const ButtonPtr& button,
-                                                                             const ThemeName& name,
-                                                                             std::int64_t group, bool textColor) {
+                                                                             const ThemeName& name, std::int64_t group,
+                                                                             bool textColor) {
     if (!button) return;
     if (ZOVButton* b = themed(button)) {
         return b->applyThemeForegroundImageNameUsingRenderingModeTextColor(name, group, textColor);

@@ -75,8 +75,7 @@ public:
                                                        ui::ControlState state);
     // A skin background image of the state, with a tint given by name or by colour index.
     static void applyThemeBackgroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
-                                              ui::ControlState state, const ThemeName& tintName,
-                                              std::int64_t category);
+                                              ui::ControlState state, const ThemeName& tintName, std::int64_t category);
     static void applyThemeBackgroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                               ui::ControlState state, std::int64_t tintColorIndex,
                                               std::int64_t category);
@@ -88,8 +87,7 @@ public:
     static void applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                               std::int64_t tintColorIndex, std::int64_t category);
     static void applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
-                                              ui::ControlState state, const ThemeName& tintName,
-                                              std::int64_t category);
+                                              ui::ControlState state, const ThemeName& tintName, std::int64_t category);
     static void applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                               ui::ControlState state, std::int64_t tintColorIndex,
                                               std::int64_t category);
@@ -101,9 +99,8 @@ public:
                                                                 bool renderingMode);
     // A template foreground image of the normal state in the title's colour ("default", flag true) or in the tint
     // default colour (flag false). A ZOVButton prefers its normal state's own text colour name (see there).
-    static void applyThemeForegroundImageNameUsingRenderingModeTextColor(const ButtonPtr& button,
-                                                                         const ThemeName& name, std::int64_t group,
-                                                                         bool textColor);
+    static void applyThemeForegroundImageNameUsingRenderingModeTextColor(const ButtonPtr& button, const ThemeName& name,
+                                                                         std::int64_t group, bool textColor);
 
     // ---- Lists of buttons ----
     static void applyThemeBackgroundColorNameOnViews(const ThemeName& name, ui::ControlState state,

@@ -33,9 +33,9 @@
 #include <string>
 
 #include "ThemeCategories/UIViewTheme.h"
-#include "ns/Value.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/ZOVTranslationViewMethods.h"
+#include "ns/Value.h"
 #include "ui/Button.h"
 
 class ZOVLabel;
