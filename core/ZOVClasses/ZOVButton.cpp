@@ -3,7 +3,6 @@
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
-#include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -279,13 +278,10 @@ void ZOVButton::setHighlighted(bool highlighted) {
 }
 
 void ZOVButton::applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) {
-    // The view theme records the type (and the parent) in the normal engine; the button's own per-state
-    // operations then push the values, which the view theme cannot reach on a button.
+    // The view theme records the type (and the parent) in the normal engine and, for type 0, gives the normal
+    // state its default background, title colour and font (the button forms of the theme take those calls).
     UIViewThemeHooks::applyTheme(type, parent);
     if (type == 0) {
-        applyThemeBackgroundColor(kColorIndexDefault);
-        applyThemeTextColor(kColorIndexDefault);
-        applyThemeFontName(UIFontSkin::getFontThemeNameForIndex(0));
         titleLabel()->setAdjustsFontSizeToFitWidth(true);
         applyThemeTintColor(kColorIndexButtonHighlighted, kColorCategoryBack, ui::ControlStateHighlighted);
         applyThemeTextColorName("buttonHighlightedTextColor", ui::ControlStateHighlighted);

@@ -112,7 +112,8 @@ public:
     // ---- Translated titles, per state ----
     std::shared_ptr<ZOVTranslationViewMethods> translation();
     void applyTranslationKey(const std::string& key, ui::ControlState state = ui::ControlStateNormal);
-    void applyTranslationKey(const std::string& key, const std::string& language, ui::ControlState state);
+    void applyTranslationKey(const std::string& key, const std::string& language,
+                             ui::ControlState state = ui::ControlStateNormal);
     std::optional<std::string> translationKeyForState(ui::ControlState state) const;
     std::optional<std::string> translationKey() const { return translationKeyForState(ui::ControlStateNormal); }
     // The translation object's language; nullopt while there is none (never creates it).

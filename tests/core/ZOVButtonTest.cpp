@@ -16,6 +16,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/NotificationCenter.h"
@@ -457,6 +458,31 @@ TEST_F(ButtonTest, TextColourOverAListReachesEveryButtonForThatState) {
     switchSkin("ZVDark");
     EXPECT_TRUE(ui::colorsEqual(themed->titleColorForState(ui::ControlStateSelected), text("inverted")));
     EXPECT_TRUE(ui::colorsEqual(themed->backgroundColor(), back("inverted")));
+}
+
+// The view theme over a screen reaches the titles of its buttons, themed or not.
+TEST_F(ButtonTest, ViewThemeOverAScreenColoursButtonTitles) {
+    auto screen = ui::View::create<ui::View>(ui::Rect(0, 0, 300, 100));
+    auto themed = makeButton();
+    auto plain = ui::View::create<ui::Button>(ui::Rect(0, 50, 120, 44), ui::ButtonType::Custom);
+    screen->addSubview(themed);
+    screen->addSubview(plain);
+
+    UIViewTheme::applyDefaultThemeToViewAndSubViews(screen);
+    const ui::FontPtr defaultFont = UIFontSkin::fontThemeName(UIFontSkin::getFontThemeNameForIndex(0));
+    for (const std::shared_ptr<ui::Button>& button : {std::static_pointer_cast<ui::Button>(themed), plain}) {
+        EXPECT_TRUE(ui::colorsEqual(button->titleColorForState(ui::ControlStateNormal), text("default")));
+        EXPECT_EQ(button->titleLabel()->font(), defaultFont);
+    }
+
+    UIViewTheme::applyThemeTextColorName(screen, "inverted");
+    UIViewTheme::applyThemeFontName(screen, "title");
+    for (const std::shared_ptr<ui::Button>& button : {std::static_pointer_cast<ui::Button>(themed), plain}) {
+        EXPECT_TRUE(ui::colorsEqual(button->titleColorForState(ui::ControlStateNormal), text("inverted")));
+        EXPECT_EQ(button->titleLabel()->font(), UIFontSkin::fontThemeName("title"));
+    }
+    switchSkin("ZVDark");
+    EXPECT_TRUE(ui::colorsEqual(themed->titleColorForState(ui::ControlStateNormal), text("inverted")));
 }
 
 TEST_F(ButtonTest, ImageOnTheRightMirrorsTheButtonAndUnmirrorsItsContent) {
