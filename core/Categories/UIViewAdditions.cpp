@@ -1,7 +1,9 @@
 #include "Categories/UIViewAdditions.h"
 
 #include "Categories/NSStringAdditions.h"
+#include "Categories/UIViewAnimations.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ns/Dispatch.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -10,22 +12,8 @@
 
 namespace {
 
-constexpr double kDoorDuration = 0.7;
+// The unfolding side of an animated group change starts this long after the folding side.
 constexpr double kDoorClosingDelay = 0.77;
-constexpr double kFadeInDuration = 0.3;
-constexpr double kFadeOutDuration = 0.7;
-
-// Stands in for the door and fade animations of the screens' animation helpers: the alpha animates to the target,
-// the hidden state is not touched.
-void fadeTo(const UIViewAdditions::ViewPtr& view, double alpha, double duration, double delay) {
-    if (!view) return;
-    std::weak_ptr<ui::View> weak = view;
-    ui::View::animate(duration, delay, 0,
-                      [weak, alpha] {
-                          if (auto v = weak.lock()) v->setAlpha(alpha);
-                      },
-                      {});
-}
 
 UIViewAdditions::ViewPtr selfOrSuperviewNamed(const UIViewAdditions::ViewPtr& view, const char* name) {
     for (auto v = view; v; v = v->superview())
@@ -52,15 +40,18 @@ void UIViewAdditions::hideAllViewsInArray(const ViewList& hide, const ViewList& 
     for (const auto& v : hide) {
         if (!v) continue;
         if (animated)
-            fadeTo(v, 0, kDoorDuration, 0);
+            UIViewAnimations::animateToInvisibleLikeDoorOpening(v);
         else
             v->setHidden(true);
     }
     for (const auto& v : show) {
         if (!v) continue;
-        if (animated)
-            fadeTo(v, 1, kDoorDuration, kDoorClosingDelay);
-        else
+        if (animated) {
+            std::weak_ptr<ui::View> weak = v;
+            ns::dispatchAfter(kDoorClosingDelay, ns::mainQueue(), [weak] {
+                if (auto view = weak.lock()) UIViewAnimations::animateToVisibleLikeDoorClosing(view);
+            });
+        } else
             v->setHidden(false);
     }
 }
@@ -73,13 +64,13 @@ void UIViewAdditions::unhideAndHideAllViewsInArray(const ViewPtr& receiver, cons
     for (const auto& v : views) {
         if (!v || v == receiver) continue;
         if (animated)
-            fadeTo(v, 0, kFadeOutDuration, 0);
+            UIViewAnimations::animateToInvisible(v);
         else
             v->setHidden(true);
     }
     if (!receiver) return;
     if (animated)
-        fadeTo(receiver, 1, kFadeInDuration, 0);
+        UIViewAnimations::animateToVisible(receiver);
     else
         receiver->setHidden(false);
 }

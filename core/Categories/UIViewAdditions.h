@@ -3,10 +3,9 @@
 // these; here they are static functions whose first argument is the view the message would have gone to (the
 // class-level operations take no view).
 //
-// Animated forms: the folding door and the fades belong to the view animations of the screens, which are built
-// later; until then the animated group helpers animate the alpha through ui::View::animate with the same durations
-// and delay (door 0.7 s, the showing side starting 0.77 s later; fade in 0.3 s, fade out 0.7 s) and leave the
-// hidden state alone, as the real animations do. Replacing fadeTo() in the .cpp is the seam.
+// Animated forms use the view animations (UIViewAnimations): the group change folds the hidden views away like
+// a door opening and unfolds the shown ones like a door closing, 0.77 s later; showing one of a group fades the
+// others out and it in. Animated, the hidden state is left alone: the animations work on alpha and transform.
 //
 // Threads: main thread only.
 #pragma once

@@ -2,20 +2,25 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Categories/UIViewAdditions.h"
 #include "Categories/UIViewConstraints.h"
+#include "Categories/UIViewTableView.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ThemeCategories/UIColorAdditions.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ns/Dispatch.h"
 #include "ui/CollectionView.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/View.h"
 
 namespace {
@@ -36,6 +41,35 @@ bool skinIsDark() {
     std::string skin = SettingsBundle::skinSelection().stringValue();
     std::transform(skin.begin(), skin.end(), skin.begin(), [](unsigned char c) { return std::tolower(c); });
     return skin.find("dark") != std::string::npos;
+}
+
+// A themed cell of a themed table: the table's rectangle of the cell's row, seen from the blur view when the blur
+// view is the table itself, else from the table's superview (where the table's scrolling and position are taken
+// into account). The platform keeps its cells one wrapper view below the table, so the table is the cell's
+// grandparent there; here cells are the table's direct subviews, so the table is also looked for as the parent.
+// `container` becomes the table. None when this is not such a cell or its row is unknown.
+std::optional<ui::Rect> rowRectOfThemedCell(const UIViewBlurHelper::ViewPtr& cell, UIViewBlurHelper::ViewPtr& container,
+                                            const UIViewBlurHelper::ViewPtr& blurView) {
+    if (!UIViewTheme::isSubClass(cell->objectClass(), {"ZOVTableViewCell"})) return std::nullopt;
+    UIViewBlurHelper::ViewPtr table;
+    for (const UIViewBlurHelper::ViewPtr& candidate : {container, cell->superview()}) {
+        if (candidate && dynamic_cast<ui::TableView*>(candidate.get()) &&
+            UIViewTheme::isSubClass(candidate->objectClass(), {"ZOVTableView"})) {
+            table = candidate;
+            break;
+        }
+    }
+    if (!table) return std::nullopt;
+    auto* list = static_cast<ui::TableView*>(table.get());
+    std::optional<ns::IndexPath> indexPath = UIViewTableView::indexPathOfTableViewCell(cell);
+    std::shared_ptr<ui::TableViewCell> rowCell = indexPath ? list->cellForRowAtIndexPath(*indexPath) : nullptr;
+    if (!rowCell) return std::nullopt;
+    // The row's rectangle in the table is where its cell is placed.
+    const ui::Rect row = rowCell->frame();
+    container = table;
+    if (blurView == table) return row;
+    const UIViewBlurHelper::ViewPtr tableSuperview = table->superview();
+    return tableSuperview ? table->convertRectToView(row, tableSuperview.get()) : row;
 }
 
 }  // namespace
@@ -84,10 +118,15 @@ void UIViewBlurHelper::importImageForExceptedView(const ViewPtr& exceptedView, c
     ViewPtr parent = exceptedView->superview();
     ViewPtr container = parent && parent->superview() ? parent->superview() : parent;
     if (!container) container = exceptedView;
-    // The excepted view's place in the container: its frame moved by the container's origin.
-    ui::Rect place = exceptedView->frame();
-    place.origin.x += container->frame().origin.x;
-    place.origin.y += container->frame().origin.y;
+    ui::Rect place;
+    if (std::optional<ui::Rect> row = rowRectOfThemedCell(exceptedView, container, blurView)) {
+        place = *row;
+    } else {
+        // The excepted view's place in the container: its frame moved by the container's origin.
+        place = exceptedView->frame();
+        place.origin.x += container->frame().origin.x;
+        place.origin.y += container->frame().origin.y;
+    }
     const ui::Float trailing = container->frame().size.width - place.origin.x - place.size.width;
     UIViewConstraints::addSubview(blurView, picture,
                                   ns::Value{{"Top", place.origin.y},
@@ -141,7 +180,7 @@ UIViewBlurHelper::ViewPtr UIViewBlurHelper::applyBlurImageView(const ViewPtr& vi
     if (!holder) return nullptr;
     if (ViewPtr existing = holder->viewWithTag(kVisibleOnTopOfBlurTag); existing && existing != holder) return existing;
 
-    auto cover = ui::View::create<ui::ImageView>(view->bounds());
+    auto cover = ui::View::create<ZOVImageView>(view->bounds());
     cover->setAlpha(0);
     cover->setTag(kVisibleOnTopOfBlurTag);
     cover->setAutoresizingMask(kFlexibleSize);
@@ -154,8 +193,9 @@ UIViewBlurHelper::ViewPtr UIViewBlurHelper::applyBlurImageView(const ViewPtr& vi
         cover->setFrame(view->convertRectToView(view->bounds(), holder.get()));
         holder->insertSubviewAbove(cover, branch.get());
     }
-    const ns::Class* navigationBar = ns::Class::named("UINavigationBar");
-    if (!navigationBar || !view->isKindOfClass(*navigationBar))
+    // By name along the view's own class chain: a class registers its name only once it is first used, so a
+    // lookup of the name could miss a bar whose class nobody has asked for yet.
+    if (!UIViewTheme::isSubClass(view->objectClass(), {"UINavigationBar"}))
         UIViewConstraints::addConstraints(
             view, ns::Value{{"alignleft", 0}, {"alignright", 0}, {"aligntop", 0}, {"alignbottom", 0}}, cover);
 
@@ -168,7 +208,7 @@ UIViewBlurHelper::ViewPtr UIViewBlurHelper::applyBlurImageView(const ViewPtr& vi
 void UIViewBlurHelper::dismissBlurImageView(const ViewPtr& view) {
     ViewPtr holder = viewToAddBlurImageView(view);
     if (!holder) return;
-    for (const ViewPtr& candidate : UIViewAdditions::getAllSubviewsOfClass(holder, ui::ImageView::staticClass())) {
+    for (const ViewPtr& candidate : UIViewAdditions::getAllSubviewsOfClass(holder, ZOVImageView::staticClass())) {
         const auto& subviews = candidate->subviews();
         if (!subviews.empty() && dynamic_cast<ui::VisualEffectView*>(subviews.front().get()))
             candidate->removeFromSuperview();

@@ -11,7 +11,8 @@
 // the blur image view; 533533 the excepted view while the overlay is shown.
 // The overlay's tint comes from the skin ("blurTintColor", or "blurInvertedTintColor" over a background like the
 // skin's default one); its radius is half of 8 (small) or 22/35, in full on a tablet with a high-resolution screen.
-// The blur image view is a plain image view until the themed image view takes its place.
+// The blur image view is a themed image view (ZOVImageView). A themed cell of a themed table, as excepted view,
+// is kept sharp over its row of the table.
 //
 // Threads: main thread only.
 #pragma once
@@ -64,7 +65,7 @@ public:
     static ViewPtr viewToAddBlurImageView(const ViewPtr& view);
     // Shows the blur image view (fading in over 0.2 s) and answers it; a second call answers the first one.
     static ViewPtr applyBlurImageView(const ViewPtr& view);
-    // Removes at once every image view under the holder whose first subview is a visual-effect view.
+    // Removes at once every themed image view under the holder whose first subview is a visual-effect view.
     static void dismissBlurImageView(const ViewPtr& view);
     // Clears the background and adds a visual-effect view of the style (alpha 0.7) behind all other subviews.
     static std::shared_ptr<ui::VisualEffectView> applyBlurEffect(const ViewPtr& view, ui::BlurEffectStyle style);

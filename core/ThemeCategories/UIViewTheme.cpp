@@ -1,14 +1,21 @@
 #include "ThemeCategories/UIViewTheme.h"
 
 #include "Categories/UIViewAdditions.h"
+#include "Categories/UIViewConstraints.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLayer.h"
+#include "ZOVClasses/ZOVShapeLayer.h"
 #include "ns/Object.h"
 #include "ns/Strings.h"
 #include "ui/BezierPath.h"
 #include "ui/Button.h"
 #include "ui/Layer.h"
+#include "ui/Screen.h"
+#include "ui/ScrollView.h"
 #include "ui/View.h"
 
 namespace {
@@ -35,6 +42,38 @@ ui::Rect shadowRect(const ui::View& view) {
     bounds.size.height += kShadowPathExtraHeight;
     return bounds;
 }
+
+// The side lines of codes 11-14: the side and where it lies in a view of size W x H.
+struct SideLine {
+    std::int64_t code;
+    const char* type;
+};
+constexpr SideLine kSideLines[] = {{11, "bottom"}, {12, "left"}, {13, "right"}, {14, "top"}};
+constexpr ui::Float kSideLineThickness = 1;
+
+// Where a side line of thickness h lies in a view of size W x H; the null rectangle for an unknown side.
+ui::Rect sideLineFrame(const std::string& type, ui::Float w, ui::Float h, ui::Float thickness) {
+    if (type == "bottom") return ui::Rect(0, h - thickness, w, thickness);
+    if (type == "top") return ui::Rect(0, 0, w, thickness);
+    if (type == "left") return ui::Rect(0, 0, thickness, h);
+    if (type == "right") return ui::Rect(w - thickness, 0, thickness, h);
+    return ui::Rect::null();
+}
+
+// The shadow image views of codes 21-24: the skin image of the edge and the constraints that hold it there.
+struct ShadowEdge {
+    std::int64_t code;
+    const char* image;
+    const char* keys[4];
+    bool horizontal;  // a strip along a horizontal edge (fixed height) or a vertical one (fixed width)
+};
+constexpr ShadowEdge kShadowEdges[] = {
+    {21, "bottomShadow", {"alignLeft", "alignRight", "alignBottom", "height"}, true},
+    {22, "leftShadow", {"alignTop", "alignLeft", "alignBottom", "width"}, false},
+    {23, "rightShadow", {"alignTop", "alignRight", "alignBottom", "width"}, false},
+    {24, "topShadow", {"alignLeft", "alignRight", "alignTop", "height"}, true},
+};
+constexpr std::int64_t kShadowImageThickness = 6;
 
 // The text-class views below the view, grouped by class in the order of the text-class list.
 UIViewTheme::ViewList textSubviews(const UIViewTheme::ViewPtr& view) {
@@ -255,6 +294,8 @@ void UIViewTheme::applyLayerThemeWithThemeView(const ViewPtr& view, std::int64_t
         layer->setShadowPath(layer->cornerRadius() > 0
                                  ? ui::BezierPath::roundedRect(view->bounds(), layer->cornerRadius())
                                  : ui::BezierPath::rect(view->bounds()));
+        layer->setShouldRasterize(true);
+        layer->setRasterizationScale(ui::Screen::mainScreen()->scale());
         if (view->clipsToBounds()) view->setClipsToBounds(false);
     } else if (code >= 31 && code <= 34) {
         layer->setCornerRadius(engine->getLayerCornerRadius());
@@ -268,21 +309,69 @@ void UIViewTheme::applyLayerThemeWithThemeView(const ViewPtr& view, std::int64_t
             layer->setBorderColor(border);
         }
     }
-    // Codes 11-15 (line layers, dashed outline) and 21-24 (shadow image views) are drawn by the themed layer and
-    // image view classes; codes 16-19, 25-30 and any other decorate nothing.
+    for (const SideLine& side : kSideLines) {
+        if (side.code != code) continue;
+        auto line = ZOVLayer::create();
+        if (engine->borderColor()) {
+            line->applyThemeBackgroundColorName(engine->borderColorThemeName());
+        } else {
+            line->applyThemeBackgroundColor(kDefaultBorderColorIndex);
+        }
+        line->setHeight(kSideLineThickness);
+        line->setType(side.type);
+        const ui::Size size = view->bounds().size;
+        line->setFrame(sideLineFrame(side.type, size.width, size.height, kSideLineThickness));
+        layer->addSublayer(line);
+    }
+    if (code == ZOVShapeLayer::kDashedOutlineThemeType) {
+        auto outline = ZOVShapeLayer::shapeLayerForView(view);
+        if (ThemeName name = engine->borderColorThemeName()) outline->applyThemeStrokeColorName(name);
+        outline->setLayerThemeType(code);
+        layer->addSublayer(outline);
+    }
+    for (const ShadowEdge& edge : kShadowEdges) {
+        if (edge.code != code) continue;
+        auto shadow = ui::View::create<ZOVImageView>();
+        shadow->setTag(static_cast<int>(kShadowImageViewTag));
+        applyThemeBackgroundColorWithImageName(shadow, edge.image, kImageGroupGlobal);
+        ns::Value constraints;  // becomes a dictionary with the first entry
+        for (int i = 0; i < 3; ++i) constraints.set(edge.keys[i], ns::Value(std::int64_t{0}));
+        constraints.set(edge.keys[3], ns::Value(kShadowImageThickness));
+        UIViewConstraints::addSubview(view, shadow, constraints);
+    }
+    // Codes 16-19, 25-30 and any other decorate nothing.
 }
 
 void UIViewTheme::adjustLayerBordersForView(const ViewPtr& view) {
-    if (!view || !isZOVClass(view)) return;
+    if (!view) return;
     const ui::LayerPtr& layer = view->layer();
-    if (std::shared_ptr<ZOVThemeViewMethods> engine = getThemeView(view)) {
-        const double radius = engine->getLayerCornerRadius();
-        if (layer->cornerRadius() != radius) layer->setCornerRadius(radius);
+    if (isZOVClass(view)) {
+        if (std::shared_ptr<ZOVThemeViewMethods> engine = getThemeView(view)) {
+            const double radius = engine->getLayerCornerRadius();
+            if (layer->cornerRadius() != radius) layer->setCornerRadius(radius);
+        }
+        if (layer->shadowOpacity() == 1.0f) {
+            layer->setShadowPath(layer->cornerRadius() > 0
+                                     ? ui::BezierPath::roundedRect(shadowRect(*view), layer->cornerRadius())
+                                     : ui::BezierPath::rect(shadowRect(*view)));
+        }
     }
-    if (layer->shadowOpacity() == 1.0f) {
-        layer->setShadowPath(layer->cornerRadius() > 0
-                                 ? ui::BezierPath::roundedRect(shadowRect(*view), layer->cornerRadius())
-                                 : ui::BezierPath::rect(shadowRect(*view)));
+    // The side lines and outlines of the layer themes, refitted for any view. A scroll view's lines run along its
+    // content when that is larger than the frame.
+    ui::Size size = view->frame().size;
+    if (auto* scroll = dynamic_cast<ui::ScrollView*>(view.get())) {
+        size.width = std::max(size.width, scroll->contentSize().width);
+        size.height = std::max(size.height, scroll->contentSize().height);
+    }
+    // A copy: refitting never adds or removes sublayers, but the list must not move under the loop.
+    const std::vector<ui::LayerPtr> sublayers = layer->sublayers();
+    for (const ui::LayerPtr& sublayer : sublayers) {
+        if (auto* line = dynamic_cast<ZOVLayer*>(sublayer.get())) {
+            if (line->type().empty() || line->height() == 0) continue;
+            line->setFrame(sideLineFrame(line->type(), size.width, size.height, line->height()));
+        } else if (auto* outline = dynamic_cast<ZOVShapeLayer*>(sublayer.get())) {
+            outline->refreshPathWithRect(view->bounds());
+        }
     }
 }
 

@@ -85,6 +85,12 @@ public:
     static void applyThemeBackgroundColorWithImageName(const ViewPtr& view, const ThemeName& name, std::int64_t group);
 
     // ---- Layer themes ----
+    // Codes: 10 a 1-pt border; 11-14 a 1-pt line layer (ZOVLayer) along the bottom, left, right or top edge; 15 a
+    // dashed outline (ZOVShapeLayer); 16-19 only record the border colour; 20 a full shadow; 21-24 a 6-pt shadow
+    // image view (ZOVImageView, tagged kShadowImageViewTag) held along the bottom, left, right or top edge by
+    // constraints; 25-30 only record the shadow colour; 31-34 corners of 5, 10, 35 pt or half the height. Each
+    // call adds a new line, outline or image view; earlier ones stay. Without a colour name the border colour is
+    // "darkBorderColor" and the shadow colour "defaultShadowColor".
     static void applyLayerTheme(const ViewPtr& view, std::int64_t code);
     static void applyLayerThemeWithColorTheme(const ViewPtr& view, std::int64_t code, std::int64_t colorIndex);
     static void applyLayerThemeWithColorThemeName(const ViewPtr& view, std::int64_t code, const ThemeName& name);
@@ -95,7 +101,9 @@ public:
     // The decoration of a code with the colours recorded in the engine.
     static void applyLayerThemeWithThemeView(const ViewPtr& view, std::int64_t code,
                                              const std::shared_ptr<ZOVThemeViewMethods>& engine);
-    // Keeps corner radius and shadow path in step with the view's size; themed classes call it from their layout.
+    // Keeps the decorations in step with the view's size; themed classes call it from their layout. For a themed
+    // view the corner radius and the shadow path; for any view its line layers (along a scroll view's content when
+    // that is larger than the frame) and its outlines.
     static void adjustLayerBordersForView(const ViewPtr& view);
 
     // ---- The same over lists of views ----

@@ -64,6 +64,32 @@ void ZOVImageView::applyThemeBorderColorName(const ThemeName& name, std::int64_t
     themeView()->applyBorderColorThemeNameForStatus(name, kColorCategoryBack, state);
 }
 
+void ZOVImageView::applyThemeBackgroundColorWithImageName(const ThemeName& name, std::int64_t group,
+                                                          std::int64_t state) {
+    if (isNone(state)) return;
+    themeView()->applyBackgroundColorWithImageThemeNameForStatus(name, group, state);
+}
+
+void ZOVImageView::applyThemeBorderColor(std::int64_t colorIndex, std::int64_t state) {
+    applyThemeBorderColorName(UIColorSkin::getColorThemeNameForIndex(colorIndex), state);
+}
+
+void ZOVImageView::applyThemeBackgroundImageNameUsingRenderingModeTintColorName(const ThemeName& name,
+                                                                                std::int64_t group, std::int64_t state,
+                                                                                const ThemeName& tintName,
+                                                                                std::int64_t category) {
+    if (isNone(state)) return;
+    applyThemeTintColorName(tintName, category, state);
+    applyThemeBackgroundImageName(name, group, state, true);
+}
+
+void ZOVImageView::applyThemeBackgroundImageNameUsingRenderingModeTintColor(const ThemeName& name, std::int64_t group,
+                                                                            std::int64_t state, std::int64_t tintIndex,
+                                                                            std::int64_t category) {
+    applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+        name, group, state, UIColorSkin::getColorThemeNameForIndex(tintIndex), category);
+}
+
 void ZOVImageView::applyThemeBackgroundImageName(const ThemeName& name, std::int64_t group, std::int64_t state,
                                                  bool renderingMode) {
     if (isNone(state)) return;

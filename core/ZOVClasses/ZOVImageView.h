@@ -38,15 +38,28 @@ public:
     void applyThemeBackgroundColor(std::int64_t colorIndex, std::int64_t state = 0);
     void applyThemeTintColorName(const ThemeName& name, std::int64_t category, std::int64_t state = 0);
     void applyThemeTintColor(std::int64_t colorIndex, std::int64_t category, std::int64_t state = 0);
+    // The background colour as a pattern of the skin image of the group.
+    void applyThemeBackgroundColorWithImageName(const ThemeName& name, std::int64_t group, std::int64_t state = 0);
+    // Border colours are of the colour category "BackColors".
     void applyThemeBorderColorName(const ThemeName& name, std::int64_t state = 0);
+    void applyThemeBorderColor(std::int64_t colorIndex, std::int64_t state = 0);
+    // renderingMode: a template image, drawn in the tint colour.
     void applyThemeBackgroundImageName(const ThemeName& name, std::int64_t group, std::int64_t state = 0,
                                        bool renderingMode = false);
+    // The tint of the state first (name or colour index, of the category), then the image of the state as a
+    // template image in that tint.
+    void applyThemeBackgroundImageNameUsingRenderingModeTintColorName(const ThemeName& name, std::int64_t group,
+                                                                      std::int64_t state, const ThemeName& tintName,
+                                                                      std::int64_t category);
+    void applyThemeBackgroundImageNameUsingRenderingModeTintColor(const ThemeName& name, std::int64_t group,
+                                                                  std::int64_t state, std::int64_t tintIndex,
+                                                                  std::int64_t category);
     void applyThemeBackgroundImageContentMode(std::int64_t mode, std::int64_t state = 0);
 
     // Setter rule.
-    void setBackgroundColor(ui::ColorPtr color);
-    void setTintColor(ui::ColorPtr color);
-    void setImage(ui::ImagePtr image);
+    void setBackgroundColor(ui::ColorPtr color) override;
+    void setTintColor(ui::ColorPtr color) override;
+    void setImage(ui::ImagePtr image) override;
 
     void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
     bool respondsToThemeViewMethodsUpdateCurrentFontSize() const override { return false; }

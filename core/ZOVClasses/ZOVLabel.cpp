@@ -1,5 +1,27 @@
 #include "ZOVClasses/ZOVLabel.h"
 
+#include "Categories/NSStringTranslationAdditions.h"
+#include "ThemeCategories/UIFontSkin.h"
+#include "ns/Bundle.h"
+#include "ui/GraphicsContext.h"
+#include "ui/TextAttributes.h"
+
+namespace {
+
+constexpr ui::Float kGlowRadius = 3.0;
+constexpr float kGlowOpacity = 0.9f;
+
+// A font theme of the version caption: the selected skin's, else the one of the bundle that holds this class (the
+// main bundle here), else the fallback.
+ui::FontPtr captionFont(const std::string& theme, const ui::FontPtr& fallback) {
+    if (ui::FontPtr font = UIFontSkin::fontThemeName(theme)) return font;
+    ns::Error ignored;  // the caption has a fallback; the error is not reported further
+    if (ui::FontPtr font = UIFontSkin::fontThemeName(theme, ns::Bundle::main(), &ignored)) return font;
+    return fallback;
+}
+
+}  // namespace
+
 std::shared_ptr<ZOVThemeViewMethods> ZOVLabel::themeView() const {
     if (!m_themeView) {
         m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
@@ -14,7 +36,65 @@ std::shared_ptr<ZOVTranslationViewMethods> ZOVLabel::translation() {
 
 void ZOVLabel::applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) {
     UIViewThemeHooks::applyTheme(type, parent);
-    if (type == 0) setAdjustsFontSizeToFitWidth(true);
+    if (type == 0) {
+        setAdjustsFontSizeToFitWidth(true);
+    } else if (type == 6 || type == 7) {
+        UIViewTheme::applyThemeTextColorName(std::static_pointer_cast<ui::View>(shared_from_this()),
+                                             "demoVersionTextColor");
+        setTextAlignment(type == 6 ? ui::TextAlignment::Center : ui::TextAlignment::Left);
+        const ui::FontPtr demoFont = captionFont("labelDemo", font());
+        const ui::FontPtr versionFont = captionFont("labelVersion", font());
+        ns::AttributedString caption(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelDemo1"),
+                                     ns::Value{{ui::kFontAttributeName, ns::Value(demoFont)}});
+        caption.append(ns::AttributedString(
+            " " + NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelVersion"),
+            ns::Value{{ui::kFontAttributeName, ns::Value(versionFont)}}));
+        setCustomAttributedText(caption);
+    }
+}
+
+void ZOVLabel::addOuterGlowToLabel(ui::Label& label) {
+    const ui::LayerPtr& layer = label.layer();
+    layer->setShadowColor(label.textColor());
+    layer->setShadowRadius(kGlowRadius);
+    layer->setShadowOpacity(kGlowOpacity);
+    layer->setShadowOffset(ui::Size(0, 0));
+    layer->setMasksToBounds(false);
+}
+
+void ZOVLabel::addOuterGlowEffect() {
+    if (!m_titleLabelLayerDictionary.isNil()) return;
+    const ui::LayerPtr& l = layer();
+    ns::Value saved;
+    saved.set("shadowColor", ns::Value(l->shadowColor()));
+    saved.set("shadowRadius", ns::Value(static_cast<float>(l->shadowRadius())));
+    saved.set("shadowOpacity", ns::Value(l->shadowOpacity()));
+    saved.set("masksToBounds", ns::Value(l->masksToBounds()));
+    saved.set("shadowOffsetWidth", ns::Value(static_cast<float>(l->shadowOffset().width)));
+    saved.set("shadowOffsetHeight", ns::Value(static_cast<float>(l->shadowOffset().height)));
+    m_titleLabelLayerDictionary = saved;
+    addOuterGlowToLabel(*this);
+}
+
+void ZOVLabel::removeOuterGlowEffect() {
+    if (m_titleLabelLayerDictionary.isNil()) return;
+    const ns::Value& saved = m_titleLabelLayerDictionary;
+    const ui::LayerPtr& l = layer();
+    l->setShadowColor(saved["shadowColor"].objectAs<ui::Color>());
+    l->setShadowRadius(saved["shadowRadius"].doubleValue());
+    l->setShadowOpacity(static_cast<float>(saved["shadowOpacity"].doubleValue()));
+    l->setShadowOffset(ui::Size(saved["shadowOffsetWidth"].doubleValue(), saved["shadowOffsetHeight"].doubleValue()));
+    l->setMasksToBounds(saved["masksToBounds"].boolValue());
+    m_titleLabelLayerDictionary = ns::Value();
+}
+
+void ZOVLabel::drawLayerInContext(ui::Layer& layer, ui::GraphicsContext& context) {
+    if (context.isPdfContext() && !layer.shouldRasterize()) {
+        setClipsToBounds(true);
+        drawRect(context, bounds());
+        return;
+    }
+    ui::Label::drawLayerInContext(layer, context);
 }
 
 void ZOVLabel::setBackgroundColor(ui::ColorPtr color) {

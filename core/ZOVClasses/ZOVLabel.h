@@ -17,6 +17,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/ZOVTranslationViewMethods.h"
+#include "ns/Value.h"
 #include "ui/Label.h"
 
 class ZOVLabel : public ui::Label,
@@ -31,13 +32,26 @@ public:
     std::shared_ptr<ZOVTranslationViewMethods> translation();
     std::shared_ptr<ZOVTranslationViewMethods> getTranslation() const { return m_translation; }
 
-    // The base theme first; type 0 also shrinks the font to fit the width.
+    // The base theme first; type 0 also shrinks the font to fit the width; 6 (centred) and 7 (left aligned) show
+    // the demo version caption: the translations of "labelDemo1" and "labelVersion" in the font themes
+    // "labelDemo" and "labelVersion" (the label's own font where the skin has neither), in "demoVersionTextColor".
     void applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) override;
 
     // Setter rule: values set by ordinary code drop their theme binding.
-    void setBackgroundColor(ui::ColorPtr color);
-    void setTextColor(ui::ColorPtr color);
-    void setFont(ui::FontPtr font);
+    void setBackgroundColor(ui::ColorPtr color) override;
+    void setTextColor(ui::ColorPtr color) override;
+    void setFont(ui::FontPtr font) override;
+
+    // The label extension's glow, for any label (the themed buttons use it on their title): the layer's shadow
+    // in the text colour, radius 3, opacity 0.9, no offset, not clipping.
+    static void addOuterGlowToLabel(ui::Label& label);
+    // Saves the layer's shadow and clipping, then adds the glow; nothing while a glow is on.
+    void addOuterGlowEffect();
+    // Restores what addOuterGlowEffect saved; nothing when no glow is on.
+    void removeOuterGlowEffect();
+    // The saved shadow values while a glow is on ("shadowColor", "shadowRadius", "shadowOpacity",
+    // "masksToBounds", "shadowOffsetWidth", "shadowOffsetHeight"); nil otherwise.
+    const ns::Value& titleLabelLayerDictionary() const { return m_titleLabelLayerDictionary; }
 
     const std::optional<ns::AttributedString>& customAttributedText() const { return m_customAttributedText; }
     void setCustomAttributedText(const ns::AttributedString& text);
@@ -56,6 +70,10 @@ public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
+    // Into a PDF page, unless the layer rasterises, the label clips to its bounds and draws its text as vector
+    // text; elsewhere it draws as every view.
+    void drawLayerInContext(ui::Layer& layer, ui::GraphicsContext& context) override;
+
 protected:
     void layoutSubviews() override;
 
@@ -63,4 +81,5 @@ private:
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::shared_ptr<ZOVTranslationViewMethods> m_translation;
     std::optional<ns::AttributedString> m_customAttributedText;
+    ns::Value m_titleLabelLayerDictionary;
 };

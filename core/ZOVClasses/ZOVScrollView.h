@@ -9,6 +9,7 @@
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVView.h"
 #include "ui/ScrollView.h"
 
 class ZOVScrollView : public ui::ScrollView, public UIViewThemeHooks, public ThemeViewMethodsDelegate {
@@ -17,8 +18,20 @@ public:
     std::shared_ptr<ZOVThemeViewMethods> getThemeView() const override { return m_themeView; }
     std::shared_ptr<ZOVThemeViewMethods> myThemeView() override { return themeView(); }
 
+    // ---- Nib factory, as ZOVView's ----
+    template <class T = ZOVScrollView>
+    static std::shared_ptr<T> newFromXib() {
+        return ZOVNibFactory::load<T>(ZOVNibFactory::xibNameOf<T>());
+    }
+    template <class T = ZOVScrollView>
+    static std::shared_ptr<T> newFromXibName(const std::optional<std::string>& name) {
+        return ZOVNibFactory::load<T>(name);
+    }
+    // After loading from a nib: nothing here (a hook of subclasses).
+    virtual void postNewFromXib() {}
+
     // Setter rule.
-    void setBackgroundColor(ui::ColorPtr color);
+    void setBackgroundColor(ui::ColorPtr color) override;
 
     void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
     bool respondsToThemeViewMethodsUpdateCurrentFontSize() const override { return false; }

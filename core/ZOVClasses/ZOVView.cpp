@@ -3,7 +3,21 @@
 #include <algorithm>
 #include <functional>
 
+#include "ns/Bundle.h"
 #include "ns/Object.h"
+#include "ui/Nib.h"
+
+std::shared_ptr<ns::Object> ZOVNibFactory::firstObjectOfNib(const std::optional<std::string>& name,
+                                                            const std::shared_ptr<ns::Bundle>& bundle) {
+    if (!name || name->empty() || !bundle) return nullptr;
+    // Nibs are registered in code under their name; the bundle only has to exist, as the nib's home.
+    std::shared_ptr<ui::Nib> nib = ui::Nib::nibWithName(*name);
+    if (!nib) return nullptr;
+    std::vector<std::shared_ptr<ns::Object>> objects = nib->instantiateWithOwner(nullptr);
+    return objects.empty() ? nullptr : objects.front();
+}
+
+std::shared_ptr<ns::Bundle> ZOVNibFactory::mainBundle() { return ns::Bundle::main(); }
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVView::themeView() const {
     if (!m_themeView) {

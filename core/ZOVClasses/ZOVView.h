@@ -16,11 +16,55 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ui/View.h"
+
+namespace ns {
+class Bundle;
+}
+
+// The nib factory shared by the themed view classes. A class T names its nib with a static xibName() and its
+// bundle with a static getBundle(); without them the nib has the class's registered name and comes from the main
+// bundle. Missing nib, missing bundle, an empty nib or a first object of another class all answer null.
+class ZOVNibFactory {
+public:
+    ZOVNibFactory() = delete;
+
+    // The first top-level object of the nib, built with no owner; null when the name is absent or empty, the
+    // bundle is absent, the nib is not registered or it builds nothing.
+    static std::shared_ptr<ns::Object> firstObjectOfNib(const std::optional<std::string>& name,
+                                                        const std::shared_ptr<ns::Bundle>& bundle);
+    static std::shared_ptr<ns::Bundle> mainBundle();
+
+    template <class T>
+    static std::string xibNameOf() {
+        if constexpr (requires { T::xibName(); }) {
+            return T::xibName();
+        } else {
+            return T::staticClass().name();
+        }
+    }
+    template <class T>
+    static std::shared_ptr<ns::Bundle> bundleOf() {
+        if constexpr (requires { T::getBundle(); }) {
+            return T::getBundle();
+        } else {
+            return mainBundle();
+        }
+    }
+    // The nib's first object when it is a T (or of a subclass of T), after its postNewFromXib; else null.
+    template <class T>
+    static std::shared_ptr<T> load(const std::optional<std::string>& name) {
+        auto view = std::dynamic_pointer_cast<T>(firstObjectOfNib(name, bundleOf<T>()));
+        if (view) view->postNewFromXib();
+        return view;
+    }
+};
 
 class ZOVView : public ui::View, public UIViewThemeHooks, public ThemeViewMethodsDelegate {
 public:
@@ -28,6 +72,18 @@ public:
     std::shared_ptr<ZOVThemeViewMethods> themeView() const override;
     std::shared_ptr<ZOVThemeViewMethods> getThemeView() const override { return m_themeView; }
     std::shared_ptr<ZOVThemeViewMethods> myThemeView() override { return themeView(); }
+
+    // ---- Nib factory ----
+    // A new T from its nib (see ZOVNibFactory): the caller owns it; it has had postNewFromXib. Null when the nib
+    // is missing or empty or its first object is not a T.
+    template <class T = ZOVView>
+    static std::shared_ptr<T> newFromXib() {
+        return ZOVNibFactory::load<T>(ZOVNibFactory::xibNameOf<T>());
+    }
+    template <class T = ZOVView>
+    static std::shared_ptr<T> newFromXibName(const std::optional<std::string>& name) {
+        return ZOVNibFactory::load<T>(name);
+    }
 
     // Hooks.
     virtual void postInit() {}
@@ -38,7 +94,7 @@ public:
     virtual void applyLanguage() {}
 
     // Setter rule: a colour set here by ordinary code drops the background theme binding.
-    void setBackgroundColor(ui::ColorPtr color);
+    void setBackgroundColor(ui::ColorPtr color) override;
 
     // ---- Touch routing ----
     bool enableTouchOnOutOfBoundsSubviews() const { return m_enableTouchOnOutOfBoundsSubviews; }

@@ -11,10 +11,13 @@
 #include "Categories/UIViewCollectionView.h"
 #include "Categories/UIViewTableView.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ns/Clock.h"
+#include "ns/RunLoop.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
+#include "ui/Layer.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
@@ -193,10 +196,25 @@ TEST(UIViewAdditions, HidingAndShowingGroups) {
     EXPECT_EQ(b->alpha(), 1);
     EXPECT_EQ(a->alpha(), 0);
     EXPECT_FALSE(a->isHidden());
+    // Animated group change: the hidden side folds away like a door at once, the shown side unfolds 0.77 s later.
+    auto clock = std::make_shared<ns::ManualClock>();
+    ns::Clock::setCurrent(clock);
+    auto advance = [&](double seconds) {
+        clock->advance(seconds);
+        ns::RunLoop::main().runUntilIdle();
+    };
     Add::hideAllViewsInArray({b}, {a}, true);
     EXPECT_EQ(b->alpha(), 0);
+    EXPECT_FALSE(b->layer()->transform().isIdentity()) << "folded away about its vertical axis";
+    EXPECT_EQ(a->alpha(), 0) << "the door closing has not started yet";
+    advance(0.76);
+    EXPECT_EQ(a->alpha(), 0);
+    advance(0.02);
     EXPECT_EQ(a->alpha(), 1);
+    EXPECT_TRUE(a->layer()->transform().isIdentity());
     EXPECT_TRUE(b->isHidden());
+    EXPECT_FALSE(a->isHidden());
+    ns::Clock::setCurrent(nullptr);
 }
 
 TEST(UITableViewHeaderFooterViewAdditions, BackgroundCoversTheContentView) {

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "Categories/UIViewAnimations.h"
 #include "Categories/UIViewBlurHelper.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "ui/Animation.h"
@@ -18,6 +20,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/View.h"
 
 namespace {
@@ -176,6 +179,102 @@ TEST_F(UIViewAnimationsTest, TheOverlayKeepsTheExceptedViewSharpUntilDismissed) 
     EXPECT_FALSE(UIViewBlurHelper::blurView(root));
     EXPECT_FALSE(UIViewBlurHelper::visibleViewOnTopOfBlur(root));
     EXPECT_EQ(card->tag(), 0);
+}
+
+// The themed list classes come with the lists; where they are not linked in, stand-ins of the same names take
+// their place in this test process only (the blur helper recognises them by class name).
+const ns::Class& themedListClass(const char* name, const ns::Class& platformClass) {
+    if (const ns::Class* linked = ns::Class::named(name)) return *linked;
+    static std::vector<std::unique_ptr<ns::Class>> standIns;
+    standIns.push_back(std::make_unique<ns::Class>(name, &platformClass));
+    return *standIns.back();
+}
+class BlurTestTable : public ui::TableView {
+public:
+    const ns::Class& objectClass() const override {
+        static const ns::Class cls("BlurTestTable", &themedListClass("ZOVTableView", ui::TableView::staticClass()));
+        return cls;
+    }
+};
+class BlurTestCell : public ui::TableViewCell {
+public:
+    const ns::Class& objectClass() const override {
+        static const ns::Class cls("BlurTestCell",
+                                   &themedListClass("ZOVTableViewCell", ui::TableViewCell::staticClass()));
+        return cls;
+    }
+};
+
+// A themed cell is kept sharp over its row as the screen sees it: the table's position and scrolling count. Any
+// other excepted view is placed by its frame and the container's origin.
+TEST_F(UIViewAnimationsTest, TheOverlayKeepsAThemedCellSharpOverItsRow) {
+    struct Case {
+        const char* what;
+        bool themedTable;
+        bool themedCell;
+        ui::Rect picture;  // in the blur view, which covers the root
+    };
+    const Case cases[] = {
+        {"themed cell of a themed table", true, true, ui::Rect(0, 110, 320, 44)},
+        {"plain cell", true, false, ui::Rect(0, 100, 320, 44)},
+        {"plain table", false, true, ui::Rect(0, 100, 320, 44)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = ui::View::create(ui::Rect(0, 0, 320, 400));
+        std::shared_ptr<ui::TableView> table =
+            c.themedTable ? std::static_pointer_cast<ui::TableView>(ui::View::create<BlurTestTable>())
+                          : ui::View::create<ui::TableView>();
+        table->setFrame(ui::Rect(0, 50, 320, 300));
+        table->setContentSize(ui::Size(320, 1000));
+        screen->addSubview(table);
+        std::shared_ptr<ui::TableViewCell> cell =
+            c.themedCell ? std::static_pointer_cast<ui::TableViewCell>(ui::View::create<BlurTestCell>())
+                         : ui::View::create<ui::TableViewCell>();
+        table->placeCell(cell, ns::IndexPath::forRow(2, 0), ui::Rect(0, 100, 320, 44));
+        table->setContentOffset(ui::Point(0, 40));
+
+        UIViewBlurHelper::applyBlurOnTopExceptView(screen, cell);
+        auto picture = UIViewBlurHelper::visibleViewOnTopOfBlur(screen);
+        ASSERT_TRUE(picture);
+        screen->layoutIfNeeded();
+        EXPECT_EQ(picture->frame(), c.picture);
+        EXPECT_EQ(cell->tag(), UIViewBlurHelper::kExceptedViewTag);
+    }
+}
+
+class BlurTestBar : public ui::View {
+public:
+    const ns::Class& objectClass() const override {
+        static const ns::Class cls("BlurTestBar", &themedListClass("UINavigationBar", ui::View::staticClass()));
+        return cls;
+    }
+};
+
+// The frosted cover is pinned to its view by constraints, except on a navigation bar, where it only grows with
+// the bar.
+TEST_F(UIViewAnimationsTest, TheFrostedCoverIsPinnedExceptOnANavigationBar) {
+    struct Case {
+        const char* what;
+        ui::ViewPtr view;
+        bool pinned;
+    };
+    const Case cases[] = {
+        {"plain view", ui::View::create(ui::Rect(0, 0, 320, 44)), true},
+        {"navigation bar", ui::View::create<BlurTestBar>(ui::Rect(0, 0, 320, 44)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cover = UIViewBlurHelper::applyBlurImageView(c.view);
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->superview(), c.view);
+        EXPECT_NE(std::dynamic_pointer_cast<ZOVImageView>(cover), nullptr);
+        std::size_t pins = 0;
+        for (const auto& constraint : c.view->constraints())
+            if (constraint->firstItem() == cover || constraint->secondItem() == cover) ++pins;
+        EXPECT_EQ(pins, c.pinned ? 4u : 0u);
+        EXPECT_EQ(cover->autoresizingMask(), ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    }
 }
 
 TEST_F(UIViewAnimationsTest, TheFrostedCoverGoesAboveATableAndFollowsTheSkin) {

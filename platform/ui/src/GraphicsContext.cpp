@@ -221,6 +221,11 @@ Float GraphicsContext::deviceScale() const {
     return std::sqrt(std::fabs(t.a * t.d - t.b * t.c));
 }
 
+bool GraphicsContext::isPdfContext() const {
+    cairo_surface_t* target = cairo_get_target(m_cr);
+    return target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF;
+}
+
 void GraphicsContext::setFillColor(ColorPtr color) { state().fill = std::move(color); }
 void GraphicsContext::setStrokeColor(ColorPtr color) { state().stroke = std::move(color); }
 const ColorPtr& GraphicsContext::fillColor() const { return state().fill; }

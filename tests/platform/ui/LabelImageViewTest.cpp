@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "UiTestSupport.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Layer.h"
+#include "ui/PdfRenderer.h"
 #include "ui/TextLayout.h"
 
 using namespace ui;
@@ -186,4 +192,85 @@ TEST(Snapshot, ViewTreeWithSubviewsAndBorders) {
     EXPECT_TRUE(pixelIs(*shot, 2 * 55, 2 * 45, 0, 0, 1));
     EXPECT_TRUE(pixelIs(*shot, 2 * 80, 2 * 30, 1, 1, 1));
     EXPECT_EQ(snapshotOfView(*View::create(Rect(0, 0, 0, 10))), nullptr);
+}
+
+namespace {
+
+// Subclasses that tie a property to something else (a theme) must hear about every set, also through a pointer to
+// the platform class: each override records which setter ran.
+class RecordingLabel : public Label {
+public:
+    void setBackgroundColor(ColorPtr c) override {
+        record("backgroundColor");
+        View::setBackgroundColor(std::move(c));
+    }
+    void setTintColor(ColorPtr c) override {
+        record("tintColor");
+        View::setTintColor(std::move(c));
+    }
+    void setTextColor(ColorPtr c) override {
+        record("textColor");
+        Label::setTextColor(std::move(c));
+    }
+    void setFont(FontPtr f) override {
+        record("font");
+        Label::setFont(std::move(f));
+    }
+    std::vector<std::string> calls;
+
+private:
+    void record(const char* what) { calls.push_back(what); }
+};
+class RecordingImageView : public ImageView {
+public:
+    void setImage(ImagePtr image) override {
+        calls.push_back("image");
+        ImageView::setImage(std::move(image));
+    }
+    std::vector<std::string> calls;
+};
+class RecordingLayer : public Layer {
+public:
+    void setBackgroundColor(ColorPtr c) override {
+        calls.push_back("layerBackgroundColor");
+        Layer::setBackgroundColor(std::move(c));
+    }
+    std::vector<std::string> calls;
+};
+
+}  // namespace
+
+TEST(Setters, ReachSubclassOverridesThroughPlatformPointers) {
+    auto label = View::create<RecordingLabel>(Rect(0, 0, 10, 10));
+    std::shared_ptr<View> asView = label;
+    std::shared_ptr<Label> asLabel = label;
+    asView->setBackgroundColor(Color::redColor());
+    asView->setTintColor(Color::redColor());
+    asLabel->setTextColor(Color::redColor());
+    asLabel->setFont(Font::systemFontOfSize(12));
+    EXPECT_EQ(label->calls, (std::vector<std::string>{"backgroundColor", "tintColor", "textColor", "font"}));
+    EXPECT_TRUE(colorsEqual(label->backgroundColor(), Color::redColor()));
+    EXPECT_TRUE(colorsEqual(label->textColor(), Color::redColor()));
+
+    auto imageView = View::create<RecordingImageView>(Rect(0, 0, 10, 10));
+    std::shared_ptr<ImageView> asImageView = imageView;
+    asImageView->setImage(nullptr);
+    EXPECT_EQ(imageView->calls, std::vector<std::string>{"image"});
+
+    auto layer = std::make_shared<RecordingLayer>();
+    std::shared_ptr<Layer> asLayer = layer;
+    asLayer->setBackgroundColor(Color::blueColor());
+    EXPECT_EQ(layer->calls, std::vector<std::string>{"layerBackgroundColor"});
+    EXPECT_TRUE(colorsEqual(layer->backgroundColor(), Color::blueColor()));
+}
+
+TEST(GraphicsContextKind, PdfPagesAreToldFromImages) {
+    ImageRenderer(Size(10, 10), 1).image([](GraphicsContext& c) { EXPECT_FALSE(c.isPdfContext()); });
+    bool sawPdf = false;
+    ASSERT_TRUE(
+        PdfRenderer(testsupport::tempDir() + "/context.pdf", Size(10, 10)).writePDF([&](PdfRendererContext& pdf) {
+            pdf.beginPage();
+            sawPdf = pdf.context().isPdfContext();
+        }));
+    EXPECT_TRUE(sawPdf);
 }

@@ -138,6 +138,8 @@ public:
     // shows where the mask is opaque.
     void endTransparencyLayerWithMask(const std::function<void(GraphicsContext&)>& drawMask);
 
+    // Whether this context draws a PDF page (vector output), as opposed to an image.
+    bool isPdfContext() const;
     // The Cairo context, for the drawing code of the ui library (text).
     _cairo* cairo() const { return m_cr; }
     // Whether anything drawn so far may have left pixels less opaque than they were (clearRect, or a blend mode

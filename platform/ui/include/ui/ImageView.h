@@ -18,7 +18,8 @@ public:
     explicit ImageView(ImagePtr image = nullptr, ImagePtr highlightedImage = nullptr);
 
     const ImagePtr& image() const { return m_image; }
-    void setImage(ImagePtr image);
+    // Virtual so that subclasses see every set, also one made through a base pointer.
+    virtual void setImage(ImagePtr image);
     const ImagePtr& highlightedImage() const { return m_highlightedImage; }
     void setHighlightedImage(ImagePtr image);
     bool isHighlighted() const { return m_highlighted; }

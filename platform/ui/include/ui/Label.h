@@ -38,10 +38,11 @@ public:
 
     // The system font of 17 points by default; setting null restores it.
     const FontPtr& font() const { return m_font; }
-    void setFont(FontPtr font);
+    // Virtual (as the text colour) so that subclasses see every set, also one made through a base pointer.
+    virtual void setFont(FontPtr font);
     // Black by default; setting null restores it.
     const ColorPtr& textColor() const { return m_textColor; }
-    void setTextColor(ColorPtr color);
+    virtual void setTextColor(ColorPtr color);
     // The colour while highlighted (null: the text colour).
     const ColorPtr& highlightedTextColor() const { return m_highlightedTextColor; }
     void setHighlightedTextColor(ColorPtr color);

@@ -101,7 +101,8 @@ public:
     float opacity() const { return m_opacity; }
     void setOpacity(float opacity) { m_opacity = opacity < 0 ? 0 : (opacity > 1 ? 1 : opacity); }
     const ColorPtr& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(ColorPtr c) { m_backgroundColor = std::move(c); }
+    // Virtual so that a themed layer sees every set, also one made through a base pointer.
+    virtual void setBackgroundColor(ColorPtr c) { m_backgroundColor = std::move(c); }
     Float borderWidth() const { return m_borderWidth; }
     void setBorderWidth(Float w) { m_borderWidth = w; }
     // Black by default, as the platform's.
@@ -131,6 +132,12 @@ public:
     void setContentsGravity(ContentsGravity g) { m_contentsGravity = g; }
     Float contentsScale() const { return m_contentsScale; }
     void setContentsScale(Float s) { m_contentsScale = s; }
+    // Rasterisation: whether the layer is composited from a bitmap of itself made at the rasterisation scale. The
+    // stand-in draws the same either way; drawing code asks it to choose between vector and bitmap output (PDF).
+    bool shouldRasterize() const { return m_shouldRasterize; }
+    void setShouldRasterize(bool rasterize) { m_shouldRasterize = rasterize; }
+    Float rasterizationScale() const { return m_rasterizationScale; }
+    void setRasterizationScale(Float scale) { m_rasterizationScale = scale; }
     // A layer whose alpha masks this one (in this layer's coordinates); null for none.
     const LayerPtr& mask() const { return m_mask; }
     void setMask(LayerPtr mask) { m_mask = std::move(mask); }
@@ -210,6 +217,8 @@ private:
     std::shared_ptr<Image> m_contents;
     ContentsGravity m_contentsGravity{ContentsGravity::Resize};
     Float m_contentsScale{1};
+    bool m_shouldRasterize{false};
+    Float m_rasterizationScale{1};
     LayerPtr m_mask;
     std::string m_name;
     std::vector<LayerPtr> m_sublayers;

@@ -134,13 +134,14 @@ public:
     void setHidden(bool hidden);
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
-    // Null (clear) by default.
+    // Null (clear) by default. This setter and the tint's are virtual so that a subclass that ties the colour to
+    // something else (a theme) hears about every set, also one made through a base pointer.
     ColorPtr backgroundColor() const;
-    void setBackgroundColor(ColorPtr color);
+    virtual void setBackgroundColor(ColorPtr color);
     // Own tint, else the superview's, else the system blue. Setting it calls tintColorDidChange() on this view
     // and on the subviews that inherit it.
     ColorPtr tintColor() const;
-    void setTintColor(ColorPtr color);
+    virtual void setTintColor(ColorPtr color);
     bool clipsToBounds() const;
     void setClipsToBounds(bool clips);
     ViewContentMode contentMode() const { return m_contentMode; }
