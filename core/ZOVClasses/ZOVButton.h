@@ -87,13 +87,15 @@ public:
 
     // ---- Per-state setters (a value set here by ordinary code drops the state's binding) ----
     void setBackgroundColor(ui::ColorPtr color, ui::ControlState state);
-    void setBackgroundColor(ui::ColorPtr color) { setBackgroundColor(std::move(color), ui::ControlStateNormal); }
+    void setBackgroundColor(ui::ColorPtr color) override {
+        setBackgroundColor(std::move(color), ui::ControlStateNormal);
+    }
     void setTintColor(ui::ColorPtr color, ui::ControlState state);
-    void setTintColor(ui::ColorPtr color) { setTintColor(std::move(color), ui::ControlStateNormal); }
+    void setTintColor(ui::ColorPtr color) override { setTintColor(std::move(color), ui::ControlStateNormal); }
     void setTitleLabelFont(ui::FontPtr font, ui::ControlState state = ui::ControlStateNormal);
-    void setTitleColor(ui::ColorPtr color, ui::ControlState state);
-    void setImage(ui::ImagePtr image, ui::ControlState state);
-    void setBackgroundImage(ui::ImagePtr image, ui::ControlState state);
+    void setTitleColor(ui::ColorPtr color, ui::ControlState state) override;
+    void setImage(ui::ImagePtr image, ui::ControlState state) override;
+    void setBackgroundImage(ui::ImagePtr image, ui::ControlState state) override;
     // The state's attributed title.
     void setCustomAttributedText(const ns::AttributedString& text, ui::ControlState state = ui::ControlStateNormal);
     // Whether the state is the one shown now (highlighted, disabled and selected count on their own).

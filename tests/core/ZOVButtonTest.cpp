@@ -154,6 +154,62 @@ TEST_F(ButtonTest, LoginActionButtonTakesItsColoursPerState) {
     EXPECT_TRUE(ui::colorsEqual(button->titleLabel()->textColor(), text("loginButtonDisabledTextColor")));
 }
 
+// Ordinary code holding a plain view or button pointer sets a value: the themed button hears of it and drops that
+// binding, so a skin change leaves the value alone.
+TEST_F(ButtonTest, ValuesSetThroughPlatformPointersDropTheirBinding) {
+    const ui::ImagePtr own = squareImage(8);
+    struct Case {
+        const char* label;
+        void (*theme)(ZOVButton&);
+        void (*setByCode)(ui::Button&, const ui::ImagePtr&);
+        bool (*kept)(const ZOVButton&, const ui::ImagePtr&);
+    };
+    const Case cases[] = {
+        {"background colour", [](ZOVButton& b) { b.applyThemeBackgroundColorName("inverted"); },
+         [](ui::Button& b, const ui::ImagePtr&) {
+             static_cast<ui::View&>(b).setBackgroundColor(ui::Color::redColor());
+         },
+         [](const ZOVButton& b, const ui::ImagePtr&) {
+             return ui::colorsEqual(b.backgroundColor(), ui::Color::redColor());
+         }},
+        {"tint colour", [](ZOVButton& b) { b.applyThemeTintColorName("inverted", kColorCategoryBack); },
+         [](ui::Button& b, const ui::ImagePtr&) { static_cast<ui::View&>(b).setTintColor(ui::Color::redColor()); },
+         [](const ZOVButton& b, const ui::ImagePtr&) { return ui::colorsEqual(b.tintColor(), ui::Color::redColor()); }},
+        {"title colour", [](ZOVButton& b) { b.applyThemeTextColorName("inverted"); },
+         [](ui::Button& b, const ui::ImagePtr&) { b.setTitleColor(ui::Color::redColor(), ui::ControlStateNormal); },
+         [](const ZOVButton& b, const ui::ImagePtr&) {
+             return ui::colorsEqual(b.titleColorForState(ui::ControlStateNormal), ui::Color::redColor());
+         }},
+        {"image",
+         [](ZOVButton& b) {
+             b.applyThemeImageName("primaryAppBackgroundImage", kImageGroupGlobal, std::nullopt, ui::ControlStateNormal,
+                                   true, false);
+         },
+         [](ui::Button& b, const ui::ImagePtr& image) { b.setImage(image, ui::ControlStateNormal); },
+         [](const ZOVButton& b, const ui::ImagePtr& image) {
+             return b.imageForState(ui::ControlStateNormal) == image;
+         }},
+        {"background image",
+         [](ZOVButton& b) {
+             b.applyThemeImageName("primaryAppBackgroundImage", kImageGroupGlobal, std::nullopt, ui::ControlStateNormal,
+                                   false, false);
+         },
+         [](ui::Button& b, const ui::ImagePtr& image) { b.setBackgroundImage(image, ui::ControlStateNormal); },
+         [](const ZOVButton& b, const ui::ImagePtr& image) {
+             return b.backgroundImageForState(ui::ControlStateNormal) == image;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        selectSkin("ZV");
+        auto button = makeButton();
+        c.theme(*button);
+        c.setByCode(*button, own);
+        switchSkin("ZVDark");
+        EXPECT_TRUE(c.kept(*button, own));
+    }
+}
+
 TEST_F(ButtonTest, CustomAttributedTextIsTheTitleOfItsState) {
     auto button = makeButton();
     button->setCustomAttributedText(ns::AttributedString("Pressed"), ui::ControlStateHighlighted);
