@@ -74,6 +74,12 @@ TEST_F(BarButtonItemTest, ItemMadeWithAnImageShowsAThemedButtonThatSendsItsActio
     target.reset();
     button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     EXPECT_EQ(taps, 1) << "the target is gone";
+
+    // Without a target the action always runs.
+    auto untargeted = ZOVBarButtonItem::initWithButtonImageName("addButton", kImageGroupGlobal, "labelVersion", nullptr,
+                                                                [&](ui::BarButtonItem&) { ++taps; });
+    untargeted->customButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(taps, 2);
 }
 
 TEST_F(BarButtonItemTest, TintReachesTheItemAndItsButtonAndFollowsTheSkin) {
