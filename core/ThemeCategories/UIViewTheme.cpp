@@ -2,6 +2,7 @@
 
 #include "Categories/UIViewAdditions.h"
 #include "Categories/UIViewConstraints.h"
+#include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -11,6 +12,7 @@
 #include "ns/Object.h"
 #include "ns/Strings.h"
 #include "ui/BezierPath.h"
+#include "ui/Button.h"
 #include "ui/Layer.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
@@ -28,6 +30,12 @@ UIViewThemeHooks* hooksOf(const UIViewTheme::ViewPtr& view) { return dynamic_cas
 ThemeName nameForIndex(std::int64_t index) { return UIColorSkin::getColorThemeNameForIndex(index); }
 
 bool isBlankName(const ThemeName& name) { return !name || ns::isBlank(*name); }
+
+// A button keeps its title colour and font per state, which the view's engine cannot reach: the button forms of
+// the theme take the call (the normal state).
+std::shared_ptr<ui::Button> asButton(const UIViewTheme::ViewPtr& view) {
+    return std::dynamic_pointer_cast<ui::Button>(view);
+}
 
 ui::Rect shadowRect(const ui::View& view) {
     ui::Rect bounds = view.bounds();
@@ -182,6 +190,7 @@ void UIViewTheme::applyThemeTextColorName(const ViewPtr& view, const ThemeName& 
         applyThemeTextColorNameOnViews(name, textSubviews(view));
         return;
     }
+    if (auto button = asButton(view)) return UIButtonTheme::applyThemeTextColorName(button, name);
     if (auto engine = myThemeView(view)) engine->applyTextColorThemeName(name);
 }
 
@@ -199,6 +208,7 @@ void UIViewTheme::applyThemeFontStyle(const ViewPtr& view, std::int64_t style, s
         applyThemeFontStyleOnViews(style, size, textSubviews(view));
         return;
     }
+    if (auto button = asButton(view)) return UIButtonTheme::applyThemeFontStyle(button, style, size);
     if (auto engine = myThemeView(view)) engine->applyFontStyle(style, size);
 }
 
@@ -208,6 +218,7 @@ void UIViewTheme::applyThemeFontName(const ViewPtr& view, const ThemeName& name)
         applyThemeFontNameOnViews(name, textSubviews(view));
         return;
     }
+    if (auto button = asButton(view)) return UIButtonTheme::applyThemeFontName(button, name);
     if (auto engine = myThemeView(view)) engine->applyFontThemeName(name);
 }
 

@@ -1,8 +1,35 @@
 #include "ZOVClasses/ZOVButton.h"
 
+#include "Categories/UIViewConstraints.h"
+#include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
-#include "ThemeCategories/UIFontSkin.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/Layer.h"
+
+namespace {
+
+// Side of the notification bubble, in points.
+constexpr double kBubbleSidePhone = 12;
+constexpr double kBubbleSideTablet = 17;
+// The layer theme that rounds a view's corners by half its height.
+constexpr std::int64_t kLayerThemeRoundByHalfHeight = 34;
+// The layer theme of the login action button: 5-point corners.
+constexpr std::int64_t kLayerThemeFivePointCorners = 31;
+// Colour indexes the button themes use.
+constexpr std::int64_t kColorIndexDefault = 0;
+constexpr std::int64_t kColorIndexTintDefault = 6;
+constexpr std::int64_t kColorIndexButtonHighlighted = 13;
+constexpr std::int64_t kColorIndexButtonDisabled = 14;
+
+// The title glow: a soft shadow in the text colour, all around the text.
+constexpr float kGlowRadius = 3.0f;
+constexpr float kGlowOpacity = 0.9f;
+
+bool isBlankName(const ThemeName& name) { return !name || name->empty(); }
+
+}  // namespace
 
 // ---- Engines ----
 
@@ -102,8 +129,8 @@ void ZOVButton::applyThemeFontName(const ThemeName& name, ui::ControlState state
     }
 }
 
-void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, ui::ControlState state,
-                                    bool asForeground, bool renderingMode) {
+void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, const ThemeName& colorName,
+                                    ui::ControlState state, bool asForeground, bool renderingMode) {
     auto engine = themeViewForState(state);
     if (name && group != kThemeNotFound) {
         if (asForeground) {
@@ -111,6 +138,8 @@ void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, u
         } else {
             engine->applyBackgroundImageThemeName(name, group, false, false);
         }
+    } else if (colorName) {
+        engine->applyBackgroundImageWithColorThemeName(colorName, false);
     }
     if (ui::ImagePtr background = engine->backgroundImage()) {
         engine->backgroundImageShouldBeApplied(true);
@@ -120,6 +149,28 @@ void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, u
         engine->foregroundImageShouldBeApplied(true);
         setImage(foreground, state);
     }
+}
+
+void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, const ThemeName& colorName,
+                                    ui::ControlState state, bool asForeground, const ThemeName& tintName,
+                                    std::int64_t category) {
+    const bool tinted = category != kThemeNotFound && !isBlankName(tintName);
+    if (tinted) applyThemeTintColorName(tintName, category, state);
+    applyThemeImageName(name, group, colorName, state, asForeground, tinted);
+}
+
+void ZOVButton::applyThemeForegroundImageNameUsingRenderingModeTextColor(const ThemeName& name, std::int64_t group,
+                                                                         bool textColor) {
+    auto normal = getThemeViewForState(ui::ControlStateNormal);
+    ThemeName tintName;
+    if (textColor) {
+        ThemeName titleColorName = normal ? normal->textColorThemeName() : std::nullopt;
+        tintName = titleColorName ? titleColorName : UIColorSkin::getColorThemeNameForIndex(kColorIndexDefault);
+    } else if (!(normal && normal->tintColor())) {
+        tintName = UIColorSkin::getColorThemeNameForIndex(kColorIndexTintDefault);
+    }
+    if (tintName) applyThemeTintColorName(tintName, kColorCategoryFont);
+    applyThemeImageName(name, group, std::nullopt, ui::ControlStateNormal, true, true);
 }
 
 // ---- Per-state setters ----
@@ -155,7 +206,11 @@ void ZOVButton::setTintColor(ui::ColorPtr color, ui::ControlState state) {
 void ZOVButton::setTitleLabelFont(ui::FontPtr font, ui::ControlState state) {
     if (auto engine = getThemeViewForState(state)) engine->checkAndResetFontThemeName();
     if (state == ui::ControlStateNormal || isCurrentStateEqualWithState(state)) {
-        titleLabel()->setFont(std::move(font));
+        titleLabel()->setFont(font);
+        if (m_containerLabel) {
+            m_containerLabel->setFont(font);
+            m_containerLabel->setText(titleLabel()->text());
+        }
         invalidateIntrinsicContentSize();
         setNeedsLayout();
     }
@@ -176,6 +231,10 @@ void ZOVButton::setBackgroundImage(ui::ImagePtr image, ui::ControlState state) {
     ui::Button::setBackgroundImage(std::move(image), state);
 }
 
+void ZOVButton::setCustomAttributedText(const ns::AttributedString& text, ui::ControlState state) {
+    setAttributedTitle(text, state);
+}
+
 // ---- State changes ----
 
 void ZOVButton::applyThemeForState(ui::ControlState state) {
@@ -194,6 +253,8 @@ void ZOVButton::applyThemeForState(ui::ControlState state) {
         engine->fontShouldBeApplied(true);
         setTitleLabelFont(font, state);
     }
+    // The bubble takes its colours for the state (a highlighted button darkens its bubble).
+    if (m_notificationLabel) m_notificationLabel->themeView()->applyCurrentStatus(state);
 }
 
 void ZOVButton::setSelected(bool selected) {
@@ -217,24 +278,22 @@ void ZOVButton::setHighlighted(bool highlighted) {
 }
 
 void ZOVButton::applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) {
-    // The view theme records the type (and the parent) in the normal engine; the button's own per-state
-    // operations then push the values, which the view theme cannot reach on a button.
+    // The view theme records the type (and the parent) in the normal engine and, for type 0, gives the normal
+    // state its default background, title colour and font (the button forms of the theme take those calls).
     UIViewThemeHooks::applyTheme(type, parent);
     if (type == 0) {
-        applyThemeBackgroundColor(0);
-        applyThemeTextColor(0);
-        applyThemeFontName(UIFontSkin::getFontThemeNameForIndex(0));
         titleLabel()->setAdjustsFontSizeToFitWidth(true);
-        applyThemeTintColor(13, kColorCategoryBack, ui::ControlStateHighlighted);
+        applyThemeTintColor(kColorIndexButtonHighlighted, kColorCategoryBack, ui::ControlStateHighlighted);
         applyThemeTextColorName("buttonHighlightedTextColor", ui::ControlStateHighlighted);
-        applyThemeTintColor(14, kColorCategoryBack, ui::ControlStateDisabled);
+        applyThemeTintColor(kColorIndexButtonDisabled, kColorCategoryBack, ui::ControlStateDisabled);
         applyThemeTextColorName("buttonDisabledTextColor", ui::ControlStateDisabled);
     } else if (type == 2) {
         applyThemeBackgroundColorName("loginActionButtonColor");
         applyThemeTextColorName("loginActionButtonTextColor");
         applyThemeBackgroundColorName("loginButtonDisabledColor", ui::ControlStateDisabled);
         applyThemeTextColorName("loginButtonDisabledTextColor", ui::ControlStateDisabled);
-        UIViewTheme::applyLayerTheme(std::static_pointer_cast<ui::View>(shared_from_this()), 31);
+        UIViewTheme::applyLayerTheme(std::static_pointer_cast<ui::View>(shared_from_this()),
+                                     kLayerThemeFivePointCorners);
     }
 }
 
@@ -301,6 +360,10 @@ std::optional<std::string> ZOVButton::translationKeyForState(ui::ControlState st
     return m_translation ? m_translation->getTranslationKeyForStatus(state) : std::nullopt;
 }
 
+std::optional<std::string> ZOVButton::currentLanguage() const {
+    return m_translation ? std::optional<std::string>(m_translation->currentLanguage()) : std::nullopt;
+}
+
 void ZOVButton::translationViewMethodsDidApplyTranslatedText(ZOVTranslationViewMethods&,
                                                              const std::optional<std::string>& text, const std::string&,
                                                              const std::string&, std::int64_t status) {
@@ -359,6 +422,123 @@ ui::Rect ZOVButton::titleRectForContentRect(const ui::Rect& contentRect) const {
 void ZOVButton::layoutSubviews() {
     ui::Button::layoutSubviews();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
+}
+
+void ZOVButton::didMoveToSuperview() {
+    ui::Button::didMoveToSuperview();
+    if (!m_containerLabel) return;
+    auto labelSuperview = m_containerLabel->superview();
+    if (!labelSuperview || labelSuperview != superview()) addContainerLabelToSuperView();
+}
+
+// ---- Notification bubble ----
+
+void ZOVButton::enableNotificationLabel() {
+    if (m_notificationLabel) return;
+    auto bubble = ui::View::create<ZOVLabel>(ui::Rect());
+    m_notificationLabel = bubble;
+    const auto view = std::static_pointer_cast<ui::View>(bubble);
+    bubble->applyTheme(0, shared_from_this());
+    bubble->setAlpha(0);
+    bubble->setTextAlignment(ui::TextAlignment::Center);
+    UIViewTheme::applyLayerTheme(view, kLayerThemeRoundByHalfHeight);
+    UIViewTheme::applyThemeBackgroundColorName(view, "bubbleBackgroundColor");
+    UIViewTheme::applyThemeTextColorName(view, "bubbleTextColor");
+    UIViewTheme::applyThemeFontName(view, "labelNotificationBubble");
+    bubble->themeView()->applyBackgroundColorThemeNameForStatus(
+        UIColorSkin::getColorThemeNameForIndex(kColorIndexButtonHighlighted), ui::ControlStateHighlighted);
+}
+
+void ZOVButton::disableNotificationLabel() {
+    if (!m_notificationLabel) return;
+    m_notificationLabel->removeFromSuperview();
+    m_notificationLabel.reset();
+}
+
+void ZOVButton::applyNotificationNumber(const ns::Value& number) {
+    enableNotificationLabel();
+    const std::shared_ptr<ZOVLabel> bubble = m_notificationLabel;
+    if (!bubble->superview()) {
+        const double side = GlobalMethods::isIphoneDevice() ? kBubbleSidePhone : kBubbleSideTablet;
+        const auto self = std::static_pointer_cast<ui::View>(shared_from_this());
+        // The image view is always there on this platform's button (empty when there is no image).
+        const std::shared_ptr<ui::View> anchor = imageView() ? std::static_pointer_cast<ui::View>(imageView()) : self;
+        addSubview(bubble);
+        UIViewConstraints::addConstraints(self, ns::Value{{"width", side}, {"height", side}}, bubble);
+        UIViewConstraints::addConstraints(anchor, ns::Value{{"alignright", 0}, {"aligntop", 0}}, bubble);
+        layoutIfNeeded();
+    }
+    bubble->setText(number.isNil() || number.isNullObject() ? std::string() : number.stringValue());
+    bubble->setAlpha(number.integerValue() > 0 ? 1 : 0);
+}
+
+// ---- Container label ----
+
+void ZOVButton::enableContainerViewWithInsets(const ui::EdgeInsets& insets) {
+    m_containerLabelInsets = insets;
+    if (!m_containerLabel) {
+        auto label = ui::View::create<ZOVLabel>(ui::Rect());
+        m_containerLabel = label;
+        label->applyTheme(0, shared_from_this());
+        label->setAlpha(0);
+        label->setText(titleLabel()->text());
+        label->setFont(titleLabel()->font());
+    }
+    addContainerLabelToSuperView();
+}
+
+void ZOVButton::addContainerLabelToSuperView() {
+    auto parent = superview();
+    if (!m_containerLabel || !parent) return;
+    const std::shared_ptr<ZOVLabel> label = m_containerLabel;
+    label->removeFromSuperview();
+    parent->addSubview(label);
+    const ui::EdgeInsets& i = m_containerLabelInsets;
+    // Whole points, as the layouts that size segments from it expect.
+    const ns::Value pins{{"alignLeft", static_cast<long long>(i.left)},
+                         {"alignRight", static_cast<long long>(-i.right)},
+                         {"alignTop", static_cast<long long>(i.top)},
+                         {"alignBottom", static_cast<long long>(-i.bottom)}};
+    UIViewConstraints::addConstraints(std::static_pointer_cast<ui::View>(shared_from_this()), pins, label);
+}
+
+std::shared_ptr<ui::View> ZOVButton::getContainerView() {
+    if (m_containerLabel) return m_containerLabel;
+    return std::static_pointer_cast<ui::View>(shared_from_this());
+}
+
+// ---- Title glow ----
+
+void ZOVButton::addOuterGlowEffect() {
+    if (!m_titleLabelLayerDictionary.isNil()) return;
+    const auto& label = titleLabel();
+    ui::Layer& layer = *label->layer();
+    ns::Value saved{{"shadowRadius", static_cast<float>(layer.shadowRadius())},
+                    {"shadowOpacity", layer.shadowOpacity()},
+                    {"masksToBounds", layer.masksToBounds()},
+                    {"shadowOffsetWidth", static_cast<float>(layer.shadowOffset().width)},
+                    {"shadowOffsetHeight", static_cast<float>(layer.shadowOffset().height)}};
+    if (layer.shadowColor()) saved.set("shadowColor", ns::Value(layer.shadowColor()));
+    m_titleLabelLayerDictionary = std::move(saved);
+
+    layer.setShadowColor(label->textColor());
+    layer.setShadowRadius(kGlowRadius);
+    layer.setShadowOpacity(kGlowOpacity);
+    layer.setShadowOffset(ui::Size());
+    layer.setMasksToBounds(false);
+}
+
+void ZOVButton::removeOuterGlowEffect() {
+    if (m_titleLabelLayerDictionary.isNil()) return;
+    const ns::Value saved = std::move(m_titleLabelLayerDictionary);
+    m_titleLabelLayerDictionary = ns::Value();
+    ui::Layer& layer = *titleLabel()->layer();
+    layer.setShadowColor(std::dynamic_pointer_cast<ui::Color>(saved["shadowColor"].object()));
+    layer.setShadowRadius(static_cast<ui::Float>(saved["shadowRadius"].doubleValue()));
+    layer.setShadowOpacity(static_cast<float>(saved["shadowOpacity"].doubleValue()));
+    layer.setShadowOffset(ui::Size(static_cast<ui::Float>(saved["shadowOffsetWidth"].doubleValue()),
+                                   static_cast<ui::Float>(saved["shadowOffsetHeight"].doubleValue())));
+    layer.setMasksToBounds(saved["masksToBounds"].boolValue());
 }
 
 const ns::Class& ZOVButton::staticClass() {

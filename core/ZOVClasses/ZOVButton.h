@@ -11,7 +11,19 @@
 // its own value shows the normal state's. A value set by ordinary code through the per-state setters drops that
 // state's theme binding, so later skin changes leave it alone. Every engine reports skin changes to the button,
 // which finds the engine's state by looking it up.
-// Ownership: the button owns its engines and translation object; they hold it weakly. Main thread only.
+//
+// Extras: a notification bubble (a small round count label at the top right of the image), an invisible container
+// label that follows the title's text and font and is pinned around the button in its superview (so that layouts
+// can size the space around the button from the title), and a glow around the title.
+//
+//     save->applyNotificationNumber(ns::Value(3));          // bubble "3"; 0 hides it and keeps it
+//     save->enableContainerViewWithInsets({4, 8, 4, 8});   // pinned once the button is in a view
+//
+// The theme vocabulary every button shares (the forms without a state, image forms, lists of buttons) is in
+// UIButtonTheme; on a ZOVButton it lands in the per-state operations below.
+// Ownership: the button owns its engines, translation object, bubble and container label; the engines and the
+// translation object hold it weakly. The container label is also a subview of the button's superview. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +35,10 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/ZOVTranslationViewMethods.h"
+#include "ns/Value.h"
 #include "ui/Button.h"
+
+class ZOVLabel;
 
 class ZOVButton : public ui::Button,
                   public UIViewThemeHooks,
@@ -54,19 +69,35 @@ public:
                              ui::ControlState state = ui::ControlStateNormal);
     void applyThemeFontStyle(std::int64_t style, std::int64_t size, ui::ControlState state = ui::ControlStateNormal);
     void applyThemeFontName(const ThemeName& name, ui::ControlState state = ui::ControlStateNormal);
-    // A skin image as the state's foreground (or background) image; template images take the tint colour.
-    void applyThemeImageName(const ThemeName& name, std::int64_t group, ui::ControlState state, bool asForeground,
-                             bool renderingMode);
+    // A skin image (name and group) as the state's foreground or background image, or else, without an image, a
+    // background image filled with the skin colour; then the state's images are shown. Template (foreground only)
+    // images take the tint colour; background images are never templates. kThemeNotFound as group is none.
+    void applyThemeImageName(const ThemeName& name, std::int64_t group, const ThemeName& colorName,
+                             ui::ControlState state, bool asForeground, bool renderingMode);
+    // The same, with a tint: a tint name and a category (not kThemeNotFound) tint the state and make the image a
+    // template; otherwise neither.
+    void applyThemeImageName(const ThemeName& name, std::int64_t group, const ThemeName& colorName,
+                             ui::ControlState state, bool asForeground, const ThemeName& tintName,
+                             std::int64_t category);
+    // A foreground template image for the normal state, tinted like the title (flag true: the normal state's
+    // text colour name, else "default") or like the tint default colour (flag false, unless the normal state
+    // already has a tint).
+    void applyThemeForegroundImageNameUsingRenderingModeTextColor(const ThemeName& name, std::int64_t group,
+                                                                  bool textColor);
 
     // ---- Per-state setters (a value set here by ordinary code drops the state's binding) ----
     void setBackgroundColor(ui::ColorPtr color, ui::ControlState state);
-    void setBackgroundColor(ui::ColorPtr color) { setBackgroundColor(std::move(color), ui::ControlStateNormal); }
+    void setBackgroundColor(ui::ColorPtr color) override {
+        setBackgroundColor(std::move(color), ui::ControlStateNormal);
+    }
     void setTintColor(ui::ColorPtr color, ui::ControlState state);
-    void setTintColor(ui::ColorPtr color) { setTintColor(std::move(color), ui::ControlStateNormal); }
+    void setTintColor(ui::ColorPtr color) override { setTintColor(std::move(color), ui::ControlStateNormal); }
     void setTitleLabelFont(ui::FontPtr font, ui::ControlState state = ui::ControlStateNormal);
-    void setTitleColor(ui::ColorPtr color, ui::ControlState state);
-    void setImage(ui::ImagePtr image, ui::ControlState state);
-    void setBackgroundImage(ui::ImagePtr image, ui::ControlState state);
+    void setTitleColor(ui::ColorPtr color, ui::ControlState state) override;
+    void setImage(ui::ImagePtr image, ui::ControlState state) override;
+    void setBackgroundImage(ui::ImagePtr image, ui::ControlState state) override;
+    // The state's attributed title.
+    void setCustomAttributedText(const ns::AttributedString& text, ui::ControlState state = ui::ControlStateNormal);
     // Whether the state is the one shown now (highlighted, disabled and selected count on their own).
     bool isCurrentStateEqualWithState(ui::ControlState state) const;
 
@@ -83,9 +114,12 @@ public:
     // ---- Translated titles, per state ----
     std::shared_ptr<ZOVTranslationViewMethods> translation();
     void applyTranslationKey(const std::string& key, ui::ControlState state = ui::ControlStateNormal);
-    void applyTranslationKey(const std::string& key, const std::string& language, ui::ControlState state);
+    void applyTranslationKey(const std::string& key, const std::string& language,
+                             ui::ControlState state = ui::ControlStateNormal);
     std::optional<std::string> translationKeyForState(ui::ControlState state) const;
     std::optional<std::string> translationKey() const { return translationKeyForState(ui::ControlStateNormal); }
+    // The translation object's language; nullopt while there is none (never creates it).
+    std::optional<std::string> currentLanguage() const;
 
     void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
     void themeViewMethodsUpdateCurrentFontSize(ZOVThemeViewMethods& engine) override;
@@ -101,11 +135,49 @@ public:
     ui::Rect imageRectForContentRect(const ui::Rect& contentRect) const override;
     ui::Rect titleRectForContentRect(const ui::Rect& contentRect) const override;
 
+    // ---- Notification bubble ----
+    // Makes the bubble (themed, invisible, not yet in a view) when there is none.
+    void enableNotificationLabel();
+    // Removes the bubble from its view and drops it.
+    void disableNotificationLabel();
+    // Enables the bubble, puts it at the top right of the image view (12 points square on a phone, 17 on a
+    // tablet) when it is in no view, shows the number's text, and makes it visible only for a number above 0.
+    void applyNotificationNumber(const ns::Value& number);
+    const std::shared_ptr<ZOVLabel>& notificationLabel() const { return m_notificationLabel; }
+
+    // ---- Container label ----
+    // Keeps the insets; makes the label (invisible, with the title's text and font) when there is none; pins it.
+    void enableContainerViewWithInsets(const ui::EdgeInsets& insets);
+    // Moves the label into the button's superview, on top, pinned around the button by the insets (whole points).
+    // Nothing while there is no label or no superview.
+    void addContainerLabelToSuperView();
+    // The container label when there is one, else the button itself.
+    std::shared_ptr<ui::View> getContainerView();
+    const std::shared_ptr<ZOVLabel>& containerLabel() const { return m_containerLabel; }
+    const ui::EdgeInsets& containerLabelInsets() const { return m_containerLabelInsets; }
+
+    // ---- Title glow ----
+    // Saves the title label layer's shadow values (once: a second call changes nothing) and gives the title a glow
+    // in its text colour; removeOuterGlowEffect restores the saved values. While on, the saved values are in
+    // titleLabelLayerDictionary ("shadowColor", "shadowRadius", "shadowOpacity", "masksToBounds",
+    // "shadowOffsetWidth", "shadowOffsetHeight"); nil when off.
+    void addOuterGlowEffect();
+    void removeOuterGlowEffect();
+    const ns::Value& titleLabelLayerDictionary() const { return m_titleLabelLayerDictionary; }
+
+    // ---- Objects the caller attaches (kept) or refers to (not kept) ----
+    const std::shared_ptr<ns::Object>& myInfoObject() const { return m_myInfoObject; }
+    void setMyInfoObject(std::shared_ptr<ns::Object> object) { m_myInfoObject = std::move(object); }
+    std::shared_ptr<ns::Object> userInfoObject() const { return m_userInfoObject.lock(); }
+    void setUserInfoObject(const std::shared_ptr<ns::Object>& object) { m_userInfoObject = object; }
+
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
 protected:
     void layoutSubviews() override;
+    // Brings the container label along into the new superview.
+    void didMoveToSuperview() override;
 
 private:
     // The engine that decides background colour, tint and font now: the current one, else the normal one.
@@ -116,4 +188,10 @@ private:
     std::shared_ptr<ZOVTranslationViewMethods> m_translation;
     bool m_imageOnRight{false};
     bool m_imageOnTop{false};
+    std::shared_ptr<ZOVLabel> m_notificationLabel;
+    std::shared_ptr<ZOVLabel> m_containerLabel;
+    ui::EdgeInsets m_containerLabelInsets;
+    ns::Value m_titleLabelLayerDictionary;
+    std::shared_ptr<ns::Object> m_myInfoObject;
+    std::weak_ptr<ns::Object> m_userInfoObject;
 };

@@ -150,6 +150,15 @@ def icon(kind, fg):
     return img
 
 
+def touch_mark(fg, side=44):
+    """The mark the window shows under a finger: a ring around a soft dot (drawn as a template, the window tints it)."""
+    img = canvas(side, side)
+    c = side / 2
+    circle(img, c, c, side / 2 - 3, fg, ring=3)
+    circle(img, c, c, side / 4, (fg[0], fg[1], fg[2], fg[3] * 2 // 3))
+    return img
+
+
 def logo(bg, fg, w=120, h=60):
     img = canvas(w, h)
     paint(img, lambda x, y: (min(x, w - x) >= 8 or math.hypot(min(x, w - x) - 8, min(y, h - y) - 8) <= 8
@@ -190,6 +199,7 @@ def main(root):
                            ("rightArrowButton", "right"), ("errorImage", "error"), ("moreInfoButton", "info"),
                            ("notesButton", "notes"), ("completedImageView", "check"), ("listItemsMenuIcon", "menu")):
             out("Global", name, icon(kind, fg))
+        out("Global", "touchImageView", touch_mark(fg))
         out("Global", "appLoginBackground", solid(16, 16, (225, 232, 240, 255)))
         out("Settings", "settingsIcon", icon("gear", fg))
         out("Settings", "userIcon", icon("user", fg))

@@ -47,17 +47,19 @@ public:
     ButtonType buttonType() const { return m_buttonType; }
 
     // ---- Per-state content (null / none: fall back to the normal state) ----
+    // The title colour and image setters are virtual so that a subclass that ties them to a theme hears of a value
+    // set through a plain button pointer.
     void setTitle(std::optional<std::string> title, ControlState state);
     std::optional<std::string> titleForState(ControlState state) const;
     void setAttributedTitle(std::optional<ns::AttributedString> title, ControlState state);
     std::optional<ns::AttributedString> attributedTitleForState(ControlState state) const;
-    void setTitleColor(ColorPtr color, ControlState state);
+    virtual void setTitleColor(ColorPtr color, ControlState state);
     ColorPtr titleColorForState(ControlState state) const;
     void setTitleShadowColor(ColorPtr color, ControlState state);
     ColorPtr titleShadowColorForState(ControlState state) const;
-    void setImage(ImagePtr image, ControlState state);
+    virtual void setImage(ImagePtr image, ControlState state);
     ImagePtr imageForState(ControlState state) const;
-    void setBackgroundImage(ImagePtr image, ControlState state);
+    virtual void setBackgroundImage(ImagePtr image, ControlState state);
     ImagePtr backgroundImageForState(ControlState state) const;
 
     // The values shown in the current state.
