@@ -112,10 +112,9 @@ std::shared_ptr<AlertControllerMethods> AlertControllerMethods::showAlertActionA
 }
 
 std::shared_ptr<AlertControllerMethods> AlertControllerMethods::showAlert(
-    std::int64_t kind, const std::vector<std::string>& actionKeys, const std::string& title,
-    const std::string& message, std::int64_t defaultType, const TextFieldInputs& textFieldInputs,
-    const std::shared_ptr<ui::ViewController>& screen, const std::shared_ptr<ns::Object>& userInfoObject,
-    std::uint64_t tag) {
+    std::int64_t kind, const std::vector<std::string>& actionKeys, const std::string& title, const std::string& message,
+    std::int64_t defaultType, const TextFieldInputs& textFieldInputs, const std::shared_ptr<ui::ViewController>& screen,
+    const std::shared_ptr<ns::Object>& userInfoObject, std::uint64_t tag) {
     return showAlertWithFactory(&makePlain, kind, actionKeys, title, message, defaultType, textFieldInputs, screen,
                                 userInfoObject, tag);
 }
@@ -205,13 +204,17 @@ void AlertControllerMethods::initWithAlert(std::int64_t kind, const std::vector<
     if (platformAlert) addTextFieldInputs(textFieldInputs);
 }
 
-std::shared_ptr<ui::ViewController> AlertControllerMethods::creatAlertControllerWithTitle(
-    const std::string& title, const std::string& message) {
+std::shared_ptr<ui::ViewController> AlertControllerMethods::creatAlertControllerWithTitle(const std::string& title,
+                                                                                          const std::string& message) {
     std::string text = translate(message);
     if (ns::utf16Length(text) > kAlertMessageMaxLength) {
         // The platform alert shows only the start of a long message. The key stays as it is: a support mail
         // about this alert must still name the message.
-        text = ns::substringUtf16(text, 0, kAlertMessageMaxLength);
+        std::size_t cut = kAlertMessageMaxLength;
+        // Never through the middle of a character written with two UTF-16 units.
+        const std::u16string units = ns::toUtf16(text);
+        if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
+        text = ns::fromUtf16(std::u16string_view(units).substr(0, cut));
     }
     return ui::AlertController::alertControllerWithTitle(translate(title), text, ui::AlertControllerStyle::Alert);
 }
@@ -254,7 +257,7 @@ ui::AlertActionStyle AlertControllerMethods::styleForAction(const std::string& k
         m_defaultPending = false;
     } else if (auto d = delegate()) {
         style = d->alertControllerMethodsWithTitleSetActionStyleForCustomAlertActionKey(m_alertController,
-                                                                                     m_titleCodeString, key)
+                                                                                        m_titleCodeString, key)
                     .value_or(kAlertActionStylePlain);
     }
     if (style < kAlertActionStylePlain || style > kAlertActionStyleDestructive) style = kAlertActionStylePlain;
@@ -274,12 +277,13 @@ void AlertControllerMethods::addActionTitle(const std::string& key, bool isDefau
     const ui::AlertActionStyle style = styleForAction(key, isDefault);
     // The handlers hold the alert object (through its keeper) while the alert is up.
     auto strongKeeper = m_keeper;
-    auto action = ui::AlertAction::actionWithTitle(
-        translate(key), style, [strongKeeper, type, key](const ui::AlertActionPtr& chosen) {
-            if (type == kAlertActionTypeOKOnAnyTap || !strongKeeper->alert) return;
-            auto alert = strongKeeper->alert;
-            alert->didSelectAction(chosen, type, key);
-        });
+    auto action = ui::AlertAction::actionWithTitle(translate(key), style,
+                                                   [strongKeeper, type, key](const ui::AlertActionPtr& chosen) {
+                                                       if (type == kAlertActionTypeOKOnAnyTap || !strongKeeper->alert)
+                                                           return;
+                                                       auto alert = strongKeeper->alert;
+                                                       alert->didSelectAction(chosen, type, key);
+                                                   });
 
     if (type == kAlertActionTypeOKOnAnyTap) {
         action->setEnabled(false);

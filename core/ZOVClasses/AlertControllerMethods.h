@@ -71,8 +71,8 @@ public:
     // Type 7: the caller's key of the chosen action.
     virtual void alertControllerMethodsWithTitleDidSelectAlertActionForCustomAlertActionKeyWithInfoObjectAndAlertTag(
         const std::shared_ptr<ui::ViewController>& /*alert*/, const std::string& /*titleKey*/,
-        const ui::AlertActionPtr& /*action*/, const std::string& /*key*/,
-        const std::shared_ptr<ns::Object>& /*info*/, std::uint64_t /*tag*/) {}
+        const ui::AlertActionPtr& /*action*/, const std::string& /*key*/, const std::shared_ptr<ns::Object>& /*info*/,
+        std::uint64_t /*tag*/) {}
     // The style (kAlertActionStyle...) of an action that is not the default one; nullopt (the default): plain.
     virtual std::optional<std::int64_t> alertControllerMethodsWithTitleSetActionStyleForCustomAlertActionKey(
         const std::shared_ptr<ui::ViewController>& /*alert*/, const std::string& /*titleKey*/,

@@ -24,7 +24,9 @@ using namespace ui;
 namespace {
 
 // What an alert shows for a translation key.
-std::string tr(const std::string& key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
+std::string tr(const std::string& key) {
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+}
 
 constexpr double kBoundedWaitSeconds = 5.0;
 
