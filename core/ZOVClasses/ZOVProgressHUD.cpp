@@ -235,7 +235,8 @@ std::shared_ptr<ui::Control> ZOVProgressHUD::overlayView() {
                 auto self = weakSelf.lock();
                 if (!self) return;
                 ui::Point point;
-                if (event && !event->allTouches().empty()) point = (*event->allTouches().begin())->locationInView(&overlay);
+                if (event && !event->allTouches().empty())
+                    point = (*event->allTouches().begin())->locationInView(&overlay);
                 self->overlayViewDidReceiveTouchEvent(point);
             },
             ui::ControlEventTouchDown);
@@ -249,8 +250,8 @@ std::shared_ptr<ZOVView> ZOVProgressHUD::hudView() {
         m_hudView = ui::View::create<ZOVView>(ui::Rect(0, 0, 200, 300));
         m_hudView->applyTheme(0, shared_from_this());
         m_hudView->setClipsToBounds(true);
-        m_hudView->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin |
-                                       ui::ViewAutoresizingFlexibleTopMargin |
+        m_hudView->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin |
+                                       ui::ViewAutoresizingFlexibleRightMargin | ui::ViewAutoresizingFlexibleTopMargin |
                                        ui::ViewAutoresizingFlexibleBottomMargin);
         UIViewTheme::applyThemeBackgroundColorName(m_hudView, "progressHudBackgroundColor");
         UIViewTheme::applyLayerTheme(m_hudView, 32);
@@ -315,7 +316,8 @@ void ZOVProgressHUD::setStatus(const std::string& text) {
 
 ns::Value ZOVProgressHUD::statusUserInfo() {
     if (m_statusLabel && !m_statusLabel->text().empty()) {
-        return ns::Value(ns::Dictionary{{ns::Value(ZOVProgressHUDStatusUserInfoKey), ns::Value(m_statusLabel->text())}});
+        return ns::Value(
+            ns::Dictionary{{ns::Value(ZOVProgressHUDStatusUserInfoKey), ns::Value(m_statusLabel->text())}});
     }
     return ns::Value();
 }
@@ -573,25 +575,25 @@ void ZOVProgressHUD::addCancelRequestButton() {
 
     auto separator = ui::View::create<ZOVView>(ui::Rect());
     UIViewTheme::applyThemeBackgroundColorName(separator, "lightBorderColor");
-    UIViewConstraints::addSubview(std::static_pointer_cast<ui::View>(shared_from_this()),
-                                  separator, ns::Value(ns::Dictionary{{ns::Value("Height"), ns::Value(1)},
-                                                                      {ns::Value("Width"), ns::Value(180)}}));
-    UIViewConstraints::addConstraints(
-        box,
-        ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(-kCancelButtonHeight)},
-                                 {ns::Value("AlignLeft"), ns::Value(10)},
-                                 {ns::Value("AlignRight"), ns::Value(-10)}}),
-        separator);
+    UIViewConstraints::addSubview(
+        std::static_pointer_cast<ui::View>(shared_from_this()), separator,
+        ns::Value(ns::Dictionary{{ns::Value("Height"), ns::Value(1)}, {ns::Value("Width"), ns::Value(180)}}));
+    UIViewConstraints::addConstraints(box,
+                                      ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(-kCancelButtonHeight)},
+                                                               {ns::Value("AlignLeft"), ns::Value(10)},
+                                                               {ns::Value("AlignRight"), ns::Value(-10)}}),
+                                      separator);
 
     button->setTitle(translate("buttonCancel"), ui::ControlStateNormal);
     UIViewConstraints::addSubview(std::static_pointer_cast<ui::View>(shared_from_this()), button,
                                   ns::Value(ns::Dictionary{{ns::Value("Height"), ns::Value(kCancelButtonHeight)},
                                                            {ns::Value("Width"), ns::Value(200)}}));
-    UIViewConstraints::addConstraints(box,
-                                      ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(-(kCancelButtonHeight - 1))},
-                                                               {ns::Value("AlignLeft"), ns::Value(0)},
-                                                               {ns::Value("AlignRight"), ns::Value(0)}}),
-                                      button);
+    UIViewConstraints::addConstraints(
+        box,
+        ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(-(kCancelButtonHeight - 1))},
+                                 {ns::Value("AlignLeft"), ns::Value(0)},
+                                 {ns::Value("AlignRight"), ns::Value(0)}}),
+        button);
     setUserInteractionEnabled(true);
 }
 

@@ -5,7 +5,8 @@
 //   - one shared indicator over the application window, through the class operations:
 //         ZOVProgressHUD::showWithStatus("progressLoading");  ...  ZOVProgressHUD::dismiss();
 //   - one indicator per host view, placed inside it and found again among its subviews, optionally with a cancel
-//     button that posts CANCEL_NSURLREQUEST_NOTIF of Globals.h (no object; the running web requests stop; the waiting screen dismisses):
+//     button that posts CANCEL_NSURLREQUEST_NOTIF of Globals.h (no object; the running web requests stop; the waiting
+//     screen dismisses):
 //         ZOVProgressHUD::showWithStatus("progressSearching", tableView, true);
 //         ZOVProgressHUD::dismissForView(tableView);
 //
