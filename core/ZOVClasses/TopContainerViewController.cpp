@@ -332,11 +332,12 @@ void TopContainerViewController::checkAndAddTapGesturesForClosing() {
 
 bool TopContainerViewController::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) {
     if (!dynamic_cast<ui::TapGestureRecognizer*>(&recognizer)) return true;
-    if (!shouldCloseOnTap()) return false;
+    // Only the dimmed area closes; the delegates are asked only for a tap there.
     auto root = view();
     const ui::Point location = recognizer.locationInView(root.get());
     auto hit = root->hitTest(location, nullptr);
-    return !hit || hit == recognizer.view();
+    if (hit && hit != recognizer.view()) return false;
+    return shouldCloseOnTap();
 }
 
 bool TopContainerViewController::shouldCloseOnTap() {
