@@ -243,13 +243,26 @@ void View::insertSubviewHooked(ViewPtr view, std::size_t index) {
     view->m_superview = self;
     placeSublayer(view, index);
     if (oldSuper) oldSuper->setNeedsLayout();
-    if (oldWindow != newWindow) forEachInTree(view, [&](const ViewPtr& v) { v->didMoveToWindow(); });
+    if (oldWindow != newWindow) {
+        forEachInTree(view, [&](const ViewPtr& v) { v->didMoveToWindow(); });
+        notifyControllersOfWindowChange(view, newWindow != nullptr);
+    }
     view->didMoveToSuperview();
     didAddSubview(view);
     // The inherited tint may differ in the new place.
     if (!view->m_tintColor && !colorsEqual(oldTint, view->tintColor())) view->notifyTintChange();
     view->setNeedsLayout();
     setNeedsLayout();
+}
+
+void View::notifyControllersOfWindowChange(const ViewPtr& root, bool inWindow) {
+    // Child controllers whose root views entered or left the window appear or disappear on their own; collected
+    // first, as the callbacks may change the tree.
+    std::vector<std::shared_ptr<ViewController>> controllers;
+    forEachInTree(root, [&](const ViewPtr& v) {
+        if (auto vc = v->m_viewController.lock()) controllers.push_back(std::move(vc));
+    });
+    for (const auto& vc : controllers) vc->rootViewDidChangeWindow(inWindow);
 }
 
 void View::placeSublayer(const ViewPtr& view, std::size_t index) {
@@ -289,7 +302,10 @@ void View::detachFromSuperview(bool runHooks) {
     m_layer->removeFromSuperlayer();
     if (runHooks) {
         parent->setNeedsLayout();
-        if (oldWindow) forEachInTree(self, [&](const ViewPtr& v) { v->didMoveToWindow(); });
+        if (oldWindow) {
+            forEachInTree(self, [&](const ViewPtr& v) { v->didMoveToWindow(); });
+            notifyControllersOfWindowChange(self, false);
+        }
         didMoveToSuperview();
         if (!m_tintColor && !colorsEqual(oldTint, tintColor())) notifyTintChange();
     }
@@ -373,7 +389,11 @@ void View::runLayoutPass() {
         stack.pop_back();
         if (v->m_needsLayout) {
             v->m_needsLayout = false;
+            // A controller's root view: the controller's layout hooks frame the view's own layout.
+            auto controller = v->m_viewController.lock();
+            if (controller) controller->viewWillLayoutSubviews();
             v->layoutSubviews();
+            if (controller) controller->viewDidLayoutSubviews();
         }
         for (auto it = v->m_subviews.rbegin(); it != v->m_subviews.rend(); ++it) stack.push_back(*it);
     }
@@ -414,13 +434,25 @@ void View::setContentCompressionResistancePriority(LayoutPriority priority, Layo
 EdgeInsets View::safeAreaInsets() const {
     auto win = window();
     if (!win || win.get() == this) return {};
-    const EdgeInsets w = win->safeAreaInsets();
-    const Rect inWindow = convertRectToView(bounds(), nullptr);
-    const Rect winBounds = win->bounds();
-    return {std::max<Float>(0, w.top - (inWindow.minY() - winBounds.minY())),
-            std::max<Float>(0, w.left - (inWindow.minX() - winBounds.minX())),
-            std::max<Float>(0, w.bottom - (winBounds.maxY() - inWindow.maxY())),
-            std::max<Float>(0, w.right - (winBounds.maxX() - inWindow.maxX()))};
+    // The superview's safe rectangle, seen from here, gives the inherited part; a controller's root view adds
+    // what its controller asks for (additional insets, the bars of its container).
+    auto parent = superview();
+    const EdgeInsets p = parent->safeAreaInsets();
+    const Rect pb = parent->bounds();
+    const Rect safeInParent(pb.minX() + p.left, pb.minY() + p.top, std::max<Float>(0, pb.width() - p.left - p.right),
+                            std::max<Float>(0, pb.height() - p.top - p.bottom));
+    const Rect safe = convertRectFromView(safeInParent, parent.get());
+    const Rect b = bounds();
+    EdgeInsets insets{std::max<Float>(0, safe.minY() - b.minY()), std::max<Float>(0, safe.minX() - b.minX()),
+                      std::max<Float>(0, b.maxY() - safe.maxY()), std::max<Float>(0, b.maxX() - safe.maxX())};
+    if (auto vc = m_viewController.lock()) {
+        const EdgeInsets add = vc->rootViewSafeAreaAddition();
+        insets.top += add.top;
+        insets.left += add.left;
+        insets.bottom += add.bottom;
+        insets.right += add.right;
+    }
+    return insets;
 }
 
 void View::setLayoutMargins(const EdgeInsets& margins) {

@@ -7,6 +7,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Screen.h"
 #include "ui/ViewController.h"
+#include "ui/ViewControllerTransitioning.h"
 
 namespace ui {
 
@@ -22,7 +23,12 @@ void Window::initialize() {
 void Window::makeKeyAndVisible() {
     setHidden(false);
     makeKeyWindow();
+    // The root controller appears with the window.
+    auto root = m_rootViewController;
+    const bool appears = root && root->appearanceState() == AppearanceState::Disappeared;
+    if (appears) root->beginAppearanceTransition(true, false);
     layoutIfNeeded();
+    if (appears) root->endAppearanceTransition();
 }
 
 void Window::makeKeyWindow() {
@@ -39,20 +45,41 @@ bool Window::isKeyWindow() const { return Application::sharedApplication().keyWi
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == m_rootViewController) return;
-    if (m_rootViewController) {
-        if (m_rootViewController->isViewLoaded()) {
-            auto oldView = m_rootViewController->view();
+    // In a shown window the old root disappears and the new one appears, as the platform does.
+    const bool shown = !isHidden();
+    if (auto old = m_rootViewController) {
+        if (shown) old->beginAppearanceTransition(false, false);
+        if (old->isViewLoaded()) {
+            auto oldView = old->view();
             if (oldView->superview().get() == this) oldView->removeFromSuperview();
         }
-        m_rootViewController->m_hostWindow.reset();
+        old->m_hostWindow.reset();
+        if (shown) old->endAppearanceTransition();
     }
     m_rootViewController = std::move(controller);
     if (!m_rootViewController) return;
-    m_rootViewController->m_hostWindow = std::static_pointer_cast<View>(shared_from_this());
-    auto view = m_rootViewController->view();
+    auto root = m_rootViewController;
+    root->m_hostWindow = std::static_pointer_cast<View>(shared_from_this());
+    auto view = root->view();
     view->setFrame(bounds());
     view->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    if (shown) root->beginAppearanceTransition(true, false);
     insertSubviewAt(view, 0);
+    if (shown) {
+        layoutIfNeeded();
+        root->endAppearanceTransition();
+    }
+}
+
+void Window::transitionToSize(Size size, double duration) {
+    auto coordinator = std::make_shared<TransitionCoordinator>(size, duration, duration > 0);
+    if (auto root = m_rootViewController) root->viewWillTransitionToSize(size, *coordinator);
+    Rect f = frame();
+    f.size = size;
+    setFrame(f);
+    layoutIfNeeded();
+    coordinator->runAlongside();
+    coordinator->scheduleCompletions();
 }
 
 std::shared_ptr<Screen> Window::screen() const { return m_screen ? m_screen : Screen::mainScreen(); }

@@ -440,12 +440,14 @@ TEST(ViewController, LoadsItsViewOnceAndManagesChildrenAndPresentation) {
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(done, (std::vector<std::string>{"first", "second"}));
 
-    // Dismissing from the root takes down the whole chain.
+    // Dismissing from the root takes down the whole chain once the transition ended (the next turn of the loop
+    // without an animator).
     root->dismissViewControllerAnimated(false, [&] { done.push_back("dismissed"); });
+    EXPECT_EQ(root->presentedViewController(), first) << "the chain stays until the transition ended";
+    ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(second->presentingViewController(), nullptr);
     EXPECT_EQ(first->view()->superview(), nullptr);
     EXPECT_EQ(second->view()->superview(), nullptr);
-    ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(done.back(), "dismissed");
 }

@@ -340,6 +340,8 @@ private:
     void insertSubviewHooked(ViewPtr view, std::size_t index);
     void detachFromSuperview(bool runHooks);
     void placeSublayer(const ViewPtr& view, std::size_t index);
+    // Tells the controllers whose root views are in the tree that the tree entered or left a window.
+    static void notifyControllersOfWindowChange(const ViewPtr& root, bool inWindow);
     void sizeChanged(Size oldSize);
     void notifyTintChange();
     void runLayoutPass();

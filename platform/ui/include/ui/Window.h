@@ -40,6 +40,11 @@ public:
     std::shared_ptr<ViewController> rootViewController() const { return m_rootViewController; }
     void setRootViewController(std::shared_ptr<ViewController> controller);
 
+    // The window changes size (a rotation, a resize by the host): the root controller hears
+    // viewWillTransitionToSize with a coordinator (and passes it to its children and presented controllers), the
+    // frame changes, the alongside blocks run, and the completions run after `duration` on the foundation clock.
+    void transitionToSize(Size size, double duration = 0.3);
+
     // The main screen unless set.
     std::shared_ptr<Screen> screen() const;
     void setScreen(std::shared_ptr<Screen> screen) { m_screen = std::move(screen); }
