@@ -136,6 +136,8 @@ std::shared_ptr<TopContainerViewController> TopContainerViewController::newWithV
     }
     if (!container) container = std::make_shared<TopContainerViewController>();
     container->postInit();
+    container->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+    container->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     container->m_senderView = sender;
     container->m_presentationStyle = presentationStyle;
     container->setContainerZOVViewController(vc);
@@ -677,7 +679,8 @@ void TopContainerViewController::dismissWithReturnedObject(const std::shared_ptr
 
 // ---- Appearance ----
 
-void TopContainerViewController::viewWillAppear(bool) {
+void TopContainerViewController::viewWillAppear(bool animated) {
+    ui::ViewController::viewWillAppear(animated);
     if (!m_didAppearOnce) {
         viewWillAppearForFirstTime();
     } else {
@@ -687,17 +690,20 @@ void TopContainerViewController::viewWillAppear(bool) {
     forEachDelegate([this](TopContainerViewControllerDelegate& d) { d.topContainerViewControllerWillAppear(*this); });
 }
 
-void TopContainerViewController::viewDidAppear(bool) {
+void TopContainerViewController::viewDidAppear(bool animated) {
+    ui::ViewController::viewDidAppear(animated);
     m_didAppearOnce = true;
     presentVCAnimated(true, true);
 }
 
-void TopContainerViewController::viewWillDisappear(bool) {
+void TopContainerViewController::viewWillDisappear(bool animated) {
+    ui::ViewController::viewWillDisappear(animated);
     forEachDelegate(
         [this](TopContainerViewControllerDelegate& d) { d.topContainerViewControllerWillDisappear(*this); });
 }
 
-void TopContainerViewController::viewDidDisappear(bool) {
+void TopContainerViewController::viewDidDisappear(bool animated) {
+    ui::ViewController::viewDidDisappear(animated);
     forEachDelegate([this](TopContainerViewControllerDelegate& d) { d.topContainerViewControllerDidDisappear(*this); });
 }
 

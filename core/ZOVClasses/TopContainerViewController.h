@@ -159,10 +159,10 @@ public:
     virtual void postInit();
     virtual void viewWillAppearForFirstTime();
     virtual void applySkin();
-    virtual void viewWillAppear(bool animated);
-    virtual void viewDidAppear(bool animated);
-    virtual void viewWillDisappear(bool animated);
-    virtual void viewDidDisappear(bool animated);
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     // Nested containers: a container opened from the screen inside this one.
     void topContainerViewControllerWillAppear(TopContainerViewController& other) override;

@@ -48,6 +48,12 @@ public:
                                                                           bool opening) override {
         m_log.push_back(m_name + (opening ? ":begin(open)" : ":begin(close)"));
     }
+    void topContainerViewControllerWillDisappear(TopContainerViewController&) override {
+        m_log.push_back(m_name + ":willDisappear");
+    }
+    void topContainerViewControllerDidDisappear(TopContainerViewController&) override {
+        m_log.push_back(m_name + ":didDisappear");
+    }
     bool topContainerViewControllerShouldDismissProgressHUD(TopContainerViewController&) override {
         return allowHudDismissal;
     }
@@ -90,8 +96,6 @@ protected:
         container->addDelegate(root);
         container->presentFromViewController(root, false);
         ns::RunLoop::main().runUntilIdle();
-        container->viewWillAppear(false);
-        container->viewDidAppear(false);
         container->view()->layoutIfNeeded();
     }
     Rect panelFrame(const std::shared_ptr<TopContainerViewController>& container) {
@@ -232,9 +236,11 @@ TEST_F(TopContainerTest, TheFirstDelegateThatObjectsKeepsItOpen) {
     root->allowClose = true;
     EventInjector::tap(*window, Point(20, 20));
     advance(1);
-    EXPECT_EQ(log, (Log{"content:shouldClose", "root:shouldClose", "second:shouldClose", "third:shouldClose",
-                        "content:begin(close)", "root:begin(close)", "second:begin(close)", "third:begin(close)",
-                        "content:dismissed", "root:dismissed", "second:dismissed", "third:dismissed"}));
+    EXPECT_EQ(log, (Log{"content:shouldClose",   "root:shouldClose",   "second:shouldClose",   "third:shouldClose",
+                        "content:begin(close)",  "root:begin(close)",  "second:begin(close)",  "third:begin(close)",
+                        "content:dismissed",     "root:dismissed",     "second:dismissed",     "third:dismissed",
+                        "content:willDisappear", "root:willDisappear", "second:willDisappear", "third:willDisappear",
+                        "content:didDisappear",  "root:didDisappear",  "second:didDisappear",  "third:didDisappear"}));
     EXPECT_FALSE(root->presentedViewController());
 }
 
@@ -258,7 +264,8 @@ TEST_F(TopContainerTest, TheReturnedObjectReachesEveryDelegateBeforeTheContainer
     EXPECT_TRUE(log.empty() || log.back().find("dismissed") == std::string::npos) << "from the main queue";
     advance(1);
     EXPECT_EQ(log,
-              (Log{"content:begin(close)", "root:begin(close)", "content:dismissed+object", "root:dismissed+object"}));
+              (Log{"content:begin(close)", "root:begin(close)", "content:dismissed+object", "root:dismissed+object",
+                   "content:willDisappear", "root:willDisappear", "content:didDisappear", "root:didDisappear"}));
     EXPECT_EQ(content->lastReturned, record);
     EXPECT_EQ(root->lastReturned, record);
     EXPECT_FALSE(root->presentedViewController());
@@ -292,12 +299,11 @@ TEST_F(TopContainerTest, OpeningFromTheBottomTakesTheAnimationTimeCentredDoesNot
             TopContainerViewController::newWithVC(content, c.presentation, 3, nullptr, false, {}, {}, {}, {});
         container->addDelegate(root);
         container->presentFromViewController(root, false);
-        ns::RunLoop::main().runUntilIdle();
-        container->viewWillAppear(false);
+        // Will appear comes with the presentation, did appear when the transition ends.
         if (c.presentation == 1) {
             EXPECT_DOUBLE_EQ(container->constraint(C::BackViewTop)->constant(), 768) << "starts one height lower";
         }
-        container->viewDidAppear(false);
+        ns::RunLoop::main().runUntilIdle();
         const bool appeared = std::find(log.begin(), log.end(), "root:didAppear") != log.end();
         EXPECT_EQ(appeared, c.didAppearAtOnce);
         advance(0.4);

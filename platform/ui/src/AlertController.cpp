@@ -135,7 +135,11 @@ const ns::Class& AlertTextField::objectClass() const { return staticClass(); }
 std::shared_ptr<AlertController> AlertController::alertControllerWithTitle(std::optional<std::string> title,
                                                                            std::optional<std::string> message,
                                                                            AlertControllerStyle style) {
-    return std::make_shared<AlertController>(std::move(title), std::move(message), style);
+    auto alert = std::make_shared<AlertController>(std::move(title), std::move(message), style);
+    // An alert is shown over the screen, which stays in place behind its dimmed cover.
+    alert->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+    alert->setModalTransitionStyle(ModalTransitionStyle::CrossDissolve);
+    return alert;
 }
 
 std::optional<std::string> AlertController::alertTitle() const {
