@@ -151,6 +151,15 @@ void AlertControllerMethods::initWithAlert(std::int64_t kind, const std::vector<
     m_keeper = std::make_shared<Keeper>();
     m_keeper->alert = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     m_hasCancelStyleAction = false;
+    if (kind >= 0 && kind <= kAlertKindYesNo) {
+        m_expectedActionCount = kind <= kAlertKindOK ? 1 : 2;
+    } else if (kind == kAlertKindOKSendMail) {
+        m_expectedActionCount = 2;
+    } else if (kind == kAlertKindActionKeys) {
+        m_expectedActionCount = actionKeys.size();
+    } else {
+        m_expectedActionCount = 0;
+    }
 
     m_alertController = creatAlertControllerWithTitle(title, message);
     if (!m_alertController) return;

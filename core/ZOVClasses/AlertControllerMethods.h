@@ -178,6 +178,9 @@ public:
     static const ns::Class& staticClass();
 
 protected:
+    // How many actions the kind being built will have (known before the alert screen is created).
+    std::size_t expectedActionCount() const { return m_expectedActionCount; }
+
     using Factory = std::shared_ptr<AlertControllerMethods> (*)();
     // The general class operation for a given class of alert object.
     static std::shared_ptr<AlertControllerMethods> showAlertWithFactory(
@@ -209,4 +212,5 @@ private:
     bool m_hasCancelStyleAction{false};
     // Whether the kind still has its default action to add (it carries the one cancel style).
     bool m_defaultPending{false};
+    std::size_t m_expectedActionCount{0};
 };
