@@ -30,7 +30,9 @@ ZOVPresentationController::ZOVPresentationController(const std::shared_ptr<ui::V
 
 std::vector<ns::Value> ZOVPresentationController::containerConstraintDictionaries() const {
     ns::Dictionary d;
-    const auto put = [&](const char* key, double value) { d[ns::Value(key)] = ns::Value(static_cast<double>(static_cast<float>(value))); };
+    const auto put = [&](const char* key, double value) {
+        d[ns::Value(key)] = ns::Value(static_cast<double>(static_cast<float>(value)));
+    };
     const ui::EdgeInsets in = m_containerInsets;
     if (isSet(in.top)) put("top", in.top);
     if (isSet(in.bottom)) put("bottom", in.bottom);
@@ -59,16 +61,19 @@ std::vector<ns::Value> ZOVPresentationController::containerConstraintDictionarie
     const auto limits = [&](const char* key, double size, double max, double min) {
         if (!isSet(max) && !isSet(min)) return;
         if (isSet(size)) {
-            d[ns::Value(key)] = ns::Value(ns::Dictionary{{ns::Value("priority"), ns::Value(999.0)},
-                                                         {ns::Value("constant"), ns::Value(static_cast<double>(static_cast<float>(size)))}});
+            d[ns::Value(key)] = ns::Value(
+                ns::Dictionary{{ns::Value("priority"), ns::Value(999.0)},
+                               {ns::Value("constant"), ns::Value(static_cast<double>(static_cast<float>(size)))}});
         }
         if (isSet(max)) {
-            d[ns::Value(std::string(key) + "MAX")] = ns::Value(ns::Dictionary{
-                {ns::Value("relation"), ns::Value(-1.0)}, {ns::Value("constant"), ns::Value(static_cast<double>(static_cast<float>(max)))}});
+            d[ns::Value(std::string(key) + "MAX")] = ns::Value(
+                ns::Dictionary{{ns::Value("relation"), ns::Value(-1.0)},
+                               {ns::Value("constant"), ns::Value(static_cast<double>(static_cast<float>(max)))}});
         }
         if (isSet(min)) {
-            d[ns::Value(std::string(key) + "MIN")] = ns::Value(ns::Dictionary{
-                {ns::Value("relation"), ns::Value(1.0)}, {ns::Value("constant"), ns::Value(static_cast<double>(static_cast<float>(min)))}});
+            d[ns::Value(std::string(key) + "MIN")] = ns::Value(
+                ns::Dictionary{{ns::Value("relation"), ns::Value(1.0)},
+                               {ns::Value("constant"), ns::Value(static_cast<double>(static_cast<float>(min)))}});
         }
     };
     limits("width", m_containerSize.width, m_containerMaxSize.width, m_containerMinSize.width);
@@ -209,15 +214,17 @@ std::shared_ptr<ui::PresentationController> PresentAnimationObject::presentation
     return pc;
 }
 
-std::shared_ptr<ui::ViewControllerAnimatedTransitioning> PresentAnimationObject::animationControllerForPresentedController(
-    const std::shared_ptr<ui::ViewController>& presented, const std::shared_ptr<ui::ViewController>&,
-    const std::shared_ptr<ui::ViewController>&) {
+std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
+PresentAnimationObject::animationControllerForPresentedController(const std::shared_ptr<ui::ViewController>& presented,
+                                                                  const std::shared_ptr<ui::ViewController>&,
+                                                                  const std::shared_ptr<ui::ViewController>&) {
     m_originFrame = presented && presented->isViewLoaded() ? presented->viewIfLoaded()->frame() : ui::Rect();
     m_isPresenting = true;
     return std::static_pointer_cast<PresentAnimationObject>(shared_from_this());
 }
 
-std::shared_ptr<ui::ViewControllerAnimatedTransitioning> PresentAnimationObject::animationControllerForDismissedController(
+std::shared_ptr<ui::ViewControllerAnimatedTransitioning>
+PresentAnimationObject::animationControllerForDismissedController(
     const std::shared_ptr<ui::ViewController>& dismissed) {
     m_originFrame = dismissed && dismissed->isViewLoaded() ? dismissed->viewIfLoaded()->frame() : ui::Rect();
     m_isPresenting = false;

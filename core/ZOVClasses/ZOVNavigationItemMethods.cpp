@@ -197,8 +197,8 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
         }
     }
     Side& side = left ? m_left : m_right;
-    side[index] = Entry{type, item, constraints.isDictionary() && !constraints.dictionary().empty() ? constraints
-                                                                                                        : ns::Value()};
+    side[index] =
+        Entry{type, item, constraints.isDictionary() && !constraints.dictionary().empty() ? constraints : ns::Value()};
     (left ? m_leftSpacing : m_rightSpacing)[index] = spacing;
     placeSide(left);
     if (type == kBack && left && m_hideBackButton) leftBarButtonVisible(false, index);
@@ -216,7 +216,8 @@ void ZOVNavigationItemMethods::placeSide(bool left) {
         for (auto it = side.begin(); it != side.end(); ++it) {
             if (it != side.begin()) {
                 auto sp = spacing.find(it->first);
-                items.push_back(ui::BarButtonItem::createFixedSpace(sp == spacing.end() ? BarButtonItemsSpace : sp->second));
+                items.push_back(
+                    ui::BarButtonItem::createFixedSpace(sp == spacing.end() ? BarButtonItemsSpace : sp->second));
             }
             items.push_back(it->second.barButton);
         }

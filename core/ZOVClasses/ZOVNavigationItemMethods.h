@@ -34,8 +34,8 @@ class View;
 // The space between neighbouring items, in points.
 extern const double BarButtonItemsSpace;  // 12.0
 // Keys of an item entry.
-extern const char* const BAR_BUTTON_TYPE;           // "itemType"
-extern const char* const BAR_BUTTON_KEY;            // "barButton"
+extern const char* const BAR_BUTTON_TYPE;          // "itemType"
+extern const char* const BAR_BUTTON_KEY;           // "barButton"
 extern const char* const BAR_BUTTON_CONSTRAITNTS;  // "constraints"
 
 class ZOVNavigationItemDelegate {

@@ -15,6 +15,7 @@
 #include "TopContainerViewController.h"
 #include "ZOVNavigationController.h"
 #include "ZOVNavigationItemMethods.h"
+#include "ZOVTranslationViewMethods.h"
 #include "ns/Dispatch.h"
 #include "ns/Exception.h"
 #include "ns/Log.h"
@@ -27,7 +28,6 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/View.h"
 #include "ui/ViewControllerTransitioning.h"
-#include "ZOVTranslationViewMethods.h"
 
 const char* const kZOVUpdateErrorTitleKey = "alertTitleUpdateError";
 
@@ -76,9 +76,10 @@ void ZOVViewController::postInit() {
     m_updateObservers.clear();
     std::weak_ptr<ns::Object> weakSelf = shared_from_this();
     const auto observe = [&](const char* name, void (ZOVViewController::*hook)()) {
-        m_updateObservers.push_back(center.addObserver(weakSelf, name, ns::Value(), [weakSelf, hook](const ns::Notification&) {
-            if (auto self = std::static_pointer_cast<ZOVViewController>(weakSelf.lock())) ((*self).*hook)();
-        }));
+        m_updateObservers.push_back(
+            center.addObserver(weakSelf, name, ns::Value(), [weakSelf, hook](const ns::Notification&) {
+                if (auto self = std::static_pointer_cast<ZOVViewController>(weakSelf.lock())) ((*self).*hook)();
+            }));
     };
     observe(kUpdateLanguageNotif, &ZOVViewController::updateLanguage);
     observe(kUpdateFontNotif, &ZOVViewController::updateFontSize);
@@ -158,10 +159,12 @@ void ZOVViewController::viewWillTransitionToSize(ui::Size size, ui::TransitionCo
     std::weak_ptr<ZOVViewController> weakSelf = zovSelf();
     coordinator.animateAlongsideTransition(
         [weakSelf](ui::TransitionCoordinator& context) {
-            if (auto self = weakSelf.lock()) self->viewWillAnimateToOrientation(ui::Device::currentDevice()->orientation(), context);
+            if (auto self = weakSelf.lock())
+                self->viewWillAnimateToOrientation(ui::Device::currentDevice()->orientation(), context);
         },
         [weakSelf](ui::TransitionCoordinator& context) {
-            if (auto self = weakSelf.lock()) self->viewDidRotateToOrientation(ui::Device::currentDevice()->orientation(), context);
+            if (auto self = weakSelf.lock())
+                self->viewDidRotateToOrientation(ui::Device::currentDevice()->orientation(), context);
         });
     ui::ViewController::viewWillTransitionToSize(size, coordinator);
 }
@@ -286,8 +289,9 @@ void ZOVViewController::applyTransitionAnimationObject(const std::shared_ptr<Pre
     if (auto nav = navigationController()) nav->setTransitioningDelegate(object);
 }
 
-void ZOVViewController::presentVC(const ui::ViewControllerPtr& vc, const std::shared_ptr<PresentAnimationObject>& object,
-                                  bool usingNavBar, std::function<void()> completion) {
+void ZOVViewController::presentVC(const ui::ViewControllerPtr& vc,
+                                  const std::shared_ptr<PresentAnimationObject>& object, bool usingNavBar,
+                                  std::function<void()> completion) {
     if (!vc) return;
     ui::ViewControllerPtr shown = vc;
     if (usingNavBar) shown = ZOVNavigationController::createWithRoot(vc);
@@ -442,7 +446,8 @@ std::string ZOVViewController::updateErrorMessage(const std::string& reason, con
         const ns::Value code = userInfo.objectForKey(kDbErrorCodeKey);
         if (code.isString() && !ns::isBlank(code.stringValue())) {
             const std::string key = code.stringValue();
-            const std::string text = NSStringTranslationAdditions::getLanguageTranslationForLanguage(key, m_currentLanguage);
+            const std::string text =
+                NSStringTranslationAdditions::getLanguageTranslationForLanguage(key, m_currentLanguage);
             if (!text.empty() && text != key) return text;
         }
     }

@@ -24,8 +24,8 @@
 
 #include "ns/NotificationCenter.h"
 #include "ns/Value.h"
-#include "ui/Nib.h"
 #include "ui/Device.h"
+#include "ui/Nib.h"
 #include "ui/PopoverPresentationController.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
