@@ -115,6 +115,8 @@ public:
         : m_message(std::move(message)), m_preferredStyle(style) {
         if (title) ViewController::setTitle(*title);
         m_hasTitle = title.has_value();
+        // An alert covers the screen it is shown over without taking that screen away.
+        setModalPresentationStyle(ModalPresentationStyle::Custom);
     }
 
     static std::shared_ptr<AlertController> alertControllerWithTitle(std::optional<std::string> title,
