@@ -7,6 +7,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
@@ -114,8 +115,8 @@ TopContainerViewController::TopContainerViewController() = default;
 
 void TopContainerViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Storyboard::registerViewController(storyboardName(), storyboardIdentifier(),
-                                               [] { return std::make_shared<TopContainerViewController>(); });
+        ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(),
+                                               [] { return ZOVViewController::create<TopContainerViewController>(); });
         return true;
     }();
     (void)registered;
@@ -126,22 +127,13 @@ std::shared_ptr<TopContainerViewController> TopContainerViewController::newWithV
     const ui::ViewPtr& sender, bool usingNavBar, ui::Size customSize, ui::EdgeInsets customInsets, ui::Size minSize,
     ui::Size maxSize) {
     registerStoryboardScene();
-    std::shared_ptr<TopContainerViewController> container;
-    if (auto storyboard = ui::Storyboard::storyboardWithName(storyboardName())) {
-        auto made = storyboard->instantiateViewControllerWithIdentifier(storyboardIdentifier());
-        // Only a scene of exactly this class will do.
-        if (made && &made->objectClass() == &staticClass()) {
-            container = std::static_pointer_cast<TopContainerViewController>(made);
-        }
-    }
-    if (!container) container = std::make_shared<TopContainerViewController>();
-    container->postInit();
+    auto container = ZOVViewController::newFromStoryboard<TopContainerViewController>();
     container->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     container->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     container->m_senderView = sender;
     container->m_presentationStyle = presentationStyle;
     container->setContainerZOVViewController(vc);
-    (void)usingNavBar;
+    if (usingNavBar && vc) container->m_navigation = ZOVNavigationController::createWithRoot(vc);
     container->m_sizing =
         sizingForSizeStyle(sizeStyle, GlobalMethods::isIphoneDevice(), GlobalMethods::windowSafeAreaInsets(),
                            Sizing{customSize, customInsets, minSize, maxSize}, sender != nullptr);
@@ -197,11 +189,15 @@ std::shared_ptr<TopContainerViewController> TopContainerViewController::presentV
 }
 
 void TopContainerViewController::postInit() {
+    ZOVViewController::postInit();
     if (g_statusBarHeight == kStatusBarHeightUnmeasured) g_statusBarHeight = GlobalMethods::windowSafeAreaInsets().top;
 }
 
 void TopContainerViewController::setContainerZOVViewController(const std::shared_ptr<ui::ViewController>& vc) {
     m_contained = vc;
+    if (auto screen = std::dynamic_pointer_cast<ZOVViewController>(vc)) {
+        screen->setTopContainerViewController(std::static_pointer_cast<TopContainerViewController>(shared_from_this()));
+    }
     if (vc) addDelegate(vc);
 }
 
@@ -303,14 +299,14 @@ std::shared_ptr<ui::LayoutConstraint> TopContainerViewController::constraint(Con
 }
 
 void TopContainerViewController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
+    ZOVViewController::viewDidLoad();
     mainContainerView()->setClipsToBounds(true);
     backView()->setClipsToBounds(true);
     checkAndAddTapGesturesForClosing();
-    applySkin();
 }
 
 void TopContainerViewController::applySkin() {
+    ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(backgroundView(), "windowEmptySpaceButtonColor");
     if (GlobalMethods::isIphoneDevice()) UIViewTheme::applyLayerTheme(mainContainerView(), 31);
 }
@@ -359,6 +355,7 @@ void TopContainerViewController::didMainViewTapped() { dismissWithReturnedObject
 // ---- First appearance and the panel's constraints ----
 
 void TopContainerViewController::viewWillAppearForFirstTime() {
+    ZOVViewController::viewWillAppearForFirstTime();
     ns::Value dictionary;
     if (m_presentationStyle == kPresentationUnderSender || m_presentationStyle == kPresentationBelowStatusBar) {
         dictionary = ns::Value(ns::Dictionary{
@@ -369,14 +366,7 @@ void TopContainerViewController::viewWillAppearForFirstTime() {
             {ns::Value("trailing"), ns::Value(0)}});
     }
     auto child = m_navigation ? m_navigation : m_contained;
-    if (child && child->parentViewController().get() != this) {
-        auto self = std::static_pointer_cast<ui::ViewController>(shared_from_this());
-        addChildViewController(child);
-        auto childView = child->view();
-        childView->setTranslatesAutoresizingMaskIntoConstraints(false);
-        UIViewConstraints::addSubview(mainContainerView(), childView, dictionary);
-        child->didMoveToParentViewController(self);
-    }
+    if (child) setChildViewController(child, mainContainerView(), dictionary);
     view()->layoutIfNeeded();
     checkAndActivateConstraints();
     checkAndEnableIndicator();
@@ -680,30 +670,26 @@ void TopContainerViewController::dismissWithReturnedObject(const std::shared_ptr
 // ---- Appearance ----
 
 void TopContainerViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
-    if (!m_didAppearOnce) {
-        viewWillAppearForFirstTime();
-    } else {
-        checkPositionOfViewForIndicatorView();
-    }
+    const bool appearedBefore = didAppearedOnce();
+    ZOVViewController::viewWillAppear(animated);
+    if (appearedBefore) checkPositionOfViewForIndicatorView();
     if (m_presentationStyle != kPresentationCentered) backgroundView()->setAlpha(0);
     forEachDelegate([this](TopContainerViewControllerDelegate& d) { d.topContainerViewControllerWillAppear(*this); });
 }
 
 void TopContainerViewController::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
-    m_didAppearOnce = true;
+    ZOVViewController::viewDidAppear(animated);
     presentVCAnimated(true, true);
 }
 
 void TopContainerViewController::viewWillDisappear(bool animated) {
-    ui::ViewController::viewWillDisappear(animated);
+    ZOVViewController::viewWillDisappear(animated);
     forEachDelegate(
         [this](TopContainerViewControllerDelegate& d) { d.topContainerViewControllerWillDisappear(*this); });
 }
 
 void TopContainerViewController::viewDidDisappear(bool animated) {
-    ui::ViewController::viewDidDisappear(animated);
+    ZOVViewController::viewDidDisappear(animated);
     forEachDelegate([this](TopContainerViewControllerDelegate& d) { d.topContainerViewControllerDidDisappear(*this); });
 }
 
@@ -728,9 +714,13 @@ void TopContainerViewController::topContainerViewControllerWillDisappear(TopCont
     });
 }
 
+void TopContainerViewController::viewDidRotateToOrientation(ui::DeviceOrientation, ui::TransitionCoordinator&) {
+    checkPositionOfViewForIndicatorView();
+}
+
 const ns::Class& TopContainerViewController::staticClass() {
-    static const ns::Class cls("TopContainerViewController", &ui::ViewController::staticClass(),
-                               [] { return std::make_shared<TopContainerViewController>(); });
+    static const ns::Class cls("TopContainerViewController", &ZOVViewController::staticClass(),
+                               [] { return ZOVViewController::create<TopContainerViewController>(); });
     return cls;
 }
 const ns::Class& TopContainerViewController::objectClass() const { return staticClass(); }

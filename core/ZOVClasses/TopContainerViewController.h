@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "ZOVClasses/ZOVViewController.h"
 #include "ui/Geometry.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/View.h"
@@ -58,7 +59,7 @@ public:
     virtual bool topContainerViewControllerShouldDismissProgressHUD(TopContainerViewController&) { return true; }
 };
 
-class TopContainerViewController : public ui::ViewController,
+class TopContainerViewController : public ZOVViewController,
                                    public TopContainerViewControllerDelegate,
                                    public ui::GestureRecognizerDelegate {
 public:
@@ -117,8 +118,8 @@ public:
                                                                  ui::EdgeInsets customInsets, ui::Size minSize,
                                                                  ui::Size maxSize);
 
-    static const char* storyboardName() { return "CommonClassesStoryboard"; }
-    static const char* storyboardIdentifier() { return "TopContainerViewControllerStoryboardID"; }
+    static std::optional<std::string> storyboardName() { return "CommonClassesStoryboard"; }
+    static std::optional<std::string> storyboardIdentifier() { return "TopContainerViewControllerStoryboardID"; }
     // Registers the container's scene with the storyboard registry (done once, on first use of newWithVC).
     static void registerStoryboardScene();
 
@@ -156,9 +157,10 @@ public:
     void didMainViewTapped();
 
     // ---- Hooks of the screen life cycle ----
-    virtual void postInit();
-    virtual void viewWillAppearForFirstTime();
-    virtual void applySkin();
+    void postInit() override;
+    void viewWillAppearForFirstTime() override;
+    void applySkin() override;
+    void viewDidRotateToOrientation(ui::DeviceOrientation to, ui::TransitionCoordinator& context) override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -239,7 +241,6 @@ private:
 
     bool m_enableCloseOnTap{false};
     bool m_shouldHighlightSenderView{false};
-    bool m_didAppearOnce{false};
     bool m_presentedWithProgressHud{false};
     std::weak_ptr<ZOVView> m_backgroundView;
     std::weak_ptr<ZOVView> m_backView;

@@ -55,8 +55,8 @@ std::shared_ptr<ZOVAlertControllerMethods> makeSkinned() { return std::make_shar
 
 void ZOVAlertViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Storyboard::registerViewController(storyboardName(), storyboardIdentifier(),
-                                               [] { return std::make_shared<ZOVAlertViewController>(); });
+        ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(),
+                                               [] { return ZOVViewController::create<ZOVAlertViewController>(); });
         return true;
     }();
     (void)registered;
@@ -65,15 +65,7 @@ void ZOVAlertViewController::registerStoryboardScene() {
 std::shared_ptr<ZOVAlertViewController> ZOVAlertViewController::newWithTitle(const std::string& titleKey,
                                                                              const std::string& messageKey) {
     registerStoryboardScene();
-    std::shared_ptr<ZOVAlertViewController> screen;
-    if (auto storyboard = ui::Storyboard::storyboardWithName(storyboardName())) {
-        auto made = storyboard->instantiateViewControllerWithIdentifier(storyboardIdentifier());
-        if (made && &made->objectClass() == &staticClass()) {
-            screen = std::static_pointer_cast<ZOVAlertViewController>(made);
-        }
-    }
-    if (!screen) screen = std::make_shared<ZOVAlertViewController>();
-    screen->postInit();
+    auto screen = ZOVViewController::newFromStoryboard<ZOVAlertViewController>();
     screen->setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
     screen->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     screen->m_translations["title"] = titleKey;
@@ -82,6 +74,7 @@ std::shared_ptr<ZOVAlertViewController> ZOVAlertViewController::newWithTitle(con
 }
 
 void ZOVAlertViewController::postInit() {
+    ZOVViewController::postInit();
     m_alertViewSize = kSizeNormal;
     auto titleFont = UIFontSkin::fontThemeName("alertTitleLabel");
     auto regularMedium = UIFontSkin::fontWithStyle(2, 3);
@@ -176,7 +169,8 @@ void ZOVAlertViewController::loadView() {
 }
 
 void ZOVAlertViewController::viewDidLoad() {
-    ui::ViewController::viewDidLoad();
+    // The base applies skin and language.
+    ZOVViewController::viewDidLoad();
     const std::shared_ptr<ZOVButton> buttons[] = {firstActionButton(), secondActionButton()};
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
         if (m_actions[i]->style() == ui::AlertActionStyle::Cancel && buttons[i]) buttons[i]->setSelected(true);
@@ -189,11 +183,10 @@ void ZOVAlertViewController::viewDidLoad() {
         }
     }
     if (auto image = titleImageView()) image->removeFromSuperview();
-    applySkin();
-    applyLanguage();
 }
 
 void ZOVAlertViewController::applySkin() {
+    ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(view(), "windowEmptySpaceButtonColor");
     if (auto panel = mainView()) {
         UIViewTheme::applyThemeBackgroundColorName(panel, "alertBackgroundColor");
@@ -225,6 +218,7 @@ void ZOVAlertViewController::applySkin() {
 }
 
 void ZOVAlertViewController::applyLanguage() {
+    ZOVViewController::applyLanguage();
     auto key = [this](const char* name) {
         auto it = m_translations.find(name);
         return it == m_translations.end() ? std::string() : it->second;
@@ -238,12 +232,12 @@ void ZOVAlertViewController::applyLanguage() {
 }
 
 void ZOVAlertViewController::viewWillAppear(bool animated) {
-    ui::ViewController::viewWillAppear(animated);
+    ZOVViewController::viewWillAppear(animated);
     setAlertViewSize(m_alertViewSize);
 }
 
 void ZOVAlertViewController::viewDidAppear(bool animated) {
-    ui::ViewController::viewDidAppear(animated);
+    ZOVViewController::viewDidAppear(animated);
     placeCentered();
 }
 
@@ -309,8 +303,8 @@ void ZOVAlertViewController::actionButtonDidTapped(const ui::ViewPtr& button) {
 }
 
 const ns::Class& ZOVAlertViewController::staticClass() {
-    static const ns::Class cls("ZOVAlertViewController", &ui::ViewController::staticClass(),
-                               [] { return std::make_shared<ZOVAlertViewController>(); });
+    static const ns::Class cls("ZOVAlertViewController", &ZOVViewController::staticClass(),
+                               [] { return ZOVViewController::create<ZOVAlertViewController>(); });
     return cls;
 }
 const ns::Class& ZOVAlertViewController::objectClass() const { return staticClass(); }

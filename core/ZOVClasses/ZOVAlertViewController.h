@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ZOVClasses/AlertControllerMethods.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "ui/ViewController.h"
 
 class ZOVView;
@@ -32,13 +33,13 @@ namespace ui {
 class LayoutConstraint;
 }
 
-class ZOVAlertViewController : public ui::ViewController, public AlertActionReceiver {
+class ZOVAlertViewController : public ZOVViewController, public AlertActionReceiver {
 public:
     static constexpr std::uint64_t kSizeNormal = 1;
     static constexpr std::uint64_t kSizeLarge = 2;
 
-    static const char* storyboardName() { return "CommonClassesStoryboard"; }
-    static const char* storyboardIdentifier() { return "ZOVAlertViewControllerStoryboardID"; }
+    static std::optional<std::string> storyboardName() { return "CommonClassesStoryboard"; }
+    static std::optional<std::string> storyboardIdentifier() { return "ZOVAlertViewControllerStoryboardID"; }
     static void registerStoryboardScene();
     // A new screen from its storyboard scene, with the two keys stored under "title" and "message".
     static std::shared_ptr<ZOVAlertViewController> newWithTitle(const std::string& titleKey,
@@ -75,9 +76,9 @@ public:
     std::shared_ptr<ui::LayoutConstraint> mainViewWidthConstraint() const { return m_mainViewWidthConstraint.lock(); }
 
     // ---- Hooks of the screen life cycle ----
-    virtual void postInit();
-    virtual void applySkin();
-    virtual void applyLanguage();
+    void postInit() override;
+    void applySkin() override;
+    void applyLanguage() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 

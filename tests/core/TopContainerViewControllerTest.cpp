@@ -10,12 +10,14 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "ns/Clock.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -336,4 +338,23 @@ TEST_F(TopContainerTest, UnderASenderThePanelStartsBelowIt) {
     EXPECT_TRUE(container->isIndicatorViewEnabled());
     EXPECT_DOUBLE_EQ(container->constraint(C::IndicatorTrailing)->constant(), 140) << "the sender's middle";
     EXPECT_GE(panelFrame(container).minY(), 90) << "below the sender's bottom edge";
+}
+
+TEST_F(TopContainerTest, WithANavigationBarTapsCloseOnlyWhenAllowed) {
+    for (bool enable : {false, true}) {
+        SCOPED_TRACE(enable ? "close on tap enabled" : "close on tap off");
+        auto screen = ZOVViewController::create<ZOVViewController>();
+        auto container = TopContainerViewController::newWithVC(screen, 0, 3, nullptr, true, {}, {}, {}, {});
+        ASSERT_TRUE(container->containerZOVNavigationController());
+        EXPECT_EQ(screen->topContainerViewController(), container) << "the contained screen knows its container";
+        container->setEnableCloseOnTap(enable);
+        show(container);
+        EXPECT_EQ(std::static_pointer_cast<ViewController>(screen->navigationController()),
+                  container->containerZOVNavigationController());
+        EventInjector::tap(*window, Point(20, 20));
+        advance(1);
+        EXPECT_EQ(root->presentedViewController() == nullptr, enable);
+        if (root->presentedViewController()) root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+    }
 }
