@@ -9,6 +9,7 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "ui/Font.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
@@ -26,6 +27,7 @@ constexpr ui::Float kShadowHeight = 6;
 constexpr ui::Float kButtonGap = 1;
 constexpr std::int64_t kImageGroupGlobal = 1;
 constexpr std::int64_t kHighlightedBackgroundColorIndex = 13;
+constexpr ui::LayoutPriority kCompactPriority = 1;
 
 struct SizeRow {
     ui::Float buttonsHeight;
@@ -90,7 +92,9 @@ void ZOVAlertViewController::addActionTitleForAlertActionTypeWithAlertAction(con
 }
 
 void ZOVAlertViewController::loadView() {
-    auto root = ui::View::create<ZOVView>(ui::Rect(0, 0, kNormal.panelWidth, kNormal.minimumHeight));
+    // As tall as the screen until the size is chosen, so that the panel's own height decides.
+    auto root =
+        ui::View::create<ZOVView>(ui::Rect(0, 0, kNormal.panelWidth, ui::Screen::mainScreen()->bounds().size.height));
     auto panel = ui::View::create<ZOVView>();
     panel->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(panel);
@@ -114,7 +118,11 @@ void ZOVAlertViewController::loadView() {
         label->setNumberOfLines(0);
         label->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
         label->setTextAlignment(ui::TextAlignment::Center);
+        label->setPreferredMaxLayoutWidth(kNormal.panelWidth - 2 * kMargin);
     }
+    // The scene's own fonts, until the skin's fonts (when it defines them) replace them.
+    title->setFont(ui::Font::boldSystemFontOfSize(17));
+    message->setFont(ui::Font::systemFontOfSize(13));
 
     pin(panel, LayoutAttribute::Top, root, LayoutAttribute::Top);
     pin(panel, LayoutAttribute::CenterX, root, LayoutAttribute::CenterX);
@@ -130,6 +138,19 @@ void ZOVAlertViewController::loadView() {
     pin(buttons, LayoutAttribute::Trailing, panel, LayoutAttribute::Trailing);
     pin(buttons, LayoutAttribute::Bottom, panel, LayoutAttribute::Bottom);
     auto height = fix(buttons, LayoutAttribute::Height, kOtherButtonsHeight);
+    // The panel is as short as its content allows: the labels keep their text's height.
+    auto compact = ui::LayoutConstraint::constraintWithItem(panel, LayoutAttribute::Height, LayoutRelation::Equal,
+                                                            nullptr, LayoutAttribute::NotAnAttribute, 1, 0);
+    if (compact) {
+        compact->setPriority(kCompactPriority);
+        compact->setActive(true);
+    }
+    for (const ui::ViewPtr& label : {ui::ViewPtr(title), ui::ViewPtr(message)}) {
+        auto positive =
+            ui::LayoutConstraint::constraintWithItem(label, LayoutAttribute::Height, LayoutRelation::GreaterThanOrEqual,
+                                                     nullptr, LayoutAttribute::NotAnAttribute, 1, 0);
+        if (positive) positive->setActive(true);
+    }
     pin(shadow, LayoutAttribute::Bottom, buttons, LayoutAttribute::Top);
     pin(shadow, LayoutAttribute::Leading, panel, LayoutAttribute::Leading);
     pin(shadow, LayoutAttribute::Trailing, panel, LayoutAttribute::Trailing);
@@ -214,6 +235,7 @@ void ZOVAlertViewController::applySkin() {
         UIViewTheme::applyThemeBackgroundColorName(buttons, "alertActionButtonBorderColor");
     if (auto shadow = buttonsTopShadowImageView()) {
         shadow->applyThemeBackgroundImageName("topShadow", kImageGroupGlobal);
+        shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
     }
 }
 
@@ -257,7 +279,9 @@ void ZOVAlertViewController::setAlertViewSize(std::uint64_t size) {
     if (auto c = buttonsHeightConstraint()) c->setConstant(buttonsHeight);
     if (auto c = mainViewWidthConstraint()) c->setConstant(panelWidth);
     for (const auto& label : {titleLabel(), messageLabel()}) {
-        if (label) label->setPreferredMaxLayoutWidth(panelWidth - 2 * kMargin);
+        if (!label) continue;
+        label->setPreferredMaxLayoutWidth(panelWidth - 2 * kMargin);
+        label->invalidateIntrinsicContentSize();
     }
     root->setFrame(ui::Rect(0, 0, panelWidth, root->frame().size.height));
     root->layoutIfNeeded();

@@ -14,6 +14,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ns/RunLoop.h"
 #include "ui/AlertController.h"
+#include "ui/Font.h"
 #include "ui/ImageRenderer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Screen.h"
@@ -165,6 +166,7 @@ TEST_F(ZOVAlertTest, TwoSizesAndTheSkinChoosesOne) {
 }
 
 TEST_F(ZOVAlertTest, RendersCentredOverTheScreen) {
+    Font::setFontBundlePath(ORVAN_BUNDLE_DIR);  // the shipped faces, so that the texts are measured and drawn
     screen->view()->setBackgroundColor(Color::whiteColor());
     ASSERT_TRUE(ZOVAlertControllerMethods::showAlert(kAlertKindOKCancel, "alertTitleError", "errorMail", screen));
     pump();
