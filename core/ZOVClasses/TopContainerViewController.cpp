@@ -6,6 +6,7 @@
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
+#include "GeneralClasses/SendEmailMethods.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
@@ -712,6 +713,13 @@ void TopContainerViewController::topContainerViewControllerWillDisappear(TopCont
         otherBackground->setAlpha(0);
         ownBackground->setAlpha(1);
     });
+}
+
+void TopContainerViewController::mailComposeControllerDidFinishWithResult(ui::MailComposeViewController& controller,
+                                                                          ui::MailComposeResult result,
+                                                                          const ns::Error* error) {
+    SendEmailMethods::dismissMailComposeController(
+        std::static_pointer_cast<ui::MailComposeViewController>(controller.shared_from_this()), result, error);
 }
 
 void TopContainerViewController::viewDidRotateToOrientation(ui::DeviceOrientation, ui::TransitionCoordinator&) {

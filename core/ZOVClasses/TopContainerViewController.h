@@ -26,6 +26,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "ui/Geometry.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/MailComposeViewController.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
@@ -61,7 +62,8 @@ public:
 
 class TopContainerViewController : public ZOVViewController,
                                    public TopContainerViewControllerDelegate,
-                                   public ui::GestureRecognizerDelegate {
+                                   public ui::GestureRecognizerDelegate,
+                                   public ui::MailComposeViewControllerDelegate {
 public:
     // Presentation styles.
     static constexpr std::uint64_t kPresentationCentered = 0;
@@ -171,6 +173,10 @@ public:
     void topContainerViewControllerWillDisappear(TopContainerViewController& other) override;
     // The tap recognisers begin only on the dimmed area (never on the panel) and only when closing is allowed.
     bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
+    // A mail composer opened from the contained screen: its result goes to the support-mail helper, which
+    // dismisses it and tells of a failure.
+    void mailComposeControllerDidFinishWithResult(ui::MailComposeViewController& controller,
+                                                  ui::MailComposeResult result, const ns::Error* error) override;
 
     // ---- Fields ----
     bool enableCloseOnTap() const { return m_enableCloseOnTap; }

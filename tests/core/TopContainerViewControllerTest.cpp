@@ -14,9 +14,11 @@
 #include "ns/Clock.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
+#include "ui/AlertController.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/MailComposeViewController.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
@@ -357,4 +359,15 @@ TEST_F(TopContainerTest, WithANavigationBarTapsCloseOnlyWhenAllowed) {
         if (root->presentedViewController()) root->dismissViewControllerAnimated(false, nullptr);
         advance(1);
     }
+}
+
+TEST_F(TopContainerTest, AFailedMailFromTheContainedScreenIsDismissedAndTold) {
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    auto composer = std::make_shared<MailComposeViewController>();
+    root->presentViewController(composer, false, nullptr);
+    advance(1);
+    container->mailComposeControllerDidFinishWithResult(*composer, MailComposeResultFailed, nullptr);
+    advance(1);
+    EXPECT_NE(root->presentedViewController(), composer);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AlertController>(root->presentedViewController())) << "the failure is told";
 }
