@@ -1,5 +1,7 @@
 #include "ZOVNavigationController.h"
 
+#include <algorithm>
+
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "ZOVNavigationItemMethods.h"
 #include "ZOVViewController.h"
@@ -13,7 +15,14 @@ std::shared_ptr<ZOVNavigationController> ZOVNavigationController::createWithRoot
     return nav;
 }
 
-void ZOVNavigationController::postInit() { refreshSafeAreaInsets(); }
+void ZOVNavigationController::postInit() {
+    refreshSafeAreaInsets();
+    // The root screen shows its bar as a pushed one would, without a back item.
+    if (auto root = topViewController()) {
+        didShowViewController(root);
+        checkAndApplyCustomNavigationBarForViewController(root, false);
+    }
+}
 
 bool ZOVNavigationController::shouldUseCustomNavigationBar() const {
     return GeneralAppSettingsPlist::UseCustomNavigationBar();
@@ -32,10 +41,56 @@ void ZOVNavigationController::refreshSafeAreaInsets() {
 }
 
 void ZOVNavigationController::setNavigationBarHidden(bool hidden, bool animated) {
-    ui::NavigationController::setNavigationBarHidden(hidden || m_navigationBarAlwaysHidden, animated);
-    // With the custom bar the platform bar stays hidden; the screens' own bar view shows instead.
-    if (shouldUseCustomNavigationBar()) navigationBar()->setHidden(true);
+    const bool hide = hidden || m_navigationBarAlwaysHidden;
+    ui::NavigationController::setNavigationBarHidden(hide, animated);
+    if (auto custom = customNavigationBarView()) custom->setHidden(hide);
+    if (!hide && shouldUseCustomNavigationBar()) hideNavBar();
     refreshSafeAreaInsets();
+}
+
+void ZOVNavigationController::hideNavBar() { navigationBar()->setHidden(true); }
+
+void ZOVNavigationController::applyCustomNavigationBarView(const std::shared_ptr<ui::View>& view,
+                                                           const std::string& titleKey) {
+    m_customNavigationBarTitleKey = titleKey;
+    if (auto old = customNavigationBarView()) old->removeFromSuperview();
+    m_customNavigationBarView.reset();
+    if (!view) return;
+    if (m_navigationBarClear) view->setBackgroundColor(ui::Color::clearColor());
+    auto holder = navigationBar()->superview();
+    if (!holder) holder = this->view();
+    if (view->superview()) view->removeFromSuperview();
+    holder->addSubview(view);
+    m_customNavigationBarView = view;
+    view->setHidden(isNavigationBarHidden());
+    layoutCustomBar();
+    hideNavBar();
+}
+
+void ZOVNavigationController::layoutCustomBar() {
+    auto custom = customNavigationBarView();
+    auto holder = custom ? custom->superview() : nullptr;
+    if (!holder) return;
+    // Along the top of the content, below what the window covers.
+    const double top = std::max<double>(0, holder->safeAreaInsets().top - additionalSafeAreaInsets().top);
+    custom->setFrame(ui::Rect(0, top, holder->bounds().width(), getCurrentNavigationBarHeight()));
+    custom->setNeedsLayout();
+}
+
+void ZOVNavigationController::viewWillLayoutSubviews() {
+    ui::NavigationController::viewWillLayoutSubviews();
+    layoutCustomBar();
+}
+
+void ZOVNavigationController::checkAndApplyCustomNavigationBarForViewController(const ui::ViewControllerPtr& controller,
+                                                                                bool fromPush) {
+    auto screen = std::dynamic_pointer_cast<ZOVViewController>(controller);
+    if (!screen || !shouldUseCustomNavigationBar()) return;
+    auto items = screen->zovNavigationItem();
+    if (fromPush && viewControllers().size() >= 2 && items->shouldAddBackButton()) {
+        items->addNavigationItemType(ZOVNavigationItemMethods::kBack, m_customNavigationBarTitleKey);
+    }
+    applyCustomNavigationBarView(items->navigationBarView(), items->titleKey());
 }
 
 void ZOVNavigationController::setNavigationBarAlwaysHidden(bool hidden) {
@@ -86,10 +141,12 @@ std::vector<ui::ViewControllerPtr> ZOVNavigationController::popToRootViewControl
 
 void ZOVNavigationController::didPushViewController(const ui::ViewControllerPtr& controller) {
     didShowViewController(controller);
+    checkAndApplyCustomNavigationBarForViewController(controller, true);
 }
 
 void ZOVNavigationController::didPopToViewController(const ui::ViewControllerPtr& controller) {
     didShowViewController(controller);
+    checkAndApplyCustomNavigationBarForViewController(controller, false);
 }
 
 void ZOVNavigationController::didShowViewController(const ui::ViewControllerPtr& controller) {

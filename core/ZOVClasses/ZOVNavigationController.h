@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/Color.h"
 #include "ui/NavigationController.h"
@@ -46,10 +47,28 @@ public:
     // Shows or hides the bar as the screen's navigation items ask.
     void didShowViewController(const ui::ViewControllerPtr& controller);
 
+    // ---- Custom bar ----
+    // With the custom bar and a screen of the system: on a push onto at least one screen, a back item (titled
+    // with the key of the screen below) when the screen's items want one; then the screen's bar view is shown.
+    void checkAndApplyCustomNavigationBarForViewController(const ui::ViewControllerPtr& controller, bool fromPush);
+    // Replaces the shown custom bar view (null: none) and remembers the title key.
+    void applyCustomNavigationBarView(const std::shared_ptr<ui::View>& view, const std::string& titleKey);
+    // The platform bar gives way to the custom one.
+    void hideNavBar();
+    std::shared_ptr<ui::View> customNavigationBarView() const { return m_customNavigationBarView.lock(); }
+    const std::string& customNavigationBarTitleKey() const { return m_customNavigationBarTitleKey; }
+
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
 private:
     bool m_navigationBarClear{false};
     bool m_navigationBarAlwaysHidden{false};
+    std::weak_ptr<ui::View> m_customNavigationBarView;
+    std::string m_customNavigationBarTitleKey;
+
+    void layoutCustomBar();
+
+protected:
+    void viewWillLayoutSubviews() override;
 };

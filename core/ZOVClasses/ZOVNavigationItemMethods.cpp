@@ -4,12 +4,16 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
+#include "ZOVButton.h"
 #include "ZOVLabel.h"
 #include "ZOVNavigationController.h"
+#include "ZOVView.h"
 #include "ZOVViewController.h"
 #include "ns/Strings.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Control.h"
 #include "ui/Device.h"
 #include "ui/Font.h"
 #include "ui/NavigationItem.h"
@@ -47,14 +51,76 @@ const TypeDefaults* defaultsFor(std::uint64_t type) {
 
 bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
 
+// The colour of the custom bar (colour index 2).
+constexpr const char* kBarBackgroundColorName = "navigationBarBackgroundColor";
+
+// The custom bar: the left container holds the left controls from the left edge, the right container the right
+// ones from the right edge (each at least as wide as the bar is high), and the title container the space between,
+// with the title centred in it.
+class NavigationBarView : public ZOVView {
+public:
+    std::weak_ptr<ui::View> left, right, title;
+
+protected:
+    void layoutSubviews() override {
+        ZOVView::layoutSubviews();
+        auto l = left.lock(), r = right.lock(), t = title.lock();
+        if (!l || !r || !t) return;
+        const ui::Rect b = bounds();
+        const double h = b.height();
+        const auto lay = [&](const ui::ViewPtr& container, bool fromLeft) {
+            double x = 0;
+            std::vector<ui::ViewPtr> shown;
+            for (const auto& v : container->subviews()) {
+                if (!v->isHidden()) shown.push_back(v);
+            }
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const auto& v = shown[i];
+                ui::Size size = v->frame().size;
+                if (size.width <= 0) size.width = h;
+                if (i > 0) x += BarButtonItemsSpace;
+                v->setFrame(ui::Rect(x, 0, size.width, h));
+                x += size.width;
+            }
+            const double width = std::max(h, x);
+            if (!fromLeft) {
+                for (const auto& v : shown) {
+                    ui::Rect f = v->frame();
+                    f.origin.x = width - f.maxX();
+                    v->setFrame(f);
+                }
+            }
+            return width;
+        };
+        const double lw = lay(l, true);
+        const double rw = lay(r, false);
+        l->setFrame(ui::Rect(b.minX(), b.minY(), lw, h));
+        r->setFrame(ui::Rect(b.maxX() - rw, b.minY(), rw, h));
+        t->setFrame(ui::Rect(b.minX() + lw, b.minY(), std::max(0.0, b.width() - lw - rw), h));
+        for (const auto& v : t->subviews()) {
+            ui::Rect f = v->frame();
+            f.size.width = std::min(f.width(), t->bounds().width());
+            f.size.height = std::max(0.0, h - 10);
+            f.origin = ui::Point(t->bounds().midX() - f.width() / 2, 5);
+            v->setFrame(f);
+        }
+    }
+};
+
 }  // namespace
 
 std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithViewController(
     const std::shared_ptr<ZOVViewController>& screen) {
+    return initWithViewController(screen, GeneralAppSettingsPlist::UseCustomNavigationBar());
+}
+
+std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithViewController(
+    const std::shared_ptr<ZOVViewController>& screen, bool useCustomBar) {
     auto methods = std::make_shared<ZOVNavigationItemMethods>();
     methods->m_screen = screen;
     methods->m_delegate = std::dynamic_pointer_cast<ZOVNavigationItemDelegate>(screen);
-    methods->m_useCustomButtons = GeneralAppSettingsPlist::UseCustomNavigationBar();
+    methods->m_useCustomButtons = useCustomBar;
+    if (methods->m_useCustomButtons) methods->loadNavigationBarView();
     return methods;
 }
 
@@ -66,6 +132,23 @@ std::string ZOVNavigationItemMethods::translate(const std::string& key) const {
     auto screen = zovViewController();
     return NSStringTranslationAdditions::getLanguageTranslationForLanguage(
         key, screen ? std::optional<std::string>(screen->currentLanguage()) : std::nullopt);
+}
+
+void ZOVNavigationItemMethods::loadNavigationBarView() {
+    if (m_navigationBarView) m_navigationBarView->removeFromSuperview();
+    auto bar = ui::View::create<NavigationBarView>(ui::Rect(0, 0, 320, 44));
+    bar->setBackgroundColor(UIColorSkin::colorThemeName(kBarBackgroundColorName, kColorCategoryAll));
+    auto left = ui::View::create<ZOVView>();
+    auto title = ui::View::create<ZOVView>();
+    auto right = ui::View::create<ZOVView>();
+    for (const auto& v : {left, title, right}) bar->addSubview(v);
+    bar->left = left;
+    bar->right = right;
+    bar->title = title;
+    m_navBarLeftView = left;
+    m_navBarRightView = right;
+    m_navBarTitleView = title;
+    m_navigationBarView = bar;
 }
 
 // ---- Adding ----
@@ -121,7 +204,7 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
     std::shared_ptr<ui::BarButtonItem> item;
     if (customView) {
         item = ui::BarButtonItem::createWithCustomView(customView);
-        // The custom view's size comes from the "width" and "height" numbers of its constraints.
+        // With the platform bar, the custom view's size comes from the "width" and "height" numbers of its constraints.
         if (constraints.isDictionary()) {
             ui::Rect f = customView->frame();
             const ns::Value w = constraints.objectForKey(ns::Value("width"));
@@ -184,9 +267,31 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
             }
         }
         if (!asImage && (!key || ns::isBlank(*key)) && defaults) key = defaults->key;
-        if (asImage && imageName && imageGroup >= 0) {
+        if (m_useCustomButtons) {
+            // The custom bar shows buttons of its own, carried by a bar button item as its custom view.
+            const bool image = asImage && imageName && imageGroup >= 0;
+            if (image && isPhone()) key.reset();
+            if (!image && (!key || ns::isBlank(*key) || asImage)) return;
+            auto button = ui::View::create<ZOVButton>(ui::Rect(0, 0, 44, 44));
+            if (image) button->setImage(UIImageSkin::imageNamed(*imageName, imageGroup), ui::ControlStateNormal);
+            if (key) {
+                button->setTitle(translate(*key), ui::ControlStateNormal);
+                button->sizeToFit();
+            }
+            ui::Rect f = button->frame();
+            f.size = ui::Size(std::max<double>(f.width(), 44), 44);
+            button->setFrame(f);
+            item = ui::BarButtonItem::createWithCustomView(button);
+            std::weak_ptr<ui::BarButtonItem> weakItem = item;
+            button->addAction(
+                [weakItem, action](ui::Control&, ui::Event*) {
+                    if (auto i = weakItem.lock()) action(*i);
+                },
+                ui::ControlEventTouchUpInside);
+        } else if (asImage && imageName && imageGroup >= 0) {
             // Phone bars show images only.
             if (isPhone()) key.reset();
+
             item = ui::BarButtonItem::createWithImage(UIImageSkin::imageNamed(*imageName, imageGroup),
                                                       ui::BarButtonItemStyle::Plain, nullptr, action);
             if (key) item->setTitle(translate(*key));
@@ -197,6 +302,12 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
         }
     }
     Side& side = left ? m_left : m_right;
+    if (m_useCustomButtons) {
+        // The control stored at the position before leaves its container.
+        if (auto it = side.find(index); it != side.end() && it->second.barButton) {
+            if (auto old = it->second.barButton->customView()) old->removeFromSuperview();
+        }
+    }
     side[index] =
         Entry{type, item, constraints.isDictionary() && !constraints.dictionary().empty() ? constraints : ns::Value()};
     (left ? m_leftSpacing : m_rightSpacing)[index] = spacing;
@@ -207,6 +318,25 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
 void ZOVNavigationItemMethods::placeSide(bool left) {
     auto screen = zovViewController();
     if (!screen) return;
+    if (m_useCustomButtons) {
+        auto container = left ? navBarLeftView() : navBarRightView();
+        if (!container) return;
+        if (left) {
+            screen->navigationItem()->setLeftBarButtonItems({});
+        } else {
+            screen->navigationItem()->setRightBarButtonItems({});
+        }
+        // By ascending position, from the side's edge inwards.
+        for (const auto& [i, e] : (left ? m_left : m_right)) {
+            auto v = e.barButton ? e.barButton->customView() : nullptr;
+            if (!v) continue;
+            if (v->superview()) v->removeFromSuperview();
+            container->addSubview(v);
+        }
+        if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
+        return;
+    }
+
     const Side& side = left ? m_left : m_right;
     const auto& spacing = left ? m_leftSpacing : m_rightSpacing;
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
@@ -314,6 +444,11 @@ void ZOVNavigationItemMethods::leftBarButtonVisible(bool visible, std::uint64_t 
     auto screen = zovViewController();
     auto it = m_left.find(index);
     if (!screen || it == m_left.end()) return;
+    if (m_useCustomButtons) {
+        if (auto v = it->second.barButton ? it->second.barButton->customView() : nullptr) v->setHidden(!visible);
+        if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
+        return;
+    }
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
     if (m_left.size() == 1) {
         if (visible) items.push_back(it->second.barButton);
@@ -329,6 +464,11 @@ void ZOVNavigationItemMethods::rightBarButtonVisible(bool visible, std::uint64_t
     auto screen = zovViewController();
     auto it = m_right.find(index);
     if (!screen || it == m_right.end()) return;
+    if (m_useCustomButtons) {
+        if (auto v = it->second.barButton ? it->second.barButton->customView() : nullptr) v->setHidden(!visible);
+        if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
+        return;
+    }
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
     if (m_right.size() == 1) {
         if (visible) items.push_back(it->second.barButton);
@@ -343,20 +483,28 @@ void ZOVNavigationItemMethods::rightBarButtonVisible(bool visible, std::uint64_t
 void ZOVNavigationItemMethods::leftBarButtonEnable(bool enable, std::uint64_t index, bool animated) {
     auto b = leftBarButtonAtIndex(index);
     if (!b) return;
-    if (animated) {
-        ui::View::animate(0.3, [&] { b->setEnabled(enable); });
-    } else {
+    const auto apply = [&] {
         b->setEnabled(enable);
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(b->customView())) control->setEnabled(enable);
+    };
+    if (animated) {
+        ui::View::animate(0.3, apply);
+    } else {
+        apply();
     }
 }
 
 void ZOVNavigationItemMethods::rightBarButtonEnable(bool enable, std::uint64_t index, bool animated) {
     auto b = rightBarButtonAtIndex(index);
     if (!b) return;
-    if (animated) {
-        ui::View::animate(0.3, [&] { b->setEnabled(enable); });
-    } else {
+    const auto apply = [&] {
         b->setEnabled(enable);
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(b->customView())) control->setEnabled(enable);
+    };
+    if (animated) {
+        ui::View::animate(0.3, apply);
+    } else {
+        apply();
     }
 }
 
@@ -382,7 +530,19 @@ void ZOVNavigationItemMethods::applyNavigationTitle(const std::string& key) {
         label->setFrame(f);
         label->setAdjustsFontSizeToFitWidth(true);
     }
-    if (auto screen = zovViewController()) screen->navigationItem()->setTitleView(label);
+    m_titleKey = key;
+    auto screen = zovViewController();
+    if (!screen) return;
+    if (m_useCustomButtons) {
+        screen->navigationItem()->setTitleView(nullptr);
+        screen->navigationItem()->setTitle("");
+        if (auto container = navBarTitleView(); container && label->superview() != container) {
+            container->addSubview(label);
+        }
+        if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
+        return;
+    }
+    screen->navigationItem()->setTitleView(label);
 }
 
 // ---- Taps ----

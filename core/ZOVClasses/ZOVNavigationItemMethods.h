@@ -6,8 +6,11 @@
 //
 // Use: screen->zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kDone);
 //      screen->zovNavigationItem()->applyNavigationTitle("titleCustomers");
-// Here the buttons are bar button items of the screen's platform navigation item, with a fixed space of
-// BarButtonItemsSpace between neighbours.
+// Two modes, fixed at creation: with the platform bar the buttons are bar button items of the screen's navigation
+// item, with fixed spaces between neighbours; with the custom bar (the setting "CustomNavigationBarHeight" above
+// 0) this object builds a bar view of its own (left, title and right containers) that the navigation controller
+// lays over its bar, and each entry's bar button item carries the control (a button, or the custom view) as its
+// custom view.
 // Ownership: made by the screen on first use and owned by it; the screen and the delegate are weak.
 // Threads: main thread only.
 #pragma once
@@ -78,8 +81,11 @@ public:
         ns::Value constraints;
     };
 
+    // The mode follows the setting "CustomNavigationBarHeight"; the second form fixes it (tests, previews).
     static std::shared_ptr<ZOVNavigationItemMethods> initWithViewController(
         const std::shared_ptr<ZOVViewController>& screen);
+    static std::shared_ptr<ZOVNavigationItemMethods> initWithViewController(
+        const std::shared_ptr<ZOVViewController>& screen, bool useCustomBar);
 
     static bool isLeftNavigationItemType(std::uint64_t type);
 
@@ -125,6 +131,15 @@ public:
     void leftBarButtonEnable(bool enable, std::uint64_t index = 0, bool animated = false);
     void rightBarButtonEnable(bool enable, std::uint64_t index = 0, bool animated = false);
     bool useCustomButtons() const { return m_useCustomButtons; }
+    // Custom-bar mode: the bar view and its containers (null with the platform bar).
+    std::shared_ptr<ui::View> navigationBarView() const { return m_navigationBarView; }
+    std::shared_ptr<ui::View> navBarLeftView() const { return m_navBarLeftView.lock(); }
+    std::shared_ptr<ui::View> navBarRightView() const { return m_navBarRightView.lock(); }
+    std::shared_ptr<ui::View> navBarTitleView() const { return m_navBarTitleView.lock(); }
+    // (Re)builds the custom bar view.
+    void loadNavigationBarView();
+    // The translation key of the shown title.
+    const std::string& titleKey() const { return m_titleKey; }
 
     // ---- Title ----
     void applyNavigationTitle(const std::string& key);
@@ -157,4 +172,9 @@ private:
     std::map<std::uint64_t, double> m_leftSpacing;
     std::map<std::uint64_t, double> m_rightSpacing;
     std::shared_ptr<ZOVLabel> m_titleLabel;
+    std::string m_titleKey;
+    std::shared_ptr<ui::View> m_navigationBarView;
+    std::weak_ptr<ui::View> m_navBarLeftView;
+    std::weak_ptr<ui::View> m_navBarRightView;
+    std::weak_ptr<ui::View> m_navBarTitleView;
 };
