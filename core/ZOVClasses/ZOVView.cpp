@@ -114,3 +114,10 @@ const ns::Class& ZOVContainerView::staticClass() {
     return cls;
 }
 const ns::Class& ZOVContainerView::objectClass() const { return staticClass(); }
+
+const ns::Class& ZOVContainerControllerView::staticClass() {
+    static const ns::Class cls("ZOVContainerControllerView", &ZOVContainerView::staticClass(),
+                               [] { return ui::View::create<ZOVContainerControllerView>(); });
+    return cls;
+}
+const ns::Class& ZOVContainerControllerView::objectClass() const { return staticClass(); }

@@ -135,3 +135,10 @@ public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 };
+
+// A container view that hosts the view of a child screen (the panel of the top container, for instance).
+class ZOVContainerControllerView : public ZOVContainerView {
+public:
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+};

@@ -69,6 +69,14 @@ std::size_t cacheSize(const NEBOrmClass& cls) {
     return size;
 }
 
+// Whether the entry fillCache put is still cached (other lookups, such as the progress indicator translating its
+// status, may add entries of their own).
+bool filledEntryKept(const NEBOrmClass& cls) {
+    bool kept = false;
+    cls.withCachedModels([&](ns::Dictionary& cache) { kept = cache.count(ns::Value("key")) > 0; });
+    return kept;
+}
+
 std::string key(int code) { return SettingsBundle::getKeyCodeForSetting(code); }
 
 void writeSetting(int code, const ns::Value& value) { SettingsBundle::writeToSettingsValueForSetting(value, code); }
@@ -382,7 +390,7 @@ TEST_F(GlobalsTest, SettingsFanOutPostsOneNotificationPerChangedListedAspect) {
         EXPECT_EQ(m_globals->currentFontSize(), c.after.fontSize);
         EXPECT_EQ(m_globals->currentLanguage(), c.after.language);
         EXPECT_EQ(m_globals->currentMenuType(), c.after.menuType);
-        EXPECT_EQ(cacheSize(translationClass()), c.languageCachesEmptied ? 0u : 1u);
+        EXPECT_EQ(filledEntryKept(translationClass()), !c.languageCachesEmptied);
         EXPECT_EQ(cacheSize(GlobalsTestItem::staticOrmClass()), c.languageCachesEmptied ? 0u : 1u);
     }
 }

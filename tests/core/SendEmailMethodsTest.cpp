@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/SendEmailMethods.h"
 #include "TestContainer.h"
@@ -21,6 +22,11 @@
 using namespace ui;
 
 namespace {
+
+// What an alert shows for a translation key.
+std::string tr(const std::string& key) {
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+}
 
 constexpr double kBoundedWaitSeconds = 5.0;
 
@@ -69,11 +75,12 @@ protected:
             kBoundedWaitSeconds);
         return composer;
     }
-    std::shared_ptr<AlertControllerMethods> presentedAlert() {
+    // The platform alert on top, or null.
+    std::shared_ptr<AlertController> presentedAlert() {
         ns::RunLoop::main().runUntilIdle();
         std::shared_ptr<ViewController> top = root;
         while (top->presentedViewController()) top = top->presentedViewController();
-        return std::dynamic_pointer_cast<AlertControllerMethods>(top);
+        return std::dynamic_pointer_cast<AlertController>(top);
     }
 
     std::shared_ptr<Window> window;
@@ -84,7 +91,9 @@ protected:
 }  // namespace
 
 TEST_F(SupportMailTest, DefaultSupportMailAboutAnAlertGoesToSupportAndIsSent) {
-    auto alert = std::make_shared<AlertControllerMethods>("alertTitleSync", "alertMessageSync");
+    auto alert = std::make_shared<AlertControllerMethods>();
+    alert->setTitleCodeString("alertTitleSync");
+    alert->setMessageCodeString("alertMessageSync");
     Globals::sharedSingletonInstance()->sendEmailToSupportForAlertControllerMethods(alert);
     EXPECT_TRUE(ZOVProgressHUD::isVisible() || ns::RunLoop::main().runOnce());
 
@@ -155,8 +164,8 @@ TEST_F(SupportMailTest, AFailedMailShowsTheSentMailAlertAndCancelShowsNone) {
             continue;
         }
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->titleCodeString(), "sentMail");
-        EXPECT_EQ(alert->messageCodeString(), c.alertMessage);
+        EXPECT_EQ(alert->alertTitle(), tr("sentMail"));
+        EXPECT_EQ(alert->message(), tr(c.alertMessage));
         root->dismissViewControllerAnimated(false, nullptr);
         ns::RunLoop::main().runUntil([&] { return root->presentedViewController() == nullptr; }, kBoundedWaitSeconds);
     }
@@ -167,13 +176,13 @@ TEST_F(SupportMailTest, WithoutAMailAccountTheErrorAlertShowsAndNoComposer) {
     EXPECT_FALSE(SendEmailMethods::checkIfCanSendMail());
     auto alert = presentedAlert();
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->titleCodeString(), "alertTitleError");
-    EXPECT_EQ(alert->messageCodeString(), "errorMail");
+    EXPECT_EQ(alert->alertTitle(), tr("alertTitleError"));
+    EXPECT_EQ(alert->message(), tr("errorMail"));
     root->dismissViewControllerAnimated(false, nullptr);
     ns::RunLoop::main().runUntilIdle();
 
     SendEmailMethods::sendEmailWithInfoDictionary(ns::Value(ns::Dictionary()), nullptr);
     auto next = presentedAlert();
     ASSERT_TRUE(next);
-    EXPECT_EQ(next->messageCodeString(), "errorMail");
+    EXPECT_EQ(next->message(), tr("errorMail"));
 }

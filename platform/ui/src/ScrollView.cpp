@@ -8,6 +8,15 @@ void ScrollView::setContentOffset(Point offset) {
     setBounds(b);
 }
 
+void ScrollView::setContentOffset(Point offset, bool animated) {
+    if (!animated) {
+        setContentOffset(offset);
+        return;
+    }
+    auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
+    View::animate(0.3, [self, offset] { self->setContentOffset(offset); });
+}
+
 const ns::Class& ScrollView::staticClass() {
     static const ns::Class cls("UIScrollView", &View::staticClass(), [] { return View::create<ScrollView>(); });
     return cls;

@@ -1,0 +1,373 @@
+// The top container: sizes by style on phone and tablet, the panel's constraints and the place they give it, the
+// close order with a delegate's veto, taps that never close, the returned object, the progress indicator, and the
+// opening animation on the clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ZOVClasses/ZOVViewController.h"
+#include "ns/Clock.h"
+#include "ns/ProcessInfo.h"
+#include "ns/RunLoop.h"
+#include "ui/AlertController.h"
+#include "ui/Device.h"
+#include "ui/EventInjector.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/MailComposeViewController.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+using namespace ui;
+using C = TopContainerViewController::Constraint;
+using Log = std::vector<std::string>;
+
+namespace {
+
+// A screen that records what the containers tell it, under its name.
+class Listener : public ViewController, public TopContainerViewControllerDelegate {
+public:
+    Listener(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+    bool topContainerViewControllerShouldClose(TopContainerViewController&) override {
+        m_log.push_back(m_name + ":shouldClose");
+        return allowClose;
+    }
+    void topContainerViewControllerDidDismissedForViewControllerWithReturnedObject(
+        TopContainerViewController& c, const std::shared_ptr<ViewController>& contained,
+        const std::shared_ptr<ns::Object>& returned) override {
+        m_log.push_back(m_name + ":dismissed" + (returned ? "+object" : "") +
+                        (contained == c.containerZOVViewController() ? "" : "(other screen)") +
+                        (c.presentingViewController() ? "" : "(already gone)"));
+        lastReturned = returned;
+    }
+    void topContainerViewControllerDidAppear(TopContainerViewController&) override {
+        m_log.push_back(m_name + ":didAppear");
+    }
+    void topContainerViewControllerDidBeginPresentContainerViewController(TopContainerViewController&,
+                                                                          bool opening) override {
+        m_log.push_back(m_name + (opening ? ":begin(open)" : ":begin(close)"));
+    }
+    void topContainerViewControllerWillDisappear(TopContainerViewController&) override {
+        m_log.push_back(m_name + ":willDisappear");
+    }
+    void topContainerViewControllerDidDisappear(TopContainerViewController&) override {
+        m_log.push_back(m_name + ":didDisappear");
+    }
+    bool topContainerViewControllerShouldDismissProgressHUD(TopContainerViewController&) override {
+        return allowHudDismissal;
+    }
+
+    bool allowClose{true};
+    bool allowHudDismissal{true};
+    std::shared_ptr<ns::Object> lastReturned;
+
+private:
+    std::string m_name;
+    Log& m_log;
+};
+
+class TopContainerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ns::Clock::setCurrent(clock);
+        TopContainerViewController::resetStatusBarHeightForTesting();
+        Screen::mainScreen()->setBounds(Rect(0, 0, 1024, 768));
+        Screen::mainScreen()->setSafeAreaInsets({});
+        window = View::create<Window>(Screen::mainScreen()->bounds());
+        root = std::make_shared<Listener>("root", log);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        content = std::make_shared<Listener>("content", log);
+    }
+    void TearDown() override {
+        if (root->presentedViewController()) root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+        Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Pad);
+        ns::Clock::setCurrent(nullptr);
+    }
+    void advance(double seconds) {
+        ns::RunLoop::main().runUntilIdle();
+        clock->advance(seconds);
+        ns::RunLoop::main().runUntilIdle();
+    }
+    // Presents the container and lets it appear.
+    void show(const std::shared_ptr<TopContainerViewController>& container) {
+        container->addDelegate(root);
+        container->presentFromViewController(root, false);
+        ns::RunLoop::main().runUntilIdle();
+        container->view()->layoutIfNeeded();
+    }
+    Rect panelFrame(const std::shared_ptr<TopContainerViewController>& container) {
+        auto panel = container->mainContainerView();
+        return panel->convertRectToView(panel->bounds(), container->view().get());
+    }
+
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    Log log;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Listener> root;
+    std::shared_ptr<Listener> content;
+};
+
+}  // namespace
+
+TEST(TopContainerSizing, SizeStylesOnPhoneAndTablet) {
+    using S = TopContainerViewController::Sizing;
+    const EdgeInsets safe{20, 0, 10, 0};
+    struct Case {
+        std::uint64_t style;
+        bool phone;
+        S given;
+        bool sender;
+        S expected;
+    };
+    const Case cases[] = {
+        {0, false, {}, false, {{}, safe, {}, {}}},
+        {0, true, {}, false, {{}, safe, {}, {}}},
+        {1, false, {}, false, {{}, {22, 22, 22, 22}, {}, {}}},
+        {1, true, {}, false, {{}, {24, 4, 14, 4}, {}, {}}},
+        {2, false, {}, false, {{700, 700}, {}, {}, {}}},
+        {3, false, {}, false, {{400, 400}, {}, {}, {}}},
+        {3, true, {}, false, {{}, {24, 4, 14, 4}, {}, {}}},
+        {4, false, {}, false, {{600, 600}, {}, {}, {}}},
+        {5, false, {}, false, {{700, 600}, {}, {}, {}}},
+        {7, false, {}, false, {}},
+        {9, true, {}, false, {{}, {24, 4, 14, 4}, {}, {}}},
+        // Custom: negative insets stay free, small ones rise to the safe area, larger ones stay.
+        {6,
+         false,
+         {{500, 0}, {-1, 5, 30, -2}, {100, 0}, {400, 0}},
+         false,
+         {{500, 0}, {-1, 5, 30, -2}, {100, 0}, {400, 0}}},
+        {6, false, {{}, {5, 0, 3, 0}, {}, {}}, false, {{}, {20, 0, 10, 0}, {}, {}}},
+        {6, false, {{}, {5, 0, 3, 0}, {}, {}}, true, {{}, {5, 0, 10, 0}, {}, {}}},  // a sender keeps the top
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.phone ? " phone" : " tablet"));
+        const S r = TopContainerViewController::sizingForSizeStyle(c.style, c.phone, safe, c.given, c.sender);
+        EXPECT_EQ(r.customSize, c.expected.customSize);
+        EXPECT_EQ(r.customEdgeInsets, c.expected.customEdgeInsets);
+        EXPECT_EQ(r.minSize, c.expected.minSize);
+        EXPECT_EQ(r.maxSize, c.expected.maxSize);
+    }
+}
+
+TEST_F(TopContainerTest, ThePanelIsPlacedBySizeAndInsets) {
+    struct Case {
+        std::uint64_t style;
+        Size size;
+        EdgeInsets insets;
+        Size max;
+        EdgeInsets safe;
+        Rect panel;
+    };
+    const Case cases[] = {
+        {3, {}, {}, {}, {}, {312, 184, 400, 400}},                              // fixed and centred
+        {5, {}, {}, {}, {}, {162, 84, 700, 600}},                               // 700 wide, 600 high
+        {1, {}, {}, {}, {20, 0, 0, 0}, {22, 22, 980, 724}},                     // each inset raised to 22
+        {6, {500, 300}, {10, 10, 10, 10}, {}, {}, {262, 234, 500, 300}},        // fixed size beats the insets: centred
+        {6, {500, 300}, {-1, -1, -1, -1}, {400, 0}, {}, {312, 234, 400, 300}},  // the limit beats the fixed width
+        {6, {}, {30, 40, 50, 60}, {}, {}, {40, 30, 924, 688}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << " size " << c.size.width);
+        Screen::mainScreen()->setSafeAreaInsets(c.safe);
+        auto container =
+            TopContainerViewController::newWithVC(content, 0, c.style, nullptr, false, c.size, c.insets, {}, c.max);
+        show(container);
+        EXPECT_EQ(panelFrame(container), c.panel);
+        root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+        content = std::make_shared<Listener>("content", log);
+    }
+}
+
+TEST_F(TopContainerTest, FreeEdgesAndCentring) {
+    struct Case {
+        EdgeInsets insets;
+        bool top, bottom, centerY, centerX;
+    };
+    const Case cases[] = {
+        {{-1, 10, 10, 10}, false, true, false, false},
+        {{-1, 10, -1, 10}, false, false, true, false},
+        {{10, -1, 10, -1}, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        auto container = TopContainerViewController::newWithVC(content, 0, 6, nullptr, false, {}, c.insets, {}, {});
+        show(container);
+        EXPECT_EQ(container->constraint(C::Top)->isActive(), c.top);
+        EXPECT_EQ(container->constraint(C::Bottom)->isActive(), c.bottom);
+        EXPECT_EQ(container->constraint(C::CenterY)->isActive(), c.centerY);
+        EXPECT_EQ(container->constraint(C::CenterX)->isActive(), c.centerX);
+        root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+        content = std::make_shared<Listener>("content", log);
+    }
+}
+
+TEST_F(TopContainerTest, APhoneGetsTheSafeAreaPlusFour) {
+    Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Phone);
+    Screen::mainScreen()->setSafeAreaInsets({44, 0, 34, 0});
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    EXPECT_EQ(container->customSize(), Size());
+    EXPECT_EQ(container->customEdgeInsets(), (EdgeInsets{48, 4, 38, 4}));
+    EXPECT_DOUBLE_EQ(TopContainerViewController::statusBarHeight(), 44) << "measured by the first container";
+    show(container);
+    EXPECT_EQ(panelFrame(container), Rect(4, 48, 1016, 768 - 48 - 38));
+}
+
+TEST_F(TopContainerTest, TheFirstDelegateThatObjectsKeepsItOpen) {
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    auto second = std::make_shared<Listener>("second", log);
+    auto third = std::make_shared<Listener>("third", log);
+    show(container);  // delegates: content, root
+    log.clear();
+    container->addDelegate(second);
+    container->addDelegate(third);
+    root->allowClose = false;
+
+    EventInjector::tap(*window, Point(20, 20));  // on the dimmed area
+    advance(1);
+    EXPECT_EQ(log, (Log{"content:shouldClose", "root:shouldClose"})) << "the third is not asked";
+    EXPECT_EQ(root->presentedViewController(), container);
+
+    log.clear();
+    root->allowClose = true;
+    EventInjector::tap(*window, Point(20, 20));
+    advance(1);
+    EXPECT_EQ(log, (Log{"content:shouldClose",   "root:shouldClose",   "second:shouldClose",   "third:shouldClose",
+                        "content:begin(close)",  "root:begin(close)",  "second:begin(close)",  "third:begin(close)",
+                        "content:dismissed",     "root:dismissed",     "second:dismissed",     "third:dismissed",
+                        "content:willDisappear", "root:willDisappear", "second:willDisappear", "third:willDisappear",
+                        "content:didDisappear",  "root:didDisappear",  "second:didDisappear",  "third:didDisappear"}));
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(TopContainerTest, ATapOnThePanelNeverCloses) {
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    show(container);
+    log.clear();
+    EventInjector::tap(*window, Point(512, 384));
+    advance(1);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(root->presentedViewController(), container);
+}
+
+TEST_F(TopContainerTest, TheReturnedObjectReachesEveryDelegateBeforeTheContainerGoes) {
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    show(container);
+    log.clear();
+    auto record = std::make_shared<ns::Object>();
+    content->view();  // the contained screen closes its container
+    container->dismissWithReturnedObject(record);
+    EXPECT_TRUE(log.empty() || log.back().find("dismissed") == std::string::npos) << "from the main queue";
+    advance(1);
+    EXPECT_EQ(log,
+              (Log{"content:begin(close)", "root:begin(close)", "content:dismissed+object", "root:dismissed+object",
+                   "content:willDisappear", "root:willDisappear", "content:didDisappear", "root:didDisappear"}));
+    EXPECT_EQ(content->lastReturned, record);
+    EXPECT_EQ(root->lastReturned, record);
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST_F(TopContainerTest, TheProgressIndicatorStaysWhenADelegateAsks) {
+    for (bool allow : {true, false}) {
+        SCOPED_TRACE(allow ? "allowed" : "kept");
+        root->allowHudDismissal = allow;
+        auto container = TopContainerViewController::presentVC(content, true, 3, root);
+        EXPECT_FALSE(root->presentedViewController()) << "the presentation waits for the indicator";
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return root->presentedViewController() != nullptr; }, 5));
+        advance(1);
+        EXPECT_EQ(ZOVProgressHUD::isVisible(), !allow);
+        ZOVProgressHUD::dismiss();
+        root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+        content = std::make_shared<Listener>("content", log);
+    }
+}
+
+TEST_F(TopContainerTest, OpeningFromTheBottomTakesTheAnimationTimeCentredDoesNot) {
+    struct Case {
+        std::uint64_t presentation;
+        bool didAppearAtOnce;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.presentation);
+        log.clear();
+        auto container =
+            TopContainerViewController::newWithVC(content, c.presentation, 3, nullptr, false, {}, {}, {}, {});
+        container->addDelegate(root);
+        container->presentFromViewController(root, false);
+        // Will appear comes with the presentation, did appear when the transition ends.
+        if (c.presentation == 1) {
+            EXPECT_DOUBLE_EQ(container->constraint(C::BackViewTop)->constant(), 768) << "starts one height lower";
+        }
+        ns::RunLoop::main().runUntilIdle();
+        const bool appeared = std::find(log.begin(), log.end(), "root:didAppear") != log.end();
+        EXPECT_EQ(appeared, c.didAppearAtOnce);
+        advance(0.4);
+        EXPECT_NE(std::find(log.begin(), log.end(), "root:didAppear"), log.end());
+        EXPECT_DOUBLE_EQ(container->constraint(C::BackViewTop)->constant(), 0);
+        root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+        content = std::make_shared<Listener>("content", log);
+    }
+}
+
+TEST_F(TopContainerTest, WithoutASenderTheIndicatorGoes) {
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    container->setShouldHighlightSenderView(true);
+    auto indicator = container->indicatorView();
+    container->view();
+    indicator = container->indicatorView();
+    ASSERT_TRUE(indicator);
+    show(container);
+    EXPECT_FALSE(container->isIndicatorViewEnabled());
+    EXPECT_FALSE(indicator->superview());
+}
+
+TEST_F(TopContainerTest, UnderASenderThePanelStartsBelowIt) {
+    auto sender = View::create(Rect(100, 50, 80, 40));
+    root->view()->addSubview(sender);
+    auto container = TopContainerViewController::newWithVC(content, 2, 6, sender, false, {}, {0, 10, 10, 10}, {}, {});
+    show(container);
+    advance(0.4);
+    EXPECT_TRUE(container->isIndicatorViewEnabled());
+    EXPECT_DOUBLE_EQ(container->constraint(C::IndicatorTrailing)->constant(), 140) << "the sender's middle";
+    EXPECT_GE(panelFrame(container).minY(), 90) << "below the sender's bottom edge";
+}
+
+TEST_F(TopContainerTest, WithANavigationBarTapsCloseOnlyWhenAllowed) {
+    for (bool enable : {false, true}) {
+        SCOPED_TRACE(enable ? "close on tap enabled" : "close on tap off");
+        auto screen = ZOVViewController::create<ZOVViewController>();
+        auto container = TopContainerViewController::newWithVC(screen, 0, 3, nullptr, true, {}, {}, {}, {});
+        ASSERT_TRUE(container->containerZOVNavigationController());
+        EXPECT_EQ(screen->topContainerViewController(), container) << "the contained screen knows its container";
+        container->setEnableCloseOnTap(enable);
+        show(container);
+        EXPECT_EQ(std::static_pointer_cast<ViewController>(screen->navigationController()),
+                  container->containerZOVNavigationController());
+        EventInjector::tap(*window, Point(20, 20));
+        advance(1);
+        EXPECT_EQ(root->presentedViewController() == nullptr, enable);
+        if (root->presentedViewController()) root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+    }
+}
+
+TEST_F(TopContainerTest, AFailedMailFromTheContainedScreenIsDismissedAndTold) {
+    auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    auto composer = std::make_shared<MailComposeViewController>();
+    root->presentViewController(composer, false, nullptr);
+    advance(1);
+    container->mailComposeControllerDidFinishWithResult(*composer, MailComposeResultFailed, nullptr);
+    advance(1);
+    EXPECT_NE(root->presentedViewController(), composer);
+    EXPECT_TRUE(std::dynamic_pointer_cast<AlertController>(root->presentedViewController())) << "the failure is told";
+}
