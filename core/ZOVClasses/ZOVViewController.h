@@ -42,7 +42,7 @@ class GestureRecognizer;
 class View;
 }  // namespace ui
 
-// The "records changed" notification's message for failed saves and deletes.
+// The title key of the alert that reports a failed save or delete.
 extern const char* const kZOVUpdateErrorTitleKey;  // "alertTitleUpdateError"
 
 class ZOVViewController : public ui::ViewController, public ui::PopoverPresentationControllerDelegate {
