@@ -9,6 +9,11 @@
 //   The module "log_initial" answers the initial download instead (see initialDownload).
 // - "spc_orvan_loyal_multi", "spc_orvan_calc_item_balance" (follow-up procedures of a device's send) and
 //   "spc_orvan_noop" (a generic one for upgrade PROCEDURE lines and manual tests): answer no rows.
+// - "spc_orvan_setup_iuser": the statements that bring a device's iuser and userstore rows of one user (@iuser) up
+//   to date: the user's row unless @dbupddateuser is given and the row is not newer, and, unless
+//   @dbupddateuserstore is given and no assignment is newer, a delete of the user's assignments followed by the
+//   current ones. Nothing for a user the server does not know. Rows {"Statement", "LogId", "InsDate"}, statements
+//   without a marker block (the device runs them as they come).
 //
 // Every call of every procedure is also recorded in server_procedure_call by the request executor.
 #pragma once
@@ -28,6 +33,7 @@ struct ProcedureCall;
 class ServerProcedures {
 public:
     static constexpr const char* kNoopProcedure = "spc_orvan_noop";
+    static constexpr const char* kSetupIuserProcedure = "spc_orvan_setup_iuser";
     static constexpr const char* kInitialModule = "log_initial";
     static constexpr const char* kInitialCompleted = "log_initial_completed";
     static constexpr std::int64_t kDefaultMaxLine = 2000;
@@ -37,6 +43,7 @@ public:
     static void registerBuiltIns(ProcedureRegistry& registry, const std::vector<std::string>& extraNames = {});
 
     static ns::Array synchronization(CentralDatabase& database, const ProcedureCall& call);
+    static ns::Array setupIuser(CentralDatabase& database, const ProcedureCall& call);
 
     // The current rows of every data table, tables by name and rows in storage order, as
     // "|-|<tb>t</tb>|-|INSERT OR REPLACE INTO t (...) VALUES (...)" statements numbered 1..N (the LogId), followed by
