@@ -1,16 +1,12 @@
 #include "records/Department.h"
 
+#include "SetupClasses/SettingsBundle.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 
 NEB_RECORD_DEFINE(Department,
                   [](NEBOrmClass& c) { c.setTable("department").setPrimaryKey({"code"}).setAutoIncremented(false); })
-
-namespace {
-// The key code of the skin setting among the in-app settings.
-constexpr const char* kSkinSettingKeyCode = "3";
-}  // namespace
 
 std::shared_ptr<Department> Department::initWithDepartment(const std::string& code) {
     if (code.empty()) return nullptr;
@@ -26,7 +22,8 @@ std::optional<std::string> Department::getValidSkinFor(const std::string& depart
     if (!found || found->tmpl().isNull()) return std::nullopt;
     const std::string skin = found->tmpl().stringValue();
     if (skin.empty()) return std::nullopt;
-    const ns::Value allowed = SettingsInsideApplicationPlist::getValuesArrayForKeyCode(kSkinSettingKeyCode);
+    const ns::Value allowed =
+        SettingsInsideApplicationPlist::getValuesArrayForKeyCode(SettingsBundle::getKeyCodeForSetting(kSettingSkin));
     if (!allowed.isArray()) return std::nullopt;
     for (const ns::Value& value : allowed.array())
         if (!value.isNull() && value.stringValue() == skin) return skin;
