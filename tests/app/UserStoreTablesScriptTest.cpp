@@ -8,6 +8,7 @@
 
 #include "AppTestSupport.h"
 #include "DbTestSupport.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/InfoPlist.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Country.h"
@@ -89,6 +90,8 @@ TEST(UserStoreTablesScript, TheShippedDatabasesHoldTheTablesAndTheBundleNamesThe
         std::filesystem::copy_file(std::string(ORVAN_BUNDLE_DIR) + "/" + dataSource + ".sqlite", copy,
                                    std::filesystem::copy_options::overwrite_existing);
         testsupport::useBundle(ORVAN_BUNDLE_DIR);
+        // The database key is read from the bundle's settings, which an earlier test in the process may have read.
+        GeneralAppSettingsPlist::resetCacheForTesting();
         expectTablesOfTheRecords(copy, NEBDbConnection::databaseKey());
         EXPECT_TRUE(std::filesystem::exists(std::string(ORVAN_RESOURCES_DIR) + "/DatabaseScripts.bundle/" + dataSource +
                                             "/" + InfoPlist::dbVersion().stringValue() + ".plist"));
