@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Categories/UIImageAdditions.h"
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -24,6 +25,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/Store.h"
 #include "records/Userstore.h"
+#include "ui/Image.h"
 
 NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
     c.setTable("iuser")
@@ -465,13 +467,43 @@ std::string Iuser::localPath() const {
            kPhotoExtension;
 }
 
+namespace {
+// A code that would leave the user's own folder ("..", "/") names no photo folder of ours.
+bool isPhotoFolderCode(const std::string& code) {
+    return !code.empty() && code.find('/') == std::string::npos && code != "." && code != "..";
+}
+constexpr const char* kErrorTitleKey = "alertTitleError";
+}  // namespace
+
+std::shared_ptr<ui::Image> Iuser::profilePhotoImage() {
+    if (m_profilePhotoImage || !isPhotoFolderCode(textOf(code()))) return m_profilePhotoImage;
+    const std::string path = libraryPath() + "/" + localPath();
+    if (ns::FileManager::defaultManager().fileExists(path))
+        m_profilePhotoImage = ui::Image::imageWithContentsOfFile(path);
+    return m_profilePhotoImage;
+}
+
+void Iuser::saveProfilePhoto() {
+    const std::string user = textOf(code());
+    if (!m_profilePhotoImage) return;
+    ns::Error error;
+    if (!isPhotoFolderCode(user))
+        error = ns::Error(UIImageAdditions::kCouldNotSavePhotoDomain, 0);
+    else
+        UIImageAdditions::savePhoto(*m_profilePhotoImage, suggestedProfilePhotoNameForIuser(user),
+                                    localProfilePhotosDirectoryPathForIuser(user), ns::Value(kPhotoExtension), &error);
+    if (error.isSet())
+        AppNeighbours::alerts()->showAlert(0, AppNeighbours::sessionRecords()->translate(kErrorTitleKey), error.domain);
+}
+
 bool Iuser::removeProfilePhotoImage() {
     const std::string user = textOf(code());
-    // A code that would leave the user's own folder ("..", "/") names no photo folder of ours.
-    if (user.empty() || user.find('/') != std::string::npos || user == "." || user == "..") return true;
-    const std::string folder = libraryPath() + "/" + localProfilePhotosDirectoryPathForIuser(user);
-    ns::FileManager& files = ns::FileManager::defaultManager();
-    if (files.fileExists(folder) && !files.removeItem(folder)) return false;
+    if (isPhotoFolderCode(user)) {
+        const std::string folder = libraryPath() + "/" + localProfilePhotosDirectoryPathForIuser(user);
+        ns::FileManager& files = ns::FileManager::defaultManager();
+        if (files.fileExists(folder) && !files.removeItem(folder)) return false;
+    }
+    m_profilePhotoImage.reset();
     return true;
 }
 

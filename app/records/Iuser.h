@@ -27,6 +27,10 @@
 #include "ns/Error.h"
 #include "orm/NEBOrmModel.h"
 
+namespace ui {
+class Image;
+}
+
 #define IUSER_COLUMNS(X)                            \
     X(plistLastStore, setPlistLastStore_, NSString) \
     X(code, setCode, NSString)                      \
@@ -137,7 +141,14 @@ class Iuser : public NEBOrmModel {
     static std::string suggestedProfilePhotoNameForIuser(const std::string& code);
     static std::string localProfilePhotosDirectoryPathForIuser(const std::string& code);
     std::string localPath() const;
-    // Removes the user's photo folder; false when it exists and cannot be removed.
+    // The photo, read from the photo file on first access; null without one. Not carried by copies.
+    std::shared_ptr<ui::Image> profilePhotoImage();
+    void setProfilePhotoImage(std::shared_ptr<ui::Image> image) { m_profilePhotoImage = std::move(image); }
+    // Writes the photo as JPEG into the user's photo folder; on failure shows an error alert whose message is the
+    // error's domain. Nothing without a photo.
+    void saveProfilePhoto();
+    // Removes the user's photo folder and forgets the photo; false (the photo kept) when the folder exists and
+    // cannot be removed.
     bool removeProfilePhotoImage();
 
     // Deletes the row, then the user's profile photos and PIN item.
@@ -146,4 +157,7 @@ class Iuser : public NEBOrmModel {
 
     // Constant-time comparison of two secrets (the time depends on the lengths only).
     static bool secretsEqual(const std::string& a, const std::string& b);
+
+private:
+    std::shared_ptr<ui::Image> m_profilePhotoImage;
 };

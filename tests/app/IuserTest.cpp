@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "AppTestSupport.h"
+#include "Categories/UIImageAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ReferenceRows.h"
@@ -18,6 +19,8 @@
 #include "records/Iuser.h"
 #include "records/Store.h"
 #include "records/Userstore.h"
+#include "ui/Color.h"
+#include "ui/Image.h"
 
 using namespace apptest;
 using ns::Value;
@@ -155,6 +158,33 @@ TEST_F(IuserTest, DeletingAUserTakesItsPinAndPhotosWithIt) {
     // A user created again under the code starts without a PIN; others keep theirs.
     EXPECT_EQ(user("ANN")->getSecurityPin(), std::nullopt);
     EXPECT_EQ(other->getSecurityPin(), std::optional<std::string>("1234"));
+}
+
+TEST_F(IuserTest, AProfilePhotoIsSavedReadAndRemoved) {
+    auto ann = user("ANN");
+    EXPECT_EQ(ann->profilePhotoImage(), nullptr);
+    ann->setProfilePhotoImage(UIImageAdditions::imageWithColor(ui::Color::rgba(1, 0, 0), {4, 3}));
+    ann->saveProfilePhoto();
+    EXPECT_TRUE(alerts->shown.empty());
+    const std::string file = *GlobalMethods::getApplicationLibraryPath() + "/" + ann->localPath();
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    auto again = Iuser::initWithIuser("ANN");
+    ASSERT_TRUE(again->profilePhotoImage());
+    EXPECT_EQ(again->profilePhotoImage()->size().width, 4);
+    EXPECT_TRUE(again->removeProfilePhotoImage());
+    EXPECT_EQ(again->profilePhotoImage(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // A folder that cannot be made: the alert carries the error's domain.
+    auto bob = user("BOB");
+    std::filesystem::create_directories(*GlobalMethods::getApplicationLibraryPath() + "/iuser");
+    std::ofstream(*GlobalMethods::getApplicationLibraryPath() + "/iuser/BOB") << "not a folder";
+    bob->setProfilePhotoImage(UIImageAdditions::imageWithColor(ui::Color::rgba(1, 0, 0), {1, 1}));
+    bob->saveProfilePhoto();
+    ASSERT_EQ(alerts->shown.size(), 1u);
+    EXPECT_EQ(alerts->shown[0].title, "alertTitleError");
+    EXPECT_EQ(alerts->shown[0].message, UIImageAdditions::kCouldNotSavePhotoDomain);
 }
 
 TEST_F(IuserTest, Descriptions) {
