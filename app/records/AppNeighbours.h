@@ -1,7 +1,8 @@
 // AppNeighbours: the services that the record classes ask of the parts of the application around them, as the
 // least those callers need, behind small interfaces that the owning parts (or a test) install at start-up.
 //
-//   RecordRefreshService    the application shell: refresh of one row from the server, the edition.
+//   RecordRefreshService    the application shell: refresh of one row from the server, the edition, the users
+//                           logged in on the device.
 //   CustomerLogicService    the customer logic: dial-code display and the profile-photo path.
 //   DocumentRecordsService  document, loyalty and recommendation records: loyalty balance and counts.
 //   SessionRecordsService   user, store, title and translation lookups that the customer and club records read
@@ -23,11 +24,22 @@
 #include <string>
 #include <vector>
 
+#include "ns/Error.h"
+
 class RecordRefreshService {
 public:
     virtual ~RecordRefreshService() = default;
     // Asks the server for one row of a table by its key value; answers nothing, the caller reads the row again.
     virtual void refreshTableForNEBOrmModelTable(const std::string& /*table*/, const std::string& /*key*/) {}
+    // The statements that bring one row of a table up to date, as the server answers them (not run); nullopt with
+    // the error on failure, an empty list when the server has none. Neutral: no statements.
+    virtual std::optional<std::vector<std::string>> refreshTableProcedureForTable(const std::string& /*table*/,
+                                                                                  const std::string& /*key*/,
+                                                                                  ns::Error* /*error*/) {
+        return std::vector<std::string>{};
+    }
+    // The user codes of the device's active attendances, in attendance order. Neutral: none.
+    virtual std::vector<std::string> activeAttendanceIusers() { return {}; }
     virtual bool isOrvanProduct() { return true; }
     virtual bool isRetailProduct() { return false; }
 };

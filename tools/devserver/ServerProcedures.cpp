@@ -66,6 +66,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     for (const char* name : {"spc_orvan_loyal_multi", "spc_orvan_calc_item_balance", kNoopProcedure})
         registry.add(name, &noRows);
     registry.add(kCustomerTermTraceReport, &customerTermTraceReport);
+    registry.add(kSetupIuserProcedure, &ServerProcedures::setupIuser);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -134,6 +135,45 @@ ns::Array ServerProcedures::customerTermTraceReport(CentralDatabase& database, c
         }
         out.push_back(row(ns::Value(statement), ++logId, now));
     }
+    return out;
+}
+
+ns::Array ServerProcedures::setupIuser(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& user = call.argument("iuser");
+    if (!user.isString() || user.string().empty()) return {};
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    const TableShape users = ChangeLog::shapeOf(database, "iuser");
+    const TableShape stores = ChangeLog::shapeOf(database, "userstore");
+    if (users.columns.empty() || stores.columns.empty()) return {};
+    // Unknown to the server: nothing to bring up to date.
+    if (database.query("SELECT 1 FROM iuser WHERE code = ?1", {user}).rows.empty()) return {};
+
+    // Dates are compared as the texts they are stored as ("yyyy-MM-dd HH:mm:ss.SSS" sorts by time).
+    const ns::Value& userDate = call.argument("dbupddateuser");
+    const ns::Value& storesDate = call.argument("dbupddateuserstore");
+    const bool known = userDate.isString();
+    ns::Array statements;
+    const auto userRow =
+        database.query("SELECT " + ChangeLog::insertExpression(users, "") +
+                           " FROM iuser WHERE code = ?1 AND (?2 IS NULL OR ifnull(dbupddate, '') > ?2)",
+                       {user, known ? userDate : ns::Value::null()});
+    for (const auto& r : userRow.rows) statements.push_back(r[0]);
+
+    const ns::Value newestStore =
+        database.query("SELECT max(dbupddate) FROM userstore WHERE iuser = ?1", {user}).scalar();
+    const bool storesChanged = !known || !storesDate.isString() || newestStore.isNull() ||
+                               newestStore.stringValue() > storesDate.stringValue();
+    if (storesChanged) {
+        // The user's assignments as a whole: rows removed on the server go on the device too.
+        statements.push_back(
+            database.query("SELECT 'DELETE FROM userstore WHERE iuser = ' || quote(?1)", {user}).scalar());
+        const auto rows = database.query(
+            "SELECT " + ChangeLog::insertExpression(stores, "") + " FROM userstore WHERE iuser = ?1", {user});
+        for (const auto& r : rows.rows) statements.push_back(r[0]);
+    }
+    ns::Array out;
+    std::int64_t logId = 0;
+    for (const auto& statement : statements) out.push_back(row(statement, ++logId, now));
     return out;
 }
 

@@ -17,6 +17,11 @@
 //   12 accepted_sign, 13 updated_columns, 14-16 accepted_variable1-3, 17-19 term_variable1-3 of the row's
 //   term_param); NULL values are left out, numbers are written with a "." decimal point. No rows for a missing or
 //   empty @customer.
+// - "spc_orvan_setup_iuser": the statements that bring a device's iuser and userstore rows of one user (@iuser) up
+//   to date: the user's row unless @dbupddateuser is given and the row is not newer, and, unless
+//   @dbupddateuserstore is given and no assignment is newer, a delete of the user's assignments followed by the
+//   current ones. Nothing for a user the server does not know. Rows {"Statement", "LogId", "InsDate"}, statements
+//   without a marker block (the device runs them as they come).
 //
 // Every call of every procedure is also recorded in server_procedure_call by the request executor.
 #pragma once
@@ -36,6 +41,7 @@ struct ProcedureCall;
 class ServerProcedures {
 public:
     static constexpr const char* kNoopProcedure = "spc_orvan_noop";
+    static constexpr const char* kSetupIuserProcedure = "spc_orvan_setup_iuser";
     static constexpr const char* kInitialModule = "log_initial";
     static constexpr const char* kInitialCompleted = "log_initial_completed";
     static constexpr std::int64_t kDefaultMaxLine = 2000;
@@ -47,6 +53,7 @@ public:
     static constexpr const char* kCustomerTermTraceReport = "spc_orvan_report_customer_term_trace";
 
     static ns::Array synchronization(CentralDatabase& database, const ProcedureCall& call);
+    static ns::Array setupIuser(CentralDatabase& database, const ProcedureCall& call);
 
     // The current rows of every data table, tables by name and rows in storage order, as
     // "|-|<tb>t</tb>|-|INSERT OR REPLACE INTO t (...) VALUES (...)" statements numbered 1..N (the LogId), followed by

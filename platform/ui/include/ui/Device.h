@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ns/Object.h"
+#include "ns/UUID.h"
 
 namespace ui {
 
@@ -37,6 +38,10 @@ public:
     // The name the owner gave the device.
     const std::string& name() const { return m_name; }
     void setName(std::string n) { m_name = std::move(n); }
+    // The device's identifier for the application's vendor: made once per device object and kept while it lives,
+    // as the platform keeps it while an application of the vendor stays installed.
+    const ns::UUID& identifierForVendor() const { return m_identifierForVendor; }
+    void setIdentifierForVendor(const ns::UUID& identifier) { m_identifierForVendor = identifier; }
     DeviceOrientation orientation() const { return m_orientation; }
     // Posts UIDeviceOrientationDidChangeNotification (object: the device) when the orientation changes.
     void setOrientation(DeviceOrientation orientation);
@@ -48,6 +53,7 @@ private:
     std::string m_systemName{"OS"};
     std::string m_model;
     std::string m_name{"Store Tablet"};
+    ns::UUID m_identifierForVendor{ns::UUID::create()};
     DeviceOrientation m_orientation{DeviceOrientation::LandscapeLeft};
 };
 

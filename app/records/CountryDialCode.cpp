@@ -1,0 +1,168 @@
+#include "records/CountryDialCode.h"
+
+#include <charconv>
+
+#include "ns/Strings.h"
+#include "orm/NEBDbConnection.h"
+#include "records/AppRecordCache.h"
+#include "records/AppRecordQueries.h"
+
+NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
+    c.setTable("country_dial_code")
+        .setPrimaryKey({"phone_code", "alpha2"})
+        .setAutoIncremented(false)
+        .setColumnsThatExistInModelButNotInDatabase({"countryCode", "countryDescr"});
+})
+
+namespace {
+
+std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
+
+constexpr int kMaskDigitPlaces = 30;
+
+// A whole decimal number, nothing else; nullopt for anything else (a rule part that is not a number is dropped).
+std::optional<std::int64_t> wholeNumber(const std::string& text) {
+    std::int64_t number = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, number);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
+std::vector<std::shared_ptr<CountryDialCode>> CountryDialCode::fetchCountryDialCodesArray() {
+    std::vector<std::shared_ptr<CountryDialCode>> found;
+    ns::Value rows = NEBDbConnection::classQuery(
+        "select country_dial_code.*, country.code as countryCode, country.descr as countryDescr \n"
+        "from country_dial_code \n"
+        "inner join country on country.alpha2 = country_dial_code.alpha2 \n"
+        "order by country.descr,country_dial_code.alpha2,country_dial_code.phone_code",
+        &staticOrmClass());
+    if (!rows.isArray()) return found;
+    for (const ns::Value& row : rows.array())
+        if (auto code = row.objectAs<CountryDialCode>()) found.push_back(std::move(code));
+    return found;
+}
+
+std::shared_ptr<CountryDialCode> CountryDialCode::cachedCountryDialCode(const std::string& key) {
+    return AppRecordCache::lookup<CountryDialCode>(key, [&] { return initWithDialCode(key); });
+}
+
+std::shared_ptr<CountryDialCode> CountryDialCode::initWithDialCode(const std::string& key) {
+    const std::size_t bar = key.find('|');
+    if (bar == std::string::npos) return nullptr;
+    return initWithPhoneCodeAndAlpha2(key.substr(0, bar), key.substr(bar + 1));
+}
+
+std::shared_ptr<CountryDialCode> CountryDialCode::initWithPhoneCodeAndAlpha2(const std::string& phoneCode,
+                                                                             const std::string& alpha2) {
+    auto record = std::make_shared<CountryDialCode>();
+    return record->loadWithPhoneCodeAndAlpha2(phoneCode, alpha2) ? record : nullptr;
+}
+
+bool CountryDialCode::loadWithPhoneCodeAndAlpha2(const std::string& phoneCode, const std::string& alpha2) {
+    setPhone_code(phoneCode);
+    setAlpha2(alpha2);
+    try {
+        load();
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> CountryDialCode::dialCode() const {
+    const std::string phone = textOf(phone_code()), two = textOf(alpha2());
+    if (phone.empty() || two.empty()) return std::nullopt;
+    return phone + "|" + two;
+}
+
+std::optional<std::string> CountryDialCode::descr() const {
+    std::optional<std::string> name;
+    if (!countryDescr().isNull())
+        name = countryDescr().stringValue();
+    else if (!alpha2().isNull())
+        name = alpha2().stringValue();
+    if (!name) return std::nullopt;
+    if (phone_code().isNull()) return name;
+    return *name + " (+" + phone_code().stringValue() + ")";
+}
+
+std::optional<std::string> CountryDialCode::shortDescr() const {
+    if (alpha2().isNull() || phone_code().isNull()) return std::nullopt;
+    return alpha2().stringValue() + " (+" + phone_code().stringValue() + ")";
+}
+
+std::string CountryDialCode::phoneCodeDescr() const { return "(+" + textOf(phone_code()) + ")"; }
+
+std::string CountryDialCode::imageName() const {
+    std::string two = textOf(alpha2());
+    for (char& c : two)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return "Flags/" + two;
+}
+
+std::string CountryDialCode::mobileEditMask() const {
+    return "(+" + textOf(phone_code()) + ") " + std::string(kMaskDigitPlaces, '#');
+}
+std::string CountryDialCode::phoneEditMask() const { return mobileEditMask(); }
+
+std::optional<std::vector<std::int64_t>> CountryDialCode::lenghtsArrayForColumn(const std::string& column) const {
+    if (column != "mobile_format" && column != "phone_format") return std::nullopt;
+    const std::string rule = textOf(valueForKey(column));
+    if (rule.empty()) return std::nullopt;
+    std::vector<std::int64_t> numbers;
+    for (const std::string& part : ns::componentsSeparatedBy(rule, "-")) {
+        std::optional<std::int64_t> number = wholeNumber(ns::trimmingWhitespaceAndNewlines(part));
+        if (number && *number >= 0) numbers.push_back(*number);
+    }
+    if (numbers.empty()) return std::nullopt;
+    return numbers;
+}
+
+std::optional<std::map<std::string, std::int64_t>> CountryDialCode::lengthsDictionary() {
+    if (m_lengths) return m_lengths;
+    if (textOf(mobile_format()).empty() && textOf(phone_format()).empty()) return std::nullopt;
+    std::map<std::string, std::int64_t> lengths;
+    for (const char* column : {"mobile_format", "phone_format"}) {
+        if (auto numbers = lenghtsArrayForColumn(column)) {
+            lengths[std::string("min_") + column] = numbers->front();
+            lengths[std::string("max_") + column] = numbers->back();
+        }
+    }
+    m_lengths = lengths;
+    return m_lengths;
+}
+
+std::int64_t CountryDialCode::bound(const char* key) {
+    auto lengths = lengthsDictionary();
+    if (!lengths) return kNotFound;
+    auto found = lengths->find(key);
+    return found == lengths->end() ? kNotFound : found->second;
+}
+
+std::int64_t CountryDialCode::mobileMinLength() { return bound("min_mobile_format"); }
+std::int64_t CountryDialCode::mobileMaxLength() { return bound("max_mobile_format"); }
+std::int64_t CountryDialCode::phoneMinLength() { return bound("min_phone_format"); }
+std::int64_t CountryDialCode::phoneMaxLength() { return bound("max_phone_format"); }
+
+bool CountryDialCode::isValidPhoneString(const std::string& text, const std::string& column) {
+    if (text.empty() || column.empty()) return true;
+    std::int64_t lower = kNotFound, upper = kNotFound;
+    if (column == "mobile") {
+        lower = mobileMinLength();
+        upper = mobileMaxLength();
+    } else if (column.find("phone") != std::string::npos) {
+        lower = phoneMinLength();
+        upper = phoneMaxLength();
+    } else {
+        return true;
+    }
+    const auto length = static_cast<std::int64_t>(ns::utf16Length(text));
+    const bool hasLower = lower != kNotFound, hasUpper = upper != kNotFound;
+    if (!hasLower && !hasUpper) return true;
+    if (hasLower && hasUpper) return upper == 0 || lower > upper || (lower <= length && length <= upper);
+    if (hasLower) return length >= lower;
+    return upper == 0 || length <= upper;
+}

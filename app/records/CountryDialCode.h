@@ -1,0 +1,79 @@
+// CountryDialCode: an international calling code of a country (table "country_dial_code", key phone_code,
+// alpha2), with the allowed lengths of mobile and fixed-line numbers. Reference data from the server, only read.
+//
+//     auto list = CountryDialCode::fetchCountryDialCodesArray();       // with their country's code and name
+//     auto gr = CountryDialCode::cachedCountryDialCode("30|GR");       // by the key "phone_code|alpha2"
+//     bool ok = gr->isValidPhoneString("6912345678", "mobile");        // the length rules of the column
+//
+// A dial code is identified by "phone_code|alpha2" (customers keep this text in their dial-code columns). Length
+// rules are one length ("10") or the shortest and the longest joined by "-" ("9-10"); they are parsed once per
+// record. Missing dial codes are not asked of the server.
+// Threads: a record belongs to one thread at a time; the class operations may be called from any thread.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orm/NEBOrmModel.h"
+
+#define COUNTRY_DIAL_CODE_COLUMNS(X)             \
+    X(phone_code, setPhone_code, NSString)       \
+    X(alpha2, setAlpha2, NSString)               \
+    X(mobile_format, setMobile_format, NSString) \
+    X(phone_format, setPhone_format, NSString)   \
+    X(countryCode, setCountryCode, NSString)     \
+    X(countryDescr, setCountryDescr, NSString)
+
+class CountryDialCode : public NEBOrmModel {
+    NEB_RECORD(CountryDialCode, NEBOrmModel, COUNTRY_DIAL_CODE_COLUMNS)
+
+    // The "not found" bound: no length rule.
+    static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
+
+    // Every dial code that has a country of the same alpha2, with that country's code and base name, ordered by
+    // the name, alpha2 and phone code.
+    static std::vector<std::shared_ptr<CountryDialCode>> fetchCountryDialCodesArray();
+    // The dial code of a key from the class cache, loaded on a miss; null for an empty key, a key without "|" or
+    // a missing row.
+    static std::shared_ptr<CountryDialCode> cachedCountryDialCode(const std::string& key);
+    // Loads by the key "phone_code|alpha2" (split at its first "|"); null without "|" or without a row.
+    static std::shared_ptr<CountryDialCode> initWithDialCode(const std::string& key);
+    static std::shared_ptr<CountryDialCode> initWithPhoneCodeAndAlpha2(const std::string& phoneCode,
+                                                                       const std::string& alpha2);
+    // Sets the key fields and loads the row; false when that fails.
+    bool loadWithPhoneCodeAndAlpha2(const std::string& phoneCode, const std::string& alpha2);
+
+    // "phone_code|alpha2"; nullopt when either is empty.
+    std::optional<std::string> dialCode() const;
+    // "<country name or alpha2> (+<phone code>)"; the name alone without a phone code; nullopt without both.
+    std::optional<std::string> descr() const;
+    // "<alpha2> (+<phone code>)"; nullopt when either is missing.
+    std::optional<std::string> shortDescr() const;
+    std::string phoneCodeDescr() const;
+    std::string imageName() const;
+    static int imageBundlePath() { return 2; }
+    // "(+<phone code>) " followed by one "#" per digit place (30).
+    std::string mobileEditMask() const;
+    std::string phoneEditMask() const;
+
+    std::int64_t mobileMinLength();
+    std::int64_t mobileMaxLength();
+    std::int64_t phoneMinLength();
+    std::int64_t phoneMaxLength();
+    // The non-negative numbers of the column's rule ("mobile_format" or "phone_format"); nullopt when none.
+    std::optional<std::vector<std::int64_t>> lenghtsArrayForColumn(const std::string& column) const;
+    // "min_<column>" / "max_<column>" of the rules that have numbers; nullopt while both rules are empty.
+    std::optional<std::map<std::string, std::int64_t>> lengthsDictionary();
+    // Whether a number of the column ("mobile" or a phone column) fits the length rule. Texts, columns of another
+    // kind, and a missing rule are valid. The length counts characters as the text fields do (UTF-16 units).
+    bool isValidPhoneString(const std::string& text, const std::string& column);
+
+private:
+    std::int64_t bound(const char* key);
+    std::optional<std::map<std::string, std::int64_t>> m_lengths;
+};
