@@ -1,10 +1,13 @@
 #include "AppTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "DbTestSupport.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "TestContainer.h"
 #include "ns/PropertyList.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
@@ -41,6 +44,51 @@ std::string bundleSchema(const std::string& dataSource) {
         for (const ns::Value& line : (*list)["SCRIPT"].array()) schema += line["statement"].stringValue() + ";\n";
     }
     return schema;
+}
+
+void expectTablesOfRecordClasses(const std::string& file, const std::string& key,
+                                 const std::vector<const NEBOrmClass*>& classes,
+                                 const std::vector<std::string>& indexes) {
+    auto sorted = [](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const NEBOrmClass* cls : classes) {
+        SCOPED_TRACE(cls->name());
+        dbtest::RawResult info = dbtest::raw(file, key, "PRAGMA table_info(" + cls->table() + ")");
+        ASSERT_EQ(info.rc, SQLITE_OK) << info.message;
+        std::vector<std::string> columns;
+        std::vector<std::pair<int, std::string>> keyColumns;
+        for (auto& row : info.namedRows) {
+            columns.push_back(row["name"]);
+            if (row["pk"] != "0") keyColumns.emplace_back(std::stoi(row["pk"]), row["name"]);
+        }
+        std::vector<std::string> expected;
+        const std::vector<std::string>& modelOnly = cls->columnsThatExistInModelButNotInDatabase();
+        for (const std::string& column : cls->columnsNamesArray())
+            if (std::find(modelOnly.begin(), modelOnly.end(), column) == modelOnly.end()) expected.push_back(column);
+        EXPECT_EQ(sorted(columns), sorted(expected));
+        std::sort(keyColumns.begin(), keyColumns.end());
+        std::vector<std::string> keyNames;
+        for (auto& [position, name] : keyColumns) keyNames.push_back(name);
+        EXPECT_EQ(keyNames, cls->primaryKey());
+    }
+    dbtest::RawResult found = dbtest::raw(file, key, "SELECT name FROM sqlite_master WHERE type = 'index'");
+    ASSERT_EQ(found.rc, SQLITE_OK) << found.message;
+    std::vector<std::string> names;
+    for (auto& row : found.namedRows) names.push_back(row["name"]);
+    for (const std::string& index : indexes)
+        EXPECT_NE(std::find(names.begin(), names.end(), index), names.end()) << "index " << index;
+}
+
+std::string shippedDatabaseCopy(const std::string& dataSource) {
+    const std::string copy = dbtest::libraryFile(dataSource + "-shipped-copy.sqlite");
+    std::filesystem::copy_file(std::string(ORVAN_BUNDLE_DIR) + "/" + dataSource + ".sqlite", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    testsupport::useBundle(ORVAN_BUNDLE_DIR);
+    // The database key is read from the bundle's settings, which an earlier test in the process may have read.
+    GeneralAppSettingsPlist::resetCacheForTesting();
+    return copy;
 }
 
 std::vector<std::map<std::string, std::string>> rawRows(const std::string& sql) {

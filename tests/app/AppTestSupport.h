@@ -16,6 +16,8 @@
 #include "ns/Clock.h"
 #include "records/AppNeighbours.h"
 
+class NEBOrmClass;
+
 namespace apptest {
 
 inline constexpr const char* kDevice = "PDA-A1";
@@ -25,6 +27,15 @@ inline constexpr const char* kStore = "S1";
 // The SCRIPT statements of every version of the data source's folder in resources/DatabaseScripts.bundle, oldest
 // first, as one text ("stmt;\n..."). Fails the test when a version cannot be read.
 std::string bundleSchema(const std::string& dataSource);
+
+// Checks a database file (opened with the key, "" for none) against record classes: a table for each class with
+// exactly the class's stored columns (its model-only fields left out) and its key, and every named index.
+void expectTablesOfRecordClasses(const std::string& file, const std::string& key,
+                                 const std::vector<const NEBOrmClass*>& classes,
+                                 const std::vector<std::string>& indexes);
+// A private copy of the data source's shipped database file in the library folder (opening the shipped file must
+// not change it), with the application bundle and its database key settings made current.
+std::string shippedDatabaseCopy(const std::string& dataSource);
 
 // Rows of a query on the main database: each row column -> value text ("NULL" for NULL).
 std::vector<std::map<std::string, std::string>> rawRows(const std::string& sql);
