@@ -8,6 +8,7 @@
 #include "DevServer.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
+#include "RecordSyncTest.h"
 #include "Synchro/SynchroMethods.h"
 #include "SynchroDBTestSupport.h"
 #include "TestContainer.h"
@@ -22,13 +23,10 @@ using namespace synctest;
 
 namespace {
 
-constexpr const char* kSecondDevice = "PDA-T2";
-
-class ConsentSyncEndToEndTest : public SynchroTest {
+class ConsentSyncEndToEndTest : public apptest::RecordSyncTest {
 protected:
     void SetUp() override {
-        SynchroTest::SetUp();
-        addBundleTables();
+        RecordSyncTest::SetUp();
         central = startCentralFromBundleScripts();
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
@@ -40,34 +38,9 @@ protected:
         NEBOrmClass::uncacheAllModelsDictionary();
     }
 
-    static void addBundleTables() { localExecute(apptest::bundleSchema("Orvan_V3")); }
-
-    std::unique_ptr<devserver::DevServer> startCentralFromBundleScripts() {
-        devserver::DevServerOptions options;
-        options.databasePath = testsupport::tempDir() + "/central-" + std::to_string(++m_centrals) + ".sqlite";
-        options.scriptsDirectory = std::string(ORVAN_RESOURCES_DIR) + "/DatabaseScripts.bundle/Orvan_V3";
-        options.company = webtest::kCompany;
-        options.hmacKey = kKey;
-        auto server = std::make_unique<devserver::DevServer>(options);
-        ns::Error error;
-        EXPECT_GT(server->start(0, &error), 0) << error.localizedDescription();
-        return server;
-    }
-
     void centralExecute(const std::string& sql) {
         ns::Error error;
         ASSERT_TRUE(central->executeCentral(sql, &error)) << error.localizedDescription() << " " << sql;
-    }
-
-    void becomeSecondDevice() {
-        AppDBConnection::sharedDBConnection().closeAllConnections();
-        createLocalDatabase();
-        addBundleTables();
-        Globals::sharedSingletonInstance()->setPda(kSecondDevice);
-        SynchroMethods::resetProcessStateForTesting();
-        SynchroDB::resetProcessStateForTesting();
-        recreateSynchro();
-        NEBOrmClass::uncacheAllModelsDictionary();
     }
 
     static std::shared_ptr<CustomerTermTrace> saveTrace(const std::string& customer, const std::string& changed) {
@@ -84,9 +57,6 @@ protected:
         trace->saveOnConnection(nullptr);
         return trace;
     }
-
-private:
-    int m_centrals{0};
 };
 
 TEST_F(ConsentSyncEndToEndTest, ConsentSavedOnOneDeviceIsFoundOnTheSecond) {

@@ -7,6 +7,7 @@
 #include "DevServer.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
+#include "RecordSyncTest.h"
 #include "Synchro/SynchroMethods.h"
 #include "SynchroDBTestSupport.h"
 #include "TestContainer.h"
@@ -22,13 +23,10 @@ using namespace synctest;
 
 namespace {
 
-constexpr const char* kSecondDevice = "PDA-T2";
-
-class CustomerSyncEndToEndTest : public SynchroTest {
+class CustomerSyncEndToEndTest : public apptest::RecordSyncTest {
 protected:
     void SetUp() override {
-        SynchroTest::SetUp();
-        addCustomerTables();
+        RecordSyncTest::SetUp();
         // Both services hold the central schema of the bundle's own scripts.
         central = startCentralFromBundleScripts();
         central2 = startCentralFromBundleScripts();
@@ -40,35 +38,6 @@ protected:
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();
     }
-
-    static void addCustomerTables() { localExecute(apptest::bundleSchema("Orvan_V3")); }
-
-    std::unique_ptr<devserver::DevServer> startCentralFromBundleScripts() {
-        devserver::DevServerOptions options;
-        options.databasePath = testsupport::tempDir() + "/central-" + std::to_string(++m_centrals) + ".sqlite";
-        options.scriptsDirectory = std::string(ORVAN_RESOURCES_DIR) + "/DatabaseScripts.bundle/Orvan_V3";
-        options.company = webtest::kCompany;
-        options.hmacKey = kKey;
-        auto server = std::make_unique<devserver::DevServer>(options);
-        ns::Error error;
-        EXPECT_GT(server->start(0, &error), 0) << error.localizedDescription();
-        return server;
-    }
-
-    // The same process plays a second device: another device identifier and a database of its own.
-    void becomeSecondDevice() {
-        AppDBConnection::sharedDBConnection().closeAllConnections();
-        createLocalDatabase();
-        addCustomerTables();
-        Globals::sharedSingletonInstance()->setPda(kSecondDevice);
-        SynchroMethods::resetProcessStateForTesting();
-        SynchroDB::resetProcessStateForTesting();
-        recreateSynchro();
-        NEBOrmClass::uncacheAllModelsDictionary();
-    }
-
-private:
-    int m_centrals{0};
 };
 
 TEST_F(CustomerSyncEndToEndTest, ACustomerSavedOnOneDeviceIsFoundOnTheSecond) {

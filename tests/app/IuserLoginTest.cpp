@@ -10,6 +10,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
+#include "RecordSyncTest.h"
 #include "ServerProcedures.h"
 #include "Synchro/SynchroMethods.h"
 #include "SynchroDBTestSupport.h"
@@ -29,7 +30,6 @@ using namespace synctest;
 
 namespace {
 
-constexpr const char* kSecondDevice = "PDA-T2";
 constexpr double kDay = 86400.0;
 
 std::string dateText(double secondsFromNow) {
@@ -40,11 +40,10 @@ std::string dateText(double secondsFromNow) {
 // SQL literal for the central database (quotes doubled).
 std::string lit(const std::string& text) { return "'" + ns::replacingOccurrences(text, "'", "''") + "'"; }
 
-class IuserLoginTest : public SynchroTest {
+class IuserLoginTest : public apptest::RecordSyncTest {
 protected:
     void SetUp() override {
-        SynchroTest::SetUp();
-        localExecute(apptest::bundleSchema("Orvan_V3"));
+        RecordSyncTest::SetUp();
         central = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
         // The new address is checked once, so the lookups find the service reachable.
@@ -55,18 +54,6 @@ protected:
     void TearDown() override {
         AppNeighbours::reset();
         SynchroTest::TearDown();
-    }
-
-    std::unique_ptr<devserver::DevServer> startCentralFromBundleScripts() {
-        devserver::DevServerOptions options;
-        options.databasePath = testsupport::tempDir() + "/central-" + std::to_string(++m_centrals) + ".sqlite";
-        options.scriptsDirectory = std::string(ORVAN_RESOURCES_DIR) + "/DatabaseScripts.bundle/Orvan_V3";
-        options.company = webtest::kCompany;
-        options.hmacKey = kKey;
-        auto server = std::make_unique<devserver::DevServer>(options);
-        ns::Error error;
-        EXPECT_GT(server->start(0, &error), 0) << error.localizedDescription();
-        return server;
     }
 
     // A user with a store assignment, on the central database, or locally.
@@ -106,9 +93,6 @@ protected:
                     ? error.userInfo[Iuser::kLoginErrorDescriptionKey].string()
                     : std::string()};
     }
-
-private:
-    int m_centrals{0};
 };
 
 TEST_F(IuserLoginTest, RefusalsByDomainCodeAndKey) {
@@ -290,14 +274,7 @@ TEST_F(IuserLoginTest, UserStoreAndReferenceRowsReachTheSecondDeviceAndTheLoginT
     EXPECT_EQ(centralRows(*central, "pda_trace", "traceid,pda,iuser,status"),
               localRows("pda_trace", "traceid,pda,iuser,status"));
 
-    AppDBConnection::sharedDBConnection().closeAllConnections();
-    createLocalDatabase();
-    localExecute(apptest::bundleSchema("Orvan_V3"));
-    Globals::sharedSingletonInstance()->setPda(kSecondDevice);
-    SynchroMethods::resetProcessStateForTesting();
-    SynchroDB::resetProcessStateForTesting();
-    recreateSynchro();
-    NEBOrmClass::uncacheAllModelsDictionary();
+    becomeSecondDevice();
     ASSERT_EQ(Store::getCachedStore("S1"), nullptr);
     pass();
     NEBOrmClass::uncacheAllModelsDictionary();
