@@ -4,7 +4,8 @@
 //   RecordRefreshService    the application shell: refresh of one row from the server, the edition, the users
 //                           logged in on the device.
 //   CustomerLogicService    the customer logic: dial-code display and the profile-photo path.
-//   DocumentRecordsService  document, loyalty and recommendation records: loyalty balance and counts.
+//   DocumentRecordsService  document, item, loyalty and recommendation records: loyalty balance and counts, the
+//                           department-brand sales of a user, the availability groups of a scenario.
 //   SessionRecordsService   user, store, title and translation lookups that the customer and club records read
 //                           (answered by those record classes once they exist).
 //   AlertService            the alerts of the base screens: a message with its kind.
@@ -65,6 +66,13 @@ public:
     }
     // The number of the customer's personal recommendations that have lines.
     virtual std::int64_t prTranMasterWithDetailCount(const std::string& /*customer*/) { return 0; }
+    // Whether the department-brand sales table has a row for the user's department. Neutral: false.
+    virtual bool hasMoreThanOneDepbrdSalesForIUserCode(const std::string& /*iuser*/) { return false; }
+    // The availability-group codes of the item-availability scenario's policies; empty when there are none.
+    virtual std::vector<std::string> fetchItemAvailabilityGroupCodesForItemAvailabilityScenario(
+        const std::string& /*scenario*/) {
+        return {};
+    }
 };
 
 class SessionRecordsService {

@@ -6,6 +6,8 @@
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/EditFormNeighbours.h"
+#include "records/Store.h"
 
 NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
     c.setTable("country_dial_code")
@@ -27,6 +29,33 @@ std::optional<std::int64_t> wholeNumber(const std::string& text) {
     auto [ptr, ec] = std::from_chars(text.data(), end, number);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
     return number;
+}
+
+bool isMobileColumn(const std::string& column) { return column == "mobile"; }
+bool isPhoneColumn(const std::string& column) { return column.find("phone") != std::string::npos; }
+
+// The current store's check of the column's kind: check_mobile for "mobile", check_phone for a phone column; 0
+// (no check) for other columns, without a store or without a value.
+std::int64_t storeCheckForColumn(const std::string& column) {
+    const char* key = isMobileColumn(column) ? "check_mobile" : isPhoneColumn(column) ? "check_phone" : nullptr;
+    if (!key) return 0;
+    std::shared_ptr<Store> store = Store::getCashedCurrentLoggedInStore();
+    if (!store) return 0;
+    const ns::Value check = store->valueForKey(key);
+    return check.isNull() ? 0 : check.integerValue();
+}
+
+// The field's record when it is a phone field with a record and a column; null otherwise.
+std::shared_ptr<NEBOrmModel> phoneFieldRecord(const EditTableViewItem& item) {
+    if (item.itemType() != EditTableViewItem::kPhoneItemType || item.columnName().empty()) return nullptr;
+    return item.getMainModel();
+}
+
+std::shared_ptr<CountryDialCode> selectedDialCode(EditTableViewItem& item) {
+    std::shared_ptr<NumPadViewController> numPad = item.getListViewController();
+    if (!numPad) return nullptr;
+    return std::dynamic_pointer_cast<CountryDialCode>(
+        numPad->getSelectedItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX));
 }
 
 }  // namespace
@@ -165,4 +194,92 @@ bool CountryDialCode::isValidPhoneString(const std::string& text, const std::str
     if (hasLower && hasUpper) return upper == 0 || lower > upper || (lower <= length && length <= upper);
     if (hasLower) return length >= lower;
     return upper == 0 || length <= upper;
+}
+
+std::optional<std::string> CountryDialCode::dialCodeColumnForColumn(const std::string& column) {
+    if (isMobileColumn(column)) return std::string("mobile_dial_code");
+    if (isPhoneColumn(column)) return std::string("phone_dial_code");
+    return std::nullopt;
+}
+
+void CountryDialCode::preparePhoneTableViewItem(
+    const std::shared_ptr<EditTableViewItem>& item,
+    const std::optional<std::vector<std::shared_ptr<CountryDialCode>>>& list,
+    const std::shared_ptr<NumPadViewControllerDelegate>& delegate) {
+    if (!item) return;
+    std::shared_ptr<NEBOrmModel> record = phoneFieldRecord(*item);
+    if (!record) return;
+    const std::string column = item->columnName();
+    const std::optional<std::string> dialColumn = dialCodeColumnForColumn(column);
+    if (!dialColumn) return;
+
+    if (record->respondsToKey(*dialColumn)) {
+        const std::vector<std::shared_ptr<CountryDialCode>> dialCodes = list ? *list : fetchCountryDialCodesArray();
+        std::shared_ptr<CountryDialCode> defaultItem, selectedItem;
+        if (!dialCodes.empty()) {
+            // The record's own country when it has one, else the country of the store the device works in.
+            std::string country = record->respondsToKey("country") ? textOf(record->valueForKey("country")) : "";
+            if (country.empty())
+                if (std::shared_ptr<Store> store = Store::getCashedCurrentLoggedInStore())
+                    country = textOf(store->country());
+            for (const auto& dialCode : dialCodes) {
+                if (dialCode && !country.empty() && textOf(dialCode->countryCode()) == country) {
+                    defaultItem = dialCode;
+                    break;
+                }
+            }
+            const std::string stored = textOf(record->valueForKey(*dialColumn));
+            if (!stored.empty()) {
+                for (const auto& dialCode : dialCodes) {
+                    if (dialCode && dialCode->dialCode() == stored) {
+                        selectedItem = dialCode;
+                        break;
+                    }
+                }
+            } else if (textOf(item->getColumnValue()).empty()) {
+                selectedItem = defaultItem;
+            }
+        }
+        if (selectedItem)
+            item->setEditMask(isMobileColumn(column) ? selectedItem->mobileEditMask() : selectedItem->phoneEditMask());
+        else
+            item->setEditMask(std::nullopt);
+        item->setLimit(kPhoneItemLimit);
+        item->refreshDisplayValue();
+        if (std::shared_ptr<NumPadViewController> numPad = item->getListViewController()) {
+            numPad->applyListArray(NumPadViewController::Items(dialCodes.begin(), dialCodes.end()),
+                                   NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            numPad->applySelectedItem(selectedItem, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            numPad->applyDefaultItem(defaultItem, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            numPad->setDelegate(delegate);
+        }
+    }
+    if (storeCheckForColumn(column) == 2) item->setValidationRequired(true);
+}
+
+bool CountryDialCode::checkAndValidatePhoneString(const std::string& text,
+                                                  const std::shared_ptr<EditTableViewItem>& item) {
+    if (text.empty() || !item) return true;
+    if (item->itemType() != EditTableViewItem::kPhoneItemType) return true;
+    const std::string column = item->columnName();
+    if (column.empty()) return true;
+    if (!item->validationRequired() && storeCheckForColumn(column) != 1) return true;
+    std::shared_ptr<NumPadViewController> numPad = item->getListViewController();
+    if (!numPad || !numPad->isPhonePad()) return true;
+    std::shared_ptr<CountryDialCode> selected = selectedDialCode(*item);
+    return selected ? selected->isValidPhoneString(text, column) : true;
+}
+
+void CountryDialCode::checkAndApplyDialCodeWithPhoneString(const std::string& text,
+                                                           const std::shared_ptr<EditTableViewItem>& item) {
+    if (!item) return;
+    std::shared_ptr<NEBOrmModel> record = phoneFieldRecord(*item);
+    if (!record) return;
+    const std::optional<std::string> dialColumn = dialCodeColumnForColumn(item->columnName());
+    if (!dialColumn || !record->respondsToKey(*dialColumn)) return;
+    ns::Value value;
+    if (!text.empty())
+        if (std::shared_ptr<CountryDialCode> selected = selectedDialCode(*item))
+            if (std::optional<std::string> key = selected->dialCode()) value = ns::Value(*key);
+    record->setValueForKey(value, *dialColumn);
 }

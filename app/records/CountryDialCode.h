@@ -4,11 +4,16 @@
 //     auto list = CountryDialCode::fetchCountryDialCodesArray();       // with their country's code and name
 //     auto gr = CountryDialCode::cachedCountryDialCode("30|GR");       // by the key "phone_code|alpha2"
 //     bool ok = gr->isValidPhoneString("6912345678", "mobile");        // the length rules of the column
+//     CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);  // a phone field of an edit form
 //
 // A dial code is identified by "phone_code|alpha2" (customers keep this text in their dial-code columns). Length
 // rules are one length ("10") or the shortest and the longest joined by "-" ("9-10"); they are parsed once per
 // record. Missing dial codes are not asked of the server.
-// Threads: a record belongs to one thread at a time; the class operations may be called from any thread.
+// The phone-field operations work on the edit items of EditFormNeighbours.h: the field's column "mobile" pairs with
+// the record's "mobile_dial_code", a column containing "phone" with "phone_dial_code"; the current store's
+// check_mobile / check_phone (1: check, 2: check and mark the field validation-required) decide the validation.
+// Threads: a record belongs to one thread at a time; the class operations may be called from any thread, the
+// phone-field operations from the main thread (they drive screens).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,9 @@
     X(phone_format, setPhone_format, NSString)   \
     X(countryCode, setCountryCode, NSString)     \
     X(countryDescr, setCountryDescr, NSString)
+
+class EditTableViewItem;
+class NumPadViewControllerDelegate;
 
 class CountryDialCode : public NEBOrmModel {
     NEB_RECORD(CountryDialCode, NEBOrmModel, COUNTRY_DIAL_CODE_COLUMNS)
@@ -72,6 +80,32 @@ class CountryDialCode : public NEBOrmModel {
     // Whether a number of the column ("mobile" or a phone column) fits the length rule. Texts, columns of another
     // kind, and a missing rule are valid. The length counts characters as the text fields do (UTF-16 units).
     bool isValidPhoneString(const std::string& text, const std::string& column);
+
+    // ---- Phone fields of the edit forms ----
+    // The maximum text length of a prepared phone field.
+    static constexpr int kPhoneItemLimit = 20;
+    // The record's dial-code column for a field's column: "mobile_dial_code" for "mobile", "phone_dial_code" for a
+    // column containing "phone"; nullopt for any other.
+    static std::optional<std::string> dialCodeColumnForColumn(const std::string& column);
+    // Sets up a phone field (item type 9 with a record and a column; anything else is left alone). When the record
+    // has the field's dial-code column: the keypad's dial-prefix button gets the list (nullopt: every listed dial
+    // code), the default (the first of the record's country, or of the current store's country when the record
+    // has none) and the selection (the record's dial code when listed; the default when record and field are
+    // both empty; else none) and the delegate; the mask becomes the selection's mask (none without one) and the
+    // limit kPhoneItemLimit. Whatever the record has, the field is marked validation-required when the current
+    // store's check for its kind is 2.
+    static void preparePhoneTableViewItem(const std::shared_ptr<EditTableViewItem>& item,
+                                          const std::optional<std::vector<std::shared_ptr<CountryDialCode>>>& list,
+                                          const std::shared_ptr<NumPadViewControllerDelegate>& delegate);
+    // Whether the text of a phone field is valid: true unless the text is not empty, the field is a phone field
+    // with a column, it is to be checked (validation-required, or the current store's check for its kind is 1)
+    // and its keypad, in phone mode, has a selected dial code whose length rule the text breaks.
+    static bool checkAndValidatePhoneString(const std::string& text, const std::shared_ptr<EditTableViewItem>& item);
+    // Writes the keypad's selected dial code ("phone_code|alpha2", or null without one) into the record's
+    // dial-code column of the field, or null when the text is empty. Only for a phone field with a record that has
+    // that column.
+    static void checkAndApplyDialCodeWithPhoneString(const std::string& text,
+                                                     const std::shared_ptr<EditTableViewItem>& item);
 
 private:
     std::int64_t bound(const char* key);

@@ -513,3 +513,10 @@ void Iuser::deleteOnConnection(NEBDbConnection* connection, bool addToLog) {
     // The PIN goes with its user: a user created again under the same code must not inherit it.
     removeSecurityPin();
 }
+
+bool Iuser::shouldIncludeDepbrdSalesInSearchItem() {
+    if (!m_shouldIncludeDepbrdSalesInSearchItem)
+        m_shouldIncludeDepbrdSalesInSearchItem =
+            AppNeighbours::documentRecords()->hasMoreThanOneDepbrdSalesForIUserCode(textOf(code()));
+    return *m_shouldIncludeDepbrdSalesInSearchItem;
+}

@@ -151,6 +151,10 @@ class Iuser : public NEBOrmModel {
     // cannot be removed.
     bool removeProfilePhotoImage();
 
+    // Whether item and sales queries include the department-brand sales table for this user: asked once per record
+    // of the document-records slot of AppNeighbours (a row for the user's department), then kept.
+    bool shouldIncludeDepbrdSalesInSearchItem();
+
     // Deletes the row, then the user's profile photos and PIN item.
     void deleteOnConnection(NEBDbConnection* connection, bool addToLog) override;
     using NEBOrmModel::deleteOnConnection;
@@ -160,4 +164,5 @@ class Iuser : public NEBOrmModel {
 
 private:
     std::shared_ptr<ui::Image> m_profilePhotoImage;
+    std::optional<bool> m_shouldIncludeDepbrdSalesInSearchItem;
 };

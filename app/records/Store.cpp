@@ -186,3 +186,16 @@ std::string Store::getCountry_alpha2() {
     }
     return textOf(country_alpha2());
 }
+
+std::vector<std::string> Store::getItemAvailabilityGroupArray() {
+    if (itemAvailabilityGroupArray().isNull()) {
+        const std::string scenario = textOf(item_availability_scenario());
+        if (scenario.empty()) return {};
+        setItemAvailabilityGroupArray(valuesOf(
+            AppNeighbours::documentRecords()->fetchItemAvailabilityGroupCodesForItemAvailabilityScenario(scenario)));
+    }
+    std::vector<std::string> codes;
+    if (itemAvailabilityGroupArray().isArray())
+        for (const ns::Value& code : itemAvailabilityGroupArray().array()) codes.push_back(textOf(code));
+    return codes;
+}

@@ -108,4 +108,8 @@ class Store : public NEBOrmModel {
     // The computed fields, filled on first access.
     std::string getStoresGroupCommaSepparatedString();
     std::string getCountry_alpha2();
+    // The availability-group codes of item_availability_scenario (from the document-records slot of
+    // AppNeighbours); asked while the field is null and the scenario is not empty, then kept (an empty answer
+    // too). Empty while the scenario is empty.
+    std::vector<std::string> getItemAvailabilityGroupArray();
 };
