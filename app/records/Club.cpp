@@ -1,13 +1,22 @@
 #include "records/Club.h"
 
+#include "Categories/UIImageAdditions.h"
+#include "GeneralClasses/AuthenticationClass.h"
+#include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "GeneralClasses/JSON.h"
+#include "ns/FileManager.h"
+#include "ns/OperationQueue.h"
+#include "ns/URL.h"
+#include "ns/URLSession.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/ClubCustomer.h"
+#include "ui/Image.h"
 
 namespace {
 
@@ -135,4 +144,91 @@ Club::ClubList Club::fetchIuserClubsOnlyForList(bool listOnly, const std::option
     select->orderBy("club.descr");
     select->orderBy("club.code");
     return select->query<Club>();
+}
+
+// ---- The club's image -----------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kClubPhotoFolder = "clubPhotos";
+constexpr const char* kClubPhotoStyle = "png";
+
+// The synchronisation server's address: the index of the last connection check, else 1 when that check reported
+// no error; "" when there is none.
+std::string synchroServerAddress() {
+    const std::shared_ptr<CheckConnection>& check = CheckConnection::sharedCheckConnection();
+    std::int64_t index = check->getLastUrlIndexForType(JSON_URL_SYNCHRO);
+    if (index == kNoUrlIndex) {
+        if (check->getLastUrlErrorForType(JSON_URL_SYNCHRO)) return {};
+        index = 1;
+    }
+    return AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, index).value_or(std::string());
+}
+
+}  // namespace
+
+std::optional<std::string> Club::imageFilePath(const std::string& club) {
+    // The code names a file: one that could reach another folder names none.
+    if (club.empty() || club == "." || club == ".." || club.find('/') != std::string::npos) return std::nullopt;
+    return std::string(kClubPhotoFolder) + "/" + club + "." + kClubPhotoStyle;
+}
+
+std::string Club::imageDownloadAddress(const std::string& server, const std::string& club, double scale) {
+    if (server.empty()) return {};
+    const char* suffix = scale == 2 ? "@2x" : scale == 3 ? "@3x" : "";
+    return ns::percentEncode(server + "/photo/clubs/" + club + suffix + ".png", ns::URLCharacterSet::Fragment);
+}
+
+void Club::setModelImage(std::shared_ptr<ui::Image> image) {
+    std::lock_guard lock(m_imageMutex);
+    m_modelImage = std::move(image);
+}
+
+std::shared_ptr<ui::Image> Club::modelImage() {
+    {
+        std::lock_guard lock(m_imageMutex);
+        if (m_modelImage) return m_modelImage;
+    }
+    const std::string club = textOf(code());
+    const bool downloaded = !is_download().isNull() && is_download().integerValue() != 0;
+    if (downloaded || !CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) {
+        std::shared_ptr<ui::Image> image;
+        std::optional<std::string> relative = imageFilePath(club);
+        std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
+        if (relative && library && ns::FileManager::defaultManager().fileExists(*library + "/" + *relative))
+            image = ui::Image::imageWithContentsOfFile(*library + "/" + *relative);
+        setModelImage(image);
+        return image;
+    }
+    const std::string address = imageDownloadAddress(synchroServerAddress(), club, ui::Image::mainScreenScale());
+    std::optional<ns::URL> url = address.empty() ? std::nullopt : ns::URL::fromString(address);
+    if (!url || !imageFilePath(club)) return nullptr;
+
+    std::shared_ptr<ns::OperationQueue> queue = Globals::sharedSingletonInstance()->downloadOperationQueue();
+    const std::string name = club + address;
+    if (queue->operationNamed(name)) return nullptr;
+    std::weak_ptr<Club> weakClub = std::static_pointer_cast<Club>(shared_from_this());
+    auto download = ns::Operation::create(
+        [weakClub, club, request = ns::URLRequest(*url)](ns::Operation&) {
+            ns::URLSessionResult result = ns::URLSession::sharedSession()->sendSynchronous(request);
+            if (result.error || result.data.empty()) return;
+            std::shared_ptr<ui::Image> image = ui::Image::imageWithData(result.data);
+            if (!image) return;
+            ns::Error error;
+            UIImageAdditions::savePhoto(*image, club, kClubPhotoFolder, ns::Value(kClubPhotoStyle), &error);
+            if (!error.isSet()) {
+                // The stored club (and so every club read from now on) knows the image is on the device; the
+                // cached copy is dropped so that the next lookup reads the mark.
+                if (std::shared_ptr<Club> stored = initWithClub(club)) {
+                    stored->setIs_download(1);
+                    stored->saveOnConnection(nullptr, false);
+                }
+                AppRecordCache::remove(staticOrmClass(), {club});
+            }
+            if (std::shared_ptr<Club> held = weakClub.lock()) held->setModelImage(image);
+        },
+        name);
+    // The platform ran this at utility priority; our queues have no priorities: the download queue is for this work.
+    queue->addOperation(download);
+    return nullptr;
 }

@@ -5,16 +5,23 @@
 //     std::string name = Club::getDescrForClubCode("GOLD,SILVER");       // "Gold ,Silver"
 //     auto mine = Club::fetchIuserClubsListForCustomerCode("C1");        // nullopt: the user has no clubs
 //
-// The club's image (downloaded from the server) belongs to the screens' image layer and is not part of this
-// record. Threads: a record belongs to one thread at a time; the class operations may be called from any thread.
+// The club's image (modelImage) is read from "clubPhotos/<code>.png" in the library folder once downloaded, else
+// downloaded once from the synchronisation server on the download queue of the core globals.
+// Threads: a record belongs to one thread at a time, except modelImage, which the download sets from its queue;
+// the class operations may be called from any thread.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "orm/NEBOrmModel.h"
+
+namespace ui {
+class Image;
+}
 
 #define CLUB_COLUMNS(X)                                              \
     X(code, setCode, NSString)                                       \
@@ -64,4 +71,21 @@ class Club : public NEBOrmModel {
     std::string getShortcut();
     static const char* imageName() { return "groupImage"; }
     static int imageBundlePath() { return 1; }
+
+    // The club's image. While none is known: when the image has been downloaded (is_download set) or the
+    // synchronisation server cannot be reached, the saved file is read (null without one); otherwise one download
+    // is queued (none when the same download is already waiting) and the answer is null for now. A download that
+    // gives an image saves it, marks the stored club downloaded and sets this record's image; a failed one changes
+    // nothing, so a later read tries again.
+    std::shared_ptr<ui::Image> modelImage();
+    void setModelImage(std::shared_ptr<ui::Image> image);
+    // The download address of the club's image for the server address and screen scale ("@2x", "@3x" suffix),
+    // percent-encoded; "" for an empty server address.
+    static std::string imageDownloadAddress(const std::string& server, const std::string& club, double scale);
+    // The saved image's path relative to the library folder; nullopt for a code that cannot name a file there.
+    static std::optional<std::string> imageFilePath(const std::string& club);
+
+private:
+    mutable std::mutex m_imageMutex;  // the download sets the image from its queue
+    std::shared_ptr<ui::Image> m_modelImage;
 };

@@ -5,7 +5,9 @@
 
 #include "Categories/NSStringAdditions.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ns/SortDescriptor.h"
+#include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
@@ -122,4 +124,18 @@ std::optional<std::vector<std::string>> CustCategoryLangDescr::fetchAllActiveCus
         if (!NSStringAdditions::isNullOrEmpty(row->language())) languages.insert(row->language().stringValue());
     if (languages.empty()) return std::nullopt;
     return std::vector<std::string>(languages.begin(), languages.end());
+}
+
+std::shared_ptr<ui::Color> CustCategory::getCategoryRGBColor() const {
+    if (NSStringAdditions::isNullOrEmpty(rgb_section()))
+        return UIColorSkin::colorThemeName("categoryDefaultDotBackgroundColor", kColorCategoryBack);
+    return UIColorSkin::colorFromRGBString(ns::trimmingWhitespaceAndNewlines(rgb_section().stringValue()));
+}
+
+std::shared_ptr<ui::Color> CustCategory::tintColor() {
+    if (!m_tintColorKnown) {
+        m_tintColor = getCategoryRGBColor();
+        m_tintColorKnown = true;
+    }
+    return m_tintColor;
 }

@@ -8,7 +8,7 @@
 // The class cache keeps categories by code (copies are handed out, so a screen may set multiselect on its own
 // records); it is emptied with the other caches and when the language changes. Only active categories are read by
 // the multi-code lookups; the single-code lookup reads the row whatever its active flag. Codes reach SQL as
-// values. The category's colour belongs to the theming layer and is not part of this record.
+// values. The category's colour is read from the skin selected at the moment it is first asked for.
 // Threads: a record belongs to one thread at a time; the class operations may be called from any thread.
 #pragma once
 
@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "orm/NEBOrmModel.h"
+
+namespace ui {
+class Color;
+}
 
 #define CUST_CATEGORY_COLUMNS(X)                 \
     X(code, setCode, NSString)                   \
@@ -54,6 +58,16 @@ class CustCategory : public NEBOrmModel {
     // Every cached category by sort; when none is cached, the active ones read now.
     static Categories allCustCategoriesSortedMutableArray();
     static std::string getDescrForCustCategory(const CustCategory* category);
+
+    // The colour of rgb_section ("r|g|b[|alpha%]"); without one, the skin's background colour
+    // "categoryDefaultDotBackgroundColor". Null for a colour text that gives no colour.
+    std::shared_ptr<ui::Color> getCategoryRGBColor() const;
+    // getCategoryRGBColor, computed on the first call and kept in the record.
+    std::shared_ptr<ui::Color> tintColor();
+
+private:
+    std::shared_ptr<ui::Color> m_tintColor;
+    bool m_tintColorKnown{false};
 };
 
 #define CUST_CATEGORY_LANG_DESCR_COLUMNS(X) \

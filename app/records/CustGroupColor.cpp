@@ -1,6 +1,8 @@
 #include "records/CustGroupColor.h"
 
 #include "Categories/NSStringAdditions.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 
 NEB_RECORD_DEFINE(CustGroupColor, [](NEBOrmClass& c) {
@@ -50,4 +52,22 @@ std::string CustGroupColor::describeCodeOf(const std::string& code, Colors (*loo
     if (NSStringAdditions::isNullOrEmpty(ns::Value(code))) return {};
     auto found = lookup({code});
     return found.empty() ? std::string() : getDescrForCustGroupColor(found.front().get());
+}
+
+namespace {
+
+// The colour of a colour text, or the skin's colour of the name when the text is empty.
+ui::ColorPtr colourOrSkin(const ns::Value& text, const char* skinName, std::int64_t category) {
+    if (NSStringAdditions::isNullOrEmpty(text)) return UIColorSkin::colorThemeName(skinName, category);
+    return UIColorSkin::colorFromRGBString(ns::trimmingWhitespaceAndNewlines(text.stringValue()));
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Color> CustGroupColor::getBackgroundRGBColor() const {
+    return colourOrSkin(rgb(), "custGroupBackgroundColor", kColorCategoryBack);
+}
+
+std::shared_ptr<ui::Color> CustGroupColor::getLabelRGBColor() const {
+    return colourOrSkin(rgb_label(), "custGroupTextColor", kColorCategoryFont);
 }

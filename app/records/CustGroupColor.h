@@ -6,7 +6,8 @@
 //     std::string text = CustGroupColor2::getDescrForCustGroupColorCode("R,G");
 //
 // Each class keeps its records in its own class cache by code. Codes reach SQL as values. Threads: a record
-// belongs to one thread at a time; the class operations may be called from any thread.
+// belongs to one thread at a time; the class operations may be called from any thread. The skin colours are read
+// for the skin selected at the moment of the call (meant for the main thread, as the theming layer is).
 #pragma once
 
 #include <memory>
@@ -16,6 +17,10 @@
 #include "orm/NEBOrmModel.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+
+namespace ui {
+class Color;
+}
 
 #define CUST_GROUP_COLOR_COLUMNS(X) \
     X(code, setCode, NSString)      \
@@ -51,6 +56,12 @@ class CustGroupColor : public NEBOrmModel {
         return describeCodeOf(code, &getCachedCustGroupColorsWithCodes);
     }
     std::string getDescr() const { return getDescrForCustGroupColor(this); }
+    // The chip's background: the colour text of rgb ("r|g|b[|alpha%]"); without one, the skin's background colour
+    // "custGroupBackgroundColor". Null for a colour text that gives no colour.
+    std::shared_ptr<ui::Color> getBackgroundRGBColor() const;
+    // The chip's text colour: the colour text of rgb_label; without one, the skin's font colour
+    // "custGroupTextColor". Null for a colour text that gives no colour.
+    std::shared_ptr<ui::Color> getLabelRGBColor() const;
 
 protected:
     static Colors fetchForCodesOf(const NEBOrmClass& cls, const std::vector<std::string>& codes);

@@ -1,5 +1,6 @@
 #include "records/Customer.h"
 
+#include <atomic>
 #include <charconv>
 #include <cstdlib>
 #include <set>
@@ -8,19 +9,36 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ns/AttributedString.h"
 #include "ns/Clock.h"
+#include "ns/FileManager.h"
+#include "ns/NotificationCenter.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/AppImageGroups.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Club.h"
 #include "records/ClubCustomer.h"
+#include "records/CommunicationWay.h"
+#include "records/CustCategoryTran.h"
+#include "records/CustGroup.h"
 #include "records/CustGroupColorCustomer.h"
 #include "records/CustomerCard.h"
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
+#include "records/CustomerTerm.h"
+#include "records/Iuser.h"
+#include "records/Language.h"
+#include "records/Origin.h"
+#include "records/Store.h"
 #include "records/TableDefaultValuePerClub.h"
+#include "records/TableLabelCol.h"
+#include "records/Title.h"
+#include "ui/Image.h"
 
 namespace {
 
@@ -302,9 +320,12 @@ void Customer::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
 
 void Customer::clearCompanions() {
     for (const char* field : {"mainClub", "loyal", "mainCustgroupcolor", "customerCardsArray", "clubCustomerArray",
-                              "communication_ways", "customerPrCount"})
+                              "communication_ways", "customerPrCount", "customerCategoriesCount"})
         setValueForKey(ns::Value(), field);
     for (const char* field : kLastUpdateFields) setValueForKey(ns::Value(), field);
+    m_profileImage.reset();
+    m_customerTerm.reset();
+    m_termsAndSignature.reset();
 }
 
 // ---- Texts ---------------------------------------------------------------------------------------------------
@@ -538,4 +559,201 @@ std::vector<std::string> CustomerLog::notSynchronizedCustomerCodes() {
         if (!key.empty() && seen.insert(key).second) codes.push_back(key);
     }
     return codes;
+}
+
+// ---- Title and name ------------------------------------------------------------------------------------------
+
+std::string Customer::getFullCustomerTitleNameForTitle(const Title* title, const std::string& format) const {
+    std::string text;
+    std::size_t at = 0;
+    while (at < format.size()) {
+        std::size_t end = format.find(' ', at);
+        if (end == std::string::npos) end = format.size();
+        const std::string token = format.substr(at, end - at);
+        at = end + 1;
+        if (token.size() < 2 || token.front() != '<' || token.back() != '>') continue;
+        const std::string part = token.substr(1, token.size() - 2);
+        std::string value;
+        if (part == "descr" || part == "descr_community")
+            value = Title::getDescrForTitleAndKey(title, part);
+        else if (part == "fname" || part == "fname2" || part == "lname" || part == "lname2")
+            value = textOf(valueForKey(part));
+        if (!value.empty()) text += " " + value;
+    }
+    return text;
+}
+
+std::string Customer::getFullCustomerTitleName() const {
+    std::shared_ptr<Title> title = Title::getCachedTitleForStoreCode(textOf(this->title()), textOf(initialstore()));
+    return getFullCustomerTitleNameForTitle(title.get(), "<descr> <fname> <lname>");
+}
+
+std::string Customer::getFullCustomerTitleNameWithCommunityTitle() const {
+    const std::string code = textOf(this->title());
+    const std::string store = textOf(initialstore());
+    const std::string own = textOf(language());
+    std::shared_ptr<Title> title = own == textOf(SettingsBundle::languageSelection())
+                                       ? Title::getCachedTitleForStoreCode(code, store)
+                                       : Title::fetchTitleWithCode(code, store, own);
+    std::string format = title ? textOf(title->communication_format()) : std::string();
+    if (format.empty()) format = "<descr_community> <fname> <lname>";
+    return getFullCustomerTitleNameForTitle(title.get(), format);
+}
+
+std::string Customer::valueDescriptionForKey(const std::string& key) const {
+    if (!respondsToKey(key)) return {};
+    const ns::Value value = valueForKey(key);
+    if (value.isNull()) return {};
+    const std::string text = value.isString() ? value.string() : std::string();
+    if (key == "title") {
+        std::shared_ptr<Title> title = Title::getCachedTitleForStoreCode(text, textOf(initialstore()));
+        return Title::getDescrForTitleAndKey(title.get(), "descr");
+    }
+    if (key == "language") {
+        std::shared_ptr<Language> found = Language::getCachedLanguageForCode(text);
+        return found ? found->getDescription().value_or(std::string()) : std::string();
+    }
+    if (key == "servuser") return Iuser::getDescrForIuserCode(text);
+    if (key == "curstore") return Store::getDescrForCurstore(text);
+    if (key == "custgroup") return CustGroup::getDescrForCustGroupCode(text);
+    if (key == "custgroup2") return CustGroup2::getDescrForCustGroupCode(text);
+    if (key == "custgroup3") return CustGroup3::getDescrForCustGroupCode(text);
+    if (key == "origin")
+        return Origin::getDescrForOriginCode(value.isNumber() ? std::optional<std::int64_t>(value.integerValue())
+                                                              : std::nullopt);
+    if (value.isDate()) return GlobalFormatters::displayDateFormatter()->stringFromDate(value.dateValue());
+    if (value.isNumber()) return GlobalFormatters::numFormatter()->stringFromNumber(value).value_or(std::string());
+    if (key == "mobile") return getCustomerFullMobile();
+    if (key == "phone1") return getCustomerFullPhone();
+    return value.isString() ? text : value.stringValue();
+}
+
+// ---- Tests ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+std::shared_ptr<Title> titleOf(const Customer& customer) {
+    return Title::getCachedTitleForStoreCode(textOf(customer.title()), textOf(customer.initialstore()));
+}
+
+}  // namespace
+
+bool Customer::isMaleCustomer() const {
+    if (textOf(title()).empty()) return false;
+    std::shared_ptr<Title> found = titleOf(*this);
+    return found && found->isMale();
+}
+
+bool Customer::isFemaleCustomer() const {
+    if (textOf(title()).empty()) return false;
+    std::shared_ptr<Title> found = titleOf(*this);
+    return found && found->isFemale();
+}
+
+bool Customer::canSendEmail() {
+    std::shared_ptr<CustomerTerm> term = getCustomerTerm();
+    if (!term) return false;
+    const std::string preferred = textOf(term->communication_preferred());
+    if (preferred.empty() || preferred == "NOCHECK") return false;
+    return CommunicationWay::communicationWaysCodesContainsEmailComminucation(preferred);
+}
+
+// ---- Images --------------------------------------------------------------------------------------------------
+
+namespace {
+
+// A path relative to the library folder that stays inside it: not absolute, no "." or ".." part. Customer codes
+// come from the server and from typing, and name the photo file.
+bool staysInsideLibrary(const std::string& path) {
+    if (path.empty() || path.front() == '/') return false;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        if (part == "." || part == ".." || (part.empty() && end != path.size())) return false;
+        at = end + 1;
+    }
+    return path.back() != '/';
+}
+
+}  // namespace
+
+std::shared_ptr<ui::Image> Customer::getCustomerProfileImage() const {
+    const std::string key = textOf(code());
+    if (key.empty()) return nullptr;
+    const std::string relative = AppNeighbours::customerLogic()->localDirectoryPathForCustomerProfileImage(key);
+    if (!staysInsideLibrary(relative)) return nullptr;
+    std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
+    if (!library) return nullptr;
+    const std::string path = *library + "/" + relative;
+    if (!ns::FileManager::defaultManager().fileExists(path)) return nullptr;
+    return ui::Image::imageWithContentsOfFile(path);
+}
+
+std::shared_ptr<ui::Image> Customer::profileImage() {
+    if (!m_profileImage) m_profileImage = getCustomerProfileImage();
+    return m_profileImage;
+}
+
+std::shared_ptr<ui::Image> Customer::getCustomerImageForList(bool forList) {
+    if (std::shared_ptr<ui::Image> photo = profileImage()) return photo;
+    AppImageGroups::install();
+    const char* name = isMaleCustomer() ? (forList ? "maleListCustomerImage" : "maleDetailCustomerImage")
+                                        : (forList ? "femaleListCustomerImage" : "femaleDetailCustomerImage");
+    return UIImageSkin::imageNamed(name, AppImageGroups::kCustomer);
+}
+
+// ---- Consent -------------------------------------------------------------------------------------------------
+
+std::shared_ptr<CustomerTerm> Customer::getCustomerTerm() {
+    if (m_customerTerm || !last_customer_term_dbupddate().isNull()) return m_customerTerm;
+    m_customerTerm = CustomerTerm::initWithCustomer(textOf(code()));
+    if (m_customerTerm) {
+        setCommunication_ways(m_customerTerm->communication_param().isNull()
+                                  ? ns::Value("NOCHECK")
+                                  : ns::Value(textOf(m_customerTerm->communication_preferred())));
+        setLast_customer_term_dbupddate(ns::Value(NSDateAdditions::safeDateFromDate(m_customerTerm->dbupddate())));
+    }
+    return m_customerTerm;
+}
+
+std::string Customer::getCommunication_ways() {
+    if (communication_ways().isNull()) {
+        // Reading the consent fills the field when there is one.
+        if (!getCustomerTerm() || communication_ways().isNull()) setCommunication_ways(std::string());
+    }
+    return textOf(communication_ways());
+}
+
+namespace {
+
+// The number of times custom translations were added: a consent text composed before the latest addition is
+// stale. One observer for all customers, registered when the first text is kept.
+std::atomic<std::uint64_t> translationsGeneration{0};
+
+void observeTranslationsOnce() {
+    static const ns::ObserverToken token = ns::NotificationCenter::defaultCenter().addObserver(
+        CustomTranslationsAddedLanguageDictionaryNotif, ns::Value(),
+        [](const ns::Notification&) { translationsGeneration.fetch_add(1); });
+    (void)token;
+}
+
+}  // namespace
+
+std::shared_ptr<const ns::AttributedString> Customer::termsAndSignature() const {
+    if (m_termsAndSignature && m_termsGeneration != translationsGeneration.load()) return nullptr;
+    return m_termsAndSignature;
+}
+
+void Customer::setTermsAndSignature(std::shared_ptr<const ns::AttributedString> text) {
+    observeTranslationsOnce();
+    m_termsGeneration = translationsGeneration.load();
+    m_termsAndSignature = std::move(text);
+}
+
+std::int64_t Customer::getCustomerCategoriesCount() {
+    if (customerCategoriesCount().isNull())
+        setCustomerCategoriesCount(CustCategoryTran::getCustCategoryTranCountForCustomerCode(textOf(code())));
+    return customerCategoriesCount().integerValue();
 }

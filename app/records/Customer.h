@@ -19,6 +19,7 @@
 // Threads: a record belongs to one thread at a time; the class operations may be called from any thread.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -31,6 +32,14 @@ class CustomerCard;
 class ClubCustomer;
 class CustGroupColorCustomer;
 class CustomerSignature;
+class CustomerTerm;
+class Title;
+namespace ns {
+class AttributedString;
+}
+namespace ui {
+class Image;
+}
 
 #define CUSTOMER_COLUMNS(X)                                \
     X(code, setCode, NSString)                             \
@@ -113,7 +122,8 @@ class CustomerSignature;
     X(communication_ways, setCommunication_ways, NSString)                                         \
     X(customerPrCount, setCustomerPrCount, NSNumber)                                               \
     X(custGroupColorArray, setCustGroupColorArray, NSArray)                                        \
-    X(custGroupColor2Array, setCustGroupColor2Array, NSArray)
+    X(custGroupColor2Array, setCustGroupColor2Array, NSArray)                                      \
+    X(customerCategoriesCount, setCustomerCategoriesCount, NSNumber)
 
 class Customer : public NEBOrmModel {
     NEB_RECORD(Customer, NEBOrmModel, CUSTOMER_COLUMNS)
@@ -168,7 +178,56 @@ class Customer : public NEBOrmModel {
     // "MMM dd yyyy"), the parts that are missing or 0 left out.
     std::string birthdate() const;
 
+    // ---- Title and name ----
+    // The parts that the format names ("<descr> <fname> <lname>": tokens between "<" and ">", separated by blanks),
+    // each non-empty part appended after one blank, so a non-empty answer starts with a blank. descr and
+    // descr_community come from the title (none without one), fname, fname2, lname, lname2 from the customer; any
+    // other token is ignored.
+    std::string getFullCustomerTitleNameForTitle(const Title* title, const std::string& format) const;
+    // The customer's title of its initial store's country, as "<descr> <fname> <lname>".
+    std::string getFullCustomerTitleName() const;
+    // The title in the customer's language (the cached one when that is the selected language), in the title's
+    // communication format, else "<descr_community> <fname> <lname>".
+    std::string getFullCustomerTitleNameWithCommunityTitle() const;
+    // The value of a column for display: code columns by their descriptions (title, language, servuser, curstore,
+    // the groups, origin), other dates in the display date format, other numbers by the number formatter, mobile
+    // and phone1 with their dial codes, any other text unchanged; "" for a null value or an unknown key.
+    std::string valueDescriptionForKey(const std::string& key) const;
+
+    // ---- Tests ----
+    // The gender of the customer's title (of its initial store's country); false without a title or a known one.
+    bool isMaleCustomer() const;
+    bool isFemaleCustomer() const;
+    // Whether the customer's consent names preferred communication ways (not "NOCHECK") that include e-mail.
+    bool canSendEmail();
+
+    // ---- Images ----
+    // The customer's profile photo from the library folder (path from the customer logic); null without a file, for
+    // a record without a code, and for a path that would leave the library folder.
+    std::shared_ptr<ui::Image> getCustomerProfileImage() const;
+    // The profile photo, read on first use and kept; null when there is none.
+    std::shared_ptr<ui::Image> profileImage();
+    void setProfileImage(std::shared_ptr<ui::Image> image) { m_profileImage = std::move(image); }
+    // The profile photo, else the skin's male (male title) or female (all others) picture of the customer image
+    // group, for a list (true) or for the detail screen (false).
+    std::shared_ptr<ui::Image> getCustomerImageForList(bool forList);
+
+    // ---- Consent ----
+    // The customer's consent record, read once (when neither it nor last_customer_term_dbupddate is known), which
+    // also sets communication_ways ("NOCHECK" when the consent has no communication parameter) and
+    // last_customer_term_dbupddate. Null without a consent.
+    std::shared_ptr<CustomerTerm> getCustomerTerm();
+    void setCustomerTerm(std::shared_ptr<CustomerTerm> term) { m_customerTerm = std::move(term); }
+    // The preferred communication ways of the consent, "NOCHECK" or "" without a consent; kept once known.
+    std::string getCommunication_ways();
+    // The consent summary text that the customer screens compose and keep here. It reads as null again once
+    // custom translations have been added (CustomTranslationsAddedLanguageDictionaryNotif), so that the screens
+    // compose it with the new texts.
+    std::shared_ptr<const ns::AttributedString> termsAndSignature() const;
+    void setTermsAndSignature(std::shared_ptr<const ns::AttributedString> text);
+
     // Companions read on first use and kept on the record.
+    std::int64_t getCustomerCategoriesCount();
     std::string getMainClub();
     double getLoyal();
     std::vector<std::shared_ptr<CustomerCard>> getCustomerCardsArray();
@@ -185,6 +244,12 @@ class Customer : public NEBOrmModel {
 
     // Clears the companions before a record enters the cache.
     void clearCompanions();
+
+private:
+    std::shared_ptr<ui::Image> m_profileImage;
+    std::shared_ptr<CustomerTerm> m_customerTerm;
+    std::shared_ptr<const ns::AttributedString> m_termsAndSignature;
+    std::uint64_t m_termsGeneration{0};  // the translations generation the consent text was composed in
 };
 
 class CustomerLog : public Customer {

@@ -11,6 +11,7 @@
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "Synchro/SynchroDB.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ns/FileManager.h"
 #include "ns/Format.h"
 #include "ns/Keychain.h"
@@ -20,6 +21,7 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/AppImageGroups.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
@@ -481,6 +483,22 @@ std::shared_ptr<ui::Image> Iuser::profilePhotoImage() {
     if (ns::FileManager::defaultManager().fileExists(path))
         m_profilePhotoImage = ui::Image::imageWithContentsOfFile(path);
     return m_profilePhotoImage;
+}
+
+std::shared_ptr<ui::Image> Iuser::getProfilePhotoImageForIuser(Iuser* user, int defaultStyle) {
+    if (user)
+        if (std::shared_ptr<ui::Image> photo = user->profilePhotoImage()) return photo;
+    AppImageGroups::install();
+    switch (defaultStyle) {
+        case kDefaultProfileImagePicture:
+            return UIImageSkin::imageNamed("iuserImage", AppImageGroups::kUser);
+        case kDefaultProfileImageButton:
+            if (ui::ImagePtr image = UIImageSkin::imageNamed("userButton", AppImageGroups::kUser))
+                return image->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysTemplate);
+            return nullptr;
+        default:
+            return nullptr;
+    }
 }
 
 void Iuser::saveProfilePhoto() {

@@ -144,6 +144,12 @@ class Iuser : public NEBOrmModel {
     // The photo, read from the photo file on first access; null without one. Not carried by copies.
     std::shared_ptr<ui::Image> profilePhotoImage();
     void setProfilePhotoImage(std::shared_ptr<ui::Image> image) { m_profilePhotoImage = std::move(image); }
+    // Default pictures of a user without a photo.
+    static constexpr int kDefaultProfileImagePicture = 1;  // the skin image "iuserImage"
+    static constexpr int kDefaultProfileImageButton = 2;   // the skin image "userButton", drawn as a template (tinted)
+    // The user's photo; without one (or without a user) the skin's default picture of the style, from the user
+    // image group; null for any other style. Reads the skin selected now (main thread, as the theming layer).
+    static std::shared_ptr<ui::Image> getProfilePhotoImageForIuser(Iuser* user, int defaultStyle);
     // Writes the photo as JPEG into the user's photo folder; on failure shows an error alert whose message is the
     // error's domain. Nothing without a photo.
     void saveProfilePhoto();

@@ -1,5 +1,8 @@
 #include "ThemeCategories/UIImageSkin.h"
 
+#include <map>
+#include <mutex>
+
 #include "SetupClasses/SettingsBundle.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ns/Bundle.h"
@@ -38,7 +41,9 @@ std::optional<std::string> UIImageSkin::getImagePathFor(const std::string& name,
     return skin + "-" + ImageBundleNamePostFix + ".bundle/" + *folder + name;
 }
 
-const ns::Value& UIImageSkin::getImagePathDictionary() {
+namespace {
+
+const ns::Value& coreImagePathDictionary() {
     static const ns::Value table = [] {
         ns::Value t{ns::Dictionary()};
         const char* const folders[] = {"", "Global", "Settings", "Menu", "Login", "Splash"};
@@ -48,9 +53,37 @@ const ns::Value& UIImageSkin::getImagePathDictionary() {
     return table;
 }
 
+// The application's groups: added at start-up (or on first use by the module that needs them), read by any thread.
+std::mutex& applicationGroupsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::map<std::int64_t, std::string>& applicationGroups() {
+    static std::map<std::int64_t, std::string> groups;
+    return groups;
+}
+
+}  // namespace
+
+ns::Value UIImageSkin::getImagePathDictionary() {
+    ns::Value table = coreImagePathDictionary();
+    std::lock_guard lock(applicationGroupsMutex());
+    for (const auto& [group, folder] : applicationGroups())
+        if (table.objectForKey(ns::Value(group)).isNil()) table.set(ns::Value(group), folder);
+    return table;
+}
+
+void UIImageSkin::addApplicationImageGroups(const std::vector<std::pair<std::int64_t, std::string>>& groups) {
+    std::lock_guard lock(applicationGroupsMutex());
+    for (const auto& [group, folder] : groups) applicationGroups()[group] = folder;
+}
+
 std::optional<std::string> UIImageSkin::getImagePathNameForIndex(std::int64_t group) {
     if (group == 0 || group == kThemeNotFound) return std::string();
-    const ns::Value& folder = getImagePathDictionary().objectForKey(ns::Value(group));
-    if (!folder.isString()) return std::nullopt;
-    return folder.string() + "/";
+    const ns::Value& folder = coreImagePathDictionary().objectForKey(ns::Value(group));
+    if (folder.isString()) return folder.string() + "/";
+    std::lock_guard lock(applicationGroupsMutex());
+    auto found = applicationGroups().find(group);
+    if (found == applicationGroups().end()) return std::nullopt;
+    return found->second + "/";
 }

@@ -1,6 +1,6 @@
 // Skin images: a named image in the image bundle of the selected skin ("<skin>-Images.bundle"), under one of the
-// image groups (1 "Global", 2 "Settings", 3 "Menu", 4 "Login", 5 "Splash"), falling back to the default skin's
-// image bundle.
+// image groups (1 "Global", 2 "Settings", 3 "Menu", 4 "Login", 5 "Splash", and the groups the application adds with
+// addApplicationImageGroups), falling back to the default skin's image bundle.
 //
 //     ui::ImagePtr shadow = UIImageSkin::imageNamed("bottomShadow", kImageGroupGlobal);
 //
@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ns/Value.h"
 #include "ui/Image.h"
@@ -45,8 +47,11 @@ public:
     static std::optional<std::string> getImagePathFor(const std::string& name, std::int64_t group,
                                                       bool usingDefaultSkin);
 
-    // Group index -> folder name table.
-    static const ns::Value& getImagePathDictionary();
+    // Group index -> folder name table: the core's groups above and the groups the application added.
+    static ns::Value getImagePathDictionary();
+    // Adds image groups (index -> folder name) of the application's modules to the table. A group the core already
+    // has keeps its folder; adding the same group again replaces the application's folder. Thread-safe.
+    static void addApplicationImageGroups(const std::vector<std::pair<std::int64_t, std::string>>& groups);
     // The folder followed by "/"; "" for group 0 and kThemeNotFound; nullopt for any other index.
     static std::optional<std::string> getImagePathNameForIndex(std::int64_t group);
 };

@@ -159,6 +159,17 @@ def touch_mark(fg, side=44):
     return img
 
 
+def portrait(bg, fg, side):
+    """A person's head and shoulders on a round chip: the picture of a customer or a user without a photo."""
+    img = canvas(side, side)
+    c = side / 2
+    circle(img, c, c, side / 2 - 1, bg)
+    circle(img, c, side * 0.38, side * 0.17, fg)
+    paint(img, lambda x, y: y >= side * 0.6 and math.hypot(x - c, y - side * 0.95) <= side * 0.34
+          and math.hypot(x - c, y - c) <= side / 2 - 1, fg)
+    return img
+
+
 def logo(bg, fg, w=120, h=60):
     img = canvas(w, h)
     paint(img, lambda x, y: (min(x, w - x) >= 8 or math.hypot(min(x, w - x) - 8, min(y, h - y) - 8) <= 8
@@ -209,6 +220,12 @@ def main(root):
         out("Menu", "menuShadow", shadow("right", 16, shade))
         out("Login", "ImageLoginUsername", icon("user", fg))
         out("Login", "ImageLoginPassword", icon("lock", fg))
+        white = (255, 255, 255, 255)
+        for gender, chip in (("male", (66, 120, 190, 255)), ("female", (200, 90, 130, 255))):
+            out("Customer", gender + "ListCustomerImage", portrait(chip, white, 40))
+            out("Customer", gender + "DetailCustomerImage", portrait(chip, white, 96))
+        out("User", "iuserImage", portrait((120, 130, 145, 255), white, 64))
+        out("User", "userButton", icon("user", fg))
 
 
 if __name__ == "__main__":
