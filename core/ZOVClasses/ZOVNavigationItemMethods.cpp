@@ -67,6 +67,8 @@ constexpr const char* kCustomButtonTextColor = "navigationBarCustomButtonTextCol
 constexpr const char* kCustomButtonFont = "navigationBarCustomButton";
 constexpr const char* kBarButtonFont = "navigationBarButton";
 constexpr const char* kTitleFont = "navigationBarTitle";
+// The inset of image and title of a titled image button of the custom bar from its side's edge.
+constexpr double kTitledImageInset = 12;
 // The size of the label of a disabled title.
 constexpr double kDisabledTitleWidth = 244;
 constexpr double kDisabledTitleHeight = 44;
@@ -301,7 +303,16 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
                 // Drawn in the image's own colours; a title takes the buttons' colour.
                 UIButtonTheme::applyThemeTintColorName(button, tintColorThemeName(), tintColorCategory());
                 button->setImage(UIImageSkin::imageNamed(*imageName, imageGroup), ui::ControlStateNormal);
-                if (key) UIButtonTheme::applyThemeTextColorName(button, tintColorThemeName());
+                if (key) {
+                    // An image with a title sits against its side's edge, image and title 12 points from it.
+                    UIButtonTheme::applyThemeTextColorName(button, tintColorThemeName());
+                    const ui::EdgeInsets insets =
+                        left ? ui::EdgeInsets{0, kTitledImageInset, 0, 0} : ui::EdgeInsets{0, 0, 0, kTitledImageInset};
+                    button->setContentHorizontalAlignment(left ? ui::ControlContentHorizontalAlignment::Left
+                                                               : ui::ControlContentHorizontalAlignment::Right);
+                    button->setImageEdgeInsets(insets);
+                    button->setTitleEdgeInsets(insets);
+                }
             } else {
                 UIButtonTheme::applyThemeBackgroundColorName(button, kCustomButtonBackgroundColor,
                                                              ui::ControlStateNormal);

@@ -335,6 +335,42 @@ TEST_F(ZOVNavigationTest, RethemingReachesEveryControlAndTheTitle) {
     }
 }
 
+TEST_F(ZOVNavigationTest, ItemsOfAPushedScreenTakeTheNavigationControllersTint) {
+    auto nav = ZOVNavigationController::createWithRoot(ZOVViewController::create<ButtonScreen>());
+    nav->applyThemeTintColorName("tintDefaultColor", kColorCategoryFont);
+    auto pushed = ZOVViewController::create<ButtonScreen>();
+    nav->pushViewController(pushed, false);
+    auto items = pushed->zovNavigationItem();
+    EXPECT_EQ(items->tintColorThemeName(), "tintDefaultColor");
+    EXPECT_EQ(items->textColorThemeName(), "tintDefaultColor");
+}
+
+TEST_F(ZOVNavigationTest, CustomBarTitledImageButtonsHugTheirSidesEdge) {
+    auto items = Items::initWithViewController(screen, true);
+    items->addNavigationItemType(Items::kBack, "labelVersion");
+    items->addNavigationItemType(Items::kDone, std::string("labelVersion"), std::string("doneButton"), 1, true, nullptr,
+                                 ns::Value(), BarButtonItemsSpace, 0);
+    struct Case {
+        const char* name;
+        std::shared_ptr<BarButtonItem> item;
+        ControlContentHorizontalAlignment alignment;
+        EdgeInsets insets;
+    };
+    const Case cases[] = {
+        {"left", items->leftBarButtonAtIndex(0), ControlContentHorizontalAlignment::Left, {0, 12, 0, 0}},
+        {"right", items->rightBarButtonAtIndex(0), ControlContentHorizontalAlignment::Right, {0, 0, 0, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.item, nullptr);
+        auto button = std::dynamic_pointer_cast<Button>(c.item->customView());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->contentHorizontalAlignment(), c.alignment);
+        EXPECT_EQ(button->imageEdgeInsets(), c.insets);
+        EXPECT_EQ(button->titleEdgeInsets(), c.insets);
+    }
+}
+
 TEST_F(ZOVNavigationTest, CustomBarTextButtonsTakeTheSkinsCustomButtonLook) {
     auto items = Items::initWithViewController(screen, true);
     items->addNavigationItemType(Items::kDone, std::string("labelVersion"), 0);
