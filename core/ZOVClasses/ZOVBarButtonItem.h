@@ -8,8 +8,8 @@
 //     navigationItem->setRightBarButtonItem(add);
 //
 // With a custom button, the theme and translation operations go to the button (which is then sized to its
-// content); a tap on the button sends the item's action. Disable the item through this class (setEnabled is not
-// virtual on the platform item), so that the button follows.
+// content); a tap on the button sends the item's action. Enabling or disabling the item (also through a platform
+// item pointer) enables or disables the button with it.
 // Ownership: the item owns its button, engine and translation object; the engine and translation object hold the
 // item weakly; the target is held weakly, as on the platform. Main thread only.
 #pragma once
@@ -48,7 +48,7 @@ public:
     std::shared_ptr<ZOVTranslationViewMethods> translation();
 
     // The platform's, then the custom button's.
-    void setEnabled(bool enabled);
+    void setEnabled(bool enabled) override;
 
     // ---- Theme ----
     // The skin image: the button's template foreground image (the button then sizes to fit), else the item's

@@ -3,11 +3,30 @@
 #include <algorithm>
 
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVImageView.h"
 #include "ZOVNavigationItemMethods.h"
 #include "ZOVViewController.h"
+#include "ui/Animation.h"
 #include "ui/Image.h"
+#include "ui/Layer.h"
 #include "ui/NavigationBar.h"
 #include "ui/View.h"
+
+namespace {
+
+// Colour indexes of the skin's navigation colours.
+constexpr std::int64_t kItemDefaultColorIndex = 1;    // "navigationItemDefaultColor"
+constexpr std::int64_t kBarBackgroundColorIndex = 2;  // "navigationBarBackgroundColor"
+constexpr std::int64_t kBackgroundColorIndex = 3;     // "navigationBackgroundColor"
+// The theme identifier of the bar colour.
+constexpr const char* kBarBackgroundColorIdentifier = "BarBackgroundColor";
+
+ThemeName colorName(std::int64_t index) { return UIColorSkin::getColorThemeNameForIndex(index); }
+
+}  // namespace
 
 std::shared_ptr<ZOVNavigationController> ZOVNavigationController::createWithRoot(const ui::ViewControllerPtr& root) {
     auto nav = ui::NavigationController::createWithRootViewController<ZOVNavigationController>(root);
@@ -17,6 +36,8 @@ std::shared_ptr<ZOVNavigationController> ZOVNavigationController::createWithRoot
 
 void ZOVNavigationController::postInit() {
     refreshSafeAreaInsets();
+    m_shouldAddNavigatioBarBottomShadow =
+        shouldUseCustomNavigationBar() && GeneralAppSettingsPlist::NavigationBarBottomShadow();
     // The root screen shows its bar as a pushed one would, without a back item.
     if (auto root = topViewController()) {
         didShowViewController(root);
@@ -44,6 +65,7 @@ void ZOVNavigationController::setNavigationBarHidden(bool hidden, bool animated)
     const bool hide = hidden || m_navigationBarAlwaysHidden;
     ui::NavigationController::setNavigationBarHidden(hide, animated);
     if (auto custom = customNavigationBarView()) custom->setHidden(hide);
+    if (auto shadow = navBarBottomShadowImageView()) shadow->setHidden(hide);
     if (!hide && shouldUseCustomNavigationBar()) hideNavBar();
     refreshSafeAreaInsets();
 }
@@ -64,6 +86,7 @@ void ZOVNavigationController::applyCustomNavigationBarView(const std::shared_ptr
     m_customNavigationBarView = view;
     view->setHidden(isNavigationBarHidden());
     layoutCustomBar();
+    if (!isNavigationBarHidden() && m_shouldAddNavigatioBarBottomShadow) addTopShadowImageViewBelowNavigationBar();
     hideNavBar();
 }
 
@@ -80,6 +103,23 @@ void ZOVNavigationController::layoutCustomBar() {
 void ZOVNavigationController::viewWillLayoutSubviews() {
     ui::NavigationController::viewWillLayoutSubviews();
     layoutCustomBar();
+    layoutShadowLine();
+}
+
+// The bar may have moved while the content was laid out (safe area, hidden state): the line follows it.
+void ZOVNavigationController::viewDidLayoutSubviews() {
+    ui::NavigationController::viewDidLayoutSubviews();
+    layoutShadowLine();
+}
+
+void ZOVNavigationController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    applySkin();
+}
+
+void ZOVNavigationController::viewWillAppear(bool animated) {
+    ui::NavigationController::viewWillAppear(animated);
+    if (m_shouldAddNavigatioBarBottomShadow) addTopShadowImageViewBelowNavigationBar();
 }
 
 void ZOVNavigationController::checkAndApplyCustomNavigationBarForViewController(const ui::ViewControllerPtr& controller,
@@ -102,7 +142,13 @@ void ZOVNavigationController::setNavigationBarClear(bool clear) {
     m_navigationBarClear = clear;
     if (!clear) return;
     navigationBar()->setBarTintColor(ui::Color::clearColor());
+    // Forgotten, so that a skin change does not colour a clear bar again.
+    themeView()->applyColorIdentifier(kBarBackgroundColorIdentifier, std::nullopt, kThemeNotFound,
+                                      THEME_DEFAULT_STATUS);
+    themeView()->applyColorIdentifier(THEME_MODULE_BACKGROUND_COLOR, std::nullopt, kThemeNotFound,
+                                      THEME_DEFAULT_STATUS);
     if (isViewLoaded()) viewIfLoaded()->setBackgroundColor(ui::Color::clearColor());
+    if (auto custom = customNavigationBarView()) custom->setBackgroundColor(ui::Color::clearColor());
 }
 
 void ZOVNavigationController::applyBarBackgroundColor(const ui::ColorPtr& color) {
@@ -153,6 +199,132 @@ void ZOVNavigationController::didShowViewController(const ui::ViewControllerPtr&
     auto screen = std::dynamic_pointer_cast<ZOVViewController>(controller);
     if (!screen || m_navigationBarAlwaysHidden) return;
     setNavigationBarHidden(screen->zovNavigationItem()->shouldHideNavigationBar(), false);
+}
+
+// ---- Theme ----
+
+std::shared_ptr<ZOVThemeViewMethods> ZOVNavigationController::themeView() const {
+    if (!m_themeView) {
+        auto self = std::const_pointer_cast<ns::Object>(shared_from_this());
+        m_themeView = ZOVThemeViewMethods::create(self);
+        m_themeView->setThemeParentObject(self);
+    }
+    return m_themeView;
+}
+
+void ZOVNavigationController::applySkin() {
+    applyThemeTintColor(kItemDefaultColorIndex, kColorCategoryFont);
+    applyThemeBarBackgroundColor(kBarBackgroundColorIndex);
+    applyThemeBackgroundColor(kBackgroundColorIndex);
+    // A transparent bar stays transparent.
+    setNavigationBarClear(m_navigationBarClear);
+}
+
+void ZOVNavigationController::applyThemeTintColor(std::int64_t colorIndex, std::int64_t category) {
+    applyThemeTintColorName(colorName(colorIndex), category);
+}
+
+void ZOVNavigationController::applyThemeTintColorName(const ThemeName& name, std::int64_t category) {
+    auto engine = themeView();
+    engine->applyTintColorThemeName(name, category);
+    if (ui::ColorPtr color = engine->tintColor()) navigationBar()->setTintColor(color);
+}
+
+void ZOVNavigationController::applyThemeBackgroundColor(std::int64_t colorIndex) {
+    applyThemeBackgroundColorName(colorName(colorIndex));
+}
+
+void ZOVNavigationController::applyThemeBackgroundColorName(const ThemeName& name) {
+    auto engine = themeView();
+    engine->applyBackgroundColorThemeName(name);
+    ui::ColorPtr color = engine->backgroundColor();
+    if (!color && name && name == colorName(kBackgroundColorIndex)) {
+        engine->applyBackgroundColorThemeName(colorName(kBarBackgroundColorIndex));
+        color = engine->backgroundColor();
+    }
+    if (color) view()->setBackgroundColor(color);
+}
+
+void ZOVNavigationController::applyThemeBarBackgroundColor(std::int64_t colorIndex) {
+    applyThemeBarBackgroundColorName(colorName(colorIndex));
+}
+
+void ZOVNavigationController::applyThemeBarBackgroundColorName(const ThemeName& name) {
+    auto engine = themeView();
+    engine->applyColorIdentifier(kBarBackgroundColorIdentifier, name, kColorCategoryBack, THEME_DEFAULT_STATUS);
+    ui::ColorPtr color = engine->getColorWithIdentifier(kBarBackgroundColorIdentifier, THEME_DEFAULT_STATUS);
+    if (!color && name && name == colorName(kBarBackgroundColorIndex)) {
+        engine->applyColorIdentifier(kBarBackgroundColorIdentifier, colorName(kBackgroundColorIndex),
+                                     kColorCategoryBack, THEME_DEFAULT_STATUS);
+        color = engine->getColorWithIdentifier(kBarBackgroundColorIdentifier, THEME_DEFAULT_STATUS);
+    }
+    if (color) applyBarBackgroundColor(color);
+}
+
+void ZOVNavigationController::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) {
+    if (engine.shouldApplyBackgroundColor() && isViewLoaded())
+        viewIfLoaded()->setBackgroundColor(engine.backgroundColor());
+    if (engine.shouldApplyTintColor()) navigationBar()->setTintColor(engine.tintColor());
+    if (engine.shouldApplyColorWithIdentifier(kBarBackgroundColorIdentifier, THEME_DEFAULT_STATUS)) {
+        applyBarBackgroundColor(engine.getColorWithIdentifier(kBarBackgroundColorIdentifier, THEME_DEFAULT_STATUS));
+    }
+}
+
+// ---- Shadow line ----
+
+void ZOVNavigationController::addTopShadowImageViewBelowNavigationBar() {
+    if (navBarBottomShadowImageView()) return;
+    std::shared_ptr<ui::View> anchor = customNavigationBarView();
+    if (!anchor || !anchor->superview()) anchor = navigationBar();
+    auto holder = anchor->superview();
+    if (!holder) {
+        // Not in a view hierarchy yet: the next will-appear tries again.
+        m_shouldAddNavigatioBarBottomShadow = true;
+        return;
+    }
+    auto shadow = ui::View::create<ZOVImageView>(
+        ui::Rect(anchor->frame().minX(), getCurrentNavigationBarHeight(), anchor->frame().width(), kShadowLineHeight));
+    shadow->myThemeView()->setThemeParentObject(shared_from_this());
+    UIViewTheme::applyTheme(shadow, 0, shared_from_this());
+    UIViewTheme::applyThemeBackgroundImageName(shadow, "topShadow", kImageGroupGlobal);
+    holder->addSubview(shadow);
+    m_navBarBottomShadowImageView = shadow;
+    shadow->setHidden(isNavigationBarHidden());
+    m_shouldAddNavigatioBarBottomShadow = false;
+    layoutShadowLine();
+}
+
+void ZOVNavigationController::removeTopShadowImageViewBelowNavigationBar() {
+    if (auto shadow = navBarBottomShadowImageView()) shadow->removeFromSuperview();
+    m_navBarBottomShadowImageView.reset();
+    m_shouldAddNavigatioBarBottomShadow = false;
+}
+
+void ZOVNavigationController::layoutShadowLine() {
+    auto shadow = navBarBottomShadowImageView();
+    if (!shadow) return;
+    std::shared_ptr<ui::View> anchor = customNavigationBarView();
+    if (!anchor || !anchor->superview()) anchor = navigationBar();
+    // Directly below the bar, along its width (the holder is the bar's superview in both cases).
+    const ui::Rect bar = anchor->frame();
+    shadow->setFrame(ui::Rect(bar.minX(), bar.maxY(), bar.width(), kShadowLineHeight));
+    if (auto holder = shadow->superview()) holder->bringSubviewToFront(shadow.get());
+}
+
+// ---- One-off transitions ----
+
+void ZOVNavigationController::addAnimationLayerToPopViewController() {
+    auto transition = ui::Transition::create(ui::kTransitionReveal, ui::kTransitionFromLeft);
+    transition->setDuration(0.45);
+    transition->setTimingFunction("easeInEaseOut");
+    view()->layer()->addAnimation(transition, ui::kTransitionKey);
+}
+
+void ZOVNavigationController::addAnimationLayerToPushViewController() {
+    auto transition = ui::Transition::create(ui::kTransitionMoveIn, ui::kTransitionFromRight);
+    transition->setDuration(0.4);
+    transition->setTimingFunction("easeIn");
+    view()->layer()->addAnimation(transition, ui::kTransitionKey);
 }
 
 const ns::Class& ZOVNavigationController::staticClass() {

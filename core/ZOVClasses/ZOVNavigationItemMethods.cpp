@@ -4,8 +4,12 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVBarButtonItem.h"
 #include "ZOVButton.h"
 #include "ZOVLabel.h"
 #include "ZOVNavigationController.h"
@@ -53,6 +57,21 @@ bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui:
 
 // The colour of the custom bar (colour index 2).
 constexpr const char* kBarBackgroundColorName = "navigationBarBackgroundColor";
+// The buttons' colour by default (colour index 1).
+constexpr std::int64_t kItemDefaultColorIndex = 1;
+// The skin's look of the text buttons of the custom bar.
+constexpr const char* kCustomButtonBackgroundColor = "navigationBarCustomButtonBackgroundColor";
+constexpr const char* kCustomButtonDisabledBackgroundColor = "navigationBarCustomButtonDisabledBackgroundColor";
+constexpr const char* kCustomButtonHighlightedBackgroundColor = "navigationBarCustomButtonHighlightedBackgroundColor";
+constexpr const char* kCustomButtonTextColor = "navigationBarCustomButtonTextColor";
+constexpr const char* kCustomButtonFont = "navigationBarCustomButton";
+constexpr const char* kBarButtonFont = "navigationBarButton";
+constexpr const char* kTitleFont = "navigationBarTitle";
+// The inset of image and title of a titled image button of the custom bar from its side's edge.
+constexpr double kTitledImageInset = 12;
+// The size of the label of a disabled title.
+constexpr double kDisabledTitleWidth = 244;
+constexpr double kDisabledTitleHeight = 44;
 
 // The custom bar: the left container holds the left controls from the left edge, the right container the right
 // ones from the right edge (each at least as wide as the bar is high), and the title container the space between,
@@ -120,6 +139,13 @@ std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithView
     methods->m_screen = screen;
     methods->m_delegate = std::dynamic_pointer_cast<ZOVNavigationItemDelegate>(screen);
     methods->m_useCustomButtons = useCustomBar;
+    // The buttons and the title take the tint of the navigation controller the screen is already in.
+    if (auto nav = screen ? screen->zovNavigationController() : nullptr) {
+        if (ThemeName tint = nav->themeView()->tintColorThemeName()) {
+            methods->m_tintColorThemeName = tint;
+            methods->m_textColorThemeName = tint;
+        }
+    }
     if (methods->m_useCustomButtons) methods->loadNavigationBarView();
     return methods;
 }
@@ -273,7 +299,34 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
             if (image && isPhone()) key.reset();
             if (!image && (!key || ns::isBlank(*key) || asImage)) return;
             auto button = ui::View::create<ZOVButton>(ui::Rect(0, 0, 44, 44));
-            if (image) button->setImage(UIImageSkin::imageNamed(*imageName, imageGroup), ui::ControlStateNormal);
+            if (image) {
+                // Drawn in the image's own colours; a title takes the buttons' colour.
+                UIButtonTheme::applyThemeTintColorName(button, tintColorThemeName(), tintColorCategory());
+                button->setImage(UIImageSkin::imageNamed(*imageName, imageGroup), ui::ControlStateNormal);
+                if (key) {
+                    // An image with a title sits against its side's edge, image and title 12 points from it.
+                    UIButtonTheme::applyThemeTextColorName(button, tintColorThemeName());
+                    const ui::EdgeInsets insets =
+                        left ? ui::EdgeInsets{0, kTitledImageInset, 0, 0} : ui::EdgeInsets{0, 0, 0, kTitledImageInset};
+                    button->setContentHorizontalAlignment(left ? ui::ControlContentHorizontalAlignment::Left
+                                                               : ui::ControlContentHorizontalAlignment::Right);
+                    button->setImageEdgeInsets(insets);
+                    button->setTitleEdgeInsets(insets);
+                }
+            } else {
+                UIButtonTheme::applyThemeBackgroundColorName(button, kCustomButtonBackgroundColor,
+                                                             ui::ControlStateNormal);
+                UIButtonTheme::applyThemeBackgroundColorName(button, kCustomButtonDisabledBackgroundColor,
+                                                             ui::ControlStateDisabled);
+                UIButtonTheme::applyThemeBackgroundColorName(button, kCustomButtonHighlightedBackgroundColor,
+                                                             ui::ControlStateHighlighted);
+                UIButtonTheme::applyThemeTextColorName(button, kCustomButtonTextColor);
+                if (m_buttonFontStyle && m_buttonFontSize) {
+                    UIButtonTheme::applyThemeFontStyle(button, *m_buttonFontStyle, *m_buttonFontSize);
+                } else {
+                    UIButtonTheme::applyThemeFontName(button, kCustomButtonFont);
+                }
+            }
             if (key) {
                 button->setTitle(translate(*key), ui::ControlStateNormal);
                 button->sizeToFit();
@@ -292,13 +345,26 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
             // Phone bars show images only.
             if (isPhone()) key.reset();
 
-            item = ui::BarButtonItem::createWithImage(UIImageSkin::imageNamed(*imageName, imageGroup),
-                                                      ui::BarButtonItemStyle::Plain, nullptr, action);
+            auto themed = ZOVBarButtonItem::create();
+            themed->setImage(UIImageSkin::imageNamed(*imageName, imageGroup));
+            themed->setStyle(ui::BarButtonItemStyle::Plain);
+            themed->setAction(action);
+            themed->applyThemeTintColorName(tintColorThemeName(), tintColorCategory());
+            item = themed;
             if (key) item->setTitle(translate(*key));
             if (item->widthInBar() < kImageButtonMinWidth) item->setWidth(kImageButtonMinWidth);
         } else {
             if (!key || ns::isBlank(*key) || asImage) return;
-            item = ui::BarButtonItem::createWithTitle(translate(*key), ui::BarButtonItemStyle::Plain, nullptr, action);
+            auto themed = ZOVBarButtonItem::create();
+            themed->setStyle(ui::BarButtonItemStyle::Plain);
+            themed->setAction(action);
+            themed->setTitle(translate(*key));
+            if (m_buttonFontStyle && m_buttonFontSize) {
+                themed->applyThemeFontStyle(*m_buttonFontStyle, *m_buttonFontSize);
+            } else {
+                themed->applyThemeFontName(kBarButtonFont);
+            }
+            item = themed;
         }
     }
     Side& side = left ? m_left : m_right;
@@ -391,6 +457,18 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> ZOVNavigationItemMethods::leftBa
 std::vector<std::shared_ptr<ui::BarButtonItem>> ZOVNavigationItemMethods::rightBarButtonsArray() const {
     std::vector<std::shared_ptr<ui::BarButtonItem>> out;
     for (const auto& [i, e] : m_right) out.push_back(e.barButton);
+    return out;
+}
+
+std::vector<ZOVNavigationItemMethods::Entry> ZOVNavigationItemMethods::leftBarButtonsArrayWithInfo() const {
+    std::vector<Entry> out;
+    for (const auto& [i, e] : m_left) out.push_back(e);
+    return out;
+}
+
+std::vector<ZOVNavigationItemMethods::Entry> ZOVNavigationItemMethods::rightBarButtonsArrayWithInfo() const {
+    std::vector<Entry> out;
+    for (const auto& [i, e] : m_right) out.push_back(e);
     return out;
 }
 
@@ -515,11 +593,144 @@ std::shared_ptr<ZOVLabel> ZOVNavigationItemMethods::titleLabel() {
         m_titleLabel = ui::View::create<ZOVLabel>(ui::Rect(0, 0, 44, 44));
         m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
         m_titleLabel->setFont(ui::Font::boldSystemFontOfSize(17));
+        applyTitleTheme(m_titleLabel);
     }
     return m_titleLabel;
 }
 
+void ZOVNavigationItemMethods::applyTitleTheme(const std::shared_ptr<ui::View>& view) {
+    if (!view) return;
+    UIViewTheme::applyThemeTextColorName(view, textColorThemeName());
+    if (m_titleFontStyle && m_titleFontSize) {
+        UIViewTheme::applyThemeFontStyle(view, *m_titleFontStyle, *m_titleFontSize);
+    } else if (view == m_titleLabel) {
+        UIViewTheme::applyThemeFontName(view, kTitleFont);
+    }
+}
+
+void ZOVNavigationItemMethods::showTitleView(const std::shared_ptr<ui::View>& view) {
+    auto screen = zovViewController();
+    if (!screen) return;
+    screen->navigationItem()->setTitle("");
+    screen->navigationItem()->setTitleView(view);
+}
+
+void ZOVNavigationItemMethods::navigationTitleEnable(bool enabled, const std::optional<std::string>& key) {
+    std::shared_ptr<ui::View> view;
+    if (!enabled) {
+        auto label = ui::View::create<ZOVLabel>(ui::Rect(0, 0, kDisabledTitleWidth, kDisabledTitleHeight));
+        UIViewTheme::applyThemeTextColorName(label, textColorThemeName());
+        if (key) label->setText(translate(*key));
+        view = label;
+    } else if (auto custom = titleCustomView()) {
+        view = custom;
+    } else {
+        auto label = titleLabel();
+        if (!key) {
+            label->setText("");
+            m_titleKey.clear();
+        }
+        view = label;
+    }
+    showTitleView(view);
+}
+
+void ZOVNavigationItemMethods::navigationTitleDefault() {
+    auto custom = titleCustomView();
+    showTitleView(custom ? custom : std::static_pointer_cast<ui::View>(titleLabel()));
+}
+
+void ZOVNavigationItemMethods::applyLeftButtonTitle(const std::string& key) {
+    auto item = leftBarButtonAtIndex(0);
+    if (!item) return;
+    const std::string text = translate(key);
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(item->customView())) {
+        button->setTitle(text, ui::ControlStateNormal);
+    } else {
+        item->setTitle(text);
+    }
+}
+
+// ---- Theme ----
+
+std::string ZOVNavigationItemMethods::tintColorThemeName() {
+    if (!m_tintColorThemeName) {
+        m_tintColorThemeName = UIColorSkin::getColorThemeNameForIndex(kItemDefaultColorIndex).value_or("");
+    }
+    return *m_tintColorThemeName;
+}
+
+std::string ZOVNavigationItemMethods::textColorThemeName() {
+    if (!m_textColorThemeName) m_textColorThemeName = tintColorThemeName();
+    return *m_textColorThemeName;
+}
+
+void ZOVNavigationItemMethods::applyTint(const Entry& entry) {
+    const auto& item = entry.barButton;
+    if (!item) return;
+    if (auto themed = std::dynamic_pointer_cast<ZOVBarButtonItem>(item)) {
+        themed->applyThemeTintColorName(tintColorThemeName(), tintColorCategory());
+    } else if (auto button = std::dynamic_pointer_cast<ui::Button>(item->customView())) {
+        UIButtonTheme::applyThemeTintColorName(button, tintColorThemeName(), tintColorCategory());
+    } else if (auto view = item->customView()) {
+        UIViewTheme::applyThemeTintColorName(view, tintColorThemeName(), tintColorCategory());
+    } else if (ui::ColorPtr color = UIColorSkin::colorThemeName(tintColorThemeName(), tintColorCategory())) {
+        item->setTintColor(color);
+    }
+}
+
+void ZOVNavigationItemMethods::applyButtonFont(const Entry& entry) {
+    const auto& item = entry.barButton;
+    if (!item || !m_buttonFontStyle || !m_buttonFontSize) return;
+    if (auto themed = std::dynamic_pointer_cast<ZOVBarButtonItem>(item)) {
+        themed->applyThemeFontStyle(*m_buttonFontStyle, *m_buttonFontSize);
+    } else if (auto button = std::dynamic_pointer_cast<ui::Button>(item->customView())) {
+        UIButtonTheme::applyThemeFontStyle(button, *m_buttonFontStyle, *m_buttonFontSize);
+    } else if (auto view = item->customView()) {
+        UIViewTheme::applyThemeFontStyle(view, *m_buttonFontStyle, *m_buttonFontSize);
+    } else if (ui::FontPtr font = UIFontSkin::fontWithStyle(*m_buttonFontStyle, *m_buttonFontSize)) {
+        item->setTitleFont(font);
+    }
+}
+
+void ZOVNavigationItemMethods::applyThemeTintColor(std::int64_t colorIndex, std::int64_t category) {
+    applyThemeTintColorName(UIColorSkin::getColorThemeNameForIndex(colorIndex).value_or(""), category);
+}
+
+void ZOVNavigationItemMethods::applyThemeTintColorName(const std::string& name, std::int64_t category) {
+    m_tintColorThemeName = name;
+    m_tintColorCategory = category;
+    for (const auto& [i, e] : m_left) applyTint(e);
+    for (const auto& [i, e] : m_right) applyTint(e);
+}
+
+void ZOVNavigationItemMethods::applyThemeButtonsFontStyle(std::int64_t style, std::int64_t size) {
+    m_buttonFontStyle = style;
+    m_buttonFontSize = size;
+    for (const auto& [i, e] : m_left) applyButtonFont(e);
+    for (const auto& [i, e] : m_right) applyButtonFont(e);
+    if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
+}
+
+void ZOVNavigationItemMethods::applyThemeTextColor(std::int64_t colorIndex) {
+    applyThemeTextColorName(UIColorSkin::getColorThemeNameForIndex(colorIndex).value_or(""));
+}
+
+void ZOVNavigationItemMethods::applyThemeTextColorName(const std::string& name) {
+    m_textColorThemeName = name;
+    if (auto custom = titleCustomView()) UIViewTheme::applyThemeTextColorName(custom, name);
+    if (m_titleLabel) UIViewTheme::applyThemeTextColorName(m_titleLabel, name);
+}
+
+void ZOVNavigationItemMethods::applyThemeTitleFontStyle(std::int64_t style, std::int64_t size) {
+    m_titleFontStyle = style;
+    m_titleFontSize = size;
+    if (auto custom = titleCustomView()) UIViewTheme::applyThemeFontStyle(custom, style, size);
+    if (m_titleLabel) UIViewTheme::applyThemeFontStyle(m_titleLabel, style, size);
+}
+
 void ZOVNavigationItemMethods::applyNavigationTitle(const std::string& key) {
+    m_titleCustomView.reset();
     auto label = titleLabel();
     label->setAdjustsFontSizeToFitWidth(false);
     label->setText(translate(key));

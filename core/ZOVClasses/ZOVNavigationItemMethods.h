@@ -115,6 +115,9 @@ public:
     std::shared_ptr<ui::BarButtonItem> rightBarButtonAtIndex(std::uint64_t index) const;
     std::vector<std::shared_ptr<ui::BarButtonItem>> leftBarButtonsArray() const;
     std::vector<std::shared_ptr<ui::BarButtonItem>> rightBarButtonsArray() const;
+    // The entries of the side by ascending position.
+    std::vector<Entry> leftBarButtonsArrayWithInfo() const;
+    std::vector<Entry> rightBarButtonsArrayWithInfo() const;
     std::uint64_t getIndexForLeftBarButton(const ns::Object* control) const;
     std::uint64_t getIndexForRightBarButton(const ns::Object* control) const;
     bool isLeftBarButtonEnabledAtIndex(std::uint64_t index) const;
@@ -144,6 +147,35 @@ public:
     // ---- Title ----
     void applyNavigationTitle(const std::string& key);
     std::shared_ptr<ZOVLabel> titleLabel();
+    // Not enabled: a new label (244 x 44) with the key's translation in the title colour becomes the title view;
+    // enabled: the screen's title view, else the title label (whose text is cleared for an absent key).
+    void navigationTitleEnable(bool enabled, const std::optional<std::string>& key);
+    // The screen's title view, else the title label, becomes the title view again.
+    void navigationTitleDefault();
+    // A title view supplied by the screen in place of the label (null: none); subclasses may answer their own.
+    virtual std::shared_ptr<ui::View> titleCustomView() const { return m_titleCustomView; }
+    void setTitleCustomView(std::shared_ptr<ui::View> view) { m_titleCustomView = std::move(view); }
+    // The key's translation, in the screen's language, on the left control at position 0.
+    void applyLeftButtonTitle(const std::string& key);
+
+    // ---- Theme ----
+    // Colour name and category of the buttons: on first read colour index 1 in category 1, unless the screen's
+    // navigation controller gave its tint at creation.
+    std::string tintColorThemeName();
+    std::int64_t tintColorCategory() const { return m_tintColorCategory.value_or(kDefaultTintColorCategory); }
+    // Colour name of the title: on first read the buttons' colour name.
+    std::string textColorThemeName();
+    // Stores the name and category and applies them to every left and right control.
+    void applyThemeTintColor(std::int64_t colorIndex, std::int64_t category);
+    void applyThemeTintColorName(const std::string& name, std::int64_t category);
+    // Stores the name and applies it to the screen's title view and the title label.
+    void applyThemeTextColor(std::int64_t colorIndex);
+    void applyThemeTextColorName(const std::string& name);
+    // Font style and size indexes of the title (the screen's title view and the label) and of the text buttons;
+    // each pair is used only when both are set.
+    void applyThemeTitleFontStyle(std::int64_t style, std::int64_t size);
+    void applyThemeButtonsFontStyle(std::int64_t style, std::int64_t size);
+    static constexpr std::int64_t kDefaultTintColorCategory = 1;
 
     // ---- Taps on custom items ----
     void didLeftBarButtonTapped(const std::shared_ptr<ns::Object>& sender);
@@ -159,6 +191,13 @@ public:
 private:
     using Side = std::map<std::uint64_t, Entry>;
     void placeSide(bool left);
+    // The stored tint, the stored button font on one control.
+    void applyTint(const Entry& entry);
+    void applyButtonFont(const Entry& entry);
+    // The stored title colour and font on a title view.
+    void applyTitleTheme(const std::shared_ptr<ui::View>& view);
+    // The screen's navigation item shows the view as its title view, without a title.
+    void showTitleView(const std::shared_ptr<ui::View>& view);
     std::string translate(const std::string& key) const;
     static std::uint64_t indexOf(const Side& side, const ns::Object* control);
 
@@ -172,7 +211,15 @@ private:
     std::map<std::uint64_t, double> m_leftSpacing;
     std::map<std::uint64_t, double> m_rightSpacing;
     std::shared_ptr<ZOVLabel> m_titleLabel;
+    std::shared_ptr<ui::View> m_titleCustomView;
     std::string m_titleKey;
+    std::optional<std::string> m_textColorThemeName;
+    std::optional<std::string> m_tintColorThemeName;
+    std::optional<std::int64_t> m_tintColorCategory;
+    std::optional<std::int64_t> m_titleFontStyle;
+    std::optional<std::int64_t> m_titleFontSize;
+    std::optional<std::int64_t> m_buttonFontStyle;
+    std::optional<std::int64_t> m_buttonFontSize;
     std::shared_ptr<ui::View> m_navigationBarView;
     std::weak_ptr<ui::View> m_navBarLeftView;
     std::weak_ptr<ui::View> m_navBarRightView;

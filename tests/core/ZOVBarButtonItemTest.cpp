@@ -82,6 +82,28 @@ TEST_F(BarButtonItemTest, ItemMadeWithAnImageShowsAThemedButtonThatSendsItsActio
     EXPECT_EQ(taps, 2);
 }
 
+// Callers that hold the item as a platform item (navigation items, bars) disable it through that pointer: the
+// button must follow, or a "disabled" item would still send its action on a tap.
+TEST_F(BarButtonItemTest, EnablingThroughAPlatformItemPointerReachesTheButton) {
+    int taps = 0;
+    auto item = ZOVBarButtonItem::initWithButtonImageName("addButton", kImageGroupGlobal, "labelVersion", nullptr,
+                                                          [&](ui::BarButtonItem&) { ++taps; });
+    std::shared_ptr<ui::BarButtonItem> platformItem = item;
+    auto button = item->customButton();
+    ASSERT_NE(button, nullptr);
+
+    platformItem->setEnabled(false);
+    EXPECT_FALSE(platformItem->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(taps, 0);
+
+    platformItem->setEnabled(true);
+    EXPECT_TRUE(button->isEnabled());
+    button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(BarButtonItemTest, TintReachesTheItemAndItsButtonAndFollowsTheSkin) {
     auto item =
         ZOVBarButtonItem::initWithButtonImageName("addButton", kImageGroupGlobal, "labelVersion", nullptr, nullptr);

@@ -9,6 +9,9 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "TestContainer.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -221,6 +224,175 @@ TEST_F(ZOVNavigationTest, BarFollowsTheScreensWishUnlessAlwaysHidden) {
     EXPECT_TRUE(nav->isNavigationBarHidden());
     nav->setNavigationBarHidden(false, false);
     EXPECT_TRUE(nav->isNavigationBarHidden());
+}
+
+// The engine that themes a control: the themed item's, else that of the button it carries.
+std::shared_ptr<ZOVThemeViewMethods> engineOf(const std::shared_ptr<BarButtonItem>& item) {
+    if (auto themed = std::dynamic_pointer_cast<ZOVBarButtonItem>(item)) {
+        if (!themed->customButton()) return themed->getThemeView();
+    }
+    if (auto button = std::dynamic_pointer_cast<ZOVButton>(item->customView())) return button->getThemeView();
+    return nullptr;
+}
+
+bool sameColor(const ColorPtr& a, const ColorPtr& b) { return a && b ? a->isEqual(*b) : a == b; }
+
+TEST_F(ZOVNavigationTest, TitleCanBeDisabledRestoredAndReplacedByTheScreensView) {
+    for (bool customBar : {false, true}) {
+        SCOPED_TRACE(customBar ? "custom bar" : "platform bar");
+        screen = ZOVViewController::create<ButtonScreen>();
+        auto items = Items::initWithViewController(screen, customBar);
+        auto navItem = screen->navigationItem();
+        items->applyNavigationTitle("labelVersion");
+        auto label = items->titleLabel();
+
+        items->navigationTitleEnable(false, std::string("labelDemo"));
+        auto disabled = std::dynamic_pointer_cast<ZOVLabel>(navItem->titleView());
+        ASSERT_NE(disabled, nullptr);
+        EXPECT_NE(disabled, label) << "a label of its own";
+        EXPECT_EQ(disabled->text(), tr("labelDemo", screen->currentLanguage()));
+        EXPECT_EQ(disabled->frame().size, Size(244, 44));
+        EXPECT_EQ(navItem->title(), "");
+
+        items->navigationTitleEnable(true, std::nullopt);
+        EXPECT_EQ(navItem->titleView(), label);
+        EXPECT_EQ(label->text(), "") << "an absent key clears the title";
+
+        auto own = View::create<View>(Rect(0, 0, 120, 30));
+        items->setTitleCustomView(own);
+        items->navigationTitleEnable(true, std::string("labelDemo"));
+        EXPECT_EQ(navItem->titleView(), own);
+        items->navigationTitleEnable(false, std::string("labelDemo"));
+        items->navigationTitleDefault();
+        EXPECT_EQ(navItem->titleView(), own);
+
+        items->applyNavigationTitle("labelVersion");
+        EXPECT_EQ(items->titleCustomView(), nullptr) << "a title by key replaces the screen's view";
+        items->navigationTitleDefault();
+        EXPECT_EQ(navItem->titleView(), label);
+    }
+}
+
+TEST_F(ZOVNavigationTest, LeftButtonTitleAndEntriesWithTheirInfo) {
+    for (bool customBar : {false, true}) {
+        SCOPED_TRACE(customBar ? "custom bar" : "platform bar");
+        screen = ZOVViewController::create<ButtonScreen>();
+        auto items = Items::initWithViewController(screen, customBar);
+        items->applyLeftButtonTitle("labelDemo");  // no item: nothing happens
+        items->addNavigationItemType(Items::kCancel, "labelVersion");
+        auto custom = View::create<View>(Rect(0, 0, 30, 30));
+        const ns::Value constraints{{"width", 30}, {"height", 30}};
+        items->addLeftCustomView(custom, constraints, 2);
+        items->applyLeftButtonTitle("labelDemo");
+        EXPECT_EQ(shownTitle(items->leftBarButtonAtIndex(0)), tr("labelDemo", screen->currentLanguage()));
+
+        const auto entries = items->leftBarButtonsArrayWithInfo();
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].itemType, Items::kCancel);
+        EXPECT_EQ(entries[0].barButton, items->leftBarButtonAtIndex(0));
+        EXPECT_TRUE(entries[0].constraints.isNil()) << "no constraints given";
+        EXPECT_EQ(entries[1].itemType, Items::kLeftCustom);
+        EXPECT_EQ(entries[1].constraints, constraints);
+        EXPECT_TRUE(items->rightBarButtonsArrayWithInfo().empty());
+    }
+}
+
+TEST_F(ZOVNavigationTest, RethemingReachesEveryControlAndTheTitle) {
+    const ColorPtr tint = UIColorSkin::colorThemeName("tintDefaultColor", kColorCategoryFont);
+    ASSERT_NE(tint, nullptr);
+    for (bool customBar : {false, true}) {
+        SCOPED_TRACE(customBar ? "custom bar" : "platform bar");
+        screen = ZOVViewController::create<ButtonScreen>();
+        auto items = Items::initWithViewController(screen, customBar);
+        EXPECT_EQ(items->tintColorThemeName(), "navigationItemDefaultColor");
+        EXPECT_EQ(items->tintColorCategory(), 1);
+        EXPECT_EQ(items->textColorThemeName(), "navigationItemDefaultColor") << "the title follows the buttons";
+        items->addNavigationItemType(Items::kCancel, "labelVersion");                // text
+        items->addNavigationItemType(Items::kBack, "backListButton", 1, 1);          // image
+        items->addNavigationItemType(Items::kDone, std::string("labelVersion"), 0);  // text, right
+        items->applyNavigationTitle("labelVersion");
+
+        items->applyThemeTintColorName("tintDefaultColor", kColorCategoryFont);
+        for (const auto& item :
+             {items->leftBarButtonAtIndex(0), items->leftBarButtonAtIndex(1), items->rightBarButtonAtIndex(0)}) {
+            ASSERT_NE(item, nullptr);
+            auto engine = engineOf(item);
+            ASSERT_NE(engine, nullptr);
+            EXPECT_EQ(engine->tintColorThemeName(), "tintDefaultColor");
+        }
+        EXPECT_EQ(items->textColorThemeName(), "navigationItemDefaultColor") << "the tint does not recolour the title";
+
+        items->applyThemeTextColorName("tintDefaultColor");
+        EXPECT_TRUE(sameColor(items->titleLabel()->textColor(), tint));
+
+        items->applyThemeButtonsFontStyle(2, 3);
+        auto engine = engineOf(items->rightBarButtonAtIndex(0));
+        EXPECT_EQ(engine->fontStyle(), 2);
+        EXPECT_EQ(engine->fontSize(), 3);
+        // A text button added later takes the stored font too.
+        items->addNavigationItemType(Items::kSave, std::string("labelVersion"), 1);
+        EXPECT_EQ(engineOf(items->rightBarButtonAtIndex(1))->fontStyle(), 2);
+    }
+}
+
+TEST_F(ZOVNavigationTest, ItemsOfAPushedScreenTakeTheNavigationControllersTint) {
+    auto nav = ZOVNavigationController::createWithRoot(ZOVViewController::create<ButtonScreen>());
+    nav->applyThemeTintColorName("tintDefaultColor", kColorCategoryFont);
+    auto pushed = ZOVViewController::create<ButtonScreen>();
+    nav->pushViewController(pushed, false);
+    auto items = pushed->zovNavigationItem();
+    EXPECT_EQ(items->tintColorThemeName(), "tintDefaultColor");
+    EXPECT_EQ(items->textColorThemeName(), "tintDefaultColor");
+}
+
+TEST_F(ZOVNavigationTest, CustomBarTitledImageButtonsHugTheirSidesEdge) {
+    auto items = Items::initWithViewController(screen, true);
+    items->addNavigationItemType(Items::kBack, "labelVersion");
+    items->addNavigationItemType(Items::kDone, std::string("labelVersion"), std::string("doneButton"), 1, true, nullptr,
+                                 ns::Value(), BarButtonItemsSpace, 0);
+    struct Case {
+        const char* name;
+        std::shared_ptr<BarButtonItem> item;
+        ControlContentHorizontalAlignment alignment;
+        EdgeInsets insets;
+    };
+    const Case cases[] = {
+        {"left", items->leftBarButtonAtIndex(0), ControlContentHorizontalAlignment::Left, {0, 12, 0, 0}},
+        {"right", items->rightBarButtonAtIndex(0), ControlContentHorizontalAlignment::Right, {0, 0, 0, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.item, nullptr);
+        auto button = std::dynamic_pointer_cast<Button>(c.item->customView());
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->contentHorizontalAlignment(), c.alignment);
+        EXPECT_EQ(button->imageEdgeInsets(), c.insets);
+        EXPECT_EQ(button->titleEdgeInsets(), c.insets);
+    }
+}
+
+TEST_F(ZOVNavigationTest, CustomBarTextButtonsTakeTheSkinsCustomButtonLook) {
+    auto items = Items::initWithViewController(screen, true);
+    items->addNavigationItemType(Items::kDone, std::string("labelVersion"), 0);
+    auto button = std::dynamic_pointer_cast<ZOVButton>(items->rightBarButtonAtIndex(0)->customView());
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        ControlState state;
+        const char* background;
+    };
+    const Case cases[] = {
+        {ControlStateNormal, "navigationBarCustomButtonBackgroundColor"},
+        {ControlStateDisabled, "navigationBarCustomButtonDisabledBackgroundColor"},
+        {ControlStateHighlighted, "navigationBarCustomButtonHighlightedBackgroundColor"},
+    };
+    for (const Case& c : cases) {
+        auto engine = button->getThemeViewForState(c.state);
+        ASSERT_NE(engine, nullptr) << c.background;
+        EXPECT_EQ(engine->backgroundColorThemeName(), c.background);
+    }
+    auto normal = button->getThemeViewForState(ControlStateNormal);
+    EXPECT_EQ(normal->textColorThemeName(), "navigationBarCustomButtonTextColor");
+    EXPECT_EQ(normal->fontThemeName(), "navigationBarCustomButton");
 }
 
 TEST_F(ZOVNavigationTest, PushedScreenRendersWithItsBar) {

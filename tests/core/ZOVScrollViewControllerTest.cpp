@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZOVClasses/ZOVPageViewController.h"
 #include "ZOVClasses/ZOVScrollViewController.h"
 #include "ns/Clock.h"
 #include "ns/Log.h"
@@ -178,6 +179,23 @@ TEST_F(ZOVScrollViewControllerTest, PopoverPresentationRefusesWhatCannotBeShown)
     ZOVScrollViewController::presentAsPopover(std::make_shared<ViewController>(), screen, source,
                                               PopoverArrowDirectionAny);
     EXPECT_TRUE(log.contains("but this is already presenting anonther viewcontroller (UIViewController)."));
+}
+
+// The paged screens find their page controller by class name and expect the platform's page behaviour from it.
+TEST(ZOVPageViewControllerTest, IsAPlatformPageControllerFoundByItsName) {
+    const ns::Class& cls = ZOVPageViewController::staticClass();
+    EXPECT_EQ(ns::Class::named("ZOVPageViewController"), &cls);
+    EXPECT_TRUE(cls.isSubclassOfClass(ui::PageViewController::staticClass()));
+    auto made = std::dynamic_pointer_cast<ZOVPageViewController>(cls.create());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->objectClass(), &cls);
+
+    auto pages = std::make_shared<ZOVPageViewController>(ui::PageViewControllerTransitionStyle::Scroll,
+                                                         ui::PageViewControllerNavigationOrientation::Vertical);
+    EXPECT_EQ(pages->navigationOrientation(), ui::PageViewControllerNavigationOrientation::Vertical);
+    auto page = std::make_shared<ui::ViewController>();
+    pages->setViewControllers({page}, ui::PageViewControllerNavigationDirection::Forward, false, nullptr);
+    EXPECT_EQ(page->parentViewController(), pages);
 }
 
 }  // namespace

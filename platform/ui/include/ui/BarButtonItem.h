@@ -93,7 +93,8 @@ public:
 
     // ---- State ----
     bool isEnabled() const { return m_enabled; }
-    void setEnabled(bool enabled);
+    // Virtual: a themed item also enables the button it shows.
+    virtual void setEnabled(bool enabled);
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
