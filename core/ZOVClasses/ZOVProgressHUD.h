@@ -167,7 +167,11 @@ private:
     void positionHUD(const std::string& name, const ns::Value& userInfo, const ui::ViewPtr& view);
     void updateViewHierarchyForView(const ui::ViewPtr& view);
     void updateMask();
+    // Styles 0 and 1 (and other non-skin styles with a colour) get a blur view with a vibrancy view under the
+    // box's content; the skin style none.
     void updateBlurBounds();
+    // The endless 2-second reversing animation of the animation view's transform back to identity.
+    void startIdleTransformAnimation();
     ui::ColorPtr backgroundColorForStyle();
     void registerNotifications();
     void removeNotifications();
