@@ -352,6 +352,8 @@ std::shared_ptr<ui::ViewController> AlertControllerMethods::showAlert() {
     if (presenter->isKindOfClass(m_alertController->objectClass())) return nullptr;
     presenter->presentViewController(m_alertController, true, nullptr);
     if (m_alertController->presentingViewController() != presenter) return nullptr;
+    // Up (again): the actions hold this object until a choice or the alert's dismissal.
+    if (m_keeper) m_keeper->alert = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     return m_alertController;
 }
 

@@ -391,6 +391,17 @@ TEST_F(AlertControllerMethodsTest, ACallerHoldingTheObjectKeepsItsScreenAfterThe
     EXPECT_EQ(held->alertController(), alertScreen.lock());
     held.reset();
     EXPECT_TRUE(alertScreen.expired());
+
+    // Taken away without a choice, then shown again by its holder: the next choice is still reported.
+    held = AlertControllerMethods::showAlert(kAlertKindOKCancel, "again", "m", screen);
+    ASSERT_TRUE(held);
+    screen->dismissViewControllerAnimated(true, nullptr);
+    pump();
+    ASSERT_TRUE(held->showAlert());
+    shownAlert()->tapActionAtIndex(0);
+    pump();
+    ASSERT_EQ(screen->reports.size(), 2u);
+    EXPECT_EQ(screen->reports[1].titleKey, "again");
 }
 
 TEST_F(AlertControllerMethodsTest, NoScreenNoAlert) {
