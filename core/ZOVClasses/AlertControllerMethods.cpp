@@ -149,8 +149,9 @@ void AlertControllerMethods::initWithAlert(std::int64_t kind, const std::vector<
     m_messageCodeString = message;
     m_userInfoObject = userInfoObject;
     m_alertTag = tag;
+    // The keeper holds this object only while the alert is up (armed by showAlert): an alert object that was
+    // built but never shown is not kept alive by its own actions.
     m_keeper = std::make_shared<Keeper>();
-    m_keeper->alert = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     m_hasCancelStyleAction = false;
     if (kind >= 0 && kind <= kAlertKindYesNo) {
         m_expectedActionCount = kind <= kAlertKindOK ? 1 : 2;
