@@ -3,6 +3,7 @@
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "ns/Dispatch.h"
 #include "ns/Log.h"
 #include "ns/Strings.h"
 #include "ui/Button.h"
@@ -148,8 +149,9 @@ void AlertControllerMethods::initWithAlert(std::int64_t kind, const std::vector<
     m_messageCodeString = message;
     m_userInfoObject = userInfoObject;
     m_alertTag = tag;
+    // The keeper holds this object only while the alert is up (armed by showAlert): an alert object that was
+    // built but never shown is not kept alive by its own actions.
     m_keeper = std::make_shared<Keeper>();
-    m_keeper->alert = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     m_hasCancelStyleAction = false;
     if (kind >= 0 && kind <= kAlertKindYesNo) {
         m_expectedActionCount = kind <= kAlertKindOK ? 1 : 2;
@@ -213,6 +215,37 @@ void AlertControllerMethods::initWithAlert(std::int64_t kind, const std::vector<
     if (platformAlert) addTextFieldInputs(textFieldInputs);
 }
 
+namespace {
+
+// The platform alert that tells its alert object when it has been taken away. The check runs from the main queue,
+// after the dismissal's completion (which runs the handler of a chosen action), and only once the alert is no
+// longer presented.
+class DismissalAwareAlert final : public ui::AlertController {
+public:
+    DismissalAwareAlert(std::string title, std::string message, std::weak_ptr<AlertControllerMethods> methods)
+        : ui::AlertController(std::move(title), std::move(message), ui::AlertControllerStyle::Alert),
+          m_methods(std::move(methods)) {
+        setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
+        setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    }
+
+    void viewDidDisappear(bool animated) override {
+        ui::AlertController::viewDidDisappear(animated);
+        std::weak_ptr<ui::ViewController> weakSelf = std::static_pointer_cast<ui::ViewController>(shared_from_this());
+        std::weak_ptr<AlertControllerMethods> methods = m_methods;
+        ns::dispatchAsync(ns::mainQueue(), [weakSelf, methods] {
+            auto self = weakSelf.lock();
+            if (!self || self->presentingViewController()) return;
+            if (auto m = methods.lock()) m->alertScreenWasDismissed();
+        });
+    }
+
+private:
+    std::weak_ptr<AlertControllerMethods> m_methods;
+};
+
+}  // namespace
+
 std::shared_ptr<ui::ViewController> AlertControllerMethods::creatAlertControllerWithTitle(const std::string& title,
                                                                                           const std::string& message) {
     std::string text = translate(message);
@@ -225,7 +258,8 @@ std::shared_ptr<ui::ViewController> AlertControllerMethods::creatAlertController
         if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
         text = ns::fromUtf16(std::u16string_view(units).substr(0, cut));
     }
-    return ui::AlertController::alertControllerWithTitle(translate(title), text, ui::AlertControllerStyle::Alert);
+    return std::make_shared<DismissalAwareAlert>(translate(title), text,
+                                                 std::static_pointer_cast<AlertControllerMethods>(shared_from_this()));
 }
 
 void AlertControllerMethods::addKindFiveContent() {
@@ -319,6 +353,8 @@ std::shared_ptr<ui::ViewController> AlertControllerMethods::showAlert() {
     if (presenter->isKindOfClass(m_alertController->objectClass())) return nullptr;
     presenter->presentViewController(m_alertController, true, nullptr);
     if (m_alertController->presentingViewController() != presenter) return nullptr;
+    // Up (again): the actions hold this object until a choice or the alert's dismissal.
+    if (m_keeper) m_keeper->alert = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     return m_alertController;
 }
 
@@ -346,6 +382,10 @@ void AlertControllerMethods::didOkButtonTapped() {
     auto self = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     didSelectAction(nullptr, kAlertActionTypeOKOnAnyTap, translate("buttonOK"));
     if (m_alertController) m_alertController->dismissViewControllerAnimated(true, nullptr);
+}
+
+void AlertControllerMethods::alertScreenWasDismissed() {
+    if (m_keeper) m_keeper->alert.reset();
 }
 
 void AlertControllerMethods::setMyInfoObject(std::shared_ptr<ns::Object> info) {

@@ -15,7 +15,8 @@
 // ZOVAlertControllerMethods builds the skinned alert screen instead (override creatAlertControllerWithTitle).
 //
 // Ownership: the alert screen holds its actions and the actions hold this object, so an alert that is up keeps
-// its alert object alive without the caller; once a choice has been reported the actions let go of it. The
+// its alert object alive without the caller; once a choice has been reported, or once the alert screen has been
+// taken away without a choice (its presenting screen dismissed it), the actions let go of it. The
 // delegate, the presenting screen and userInfoObject are weak; myInfoObject is owned.
 // Threads: main thread only.
 #pragma once
@@ -151,6 +152,10 @@ public:
     void didSelectAction(const ui::AlertActionPtr& action, std::int64_t type, const std::string& key);
     // The any-tap reaction of type 6: reports type 6, then dismisses the alert.
     void didOkButtonTapped();
+    // The alert screen is no longer presented: its actions let go of this object, so that an alert dismissed
+    // without a choice does not keep this object and its screen alive through each other. The alert screens call
+    // it (from the main queue, after the handler of a choice has run).
+    void alertScreenWasDismissed();
 
     std::shared_ptr<ui::AlertController> getUIAlertControler() const;
     // The alert screen when it is not a platform alert (the skinned screen), else null.

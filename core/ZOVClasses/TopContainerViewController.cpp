@@ -8,10 +8,17 @@
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "GeneralClasses/SendEmailMethods.h"
 #include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/ImageView.h"
+#include "ui/Layer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
@@ -187,6 +194,88 @@ std::shared_ptr<TopContainerViewController> TopContainerViewController::presentV
     const ui::ViewPtr& underView, ui::EdgeInsets customInsets) {
     return presentVC(vc, false, kSizeStyleCustom, kPresentationUnderSender, fromVC, false, {}, customInsets, {}, {},
                      underView);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentVC(
+    const std::shared_ptr<ui::ViewController>& vc, std::uint64_t sizeStyle,
+    const std::shared_ptr<ui::ViewController>& fromVC) {
+    return presentVC(vc, false, sizeStyle, kPresentationCentered, fromVC, true, {}, {}, {}, {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentVC(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud,
+    const std::shared_ptr<ui::ViewController>& fromVC, ui::Size customSize, ui::EdgeInsets customInsets) {
+    return presentVC(vc, withProgressHud, kSizeStyleCustom, kPresentationCentered, fromVC, true, customSize,
+                     customInsets, {}, {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentVC(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud,
+    const std::shared_ptr<ui::ViewController>& fromVC, bool usingNavBar, ui::Size customSize,
+    ui::EdgeInsets customInsets) {
+    return presentVC(vc, withProgressHud, kSizeStyleCustom, kPresentationCentered, fromVC, usingNavBar, customSize,
+                     customInsets, {}, {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentVC(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud, std::uint64_t sizeStyle,
+    const std::shared_ptr<ui::ViewController>& fromVC, bool usingNavBar, ui::Size customSize,
+    ui::EdgeInsets customInsets, ui::Size minSize, ui::Size maxSize, bool fromBottom) {
+    return presentVC(vc, withProgressHud, sizeStyle, fromBottom ? kPresentationFromBottom : kPresentationCentered,
+                     fromVC, usingNavBar, customSize, customInsets, minSize, maxSize, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentFromBottomVC(
+    const std::shared_ptr<ui::ViewController>& vc, const std::shared_ptr<ui::ViewController>& fromVC) {
+    return presentVC(vc, false, 1, kPresentationFromBottom, fromVC, true, {}, {}, {}, {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentFromBottomVC(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud, std::uint64_t sizeStyle,
+    const std::shared_ptr<ui::ViewController>& fromVC, bool usingNavBar) {
+    return presentVC(vc, withProgressHud, sizeStyle, kPresentationFromBottom, fromVC, usingNavBar, {}, {}, {}, {},
+                     nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentFromBottomVC(
+    const std::shared_ptr<ui::ViewController>& vc, const std::shared_ptr<ui::ViewController>& fromVC,
+    ui::Size customSize, ui::EdgeInsets customInsets) {
+    return presentVC(vc, false, kSizeStyleCustom, kPresentationFromBottom, fromVC, true, customSize, customInsets, {},
+                     {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentFromBottomVC(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud,
+    const std::shared_ptr<ui::ViewController>& fromVC, bool usingNavBar, ui::Size customSize,
+    ui::EdgeInsets customInsets) {
+    return presentVC(vc, withProgressHud, kSizeStyleCustom, kPresentationFromBottom, fromVC, usingNavBar, customSize,
+                     customInsets, {}, {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentVCFromBottomOfViewController(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud, ui::Size customSize,
+    ui::EdgeInsets customInsets, const std::shared_ptr<ui::ViewController>& fromVC) {
+    return presentVC(vc, withProgressHud, kSizeStyleCustom, kPresentationOverPresentingScreen, fromVC, true, customSize,
+                     customInsets, {}, {}, nullptr);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::presentVCFromBottomOfViewController(
+    const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud,
+    const std::shared_ptr<ui::ViewController>& fromVC) {
+    ui::Size size;
+    if (fromVC) {
+        // As large as the presenting view, counting the part above it (its frame's origin).
+        auto presentingView = fromVC->view();
+        size = ui::Size(presentingView->bounds().size.width,
+                        presentingView->bounds().size.height + presentingView->frame().origin.y);
+    }
+    return presentVCFromBottomOfViewController(vc, withProgressHud, size, {}, fromVC);
+}
+
+std::shared_ptr<TopContainerViewController> TopContainerViewController::newWithVC(
+    const std::shared_ptr<ui::ViewController>& vc, std::uint64_t presentationStyle, const ui::ViewPtr& sender,
+    bool usingNavBar, ui::EdgeInsets customInsets) {
+    return newWithVC(vc, presentationStyle, kSizeStyleCustom, sender, usingNavBar, {}, customInsets, {}, {});
 }
 
 void TopContainerViewController::postInit() {
@@ -515,19 +604,143 @@ void TopContainerViewController::checkAndEnableIndicator() {
     if (auto super = indicator->superview()) super->sendSubviewToBack(indicator.get());
     indicator->setAlpha(0);
     if (m_contained) {
+        // The arrow takes the colour of the panel's content: the theme colour it was given, else its colour now.
         auto contentView = m_contained->view();
-        indicator->setBackgroundColor(contentView->backgroundColor());
+        ThemeName name;
         if (auto themed = std::dynamic_pointer_cast<ZOVView>(contentView)) {
-            const std::string name = m_presentationStyle == kPresentationUnderSender
-                                         ? std::string("pageMenuBackgroundColor")
-                                         : std::string();
-            if (!name.empty()) UIViewTheme::applyThemeBackgroundColorName(indicator, name);
+            if (m_presentationStyle == kPresentationUnderSender) {
+                name = "pageMenuBackgroundColor";
+            } else if (auto engine = themed->getThemeView()) {
+                name = engine->backgroundColorThemeName();
+            }
+        }
+        if (name && !name->empty()) {
+            UIViewTheme::applyThemeBackgroundColorName(indicator, name);
+        } else {
+            indicator->setBackgroundColor(contentView->backgroundColor());
         }
     }
     if (m_presentationStyle == kPresentationBelowStatusBar) setActive(constraint(C::IndicatorTop), false);
-    m_viewForIndicatorView = senderView();
+    const ui::Point origin = senderOriginInWindow();
+    const SenderImage source = getSenderImageWithImageView();
+    m_viewForIndicatorView = source.viewForIndicator;
     checkPositionOfViewForIndicatorView();
     indicator->setTransform(ui::AffineTransform::rotation(kPi / 4));
+    if (source.image) makeSenderImageView(source, origin);
+}
+
+ui::Point TopContainerViewController::senderOriginInWindow() const {
+    auto sender = senderView();
+    if (!sender) return ui::Point();
+    std::shared_ptr<ui::Window> window;
+    if (auto delegate = ui::Application::sharedApplication().delegate()) window = delegate->window();
+    return sender->convertPointToView(sender->bounds().origin, window.get());
+}
+
+TopContainerViewController::SenderImage TopContainerViewController::getSenderImageWithImageView() {
+    SenderImage r;
+    auto sender = senderView();
+    if (!sender) return r;
+    if (m_shouldHighlightSenderView) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(sender)) {
+            r.imageView = button->imageView();
+            if (r.imageView) r.image = r.imageView->image();
+        } else if (auto imageView = std::dynamic_pointer_cast<ui::ImageView>(sender)) {
+            r.imageView = imageView;
+            r.image = imageView->image();
+        } else {
+            // The copy shows the sender at rest: its buttons un-highlighted; the arrow points at the last one.
+            for (const auto& subview : sender->subviews()) {
+                if (auto button = std::dynamic_pointer_cast<ui::Button>(subview)) {
+                    button->setHighlighted(false);
+                    r.viewForIndicator = button;
+                }
+            }
+            const ui::ImageRenderer renderer(sender->bounds().size, ui::Screen::mainScreen()->scale(), false);
+            // An empty sender draws nothing (the renderer answers null): no copy then.
+            if (auto drawn = renderer.image([&](ui::GraphicsContext& c) { sender->layer()->renderInContext(c); })) {
+                r.image = drawn->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysTemplate);
+            }
+        }
+    }
+    if (!r.viewForIndicator) r.viewForIndicator = sender;
+    return r;
+}
+
+void TopContainerViewController::makeSenderImageView(const SenderImage& source, ui::Point origin) {
+    auto sender = senderView();
+    auto back = backView();
+    if (!sender || !back) return;
+    const ui::ViewPtr measured = source.imageView ? ui::ViewPtr(source.imageView) : sender;
+    auto copy = ui::View::create<ZOVImageView>(ui::Rect(origin, measured->bounds().size));
+    copy->applyTheme(0, shared_from_this());
+    copy->setImage(source.image);
+    copy->setTintColor(ui::Color::whiteColor());
+    copy->setAlpha(0);
+    if (source.imageView) {
+        copy->setContentMode(source.imageView->contentMode());
+        auto from = source.imageView->layer();
+        if (from->borderWidth() > 0) {
+            copy->layer()->setBorderWidth(from->borderWidth());
+            copy->layer()->setBorderColor(ui::Color::whiteColor());
+            copy->layer()->setCornerRadius(from->cornerRadius());
+            // A themed view sets its corners from its theme at every layout: the theme keeps the same radius.
+            copy->themeView()->applysCornerRadiusPercentage(0, from->cornerRadius());
+            copy->setClipsToBounds(source.imageView->clipsToBounds());
+        }
+    }
+    back->addSubview(copy);
+
+    const ui::Size size = measured->frame().size;
+    const ui::Float containerWidth = view()->bounds().size.width;
+    auto& made = m_senderImageViewConstraints;
+    made.clear();
+    auto collect = [&made](const UIViewConstraints::ConstraintMap& map) { made.insert(map.begin(), map.end()); };
+    auto whole = [](ui::Float v) { return ns::Value(static_cast<long long>(std::trunc(v))); };
+    collect(UIViewConstraints::addConstraints(
+        back, ns::Value(ns::Dictionary{{ns::Value("alignRight"), whole(origin.x + size.width - containerWidth)}}),
+        copy));
+    if (m_presentationStyle == kPresentationBelowStatusBar) {
+        collect(UIViewConstraints::addConstraints(
+            mainContainerView(), ns::Value(ns::Dictionary{{ns::Value("top"), whole(origin.y - g_statusBarHeight)}}),
+            copy));
+    } else {
+        collect(UIViewConstraints::addConstraints(
+            back, ns::Value(ns::Dictionary{{ns::Value("alignTop"), whole(origin.y)}}), copy));
+    }
+    collect(UIViewConstraints::addConstraints(
+        copy,
+        ns::Value(ns::Dictionary{{ns::Value("height"), whole(size.height)}, {ns::Value("width"), whole(size.width)}}),
+        copy));
+    m_senderImageView = copy;
+}
+
+void TopContainerViewController::refreshSenderImageView() {
+    if (!m_senderImageView || m_senderImageView->alpha() != 1) return;
+    auto sender = senderView();
+    if (!sender) return;
+    sender->layoutIfNeeded();
+    std::weak_ptr<TopContainerViewController> weakSelf =
+        std::static_pointer_cast<TopContainerViewController>(shared_from_this());
+    ns::dispatchAsync(ns::mainQueue(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || !self->m_senderImageView) return;
+        auto sender = self->senderView();
+        if (!sender) return;
+        self->m_senderImageView->setImage(self->getSenderImageWithImageView().image);
+        auto& made = self->m_senderImageViewConstraints;
+        auto setConstant = [&made](const char* key, ui::Float value) {
+            auto it = made.find(key);
+            if (it == made.end() || !it->second) return false;
+            it->second->setConstant(value);
+            return true;
+        };
+        setConstant("width", sender->frame().size.width);
+        setConstant("height", sender->frame().size.height);
+        const ui::Point origin = self->senderOriginInWindow();
+        if (!setConstant("alignTop", origin.y)) setConstant("top", origin.y - g_statusBarHeight);
+        self->m_senderImageView->layoutIfNeeded();
+    });
 }
 
 void TopContainerViewController::checkPositionOfViewForIndicatorView() {
@@ -616,7 +829,10 @@ void TopContainerViewController::presentVCAnimated(bool opening, bool animated) 
             self->view()->layoutIfNeeded();
             self->backgroundView()->setAlpha(opening ? 1 : 0);
         }
-        if (self->isIndicatorViewEnabled()) self->indicatorView()->setAlpha(opening ? 1 : 0);
+        if (self->isIndicatorViewEnabled()) {
+            self->indicatorView()->setAlpha(opening ? 1 : 0);
+            if (self->m_senderImageView) self->m_senderImageView->setAlpha(opening ? 1 : 0);
+        }
         for (const auto& delegate : delegates) {
             if (auto d = std::dynamic_pointer_cast<TopContainerViewControllerDelegate>(delegate)) {
                 d->topContainerViewControllerDidBeginPresentContainerViewController(*self, opening);

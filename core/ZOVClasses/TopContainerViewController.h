@@ -36,8 +36,10 @@ class ZOVView;
 class ZOVImageView;
 class ZOVContainerControllerView;
 namespace ui {
+class Image;
+class ImageView;
 class LayoutConstraint;
-}
+}  // namespace ui
 
 // What the delegates of a container may hear; every operation is optional (the defaults answer "go on").
 class TopContainerViewControllerDelegate {
@@ -112,6 +114,49 @@ public:
     static std::shared_ptr<TopContainerViewController> presentVCUnderView(
         const std::shared_ptr<ui::ViewController>& vc, const std::shared_ptr<ui::ViewController>& fromVC,
         const ui::ViewPtr& underView, ui::EdgeInsets customInsets);
+    // Presentation style 0 with a navigation bar, no progress indicator.
+    static std::shared_ptr<TopContainerViewController> presentVC(const std::shared_ptr<ui::ViewController>& vc,
+                                                                 std::uint64_t sizeStyle,
+                                                                 const std::shared_ptr<ui::ViewController>& fromVC);
+    // Presentation style 0, size style 6 with the given size and insets (no limits).
+    static std::shared_ptr<TopContainerViewController> presentVC(const std::shared_ptr<ui::ViewController>& vc,
+                                                                 bool withProgressHud,
+                                                                 const std::shared_ptr<ui::ViewController>& fromVC,
+                                                                 ui::Size customSize, ui::EdgeInsets customInsets);
+    static std::shared_ptr<TopContainerViewController> presentVC(const std::shared_ptr<ui::ViewController>& vc,
+                                                                 bool withProgressHud,
+                                                                 const std::shared_ptr<ui::ViewController>& fromVC,
+                                                                 bool usingNavBar, ui::Size customSize,
+                                                                 ui::EdgeInsets customInsets);
+    // Every value given; presentation style 1 when fromBottom, else 0.
+    static std::shared_ptr<TopContainerViewController> presentVC(const std::shared_ptr<ui::ViewController>& vc,
+                                                                 bool withProgressHud, std::uint64_t sizeStyle,
+                                                                 const std::shared_ptr<ui::ViewController>& fromVC,
+                                                                 bool usingNavBar, ui::Size customSize,
+                                                                 ui::EdgeInsets customInsets, ui::Size minSize,
+                                                                 ui::Size maxSize, bool fromBottom);
+    // From the bottom (presentation style 1), size style 1, navigation bar, no progress indicator.
+    static std::shared_ptr<TopContainerViewController> presentFromBottomVC(
+        const std::shared_ptr<ui::ViewController>& vc, const std::shared_ptr<ui::ViewController>& fromVC);
+    static std::shared_ptr<TopContainerViewController> presentFromBottomVC(
+        const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud, std::uint64_t sizeStyle,
+        const std::shared_ptr<ui::ViewController>& fromVC, bool usingNavBar);
+    // From the bottom, size style 6 with the given size and insets (no limits).
+    static std::shared_ptr<TopContainerViewController> presentFromBottomVC(
+        const std::shared_ptr<ui::ViewController>& vc, const std::shared_ptr<ui::ViewController>& fromVC,
+        ui::Size customSize, ui::EdgeInsets customInsets);
+    static std::shared_ptr<TopContainerViewController> presentFromBottomVC(
+        const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud,
+        const std::shared_ptr<ui::ViewController>& fromVC, bool usingNavBar, ui::Size customSize,
+        ui::EdgeInsets customInsets);
+    // Over the presenting screen (presentation style 4), size style 6, navigation bar: with the given size and
+    // insets, or as large as the presenting view (its bounds width x its bounds height + its frame's origin y).
+    static std::shared_ptr<TopContainerViewController> presentVCFromBottomOfViewController(
+        const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud, ui::Size customSize,
+        ui::EdgeInsets customInsets, const std::shared_ptr<ui::ViewController>& fromVC);
+    static std::shared_ptr<TopContainerViewController> presentVCFromBottomOfViewController(
+        const std::shared_ptr<ui::ViewController>& vc, bool withProgressHud,
+        const std::shared_ptr<ui::ViewController>& fromVC);
     // Creates the container without presenting it.
     static std::shared_ptr<TopContainerViewController> newWithVC(const std::shared_ptr<ui::ViewController>& vc,
                                                                  std::uint64_t presentationStyle,
@@ -119,6 +164,12 @@ public:
                                                                  bool usingNavBar, ui::Size customSize,
                                                                  ui::EdgeInsets customInsets, ui::Size minSize,
                                                                  ui::Size maxSize);
+
+    // The same with size style 6, the given insets and zero sizes.
+    static std::shared_ptr<TopContainerViewController> newWithVC(const std::shared_ptr<ui::ViewController>& vc,
+                                                                 std::uint64_t presentationStyle,
+                                                                 const ui::ViewPtr& sender, bool usingNavBar,
+                                                                 ui::EdgeInsets customInsets);
 
     static std::optional<std::string> storyboardName() { return "CommonClassesStoryboard"; }
     static std::optional<std::string> storyboardIdentifier() { return "TopContainerViewControllerStoryboardID"; }
@@ -155,6 +206,19 @@ public:
     void checkPositionOfViewForIndicatorView();
     void checkAndAddTapGesturesForClosing();
     void presentVCAnimated(bool opening, bool animated);
+    // What the white copy of the sender shows, and where the indicator points.
+    struct SenderImage {
+        std::shared_ptr<ui::Image> image;          // null: no copy
+        std::shared_ptr<ui::ImageView> imageView;  // the image view the image came from, or null
+        ui::ViewPtr viewForIndicator;              // the sender when nothing more precise was found
+    };
+    // A button sender gives its image view and image; an image-view sender itself and its image; any other sender
+    // a template drawing of itself (its buttons un-highlighted first, the last of them the view for the
+    // indicator). Without shouldHighlightSenderView: no image, the sender as the view for the indicator.
+    SenderImage getSenderImageWithImageView();
+    // Redraws the sender copy from the sender as it is now and moves it there; only while the copy is fully shown
+    // (the work runs from the main queue).
+    void refreshSenderImageView();
     void presentationDidCompleted();
     void didMainViewTapped();
 
@@ -198,6 +262,13 @@ public:
     ui::ViewPtr senderView() const { return m_senderView.lock(); }
     void setSenderView(const ui::ViewPtr& v) { m_senderView = v; }
     ui::ViewPtr viewForIndicatorView() const { return m_viewForIndicatorView.lock(); }
+    // The white copy of the sender shown above the dimmed background, or null.
+    const std::shared_ptr<ZOVImageView>& senderImageView() const { return m_senderImageView; }
+    // The copy's constraints by key: "alignRight", "alignTop" (or "top" for presentation style 3), "width",
+    // "height".
+    const std::map<std::string, std::shared_ptr<ui::LayoutConstraint>>& senderImageViewConstraintsDictionary() const {
+        return m_senderImageViewConstraints;
+    }
     const Sizing& sizing() const { return m_sizing; }
     void setSizing(const Sizing& s) { m_sizing = s; }
     ui::Size customSize() const { return m_sizing.customSize; }
@@ -240,6 +311,9 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The sender's bounds origin in the coordinates of the application's window.
+    ui::Point senderOriginInWindow() const;
+    void makeSenderImageView(const SenderImage& source, ui::Point origin);
     void replaceWithLowPriorityCopy(Constraint name, const std::string& key, const ui::ViewPtr& first,
                                     const ui::ViewPtr& second);
     template <class Body>
@@ -260,5 +334,7 @@ private:
     std::shared_ptr<MultiDelegateMethods> m_delegateMethods;
     std::weak_ptr<ui::View> m_senderView;
     std::weak_ptr<ui::View> m_viewForIndicatorView;
+    std::shared_ptr<ZOVImageView> m_senderImageView;
+    std::map<std::string, std::shared_ptr<ui::LayoutConstraint>> m_senderImageViewConstraints;
     Sizing m_sizing;
 };

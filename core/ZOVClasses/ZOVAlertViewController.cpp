@@ -9,6 +9,7 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "ns/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Screen.h"
@@ -304,6 +305,17 @@ void ZOVAlertViewController::placeCentered() {
     root->layoutIfNeeded();
 }
 
+void ZOVAlertViewController::viewDidDisappear(bool animated) {
+    ZOVViewController::viewDidDisappear(animated);
+    std::weak_ptr<ZOVAlertViewController> weakSelf =
+        std::static_pointer_cast<ZOVAlertViewController>(shared_from_this());
+    ns::dispatchAsync(ns::mainQueue(), [weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self || self->presentingViewController()) return;
+        if (auto methods = std::exchange(self->m_alertControllerMethods, nullptr)) methods->alertScreenWasDismissed();
+    });
+}
+
 void ZOVAlertViewController::actionButtonDidTapped(const ui::ViewPtr& button) {
     ui::AlertActionPtr action;
     std::int64_t type = 0;
@@ -323,6 +335,8 @@ void ZOVAlertViewController::actionButtonDidTapped(const ui::ViewPtr& button) {
         // The choice is reported once the screen is gone; then the screen lets go of its alert object.
         if (action && methods) methods->didSelectAction(action, type, key);
         self->m_alertControllerMethods.reset();
+        // Also for a stray sender, which reported nothing: the actions must not keep the alert object.
+        if (methods) methods->alertScreenWasDismissed();
     });
 }
 

@@ -81,6 +81,9 @@ public:
     void applyLanguage() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    // Once the screen is no longer presented (checked from the main queue, after the choice was reported), it
+    // and its alert object let go of each other.
+    void viewDidDisappear(bool animated) override;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "Categories/NSStringTranslationAdditions.h"
@@ -9,18 +10,25 @@
 #include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVCALayer.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/Strings.h"
+#include "ui/Accessibility.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Keyboard.h"
 #include "ui/Layer.h"
+#include "ui/MotionEffect.h"
 #include "ui/Screen.h"
 #include "ui/VectorAnimationView.h"
+#include "ui/ViewController.h"
+#include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
 const char* const ZOVProgressHUDWillAppearNotification = "ZOVProgressHUDWillAppearNotification";
@@ -44,6 +52,11 @@ constexpr ui::Float kCancelLiftUp = 10;
 constexpr double kDismissScale = 1 / 1.3;
 // The share of the free height above the box's centre.
 constexpr float kVerticalPlacement = 0.45f;
+// How far the box drifts with the tilt of the device, either way.
+constexpr double kMotionEffectRange = 10;
+// The endless, reversing animation of the animation view's transform once the indicator is up.
+constexpr double kIdleTransformDuration = 2;
+constexpr const char* kIdleTransformKey = "transform";
 
 std::string translate(const std::string& key) {
     return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
@@ -78,28 +91,6 @@ std::weak_ptr<ZOVProgressHUD>& sharedInstanceSlot() {
     static auto* slot = new std::weak_ptr<ZOVProgressHUD>;
     return *slot;
 }
-
-// The cover behind the box for mask types 4 and 5: a radial gradient from transparent black to black at 75 %
-// opacity (an inner view under a dark skin: light grey from 60 % to 75 %), out to the smaller side.
-class GradientCoverLayer : public ui::Layer {
-public:
-    ui::Point gradientCenter;
-    bool isInnerView{false};
-    bool darkSkin{false};
-
-protected:
-    void drawOwnContent(ui::GraphicsContext& context) const override {
-        const ui::Rect b = bounds();
-        const ui::Float radius = std::min(b.size.width, b.size.height);
-        std::vector<ui::ColorPtr> colors;
-        if (isInnerView && darkSkin) {
-            colors = {ui::Color::white(0.87, 0.6), ui::Color::white(0.87, 0.75)};
-        } else {
-            colors = {ui::Color::white(0, 0), ui::Color::white(0, 0.75)};
-        }
-        context.drawRadialGradient(colors, {0, 1}, gradientCenter, 0, gradientCenter, radius, 0);
-    }
-};
 
 }  // namespace
 
@@ -357,12 +348,18 @@ void ZOVProgressHUD::showStatus(const std::string& text, const ui::ViewPtr& view
             s.visible = true;
         }
     };
-    auto appeared = [weakSelf](bool) {
+    auto appeared = [weakSelf, text](bool) {
         auto self = weakSelf.lock();
-        if (!self || self->alpha() != 1 || self->hudView()->alpha() != 1) return;
-        self->registerNotifications();
-        ns::NotificationCenter::defaultCenter().post(ZOVProgressHUDDidAppearNotification,
-                                                     ns::Value(self->shared_from_this()), self->statusUserInfo());
+        if (!self) return;
+        if (self->alpha() == 1 && self->hudView()->alpha() == 1) {
+            self->registerNotifications();
+            ns::NotificationCenter::defaultCenter().post(ZOVProgressHUDDidAppearNotification,
+                                                         ns::Value(self->shared_from_this()), self->statusUserInfo());
+            self->startIdleTransformAnimation();
+        }
+        // Also when a dismissal overtook the fade-in: the screen reader hears of the screen and the text.
+        ui::UIAccessibilityPostNotification(ui::UIAccessibilityScreenChangedNotification, ns::Value());
+        ui::UIAccessibilityPostNotification(ui::UIAccessibilityAnnouncementNotification, ns::Value(text));
     };
     if (!view && m_fadeInAnimationDuration > 0) {
         ui::View::animate(m_fadeInAnimationDuration, 0,
@@ -455,6 +452,19 @@ void ZOVProgressHUD::positionHUD(const std::string& name, const ns::Value& userI
     if (view) point = center();
 
     auto box = hudView();
+    // The box drifts with the tilt; in landscape the device's axes are swapped against the screen's.
+    const ui::DeviceOrientation orientation = ui::Device::currentDevice()->orientation();
+    const bool landscape =
+        orientation == ui::DeviceOrientation::LandscapeLeft || orientation == ui::DeviceOrientation::LandscapeRight;
+    using Tilt = ui::InterpolatingMotionEffectType;
+    auto tilt = [](const char* keyPath, Tilt axis) {
+        auto effect = ui::InterpolatingMotionEffect::create(keyPath, axis);
+        effect->setMinimumRelativeValue(-kMotionEffectRange);
+        effect->setMaximumRelativeValue(kMotionEffectRange);
+        return effect;
+    };
+    box->setMotionEffects({tilt("center.x", landscape ? Tilt::TiltAlongVerticalAxis : Tilt::TiltAlongHorizontalAxis),
+                           tilt("center.y", landscape ? Tilt::TiltAlongHorizontalAxis : Tilt::TiltAlongVerticalAxis)});
     auto move = [box, point, offset = m_offsetFromCenter] {
         box->setTransform(ui::AffineTransform());
         box->setCenter(ui::Point(point.x + offset.x, point.y + offset.y));
@@ -523,8 +533,34 @@ ui::ColorPtr ZOVProgressHUD::backgroundColorForStyle() {
 }
 
 void ZOVProgressHUD::updateBlurBounds() {
-    // The stand-in offers no blur effect to the box, so the skin colour (style 2) or the style colour shows.
-    if (m_defaultStyle != kStyleSkin) hudView()->setBackgroundColor(backgroundColorForStyle());
+    auto box = hudView();
+    for (auto subviews = box->subviews(); const auto& v : subviews) {
+        if (std::dynamic_pointer_cast<ui::VisualEffectView>(v)) v->removeFromSuperview();
+    }
+    // The skin style shows the skin colour of the box, without blur.
+    if (m_defaultStyle == kStyleSkin) return;
+    const ui::ColorPtr color = backgroundColorForStyle();
+    box->setBackgroundColor(color);
+    if (!color || color->alpha() == 0) return;
+    auto blur = ui::View::create<ui::VisualEffectView>(
+        box->bounds(), m_defaultStyle == kStyleDark ? ui::BlurEffectStyle::Dark : ui::BlurEffectStyle::Light);
+    blur->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    // The vibrancy layer over the blur; the stand-in has no vibrancy effect, so it is a plain filling view.
+    auto vibrancy = ui::View::create(blur->bounds());
+    vibrancy->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    blur->addSubview(vibrancy);
+    box->insertSubviewAt(blur, 0);
+}
+
+void ZOVProgressHUD::startIdleTransformAnimation() {
+    auto animationView = indefiniteAnimatedView();
+    animationView->setTransform(ui::AffineTransform());
+    auto idle = ui::BasicAnimation::animationWithKeyPath(kIdleTransformKey);
+    idle->setToValue(ui::Transform3D());
+    idle->setDuration(kIdleTransformDuration);
+    idle->setAutoreverses(true);
+    idle->setRepeatCount(std::numeric_limits<float>::infinity());
+    animationView->layer()->addAnimation(idle, kIdleTransformKey);
 }
 
 void ZOVProgressHUD::updateMask() {
@@ -545,10 +581,10 @@ void ZOVProgressHUD::updateMask() {
         }
         case kMaskGradient:
         case kMaskInnerGradient: {
-            auto cover = std::make_shared<GradientCoverLayer>();
+            auto cover = ZOVCALayer::create();
             cover->setFrame(b);
-            cover->gradientCenter = ui::Point(center().x, (b.size.height - visibleKeyboardHeight()) / 2);
-            cover->isInnerView = m_defaultMaskType == kMaskInnerGradient;
+            cover->setGradientCenter(ui::Point(center().x, (b.size.height - visibleKeyboardHeight()) / 2));
+            cover->setIsInnerView(m_defaultMaskType == kMaskInnerGradient);
             m_backgroundLayer = cover;
             break;
         }
@@ -647,12 +683,18 @@ void ZOVProgressHUD::dismissHUDWithDelay(double delay, Completion completion) {
                     box->setTransform(ui::AffineTransform());
                     if (auto animation = self->m_indefiniteAnimatedView) {
                         animation->stop();
+                        animation->layer()->removeAnimationForKey(kIdleTransformKey);
                         animation->removeFromSuperview();
                     }
                     self->removeNotifications();
                     ns::NotificationCenter::defaultCenter().post(ZOVProgressHUDDidDisappearNotification,
                                                                  ns::Value(self->shared_from_this()),
                                                                  self->statusUserInfo());
+                    // The screen under the indicator decides the status bar again.
+                    if (auto key = ui::Application::sharedApplication().keyWindow()) {
+                        if (auto root = key->rootViewController()) root->setNeedsStatusBarAppearanceUpdate();
+                    }
+                    ui::UIAccessibilityPostNotification(ui::UIAccessibilityScreenChangedNotification, ns::Value());
                 }
                 if (completion) completion();
             };

@@ -18,6 +18,11 @@
 // Layout: the box is at least minimumSize (200 x 70); with a text it is the text's width + 10 (at least the
 // minimum) wide and 50 (cancel button) + 3 (gap, none with the button) + animation height + 5 + text height + 5
 // high; inside a smaller host view it shrinks to 4 points less than the host and stays centred.
+// While up, the box drifts with the device's tilt (two motion effects of +-10 points on its centre, axes swapped
+// in landscape) and the animation view runs an endless, reversing 2-second transform animation; the appearance
+// and the end of a dismissal are told to the screen reader (screen changed, and an announcement of the text), and
+// the end of a dismissal asks the key window's root screen to update its status bar. Styles 0 and 1 lay a blur
+// view (light or dark) under the box's content; the skin style (2, the default) shows the skin colour.
 // Ownership: the shared indicator lives for the process; a per-view indicator is held by its host view (as a
 // subview) until dismissed. Queued work holds indicators and host views weakly.
 // Threads: the class operations showWithStatus, dismiss, isVisible and status may be called from any thread
@@ -167,7 +172,11 @@ private:
     void positionHUD(const std::string& name, const ns::Value& userInfo, const ui::ViewPtr& view);
     void updateViewHierarchyForView(const ui::ViewPtr& view);
     void updateMask();
+    // Styles 0 and 1 (and other non-skin styles with a colour) get a blur view with a vibrancy view under the
+    // box's content; the skin style none.
     void updateBlurBounds();
+    // The endless 2-second reversing animation of the animation view's transform back to identity.
+    void startIdleTransformAnimation();
     ui::ColorPtr backgroundColorForStyle();
     void registerNotifications();
     void removeNotifications();

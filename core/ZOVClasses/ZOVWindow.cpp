@@ -2,6 +2,9 @@
 
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ui/Touch.h"
 
 namespace {
@@ -18,10 +21,13 @@ const ns::Class& ZOVWindow::staticClass() {
 }
 const ns::Class& ZOVWindow::objectClass() const { return staticClass(); }
 
-std::shared_ptr<ui::ImageView> ZOVWindow::touchImageView() {
+std::shared_ptr<ZOVImageView> ZOVWindow::touchImageView() {
     if (!m_touchImageView) {
-        m_touchImageView = ui::View::create<ui::ImageView>(ui::Rect(0, 0, kTouchMarkSide, kTouchMarkSide));
-        m_touchImageView->setContentMode(ui::ViewContentMode::Center);
+        m_touchImageView = ui::View::create<ZOVImageView>(ui::Rect(0, 0, kTouchMarkSide, kTouchMarkSide));
+        // Theme 0 centres the content; the mark is the skin's image, tinted, and follows skin changes.
+        m_touchImageView->applyTheme(0, shared_from_this());
+        m_touchImageView->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            "touchImageView", kImageGroupGlobal, 0, "touchImageViewBackgroundColor", kColorCategoryBack);
     }
     return m_touchImageView;
 }

@@ -8,17 +8,18 @@
 //     auto window = ui::View::create<ZOVWindow>(ui::Screen::mainScreen()->bounds());
 //     window->applyAlwaysOnTopView(cover);        // later subviews stay below the cover
 //
-// The touch mark is a 60 x 60 image view at the origin, content mode centre. Its skin image ("touchImageView",
-// tinted with "touchImageViewBackgroundColor") is given by the themed image view when that is linked in; until
-// then the mark is an empty view, which is what a skin without the image shows as well.
+// The touch mark is a themed 60 x 60 image view at the origin (content mode centre) showing the skin image
+// "touchImageView" as a template tinted with the skin colour "touchImageViewBackgroundColor"; it follows skin
+// changes. A skin without the image leaves the mark empty; touches are handled all the same.
 //
 // Threads: main thread only (events arrive there).
 #pragma once
 
 #include <memory>
 
-#include "ui/ImageView.h"
 #include "ui/Window.h"
+
+class ZOVImageView;
 
 class ZOVWindow : public ui::Window {
 public:
@@ -28,7 +29,7 @@ public:
     void sendEvent(ui::Event& event) override;
 
     // The touch mark, created on first read and kept for the window's life.
-    std::shared_ptr<ui::ImageView> touchImageView();
+    std::shared_ptr<ZOVImageView> touchImageView();
     // With presentation mode off and a mark active: that mark; otherwise the touch mark, which becomes active.
     ui::ViewPtr activeView();
     void setActiveView(ui::ViewPtr view) { m_activeView = std::move(view); }
@@ -48,7 +49,7 @@ protected:
     void didAddSubview(const ui::ViewPtr& subview) override;
 
 private:
-    std::shared_ptr<ui::ImageView> m_touchImageView;
+    std::shared_ptr<ZOVImageView> m_touchImageView;
     ui::ViewPtr m_activeView;
     std::weak_ptr<ui::View> m_alwaysOnTopView;
 };

@@ -349,6 +349,61 @@ TEST_F(AlertControllerMethodsTest, TheShownAlertKeepsItsObjectAliveUntilTheChoic
     EXPECT_TRUE(weak.expired()) << "released once the choice was reported";
 }
 
+// The presenting screen takes the alert away without a choice (a screen closing, a new state): nothing is
+// reported, and neither the alert object nor its alert screen stays alive through the other.
+TEST_F(AlertControllerMethodsTest, AnAlertDismissedWithoutAChoiceIsReleased) {
+    struct Case {
+        const char* what;
+        std::int64_t kind;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"OK", kAlertKindOK, {}},
+        {"yes and no", kAlertKindYesNo, {}},
+        {"support mail", kAlertKindOKSendMail, {}},
+        {"caller's keys", kAlertKindActionKeys, {"a", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::weak_ptr<AlertControllerMethods> weak =
+            AlertControllerMethods::showAlert(c.kind, c.keys, "t", "m", 0, {}, screen, nullptr, 0);
+        ASSERT_FALSE(weak.expired());
+        std::weak_ptr<ViewController> alertScreen = screen->presentedViewController();
+        ASSERT_FALSE(alertScreen.expired());
+        screen->dismissViewControllerAnimated(true, nullptr);
+        pump();
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_TRUE(screen->reports.empty());
+        EXPECT_TRUE(weak.expired()) << "alert object kept alive by its own actions";
+        EXPECT_TRUE(alertScreen.expired()) << "alert screen kept alive by its alert object";
+    }
+}
+
+// The caller may keep the alert object after the alert went away; it still answers its alert screen, and a
+// choice made before the dismissal is reported as before.
+TEST_F(AlertControllerMethodsTest, ACallerHoldingTheObjectKeepsItsScreenAfterTheDismissal) {
+    auto held = AlertControllerMethods::showAlert(kAlertKindOKCancel, "t", "m", screen);
+    ASSERT_TRUE(held);
+    std::weak_ptr<ViewController> alertScreen = screen->presentedViewController();
+    shownAlert()->tapActionAtIndex(1);
+    pump();
+    ASSERT_EQ(screen->reports.size(), 1u);
+    EXPECT_EQ(held->alertController(), alertScreen.lock());
+    held.reset();
+    EXPECT_TRUE(alertScreen.expired());
+
+    // Taken away without a choice, then shown again by its holder: the next choice is still reported.
+    held = AlertControllerMethods::showAlert(kAlertKindOKCancel, "again", "m", screen);
+    ASSERT_TRUE(held);
+    screen->dismissViewControllerAnimated(true, nullptr);
+    pump();
+    ASSERT_TRUE(held->showAlert());
+    shownAlert()->tapActionAtIndex(0);
+    pump();
+    ASSERT_EQ(screen->reports.size(), 2u);
+    EXPECT_EQ(screen->reports[1].titleKey, "again");
+}
+
 TEST_F(AlertControllerMethodsTest, NoScreenNoAlert) {
     window->setRootViewController(nullptr);
     auto lone = std::make_shared<AlertControllerMethods>();

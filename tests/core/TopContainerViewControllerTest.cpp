@@ -3,11 +3,18 @@
 // opening animation on the clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "TestContainer.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
@@ -15,8 +22,14 @@
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
 #include "ui/AlertController.h"
+#include "ui/Button.h"
+#include "ui/Color.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/ImageView.h"
+#include "ui/Layer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/MailComposeViewController.h"
 #include "ui/NavigationController.h"
@@ -370,4 +383,364 @@ TEST_F(TopContainerTest, AFailedMailFromTheContainedScreenIsDismissedAndTold) {
     advance(1);
     EXPECT_NE(root->presentedViewController(), composer);
     EXPECT_TRUE(std::dynamic_pointer_cast<AlertController>(root->presentedViewController())) << "the failure is told";
+}
+
+namespace {
+
+// A contained screen whose view is a themed view, optionally with a recorded background theme colour.
+class ThemedContent : public ViewController {
+public:
+    explicit ThemedContent(std::optional<std::string> themeName) : m_themeName(std::move(themeName)) {}
+
+protected:
+    void loadView() override {
+        auto v = View::create<ZOVView>(Rect(0, 0, 300, 300));
+        v->setBackgroundColor(Color::rgba(0.1, 0.2, 0.3));
+        if (m_themeName) UIViewTheme::applyThemeBackgroundColorName(v, *m_themeName);
+        setView(v);
+    }
+
+private:
+    std::optional<std::string> m_themeName;
+};
+
+ImagePtr solidImage(Size size) {
+    return ImageRenderer(size, 1).image([&](GraphicsContext&) {});
+}
+
+// The colour a themed view gets for the theme name.
+ColorPtr themeColour(const std::string& name) {
+    auto probe = View::create<ZOVView>(Rect(0, 0, 1, 1));
+    UIViewTheme::applyThemeBackgroundColorName(probe, name);
+    return probe->backgroundColor();
+}
+
+}  // namespace
+
+// The arrow takes the colour of the panel's content: the page-menu colour under a sender, else the theme colour
+// the content view recorded, else the content view's colour as it is.
+TEST_F(TopContainerTest, TheArrowTakesTheColourOfTheContent) {
+    testsupport::ensureRegistered();
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<ViewController>()> make;
+        std::uint64_t presentationStyle;
+        std::function<ColorPtr(const std::shared_ptr<ViewController>&)> expected;
+    };
+    const Case cases[] = {
+        {"under the sender", [] { return std::make_shared<ThemedContent>("backgroundDefaultColor"); }, 2,
+         [](const auto&) { return themeColour("pageMenuBackgroundColor"); }},
+        {"recorded theme name", [] { return std::make_shared<ThemedContent>("backgroundDefaultColor"); }, 0,
+         [](const auto&) { return themeColour("backgroundDefaultColor"); }},
+        {"themed view without a name", [] { return std::make_shared<ThemedContent>(std::nullopt); }, 0,
+         [](const auto& vc) { return vc->view()->backgroundColor(); }},
+        {"plain view",
+         [] {
+             auto vc = std::make_shared<ViewController>();
+             vc->view()->setBackgroundColor(Color::rgba(0.5, 0.4, 0.3));
+             return vc;
+         },
+         0, [](const auto& vc) { return vc->view()->backgroundColor(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sender = View::create(Rect(100, 50, 80, 40));
+        root->view()->addSubview(sender);
+        auto screen = c.make();
+        auto container = TopContainerViewController::newWithVC(screen, c.presentationStyle, sender, false, {});
+        show(container);
+        advance(0.4);
+        ASSERT_TRUE(container->isIndicatorViewEnabled());
+        const ColorPtr expected = c.expected(screen);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(colorsEqual(container->indicatorView()->backgroundColor(), expected));
+        root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+    }
+}
+
+// With shouldHighlightSenderView a white copy of the sender lies over the dimmed background, in the sender's
+// place, and fades in with the arrow.
+TEST_F(TopContainerTest, TheSenderCopyBySenderKind) {
+    testsupport::ensureRegistered();
+    struct Case {
+        const char* what;
+        bool highlight;
+        std::function<ViewPtr(std::vector<std::shared_ptr<Button>>&)> make;  // fills the buttons inside the sender
+        bool copied;
+        bool fromImageView;
+    };
+    const Case cases[] = {
+        {"a button", true,
+         [](auto&) {
+             auto b = View::create<Button>(Rect(100.7, 50.6, 80.4, 40.9));
+             b->setImage(solidImage(Size(20, 20)), ControlStateNormal);
+             b->layoutIfNeeded();
+             return ViewPtr(b);
+         },
+         true, true},
+        {"an image view with a border", true,
+         [](auto&) {
+             auto v = View::create<ImageView>(Rect(100.7, 50.6, 80.4, 40.9));
+             v->setImage(solidImage(Size(20, 20)));
+             v->setContentMode(ViewContentMode::ScaleAspectFill);
+             v->layer()->setBorderWidth(2);
+             v->layer()->setCornerRadius(5);
+             v->setClipsToBounds(true);
+             return ViewPtr(v);
+         },
+         true, true},
+        {"a view with buttons", true,
+         [](auto& buttons) {
+             auto v = View::create(Rect(100.7, 50.6, 80.4, 40.9));
+             v->setBackgroundColor(Color::whiteColor());
+             for (double x : {0.0, 40.0}) {
+                 auto b = View::create<Button>(Rect(x, 0, 40, 40));
+                 b->setHighlighted(true);
+                 v->addSubview(b);
+                 buttons.push_back(b);
+             }
+             return v;
+         },
+         true, false},
+        {"not asked for", false, [](auto&) { return View::create(Rect(100.7, 50.6, 80.4, 40.9)); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::shared_ptr<Button>> buttons;
+        ViewPtr sender = c.make(buttons);
+        root->view()->addSubview(sender);
+        auto container = TopContainerViewController::newWithVC(content, 2, sender, false, {});
+        container->setShouldHighlightSenderView(c.highlight);
+        show(container);
+        auto copy = container->senderImageView();
+        ASSERT_EQ(copy != nullptr, c.copied);
+        EXPECT_EQ(container->viewForIndicatorView(), buttons.empty() ? sender : ViewPtr(buttons.back()));
+        for (const auto& b : buttons) EXPECT_FALSE(b->isHighlighted());
+        if (!copy) {
+            EXPECT_TRUE(container->senderImageViewConstraintsDictionary().empty());
+            root->dismissViewControllerAnimated(false, nullptr);
+            advance(1);
+            continue;
+        }
+        EXPECT_EQ(copy->superview(), container->backView());
+        ASSERT_TRUE(copy->image());
+        EXPECT_TRUE(colorsEqual(copy->tintColor(), Color::whiteColor()));
+        if (c.fromImageView) {
+            auto source = std::dynamic_pointer_cast<Button>(sender)
+                              ? std::dynamic_pointer_cast<Button>(sender)->imageView()
+                              : std::dynamic_pointer_cast<ImageView>(sender);
+            EXPECT_EQ(copy->image(), source->image());
+            EXPECT_EQ(copy->contentMode(), source->contentMode());
+            EXPECT_EQ(copy->layer()->borderWidth(), source->layer()->borderWidth());
+            if (source->layer()->borderWidth() > 0) {
+                EXPECT_TRUE(colorsEqual(copy->layer()->borderColor(), Color::whiteColor()));
+                EXPECT_EQ(copy->layer()->cornerRadius(), 5);
+                EXPECT_TRUE(copy->clipsToBounds());
+            }
+        } else {
+            EXPECT_EQ(copy->image()->renderingMode(), ImageRenderingMode::AlwaysTemplate);
+            // The drawing of the sender, to the pixel.
+            EXPECT_NEAR(copy->image()->size().width, sender->bounds().size.width, 1);
+            EXPECT_NEAR(copy->image()->size().height, sender->bounds().size.height, 1);
+        }
+        const auto& made = container->senderImageViewConstraintsDictionary();
+        ASSERT_EQ(made.size(), 4u);
+        if (!c.fromImageView || std::dynamic_pointer_cast<ImageView>(sender)) {
+            // The integer parts of the sender's place and size.
+            EXPECT_EQ(made.at("alignTop")->constant(), 50);
+            EXPECT_EQ(made.at("width")->constant(), 80);
+            EXPECT_EQ(made.at("height")->constant(), 40);
+            EXPECT_EQ(made.at("alignRight")->constant(), std::trunc(100.7 + 80.4 - 1024));
+        }
+        advance(0.4);
+        copy->layoutIfNeeded();
+        EXPECT_DOUBLE_EQ(copy->alpha(), 1) << "shown with the arrow";
+        EXPECT_DOUBLE_EQ(container->indicatorView()->alpha(), 1);
+        if (c.fromImageView) {
+            EXPECT_EQ(copy->layer()->cornerRadius(), sender->layer()->cornerRadius()) << "kept through a layout";
+        }
+
+        container->dismissWithReturnedObject(nullptr);
+        ns::RunLoop::main().runUntilIdle();
+        EXPECT_DOUBLE_EQ(copy->alpha(), 0) << "and fades out with it";
+        advance(1);
+    }
+}
+
+TEST_F(TopContainerTest, BelowTheStatusBarTheCopyIsPlacedAgainstThePanel) {
+    Screen::mainScreen()->setSafeAreaInsets({20, 0, 0, 0});
+    auto sender = View::create(Rect(100, 50, 80, 40));
+    sender->setBackgroundColor(Color::whiteColor());
+    root->view()->addSubview(sender);
+    auto container = TopContainerViewController::newWithVC(content, 3, sender, false, {});
+    container->setShouldHighlightSenderView(true);
+    show(container);
+    Screen::mainScreen()->setSafeAreaInsets({});
+    const auto& made = container->senderImageViewConstraintsDictionary();
+    EXPECT_FALSE(made.count("alignTop"));
+    ASSERT_TRUE(made.count("top"));
+    EXPECT_EQ(made.at("top")->constant(), 50 - TopContainerViewController::statusBarHeight());
+}
+
+// The copy follows the sender when asked, but only while it is fully shown, and from the main queue.
+TEST_F(TopContainerTest, RefreshingTheCopyFollowsTheSender) {
+    auto sender = View::create(Rect(100, 50, 80, 40));
+    sender->setBackgroundColor(Color::whiteColor());
+    root->view()->addSubview(sender);
+    auto container = TopContainerViewController::newWithVC(content, 2, sender, false, {});
+    container->setShouldHighlightSenderView(true);
+    show(container);
+    auto copy = container->senderImageView();
+    ASSERT_TRUE(copy);
+    const auto& made = container->senderImageViewConstraintsDictionary();
+
+    advance(0.4);
+    sender->setFrame(Rect(120, 70, 60, 30));
+    copy->setAlpha(0.5);  // not fully shown (mid-fade): nothing
+    container->refreshSenderImageView();
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(made.at("alignTop")->constant(), 50);
+
+    copy->setAlpha(1);
+    auto before = copy->image();
+    container->refreshSenderImageView();
+    EXPECT_EQ(made.at("alignTop")->constant(), 50) << "not before the main queue runs";
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(made.at("alignTop")->constant(), 70);
+    EXPECT_EQ(made.at("width")->constant(), 60);
+    EXPECT_EQ(made.at("height")->constant(), 30);
+    ASSERT_TRUE(copy->image());
+    EXPECT_NE(copy->image(), before);
+    EXPECT_EQ(copy->image()->size(), Size(60, 30));
+}
+
+// Each convenience operation: its presentation style, its sizing, its navigation bar and whether the progress
+// indicator delays the presentation.
+TEST_F(TopContainerTest, ConvenienceOperationsPassTheirStyles) {
+    const Size size(500, 400);
+    const EdgeInsets insets(10, 11, 12, 13);
+    using Make = std::function<std::shared_ptr<TopContainerViewController>(const std::shared_ptr<ViewController>&,
+                                                                           const std::shared_ptr<ViewController>&)>;
+    struct Case {
+        const char* what;
+        Make make;
+        std::uint64_t presentationStyle;
+        TopContainerViewController::Sizing sizing;
+        bool navigation;
+        bool hud;
+    };
+    const EdgeInsets tablet1(22, 22, 22, 22);
+    const Case cases[] = {
+        {"size",
+         [](auto vc, auto from) { return TopContainerViewController::presentVC(vc, 3, from); },
+         0,
+         {{400, 400}, {}, {}, {}},
+         true,
+         false},
+        {"hud and custom",
+         [&](auto vc, auto from) { return TopContainerViewController::presentVC(vc, true, from, size, insets); },
+         0,
+         {size, insets, {}, {}},
+         true,
+         true},
+        {"custom without bar",
+         [&](auto vc, auto from) {
+             return TopContainerViewController::presentVC(vc, false, from, false, size, insets);
+         },
+         0,
+         {size, insets, {}, {}},
+         false,
+         false},
+        {"all, from the bottom",
+         [&](auto vc, auto from) {
+             return TopContainerViewController::presentVC(vc, false, 6, from, true, size, insets, Size(100, 100),
+                                                          Size(600, 600), true);
+         },
+         1,
+         {size, insets, {100, 100}, {600, 600}},
+         true,
+         false},
+        {"all, centred",
+         [&](auto vc, auto from) {
+             return TopContainerViewController::presentVC(vc, false, 6, from, false, size, insets, {}, {}, false);
+         },
+         0,
+         {size, insets, {}, {}},
+         false,
+         false},
+        {"from the bottom",
+         [](auto vc, auto from) { return TopContainerViewController::presentFromBottomVC(vc, from); },
+         1,
+         {{}, tablet1, {}, {}},
+         true,
+         false},
+        {"from the bottom, hud and size",
+         [](auto vc, auto from) { return TopContainerViewController::presentFromBottomVC(vc, true, 4, from, false); },
+         1,
+         {{600, 600}, {}, {}, {}},
+         false,
+         true},
+        {"from the bottom, custom",
+         [&](auto vc, auto from) { return TopContainerViewController::presentFromBottomVC(vc, from, size, insets); },
+         1,
+         {size, insets, {}, {}},
+         true,
+         false},
+        {"from the bottom, all",
+         [&](auto vc, auto from) {
+             return TopContainerViewController::presentFromBottomVC(vc, false, from, false, size, insets);
+         },
+         1,
+         {size, insets, {}, {}},
+         false,
+         false},
+        {"over the presenting screen, custom",
+         [&](auto vc, auto from) {
+             return TopContainerViewController::presentVCFromBottomOfViewController(vc, false, size, insets, from);
+         },
+         4,
+         {size, insets, {}, {}},
+         true,
+         false},
+        {"over the presenting screen",
+         [](auto vc, auto from) {
+             return TopContainerViewController::presentVCFromBottomOfViewController(vc, false, from);
+         },
+         4,
+         {{1024, 768}, {}, {}, {}},
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = std::make_shared<ViewController>();
+        auto container = c.make(screen, root);
+        ASSERT_TRUE(container);
+        EXPECT_EQ(container->selectedPresentationStyle(), c.presentationStyle);
+        EXPECT_EQ(container->customSize(), c.sizing.customSize);
+        EXPECT_EQ(container->customEdgeInsets(), c.sizing.customEdgeInsets);
+        EXPECT_EQ(container->minSize(), c.sizing.minSize);
+        EXPECT_EQ(container->maxSize(), c.sizing.maxSize);
+        EXPECT_EQ(container->containerZOVNavigationController() != nullptr, c.navigation);
+        EXPECT_EQ(container->containerZOVViewController(), screen);
+        EXPECT_EQ(container->presentedZOVViewController(), root);
+        EXPECT_EQ(root->presentedViewController() == container, !c.hud) << "the indicator defers the presentation";
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return root->presentedViewController() != nullptr; }, 5));
+        advance(1);
+        EXPECT_EQ(root->presentedViewController(), container);
+        root->dismissViewControllerAnimated(false, nullptr);
+        ZOVProgressHUD::dismiss();
+        advance(1);
+    }
+
+    // Made, not presented: size style 6 with the insets.
+    auto sender = View::create(Rect(0, 0, 10, 10));
+    auto made = TopContainerViewController::newWithVC(content, 2, sender, true, insets);
+    EXPECT_EQ(made->selectedPresentationStyle(), 2u);
+    EXPECT_EQ(made->senderView(), sender);
+    EXPECT_EQ(made->customEdgeInsets(), insets);
+    EXPECT_EQ(made->customSize(), Size());
+    EXPECT_TRUE(made->containerZOVNavigationController());
+    EXPECT_FALSE(made->presentingViewController());
 }

@@ -2,6 +2,7 @@
 // fallback to the platform alert for more than two choices, the two sizes, stray senders, and the drawn alert.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,33 @@ TEST_F(ZOVAlertTest, AStraySenderDismissesAndReportsNothing) {
     pump();
     EXPECT_TRUE(screen->reports.empty());
     EXPECT_FALSE(screen->presentedViewController());
+}
+
+// However the skinned alert goes away without a choice, the screen and its alert object let go of each other.
+TEST_F(ZOVAlertTest, AnAlertGoneWithoutAChoiceIsReleased) {
+    struct Case {
+        const char* what;
+        std::function<void(ZOVAlertViewController&)> takeAway;
+    };
+    const Case cases[] = {
+        {"dismissed by the presenting screen",
+         [this](ZOVAlertViewController&) { screen->dismissViewControllerAnimated(true, nullptr); }},
+        {"a stray sender", [](ZOVAlertViewController& a) { a.actionButtonDidTapped(View::create()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::weak_ptr<AlertControllerMethods> weak =
+            ZOVAlertControllerMethods::showAlert(kAlertKindYesNo, "t", "m", screen);
+        ASSERT_FALSE(weak.expired());
+        std::weak_ptr<ZOVAlertViewController> alert = shown();
+        ASSERT_FALSE(alert.expired());
+        c.takeAway(*alert.lock());
+        pump();
+        EXPECT_FALSE(screen->presentedViewController());
+        EXPECT_TRUE(screen->reports.empty());
+        EXPECT_TRUE(weak.expired());
+        EXPECT_TRUE(alert.expired());
+    }
 }
 
 TEST_F(ZOVAlertTest, MoreThanTwoChoicesUseThePlatformAlertAndLoseNone) {

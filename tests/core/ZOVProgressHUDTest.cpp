@@ -3,23 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GeneralClasses/Globals.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVCALayer.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ui/Accessibility.h"
+#include "ui/Animation.h"
 #include "ui/Application.h"
+#include "ui/Device.h"
 #include "ui/Keyboard.h"
+#include "ui/MotionEffect.h"
 #include "ui/Screen.h"
 #include "ui/VectorAnimationView.h"
 #include "ui/ViewController.h"
+#include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
 using namespace ui;
@@ -249,4 +256,147 @@ TEST_F(ZOVProgressHUDTest, TheSharedBoxMovesUpForTheKeyboard) {
     EXPECT_DOUBLE_EQ(shared->hudView()->center().y, std::floor(static_cast<float>(screen.size.height) * 0.45f));
     ZOVProgressHUD::dismiss();
     advance(0.15);
+}
+
+// While it is up the indicator is announced to the screen reader, its box drifts with the tilt and its animation
+// view breathes without end; at the end of the dismissal the screen reader and the status bar hear of it and the
+// endless animation is taken off.
+TEST_F(ZOVProgressHUDTest, AShownIndicatorIsAnnouncedDriftsAndBreathesUntilDismissed) {
+    std::vector<std::pair<std::int64_t, ns::Value>> accessibility;
+    observers.observe(ui::kAccessibilityPostedNotification, {}, [&](const ns::Notification& n) {
+        accessibility.emplace_back(n.userInfo[ui::kAccessibilityNotificationKey].integerValue(),
+                                   n.userInfo[ui::kAccessibilityArgumentKey]);
+    });
+    auto root = window->rootViewController();
+    const int statusBarUpdates = root->statusBarAppearanceUpdateRequests();
+
+    auto hud = ZOVProgressHUD::showWithStatus("progressLoading", host);
+    ASSERT_TRUE(hud);
+    const std::string text = hud->statusLabel()->text();
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(accessibility.size(), 2u);
+    EXPECT_EQ(accessibility[0].first, ui::UIAccessibilityScreenChangedNotification);
+    EXPECT_EQ(accessibility[1].first, ui::UIAccessibilityAnnouncementNotification);
+    EXPECT_EQ(accessibility[1].second.stringValue(), text);
+
+    auto animationLayer = hud->indefiniteAnimatedView()->layer();
+    auto idle = std::dynamic_pointer_cast<BasicAnimation>(animationLayer->animationForKey("transform"));
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->duration(), 2);
+    EXPECT_TRUE(idle->autoreverses());
+    EXPECT_EQ(idle->repeatCount(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(std::get<Transform3D>(idle->toValue()), Transform3D());
+    advance(3600);
+    EXPECT_EQ(animationLayer->animationForKey("transform"), idle) << "it never ends by itself";
+    EXPECT_EQ(root->statusBarAppearanceUpdateRequests(), statusBarUpdates);
+
+    accessibility.clear();
+    ZOVProgressHUD::dismissForView(host);
+    advance(0.15);
+    ASSERT_FALSE(ZOVProgressHUD::HUDForView(host));
+    EXPECT_FALSE(animationLayer->animationForKey("transform"));
+    EXPECT_EQ(root->statusBarAppearanceUpdateRequests(), statusBarUpdates + 1);
+    ASSERT_EQ(accessibility.size(), 1u);
+    EXPECT_EQ(accessibility[0].first, ui::UIAccessibilityScreenChangedNotification);
+}
+
+TEST_F(ZOVProgressHUDTest, TheBoxDriftsAlongTheTiltAxesOfTheOrientation) {
+    using Tilt = InterpolatingMotionEffectType;
+    struct Case {
+        DeviceOrientation orientation;
+        Tilt xAxis;
+        Tilt yAxis;
+    };
+    const Case cases[] = {
+        {DeviceOrientation::Portrait, Tilt::TiltAlongHorizontalAxis, Tilt::TiltAlongVerticalAxis},
+        {DeviceOrientation::LandscapeLeft, Tilt::TiltAlongVerticalAxis, Tilt::TiltAlongHorizontalAxis},
+        {DeviceOrientation::LandscapeRight, Tilt::TiltAlongVerticalAxis, Tilt::TiltAlongHorizontalAxis},
+    };
+    auto device = Device::currentDevice();
+    const DeviceOrientation before = device->orientation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.orientation));
+        device->setOrientation(c.orientation);
+        auto hud = ZOVProgressHUD::showWithStatus("a", host);
+        const auto& effects = hud->hudView()->motionEffects();
+        ASSERT_EQ(effects.size(), 2u) << "replaced, not added to, at every placement";
+        struct Expected {
+            const char* keyPath;
+            Tilt axis;
+        };
+        const Expected expected[] = {{"center.x", c.xAxis}, {"center.y", c.yAxis}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto effect = std::dynamic_pointer_cast<InterpolatingMotionEffect>(effects[i]);
+            ASSERT_TRUE(effect);
+            EXPECT_EQ(effect->keyPath(), expected[i].keyPath);
+            EXPECT_EQ(effect->type(), expected[i].axis);
+            EXPECT_EQ(effect->minimumRelativeValue(), -10);
+            EXPECT_EQ(effect->maximumRelativeValue(), 10);
+        }
+        ZOVProgressHUD::dismissForView(host);
+        advance(1);
+    }
+    device->setOrientation(before);
+}
+
+// The cover behind the box by mask type, and the blur under the box's content by style.
+TEST_F(ZOVProgressHUDTest, CoverByMaskTypeAndBlurByStyle) {
+    struct MaskCase {
+        std::uint64_t mask;
+        bool gradient;
+        bool inner;
+    };
+    for (const MaskCase& c :
+         {MaskCase{ZOVProgressHUD::kMaskGradient, true, false},
+          MaskCase{ZOVProgressHUD::kMaskInnerGradient, true, true}, MaskCase{ZOVProgressHUD::kMaskBlack, false, false},
+          MaskCase{ZOVProgressHUD::kMaskNone, false, false}}) {
+        SCOPED_TRACE(c.mask);
+        auto view = View::create(Rect(0, 0, 800, 600));
+        auto hud = ZOVProgressHUD::initWithView(view);
+        hud->setDefaultMaskType(c.mask);
+        view->addSubview(hud);
+        ZOVProgressHUD::showWithStatus("a", view);
+        auto gradient = std::dynamic_pointer_cast<ZOVCALayer>(hud->backgroundLayer());
+        EXPECT_EQ(gradient != nullptr, c.gradient);
+        if (gradient) {
+            EXPECT_EQ(gradient->isInnerView(), c.inner);
+            EXPECT_EQ(gradient->frame(), hud->bounds());
+            EXPECT_EQ(hud->layer()->sublayers().front(), gradient) << "beneath everything else";
+        }
+    }
+
+    struct BlurCase {
+        std::int64_t style;
+        bool blurred;
+        BlurEffectStyle blur;
+    };
+    auto blurViews = [](const ViewPtr& box) {
+        std::vector<std::shared_ptr<VisualEffectView>> found;
+        for (const auto& v : box->subviews())
+            if (auto b = std::dynamic_pointer_cast<VisualEffectView>(v)) found.push_back(b);
+        return found;
+    };
+    for (const BlurCase& c : {BlurCase{ZOVProgressHUD::kStyleLight, true, BlurEffectStyle::Light},
+                              BlurCase{ZOVProgressHUD::kStyleDark, true, BlurEffectStyle::Dark},
+                              BlurCase{ZOVProgressHUD::kStyleSkin, false, BlurEffectStyle::Light}}) {
+        SCOPED_TRACE(c.style);
+        auto view = View::create(Rect(0, 0, 800, 600));
+        auto hud = ZOVProgressHUD::initWithView(view);
+        hud->setDefaultStyle(c.style);
+        view->addSubview(hud);
+        ZOVProgressHUD::showWithStatus("a", view);
+        ZOVProgressHUD::showWithStatus("b", view);  // laid out again: still one blur
+        auto box = hud->hudView();
+        auto blurs = blurViews(box);
+        ASSERT_EQ(blurs.size(), c.blurred ? 1u : 0u);
+        if (!c.blurred) continue;
+        EXPECT_EQ(blurs[0]->style(), c.blur);
+        EXPECT_EQ(blurs[0]->frame(), box->bounds());
+        EXPECT_EQ(box->subviews().front(), blurs[0]) << "under the box's content";
+        EXPECT_EQ(blurs[0]->subviews().size(), 1u) << "with its vibrancy view";
+
+        hud->setDefaultStyle(ZOVProgressHUD::kStyleSkin);
+        ZOVProgressHUD::showWithStatus("c", view);
+        EXPECT_TRUE(blurViews(box).empty()) << "the skin style takes the blur away";
+    }
 }

@@ -7,10 +7,14 @@
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVWindow.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
 #include "ui/EventInjector.h"
 
 namespace {
@@ -98,6 +102,34 @@ TEST_F(ZOVWindowTest, TheAlwaysOnTopViewStaysAboveLaterSubviews) {
     EXPECT_EQ(cover->superview(), nullptr);
     EXPECT_EQ(window->alwaysOnTopView(), nullptr);
     EXPECT_NE(window->subviews().back(), cover);
+}
+
+// The mark is the skin's "touchImageView" image as a template in the skin's touch colour, and it follows a skin
+// change like every themed view.
+TEST_F(ZOVWindowTest, TheTouchMarkIsTheSkinImageTintedWithTheSkinColour) {
+    testsupport::ensureRegistered();
+    auto selectSkin = [](const char* skin) {
+        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+    };
+    selectSkin("ZV");
+    auto mark = window->touchImageView();
+    EXPECT_EQ(mark->frame(), ui::Rect(0, 0, 60, 60));
+    EXPECT_EQ(mark->contentMode(), ui::ViewContentMode::Center);
+    ASSERT_NE(mark->image(), nullptr);
+    EXPECT_EQ(mark->image()->renderingMode(), ui::ImageRenderingMode::AlwaysTemplate);
+    EXPECT_EQ(mark->image()->size(), UIImageSkin::imageNamed("touchImageView", kImageGroupGlobal)->size());
+    ASSERT_NE(mark->tintColor(), nullptr);
+    EXPECT_TRUE(ui::colorsEqual(mark->tintColor(),
+                                UIColorSkin::colorThemeName("touchImageViewBackgroundColor", kColorCategoryBack)));
+    EXPECT_EQ(window->touchImageView(), mark);  // made once
+
+    selectSkin("ZVDark");
+    EXPECT_TRUE(ui::colorsEqual(mark->tintColor(),
+                                UIColorSkin::colorThemeName("touchImageViewBackgroundColor", kColorCategoryBack)));
+    selectSkin("ZV");
+    EXPECT_TRUE(ui::colorsEqual(mark->tintColor(),
+                                UIColorSkin::colorThemeName("touchImageViewBackgroundColor", kColorCategoryBack)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutEngine.h"
+#include "ui/MotionEffect.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -538,6 +539,23 @@ ViewPtr View::hitTest(Point point, Event* event) {
 }
 
 bool View::pointInside(Point point, Event*) const { return bounds().contains(point); }
+
+// ---- Motion effects ----
+
+void View::addMotionEffect(const std::shared_ptr<MotionEffect>& effect) {
+    if (!effect) return;
+    if (std::find(m_motionEffects.begin(), m_motionEffects.end(), effect) != m_motionEffects.end()) return;
+    m_motionEffects.push_back(effect);
+}
+
+void View::removeMotionEffect(const MotionEffect* effect) {
+    std::erase_if(m_motionEffects, [&](const auto& e) { return e.get() == effect; });
+}
+
+void View::setMotionEffects(std::vector<std::shared_ptr<MotionEffect>> effects) {
+    std::erase(effects, nullptr);
+    m_motionEffects = std::move(effects);
+}
 
 // ---- Gesture recognisers ----
 

@@ -37,6 +37,7 @@ class View;
 class Window;
 class ViewController;
 class GestureRecognizer;
+class MotionEffect;
 class LayoutConstraint;
 class GraphicsContext;
 using ViewPtr = std::shared_ptr<View>;
@@ -254,6 +255,13 @@ public:
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
 
+    // ---- Motion effects (kept on the view; the stand-in has no tilt sensor to apply them) ----
+    void addMotionEffect(const std::shared_ptr<MotionEffect>& effect);
+    void removeMotionEffect(const MotionEffect* effect);
+    const std::vector<std::shared_ptr<MotionEffect>>& motionEffects() const { return m_motionEffects; }
+    // Replaces the whole list (null entries are dropped).
+    void setMotionEffects(std::vector<std::shared_ptr<MotionEffect>> effects);
+
     // ---- Drawing ----
     // Marks the content for drawing again.
     void setNeedsDisplay();
@@ -350,6 +358,7 @@ private:
 
     LayerPtr m_layer;
     std::vector<ViewPtr> m_subviews;
+    std::vector<std::shared_ptr<MotionEffect>> m_motionEffects;
     std::weak_ptr<View> m_superview;
     std::weak_ptr<ViewController> m_viewController;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
