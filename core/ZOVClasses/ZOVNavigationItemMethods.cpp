@@ -519,65 +519,51 @@ void ZOVNavigationItemMethods::setHideBackButton(bool hide) {
 }
 
 void ZOVNavigationItemMethods::leftBarButtonVisible(bool visible, std::uint64_t index) {
-    auto screen = zovViewController();
-    auto it = m_left.find(index);
-    if (!screen || it == m_left.end()) return;
-    if (m_useCustomButtons) {
-        if (auto v = it->second.barButton ? it->second.barButton->customView() : nullptr) v->setHidden(!visible);
-        if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
-        return;
-    }
-    std::vector<std::shared_ptr<ui::BarButtonItem>> items;
-    if (m_left.size() == 1) {
-        if (visible) items.push_back(it->second.barButton);
-    } else {
-        for (const auto& [i, e] : m_left) {
-            if (visible || i != index) items.push_back(e.barButton);
-        }
-    }
-    screen->navigationItem()->setLeftBarButtonItems(items);
+    barButtonVisible(true, visible, index);
 }
 
 void ZOVNavigationItemMethods::rightBarButtonVisible(bool visible, std::uint64_t index) {
+    barButtonVisible(false, visible, index);
+}
+
+void ZOVNavigationItemMethods::barButtonVisible(bool left, bool visible, std::uint64_t index) {
+    const Side& side = left ? m_left : m_right;
     auto screen = zovViewController();
-    auto it = m_right.find(index);
-    if (!screen || it == m_right.end()) return;
+    auto it = side.find(index);
+    if (!screen || it == side.end()) return;
     if (m_useCustomButtons) {
         if (auto v = it->second.barButton ? it->second.barButton->customView() : nullptr) v->setHidden(!visible);
         if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
         return;
     }
     std::vector<std::shared_ptr<ui::BarButtonItem>> items;
-    if (m_right.size() == 1) {
+    if (side.size() == 1) {
         if (visible) items.push_back(it->second.barButton);
     } else {
-        for (const auto& [i, e] : m_right) {
+        for (const auto& [i, e] : side) {
             if (visible || i != index) items.push_back(e.barButton);
         }
     }
-    screen->navigationItem()->setRightBarButtonItems(items);
+    if (left)
+        screen->navigationItem()->setLeftBarButtonItems(items);
+    else
+        screen->navigationItem()->setRightBarButtonItems(items);
 }
 
 void ZOVNavigationItemMethods::leftBarButtonEnable(bool enable, std::uint64_t index, bool animated) {
-    auto b = leftBarButtonAtIndex(index);
-    if (!b) return;
-    const auto apply = [&] {
-        b->setEnabled(enable);
-        if (auto control = std::dynamic_pointer_cast<ui::Control>(b->customView())) control->setEnabled(enable);
-    };
-    if (animated) {
-        ui::View::animate(0.3, apply);
-    } else {
-        apply();
-    }
+    barButtonEnable(leftBarButtonAtIndex(index), enable, animated);
 }
 
 void ZOVNavigationItemMethods::rightBarButtonEnable(bool enable, std::uint64_t index, bool animated) {
-    auto b = rightBarButtonAtIndex(index);
-    if (!b) return;
+    barButtonEnable(rightBarButtonAtIndex(index), enable, animated);
+}
+
+void ZOVNavigationItemMethods::barButtonEnable(const std::shared_ptr<ui::BarButtonItem>& item, bool enable,
+                                               bool animated) {
+    if (!item) return;
     const auto apply = [&] {
-        b->setEnabled(enable);
-        if (auto control = std::dynamic_pointer_cast<ui::Control>(b->customView())) control->setEnabled(enable);
+        item->setEnabled(enable);
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(item->customView())) control->setEnabled(enable);
     };
     if (animated) {
         ui::View::animate(0.3, apply);

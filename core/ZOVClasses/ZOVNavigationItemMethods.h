@@ -191,6 +191,9 @@ public:
 private:
     using Side = std::map<std::uint64_t, Entry>;
     void placeSide(bool left);
+    // Shows or hides one button of a side; enables one button (and its control) with or without animation.
+    void barButtonVisible(bool left, bool visible, std::uint64_t index);
+    static void barButtonEnable(const std::shared_ptr<ui::BarButtonItem>& item, bool enable, bool animated);
     // The stored tint, the stored button font on one control.
     void applyTint(const Entry& entry);
     void applyButtonFont(const Entry& entry);
