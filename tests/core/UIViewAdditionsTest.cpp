@@ -14,6 +14,7 @@
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "ui/CollectionView.h"
+#include "ui/CollectionViewFlowLayout.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Color.h"
 #include "ui/Image.h"
@@ -85,16 +86,32 @@ TEST(UIViewTableView, FindersFromInsideACell) {
 }
 
 TEST(UIViewCollectionView, FindersFromInsideACell) {
+    // Section 0 is empty; section 1 flows five 100-point items into lines of three, so item 4 ends the second line.
+    struct Source : CollectionViewDataSource {
+        std::shared_ptr<CollectionViewCell> shown = View::create<CollectionViewCell>(Rect(0, 0, 100, 100));
+        long numberOfSectionsInCollectionView(CollectionView&) override { return 2; }
+        long numberOfItemsInSection(CollectionView&, long section) override { return section == 1 ? 5 : 0; }
+        std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView&, ns::IndexPath ip) override {
+            return ip == ns::IndexPath::forRow(4, 1) ? shown : View::create<CollectionViewCell>();
+        }
+    };
+    auto source = std::make_shared<Source>();
+    auto flow = std::make_shared<CollectionViewFlowLayout>();
+    flow->setItemSize({100, 100});
+    flow->setMinimumInteritemSpacing(0);
+    flow->setMinimumLineSpacing(0);
     auto collection = View::create<CollectionView>(Rect(0, 0, 300, 300));
-    auto cell = View::create<CollectionViewCell>(Rect(0, 0, 100, 100));
+    collection->setCollectionViewLayout(flow);
+    collection->setDataSource(source);
+    collection->layoutIfNeeded();
+    auto cell = source->shown;
     auto label = View::create(Rect(0, 0, 10, 10));
     cell->contentView()->addSubview(label);
-    collection->placeCell(cell, ns::IndexPath::forRow(4, 1), Rect(100, 0, 100, 100));
     EXPECT_EQ(UIViewCollectionView::collectionView(label), collection);
     EXPECT_EQ(UIViewCollectionView::cellOfCollectionView(label), cell);
     EXPECT_EQ(UIViewCollectionView::indexPathOfCollectionViewCell(label), ns::IndexPath::forRow(4, 1));
     EXPECT_EQ(UICollectionViewCellAdditions::indexPathOfCollectionView(cell), ns::IndexPath::forRow(4, 1));
-    EXPECT_EQ(collection->indexPathForItemAtPoint(Point{150, 50}), ns::IndexPath::forRow(4, 1));
+    EXPECT_EQ(collection->indexPathForItemAtPoint(Point{250, 150}), ns::IndexPath::forRow(4, 1));
     EXPECT_EQ(UIViewCollectionView::collectionViewController(label), nullptr);
     EXPECT_EQ(UIViewCollectionView::indexPathOfCollectionViewCell(collection), std::nullopt);
     EXPECT_EQ(cell->objectClass().name(), "UICollectionViewCell");

@@ -6,6 +6,7 @@ void ScrollView::setContentOffset(Point offset) {
     Rect b = bounds();
     b.origin = offset;
     setBounds(b);
+    setNeedsLayout();  // lists show the views of what scrolled into the bounds
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
