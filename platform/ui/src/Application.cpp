@@ -4,6 +4,8 @@
 
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ui/Device.h"
+#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -14,6 +16,18 @@ const char* const UIApplicationProtectedDataWillBecomeUnavailable = "UIApplicati
 const char* const UIApplicationProtectedDataDidBecomeAvailable = "UIApplicationProtectedDataDidBecomeAvailable";
 const char* const UIApplicationWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
 const char* const UIApplicationDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+
+InterfaceOrientation Application::statusBarOrientation() const {
+    switch (Device::currentDevice()->orientation()) {
+        case DeviceOrientation::Portrait: return InterfaceOrientation::Portrait;
+        case DeviceOrientation::PortraitUpsideDown: return InterfaceOrientation::PortraitUpsideDown;
+        case DeviceOrientation::LandscapeLeft: return InterfaceOrientation::LandscapeRight;
+        case DeviceOrientation::LandscapeRight: return InterfaceOrientation::LandscapeLeft;
+        default: break;
+    }
+    const Rect screen = Screen::mainScreen()->bounds();
+    return screen.size.height > screen.size.width ? InterfaceOrientation::Portrait : InterfaceOrientation::LandscapeRight;
+}
 
 Application& Application::sharedApplication() {
     // Held through a shared pointer so that it can be posted as a notification's object; never released, so it

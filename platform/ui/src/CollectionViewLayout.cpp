@@ -4,6 +4,14 @@
 
 namespace ui {
 
+const ns::Class& CollectionViewLayoutAttributes::staticClass() {
+    static const ns::Class cls("UICollectionViewLayoutAttributes", nullptr,
+                               [] { return std::make_shared<CollectionViewLayoutAttributes>(); });
+    return cls;
+}
+
+const ns::Class& CollectionViewLayoutAttributes::objectClass() const { return staticClass(); }
+
 std::vector<CollectionViewLayoutAttributesPtr> CollectionViewLayout::layoutAttributesForElementsInRect(const Rect&) {
     return {};
 }

@@ -49,6 +49,12 @@ enum class ApplicationState { Active, Inactive, Background };
 // dark backgrounds.
 enum class StatusBarStyle { Default = 0, LightContent = 1, DarkContent = 3 };
 
+// The orientation of the interface, with the platform's values.
+enum class InterfaceOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeRight = 3, LandscapeLeft = 4 };
+inline bool isPortrait(InterfaceOrientation o) {
+    return o == InterfaceOrientation::Portrait || o == InterfaceOrientation::PortraitUpsideDown;
+}
+
 class Application : public Responder {
 public:
     // The one application object, created on first use and never destroyed. Thread-safe.
@@ -64,6 +70,11 @@ public:
     // the platform requires.
     bool isNetworkActivityIndicatorVisible() const { return m_networkActivityIndicatorVisible.load(); }
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivityIndicatorVisible.store(visible); }
+
+    // The orientation the interface is shown in: the device's when it is held upright or sideways (a device
+    // turned left shows the interface turned right, as on the platform); lying flat or unknown, the shape of the
+    // main screen decides (taller than wide: portrait). Main thread.
+    InterfaceOrientation statusBarOrientation() const;
 
     // The current state; Active until the host says otherwise. Thread-safe.
     ApplicationState applicationState() const { return m_state.load(); }

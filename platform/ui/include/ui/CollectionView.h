@@ -43,7 +43,7 @@ public:
                                                                       ns::IndexPath indexPath) = 0;
     // A header, footer or other supplementary view the layout asks for; null shows none.
     virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView&,
-                                                                                     const std::string& kind,
+                                                                                     const std::string&,
                                                                                      ns::IndexPath) {
         return nullptr;
     }

@@ -59,6 +59,9 @@ public:
     Float alpha() const { return m_alpha; }
     void setAlpha(Float alpha) { m_alpha = alpha; }
 
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
     // The key that tells elements apart within a collection: category, kind and index path.
     bool sameElementAs(const CollectionViewLayoutAttributes& other) const {
         return m_category == other.m_category && m_kind == other.m_kind && m_indexPath == other.m_indexPath;
