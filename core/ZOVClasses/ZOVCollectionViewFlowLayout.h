@@ -133,7 +133,7 @@ public:
 
     // ---- Helpers (subclasses replace or use them) ----
     virtual ui::Size getCollectionViewSize();
-    std::shared_ptr<ui::CollectionViewDelegateFlowLayout> getMyDelegate() const;
+    virtual std::shared_ptr<ui::CollectionViewDelegateFlowLayout> getMyDelegate() const;
     virtual ui::Size getItemSizeForIndexPath(ns::IndexPath indexPath);
     virtual ui::Size getHeaderSizeForSection(Count section);
     virtual ui::Size getFooterSizeForSection(Count section);
