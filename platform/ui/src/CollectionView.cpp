@@ -40,6 +40,7 @@ void CollectionView::setDataSource(const std::shared_ptr<CollectionViewDataSourc
 
 void CollectionView::setDelegate(const std::shared_ptr<CollectionViewDelegate>& delegate) {
     m_delegate = delegate;
+    ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate));
     if (m_layout) m_layout->invalidateLayout();  // a flow delegate gives the sizes
 }
 

@@ -1,12 +1,73 @@
 #include "ui/ScrollView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ns/Clock.h"
+#include "ns/Timer.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Keyboard.h"
+#include "ui/Window.h"
+
 namespace ui {
 
+// The scroll view's pan recogniser: a plain pan that also tells its scroll view when fingers are down, which is
+// the tracking state (a finger that has not moved far enough to pan yet).
+class ScrollViewPan : public PanGestureRecognizer {
+public:
+    void touchesBegan(const TouchSet& touches, Event* event) override {
+        PanGestureRecognizer::touchesBegan(touches, event);
+        notify(true);
+    }
+    void touchesEnded(const TouchSet& touches, Event* event) override {
+        const bool last = activeTouches().size() <= touches.size();
+        PanGestureRecognizer::touchesEnded(touches, event);
+        if (last) notify(false);
+    }
+    void touchesCancelled(const TouchSet& touches, Event* event) override {
+        const bool last = activeTouches().size() <= touches.size();
+        PanGestureRecognizer::touchesCancelled(touches, event);
+        if (last) notify(false);
+    }
+
+private:
+    void notify(bool down) {
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view())) scroll->touchesDownChanged(down);
+    }
+};
+
+namespace {
+// Below this distance (points) a deceleration snaps to its target and ends.
+constexpr Float kRestDistance = 0.5;
+// How far past an edge a dragged bouncing content goes, per point the finger moves past it.
+constexpr Float kRubberBandFactor = 0.5;
+// How long an animated offset change lasts.
+constexpr double kScrollAnimationDuration = 0.3;
+
+Float clampTo(Float value, Float low, Float high) { return std::max(low, std::min(value, high)); }
+}  // namespace
+
+ScrollView::ScrollView() : m_pan(std::make_shared<ScrollViewPan>()) {}
+
+ScrollView::~ScrollView() {
+    if (m_decelerationTimer) m_decelerationTimer->invalidate();
+}
+
+void ScrollView::initialize() {
+    View::initialize();
+    // Views are only ever made by View::create, so the view is owned by a shared_ptr here.
+    std::weak_ptr<ScrollView> weakSelf = std::static_pointer_cast<ScrollView>(shared_from_this());
+    m_pan->addAction([weakSelf](GestureRecognizer& recognizer) {
+        if (auto self = weakSelf.lock()) self->handlePan(static_cast<PanGestureRecognizer&>(recognizer));
+    });
+    addGestureRecognizer(m_pan);
+}
+
+// ---- Content ----
+
 void ScrollView::setContentOffset(Point offset) {
-    Rect b = bounds();
-    b.origin = offset;
-    setBounds(b);
-    setNeedsLayout();  // lists show the views of what scrolled into the bounds
+    stopDeceleration();
+    applyContentOffset(offset);
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -15,7 +76,202 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
         return;
     }
     auto self = std::static_pointer_cast<ScrollView>(shared_from_this());
-    View::animate(0.3, [self, offset] { self->setContentOffset(offset); });
+    View::animate(kScrollAnimationDuration, [self, offset] { self->setContentOffset(offset); });
+}
+
+void ScrollView::applyContentOffset(Point offset) {
+    Rect b = bounds();
+    if (b.origin == offset) return;
+    b.origin = offset;
+    setBounds(b);
+    setNeedsLayout();
+    if (auto d = scrollDelegate()) d->scrollViewDidScroll(*this);
+}
+
+void ScrollView::setContentSize(Size size) {
+    if (size == m_contentSize) return;
+    m_contentSize = size;
+    setNeedsLayout();
+}
+
+void ScrollView::setContentInset(const EdgeInsets& insets) {
+    if (insets == m_contentInset) return;
+    m_contentInset = insets;
+    setNeedsLayout();
+}
+
+Point ScrollView::minimumContentOffset() const { return {-m_contentInset.left, -m_contentInset.top}; }
+
+Point ScrollView::maximumContentOffset() const {
+    const Point low = minimumContentOffset();
+    const Size shown = bounds().size;
+    return {std::max(low.x, m_contentSize.width + m_contentInset.right - shown.width),
+            std::max(low.y, m_contentSize.height + m_contentInset.bottom - shown.height)};
+}
+
+void ScrollView::setScrollEnabled(bool enabled) {
+    m_scrollEnabled = enabled;
+    // Disabling cancels a drag in progress (its action ends the dragging); fingers down no longer track.
+    m_pan->setEnabled(enabled);
+    if (!enabled) m_tracking = false;
+}
+
+// ---- Dragging ----
+
+bool ScrollView::scrollsHorizontally() const {
+    return maximumContentOffset().x > minimumContentOffset().x || (m_bounces && m_alwaysBounceHorizontal);
+}
+
+bool ScrollView::scrollsVertically() const {
+    return maximumContentOffset().y > minimumContentOffset().y || (m_bounces && m_alwaysBounceVertical);
+}
+
+void ScrollView::touchesDownChanged(bool down) {
+    m_tracking = down;
+    // A finger on moving content holds it where it is.
+    if (down) stopDeceleration();
+}
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+    using State = GestureRecognizerState;
+    switch (pan.state()) {
+        case State::Began: {
+            stopDeceleration();
+            m_dragging = true;
+            m_dragStartOffset = contentOffset();
+            if (m_keyboardDismissMode == ScrollViewKeyboardDismissMode::OnDrag) dismissKeyboardIfAsked(false, {});
+            if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
+            [[fallthrough]];
+        }
+        case State::Changed: {
+            if (!m_dragging) return;
+            const Point t = pan.translationInView(this);
+            const Point low = minimumContentOffset(), high = maximumContentOffset();
+            auto follow = [this](bool moves, Float start, Float delta, Float lo, Float hi) {
+                if (!moves) return start;
+                const Float wanted = start - delta;
+                if (!m_bounces) return clampTo(wanted, lo, hi);
+                if (wanted < lo) return lo - (lo - wanted) * kRubberBandFactor;
+                if (wanted > hi) return hi + (wanted - hi) * kRubberBandFactor;
+                return wanted;
+            };
+            applyContentOffset({follow(scrollsHorizontally(), m_dragStartOffset.x, t.x, low.x, high.x),
+                                follow(scrollsVertically(), m_dragStartOffset.y, t.y, low.y, high.y)});
+            return;
+        }
+        case State::Ended:
+        case State::Cancelled: {
+            if (!m_dragging) return;
+            const Point fingerVelocity = pan.velocityInView(this);
+            // The content moves against the finger's coordinates: a finger moving up scrolls the content down.
+            const Point velocity = pan.state() == State::Ended ? Point{-fingerVelocity.x, -fingerVelocity.y} : Point{};
+            if (m_keyboardDismissMode == ScrollViewKeyboardDismissMode::Interactive) {
+                dismissKeyboardIfAsked(true, fingerVelocity);
+            }
+            endDragging(velocity);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+Point ScrollView::restingOffsetAfterDrag(Point velocity) const {
+    const Point offset = contentOffset();
+    const Point low = minimumContentOffset(), high = maximumContentOffset();
+    const Size page = bounds().size;
+    auto axis = [&](bool moves, Float current, Float v, Float start, Float lo, Float hi, Float pageLength) {
+        if (!moves) return current;
+        if (m_pagingEnabled && pageLength > 0) {
+            const Float position = current / pageLength;
+            Float index = std::round(position);
+            if (v > kMinimumFlickVelocity) index = std::ceil(position);
+            if (v < -kMinimumFlickVelocity) index = std::floor(position);
+            // A flick moves on at most one page from where the drag began.
+            const Float startIndex = std::round(start / pageLength);
+            index = clampTo(index, startIndex - 1, startIndex + 1);
+            return clampTo(index * pageLength, lo, hi);
+        }
+        const Float carried = std::fabs(v) > kMinimumFlickVelocity ? current + v * kDecelerationTimeConstant : current;
+        return clampTo(carried, lo, hi);
+    };
+    return {axis(scrollsHorizontally(), offset.x, velocity.x, m_dragStartOffset.x, low.x, high.x, page.width),
+            axis(scrollsVertically(), offset.y, velocity.y, m_dragStartOffset.y, low.y, high.y, page.height)};
+}
+
+void ScrollView::endDragging(Point velocity) {
+    m_dragging = false;
+    const Point offset = contentOffset();
+    const Point target = restingOffsetAfterDrag(velocity);
+    const bool willDecelerate = target != offset;
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, willDecelerate);
+    if (!willDecelerate) return;
+    // Settling (into a page, back inside the edges) is quicker than coasting after a flick.
+    const Point low = minimumContentOffset(), high = maximumContentOffset();
+    const bool outside = offset.x < low.x || offset.x > high.x || offset.y < low.y || offset.y > high.y;
+    startDeceleration(target, m_pagingEnabled || outside ? kSettleTimeConstant : kDecelerationTimeConstant);
+    if (auto d = scrollDelegate()) d->scrollViewWillBeginDecelerating(*this);
+}
+
+// ---- Deceleration ----
+
+void ScrollView::startDeceleration(Point target, double timeConstant) {
+    stopDeceleration();
+    m_decelerating = true;
+    m_decelerationStart = contentOffset();
+    m_decelerationTarget = target;
+    m_decelerationTimeConstant = timeConstant;
+    m_decelerationStartTime = ns::Clock::current().uptime();
+    std::weak_ptr<ScrollView> weakSelf = std::static_pointer_cast<ScrollView>(shared_from_this());
+    m_decelerationTimer = ns::Timer::scheduledTimer(kDecelerationStep, true, [weakSelf](ns::Timer& timer) {
+        auto self = weakSelf.lock();
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->decelerationStep();
+    });
+}
+
+void ScrollView::decelerationStep() {
+    // An exponential ease-out from the start to the target: the speed falls in proportion to the distance left.
+    const double elapsed = ns::Clock::current().uptime() - m_decelerationStartTime;
+    const Float remaining = Float(std::exp(-elapsed / m_decelerationTimeConstant));
+    const Point left{(m_decelerationTarget.x - m_decelerationStart.x) * remaining,
+                     (m_decelerationTarget.y - m_decelerationStart.y) * remaining};
+    if (std::fabs(left.x) < kRestDistance && std::fabs(left.y) < kRestDistance) {
+        const Point target = m_decelerationTarget;
+        stopDeceleration();
+        applyContentOffset(target);
+        if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
+        return;
+    }
+    applyContentOffset({m_decelerationTarget.x - left.x, m_decelerationTarget.y - left.y});
+}
+
+void ScrollView::stopDeceleration() {
+    m_decelerating = false;
+    if (m_decelerationTimer) {
+        m_decelerationTimer->invalidate();
+        m_decelerationTimer.reset();
+    }
+}
+
+// ---- Keyboard ----
+
+void ScrollView::dismissKeyboardIfAsked(bool dragEnded, Point fingerVelocity) {
+    auto responder = Responder::currentFirstResponder();
+    if (!responder) return;
+    if (dragEnded) {
+        // Interactive: only a drag that ends over the keyboard, moving down, puts it away.
+        const Keyboard& keyboard = Keyboard::sharedKeyboard();
+        auto window = this->window();
+        if (!keyboard.isVisible() || !window || fingerVelocity.y <= 0) return;
+        const Point inWindow = m_pan->locationInView(nullptr);
+        const Point origin = window->frame().origin;
+        if (!keyboard.frame().contains({inWindow.x + origin.x, inWindow.y + origin.y})) return;
+    }
+    responder->resignFirstResponder();
 }
 
 const ns::Class& ScrollView::staticClass() {

@@ -49,7 +49,7 @@ public:
     }
 };
 
-class CollectionViewDelegate {
+class CollectionViewDelegate : public ScrollViewDelegate {
 public:
     virtual ~CollectionViewDelegate() = default;
     virtual bool shouldHighlightItemAtIndexPath(CollectionView&, ns::IndexPath) { return true; }
