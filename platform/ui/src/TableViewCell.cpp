@@ -130,10 +130,16 @@ void TableViewCell::setSeparator(bool visible, ColorPtr color, const EdgeInsets&
     }
     m_separator->setHidden(!visible);
     if (color) m_separator->setBackgroundColor(std::move(color));
-    if (inset != m_separatorInset) {
+    if (!m_ownSeparatorInset && inset != m_separatorInset) {
         m_separatorInset = inset;
         setNeedsLayout();
     }
+}
+
+void TableViewCell::setSeparatorInset(const EdgeInsets& inset) {
+    m_ownSeparatorInset = true;
+    m_separatorInset = inset;
+    setNeedsLayout();
 }
 
 bool TableViewCell::isSeparatorVisible() const { return m_separator && !m_separator->isHidden(); }

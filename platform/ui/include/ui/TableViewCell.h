@@ -63,6 +63,8 @@ public:
     // view is made on first need when none was set.
     ViewPtr selectedBackgroundView();
     void setSelectedBackgroundView(ViewPtr view);
+    // Whether a selected background view exists (without making one).
+    bool hasSelectedBackgroundView() const { return m_selectedBackgroundView != nullptr; }
     // Shown behind everything (null: none).
     const ViewPtr& backgroundView() const { return m_backgroundView; }
     void setBackgroundView(ViewPtr view);
@@ -81,6 +83,8 @@ public:
     void setSeparator(bool visible, ColorPtr color, const EdgeInsets& inset);
     bool isSeparatorVisible() const;
     EdgeInsets separatorInset() const { return m_separatorInset; }
+    // The cell's own separator inset, which then wins over the table's.
+    void setSeparatorInset(const EdgeInsets& inset);
 
     // Called by the table before it hands the cell out again from its reuse queue; the base clears the
     // highlighted and selected states.
@@ -107,6 +111,7 @@ private:
     ViewPtr m_backgroundView;
     ViewPtr m_separator;
     EdgeInsets m_separatorInset{0, 15, 0, 0};
+    bool m_ownSeparatorInset{false};
     TableViewCellAccessoryType m_accessoryType{TableViewCellAccessoryType::None};
     TableViewCellSelectionStyle m_selectionStyle{TableViewCellSelectionStyle::Default};
     bool m_highlighted{false};
