@@ -1,26 +1,666 @@
 #include "ui/TableView.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ui/Label.h"
+#include "ui/Nib.h"
 #include "ui/TableViewCell.h"
+#include "ui/TableViewHeaderFooterView.h"
+#include "ui/Touch.h"
 
 namespace ui {
 
-void TableView::placeCell(const std::shared_ptr<TableViewCell>& cell, ns::IndexPath indexPath, const Rect& frame) {
-    m_cells.place(*this, cell, indexPath, frame);
+namespace {
+// A height answer that is not a number or below zero takes no room.
+Float sanitizedHeight(Float h) { return std::isfinite(h) && h > 0 ? h : 0; }
+
+// The default height of a section's header or footer: with a title, the table's height; without one, none in the
+// plain style and the table's height in the grouped style (the gap between groups).
+Float standardSupplementHeight(TableView& table, std::int64_t section, bool header) {
+    const Float configured = header ? table.sectionHeaderHeight() : table.sectionFooterHeight();
+    if (table.style() == TableViewStyle::Grouped) return configured;
+    auto source = table.dataSource();
+    if (!source) return 0;
+    const auto title = header ? source->tableViewTitleForHeaderInSection(table, section)
+                              : source->tableViewTitleForFooterInSection(table, section);
+    return title ? configured : 0;
+}
+}  // namespace
+
+// ---- Delegate defaults ----
+
+Float TableViewDelegate::tableViewHeightForRowAtIndexPath(TableView& table, ns::IndexPath) { return table.rowHeight(); }
+
+Float TableViewDelegate::tableViewHeightForHeaderInSection(TableView& table, std::int64_t section) {
+    return standardSupplementHeight(table, section, true);
 }
 
-void TableView::removeCell(const TableViewCell* cell) { m_cells.remove(*this, cell); }
+Float TableViewDelegate::tableViewHeightForFooterInSection(TableView& table, std::int64_t section) {
+    return standardSupplementHeight(table, section, false);
+}
+
+// ---- Data source and delegate ----
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> dataSource) {
+    m_dataSource = std::move(dataSource);
+    m_measured = false;
+    setNeedsLayout();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+    ScrollView::setDelegate(delegate);
+    m_delegate = std::move(delegate);
+    m_measured = false;
+    setNeedsLayout();
+}
+
+// ---- Registration and reuse ----
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory) {
+    if (factory) {
+        m_cellFactories[identifier] = std::move(factory);
+    } else {
+        m_cellFactories.erase(identifier);
+    }
+}
+
+void TableView::registerNib(const std::string& nibName, const std::string& identifier) {
+    registerCell(identifier, [nibName]() -> std::shared_ptr<TableViewCell> {
+        auto nib = Nib::nibWithName(nibName);
+        if (!nib) return nullptr;
+        auto objects = nib->instantiateWithOwner(nullptr);
+        if (objects.empty()) return nullptr;
+        return std::dynamic_pointer_cast<TableViewCell>(objects.front());
+    });
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+    auto queue = m_reusableCells.find(identifier);
+    if (queue != m_reusableCells.end() && !queue->second.empty()) {
+        auto cell = std::move(queue->second.back());
+        queue->second.pop_back();
+        cell->prepareForReuse();
+        return cell;
+    }
+    auto factory = m_cellFactories.find(identifier);
+    if (factory == m_cellFactories.end()) return nullptr;
+    auto cell = factory->second();
+    if (cell) cell->setReuseIdentifier(identifier);
+    return cell;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, ns::IndexPath indexPath) {
+    auto cell = dequeueReusableCell(identifier);
+    if (cell && validIndexPath(indexPath)) cell->setFrame(rectForRowAtIndexPath(indexPath));
+    return cell;
+}
+
+void TableView::registerHeaderFooterView(const std::string& identifier, HeaderFooterFactory factory) {
+    if (factory) {
+        m_headerFooterFactories[identifier] = std::move(factory);
+    } else {
+        m_headerFooterFactories.erase(identifier);
+    }
+}
+
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(const std::string& identifier) {
+    auto queue = m_reusableHeaderFooters.find(identifier);
+    if (queue != m_reusableHeaderFooters.end() && !queue->second.empty()) {
+        auto view = std::move(queue->second.back());
+        queue->second.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    auto factory = m_headerFooterFactories.find(identifier);
+    if (factory == m_headerFooterFactories.end()) return nullptr;
+    auto view = factory->second();
+    if (view) view->setReuseIdentifier(identifier);
+    return view;
+}
+
+// ---- Data and geometry ----
+
+void TableView::measure() {
+    m_measured = true;
+    m_sections.clear();
+    auto source = dataSource();
+    auto delegate = this->delegate();
+    Float y = m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0;
+    const std::int64_t sections = source ? std::max<std::int64_t>(0, source->numberOfSectionsInTableView(*this)) : 0;
+    m_sections.reserve(std::size_t(sections));
+    for (std::int64_t s = 0; s < sections; ++s) {
+        SectionGeometry g;
+        g.top = y;
+        const std::int64_t rows = std::max<std::int64_t>(0, source->tableViewNumberOfRowsInSection(*this, s));
+        g.headerHeight = sanitizedHeight(delegate ? delegate->tableViewHeightForHeaderInSection(*this, s)
+                                                  : standardSupplementHeight(*this, s, true));
+        g.rowTops.reserve(std::size_t(rows) + 1);
+        Float rowY = 0;
+        for (std::int64_t r = 0; r < rows; ++r) {
+            g.rowTops.push_back(rowY);
+            Float h =
+                delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, ns::IndexPath::forRow(r, s)) : m_rowHeight;
+            if (h == TableViewAutomaticDimension) h = m_estimatedRowHeight;
+            rowY += sanitizedHeight(h);
+        }
+        g.rowTops.push_back(rowY);
+        g.footerHeight = sanitizedHeight(delegate ? delegate->tableViewHeightForFooterInSection(*this, s)
+                                                  : standardSupplementHeight(*this, s, false));
+        y += g.height();
+        m_sections.push_back(std::move(g));
+    }
+    if (m_tableFooterView) y += m_tableFooterView->frame().size.height;
+    // Code that places its own cells keeps the content size it set.
+    if (source) setContentSize({bounds().size.width, y});
+}
+
+std::int64_t TableView::numberOfRowsInSection(std::int64_t section) const {
+    if (section < 0 || section >= numberOfSections()) return 0;
+    return std::int64_t(m_sections[std::size_t(section)].rowTops.size()) - 1;
+}
+
+bool TableView::validIndexPath(ns::IndexPath indexPath) const {
+    return indexPath.row >= 0 && indexPath.row < numberOfRowsInSection(indexPath.section);
+}
+
+Rect TableView::rectForRowAtIndexPath(ns::IndexPath indexPath) const {
+    if (!validIndexPath(indexPath)) return Rect::null();
+    const SectionGeometry& g = m_sections[std::size_t(indexPath.section)];
+    const auto r = std::size_t(indexPath.row);
+    return Rect(0, g.top + g.headerHeight + g.rowTops[r], bounds().size.width, g.rowTops[r + 1] - g.rowTops[r]);
+}
+
+Rect TableView::rectForSection(std::int64_t section) const {
+    if (section < 0 || section >= numberOfSections()) return Rect::null();
+    const SectionGeometry& g = m_sections[std::size_t(section)];
+    return Rect(0, g.top, bounds().size.width, g.height());
+}
+
+Rect TableView::rectForHeaderInSection(std::int64_t section) const {
+    if (section < 0 || section >= numberOfSections()) return Rect::null();
+    const SectionGeometry& g = m_sections[std::size_t(section)];
+    return Rect(0, g.top, bounds().size.width, g.headerHeight);
+}
+
+Rect TableView::rectForFooterInSection(std::int64_t section) const {
+    if (section < 0 || section >= numberOfSections()) return Rect::null();
+    const SectionGeometry& g = m_sections[std::size_t(section)];
+    return Rect(0, g.top + g.height() - g.footerHeight, bounds().size.width, g.footerHeight);
+}
+
+void TableView::setTableHeaderView(ViewPtr view) {
+    if (m_tableHeaderView) m_tableHeaderView->removeFromSuperview();
+    m_tableHeaderView = std::move(view);
+    if (m_tableHeaderView) addSubview(m_tableHeaderView);
+    m_measured = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(ViewPtr view) {
+    if (m_tableFooterView) m_tableFooterView->removeFromSuperview();
+    m_tableFooterView = std::move(view);
+    if (m_tableFooterView) addSubview(m_tableFooterView);
+    m_measured = false;
+    setNeedsLayout();
+}
+
+void TableView::layoutTableHeaderAndFooter() {
+    const Float width = bounds().size.width;
+    if (m_tableHeaderView) m_tableHeaderView->setFrame(Rect(0, 0, width, m_tableHeaderView->frame().size.height));
+    if (m_tableFooterView) {
+        const Float top = m_sections.empty() ? (m_tableHeaderView ? m_tableHeaderView->frame().size.height : 0)
+                                             : m_sections.back().top + m_sections.back().height();
+        m_tableFooterView->setFrame(Rect(0, top, width, m_tableFooterView->frame().size.height));
+    }
+}
+
+// ---- Reload and changes ----
+
+void TableView::reloadData() {
+    m_selected.clear();
+    recycleAllCells();
+    measure();
+    setNeedsLayout();
+}
+
+void TableView::rowsChanged() {
+    if (m_updateDepth > 0) return;  // endUpdates measures once for all
+    recycleAllCells();
+    measure();
+    setNeedsLayout();
+}
+
+void TableView::insertRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation) {
+    auto sorted = indexPaths;
+    std::sort(sorted.begin(), sorted.end());
+    for (const ns::IndexPath& inserted : sorted) {
+        if (inserted.row < 0 || inserted.section < 0) continue;
+        for (ns::IndexPath& s : m_selected)
+            if (s.section == inserted.section && s.row >= inserted.row) ++s.row;
+    }
+    rowsChanged();
+}
+
+void TableView::deleteRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation) {
+    auto sorted = indexPaths;
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (const ns::IndexPath& deleted : sorted) {
+        std::erase(m_selected, deleted);
+        for (ns::IndexPath& s : m_selected)
+            if (s.section == deleted.section && s.row > deleted.row) --s.row;
+    }
+    rowsChanged();
+}
+
+void TableView::reloadRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation) {
+    for (const ns::IndexPath& reloaded : indexPaths) std::erase(m_selected, reloaded);
+    rowsChanged();
+}
+
+void TableView::insertSections(const std::vector<std::int64_t>& sections, TableViewRowAnimation) {
+    auto sorted = sections;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::int64_t inserted : sorted) {
+        if (inserted < 0) continue;
+        for (ns::IndexPath& s : m_selected)
+            if (s.section >= inserted) ++s.section;
+    }
+    rowsChanged();
+}
+
+void TableView::deleteSections(const std::vector<std::int64_t>& sections, TableViewRowAnimation) {
+    auto sorted = sections;
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (std::int64_t deleted : sorted) {
+        std::erase_if(m_selected, [&](const ns::IndexPath& s) { return s.section == deleted; });
+        for (ns::IndexPath& s : m_selected)
+            if (s.section > deleted) --s.section;
+    }
+    rowsChanged();
+}
+
+void TableView::reloadSections(const std::vector<std::int64_t>& sections, TableViewRowAnimation) {
+    for (std::int64_t reloaded : sections)
+        std::erase_if(m_selected, [&](const ns::IndexPath& s) { return s.section == reloaded; });
+    rowsChanged();
+}
+
+void TableView::beginUpdates() { ++m_updateDepth; }
+
+void TableView::endUpdates() {
+    if (m_updateDepth == 0) return;
+    if (--m_updateDepth > 0) return;
+    // Cells stay with their rows unless a change made the rows shift: rows shown are then asked for anew.
+    const auto before = m_sections;
+    measure();
+    bool sameRows = before.size() == m_sections.size();
+    for (std::size_t s = 0; sameRows && s < before.size(); ++s)
+        sameRows = before[s].rowTops.size() == m_sections[s].rowTops.size();
+    if (!sameRows) recycleAllCells();
+    std::sort(m_selected.begin(), m_selected.end());
+    std::erase_if(m_selected, [&](const ns::IndexPath& s) { return !validIndexPath(s); });
+    setNeedsLayout();
+}
+
+// ---- Showing rows ----
+
+void TableView::recycleCell(const std::shared_ptr<TableViewCell>& cell, ns::IndexPath indexPath) {
+    if (auto d = delegate()) d->tableViewDidEndDisplayingCell(*this, *cell, indexPath);
+    if (cell == m_touchedCell) {
+        m_touchedCell.reset();
+        m_touchedRow.reset();
+    }
+    cell->removeFromSuperview();
+    if (!cell->reuseIdentifier().empty()) m_reusableCells[cell->reuseIdentifier()].push_back(cell);
+}
+
+void TableView::recycleAllCells() {
+    auto shown = std::move(m_shown);
+    m_shown.clear();
+    for (auto& [indexPath, cell] : shown) recycleCell(cell, indexPath);
+    for (ShownSupplement& s : m_shownSupplements) {
+        s.view->removeFromSuperview();
+        if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(s.view);
+            hf && !hf->reuseIdentifier().empty())
+            m_reusableHeaderFooters[hf->reuseIdentifier()].push_back(hf);
+    }
+    m_shownSupplements.clear();
+}
+
+void TableView::applyCellState(TableViewCell& cell, ns::IndexPath indexPath) {
+    cell.setSeparator(m_separatorStyle == TableViewCellSeparatorStyle::SingleLine, m_separatorColor, m_separatorInset);
+    cell.setSelected(isSelected(indexPath), false);
+    if (cell.isEditing() != m_editing) cell.setEditing(m_editing, false);
+}
+
+std::shared_ptr<TableViewCell> TableView::makeCell(ns::IndexPath indexPath) {
+    auto source = dataSource();
+    if (!source) return nullptr;
+    auto cell = source->tableViewCellForRowAtIndexPath(*this, indexPath);
+    if (!cell) return nullptr;
+    cell->setFrame(rectForRowAtIndexPath(indexPath));
+    applyCellState(*cell, indexPath);
+    if (auto d = delegate()) d->tableViewWillDisplayCell(*this, *cell, indexPath);
+    // Below the header views, which float over the rows.
+    insertSubviewAt(cell, 0);
+    return cell;
+}
+
+ViewPtr TableView::makeSupplement(std::int64_t section, bool header) {
+    auto d = delegate();
+    ViewPtr view = d ? (header ? d->tableViewViewForHeaderInSection(*this, section)
+                               : d->tableViewViewForFooterInSection(*this, section))
+                     : nullptr;
+    if (view) return view;
+    auto source = dataSource();
+    if (!source) return nullptr;
+    const auto title = header ? source->tableViewTitleForHeaderInSection(*this, section)
+                              : source->tableViewTitleForFooterInSection(*this, section);
+    if (!title) return nullptr;
+    static const std::string kStandardIdentifier = "UITableViewHeaderFooterView.standard";
+    auto queue = m_reusableHeaderFooters.find(kStandardIdentifier);
+    std::shared_ptr<TableViewHeaderFooterView> standard;
+    if (queue != m_reusableHeaderFooters.end() && !queue->second.empty()) {
+        standard = std::move(queue->second.back());
+        queue->second.pop_back();
+    } else {
+        standard = View::create<TableViewHeaderFooterView>(Rect(), kStandardIdentifier);
+        standard->setBackgroundColor(Color::white(0.95));
+    }
+    standard->textLabel()->setText(*title);
+    return standard;
+}
+
+void TableView::layoutSubviews() {
+    ScrollView::layoutSubviews();
+    if (!m_measured && dataSource()) measure();
+    if (dataSource() && contentSize().width != bounds().size.width) {
+        setContentSize({bounds().size.width, contentSize().height});
+    }
+    layoutTableHeaderAndFooter();
+    if (m_sections.empty() && m_shown.empty()) return;
+
+    const Rect visible = bounds();
+    const Float top = visible.minY(), bottom = visible.maxY();
+    // The first section that ends below the top of the view.
+    auto first = std::upper_bound(m_sections.begin(), m_sections.end(), top,
+                                  [](Float y, const SectionGeometry& g) { return y < g.top + g.height(); });
+
+    std::map<ns::IndexPath, std::shared_ptr<TableViewCell>> keep;
+    std::vector<std::pair<std::int64_t, bool>> supplementsInView;
+    std::vector<ns::IndexPath> wanted;
+    for (auto it = first; it != m_sections.end() && it->top < bottom; ++it) {
+        const auto s = std::int64_t(it - m_sections.begin());
+        const SectionGeometry& g = *it;
+        if (g.headerHeight > 0 && g.top + g.headerHeight > top) supplementsInView.push_back({s, true});
+        const Float rowsTop = g.top + g.headerHeight;
+        const auto& tops = g.rowTops;
+        // Rows whose bottom lies below the view's top, up to those starting above its bottom.
+        auto r = std::upper_bound(tops.begin() + 1, tops.end(), top - rowsTop) - tops.begin() - 1;
+        for (auto row = std::int64_t(r); row + 1 < std::int64_t(tops.size()); ++row) {
+            if (rowsTop + tops[std::size_t(row)] >= bottom) break;
+            if (tops[std::size_t(row) + 1] <= tops[std::size_t(row)]) continue;  // no height, nothing to show
+            wanted.push_back(ns::IndexPath::forRow(row, s));
+        }
+        const Float footerTop = g.top + g.height() - g.footerHeight;
+        if (g.footerHeight > 0 && footerTop < bottom) supplementsInView.push_back({s, false});
+    }
+
+    // Rows that left the view go to the reuse queue first, so that the new rows can take their cells.
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
+            ++it;
+            continue;
+        }
+        auto cell = it->second;
+        const ns::IndexPath indexPath = it->first;
+        it = m_shown.erase(it);
+        recycleCell(cell, indexPath);
+    }
+    for (const ns::IndexPath& indexPath : wanted) {
+        auto found = m_shown.find(indexPath);
+        if (found != m_shown.end()) {
+            found->second->setFrame(rectForRowAtIndexPath(indexPath));
+            continue;
+        }
+        if (auto cell = makeCell(indexPath)) m_shown.emplace(indexPath, std::move(cell));
+    }
+
+    // Header and footer views.
+    std::vector<ShownSupplement> supplements;
+    for (ShownSupplement& s : m_shownSupplements) {
+        const bool stillShown = std::find(supplementsInView.begin(), supplementsInView.end(),
+                                          std::make_pair(s.section, s.header)) != supplementsInView.end();
+        if (stillShown) {
+            supplements.push_back(std::move(s));
+            continue;
+        }
+        s.view->removeFromSuperview();
+        if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(s.view);
+            hf && !hf->reuseIdentifier().empty())
+            m_reusableHeaderFooters[hf->reuseIdentifier()].push_back(hf);
+    }
+    for (const auto& [section, header] : supplementsInView) {
+        auto existing = std::find_if(supplements.begin(), supplements.end(), [&](const ShownSupplement& s) {
+            return s.section == section && s.header == header;
+        });
+        if (existing == supplements.end()) {
+            ViewPtr view = makeSupplement(section, header);
+            if (!view) continue;
+            addSubview(view);
+            supplements.push_back({view, section, header});
+            existing = supplements.end() - 1;
+        }
+        existing->view->setFrame(header ? rectForHeaderInSection(section) : rectForFooterInSection(section));
+    }
+    m_shownSupplements = std::move(supplements);
+}
+
+// ---- Cells shown ----
+
+std::optional<ns::IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
+    if (auto placed = m_placed.indexPathAtPoint(*this, point)) return placed;
+    if (point.x < 0 || point.x >= bounds().size.width) return std::nullopt;
+    auto it = std::upper_bound(m_sections.begin(), m_sections.end(), point.y,
+                               [](Float y, const SectionGeometry& g) { return y < g.top + g.height(); });
+    if (it == m_sections.end() || point.y < it->top) return std::nullopt;
+    const Float y = point.y - it->top - it->headerHeight;
+    const auto& tops = it->rowTops;
+    if (y < 0 || y >= tops.back()) return std::nullopt;
+    const auto row = std::upper_bound(tops.begin(), tops.end(), y) - tops.begin() - 1;
+    return ns::IndexPath::forRow(row, it - m_sections.begin());
+}
 
 std::optional<ns::IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    return m_cells.indexPathForCell(*this, cell);
+    for (const auto& [indexPath, shown] : m_shown)
+        if (shown.get() == cell) return indexPath;
+    return m_placed.indexPathForCell(*this, cell);
 }
-
-std::optional<ns::IndexPath> TableView::indexPathForRowAtPoint(Point point) const { return m_cells.indexPathAtPoint(*this, point); }
 
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(ns::IndexPath indexPath) const {
-    return m_cells.cellAt(*this, indexPath);
+    if (auto it = m_shown.find(indexPath); it != m_shown.end()) return it->second;
+    return m_placed.cellAt(*this, indexPath);
 }
 
-std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const { return m_cells.cells(*this); }
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    for (const auto& [indexPath, cell] : m_shown) cells.push_back(cell);
+    for (auto& cell : m_placed.cells(*this)) cells.push_back(std::move(cell));
+    return cells;
+}
+
+std::vector<ns::IndexPath> TableView::indexPathsForVisibleRows() const {
+    std::vector<ns::IndexPath> paths;
+    for (const auto& [indexPath, cell] : m_shown) paths.push_back(indexPath);
+    return paths;
+}
+
+ViewPtr TableView::headerViewForSection(std::int64_t section) const {
+    for (const ShownSupplement& s : m_shownSupplements)
+        if (s.section == section && s.header) return s.view;
+    return nullptr;
+}
+
+ViewPtr TableView::footerViewForSection(std::int64_t section) const {
+    for (const ShownSupplement& s : m_shownSupplements)
+        if (s.section == section && !s.header) return s.view;
+    return nullptr;
+}
+
+void TableView::scrollToRow(ns::IndexPath indexPath, TableViewScrollPosition position, bool animated) {
+    if (!m_measured && dataSource()) measure();
+    Rect target;
+    if (validIndexPath(indexPath)) {
+        target = rectForRowAtIndexPath(indexPath);
+    } else if (indexPath.row == kNotFound && indexPath.section >= 0 && indexPath.section < numberOfSections()) {
+        // The platform's "no row" scrolls to the top of the section.
+        const Rect section = rectForSection(indexPath.section);
+        target = Rect(0, section.minY(), section.size.width, 0);
+        if (position == TableViewScrollPosition::None) position = TableViewScrollPosition::Top;
+    } else {
+        return;
+    }
+    const EdgeInsets inset = contentInset();
+    const Float shown = bounds().size.height - inset.top - inset.bottom;
+    const Float current = contentOffset().y;
+    Float y = current;
+    switch (position) {
+        case TableViewScrollPosition::Top:
+            y = target.minY() - inset.top;
+            break;
+        case TableViewScrollPosition::Middle:
+            y = target.midY() - shown / 2 - inset.top;
+            break;
+        case TableViewScrollPosition::Bottom:
+            y = target.maxY() - shown - inset.top;
+            break;
+        case TableViewScrollPosition::None:
+            if (target.minY() < current + inset.top) {
+                y = target.minY() - inset.top;
+            } else if (target.maxY() > current + inset.top + shown) {
+                y = target.maxY() - shown - inset.top;
+            }
+            break;
+    }
+    y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+    if (y != current) setContentOffset({contentOffset().x, y}, animated);
+}
+
+// ---- Cells placed by code ----
+
+void TableView::placeCell(const std::shared_ptr<TableViewCell>& cell, ns::IndexPath indexPath, const Rect& frame) {
+    m_placed.place(*this, cell, indexPath, frame);
+}
+
+void TableView::removeCell(const TableViewCell* cell) { m_placed.remove(*this, cell); }
+
+// ---- Selection ----
+
+bool TableView::isSelected(ns::IndexPath indexPath) const {
+    return std::binary_search(m_selected.begin(), m_selected.end(), indexPath);
+}
+
+std::optional<ns::IndexPath> TableView::indexPathForSelectedRow() const {
+    if (m_selected.empty()) return std::nullopt;
+    return m_selected.front();
+}
+
+void TableView::selectRow(ns::IndexPath indexPath, bool animated, TableViewScrollPosition position) {
+    if (!m_measured && dataSource()) measure();
+    if (!validIndexPath(indexPath) || !m_allowsSelection) return;
+    if (!m_allowsMultipleSelection) {
+        for (const ns::IndexPath& old : std::vector<ns::IndexPath>(m_selected))
+            if (old != indexPath) deselectRow(old, animated);
+    }
+    if (!isSelected(indexPath)) {
+        m_selected.insert(std::upper_bound(m_selected.begin(), m_selected.end(), indexPath), indexPath);
+    }
+    if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(true, animated);
+    if (position != TableViewScrollPosition::None) scrollToRow(indexPath, position, animated);
+}
+
+void TableView::deselectRow(ns::IndexPath indexPath, bool animated) {
+    std::erase(m_selected, indexPath);
+    if (auto cell = cellForRowAtIndexPath(indexPath)) cell->setSelected(false, animated);
+}
+
+void TableView::userSelect(ns::IndexPath indexPath) {
+    auto d = delegate();
+    if (m_allowsMultipleSelection && isSelected(indexPath)) {
+        deselectRow(indexPath, false);
+        if (d) d->tableViewDidDeselectRowAtIndexPath(*this, indexPath);
+        return;
+    }
+    const std::optional<ns::IndexPath> target = d ? d->tableViewWillSelectRowAtIndexPath(*this, indexPath) : indexPath;
+    if (!target || !validIndexPath(*target)) return;
+    if (!m_allowsMultipleSelection) {
+        for (const ns::IndexPath& old : std::vector<ns::IndexPath>(m_selected)) {
+            if (old == *target) continue;
+            deselectRow(old, false);
+            if (d) d->tableViewDidDeselectRowAtIndexPath(*this, old);
+        }
+    }
+    if (!isSelected(*target)) {
+        m_selected.insert(std::upper_bound(m_selected.begin(), m_selected.end(), *target), *target);
+    }
+    if (auto cell = cellForRowAtIndexPath(*target)) cell->setSelected(true, false);
+    if (d) d->tableViewDidSelectRowAtIndexPath(*this, *target);
+}
+
+void TableView::touchesBegan(const TouchSet& touches, Event*) {
+    if (m_touchedRow || touches.empty() || !m_allowsSelection || m_editing) return;
+    const auto row = indexPathForRowAtPoint(touches.front()->locationInView(this));
+    if (!row || !validIndexPath(*row)) return;
+    m_touchedRow = row;
+    m_touchedCell = cellForRowAtIndexPath(*row);
+    auto d = delegate();
+    if (m_touchedCell && (!d || d->tableViewShouldHighlightRowAtIndexPath(*this, *row))) {
+        m_touchedCell->setHighlighted(true, false);
+    }
+}
+
+void TableView::touchesMoved(const TouchSet&, Event*) {}
+
+void TableView::touchesEnded(const TouchSet& touches, Event*) {
+    if (!m_touchedRow) return;
+    const ns::IndexPath row = *m_touchedRow;
+    auto cell = std::move(m_touchedCell);
+    m_touchedRow.reset();
+    m_touchedCell.reset();
+    if (cell) cell->setHighlighted(false, false);
+    // A finger lifted off the row it went down on does not select.
+    if (touches.empty() || indexPathForRowAtPoint(touches.front()->locationInView(this)) != row) return;
+    userSelect(row);
+}
+
+void TableView::touchesCancelled(const TouchSet&, Event*) {
+    if (m_touchedCell) m_touchedCell->setHighlighted(false, false);
+    m_touchedRow.reset();
+    m_touchedCell.reset();
+}
+
+// ---- Editing and look ----
+
+void TableView::setEditing(bool editing, bool animated) {
+    m_editing = editing;
+    for (const auto& [indexPath, cell] : m_shown) cell->setEditing(editing, animated);
+}
+
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
+    m_separatorStyle = style;
+    for (const auto& [indexPath, cell] : m_shown) applyCellState(*cell, indexPath);
+}
+
+void TableView::setSeparatorColor(ColorPtr color) {
+    m_separatorColor = std::move(color);
+    for (const auto& [indexPath, cell] : m_shown) applyCellState(*cell, indexPath);
+}
+
+void TableView::setSeparatorInset(const EdgeInsets& inset) {
+    m_separatorInset = inset;
+    for (const auto& [indexPath, cell] : m_shown) applyCellState(*cell, indexPath);
+}
 
 const ns::Class& TableView::staticClass() {
     static const ns::Class cls("UITableView", &ScrollView::staticClass(), [] { return View::create<TableView>(); });

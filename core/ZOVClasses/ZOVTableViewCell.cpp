@@ -1,0 +1,224 @@
+#include "ZOVClasses/ZOVTableViewCell.h"
+
+#include "Categories/UIViewConstraints.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVTableView.h"
+
+namespace {
+// The separator heights of the line and shadow styles.
+constexpr double kLineHeight = 1;
+constexpr double kShadowHeight = 5;
+constexpr std::int64_t kShadowImageGroup = 1;
+constexpr ui::Float kDisabledAlpha = 0.5;
+}  // namespace
+
+std::shared_ptr<ZOVThemeViewMethods> ZOVTableViewCell::themeView() const {
+    if (!m_themeView) {
+        m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
+    }
+    return m_themeView;
+}
+
+void ZOVTableViewCell::initialize() {
+    ui::TableViewCell::initialize();
+    postInit();
+}
+
+void ZOVTableViewCell::awakeFromNib() {
+    ui::TableViewCell::awakeFromNib();
+    postAwakeFromNib();
+    applySkin();
+    applyLanguage();
+}
+
+void ZOVTableViewCell::postNewFromXib() {
+    applyLanguage();
+    applySkin();
+}
+
+void ZOVTableViewCell::applySkin() {
+    UIViewTheme::applyDefaultThemeToViewAndSubViews(std::static_pointer_cast<ui::View>(shared_from_this()));
+}
+
+void ZOVTableViewCell::applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) {
+    UIViewTheme::applyThemeBase(std::static_pointer_cast<ui::View>(shared_from_this()), type, parent);
+    if (type == 0) {
+        setSeparatorInset({});
+        setLayoutMargins({});
+    }
+}
+
+// ---- Table ----
+
+void ZOVTableViewCell::checkZOVTableView() {
+    m_didCheckZOVTableView = true;
+    auto ancestor = superview();
+    for (int level = 0; level < kTableSearchDepth && ancestor; ++level, ancestor = ancestor->superview()) {
+        if (auto table = std::dynamic_pointer_cast<ZOVTableView>(ancestor)) {
+            setZovTableView(table);
+            return;
+        }
+    }
+}
+
+void ZOVTableViewCell::setZovTableView(const std::shared_ptr<ZOVTableView>& table) {
+    m_zovTableView = table;
+    if (!table || !table->getThemeView()) return;
+    // Only a table with something to push keeps the cell.
+    const auto colorName =
+        table->getThemeView()->getColorThemeNameWithIdentifier(ZOVTableView::kSeparatorColorModule, 0);
+    const bool ownColor = colorName != UIColorSkin::getColorThemeNameForIndex(ZOVTableView::kCellBorderColorIndex);
+    if (table->customSeparatorStyle() != ZOVTableView::kSeparatorNotSet || ownColor) {
+        table->addZOVTableViewCell(std::static_pointer_cast<ZOVTableViewCell>(shared_from_this()));
+    }
+}
+
+// ---- Separator ----
+
+void ZOVTableViewCell::setCustomSeparatorStyle(std::uint64_t style) {
+    if (style == m_customSeparatorStyle) return;
+    if (m_separatorImageView) m_separatorImageView->removeFromSuperview();
+    m_separatorImageView.reset();
+    m_customSeparatorStyle = style;
+    if (style != ZOVTableView::kSeparatorNotSet) separatorImageView();
+}
+
+std::shared_ptr<ZOVImageView> ZOVTableViewCell::separatorImageView() {
+    if (m_separatorImageView) return m_separatorImageView;
+    const auto style = m_customSeparatorStyle;
+    if (style == ZOVTableView::kSeparatorNotSet || style == ZOVTableView::kSeparatorNone) return nullptr;
+    if (style == ZOVTableView::kSeparatorLine) m_customSeparatorHeight = kLineHeight;
+    if (style == ZOVTableView::kSeparatorShadow) m_customSeparatorHeight = kShadowHeight;
+    const auto& content = contentView();
+    auto view = ui::View::create<ZOVImageView>(ui::Rect(0, 0, content->bounds().size.width, m_customSeparatorHeight));
+    UIViewTheme::applyTheme(view, 0, shared_from_this());
+    content->addSubview(view);
+    UIViewConstraints::addConstraints(
+        content, ns::Value{{"Bottom", 0}, {"Trailing", 0}, {"Leading", 0}, {"Height", m_customSeparatorHeight}}, view);
+    if (style == ZOVTableView::kSeparatorShadow) {
+        view->applyThemeBackgroundImageName("topShadow", kShadowImageGroup, 0, false);
+    } else if (style == ZOVTableView::kSeparatorLine) {
+        view->applyThemeBackgroundColor(ZOVTableView::kCellBorderColorIndex);
+    }
+    m_separatorImageView = view;
+    return view;
+}
+
+void ZOVTableViewCell::applyCustomSeparatorColorThemeName(const ThemeName& name) {
+    if (m_customSeparatorStyle != ZOVTableView::kSeparatorLine) return;
+    if (auto view = separatorImageView()) view->applyThemeBackgroundColorName(name);
+}
+
+// ---- Overlays ----
+
+std::shared_ptr<ZOVImageView> ZOVTableViewCell::makeOverlay() {
+    const auto& content = contentView();
+    auto view = ui::View::create<ZOVImageView>(content->bounds());
+    UIViewTheme::applyTheme(view, 0, shared_from_this());
+    view->setAlpha(0);
+    content->addSubview(view);
+    UIViewConstraints::addConstraints(content, UIViewConstraints::defaultConstraints(), view);
+    return view;
+}
+
+void ZOVTableViewCell::setEnableHighlightImageView(bool enable) {
+    m_enableHighlightImageView = enable;
+    if (!enable) m_highlightedImageView.reset();
+}
+
+std::shared_ptr<ZOVImageView> ZOVTableViewCell::highlightedImageView() {
+    if (!m_highlightedImageView && m_enableHighlightImageView) {
+        m_highlightedImageView = makeOverlay();
+        UIViewTheme::applyTheme(m_highlightedImageView, 5, shared_from_this());
+    }
+    return m_highlightedImageView;
+}
+
+std::shared_ptr<ZOVImageView> ZOVTableViewCell::disableImageView() {
+    if (!m_disableImageView) {
+        m_disableImageView = makeOverlay();
+        m_disableImageView->applyThemeBackgroundColorName("defaultListCellBackgroundColor");
+        m_disableImageView->setUserInteractionEnabled(true);
+    }
+    return m_disableImageView;
+}
+
+std::shared_ptr<ZOVImageView> ZOVTableViewCell::createSelectedBackgoundImageView() {
+    auto view = ui::View::create<ZOVImageView>(bounds());
+    UIViewTheme::applyTheme(view, 0, shared_from_this());
+    view->applyThemeBackgroundColorName("defaultListCellSelectedBackgroundColor");
+    return view;
+}
+
+void ZOVTableViewCell::enableCell(bool enable) {
+    if (!enable) {
+        auto overlay = disableImageView();
+        if (auto parent = overlay->superview()) parent->bringSubviewToFront(overlay.get());
+        overlay->setAlpha(kDisabledAlpha);
+    } else if (m_disableImageView) {
+        m_disableImageView->setAlpha(0);
+        if (auto parent = m_disableImageView->superview()) parent->sendSubviewToBack(m_disableImageView.get());
+    }
+    setUserInteractionEnabled(enable);
+}
+
+void ZOVTableViewCell::setHighlighted(bool highlighted, bool animated) {
+    const bool was = isHighlighted();
+    ui::TableViewCell::setHighlighted(highlighted, animated);
+    if (auto overlay = highlightedImageView()) {
+        if (highlighted) {
+            if (auto parent = overlay->superview()) parent->bringSubviewToFront(overlay.get());
+            const auto name = UIColorSkin::getColorThemeNameForIndex(kHighlightColorIndex);
+            if (overlay->themeView()->backgroundColorThemeName() != name) {
+                overlay->applyThemeBackgroundColor(kHighlightColorIndex);
+            }
+            overlay->setAlpha(1);
+        } else {
+            std::weak_ptr<ZOVImageView> weak = overlay;
+            ui::View::animate(kUnhighlightDuration, [weak] {
+                if (auto o = weak.lock()) o->setAlpha(0);
+            });
+        }
+    }
+    if (highlighted && !was && hasSelectedBackgroundView()) {
+        if (m_separatorImageView) m_separatorImageView->applyThemeBackgroundColor(ZOVTableView::kCellBorderColorIndex);
+        refreshViewForSelectedBackground();
+    }
+}
+
+void ZOVTableViewCell::setSelected(bool selected, bool animated) {
+    const bool was = isSelected();
+    ui::TableViewCell::setSelected(selected, animated);
+    if (selected && !was && hasSelectedBackgroundView()) {
+        if (m_separatorImageView) m_separatorImageView->applyThemeBackgroundColor(ZOVTableView::kCellBorderColorIndex);
+        refreshViewForSelectedBackground();
+    }
+}
+
+// ---- Setters and skin ----
+
+void ZOVTableViewCell::setBackgroundColor(ui::ColorPtr color) {
+    if (m_themeView) m_themeView->checkAndResetBackgroundColorThemeName();
+    ui::TableViewCell::setBackgroundColor(std::move(color));
+}
+
+void ZOVTableViewCell::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) {
+    if (engine.shouldApplyBackgroundColor()) setBackgroundColor(engine.backgroundColor());
+    if (engine.shouldApplyBorderColor()) layer()->setBorderColor(engine.borderColor());
+    if (engine.shouldApplyShadowColor()) layer()->setShadowColor(engine.shadowColor());
+}
+
+void ZOVTableViewCell::layoutSubviews() {
+    ui::TableViewCell::layoutSubviews();
+    if (!m_didCheckZOVTableView) checkZOVTableView();
+    UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
+}
+
+const ns::Class& ZOVTableViewCell::staticClass() {
+    static const ns::Class cls("ZOVTableViewCell", &ui::TableViewCell::staticClass(),
+                               [] { return ui::View::create<ZOVTableViewCell>(); });
+    return cls;
+}
+
+const ns::Class& ZOVTableViewCell::objectClass() const { return staticClass(); }

@@ -1,0 +1,231 @@
+// The themed table, cell and header: the no-records message, custom separators pushed from the table to the cells
+// that registered, the overlays of the cells, the nib factory, and a rendered list of themed cells.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestContainer.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTableViewCell.h"
+#include "ZOVClasses/ZOVTableViewHeaderFooterView.h"
+#include "ns/Clock.h"
+#include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
+#include "ui/Font.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Label.h"
+#include "ui/Nib.h"
+
+namespace {
+
+using ns::IndexPath;
+
+class Rows : public ui::TableViewDataSource {
+public:
+    std::int64_t count = 6;
+    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override { return count; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table, IndexPath path) override {
+        auto cell = table.dequeueReusableCell("cell", path);
+        cell->textLabel()->setText("Customer " + std::to_string(path.row + 1));
+        return cell;
+    }
+};
+
+class ZOVTableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::ensureRegistered();
+        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
+        screen = ui::View::create(ui::Rect(0, 0, 320, 480));
+        table = ui::View::create<ZOVTableView>(ui::Rect(0, 0, 320, 300));
+        screen->addSubview(ui::View::create(ui::Rect(0, 0, 10, 10)));  // a sibling behind the table
+        screen->addSubview(table);
+        table->registerCell<ZOVTableViewCell>("cell");
+        table->setDataSource(rows);
+    }
+    void TearDown() override { ns::RunLoop::main().runUntilIdle(); }
+
+    std::shared_ptr<ui::View> screen;
+    std::shared_ptr<ZOVTableView> table;
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+};
+
+TEST_F(ZOVTableViewTest, NoResultsMessageFadesOverTheTable) {
+    table->showNoResultsLabel(false);
+    ASSERT_EQ(screen->subviews().size(), 2u) << "hiding a message never shown creates none";
+
+    table->showNoResultsLabelWithMessage("");
+    auto label = table->noResultsLabel();
+    EXPECT_EQ(label->translationKey(), std::optional<std::string>("messageNoRecords")) << "an empty key keeps it";
+    EXPECT_EQ(label->alpha(), 1);
+    EXPECT_EQ(screen->subviews().back(), label) << "directly above the table";
+    EXPECT_EQ(label->textAlignment(), ui::TextAlignment::Center);
+    EXPECT_TRUE(label->isUserInteractionEnabled());
+    screen->layoutIfNeeded();
+    EXPECT_EQ(label->frame(), table->frame()) << "pinned to the table's edges";
+
+    table->showNoResultsLabel(false);
+    EXPECT_EQ(label->alpha(), 0);
+    EXPECT_EQ(screen->subviews().front(), label) << "behind the table's siblings";
+    table->showNoResultsLabelWithMessage("messageNoResults");
+    EXPECT_EQ(label->translationKey(), std::optional<std::string>("messageNoResults"));
+    EXPECT_EQ(table->noResultsLabel(), label) << "made once";
+}
+
+TEST_F(ZOVTableViewTest, SeparatorStylesOfACell) {
+    struct Case {
+        std::uint64_t style;
+        bool hasView;
+        double height;
+    };
+    const Case cases[] = {
+        {ZOVTableView::kSeparatorNotSet, false, 0},
+        {ZOVTableView::kSeparatorNone, false, 0},
+        {ZOVTableView::kSeparatorLine, true, 1},
+        {ZOVTableView::kSeparatorShadow, true, 5},
+        {40, true, 7},  // any other style: the chosen height
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto cell = ui::View::create<ZOVTableViewCell>(ui::Rect(0, 0, 320, 44));
+        cell->setCustomSeparatorHeight(7);
+        cell->setCustomSeparatorStyle(c.style);
+        auto view = cell->separatorImageView();
+        EXPECT_EQ(view != nullptr, c.hasView);
+        if (!view) continue;
+        cell->layoutIfNeeded();
+        EXPECT_EQ(view->frame(), ui::Rect(0, 44 - c.height, 320, c.height)) << "at the bottom of the content";
+    }
+
+    // From the line to the shadow: the line goes, the strip comes; the colour name applies to lines only.
+    auto cell = ui::View::create<ZOVTableViewCell>(ui::Rect(0, 0, 320, 44));
+    cell->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
+    auto line = cell->separatorImageView();
+    cell->setCustomSeparatorStyle(ZOVTableView::kSeparatorShadow);
+    EXPECT_EQ(line->superview(), nullptr);
+    auto strip = cell->separatorImageView();
+    ASSERT_NE(strip, line);
+    EXPECT_EQ(strip->themeView()->backgroundImageThemeName(), std::optional<std::string>("topShadow"));
+    const auto before = strip->themeView()->backgroundColorThemeName();
+    cell->applyCustomSeparatorColorThemeName("buttonHighlightedBackgroundColor");
+    EXPECT_EQ(strip->themeView()->backgroundColorThemeName(), before);
+}
+
+TEST_F(ZOVTableViewTest, CellsRegisterOnFirstLayoutAndFollowTheTable) {
+    table->applyTheme(0, nullptr);
+    table->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
+    EXPECT_EQ(table->separatorStyle(), ui::TableViewCellSeparatorStyle::None) << "the table's own lines are off";
+    table->layoutIfNeeded();
+    for (const auto& cell : table->visibleCells()) cell->layoutIfNeeded();
+    ASSERT_EQ(table->zovTableViewCellsMutableArray().size(), 6u);
+    auto first = table->zovTableViewCellsMutableArray().front();
+    EXPECT_EQ(first->zovTableView(), table);
+    EXPECT_EQ(first->customSeparatorStyle(), ZOVTableView::kSeparatorLine);
+    table->addZOVTableViewCell(first);
+    EXPECT_EQ(table->zovTableViewCellsMutableArray().size(), 6u) << "once";
+    table->setCustomSeparatorStyle(ZOVTableView::kSeparatorShadow);
+    EXPECT_EQ(first->customSeparatorStyle(), ZOVTableView::kSeparatorShadow);
+
+    // Too deep below the table, or laid out before having a superview: never registers.
+    struct Case {
+        const char* what;
+        int depth;  // views between the table and the cell
+        bool layoutFirst;
+    };
+    const Case cases[] = {{"three levels down", 3, false}, {"laid out alone first", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto cell = ui::View::create<ZOVTableViewCell>(ui::Rect(0, 0, 320, 44));
+        if (c.layoutFirst) cell->layoutIfNeeded();
+        ui::ViewPtr holder = table;
+        for (int i = 0; i < c.depth; ++i) {
+            auto level = ui::View::create(ui::Rect(0, 0, 320, 44));
+            holder->addSubview(level);
+            holder = level;
+        }
+        holder->addSubview(cell);
+        cell->setNeedsLayout();
+        cell->layoutIfNeeded();
+        EXPECT_TRUE(cell->didCheckZOVTableView());
+        EXPECT_EQ(cell->zovTableView(), nullptr);
+    }
+}
+
+TEST_F(ZOVTableViewTest, OverlaysAreMadeOnceAndOnlyWhenNeeded) {
+    auto cell = ui::View::create<ZOVTableViewCell>(ui::Rect(0, 0, 320, 44));
+    cell->enableCell(true);
+    EXPECT_EQ(cell->contentView()->subviews().size(), 0u) << "enabling a cell never disabled makes no overlay";
+    cell->enableCell(false);
+    auto overlay = cell->disableImageView();
+    cell->enableCell(false);
+    EXPECT_EQ(cell->disableImageView(), overlay);
+    EXPECT_EQ(overlay->alpha(), 0.5);
+    EXPECT_EQ(cell->contentView()->subviews().back(), overlay);
+    EXPECT_FALSE(cell->isUserInteractionEnabled());
+    cell->enableCell(true);
+    EXPECT_EQ(overlay->alpha(), 0);
+    EXPECT_EQ(cell->contentView()->subviews().front(), overlay);
+
+    EXPECT_EQ(cell->highlightedImageView(), nullptr) << "off by default";
+    cell->setEnableHighlightImageView(true);
+    cell->setHighlighted(true, false);
+    auto highlight = cell->highlightedImageView();
+    ASSERT_NE(highlight, nullptr);
+    EXPECT_EQ(highlight->alpha(), 1);
+    EXPECT_EQ(highlight->themeView()->backgroundColorThemeName(),
+              UIColorSkin::getColorThemeNameForIndex(ZOVTableViewCell::kHighlightColorIndex));
+    cell->setHighlighted(false, false);
+    EXPECT_EQ(highlight->alpha(), 0);
+}
+
+TEST_F(ZOVTableViewTest, NibFactoryAnswersOnlyItsClass) {
+    ui::Nib::registerNib("HeaderNib", [](const std::shared_ptr<ns::Object>&) {
+        return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<ZOVTableViewHeaderFooterView>()};
+    });
+    ui::Nib::registerNib("CellNib", [](const std::shared_ptr<ns::Object>&) {
+        return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<ZOVTableViewCell>()};
+    });
+    EXPECT_NE(ZOVTableViewHeaderFooterView::newFromXibName("HeaderNib"), nullptr);
+    EXPECT_EQ(ZOVTableViewCell::newFromXibName("HeaderNib"), nullptr);
+    EXPECT_NE(ZOVTableViewCell::newFromXibName("CellNib"), nullptr);
+    EXPECT_EQ(ZOVTableViewCell::newFromXibName(std::nullopt), nullptr);
+    ui::Nib::unregisterNib("HeaderNib");
+    ui::Nib::unregisterNib("CellNib");
+}
+
+TEST_F(ZOVTableViewTest, RendersThemedCellsWithTheirSeparators) {
+    table->applyTheme(0, nullptr);
+    table->setBackgroundColor(ui::Color::whiteColor());
+    table->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
+    table->hideEmptyCells();
+    table->reloadData();
+    table->layoutIfNeeded();
+    for (const auto& cell : table->visibleCells()) cell->layoutIfNeeded();
+    table->layoutIfNeeded();
+    const std::string path = testsupport::tempDir() + "/themed-table.png";
+    ns::Error error;
+    ASSERT_TRUE(ui::ImageRenderer({320, 300}, 1)
+                    .writePNG(
+                        path, [&](ui::GraphicsContext& c) { table->layer()->renderInContext(c); }, &error))
+        << error.localizedDescription();
+    auto image = ui::Image::imageWithContentsOfFile(path);
+    ASSERT_NE(image, nullptr);
+    auto border = UIColorSkin::colorThemeName(
+        *UIColorSkin::getColorThemeNameForIndex(ZOVTableView::kCellBorderColorIndex), kColorCategoryBack);
+    ASSERT_NE(border, nullptr);
+    // The first row's line is its last point (row 0 spans 0..44); its middle is not the line's colour.
+    auto line = image->colorAtPixel(160, 43);
+    EXPECT_NEAR(line->red(), border->red(), 0.02);
+    EXPECT_NEAR(line->green(), border->green(), 0.02);
+    EXPECT_NEAR(line->blue(), border->blue(), 0.02);
+    EXPECT_EQ(table->tableFooterView()->frame().size.height, 0) << "no empty rows below";
+}
+
+}  // namespace
