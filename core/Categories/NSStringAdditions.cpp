@@ -129,7 +129,7 @@ namespace {
 struct InputRule {
     const char* type;
     bool allowedOnly;
-    const char* characters;        // ASCII characters of the rule, when it lists them
+    const char* characters;               // ASCII characters of the rule, when it lists them
     std::optional<ns::CharacterSet> set;  // or a predefined set
 };
 
