@@ -849,7 +849,9 @@ ui::EdgeInsets ZOVTextMethods::getContainerInsetsWithTextInsets(bool textInsets,
             const double cap = font ? font->capHeight() : 0;
             insets.top = y > cap ? y - cap : y;
         } else if (m_floatingLabel) {
-            insets.top = m_topInset + (m_enableLeftImageFloating ? kFloatingLabelHeight : kFloatingLeftImageWidth);
+            // A left image that floats beside the label needs its full height above the text.
+            const bool imageFloats = m_leftImageView && m_enableLeftImageFloating;
+            insets.top = m_topInset + (imageFloats ? kFloatingLabelHeight : kFloatingLeftImageWidth);
         }
     }
     insets.left = m_leftInset + m_textLeftMargin;
