@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Categories/NSStringAdditions.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -21,6 +23,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PropertyList.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "ui/EventInjector.h"
@@ -74,7 +77,8 @@ protected:
     }
     void typeInto(const std::shared_ptr<ui::View>& view, const std::string& text) {
         window->layoutIfNeeded();
-        ui::EventInjector::tap(*window, view->convertPointToView(ui::Point(2, view->bounds().size.height / 2), nullptr));
+        ui::EventInjector::tap(*window,
+                               view->convertPointToView(ui::Point(2, view->bounds().size.height / 2), nullptr));
         ASSERT_TRUE(view->isFirstResponder());
         for (const std::string& ch : {text}) ui::EventInjector::typeText(ch);
     }
@@ -144,13 +148,13 @@ TEST_F(ZOVTextInputTest, ClearButtonModes) {
     struct ModeCase {
         std::uint64_t mode;
         bool exists;
-        double alphaEditing;   // with text, while first responder
-        double alphaIdle;      // with text, not first responder
-        double alphaEmpty;     // without text, not first responder
+        double alphaEditing;  // with text, while first responder
+        double alphaIdle;     // with text, not first responder
+        double alphaEmpty;    // without text, not first responder
         bool enabledWhenEmpty;
     };
     const ModeCase cases[] = {
-        {0, true, 0, 0, 0, true}, {1, false, 0, 0, 0, true}, {2, true, 1, 0, 0, true}, {3, true, 0, 1, 0, true},
+        {0, true, 0, 0, 0, true}, {1, false, 0, 0, 0, true}, {2, true, 1, 0, 0, true},  {3, true, 0, 1, 0, true},
         {4, true, 1, 1, 0, true}, {5, true, 1, 1, 1, true},  {8, true, 1, 1, 1, false},
     };
     for (const ModeCase& c : cases) {
@@ -207,7 +211,9 @@ TEST_F(ZOVTextInputTest, FilteredFieldRefusesWhatItsDelegateRefuses) {
 
 TEST_F(ZOVTextInputTest, TextRectanglesMakeRoomForTheDecorations) {
     const ui::Rect bounds = field->bounds();
-    auto rect = [&](const std::string& text) { return field->textMethods()->getTextFieldNewRectFromRect(bounds, text); };
+    auto rect = [&](const std::string& text) {
+        return field->textMethods()->getTextFieldNewRectFromRect(bounds, text);
+    };
     const double margin = 4;
 
     // A floating label reserves its room above the text only while there is text.
@@ -244,11 +250,11 @@ TEST_F(ZOVTextInputTest, TextRectanglesMakeRoomForTheDecorations) {
     auto button = ui::View::create<ZOVTextField>(ui::Rect(0, 0, 200, 40));
     button->leftButtonEnabled(true);
     EXPECT_EQ(button->getTextContainerInsets().left, margin + 35);
-    for (auto hide : {std::function<void()>([&] { button->getLeftButton()->setHidden(true); }),
-                      std::function<void()>([&] {
-                          button->getLeftButton()->setHidden(false);
-                          button->getLeftButton()->setAlpha(0.99);
-                      })}) {
+    for (auto hide :
+         {std::function<void()>([&] { button->getLeftButton()->setHidden(true); }), std::function<void()>([&] {
+              button->getLeftButton()->setHidden(false);
+              button->getLeftButton()->setAlpha(0.99);
+          })}) {
         hide();
         EXPECT_EQ(button->getTextContainerInsets().left, margin);
     }
@@ -356,9 +362,93 @@ TEST_F(ZOVTextInputTest, TextViewPlaceholderContainerAndFontInset) {
     for (double size : {14.0, 30.0}) {
         view->setFont(ui::Font::systemFontOfSize(size));
         window->layoutIfNeeded();
-        EXPECT_NEAR(view->textContainerInset().top, ZOVTextMethods::kDefaultContainerViewHeight / 2 -
-                                                        view->font()->capHeight(), 0.001) << size;
+        EXPECT_NEAR(view->textContainerInset().top,
+                    ZOVTextMethods::kDefaultContainerViewHeight / 2 - view->font()->capHeight(), 0.001)
+            << size;
     }
+}
+
+// Points the main bundle at a copy of the resources whose general settings switch the copy and paste settings.
+void useEditMenuSettings(bool disableCopy, bool disablePaste) {
+    const std::string folder = testsupport::tempDir();
+    const std::string resources = ORVAN_RESOURCES_DIR;
+    testsupport::writePlist(folder + "/Info.plist", *ns::PropertyList::readFile(resources + "/Info.plist"));
+    ns::Value settings = *ns::PropertyList::readFile(resources + "/GeneralAppSettings.plist");
+    ns::Value changed = settings;
+    for (const auto& [section, groups] : settings.dictionary()) {
+        ns::Value input = groups["Input"];
+        if (!input.isDictionary()) continue;
+        input.set(ns::Value("disableTextViewCopy"), ns::Value(disableCopy));
+        input.set(ns::Value("disableTextViewPaste"), ns::Value(disablePaste));
+        ns::Value group = groups;
+        group.set(ns::Value("Input"), input);
+        changed.set(section, group);
+    }
+    testsupport::writePlist(folder + "/GeneralAppSettings.plist", changed);
+    testsupport::useBundle(folder);
+    GeneralAppSettingsPlist::resetCacheForTesting();
+    SettingsBundle::resetCacheForTesting();
+}
+
+TEST_F(ZOVTextInputTest, EditMenuFollowsTheCopyAndPasteSettings) {
+    struct SettingCase {
+        bool disableCopy, disablePaste;
+        bool cut, copy, share, paste;
+    };
+    const SettingCase cases[] = {
+        {false, false, true, true, true, true},
+        {true, false, false, false, false, true},
+        {false, true, true, true, true, false},
+    };
+    auto view = ui::View::create<ZOVTextView>(ui::Rect(0, 200, 300, 100));
+    window->addSubview(view);
+    ui::Pasteboard::generalPasteboard()->setString("pasted");
+    for (const SettingCase& c : cases) {
+        useEditMenuSettings(c.disableCopy, c.disablePaste);
+        for (const auto& input : {std::dynamic_pointer_cast<ui::TextInput>(std::static_pointer_cast<ui::View>(field)),
+                                  std::dynamic_pointer_cast<ui::TextInput>(std::static_pointer_cast<ui::View>(view))}) {
+            auto responder = std::dynamic_pointer_cast<ui::Responder>(input);
+            ASSERT_TRUE(responder->becomeFirstResponder());
+            field->setText("word");
+            view->setText("word");
+            input->performEditAction(ui::kEditActionSelectAll);
+            EXPECT_EQ(input->canPerformAction(ui::kEditActionCut, nullptr), c.cut) << c.disableCopy;
+            EXPECT_EQ(input->canPerformAction(ui::kEditActionCopy, nullptr), c.copy) << c.disableCopy;
+            EXPECT_EQ(input->canPerformAction(ui::kEditActionShare, nullptr), c.share) << c.disableCopy;
+            EXPECT_EQ(input->canPerformAction(ui::kEditActionPaste, nullptr), c.paste) << c.disablePaste;
+        }
+    }
+    testsupport::useBundle(ORVAN_RESOURCES_DIR);
+    GeneralAppSettingsPlist::resetCacheForTesting();
+    SettingsBundle::resetCacheForTesting();
+}
+
+TEST_F(ZOVTextInputTest, OwnersAreReleasedWithTheirDecorations) {
+    std::weak_ptr<ZOVTextField> weakField;
+    std::weak_ptr<ZOVTextView> weakView;
+    std::weak_ptr<ZOVTextMethods> weakEngine;
+    {
+        auto f = ui::View::create<ZOVTextField>(ui::Rect(0, 0, 200, 40));
+        window->addSubview(f);
+        f->enableFloatingLabel(true);
+        f->applyLeftImageName("ImageLoginUsername", 4);
+        f->applyClearButtonMode(4);
+        f->leftButtonEnabled(true);
+        f->setDelegate(delegate);
+        f->becomeFirstResponder();
+        ui::EventInjector::typeText("a");
+        f->resignFirstResponder();
+        auto v = ui::View::create<ZOVTextView>(ui::Rect(0, 0, 200, 80));
+        v->enableFloatingLabel(true);
+        weakField = f;
+        weakView = v;
+        weakEngine = f->textMethods();
+        f->removeFromSuperview();
+    }
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(weakField.expired());
+    EXPECT_TRUE(weakView.expired());
+    EXPECT_TRUE(weakEngine.expired());
 }
 
 }  // namespace
