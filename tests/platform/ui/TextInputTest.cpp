@@ -12,6 +12,8 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ui/EventInjector.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
 #include "ui/Keyboard.h"
 #include "ui/Pasteboard.h"
 #include "ui/TextField.h"
@@ -248,6 +250,35 @@ TEST_F(TextInputTest, TextViewTakesLineBreaksAndGrowsItsContent) {
     // The container inset adds to the content height.
     view->setTextContainerInset({20, 0, 20, 0});
     EXPECT_FLOAT_EQ(view->contentSize().height, twoLines + 24);
+}
+
+std::vector<std::uint32_t> pixelsOf(View& view) {
+    return ImageRenderer(view.bounds().size, 1)
+        .image([&](GraphicsContext& c) { view.layer()->renderInContext(c); })
+        ->pixels();
+}
+
+TEST_F(TextInputTest, SecureEntryDrawsNoneOfTheSecret) {
+    auto plain = View::create<TextField>(Rect(0, 0, 160, 30));
+    plain->setText("ab");
+    const auto shownAb = pixelsOf(*plain);
+    plain->setText("cd");
+    EXPECT_NE(pixelsOf(*plain), shownAb) << "plain text is drawn as it is";
+
+    plain->setSecureTextEntry(true);
+    const auto secretCd = pixelsOf(*plain);
+    plain->setText("ab");
+    EXPECT_EQ(pixelsOf(*plain), secretCd) << "two dots, whatever the two characters";
+    EXPECT_NE(secretCd, shownAb);
+
+    // The placeholder shows only while the text is empty.
+    plain->setSecureTextEntry(false);
+    plain->setText("");
+    const auto blank = pixelsOf(*plain);
+    plain->setPlaceholder("Code");
+    EXPECT_NE(pixelsOf(*plain), blank);
+    plain->setText("ab");
+    EXPECT_EQ(pixelsOf(*plain), shownAb);
 }
 
 }  // namespace
