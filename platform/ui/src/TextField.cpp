@@ -144,10 +144,17 @@ bool TextField::becomeFirstResponder() {
     return true;
 }
 
+bool TextField::resignFirstResponderWithoutAsking() {
+    m_askDelegateToEnd = false;
+    const bool resigned = resignFirstResponder();
+    m_askDelegateToEnd = true;
+    return resigned;
+}
+
 bool TextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     auto keepAlive = shared_from_this();
-    if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+    if (auto d = delegate(); d && m_askDelegateToEnd && !d->textFieldShouldEndEditing(*this)) return false;
     if (!Responder::resignFirstResponder()) return false;
     m_editing = false;
     detail::KeyboardSession::ended();

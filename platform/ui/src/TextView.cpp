@@ -116,10 +116,17 @@ bool TextView::becomeFirstResponder() {
     return true;
 }
 
+bool TextView::resignFirstResponderWithoutAsking() {
+    m_askDelegateToEnd = false;
+    const bool resigned = resignFirstResponder();
+    m_askDelegateToEnd = true;
+    return resigned;
+}
+
 bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     auto keepAlive = shared_from_this();
-    if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
+    if (auto d = delegate(); d && m_askDelegateToEnd && !d->textViewShouldEndEditing(*this)) return false;
     if (!Responder::resignFirstResponder()) return false;
     m_editing = false;
     detail::KeyboardSession::ended();

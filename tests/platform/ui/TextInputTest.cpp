@@ -164,6 +164,26 @@ TEST_F(TextInputTest, EditingSessionsDriveDelegateNotificationsAndKeyboard) {
                                         "shouldEnd", "shouldEnd", "didEnd"}));
 }
 
+TEST_F(TextInputTest, EndEditingAsksOrForcesTheInputBelow) {
+    auto outside = View::create<View>(Rect(0, 300, 100, 50));
+    window->addSubview(outside);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(outside->endEditing(true)) << "nothing edits below it";
+    EXPECT_TRUE(field->isFirstResponder());
+
+    delegate->allowEnd = false;
+    EXPECT_FALSE(window->endEditing(false));
+    EXPECT_TRUE(field->isEditing());
+    posted.clear();
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(posted,
+              (std::vector<std::string>{UIKeyboardWillHideNotification, UITextFieldTextDidEndEditingNotification}));
+    EXPECT_FALSE(Keyboard::sharedKeyboard().isVisible());
+    delegate->allowEnd = true;
+}
+
 TEST_F(TextInputTest, ClearButtonFollowsItsModeAndTheDelegate) {
     field->setText("abc");
     struct ModeCase {

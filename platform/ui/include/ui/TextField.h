@@ -120,6 +120,7 @@ public:
     bool becomeFirstResponder() override;
     // Asks textFieldShouldEndEditing, then stops editing (keyboard hidden unless another input takes over).
     bool resignFirstResponder() override;
+    bool resignFirstResponderWithoutAsking() override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool canPerformAction(const std::string& action, ns::Object* sender) const override;
@@ -165,6 +166,7 @@ private:
     TextBorderStyle m_borderStyle{TextBorderStyle::None};
     TextFieldViewMode m_clearButtonMode{TextFieldViewMode::Never};
     bool m_editing{false};
+    bool m_askDelegateToEnd{true};
 };
 
 }  // namespace ui

@@ -85,6 +85,9 @@ public:
     // Performs the action when canPerformAction answers true; answers whether it was performed. Changes of the
     // text go through the delegate's should-change question like typed text.
     virtual bool performEditAction(const std::string& action) = 0;
+    // Stops editing without asking the delegate whether it should end (View::endEditing with force); the delegate
+    // and observers still hear that it ended. Answers whether the input is no longer first responder.
+    virtual bool resignFirstResponderWithoutAsking() = 0;
 };
 
 }  // namespace ui

@@ -101,6 +101,7 @@ public:
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    bool resignFirstResponderWithoutAsking() override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool canPerformAction(const std::string& action, ns::Object* sender) const override;
@@ -132,6 +133,7 @@ private:
     bool m_editable{true};
     bool m_selectable{true};
     bool m_editing{false};
+    bool m_askDelegateToEnd{true};
 };
 
 }  // namespace ui
