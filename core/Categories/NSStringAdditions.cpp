@@ -122,3 +122,52 @@ ns::AttributedString NSStringAdditions::createAttributedStringForTextContainingU
     }
     return result;
 }
+
+namespace {
+
+// One rule of the input filter: the characters a type allows (all others refused), or those it forbids.
+struct InputRule {
+    const char* type;
+    bool allowedOnly;
+    const char* characters;               // ASCII characters of the rule, when it lists them
+    std::optional<ns::CharacterSet> set;  // or a predefined set
+};
+
+const InputRule kInputRules[] = {
+    {"number", true, "0123456789", std::nullopt},
+    {"decimal", true, "0123456789.", std::nullopt},
+    {"codeCompliant", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_", std::nullopt},
+    {"maskCustomer", true, "CcNn-_", std::nullopt},
+    {"zipCode", true, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789- ", std::nullopt},
+    {"email", false, "", ns::CharacterSet::whitespaceAndNewlines},
+    {"newLineCharacters", false, "", ns::CharacterSet::newlines},
+    {"string", false, "'", std::nullopt},
+    {"sqlInjectionDefence", false, "',);-/*", std::nullopt},
+};
+
+bool ruleContains(const InputRule& rule, char16_t unit) {
+    // A lone surrogate half is no member of any rule's set.
+    if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+    if (rule.set) return ns::characterSetContains(*rule.set, unit);
+    if (unit > 0x7F) return false;
+    return std::string_view(rule.characters).find(static_cast<char>(unit)) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool NSStringAdditions::shouldAllowCharactersFromString(const std::optional<std::string>& text,
+                                                        const std::optional<std::string>& type) {
+    if (!text || text->empty() || !type) return true;
+    const InputRule* rule = nullptr;
+    for (const InputRule& candidate : kInputRules) {
+        if (*type == candidate.type) {
+            rule = &candidate;
+            break;
+        }
+    }
+    if (!rule) return true;
+    for (char16_t unit : ns::toUtf16(*text)) {
+        if (ruleContains(*rule, unit) != rule->allowedOnly) return false;
+    }
+    return true;
+}

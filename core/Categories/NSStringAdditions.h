@@ -41,6 +41,14 @@ public:
     // All but the last four characters replaced by "*"; under four characters "***"; exactly four, null or
     // blank text unchanged.
     static ns::Value limitDisplayAtString(const ns::Value& text);
+    // Whether every character of `text` may be typed or pasted into a field of the text type (case-sensitive
+    // names: "number", "decimal", "codeCompliant", "maskCustomer", "zipCode" allow only their characters; "email",
+    // "newLineCharacters", "string", "sqlInjectionDefence" forbid theirs). The text is walked one UTF-16 code unit
+    // at a time; null or empty text, and a null or unknown type, are allowed. Input hygiene only: the
+    // "sqlInjectionDefence" type keeps odd punctuation out of login fields, but what protects SQL is the record
+    // layer, which binds or quotes every value it sends; never rely on this filter for that.
+    static bool shouldAllowCharactersFromString(const std::optional<std::string>& text,
+                                                const std::optional<std::string>& type);
     // "section/row".
     static std::string getStringFromIndexPath(const ns::IndexPath& indexPath);
 

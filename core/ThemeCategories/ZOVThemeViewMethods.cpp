@@ -10,6 +10,8 @@
 #include "ns/Strings.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/View.h"
 
 const char* const THEME_MODULE_BACKGROUND_COLOR = "backgroundColor";
@@ -44,6 +46,12 @@ void setViewValue(ui::View& view, const char* key, const ns::Value& value) {
         if (k == "font") label->setFont(value.objectAs<ui::Font>());
     } else if (auto* imageView = dynamic_cast<ui::ImageView*>(&view)) {
         if (k == "image") imageView->setImage(value.objectAs<ui::Image>());
+    } else if (auto* field = dynamic_cast<ui::TextField*>(&view)) {
+        if (k == "textColor") field->setTextColor(value.objectAs<ui::Color>());
+        if (k == "font") field->setFont(value.objectAs<ui::Font>());
+    } else if (auto* textView = dynamic_cast<ui::TextView*>(&view)) {
+        if (k == "textColor") textView->setTextColor(value.objectAs<ui::Color>());
+        if (k == "font") textView->setFont(value.objectAs<ui::Font>());
     }
 }
 
@@ -52,6 +60,8 @@ bool answersKey(const ui::View& view, const char* key) {
     const std::string k = key;
     if (dynamic_cast<const ui::Label*>(&view)) return k == "textColor" || k == "font";
     if (dynamic_cast<const ui::ImageView*>(&view)) return k == "image";
+    if (dynamic_cast<const ui::TextField*>(&view) || dynamic_cast<const ui::TextView*>(&view))
+        return k == "textColor" || k == "font";
     return false;
 }
 

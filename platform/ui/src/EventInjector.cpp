@@ -5,6 +5,8 @@
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/TextInput.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -108,6 +110,16 @@ bool EventInjector::typeText(const std::string& text) {
     if (!responder) return false;
     responder->insertText(text);
     return true;
+}
+
+bool EventInjector::performEditAction(const std::string& action) {
+    auto input = std::dynamic_pointer_cast<TextInput>(Responder::currentFirstResponder());
+    return input && input->performEditAction(action);
+}
+
+void EventInjector::tapClearButton(Window& window, TextField& field) {
+    const Rect rect = field.clearButtonRectForBounds(field.bounds());
+    tap(window, field.convertPointToView(rect.center(), nullptr));
 }
 
 bool EventInjector::deleteBackward() {

@@ -7,6 +7,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutEngine.h"
 #include "ui/MotionEffect.h"
+#include "ui/TextInput.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -310,6 +311,15 @@ void View::detachFromSuperview(bool runHooks) {
         didMoveToSuperview();
         if (!m_tintColor && !colorsEqual(oldTint, tintColor())) notifyTintChange();
     }
+}
+
+bool View::endEditing(bool force) {
+    auto editing = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    if (!editing || !editing->isDescendantOfView(this)) return true;
+    if (force) {
+        if (auto* input = dynamic_cast<TextInput*>(editing.get())) return input->resignFirstResponderWithoutAsking();
+    }
+    return editing->resignFirstResponder();
 }
 
 void View::removeFromSuperview() {

@@ -20,6 +20,7 @@
 namespace ui {
 
 class Window;
+class TextField;
 
 class EventInjector {
 public:
@@ -47,6 +48,11 @@ public:
     // and sends nothing without a first responder.
     static bool typeText(const std::string& text);
     static bool deleteBackward();
+    // An edit-menu action (ui::kEditActionPaste ...) on the first responder, as the edit menu sends it: only when
+    // the first responder is a text input that offers the action now. Answers whether it was performed.
+    static bool performEditAction(const std::string& action);
+    // Taps the text field's clear button (its clearButtonRectForBounds, through the window like any tap).
+    static void tapClearButton(Window& window, TextField& field);
     // A key that types no text: to the first responder, or to the window without one.
     static void pressKey(Window& window, Key key);
 

@@ -269,6 +269,12 @@ public:
     // The layer asks the view to draw: calls drawRect(context, bounds).
     void drawLayerInContext(Layer& layer, GraphicsContext& context) override;
 
+    // ---- Editing ----
+    // Ends the editing of the first responder when it is this view or lies below it: asks it to resign, or with
+    // `force` makes a text input resign without asking its delegate. Answers whether no first responder remains
+    // in this view's subtree.
+    bool endEditing(bool force);
+
     // ---- Responder chain ----
     // The controller, when this is its root view; otherwise the superview.
     std::shared_ptr<Responder> nextResponder() const override;

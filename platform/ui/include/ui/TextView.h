@@ -1,0 +1,139 @@
+// A multi-line text view: scrolling, editable text (notes, remarks). The text is laid out in the text container:
+// the bounds' width less the text-container inset and the line-fragment padding on each side; the content size
+// follows the text's height (plus the insets), so a long text scrolls. It becomes first responder when tapped
+// (showing the on-screen keyboard) and receives typed text, deletions and the edit-menu actions there.
+//
+// Use:
+//     auto notes = ui::View::create<ui::TextView>(ui::Rect(0, 0, 300, 120));
+//     notes->setDelegate(screen);                 // a TextViewDelegate, held weakly
+//     notes->setTextContainerInset({8, 4, 8, 4});
+//     notes->textContainer().lineFragmentPadding = 0;
+//
+// Every change made by the user is first put to the delegate's textViewShouldChangeTextInRange (UTF-16 range,
+// replacement); only when it answers true does the text change, after which the view posts
+// UITextViewTextDidChangeNotification (object: the view) and calls textViewDidChange. Changes made by code post
+// nothing. A typed return inserts a line break. Beginning and ending editing ask and tell the delegate and post
+// the did-begin / did-end notifications.
+// Ownership and threads: as every view (held by shared_ptr, main thread only); the delegate is held weakly.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ns/AttributedString.h"
+#include "ns/Strings.h"
+#include "ui/Font.h"
+#include "ui/ScrollView.h"
+#include "ui/TextAttributes.h"
+#include "ui/TextInput.h"
+
+namespace ui {
+
+class TextView;
+struct TextDefaults;
+
+extern const char* const UITextViewTextDidBeginEditingNotification;
+extern const char* const UITextViewTextDidChangeNotification;
+extern const char* const UITextViewTextDidEndEditingNotification;
+
+// All operations optional; the defaults allow everything and ignore the news.
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    virtual bool textViewShouldBeginEditing(TextView&) { return true; }
+    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual bool textViewShouldEndEditing(TextView&) { return true; }
+    virtual void textViewDidEndEditing(TextView&) {}
+    // `range` counts UTF-16 code units of the current text; `replacement` is the new text (empty when deleting).
+    virtual bool textViewShouldChangeTextInRange(TextView&, ns::Range /*range*/, const std::string& /*replacement*/) {
+        return true;
+    }
+    virtual void textViewDidChange(TextView&) {}
+};
+
+// The region the text is laid out in; the padding keeps the text off the container's left and right sides.
+struct TextContainer {
+    Float lineFragmentPadding{5};
+};
+
+class TextView : public ScrollView, public TextInput {
+public:
+    TextView();
+
+    // ---- Text ----
+    const std::string& text() const { return m_text; }
+    virtual void setText(std::string text);
+    const std::optional<ns::AttributedString>& attributedText() const { return m_attributedText; }
+    virtual void setAttributedText(std::optional<ns::AttributedString> text);
+    bool hasText() const override { return !m_text.empty(); }
+
+    // ---- Look ----
+    // The system font of 12 points by default; null restores it.
+    const FontPtr& font() const { return m_font; }
+    virtual void setFont(FontPtr font);
+    const ColorPtr& textColor() const { return m_textColor; }
+    virtual void setTextColor(ColorPtr color);
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment alignment);
+    // 8 points at the top and bottom by default.
+    EdgeInsets textContainerInset() const { return m_textContainerInset; }
+    void setTextContainerInset(const EdgeInsets& insets);
+    TextContainer& textContainer() { return m_textContainer; }
+    const TextContainer& textContainer() const { return m_textContainer; }
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+    bool isSelectable() const { return m_selectable; }
+    void setSelectable(bool selectable) { m_selectable = selectable; }
+
+    // The height the text takes laid out in the container's width, plus the top and bottom insets (at least one
+    // line of the font, as an empty view still shows its caret line).
+    Float textContentHeight() const;
+
+    // ---- Delegate ----
+    std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
+    virtual void setDelegate(const std::shared_ptr<TextViewDelegate>& delegate) { m_delegate = delegate; }
+
+    // ---- Editing ----
+    bool isEditing() const { return m_editing; }
+    ns::Range selectedRange() const { return m_selection; }
+    void setSelectedRange(ns::Range range);
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    bool resignFirstResponderWithoutAsking() override;
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool canPerformAction(const std::string& action, ns::Object* sender) const override;
+    bool performEditAction(const std::string& action) override;
+
+    void touchesEnded(const TouchSet& touches, Event* event) override;
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+protected:
+    void layoutSubviews() override;
+    void drawRect(GraphicsContext& context, const Rect& rect) override;
+
+private:
+    bool replaceByUser(ns::Range range, const std::string& replacement);
+    void textChanged();
+    TextDefaults defaults() const;
+
+    std::string m_text;
+    std::optional<ns::AttributedString> m_attributedText;
+    FontPtr m_font;
+    ColorPtr m_textColor;
+    std::weak_ptr<TextViewDelegate> m_delegate;
+    EdgeInsets m_textContainerInset{8, 0, 8, 0};
+    TextContainer m_textContainer;
+    ns::Range m_selection{0, 0};
+    TextAlignment m_alignment{TextAlignment::Natural};
+    bool m_editable{true};
+    bool m_selectable{true};
+    bool m_editing{false};
+    bool m_askDelegateToEnd{true};
+};
+
+}  // namespace ui

@@ -1,0 +1,352 @@
+#include "ui/TextField.h"
+
+#include <algorithm>
+
+#include "TextEditing.h"
+#include "ns/NotificationCenter.h"
+#include "ui/BezierPath.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Pasteboard.h"
+#include "ui/TextLayout.h"
+#include "ui/Touch.h"
+
+namespace ui {
+
+const char* const UITextFieldTextDidBeginEditingNotification = "UITextFieldTextDidBeginEditingNotification";
+const char* const UITextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+const char* const UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
+
+namespace {
+constexpr Float kDefaultFontSize = 17;
+// Room between a drawn border and the text.
+constexpr Float kBorderPadding = 7;
+const char* const kSecureDot = "\xE2\x80\xA2";  // U+2022
+
+// A one-line field turns line breaks of inserted text into spaces.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    return text;
+}
+}  // namespace
+
+TextField::TextField() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textColor(Color::blackColor()) {}
+
+// ---- Text ----
+
+void TextField::setText(std::string text) {
+    m_attributedText.reset();
+    m_text = std::move(text);
+    m_selection = {ns::utf16Length(m_text), 0};
+    setNeedsDisplay();
+}
+
+void TextField::setAttributedText(std::optional<ns::AttributedString> text) {
+    m_text = text ? text->string() : std::string();
+    m_attributedText = std::move(text);
+    m_selection = {ns::utf16Length(m_text), 0};
+    setNeedsDisplay();
+}
+
+std::optional<std::string> TextField::placeholder() const {
+    if (!m_attributedPlaceholder) return std::nullopt;
+    return m_attributedPlaceholder->string();
+}
+
+void TextField::setPlaceholder(std::optional<std::string> placeholder) {
+    if (placeholder) {
+        m_attributedPlaceholder = ns::AttributedString(std::move(*placeholder));
+    } else {
+        m_attributedPlaceholder.reset();
+    }
+    setNeedsDisplay();
+}
+
+void TextField::setAttributedPlaceholder(std::optional<ns::AttributedString> placeholder) {
+    m_attributedPlaceholder = std::move(placeholder);
+    setNeedsDisplay();
+}
+
+// ---- Look ----
+
+void TextField::setFont(FontPtr font) {
+    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFontSize);
+    setNeedsDisplay();
+}
+
+void TextField::setTextColor(ColorPtr color) {
+    m_textColor = color ? std::move(color) : Color::blackColor();
+    setNeedsDisplay();
+}
+
+void TextField::setTextAlignment(TextAlignment alignment) {
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
+
+void TextField::setBorderStyle(TextBorderStyle style) {
+    m_borderStyle = style;
+    setNeedsDisplay();
+}
+
+void TextField::setBackground(ImagePtr image) {
+    m_background = std::move(image);
+    setNeedsDisplay();
+}
+
+void TextField::setClearButtonMode(TextFieldViewMode mode) {
+    m_clearButtonMode = mode;
+    setNeedsDisplay();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+    TextInput::setSecureTextEntry(secure);
+    setNeedsDisplay();
+}
+
+bool TextField::isClearButtonVisible() const {
+    if (m_text.empty()) return false;
+    switch (m_clearButtonMode) {
+        case TextFieldViewMode::Never:
+            return false;
+        case TextFieldViewMode::WhileEditing:
+            return m_editing;
+        case TextFieldViewMode::UnlessEditing:
+            return !m_editing;
+        case TextFieldViewMode::Always:
+            return true;
+    }
+    return false;
+}
+
+// ---- Editing ----
+
+void TextField::setSelectedRange(ns::Range range) { m_selection = detail::clampRange(range, ns::utf16Length(m_text)); }
+
+bool TextField::canBecomeFirstResponder() const { return isEnabled() && isUserInteractionEnabled(); }
+
+bool TextField::becomeFirstResponder() {
+    if (isFirstResponder()) return true;
+    if (!canBecomeFirstResponder()) return false;
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+    {
+        detail::KeyboardSession::HandOver handOver;
+        if (!Responder::becomeFirstResponder()) return false;
+    }
+    m_editing = true;
+    m_selection = {ns::utf16Length(m_text), 0};
+    detail::KeyboardSession::began();
+    if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+    ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidBeginEditingNotification, ns::Value(keepAlive));
+    sendActionsForControlEvents(ControlEventEditingDidBegin);
+    setNeedsDisplay();
+    return true;
+}
+
+bool TextField::resignFirstResponderWithoutAsking() {
+    m_askDelegateToEnd = false;
+    const bool resigned = resignFirstResponder();
+    m_askDelegateToEnd = true;
+    return resigned;
+}
+
+bool TextField::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate(); d && m_askDelegateToEnd && !d->textFieldShouldEndEditing(*this)) return false;
+    if (!Responder::resignFirstResponder()) return false;
+    m_editing = false;
+    detail::KeyboardSession::ended();
+    if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+    ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidEndEditingNotification, ns::Value(keepAlive));
+    sendActionsForControlEvents(ControlEventEditingDidEnd);
+    setNeedsDisplay();
+    return true;
+}
+
+void TextField::insertText(const std::string& text) {
+    if (!m_editing) return;
+    if (text == "\n" || text == "\r") {
+        if (auto d = delegate()) {
+            if (d->textFieldShouldReturn(*this)) sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
+        }
+        return;
+    }
+    replaceByUser(m_selection, oneLine(text), true);
+}
+
+void TextField::deleteBackward() {
+    if (!m_editing) return;
+    ns::Range range = m_selection.length > 0 ? m_selection : detail::characterBefore(m_text, m_selection.location);
+    if (range.length == 0) return;
+    replaceByUser(range, "", true);
+}
+
+bool TextField::canPerformAction(const std::string& action, ns::Object* /*sender*/) const {
+    const bool hasSelection = m_selection.length > 0;
+    if (action == kEditActionCut) return m_editing && hasSelection && !isSecureTextEntry();
+    if (action == kEditActionCopy || action == kEditActionShare) return hasSelection && !isSecureTextEntry();
+    if (action == kEditActionPaste) return m_editing && detail::pasteboardHasText();
+    if (action == kEditActionSelect || action == kEditActionSelectAll) return !m_text.empty();
+    return false;
+}
+
+bool TextField::performEditAction(const std::string& action) {
+    if (!canPerformAction(action, nullptr)) return false;
+    auto pasteboard = Pasteboard::generalPasteboard();
+    const std::string selected = ns::substringUtf16(m_text, m_selection);
+    if (action == kEditActionCopy || action == kEditActionShare) {
+        // The stand-in has no share sheet: sharing hands the text over as copying does.
+        pasteboard->setString(selected);
+        return true;
+    }
+    if (action == kEditActionCut) {
+        if (!replaceByUser(m_selection, "", true)) return false;
+        pasteboard->setString(selected);
+        return true;
+    }
+    if (action == kEditActionPaste) return replaceByUser(m_selection, oneLine(pasteboard->string().value_or("")), true);
+    if (action == kEditActionSelectAll) {
+        m_selection = {0, ns::utf16Length(m_text)};
+        return true;
+    }
+    if (action == kEditActionSelect) {
+        // Selects the word before the caret, or the whole text when the caret is at its start.
+        std::u16string units = ns::toUtf16(m_text);
+        std::size_t end = std::min(m_selection.location, units.size());
+        std::size_t start = end;
+        while (start > 0 && units[start - 1] != u' ') --start;
+        m_selection = start == end ? ns::Range{0, units.size()} : ns::Range{start, end - start};
+        return true;
+    }
+    return false;
+}
+
+bool TextField::clearButtonTapped() {
+    auto keepAlive = shared_from_this();
+    if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+    if (m_text.empty()) return true;
+    return replaceByUser({0, ns::utf16Length(m_text)}, "", false);
+}
+
+bool TextField::replaceByUser(ns::Range range, std::string replacement, bool askDelegate) {
+    range = detail::clampRange(range, ns::utf16Length(m_text));
+    if (askDelegate) {
+        if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement))
+            return false;
+    }
+    if (m_attributedText) {
+        m_attributedText->replaceCharacters(range, replacement);
+        m_text = m_attributedText->string();
+    } else {
+        m_text = ns::replacingUtf16Range(m_text, range, replacement);
+    }
+    m_selection = {range.location + ns::utf16Length(replacement), 0};
+    setNeedsDisplay();
+    ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, ns::Value(shared_from_this()));
+    sendActionsForControlEvents(ControlEventEditingChanged);
+    return true;
+}
+
+// ---- Touches ----
+
+void TextField::endTracking(Touch* touch, Event* event) {
+    Control::endTracking(touch, event);
+    if (!touch || !isTouchInside()) return;
+    Point point = touch->locationInView(this);
+    if (isClearButtonVisible() && clearButtonRectForBounds(bounds()).contains(point)) {
+        clearButtonTapped();
+        return;
+    }
+    becomeFirstResponder();
+}
+
+// ---- Geometry ----
+
+Rect TextField::textRectForBounds(const Rect& bounds) const {
+    Rect rect = bounds;
+    if (m_borderStyle != TextBorderStyle::None || m_background) rect = rect.insetBy(kBorderPadding, 0);
+    if (isClearButtonVisible()) rect.size.width -= kClearButtonSide + 2 * kClearButtonMargin;
+    rect.size.width = std::max<Float>(0, rect.size.width);
+    return rect;
+}
+
+Rect TextField::clearButtonRectForBounds(const Rect& bounds) const {
+    return Rect(bounds.maxX() - kClearButtonMargin - kClearButtonSide, bounds.midY() - kClearButtonSide / 2,
+                kClearButtonSide, kClearButtonSide);
+}
+
+// ---- Drawing ----
+
+std::string TextField::displayText() const {
+    if (!isSecureTextEntry()) return m_text;
+    std::string dots;
+    for (std::size_t i = 0, n = ns::utf16Length(m_text); i < n; ++i) dots += kSecureDot;
+    return dots;
+}
+
+void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
+    (void)rect;
+    const Rect b = bounds();
+    if (m_background) {
+        context.drawImage(*m_background, borderRectForBounds(b));
+    } else if (m_borderStyle != TextBorderStyle::None) {
+        context.setStrokeColor(m_borderStyle == TextBorderStyle::RoundedRect ? Color::lightGrayColor()
+                                                                             : Color::darkGrayColor());
+        context.setLineWidth(1);
+        context.strokeRect(borderRectForBounds(b).insetBy(0.5, 0.5));
+    }
+    if (m_text.empty()) {
+        if (m_attributedPlaceholder && m_attributedPlaceholder->length() > 0)
+            drawPlaceholderInRect(context, placeholderRectForBounds(b));
+    } else {
+        drawTextInRect(context, m_editing ? editingRectForBounds(b) : textRectForBounds(b));
+    }
+    if (isClearButtonVisible()) {
+        const Rect clear = clearButtonRectForBounds(b);
+        context.setFillColor(Color::lightGrayColor());
+        context.fillEllipse(clear);
+        context.setStrokeColor(Color::whiteColor());
+        context.setLineWidth(1.5);
+        const Rect cross = clear.insetBy(clear.size.width * 0.3, clear.size.height * 0.3);
+        BezierPath path;
+        path.moveTo(cross.origin);
+        path.lineTo(Point(cross.maxX(), cross.maxY()));
+        path.moveTo(Point(cross.maxX(), cross.minY()));
+        path.lineTo(Point(cross.minX(), cross.maxY()));
+        context.strokePath(path);
+    }
+}
+
+void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
+    TextDefaults defaults{m_font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
+    std::unique_ptr<TextLayout> layout;
+    if (m_attributedText && !isSecureTextEntry()) {
+        layout = std::make_unique<TextLayout>(*m_attributedText, defaults);
+    } else {
+        layout = std::make_unique<TextLayout>(displayText(), defaults);
+    }
+    layout->setWidth(rect.size.width);
+    layout->setNumberOfLines(1);
+    const Float height = layout->size().height;
+    layout->draw(context,
+                 Rect(rect.origin.x, rect.origin.y + (rect.size.height - height) / 2, rect.size.width, height));
+}
+
+void TextField::drawPlaceholderInRect(GraphicsContext& context, const Rect& rect) {
+    TextDefaults defaults{m_font, Color::lightGrayColor(), nullptr, m_alignment, LineBreakMode::ByTruncatingTail};
+    TextLayout layout(*m_attributedPlaceholder, defaults);
+    layout.setWidth(rect.size.width);
+    layout.setNumberOfLines(1);
+    const Float height = layout.size().height;
+    layout.draw(context, Rect(rect.origin.x, rect.origin.y + (rect.size.height - height) / 2, rect.size.width, height));
+}
+
+const ns::Class& TextField::staticClass() {
+    static const ns::Class cls("UITextField", &Control::staticClass());
+    return cls;
+}
+const ns::Class& TextField::objectClass() const { return staticClass(); }
+
+}  // namespace ui
