@@ -36,12 +36,6 @@ namespace {
 
 std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
-// Whether the header is a temporary one (DtTemp or a class descending from it): its lines are in pt_temp.
-bool isTemporaryHeader(const NEBOrmModel& header) {
-    const NEBOrmClass* temporary = NEBOrmClass::named("DtTemp");
-    return temporary && header.isKindOfClass(*temporary);
-}
-
 // The view_item_descr choices of a document type.
 constexpr std::int64_t kDescrFirst = 1;
 constexpr std::int64_t kDescrSecond = 2;
@@ -64,7 +58,7 @@ Item::Items Item::fetchItemsForCodesArray(const std::vector<std::string>& codes)
 
 std::optional<Item::Items> Item::fetchItemsForDt(const NEBOrmModel* header) {
     if (!header) return std::nullopt;
-    const std::string lines = isTemporaryHeader(*header) ? "pt_temp" : "pt";
+    const std::string lines = isTemporaryDocumentHeader(*header) ? "pt_temp" : "pt";
     const std::string sql =
         "select * \nfrom item \nwhere code in (select item from " + lines + " where map = ? and pda = ?)  ";
     Items items;
@@ -177,6 +171,12 @@ std::shared_ptr<ui::Image> Item::itemImage() {
                 delegate->itemDidLoadedImage(*held);
         });
     return placeholder;
+}
+
+bool Item::isTemporaryDocumentHeader(const NEBOrmModel& header) {
+    for (const NEBOrmClass* cls = &header.ormClass(); cls; cls = cls->parentOrmClass())
+        if (cls->name() == "DtTemp" || cls->table() == "dt_temp") return true;
+    return false;
 }
 
 bool Item::isEqual(const ns::Object& other) const {

@@ -135,6 +135,10 @@ class Item : public NEBOrmModel {
     std::shared_ptr<itemModelDelegate> itemObjectDelegate() const { return m_itemObjectDelegate.lock(); }
     void setItemObjectDelegate(const std::shared_ptr<itemModelDelegate>& delegate) { m_itemObjectDelegate = delegate; }
 
+    // Whether a document header is a temporary one, whose lines are in pt_temp: a DtTemp record, one of a class
+    // descending from it, or any record of the dt_temp table.
+    static bool isTemporaryDocumentHeader(const NEBOrmModel& header);
+
     // Equal to another Item (or a record of a subclass) with an equal code.
     bool isEqual(const ns::Object& other) const override;
 

@@ -11,6 +11,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
+#include "records/Item.h"
 #include "ui/Device.h"
 
 NEB_RECORD_DEFINE(ItemBalanceInventory, [](NEBOrmClass& c) {
