@@ -130,6 +130,16 @@ void Item::setItemImage(std::shared_ptr<ui::Image> image) {
     m_itemImageAsked = true;
 }
 
+std::shared_ptr<itemModelDelegate> Item::itemObjectDelegate() const {
+    std::lock_guard lock(m_imageMutex);
+    return m_itemObjectDelegate.lock();
+}
+
+void Item::setItemObjectDelegate(const std::shared_ptr<itemModelDelegate>& delegate) {
+    std::lock_guard lock(m_imageMutex);
+    m_itemObjectDelegate = delegate;
+}
+
 std::string Item::imageDownloadAddress(const std::string& server, const std::string& code, double scale) {
     if (ns::isBlank(server)) return {};
     const char* suffix = scale > 1 && scale == 2 ? "@2x" : scale > 1 && scale == 3 ? "@3x" : "";

@@ -131,9 +131,9 @@ class Item : public NEBOrmModel {
     // for a URL fragment; "" for an empty server address.
     static std::string imageDownloadAddress(const std::string& server, const std::string& code, double scale);
 
-    // Held weakly.
-    std::shared_ptr<itemModelDelegate> itemObjectDelegate() const { return m_itemObjectDelegate.lock(); }
-    void setItemObjectDelegate(const std::shared_ptr<itemModelDelegate>& delegate) { m_itemObjectDelegate = delegate; }
+    // Held weakly; read by the download from its queue, so both may be called from any thread.
+    std::shared_ptr<itemModelDelegate> itemObjectDelegate() const;
+    void setItemObjectDelegate(const std::shared_ptr<itemModelDelegate>& delegate);
 
     // Whether a document header is a temporary one, whose lines are in pt_temp: a DtTemp record, one of a class
     // descending from it, or any record of the dt_temp table.
@@ -146,7 +146,7 @@ private:
     std::shared_ptr<Itemtype> m_itemtypeModel;
     std::shared_ptr<ItemBalanceInventory> m_itemBalanceInventoryObject;
     std::shared_ptr<ns::Object> m_itemBalanceSalesTotalObject;
-    mutable std::mutex m_imageMutex;  // the download sets the picture from its queue
+    mutable std::mutex m_imageMutex;  // the download sets the picture and reads the delegate from its queue
     std::shared_ptr<ui::Image> m_itemImage;
     bool m_itemImageAsked{false};  // the picture was worked out once (a placeholder missing from the skin too)
     std::weak_ptr<itemModelDelegate> m_itemObjectDelegate;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "GeneralClasses/AuthenticationClass.h"
+#include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
+#include "GeneralClasses/JSON.h"
 #include "ReferenceRows.h"
 #include "ns/OperationQueue.h"
 #include "records/Item.h"
@@ -225,6 +228,7 @@ TEST_F(ItemTest, ThePictureAddressFollowsTheScreenScale) {
 }
 
 TEST_F(ItemTest, WithoutAReachableServerThePictureIsThePlaceholderAndNothingIsQueued) {
+    CheckConnection::sharedCheckConnection()->applyLastUrlIndex(kNoUrlIndex, std::nullopt, JSON_URL_SYNCHRO);
     auto shoe = item("A1");
     std::shared_ptr<ui::Image> first = shoe->itemImage();
     EXPECT_EQ(shoe->itemImage(), first);
