@@ -196,8 +196,12 @@ TEST_F(DtTest, PastedValuesStayValues) {
         SCOPED_TRACE(text);
         const std::int64_t map = 1000 + ++n;
         auto dt = saved(map, kDevice,
-                        {{"doccode", Value(text)}, {"customer", Value(text)}, {"itemtype", Value(text)},
-                         {"brand", Value(text)}, {"status", Value(1)}, {"iuser", Value(text)}});
+                        {{"doccode", Value(text)},
+                         {"customer", Value(text)},
+                         {"itemtype", Value(text)},
+                         {"brand", Value(text)},
+                         {"status", Value(1)},
+                         {"iuser", Value(text)}});
         EXPECT_EQ(mapsOf(Dt::fetchDtForDocCodes({text}, text, text)), std::vector<std::int64_t>{map});
         EXPECT_EQ(mapsOf(Dt::fetchDtForDocCode(text, text, text, 1)), std::vector<std::int64_t>{map});
         EXPECT_FALSE(Dt::fetchRelativeDtForDt(dt.get()));

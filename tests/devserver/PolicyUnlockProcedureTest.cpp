@@ -39,8 +39,8 @@ TEST_F(PolicyUnlockProcedureTest, OnlyTheRowsOwnKeyUnlocks) {
         const char* passkey;
         const char* expected;
     } cases[] = {
-        {"price", "k''ey 1", "1"},      {"price", "key 1", "0"},   {"price", "k''ey 1'' OR ''1''=''1", "0"},
-        {"disc", "", "0"},              {"notes", "", "0"},         {"missing", "k''ey 1", "0"},
+        {"price", "k''ey 1", "1"}, {"price", "key 1", "0"}, {"price", "k''ey 1'' OR ''1''=''1", "0"},
+        {"disc", "", "0"},         {"notes", "", "0"},      {"missing", "k''ey 1", "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(unlock(c.field, c.passkey), c.expected) << c.field << " " << c.passkey;
 }
