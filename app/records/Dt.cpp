@@ -11,6 +11,7 @@
 #include "records/Customer.h"
 #include "records/Document.h"
 #include "records/Pt.h"
+#include "records/PtLoyal.h"
 
 NEB_RECORD_DEFINE(Dt, [](NEBOrmClass& c) {
     c.setTable("dt")
@@ -304,6 +305,6 @@ bool Dt::shouldCalculateLoyalsForDt(Dt* dt) {
     std::shared_ptr<Document> document = dt->document();
     const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
     if (tranType != Document::kTranSale && tranType != Document::kTranReturn) return false;
-    // The loyalty module and the main club's scheme decide the rest; they join with the loyalty records.
-    return false;
+    // The loyalty module and the main club's scheme decide the rest.
+    return PtLoyal::shouldCalculateLoyalsForCustomerOfDt(*dt);
 }

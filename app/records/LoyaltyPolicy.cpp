@@ -5,6 +5,10 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/LoyaltyPolicyData.h"
+#include "records/Pt.h"
+#if __has_include("records/PolicyObject.h")
+#include "records/PolicyObject.h"
+#endif
 #include "records/PtLoyal.h"
 #include "records/RecordListCache.h"
 
@@ -110,11 +114,44 @@ std::shared_ptr<LoyaltyPolicyData> LoyaltyPolicy::matchingPolicyData(
     return nullptr;
 }
 
-std::optional<std::string> LoyaltyPolicy::getColumnValueForDim(const std::string&, const std::string&,
-                                                               const std::shared_ptr<Pt>&) {
+std::optional<std::string> LoyaltyPolicy::getColumnValueForDim(const std::string& dim, const std::string& clubCode,
+                                                               const std::shared_ptr<Pt>& line) {
+    if (!line) return std::nullopt;
+#if __has_include("records/PolicyObject.h")
+    return PolicyObject::getStringValueForDimColumn(dim, line->dtModel().get(), line.get(), clubCode);
+#else
+    // The policy dimensions are read by PolicyObject; without it no dimension has a value for the line.
+    (void)dim;
+    (void)clubCode;
     return std::nullopt;
+#endif
 }
 
-std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>&, const std::string&) {
-    return nullptr;
+std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>& line, const std::string& clubCode) {
+    if (!line) return nullptr;
+    const std::vector<std::shared_ptr<LoyaltyPolicyData>> rows = loyaltyPolicyDataArray();
+    if (rows.empty()) return nullptr;
+    const std::string dimension1 = textOf(dim1());
+    const std::string dimension2 = textOf(dim2());
+    const bool dim1TakesPart = !dimension1.empty();
+    const bool dim2TakesPart = !dimension2.empty();
+    const std::optional<std::string> value1 =
+        dim1TakesPart ? getColumnValueForDim(dimension1, clubCode, line) : std::nullopt;
+    const std::optional<std::string> value2 =
+        dim2TakesPart ? getColumnValueForDim(dimension2, clubCode, line) : std::nullopt;
+    std::shared_ptr<LoyaltyPolicyData> row = matchingPolicyData(rows, value1, value2, dim1TakesPart, dim2TakesPart);
+    if (!row) return nullptr;
+
+    std::shared_ptr<PtLoyal> points = std::dynamic_pointer_cast<PtTemp>(line) ? std::make_shared<PtLoyalTemp>()
+                                                                                : std::make_shared<PtLoyal>();
+    points->initWithDefaultValues();
+    points->setPtModel(line);
+    points->setLoyaltyPolicyModel(AppRecordCache::detachedCopyOf(*this));
+    points->setLoyaltyPolicyDataModel(row);
+    points->setMap(line->map());
+    points->setLine(line->line());
+    points->setClub(ns::Value(clubCode));
+    points->setLoyalty_policy_data(row->tab_id());
+    points->calculateLoyal();
+    return points;
 }
