@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ns/Error.h"
+#include "ns/Object.h"
 
 class RecordRefreshService {
 public:
@@ -76,6 +77,16 @@ public:
     virtual std::vector<std::string> fetchItemAvailabilityGroupCodesForItemAvailabilityScenario(
         const std::string& /*scenario*/) {
         return {};
+    }
+    // The sales totals of the item in the current store over the last three months (an object of the sales
+    // documents, keyed "item" and "store"); null when the item has no sales rows. Neutral: null.
+    virtual std::shared_ptr<ns::Object> fetchItemBalanceSalesTotalForItem(const std::string& /*item*/) {
+        return nullptr;
+    }
+    // A new empty sales-totals object of the item and store; null when none can be made. Neutral: null.
+    virtual std::shared_ptr<ns::Object> newItemBalanceSalesTotal(const std::string& /*item*/,
+                                                                 const std::string& /*store*/) {
+        return nullptr;
     }
 };
 
