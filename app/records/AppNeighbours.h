@@ -23,9 +23,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ns/Error.h"
+#include "ns/Object.h"
 
 class RecordRefreshService {
 public:
@@ -43,6 +45,9 @@ public:
     virtual std::vector<std::string> activeAttendanceIusers() { return {}; }
     virtual bool isOrvanProduct() { return true; }
     virtual bool isRetailProduct() { return false; }
+    // Records an analytics event with its parameters (text -> text) and status (1 done, 0 failed). Neutral: nothing.
+    virtual void logEventName(const std::string& /*name*/,
+                              const std::vector<std::pair<std::string, std::string>>& /*parameters*/, int /*status*/) {}
 };
 
 class CustomerLogicService {
@@ -72,6 +77,16 @@ public:
     virtual std::vector<std::string> fetchItemAvailabilityGroupCodesForItemAvailabilityScenario(
         const std::string& /*scenario*/) {
         return {};
+    }
+    // The sales totals of the item in the current store over the last three months (an object of the sales
+    // documents, keyed "item" and "store"); null when the item has no sales rows. Neutral: null.
+    virtual std::shared_ptr<ns::Object> fetchItemBalanceSalesTotalForItem(const std::string& /*item*/) {
+        return nullptr;
+    }
+    // A new empty sales-totals object of the item and store; null when none can be made. Neutral: null.
+    virtual std::shared_ptr<ns::Object> newItemBalanceSalesTotal(const std::string& /*item*/,
+                                                                 const std::string& /*store*/) {
+        return nullptr;
     }
 };
 

@@ -67,6 +67,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
         registry.add(name, &noRows);
     registry.add(kCustomerTermTraceReport, &customerTermTraceReport);
     registry.add(kSetupIuserProcedure, &ServerProcedures::setupIuser);
+    registry.add(kBalancePerItem, &ServerProcedures::balancePerItem);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -174,6 +175,30 @@ ns::Array ServerProcedures::setupIuser(CentralDatabase& database, const Procedur
     ns::Array out;
     std::int64_t logId = 0;
     for (const auto& statement : statements) out.push_back(row(statement, ++logId, now));
+    return out;
+}
+
+// ---- Item balances ----
+
+ns::Array ServerProcedures::balancePerItem(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& item = call.argument("item");
+    if (!item.isString() || item.string().empty()) return {};
+    const QueryResult result = database.query(
+        "SELECT b.store, s.descr, ifnull(b.qty_inventory, 0) + ifnull(b.imp_qty, 0) - ifnull(b.exp_qty, 0) "
+        "FROM item_balance_inventory b LEFT OUTER JOIN store s ON s.code = b.store WHERE b.item = ?1 "
+        "ORDER BY b.store",
+        {item});
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    ns::Array out;
+    std::int64_t logId = 0;
+    for (const auto& r : result.rows) {
+        ++logId;
+        std::string statement = reportField("1", ns::Value(static_cast<long long>(logId))) + "[;]" +
+                                reportField("2", ns::Value("STORE")) + "[;]" + reportField("3", r[0]);
+        if (!r[1].isNull()) statement += "[;]" + reportField("4", r[1]);
+        statement += "[;]" + reportField("5", r[2]) + "[;]6[:]";
+        out.push_back(row(ns::Value(statement), logId, now));
+    }
     return out;
 }
 

@@ -22,6 +22,11 @@
 //   @dbupddateuserstore is given and no assignment is newer, a delete of the user's assignments followed by the
 //   current ones. Nothing for a user the server does not know. Rows {"Statement", "LogId", "InsDate"}, statements
 //   without a marker block (the device runs them as they come).
+// - "spc_orvan_balance_per_item": the stock of one item (@item) in every store that has a balance row for it (the
+//   session arguments are accepted and not used), stores by code. Each row's "Statement" holds the fields
+//   "<number>[:]<value>" joined by "[;]": 1 the row's number in the answer, 2 "STORE", 3 the store code, 4 the
+//   store's descr (left out when unknown), 5 the stock qty_inventory + imp_qty - exp_qty (empty ones 0) with a "."
+//   decimal point, 6 nothing. No rows for a missing or empty @item.
 //
 // Every call of every procedure is also recorded in server_procedure_call by the request executor.
 #pragma once
@@ -62,6 +67,10 @@ public:
     // above lastId, at most maxLine of them.
     // The consent history report (see above). Throws SqlError when the central database lacks the tables.
     static ns::Array customerTermTraceReport(CentralDatabase& database, const ProcedureCall& call);
+
+    // Item balances across stores (see above). Throws SqlError when the central database lacks the tables.
+    static constexpr const char* kBalancePerItem = "spc_orvan_balance_per_item";
+    static ns::Array balancePerItem(CentralDatabase& database, const ProcedureCall& call);
 
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };
