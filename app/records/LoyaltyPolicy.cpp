@@ -6,9 +6,8 @@
 #include "records/AppRecordQueries.h"
 #include "records/LoyaltyPolicyData.h"
 #include "records/Pt.h"
-#if __has_include("records/PolicyObject.h")
+#include "records/Dt.h"
 #include "records/PolicyObject.h"
-#endif
 #include "records/PtLoyal.h"
 #include "records/RecordListCache.h"
 
@@ -117,14 +116,7 @@ std::shared_ptr<LoyaltyPolicyData> LoyaltyPolicy::matchingPolicyData(
 std::optional<std::string> LoyaltyPolicy::getColumnValueForDim(const std::string& dim, const std::string& clubCode,
                                                                const std::shared_ptr<Pt>& line) {
     if (!line) return std::nullopt;
-#if __has_include("records/PolicyObject.h")
     return PolicyObject::getStringValueForDimColumn(dim, line->dtModel().get(), line.get(), clubCode);
-#else
-    // The policy dimensions are read by PolicyObject; without it no dimension has a value for the line.
-    (void)dim;
-    (void)clubCode;
-    return std::nullopt;
-#endif
 }
 
 std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>& line, const std::string& clubCode) {
