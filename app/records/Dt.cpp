@@ -318,4 +318,11 @@ std::int64_t DtTemp::getDtTempsCountForCustomerSalesAndOrder() {
     return intOf(rows.array().front()["cnt"]);
 }
 
-bool Dt::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& dt) { return PtLoyal::shouldCalculateLoyalsForDt(dt); }
+bool Dt::shouldCalculateLoyalsForDt(Dt* dt) {
+    if (!dt || textOf(dt->customer()) == Customer::defCustomerCode()) return false;
+    std::shared_ptr<Document> document = dt->document();
+    const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
+    if (tranType != Document::kTranSale && tranType != Document::kTranReturn) return false;
+    // The loyalty module and the main club's scheme decide the rest.
+    return PtLoyal::shouldCalculateLoyalsForCustomerOfDt(*dt);
+}

@@ -125,7 +125,7 @@ class Dt : public NEBOrmModel {
 
     // Whether loyalty points are counted for the document: a real customer, a sale or return, the loyalty module
     // active, and the main club's scheme active on the document date (no main club: decided club by club).
-    static bool shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& dt);
+    static bool shouldCalculateLoyalsForDt(Dt* dt);
 
     // ---- Fetches: records of `cls` (null: Dt; DtTemp::staticOrmClass() reads "dt_temp") ----
     // Documents of the codes in the current store, of the customer and user when given (not blank), newest first;
