@@ -1,17 +1,26 @@
 #include "records/PtReferences.h"
 
 #include "ns/Strings.h"
+#include "records/DiscPolicy.h"
+#include "records/DiscPolicyData.h"
 #include "records/Dt.h"
 #include "records/Item.h"
 #include "records/ItemBalanceInventory.h"
+#include "records/ItemPricelistCollection.h"
 #include "records/ItemPricelistData.h"
 #include "records/Itemtype.h"
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
+#include "records/Vatcat.h"
 
 namespace {
 
 std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
+
+std::shared_ptr<DiscPolicy> policyOf(const ns::Value& code) {
+    if (code.isNull() || code.stringValue().empty()) return nullptr;
+    return DiscPolicy::cachedDiscPolicy(code.stringValue());
+}
 
 }  // namespace
 
@@ -46,15 +55,24 @@ ns::Value PtReferences::countedStock(Item* item) {
     return balance ? ns::Value(balance->stock()) : ns::Value();
 }
 
-ns::Value PtReferences::vatPercentForItem(const Item*) { return {}; }
+ns::Value PtReferences::vatPercentForItem(const Item* item) {
+    std::shared_ptr<Vatcat> vatcat = Vatcat::cachedVatcatForItemVatcat(item ? item->vatcat() : ns::Value());
+    return vatcat ? vatcat->pcnt() : ns::Value();
+}
 
 // ---- Prices ----
 
-std::shared_ptr<ItemPricelistCollection> PtReferences::pricelistCollectionForItem(const std::string&) {
-    return nullptr;
+std::shared_ptr<ItemPricelistCollection> PtReferences::pricelistCollectionForItem(const std::string& item) {
+    if (auto found = ItemPricelistCollection::fetchItemPricelistCollectionForItem(item)) return found;
+    auto made = std::make_shared<ItemPricelistCollection>();
+    made->initWithDefaultValues();
+    made->setItem(ns::Value(item));
+    return made;
 }
 
-ns::Value PtReferences::collectionPrice(const ItemPricelistCollection*) { return {}; }
+ns::Value PtReferences::collectionPrice(const ItemPricelistCollection* collection) {
+    return collection ? collection->price() : ns::Value();
+}
 
 std::optional<std::vector<PtReferences::PolicyPrices>> PtReferences::activePolicyPrices(const ns::Value& policy,
                                                                                         const ns::Value& item) {
@@ -69,10 +87,28 @@ std::optional<std::vector<PtReferences::PolicyPrices>> PtReferences::activePolic
 
 // ---- Discounts ----
 
-std::optional<PtReferences::DiscountRow> PtReferences::matchingDiscountRow(Pt&, Dt*) { return std::nullopt; }
-bool PtReferences::isPercentagePolicy(const ns::Value&) { return false; }
-bool PtReferences::isPricePolicy(const ns::Value&) { return false; }
-bool PtReferences::isPolicyWithoutDiscount(const ns::Value&) { return false; }
+std::optional<PtReferences::DiscountRow> PtReferences::matchingDiscountRow(Pt& pt, Dt* dt) {
+    std::shared_ptr<DiscPolicyData> row = DiscPolicyData::calculateDiscPolicyDataForPt(&pt, dt);
+    if (!row) return std::nullopt;
+    std::shared_ptr<DiscPolicy> policy = row->discPolicyModel();
+    return DiscountRow{row->code(), row->value(), policy && policy->isPercentageType(),
+                       policy && policy->isPriceType()};
+}
+
+bool PtReferences::isPercentagePolicy(const ns::Value& code) {
+    std::shared_ptr<DiscPolicy> policy = policyOf(code);
+    return policy && policy->isPercentageType();
+}
+
+bool PtReferences::isPricePolicy(const ns::Value& code) {
+    std::shared_ptr<DiscPolicy> policy = policyOf(code);
+    return policy && policy->isPriceType();
+}
+
+bool PtReferences::isPolicyWithoutDiscount(const ns::Value& code) {
+    std::shared_ptr<DiscPolicy> policy = policyOf(code);
+    return policy && policy->hasNoDisc();
+}
 
 // ---- Loyalty ----
 
