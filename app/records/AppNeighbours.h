@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ns/Error.h"
@@ -44,6 +45,9 @@ public:
     virtual std::vector<std::string> activeAttendanceIusers() { return {}; }
     virtual bool isOrvanProduct() { return true; }
     virtual bool isRetailProduct() { return false; }
+    // Records an analytics event with its parameters (text -> text) and status (1 done, 0 failed). Neutral: nothing.
+    virtual void logEventName(const std::string& /*name*/,
+                              const std::vector<std::pair<std::string, std::string>>& /*parameters*/, int /*status*/) {}
 };
 
 class CustomerLogicService {

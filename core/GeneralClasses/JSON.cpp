@@ -149,9 +149,21 @@ void appendLocalStatements(std::string_view text, std::vector<std::string>& out)
     out.push_back(std::move(current));
 }
 
+// Set while this thread sends a statement that carries a secret: the debug log then names no statement text.
+thread_local bool tSendingSecret = false;
+
 }  // namespace
 
 // ---- Statements ----
+
+std::optional<std::vector<std::string>> JSON::sendSecretToJSONQuery(const std::string& sql, ns::Error* error) {
+    struct SecretScope {
+        bool previous = tSendingSecret;
+        SecretScope() { tSendingSecret = true; }
+        ~SecretScope() { tSendingSecret = previous; }
+    } scope;
+    return sendToJSONQuery(sql, JSON_URL_SYNCHRO, error);
+}
 
 std::optional<std::vector<std::string>> JSON::sendToJSONQuery(const std::string& sql) {
     return sendToJSONQuery(sql, JSON_URL_SYNCHRO, nullptr);
@@ -270,7 +282,8 @@ std::optional<ns::Data> JSON::sendRequestForKind(const std::string& kind, const 
         return std::nullopt;
     }
     std::optional<ns::Data> body = NSURLSessionAdditions::sendSynchronousRequest(*request, checker, &failure);
-    if (GeneralAppSettingsPlist::JSONDebug()) NSStringAdditions::log(ns::format("[[JSON]] Query:%@", sql));
+    if (GeneralAppSettingsPlist::JSONDebug())
+        NSStringAdditions::log(ns::format("[[JSON]] Query:%@", tSendingSecret ? std::string("(not logged)") : sql));
 
     if (hasError(failure) && failure.code == NSURLSessionAdditions::kExpiredAuthenticationCode && checkAuthentication) {
         // The token has expired: one new token, one more attempt, to the first address.

@@ -65,6 +65,9 @@ public:
     // nullopt without an error when the server answered no statements.
     static std::optional<std::vector<std::string>> sendToJSONQuery(const std::string& sql, const std::string& urlType,
                                                                    ns::Error* error);
+    // sendToJSONQuery(sql, error) for a statement that carries a secret (a typed pass key): the statement text is
+    // never written to the debug log.
+    static std::optional<std::vector<std::string>> sendSecretToJSONQuery(const std::string& sql, ns::Error* error);
 
     // The synchroniser's call. A dictionary: "status" 1 success, -100 failure, -1 a failure the server reports as
     // an SQL failure (codes 2 and 100), 0 for blank SQL (nothing sent); "errorCode" the failure's code (failures

@@ -1,0 +1,87 @@
+// CampaignTranMaster: one run of a mini campaign in a club (table "campaign_tran_master", key "map" and "pda",
+// default data source), and CampaignTranMasterLog, its change-log companion. A run is created whole, with its
+// customer lines (CampaignTranDetail) and the criteria values used (CampaignTranCriteria), from the customers the
+// campaign's server procedure selects.
+//
+//     auto run = CampaignTranMaster::createCampaignTranMasterForCriteria(criteria);   // null: nothing found
+//     std::int64_t total = run->campaignDetailCount().integerValue();
+//     ns::Error error;
+//     if (!run->cancelCampaignTranMaster(&error)) { /* not cancelled: iscanceled is as before */ }
+//
+// Threads: a record belongs to one thread at a time; creation blocks on the server and the database, so the
+// campaign screen runs it on a background queue.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ns/Error.h"
+#include "orm/NEBOrmModel.h"
+#include "records/CampaignProcedureCall.h"
+
+class CampaignTranCriteria;
+
+#define CAMPAIGN_TRAN_MASTER_COLUMNS(X)                                \
+    X(map, setMap, NSNumber)                                           \
+    X(pda, setPda, NSString)                                           \
+    X(store, setStore, NSString)                                       \
+    X(iuser, setIuser, NSString)                                       \
+    X(campaign, setCampaign, NSString)                                 \
+    X(club, setClub, NSString)                                         \
+    X(fdateactive, setFdateactive, NSDate)                             \
+    X(tdateactive, setTdateactive, NSDate)                             \
+    X(notes, setNotes, NSString)                                       \
+    X(curdate, setCurdate, NSDate)                                     \
+    X(upddate, setUpddate, NSDate)                                     \
+    X(updpda, setUpdpda, NSString)                                     \
+    X(iscanceled, setIscanceled, NSNumber)                             \
+    X(dbupddate, setDbupddate, NSDate)                                 \
+    X(campaignDetailCount, setCampaignDetailCount, NSNumber)           \
+    X(campaignCompletionCount, setCampaignCompletionCount, NSNumber)   \
+    X(campaignRejectedCount, setCampaignRejectedCount, NSNumber)       \
+    X(campaignAppointmentCount, setCampaignAppointmentCount, NSNumber) \
+    X(fdateactivecriteria, setFdateactivecriteria, NSString)           \
+    X(tdateactivecriteria, setTdateactivecriteria, NSString)
+
+class CampaignTranMaster : public NEBOrmModel {
+    NEB_RECORD(CampaignTranMaster, NEBOrmModel, CAMPAIGN_TRAN_MASTER_COLUMNS)
+
+    using Runs = std::vector<std::shared_ptr<CampaignTranMaster>>;
+    using CriteriaRows = std::vector<std::shared_ptr<CampaignTranCriteria>>;
+
+    // map from the key date (above every map of this device), iscanceled 0, then the creation stamps.
+    void initWithDefaultValues() override;
+
+    // Creates a run from the criteria: the "campaign" criterion names the campaign (its value object), the "club"
+    // criterion the club, the "notes" criterion the notes. The procedure's rows become lines (position from 1, status
+    // 0, contact way 1; a customer returned twice is one line with the later row's data); every criterion but
+    // "campaign" becomes a criteria row. One transaction on a connection of its own. Null, with nothing saved, when
+    // the campaign or club is missing, the procedure fails or answers no rows, no connection can be had, or a save
+    // or the commit fails (rolled back).
+    static std::shared_ptr<CampaignTranMaster> createCampaignTranMasterForCriteria(
+        const std::vector<CampaignCriterion>& criteria);
+
+    // Sets iscanceled 1 and the update stamps and saves the run with its change-log row in a transaction of its
+    // own. On failure the run keeps its values as before the call and the error is set; answers whether it saved.
+    bool cancelCampaignTranMaster(ns::Error* error = nullptr);
+
+    // The run's criteria rows with captions (notes and dates left out), read on first use and then kept.
+    const CriteriaRows& campaignCriteriaArray();
+    // The number of customers of the run; read with the other progress counts when not known yet.
+    ns::Value campaignDetailCount();
+    // Sets the four progress counts from the run's lines (the argument is not used); leaves them when the counts
+    // cannot be read.
+    void getAllCampaignTranDetailCountsForMapCode(const ns::Value& ignored);
+    // Every run, unordered.
+    static Runs fetchCampains();
+
+private:
+    std::optional<CriteriaRows> m_criteria;
+};
+
+class CampaignTranMasterLog : public CampaignTranMaster {
+    NEB_RECORD(CampaignTranMasterLog, CampaignTranMaster, NEB_LOG_COLUMNS)
+};
