@@ -4,6 +4,7 @@
 #include "records/AppNeighbours.h"
 #include "records/AppRecordQueries.h"
 #include "records/Customer.h"
+#include "records/Dt.h"
 
 namespace {
 
@@ -70,8 +71,14 @@ std::shared_ptr<GtShipping> GtShipping::initWithCustomer(const std::shared_ptr<C
     return shipping;
 }
 
-std::shared_ptr<GtShipping> GtShipping::initWithDt(const std::shared_ptr<Dt>&) {
+std::shared_ptr<GtShipping> GtShipping::initWithDt(const std::shared_ptr<Dt>& header) {
     auto shipping = std::make_shared<GtShipping>();
-    shipping->initWithDefaultValues();
+    if (!header) {
+        shipping->initWithDefaultValues();
+        return shipping;
+    }
+    shipping->fillFromCustomer(Customer::initWithCustomer(textOf(header->customer())).get());
+    shipping->setMap(header->map());
+    shipping->setPda(header->pda());
     return shipping;
 }

@@ -6,6 +6,7 @@
 #include "SetupClasses/SettingsBundle.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
+#include "records/Item.h"
 
 namespace {
 
@@ -70,7 +71,12 @@ std::string LoyalExchangeGift::resolvedItemDescr() {
     return descr;
 }
 
-std::string LoyalExchangeGift::itemDescrForItem(const std::string& item) { return item; }
+std::string LoyalExchangeGift::itemDescrForItem(const std::string& item) {
+    if (item.empty()) return {};
+    std::shared_ptr<Item> record = Item::initWithItem(item);
+    const std::string descr = record ? textOf(record->descr()) : std::string();
+    return descr.empty() ? item : descr;
+}
 
 std::string LoyalExchangeGift::description() const {
     std::string text = NEBOrmModel::description();

@@ -5,6 +5,9 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/LoyaltyPolicyData.h"
+#include "records/Pt.h"
+#include "records/Dt.h"
+#include "records/PolicyObject.h"
 #include "records/PtLoyal.h"
 #include "records/RecordListCache.h"
 
@@ -110,11 +113,37 @@ std::shared_ptr<LoyaltyPolicyData> LoyaltyPolicy::matchingPolicyData(
     return nullptr;
 }
 
-std::optional<std::string> LoyaltyPolicy::getColumnValueForDim(const std::string&, const std::string&,
-                                                               const std::shared_ptr<Pt>&) {
-    return std::nullopt;
+std::optional<std::string> LoyaltyPolicy::getColumnValueForDim(const std::string& dim, const std::string& clubCode,
+                                                               const std::shared_ptr<Pt>& line) {
+    if (!line) return std::nullopt;
+    return PolicyObject::getStringValueForDimColumn(dim, line->dtModel().get(), line.get(), clubCode);
 }
 
-std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>&, const std::string&) {
-    return nullptr;
+std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>& line, const std::string& clubCode) {
+    if (!line) return nullptr;
+    const std::vector<std::shared_ptr<LoyaltyPolicyData>> rows = loyaltyPolicyDataArray();
+    if (rows.empty()) return nullptr;
+    const std::string dimension1 = textOf(dim1());
+    const std::string dimension2 = textOf(dim2());
+    const bool dim1TakesPart = !dimension1.empty();
+    const bool dim2TakesPart = !dimension2.empty();
+    const std::optional<std::string> value1 =
+        dim1TakesPart ? getColumnValueForDim(dimension1, clubCode, line) : std::nullopt;
+    const std::optional<std::string> value2 =
+        dim2TakesPart ? getColumnValueForDim(dimension2, clubCode, line) : std::nullopt;
+    std::shared_ptr<LoyaltyPolicyData> row = matchingPolicyData(rows, value1, value2, dim1TakesPart, dim2TakesPart);
+    if (!row) return nullptr;
+
+    std::shared_ptr<PtLoyal> points = std::dynamic_pointer_cast<PtTemp>(line) ? std::make_shared<PtLoyalTemp>()
+                                                                                : std::make_shared<PtLoyal>();
+    points->initWithDefaultValues();
+    points->setPtModel(line);
+    points->setLoyaltyPolicyModel(AppRecordCache::detachedCopyOf(*this));
+    points->setLoyaltyPolicyDataModel(row);
+    points->setMap(line->map());
+    points->setLine(line->line());
+    points->setClub(ns::Value(clubCode));
+    points->setLoyalty_policy_data(row->tab_id());
+    points->calculateLoyal();
+    return points;
 }

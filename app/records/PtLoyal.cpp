@@ -1,10 +1,25 @@
 #include "records/PtLoyal.h"
 
-#include <cmath>
-
+#include "GeneralClasses/Globals.h"
+#include "Methods/DecimalRounding.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/Customer.h"
+#include "records/ClubCustomer.h"
+#include "records/Document.h"
+#include "records/Dt.h"
+#include "records/Loyal.h"
+#include "records/LoyaltyPolicyScenario.h"
+#include "records/Pt.h"
+#include "records/Store.h"
 #include "records/LoyaltyPolicy.h"
 #include "records/LoyaltyPolicyData.h"
+
+namespace {
+
+std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
+double numberOf(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
+
+}  // namespace
 
 NEB_RECORD_DEFINE(PtLoyal, [](NEBOrmClass& c) {
     c.setTable("pt_loyal")
@@ -42,16 +57,103 @@ std::shared_ptr<LoyaltyPolicy> PtLoyal::loyaltyPolicyModel() {
     return m_policy;
 }
 
-double PtLoyal::pointsForBase(double base, double rate) { return std::round(base * rate); }
 
-bool PtLoyal::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>&) { return false; }
-PtLoyal::PtLoyals PtLoyal::createPtLoyalsForPt(const std::shared_ptr<Pt>&) { return std::nullopt; }
+bool PtLoyal::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& header) {
+    return Dt::shouldCalculateLoyalsForDt(header.get());
+}
+
+bool PtLoyal::shouldCalculateLoyalsForCustomerOfDt(Dt& header) {
+    // The loyalty module counts points only in a store whose calc_loyal is set.
+    const std::optional<std::string> storeCode = Globals::sharedSingletonInstance()->storeCode();
+    std::shared_ptr<Store> store = storeCode ? Store::getCachedStore(*storeCode) : nullptr;
+    if (!store || store->calc_loyal().isNull() || store->calc_loyal().integerValue() == 0) return false;
+    // Without a customer record the points are decided club by club by the points rows.
+    std::shared_ptr<Customer> customer = header.customerModel();
+    if (!customer) return true;
+    std::shared_ptr<Loyal> scheme = Loyal::cachedLoyalForClub(customer->getMainClub());
+    if (!scheme) return false;
+    const ns::Value& insdate = header.insdate();
+    return scheme->isLoyalCalculationActiveForDate(insdate.isDate() ? std::optional<ns::Date>(insdate.dateValue())
+                                                                    : std::nullopt);
+}
+
+PtLoyal::PtLoyals PtLoyal::createPtLoyalsForPt(const std::shared_ptr<Pt>& line) {
+    if (!line || textOf(line->item()).empty()) return std::nullopt;
+    std::shared_ptr<Dt> header = line->dtModel();
+    if (!header || !shouldCalculateLoyalsForDt(header)) return std::nullopt;
+    std::shared_ptr<Customer> customer = header->customerModel();
+    if (!customer) return std::nullopt;
+    std::vector<std::shared_ptr<PtLoyal>> rows;
+    for (const auto& membership : customer->getClubCustomerArray()) {
+        LoyaltyPolicyScenario::PtLoyals clubRows =
+            LoyaltyPolicyScenario::createPtLoyalsForPt(line, textOf(membership->club()));
+        if (clubRows) rows.insert(rows.end(), clubRows->begin(), clubRows->end());
+    }
+    if (rows.empty()) return std::nullopt;
+    return rows;
+}
+
 PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForPt(const std::shared_ptr<Pt>& line) {
     return fetchPtLoyalsForPt(staticOrmClass(), line);
 }
-PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForPt(const NEBOrmClass&, const std::shared_ptr<Pt>&) { return std::nullopt; }
+
+PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForPt(const NEBOrmClass& cls, const std::shared_ptr<Pt>& line) {
+    if (!line || line->map().isNull() || line->line().isNull() || textOf(line->pda()).empty()) return std::nullopt;
+    auto select = NEBOrmSelectStatement::initWithModel(&cls);
+    select->whereOperatorValue("map", "=", line->map());
+    select->whereOperatorValue("pda", "=", line->pda(), "AND");
+    select->whereOperatorValue("line", "=", line->line(), "AND");
+    select->orderBy("line");
+    std::vector<std::shared_ptr<PtLoyal>> rows;
+    for (auto& row : select->query())
+        if (auto loyal = std::dynamic_pointer_cast<PtLoyal>(row)) {
+            loyal->setPtModel(line);
+            rows.push_back(loyal);
+        }
+    return rows;
+}
+
 PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForDt(const std::shared_ptr<Dt>& header) {
     return fetchPtLoyalsForDt(staticOrmClass(), header);
 }
-PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForDt(const NEBOrmClass&, const std::shared_ptr<Dt>&) { return std::nullopt; }
-void PtLoyal::calculateLoyal() {}
+
+PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForDt(const NEBOrmClass& cls, const std::shared_ptr<Dt>& header) {
+    if (!header || header->map().isNull() || textOf(header->pda()).empty()) return std::nullopt;
+    auto select = NEBOrmSelectStatement::initWithModel(&cls);
+    select->whereOperatorValue("map", "=", header->map());
+    select->whereOperatorValue("pda", "=", header->pda(), "AND");
+    select->orderBy("club");
+    select->orderBy("line");
+    select->orderBy("loyalty_policy_data");
+    std::vector<std::shared_ptr<PtLoyal>> rows;
+    for (auto& row : select->query())
+        if (auto loyal = std::dynamic_pointer_cast<PtLoyal>(row)) rows.push_back(loyal);
+    return rows;
+}
+
+void PtLoyal::calculateLoyal() {
+    std::shared_ptr<LoyaltyPolicy> policy = loyaltyPolicyModel();
+    std::shared_ptr<LoyaltyPolicyData> row = loyaltyPolicyDataModel();
+    if (!m_pt || !policy || !row) return;
+    const Pt& line = *m_pt;
+    double base = 0;
+    switch (policy->typecalc().isNull() ? 0 : policy->typecalc().integerValue()) {
+        case LoyaltyPolicy::kValueAfterDiscount: {
+            std::shared_ptr<Document> type = m_pt->dtModel() ? m_pt->dtModel()->document() : nullptr;
+            const double direction = type ? numberOf(type->exp_val()) - numberOf(type->imp_val()) : 0;
+            base = (numberOf(line.linevalue()) - numberOf(line.disc_value())) * direction;
+            break;
+        }
+        case LoyaltyPolicy::kSignedValue:
+            base = numberOf(line.exp_value()) - numberOf(line.imp_value());
+            break;
+        case LoyaltyPolicy::kSignedQuantity:
+            base = numberOf(line.exp_qty()) - numberOf(line.imp_qty());
+            break;
+        default:
+            break;
+    }
+    setLoyal(ns::Value(static_cast<long long>(pointsForBase(base, numberOf(row->value())))));
+}
+
+double PtLoyal::pointsForBase(double base, double rate) { return DecimalRounding::roundPoints(base * rate); }

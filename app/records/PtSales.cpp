@@ -3,8 +3,11 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/Dt.h"
 
 namespace {
+
+std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string joinedColumns() {
     std::string text;
@@ -91,11 +94,19 @@ std::optional<std::vector<std::shared_ptr<PtSales>>> PtSales::fetchPtSalesForKey
 
 // ---- With the document header ----
 
-PtSales::BoundStatement PtSales::getInsertStatementForDt(const Dt&) { return {}; }
-PtSales::BoundStatement PtSales::getLogInsertStatementForDt(const Dt&) { return {}; }
+PtSales::BoundStatement PtSales::getInsertStatementForDt(const Dt& header) {
+    return getInsertStatementForKey(header.map(), textOf(header.pda()), dynamic_cast<const DtTemp*>(&header));
+}
+
+PtSales::BoundStatement PtSales::getLogInsertStatementForDt(const Dt& header) {
+    return getLogInsertStatementForKey(header.map(), textOf(header.pda()));
+}
+
 PtSales::CopyStatements PtSales::copyStatementsForDt(const Dt& header) {
     return {getInsertStatementForDt(header), getLogInsertStatementForDt(header)};
 }
-std::optional<std::vector<std::shared_ptr<PtSales>>> PtSales::fetchPtSalesForDt(const std::shared_ptr<Dt>&) {
-    return std::nullopt;
+
+std::optional<std::vector<std::shared_ptr<PtSales>>> PtSales::fetchPtSalesForDt(const std::shared_ptr<Dt>& header) {
+    if (!header) return std::nullopt;
+    return fetchPtSalesForKey(header->map(), textOf(header->pda()));
 }

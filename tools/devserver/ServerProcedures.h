@@ -77,6 +77,11 @@ public:
     static constexpr const char* kBalancePerItem = "spc_orvan_balance_per_item";
     static ns::Array balancePerItem(CentralDatabase& database, const ProcedureCall& call);
 
+    // Document field unlock (documents): whether @key2 (a field) of document type @key may be unlocked with
+    // @passkey. One row whose "Statement" is "1" when the policy row of that type and field has that non-empty
+    // pass key, else "0". The session arguments are accepted and not used.
+    static constexpr const char* kPolicyUnlock = "spc_orvan_policy";
+    static ns::Array policyUnlock(CentralDatabase& database, const ProcedureCall& call);
     // Collection prices of a store (see above). Throws SqlError when the central database lacks the table.
     static constexpr const char* kRefreshItemPricelistCollection = "spc_orvan_refresh_item_pricelist_collection";
     static ns::Array refreshItemPricelistCollection(CentralDatabase& database, const ProcedureCall& call);
