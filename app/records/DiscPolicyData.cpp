@@ -430,9 +430,12 @@ std::optional<Rows> DiscPolicyData::cachedDiscPolicyDataArrayForCode(const std::
     if (std::optional<Rows> hit = cachedRows(code, &anyCached)) return hit;
 
     std::vector<std::string> codes;
-    if (code.empty() || !anyCached)
-        codes = DiscPolicy::storeDiscPolicyCodesArray().value_or(std::vector<std::string>{});
-    else
+    if (code.empty() || !anyCached) {
+        // The scenario's codes as the resolution reads them: blanks around a code are not part of it.
+        for (const std::string& listed : DiscPolicy::storeDiscPolicyCodesArray().value_or(std::vector<std::string>{}))
+            if (std::string trimmed = ns::trimmingWhitespaceAndNewlines(listed); !trimmed.empty())
+                codes.push_back(trimmed);
+    } else
         codes = {code};
     std::optional<Rows> fetched = fetchDiscPolicyDataForDiscPolicyCodes(codes, std::nullopt, std::nullopt, false);
     if (!fetched) return std::nullopt;
