@@ -140,8 +140,7 @@ TEST_F(GiftExchangeTest, CancellingAStandAloneExchangeMarksItsActiveRows) {
               2);
     EXPECT_EQ(rawScalar("SELECT count(*) FROM gt WHERE map = 5 AND item = 'C' AND upddate IS NULL"), 1);  // unchanged
     EXPECT_EQ(rawScalar("SELECT count(*) FROM gt WHERE map = 6 AND canceled = 0"), 1);
-    EXPECT_EQ(rawScalar("SELECT count(*) FROM gt_log WHERE map = 5 AND log_action = 'UPDATE' AND customer = 'C1'"),
-              2);
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM gt_log WHERE map = 5 AND log_action = 'UPDATE' AND customer = 'C1'"), 2);
 
     EXPECT_FALSE(Gt::prepareCancelForGtItems(nullptr));
     auto keyless = std::make_shared<Gt>();

@@ -138,10 +138,10 @@ TEST_F(LoyaltyTest, PointsOfALineByWhatThePolicyMultiplies) {
         double linevalue, disc, qty, rate;
         long long points;
     } cases[] = {
-        {"value after discount, sale", "RS", 1, 100, 10, 1, 0.05, 5},    // 4.5 rounds up
+        {"value after discount, sale", "RS", 1, 100, 10, 1, 0.05, 5},      // 4.5 rounds up
         {"value after discount, return", "RR", 1, 100, 10, -1, 0.05, -5},  // halves away from zero
         {"signed value", "RS", 2, 50, 0, 1, 0.1, 5},
-        {"signed quantity", "RS", 3, 20, 0, 2, 1.25, 3},                   // 2.5 rounds up
+        {"signed quantity", "RS", 3, 20, 0, 2, 1.25, 3},  // 2.5 rounds up
         {"signed quantity of a return", "RR", 3, 20, 0, -2, 1.25, -3},
         {"decimal half (100.5 as 1.005 x 100)", "RS", 3, 10, 0, 1.005, 100, 101},
         {"unknown typecalc", "RS", 9, 100, 0, 1, 1, 0},
@@ -214,8 +214,8 @@ TEST_F(LoyaltyTest, AScenarioCombinesThePointsOfItsPolicies) {
         bool offline;
         std::vector<long long> points;
     } cases[] = {
-        {1, true, {12}}, {2, true, {30}}, {3, true, {12}}, {4, true, {12, 30}}, {5, true, {}}, {0, true, {}},
-        {4, false, {}},
+        {1, true, {12}}, {2, true, {30}}, {3, true, {12}}, {4, true, {12, 30}},
+        {5, true, {}},   {0, true, {}},   {4, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.foundValue);

@@ -71,7 +71,9 @@ protected:
 
 TEST_F(PtSalesTest, LinesAreCopiedSignedByTheDocumentType) {
     document("main", 1, kDevice, "RS",
-             {{"I1", 2, 2, 0, 20, 0, 4.8}, {"SMP", 3, 0, 0, 0, 0, 0}, {"PRT", 1, 1, 0, 10, 0, 2.4},
+             {{"I1", 2, 2, 0, 20, 0, 4.8},
+              {"SMP", 3, 0, 0, 0, 0, 0},
+              {"PRT", 1, 1, 0, 10, 0, 2.4},
               {"ORPHAN", 1, 1, 0, 5, 0, 1}});
     document("main", 2, kDevice, "RR", {{"I1", 2, 0, 2, 0, 20, 4.8}});
     copy(*header<Dt>(1, kDevice));
@@ -84,13 +86,14 @@ TEST_F(PtSalesTest, LinesAreCopiedSignedByTheDocumentType) {
         const char* isSample;
         double qty, value, vat;
     } expected[] = {
-        {1, 1, "I1", "0", "0", 2, 20, 4.8},   // an ordinary sale
-        {1, 2, "SMP", "0", "1", 3, 0, 0},     // a sample: the whole quantity, no value
-        {1, 3, "PRT", "0", "0", 1, 0, 0},     // a protected item: no value either
+        {1, 1, "I1", "0", "0", 2, 20, 4.8},     // an ordinary sale
+        {1, 2, "SMP", "0", "1", 3, 0, 0},       // a sample: the whole quantity, no value
+        {1, 3, "PRT", "0", "0", 1, 0, 0},       // a protected item: no value either
         {2, 1, "I1", "1", "0", -2, -20, -4.8},  // a return
     };
-    const auto rows = rawRows("SELECT map, line, item, is_return, is_sample, qty, value, vat_value, customer, canceled "
-                              "FROM pt_sales ORDER BY map, line");
+    const auto rows = rawRows(
+        "SELECT map, line, item, is_return, is_sample, qty, value, vat_value, customer, canceled "
+        "FROM pt_sales ORDER BY map, line");
     ASSERT_EQ(rows.size(), std::size(expected));  // the line whose item type is missing is not copied
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(expected[i].item);
