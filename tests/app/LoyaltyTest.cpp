@@ -102,8 +102,8 @@ TEST_F(LoyaltyTest, BalancesAreThoseOfTheUsersClubs) {
     auto all = CustomerLoyal::fetchCustomerLoyalForCustomer("C1", std::nullopt);
     ASSERT_EQ(all.size(), 2u);
     for (const auto& balance : all) {
-        if (balance->club() == Value("GOLD")) EXPECT_DOUBLE_EQ(balance->availableLoyal(), 75.0);
-        if (balance->club() == Value("SILVER")) EXPECT_DOUBLE_EQ(balance->availableLoyal(), 0.0);
+        const double expected = balance->club() == Value("GOLD") ? 75.0 : 0.0;  // SILVER holds no values
+        EXPECT_DOUBLE_EQ(balance->availableLoyal(), expected);
     }
     EXPECT_TRUE(CustomerLoyal::fetchCustomerLoyalForCustomer("C1", std::string("BRONZE")).empty());
     auto here = CustomerLoyalPerStore::fetchCustomerLoyalForCustomer("C1", std::string("GOLD"));
