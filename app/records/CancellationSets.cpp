@@ -163,8 +163,8 @@ std::optional<CancellationSets::Records> CancellationSets::prepareCancelForAt(co
     // The contact goes back to the state of its latest remaining activity.
     std::shared_ptr<CampaignActivity> campaignActivity;
     if (std::shared_ptr<At> latest = At::fetchLastActiveAtForCampaignModel(contact.get(), activity.get()))
-        campaignActivity = CampaignActivity::cachedCampaignActivity(textOf(latest->activity()),
-                                                                    textOf(latest->campaign()));
+        campaignActivity =
+            CampaignActivity::cachedCampaignActivity(textOf(latest->activity()), textOf(latest->campaign()));
     ns::Value status(0);
     ns::Value contactWay(1);
     ns::Value activityCode;

@@ -74,8 +74,8 @@ std::shared_ptr<CustomerLoyalPerStore> CustomerLoyalPerStore::initWithCustomer(c
 }
 
 std::vector<std::shared_ptr<NEBOrmModel>> CustomerLoyal::fetchForClass(const NEBOrmClass& cls, bool forStore,
-                                                                      const std::string& customer,
-                                                                      const std::optional<std::string>& club) {
+                                                                       const std::string& customer,
+                                                                       const std::optional<std::string>& club) {
     // Balances of clubs the user does not belong to are never answered: without clubs there is nothing to ask.
     const std::vector<std::string> clubs = currentUserClubCodes();
     if (clubs.empty()) return {};

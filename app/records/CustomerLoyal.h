@@ -18,15 +18,15 @@
 #include "ns/Date.h"
 #include "orm/NEBOrmModel.h"
 
-#define CUSTOMER_LOYAL_COLUMNS(X)                                    \
-    X(club, setClub, NSString)                                       \
-    X(customer, setCustomer, NSString)                               \
-    X(loyal, setLoyal, NSNumber)                                     \
-    X(loyal_exchange, setLoyal_exchange, NSNumber)                   \
-    X(upddate, setUpddate, NSDate)                                   \
-    X(dbupddate, setDbupddate, NSDate)                               \
-    X(local_data, setLocal_data, NSNumber)                           \
-    X(notFinalizedLoyal, setNotFinalizedLoyal, NSNumber)             \
+#define CUSTOMER_LOYAL_COLUMNS(X)                        \
+    X(club, setClub, NSString)                           \
+    X(customer, setCustomer, NSString)                   \
+    X(loyal, setLoyal, NSNumber)                         \
+    X(loyal_exchange, setLoyal_exchange, NSNumber)       \
+    X(upddate, setUpddate, NSDate)                       \
+    X(dbupddate, setDbupddate, NSDate)                   \
+    X(local_data, setLocal_data, NSNumber)               \
+    X(notFinalizedLoyal, setNotFinalizedLoyal, NSNumber) \
     X(notFinalizedLoyalExchange, setNotFinalizedLoyalExchange, NSNumber)
 
 class CustomerLoyal : public NEBOrmModel {

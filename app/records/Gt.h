@@ -22,25 +22,25 @@
 
 class LoyalExchangeGift;
 
-#define GT_COLUMNS(X)                              \
-    X(map, setMap, NSNumber)                       \
-    X(pda, setPda, NSString)                       \
-    X(item, setItemColumn, NSString)               \
-    X(qty, setQty, NSNumber)                       \
-    X(loyal, setLoyal, NSNumber)                   \
-    X(current_loyal, setCurrent_loyal, NSNumber)   \
-    X(club, setClubColumn, NSString)               \
-    X(from_document, setFrom_document, NSNumber)   \
-    X(customer, setCustomer, NSString)             \
-    X(store, setStore, NSString)                   \
-    X(iuser, setIuser, NSString)                   \
-    X(insdate, setInsdate, NSDate)                 \
-    X(curdate, setCurdate, NSDate)                 \
-    X(canceled, setCanceled, NSNumber)             \
-    X(upduser, setUpduser, NSString)               \
-    X(upddate, setUpddate, NSDate)                 \
-    X(updpda, setUpdpda, NSString)                 \
-    X(dbupddate, setDbupddate, NSDate)             \
+#define GT_COLUMNS(X)                            \
+    X(map, setMap, NSNumber)                     \
+    X(pda, setPda, NSString)                     \
+    X(item, setItemColumn, NSString)             \
+    X(qty, setQty, NSNumber)                     \
+    X(loyal, setLoyal, NSNumber)                 \
+    X(current_loyal, setCurrent_loyal, NSNumber) \
+    X(club, setClubColumn, NSString)             \
+    X(from_document, setFrom_document, NSNumber) \
+    X(customer, setCustomer, NSString)           \
+    X(store, setStore, NSString)                 \
+    X(iuser, setIuser, NSString)                 \
+    X(insdate, setInsdate, NSDate)               \
+    X(curdate, setCurdate, NSDate)               \
+    X(canceled, setCanceled, NSNumber)           \
+    X(upduser, setUpduser, NSString)             \
+    X(upddate, setUpddate, NSDate)               \
+    X(updpda, setUpdpda, NSString)               \
+    X(dbupddate, setDbupddate, NSDate)           \
     X(itemDescr, setItemDescr, NSString)
 
 class Gt : public NEBOrmModel {

@@ -53,8 +53,7 @@ std::vector<std::shared_ptr<LoyalExchangeGift>> LoyalExchangeGift::fetchLoyalExc
         "AND ifnull(loyal_exchange_gift.active, 0) = 1 \n"
         "AND loyal_exchange_gift.loyal <> 0 \n"
         "ORDER BY loyal_exchange_gift.loyal,loyal_exchange_gift.item",
-        ns::Array{start, SettingsBundle::languageSelection(), user ? ns::Value(*user) : ns::Value(),
-                  ns::Value(club)},
+        ns::Array{start, SettingsBundle::languageSelection(), user ? ns::Value(*user) : ns::Value(), ns::Value(club)},
         &staticOrmClass(), nullptr);
     if (!rows.isArray()) return out;
     for (std::size_t i = 0; i < rows.count(); ++i)
@@ -80,9 +79,11 @@ std::string LoyalExchangeGift::itemDescrForItem(const std::string& item) {
 
 std::string LoyalExchangeGift::description() const {
     std::string text = NEBOrmModel::description();
-    const std::pair<const char*, const ns::Value*> parts[] = {
-        {" | club: ", &club()}, {" | item: ", &item()}, {" | loyal: ", &loyal()}, {" | qty: ", &qty()},
-        {" | change_qty: ", &change_qty()}};
+    const std::pair<const char*, const ns::Value*> parts[] = {{" | club: ", &club()},
+                                                              {" | item: ", &item()},
+                                                              {" | loyal: ", &loyal()},
+                                                              {" | qty: ", &qty()},
+                                                              {" | change_qty: ", &change_qty()}};
     for (const auto& [label, value] : parts)
         if (!value->isNull()) text += label + value->stringValue();
     return text;

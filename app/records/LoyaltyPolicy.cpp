@@ -4,10 +4,10 @@
 
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
-#include "records/LoyaltyPolicyData.h"
-#include "records/Pt.h"
 #include "records/Dt.h"
+#include "records/LoyaltyPolicyData.h"
 #include "records/PolicyObject.h"
+#include "records/Pt.h"
 #include "records/PtLoyal.h"
 #include "records/RecordListCache.h"
 
@@ -59,8 +59,9 @@ LineList lineListFor(const std::optional<std::string>& lineValue,
 }  // namespace
 
 NEB_RECORD_DEFINE(LoyaltyPolicy, [](NEBOrmClass& c) {
-    c.setTable("loyalty_policy").setPrimaryKey({"code"}).setAutoIncremented(false).setDataSource(
-        [] { return NEBOrmModel::getDatasourceName(); });
+    c.setTable("loyalty_policy").setPrimaryKey({"code"}).setAutoIncremented(false).setDataSource([] {
+        return NEBOrmModel::getDatasourceName();
+    });
 })
 
 std::shared_ptr<LoyaltyPolicy> LoyaltyPolicy::initWithCode(const std::string& code) {
@@ -119,7 +120,8 @@ std::optional<std::string> LoyaltyPolicy::getColumnValueForDim(const std::string
     return PolicyObject::getStringValueForDimColumn(dim, line->dtModel().get(), line.get(), clubCode);
 }
 
-std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>& line, const std::string& clubCode) {
+std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr<Pt>& line,
+                                                           const std::string& clubCode) {
     if (!line) return nullptr;
     const std::vector<std::shared_ptr<LoyaltyPolicyData>> rows = loyaltyPolicyDataArray();
     if (rows.empty()) return nullptr;
@@ -134,8 +136,8 @@ std::shared_ptr<PtLoyal> LoyaltyPolicy::createPtLoyalForPt(const std::shared_ptr
     std::shared_ptr<LoyaltyPolicyData> row = matchingPolicyData(rows, value1, value2, dim1TakesPart, dim2TakesPart);
     if (!row) return nullptr;
 
-    std::shared_ptr<PtLoyal> points = std::dynamic_pointer_cast<PtTemp>(line) ? std::make_shared<PtLoyalTemp>()
-                                                                                : std::make_shared<PtLoyal>();
+    std::shared_ptr<PtLoyal> points =
+        std::dynamic_pointer_cast<PtTemp>(line) ? std::make_shared<PtLoyalTemp>() : std::make_shared<PtLoyal>();
     points->initWithDefaultValues();
     points->setPtModel(line);
     points->setLoyaltyPolicyModel(AppRecordCache::detachedCopyOf(*this));

@@ -6,8 +6,9 @@
 #include "records/AppRecordQueries.h"
 
 NEB_RECORD_DEFINE(LoyaltyPolicyData, [](NEBOrmClass& c) {
-    c.setTable("loyalty_policy_data").setPrimaryKey({"tab_id"}).setAutoIncremented(false).setDataSource(
-        [] { return NEBOrmModel::getDatasourceName(); });
+    c.setTable("loyalty_policy_data").setPrimaryKey({"tab_id"}).setAutoIncremented(false).setDataSource([] {
+        return NEBOrmModel::getDatasourceName();
+    });
 })
 
 std::shared_ptr<LoyaltyPolicyData> LoyaltyPolicyData::initWithId(std::int64_t tabId) {

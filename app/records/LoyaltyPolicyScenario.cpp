@@ -15,8 +15,9 @@ std::int64_t pointsOf(const PtLoyal& row) { return row.loyal().isNull() ? 0 : ro
 }  // namespace
 
 NEB_RECORD_DEFINE(LoyaltyPolicyScenario, [](NEBOrmClass& c) {
-    c.setTable("loyalty_policy_scenario").setPrimaryKey({"code"}).setAutoIncremented(false).setDataSource(
-        [] { return NEBOrmModel::getDatasourceName(); });
+    c.setTable("loyalty_policy_scenario").setPrimaryKey({"code"}).setAutoIncremented(false).setDataSource([] {
+        return NEBOrmModel::getDatasourceName();
+    });
 })
 
 std::shared_ptr<LoyaltyPolicyScenario> LoyaltyPolicyScenario::initWithCode(const std::string& code) {
@@ -38,8 +39,9 @@ bool LoyaltyPolicyScenario::shouldCalculateLoyals() const {
 }
 
 std::vector<std::shared_ptr<LoyaltyPolicy>> LoyaltyPolicyScenario::loyaltyPolicyArray() {
-    if (!m_policies) m_policies = LoyaltyPolicy::fetchLoyaltyPolicyForCodes(textOf(dim_lines())).value_or(
-                         std::vector<std::shared_ptr<LoyaltyPolicy>>{});
+    if (!m_policies)
+        m_policies = LoyaltyPolicy::fetchLoyaltyPolicyForCodes(textOf(dim_lines()))
+                         .value_or(std::vector<std::shared_ptr<LoyaltyPolicy>>{});
     return *m_policies;
 }
 
@@ -53,8 +55,8 @@ LoyaltyPolicyScenario::PtLoyals LoyaltyPolicyScenario::createPtLoyalsForPt(const
     return scenario->createPtLoyalsForPtWithScenario(line, club);
 }
 
-LoyaltyPolicyScenario::PtLoyals LoyaltyPolicyScenario::createPtLoyalsForPtWithScenario(
-    const std::shared_ptr<Pt>& line, const std::string& club) {
+LoyaltyPolicyScenario::PtLoyals LoyaltyPolicyScenario::createPtLoyalsForPtWithScenario(const std::shared_ptr<Pt>& line,
+                                                                                       const std::string& club) {
     if (!shouldCalculateLoyals()) return std::nullopt;
     const std::int64_t found = policy_found_value().isNull() ? 0 : policy_found_value().integerValue();
     if (found < kFirstFound || found > kAllFound) return std::nullopt;

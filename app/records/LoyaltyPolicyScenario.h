@@ -21,13 +21,13 @@ class LoyaltyPolicy;
 class Pt;
 class PtLoyal;
 
-#define LOYALTY_POLICY_SCENARIO_COLUMNS(X)                               \
-    X(code, setCode, NSString)                                           \
-    X(descr, setDescr, NSString)                                         \
-    X(dim_lines, setDim_lines, NSString)                                 \
-    X(policy_found_value, setPolicy_found_value, NSNumber)               \
-    X(offline_calc, setOffline_calc, NSNumber)                           \
-    X(recalculate, setRecalculate, NSNumber)                             \
+#define LOYALTY_POLICY_SCENARIO_COLUMNS(X)                 \
+    X(code, setCode, NSString)                             \
+    X(descr, setDescr, NSString)                           \
+    X(dim_lines, setDim_lines, NSString)                   \
+    X(policy_found_value, setPolicy_found_value, NSNumber) \
+    X(offline_calc, setOffline_calc, NSNumber)             \
+    X(recalculate, setRecalculate, NSNumber)               \
     X(shipping_address_validation, setShipping_address_validation, NSNumber)
 
 class LoyaltyPolicyScenario : public NEBOrmModel {

@@ -3,16 +3,16 @@
 #include "GeneralClasses/Globals.h"
 #include "Methods/DecimalRounding.h"
 #include "orm/NEBOrmSelectStatement.h"
-#include "records/Customer.h"
 #include "records/ClubCustomer.h"
+#include "records/Customer.h"
 #include "records/Document.h"
 #include "records/Dt.h"
 #include "records/Loyal.h"
+#include "records/LoyaltyPolicy.h"
+#include "records/LoyaltyPolicyData.h"
 #include "records/LoyaltyPolicyScenario.h"
 #include "records/Pt.h"
 #include "records/Store.h"
-#include "records/LoyaltyPolicy.h"
-#include "records/LoyaltyPolicyData.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ std::shared_ptr<LoyaltyPolicy> PtLoyal::loyaltyPolicyModel() {
     }
     return m_policy;
 }
-
 
 bool PtLoyal::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& header) {
     return Dt::shouldCalculateLoyalsForDt(header.get());

@@ -83,7 +83,7 @@ PtSales::BoundStatement PtSales::getLogInsertStatementForKey(const ns::Value& ma
 }
 
 std::optional<std::vector<std::shared_ptr<PtSales>>> PtSales::fetchPtSalesForKey(const ns::Value& map,
-                                                                                  const std::string& pda) {
+                                                                                 const std::string& pda) {
     if (map.isNull() || pda.find_first_not_of(" \t\r\n") == std::string::npos) return std::nullopt;
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
     select->whereOperatorValue("map", "=", map);
