@@ -68,6 +68,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kCustomerTermTraceReport, &customerTermTraceReport);
     registry.add(kSetupIuserProcedure, &ServerProcedures::setupIuser);
     registry.add(kBalancePerItem, &ServerProcedures::balancePerItem);
+    registry.add(kPolicyUnlock, &ServerProcedures::policyUnlock);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -200,6 +201,23 @@ ns::Array ServerProcedures::balancePerItem(CentralDatabase& database, const Proc
         out.push_back(row(ns::Value(statement), logId, now));
     }
     return out;
+}
+
+// ---- Documents ----
+
+ns::Array ServerProcedures::policyUnlock(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& doccode = call.argument("key");
+    const ns::Value& field = call.argument("key2");
+    const ns::Value& passkey = call.argument("passkey");
+    bool unlocked = false;
+    if (doccode.isString() && field.isString() && passkey.isString() && !passkey.string().empty()) {
+        const QueryResult result = database.query(
+            "SELECT passkey FROM document_view_policy WHERE doccode = ?1 AND fieldname = ?2", {doccode, field});
+        for (const auto& r : result.rows)
+            unlocked = unlocked || (r[0].isString() && r[0].string() == passkey.string());
+    }
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    return {row(ns::Value(unlocked ? "1" : "0"), 1, now)};
 }
 
 ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine) {

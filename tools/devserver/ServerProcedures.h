@@ -72,6 +72,12 @@ public:
     static constexpr const char* kBalancePerItem = "spc_orvan_balance_per_item";
     static ns::Array balancePerItem(CentralDatabase& database, const ProcedureCall& call);
 
+    // Document field unlock (documents): whether @key2 (a field) of document type @key may be unlocked with
+    // @passkey. One row whose "Statement" is "1" when the policy row of that type and field has that non-empty
+    // pass key, else "0". The session arguments are accepted and not used.
+    static constexpr const char* kPolicyUnlock = "spc_orvan_policy";
+    static ns::Array policyUnlock(CentralDatabase& database, const ProcedureCall& call);
+
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };
 
