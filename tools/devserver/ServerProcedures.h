@@ -72,6 +72,14 @@ public:
     static constexpr const char* kBalancePerItem = "spc_orvan_balance_per_item";
     static ns::Array balancePerItem(CentralDatabase& database, const ProcedureCall& call);
 
+    // ---- Campaigns ----
+    // "spc_orvan_campaign_customers": a mini campaign's customer selection (@campaign, @club; the session arguments
+    // and further criteria are accepted, @freevalue1 is echoed). One row per active customer with an active
+    // membership of @club, by customer code: "1[:]<customer>[;]2[:]<@freevalue1, or the customer's last name>". No rows
+    // for a missing @club.
+    static constexpr const char* kCampaignCustomers = "spc_orvan_campaign_customers";
+    static ns::Array campaignCustomers(CentralDatabase& database, const ProcedureCall& call);
+
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };
 
