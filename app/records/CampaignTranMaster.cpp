@@ -88,14 +88,15 @@ std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMaster
         CampaignProcedureCall::executeStoreProcedureForCriteria(copy, *campaign, &error);
     if (!rows || rows->empty()) return nullptr;
 
+    // The new key is read before the connection is taken: the run's statements then all go through that one.
+    auto header = std::make_shared<CampaignTranMaster>();
+    header->initWithDefaultValues();
     std::shared_ptr<NEBDbConnection> connection = AppDBConnection::sharedDBConnection().connectionWithError(&error);
     if (!connection) return nullptr;
     bool began = false;
     try {
         connection->beginTransaction();
         began = true;
-        auto header = std::make_shared<CampaignTranMaster>();
-        header->initWithDefaultValues();
         header->setCampaign(campaign->code());
         header->setNotes(notes);
         header->setFdateactive(campaign->fdateactive());

@@ -93,6 +93,9 @@ const TranslationCase kTranslations[] = {
      "exec dbo.spc_orvan_loyal_multi @version_orvan = N'1.0',@dbversion = N'3',@iuser = N'U1',@store = N'',@pda = "
      "N'D1'",
      {"EXEC spc_orvan_loyal_multi(version_orvan='1.0', dbversion='3', iuser='U1', store='', pda='D1')"}},
+    {"ProcedureCallWithBracketedNames",
+     "exec [dbo].[spc_orvan_campaign_customers]  @campaign = N'A''B', @club = N'GOLD'",
+     {"EXEC spc_orvan_campaign_customers(campaign='A'B', club='GOLD')"}},
     {"ProcedureCallOfAnUpgradeLine", "exec P @pda = N'D' ,@flag = 1", {"EXEC P(pda='D', flag=1)"}},
     {"ProcedureArgumentKinds",
      "EXECUTE dbo.spc_x_synchronization @tbname = N'log_other',@maxline = 2000,@lastid = -5,"

@@ -70,6 +70,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kBalancePerItem, &ServerProcedures::balancePerItem);
     registry.add(kPolicyUnlock, &ServerProcedures::policyUnlock);
     registry.add(kRefreshItemPricelistCollection, &ServerProcedures::refreshItemPricelistCollection);
+    registry.add(kCampaignCustomers, &ServerProcedures::campaignCustomers);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -269,6 +270,30 @@ ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int6
             "statements, lastid) VALUES ('" +
             kInitialCompleted + "', '" + kInitialCompleted + "', 'GET', 1, '" + now.stringValue() + "', 0, 0, 0)";
         out.push_back(row(ns::Value(statement), completion, now));
+    }
+    return out;
+}
+
+}  // namespace devserver
+
+// ---- Campaigns ----------------------------------------------------------------------------------------------
+
+namespace devserver {
+
+ns::Array ServerProcedures::campaignCustomers(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& club = call.argument("club");
+    if (!club.isString() || club.string().empty()) return {};
+    const ns::Value& echoed = call.argument("freevalue1");
+    const auto result = database.query(
+        "SELECT c.code, c.lname FROM customer c JOIN club_customer m ON m.customer = c.code "
+        "WHERE m.club = ?1 AND m.active = 1 AND ifnull(c.active, 1) = 1 ORDER BY c.code",
+        {club});
+    ns::Array out;
+    std::int64_t number = 0;
+    for (const auto& r : result.rows) {
+        const std::string info =
+            echoed.isString() ? echoed.string() : (r[1].isNull() ? std::string() : r[1].stringValue());
+        out.push_back(row(ns::Value("1[:]" + r[0].stringValue() + "[;]2[:]" + info), ++number, ns::Value::null()));
     }
     return out;
 }

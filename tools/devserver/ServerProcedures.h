@@ -85,6 +85,13 @@ public:
     // Collection prices of a store (see above). Throws SqlError when the central database lacks the table.
     static constexpr const char* kRefreshItemPricelistCollection = "spc_orvan_refresh_item_pricelist_collection";
     static ns::Array refreshItemPricelistCollection(CentralDatabase& database, const ProcedureCall& call);
+    // ---- Campaigns ----
+    // "spc_orvan_campaign_customers": a mini campaign's customer selection (@campaign, @club; the session arguments
+    // and further criteria are accepted, @freevalue1 is echoed). One row per active customer with an active
+    // membership of @club, by customer code: "1[:]<customer>[;]2[:]<@freevalue1, or the customer's last name>". No rows
+    // for a missing @club.
+    static constexpr const char* kCampaignCustomers = "spc_orvan_campaign_customers";
+    static ns::Array campaignCustomers(CentralDatabase& database, const ProcedureCall& call);
 
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };

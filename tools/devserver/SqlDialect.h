@@ -16,7 +16,7 @@
 // - "IF NOT EXISTS (SELECT ...) INSERT ..." becomes a guarded insert: the insert runs only when the select
 //   finds no row;
 // - "exec [schema.]name @a = value ,@b = value ..." (or "execute") becomes a procedure call with its named
-//   arguments (text, number, NULL).
+//   arguments (text, number, NULL); each part of the name may be written in brackets ("[dbo].[name]").
 // Anything else is refused with "Statement not allowed: <statement>".
 //
 // Every decision is taken on tokens: a single-quoted literal (with '' standing for one quote) is one token, so

@@ -1,0 +1,256 @@
+// Campaign definitions, runs, repeated-campaign calls and free-report definitions: status titles, club lists,
+// result rows, the procedure call's literals, a cancellation or line save that fails, the calls of a range of days,
+// and the reports a user is offered.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/Globals.h"
+#include "ns/Exception.h"
+#include "records/Campaign.h"
+#include "records/CampaignPerClub.h"
+#include "records/CampaignProcedureCall.h"
+#include "records/CampaignRepeatedTran.h"
+#include "records/CampaignStatusLabel.h"
+#include "records/CampaignTranDetail.h"
+#include "records/CampaignTranMaster.h"
+#include "records/FReport.h"
+#include "records/FReportLayoutTableSetup.h"
+
+using namespace apptest;
+using ns::Value;
+
+namespace {
+
+class CampaignRecordsTest : public AppRecordsTest {
+protected:
+    static std::shared_ptr<CampaignTranMaster> savedRun() {
+        auto run = std::make_shared<CampaignTranMaster>();
+        run->initWithDefaultValues();
+        run->setCampaign("SPRING");
+        run->setClub("GOLD");
+        run->saveOnConnection(nullptr);
+        return run;
+    }
+};
+
+TEST_F(CampaignRecordsTest, StatusTitlesOfACampaign) {
+    rawExecute(
+        "INSERT INTO campaign_status_label (campaign, status, descr) VALUES ('A', 1, 'Reached'), "
+        "('A', 3, 'Declined')");
+    rawExecute("INSERT INTO campaign_status_label (campaign, status, descr) VALUES ('B', 0, 'Open')");
+    const struct {
+        const char* campaign;
+        CampaignStatusLabel::Titles titles;
+    } cases[] = {
+        {"A", {{0, "labelNoStatus"}, {1, "Reached"}, {3, "Declined"}}},
+        {"B", {{0, "Open"}}},
+        {"NONE", {{0, "labelNoStatus"}, {1, "labelCompleted"}, {2, "labelPending"}, {3, "labelRejected"}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CampaignStatusLabel::cachedCampaingStatusLabelsForCampaignCode(c.campaign), c.titles) << c.campaign;
+    }
+    rawExecute("DELETE FROM campaign_status_label");
+    EXPECT_EQ(CampaignStatusLabel::cachedCampaingStatusLabelsForCampaignCode("A"), cases[0].titles);
+    EXPECT_EQ(CampaignStatusLabel::cachedCampaingStatusLabelsForCampaignCode(" "), std::nullopt);
+}
+
+TEST_F(CampaignRecordsTest, ClubListsAndDescriptionsOfCampaigns) {
+    rawExecute(
+        "INSERT INTO campaign_per_club (campaign, club) VALUES ('A', 'GOLD'), ('A', 'SILVER'), ('B', 'GOLD'), "
+        "('B', '*')");
+    EXPECT_EQ(CampaignPerClub::getClubCodesStringForCampaignCode("A"), std::string("GOLD,SILVER"));
+    EXPECT_EQ(CampaignPerClub::getClubCodesStringForCampaignCode("B"), std::string("*"));
+    EXPECT_EQ(CampaignPerClub::getClubCodesStringForCampaignCode("C"), std::nullopt);
+
+    rawExecute("INSERT INTO campaign (code, descr) VALUES ('A', ''), ('B', 'Spring')");
+    EXPECT_EQ(Campaign::getDescrForCampaignCode("A"), "A");
+    EXPECT_EQ(Campaign::getDescrForCampaignCode("B"), "Spring");
+    EXPECT_EQ(Campaign::getDescrForCampaign(nullptr), "");
+    EXPECT_EQ(Campaign::cachedCampaignWithCode("Z"), nullptr);
+    rawExecute("INSERT INTO campaign (code, descr) VALUES ('Z', 'Late')");
+    EXPECT_EQ(Campaign::getDescrForCampaignCode("Z"), "Late");
+}
+
+TEST_F(CampaignRecordsTest, ALineFromAProcedureRow) {
+    const struct {
+        const char* row;
+        Value customer;
+        Value moreInfo;
+    } cases[] = {
+        {"1[:]C1[;]2[:]Likes tea", Value("C1"), Value("Likes tea")},
+        {"1[:]C2[;]3[:]ignored", Value("C2"), Value()},
+        {"1[:]C3", Value("C3"), Value()},
+        {"2[:]a[:]b[;]1[:]C4", Value("C4"), Value("a[:]b")},
+        {"no separator", Value(), Value()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto line = CampaignTranDetail::getCampaignTranDetailFromJSONStatement(c.row);
+        EXPECT_EQ(line->customer(), c.customer);
+        EXPECT_EQ(line->more_info().isNull() ? Value() : line->more_info(), c.moreInfo);
+        EXPECT_EQ(line->status(), Value(0));
+        EXPECT_EQ(line->contact_way(), Value(1));
+        EXPECT_EQ(line->pda(), Value(kDevice));
+    }
+}
+
+TEST_F(CampaignRecordsTest, TheProcedureCallKeepsEveryValueALiteralAndRefusesOddNames) {
+    Campaign campaign;
+    campaign.setCode("SPRING");
+    campaign.setProc_name("spc_orvan_campaign_customers");
+    for (const std::string& text : injectionCorpus()) {
+        SCOPED_TRACE(text);
+        ns::Error error;
+        auto statement = CampaignProcedureCall::statementForCriteria({{"freevalue1", text, Value()}}, campaign, &error);
+        ASSERT_TRUE(statement);
+        std::string doubled;
+        for (char c : text) doubled += c == '\'' ? std::string("''") : std::string(1, c);
+        EXPECT_NE(statement->find("@freevalue1 = N'" + doubled + "'"), std::string::npos) << *statement;
+    }
+    const struct {
+        const char* procedure;
+        const char* criterion;
+    } refused[] = {
+        {"spc_x]; DROP TABLE customer; --", "club"}, {"", "club"}, {"spc_ok", "club = N'x'; --"}, {"spc_ok", ""}};
+    for (const auto& r : refused) {
+        campaign.setProc_name(r.procedure);
+        ns::Error error;
+        EXPECT_FALSE(CampaignProcedureCall::statementForCriteria({{r.criterion, "x", Value()}}, campaign, &error));
+        EXPECT_EQ(error.code, CampaignProcedureCall::kRefusedNameCode);
+    }
+}
+
+TEST_F(CampaignRecordsTest, AFailedCancellationLeavesTheRunAsItWas) {
+    auto run = savedRun();
+    const Value before = run->upddate();
+    rawExecute("DROP TABLE campaign_tran_master_log");
+    ns::Error error;
+    EXPECT_FALSE(run->cancelCampaignTranMaster(&error));
+    EXPECT_TRUE(error.isSet());
+    EXPECT_EQ(run->iscanceled(), Value(0));
+    EXPECT_EQ(run->upddate(), before);
+    EXPECT_EQ(rawRows("SELECT iscanceled FROM campaign_tran_master")[0]["iscanceled"], "0");
+}
+
+TEST_F(CampaignRecordsTest, ACancellationIsSavedWithItsLog) {
+    auto run = savedRun();
+    ns::Error error;
+    EXPECT_TRUE(run->cancelCampaignTranMaster(&error));
+    EXPECT_EQ(rawRows("SELECT iscanceled FROM campaign_tran_master")[0]["iscanceled"], "1");
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM campaign_tran_master_log WHERE log_action = 'UPDATE'"), 1);
+}
+
+TEST_F(CampaignRecordsTest, AFailedLineSaveKeepsItsStampsAndRaises) {
+    auto run = savedRun();
+    auto line = CampaignTranDetail::getCampaignTranDetailFromJSONStatement("1[:]C1");
+    line->setMap(run->map());
+    line->setClub("GOLD");
+    line->saveOnConnection(nullptr);
+    EXPECT_TRUE(line->upddate().isNull());
+    rawExecute("DROP TABLE campaign_tran_detail_log");
+    line->setNotes("Call after six");
+    EXPECT_THROW(line->saveOnConnection(nullptr), ns::Exception);
+    EXPECT_TRUE(line->upddate().isNull());
+    EXPECT_TRUE(line->updpda().isNull());
+}
+
+TEST_F(CampaignRecordsTest, RepeatedCallsOfARangeOfDays) {
+    rawExecute(
+        "INSERT INTO customer (code, fname, lname, active) VALUES ('C1', 'Ann', 'Lee', 1), "
+        "('C2', 'Bob', 'Old', 0)");
+    rawExecute(
+        "INSERT INTO campaign_repeated_tran (map, pda, store, customer, club, campaign, insdate, iscanceled, "
+        "iuser, curdate) VALUES "
+        "(1, 'SRV', 'S1', 'C1', 'GOLD', 'R', '2026-03-05 00:00:00', 0, 'U1', '2026-03-01 00:00:00'), "
+        "(2, 'SRV', 'S1', 'C2', 'GOLD', 'R', '2026-03-05 23:59:59', 0, 'U1', '2026-03-01 00:00:00'), "
+        "(3, 'SRV', 'S1', 'C1', 'GOLD', 'R', '2026-03-06 10:00:00', 0, 'U1', '2026-03-01 00:00:00'), "
+        "(4, 'SRV', 'S1', 'C1', 'GOLD', 'R', '2026-03-05 10:00:00', 1, 'U1', '2026-03-01 00:00:00'), "
+        "(5, 'SRV', 'S1', 'C1', 'SILVER', 'R', '2026-03-05 11:00:00', 0, 'U1', '2026-03-01 00:00:00'), "
+        "(6, 'SRV', 'S2', 'C1', 'GOLD', 'R', '2026-03-05 12:00:00', 0, 'U1', '2026-03-01 00:00:00')");
+    auto day = [](const char* text) { return GlobalFormatters::dbDateTimeGMTFormatter()->dateFromString(text); };
+    auto maps = [](const std::optional<CampaignRepeatedTran::Calls>& calls) {
+        std::vector<std::int64_t> out;
+        for (const auto& call : calls.value()) out.push_back(call->map().integerValue());
+        return out;
+    };
+    EXPECT_EQ(maps(CampaignRepeatedTran::fetchCampaignRepeatedTranFromDate(day("2026-03-05 15:00:00"))),
+              (std::vector<std::int64_t>{1, 5, 2}));
+    EXPECT_EQ(maps(CampaignRepeatedTran::fetchCampaignRepeatedTranFromDate(day("2026-03-05 15:00:00"),
+                                                                           day("2026-03-01 00:00:00"))),
+              (std::vector<std::int64_t>{1, 5, 2}));
+    EXPECT_EQ(maps(CampaignRepeatedTran::fetchCampaignRepeatedTranFromDate(day("2026-03-05 15:00:00"),
+                                                                           day("2026-03-06 00:00:00"))),
+              (std::vector<std::int64_t>{1, 5, 2, 3}));
+    EXPECT_EQ(CampaignRepeatedTran::fetchCampaignRepeatedTranFromDate(std::nullopt), std::nullopt);
+
+    // The calls of an inactive customer stay, without the customer's data.
+    auto calls = CampaignRepeatedTran::fetchCampaignRepeatedTranFromDate(day("2026-03-05 00:00:00"));
+    const auto& inactive = calls->back();
+    EXPECT_TRUE(inactive->customerFullName().isNull());
+    EXPECT_EQ(inactive->customerEmail(), Value(""));
+    EXPECT_EQ(inactive->customerCommunicationCodes(), Value("NOCHECK"));
+    EXPECT_EQ(inactive->customerAddressFields(), Value("address[:],address_nr[:],city[:],area[:],zip[:],country[:]"));
+    EXPECT_EQ(calls->front()->customerFullName(), Value("Ann  Lee"));
+}
+
+TEST_F(CampaignRecordsTest, ReportsOfferedByEditionDeviceAndClub) {
+    rawExecute(
+        "INSERT INTO freport (code, descr, status_view, freport_category, sort, active) VALUES "
+        "('STD', 'a', 1, 'K', 1, 1), ('RET', 'b', 2, 'K', 2, 1), ('ALL', 'c', 3, 'K', 3, 1), "
+        "('NONE', 'd', 0, 'K', 4, 1), ('TAB', 'e', 3, 'K', 5, 1), ('OTHER', 'f', 3, 'K', 6, 1), "
+        "('OFF', 'g', 3, 'K', 7, 0)");
+    for (const char* report : {"STD", "RET", "ALL", "NONE", "OFF"})
+        rawExecute(std::string("INSERT INTO freport_layout (freport, linenum, type, device_view) VALUES ('") + report +
+                   "', 1, 'table', 0)");
+    rawExecute(
+        "INSERT INTO freport_layout (freport, linenum, type, device_view) VALUES ('TAB', 1, 'table', 1), "
+        "('OTHER', 1, 'table', 0), ('OTHER', 2, 'chart', 0)");
+    for (const char* report : {"STD", "RET", "ALL", "NONE", "TAB", "OFF"})
+        rawExecute(std::string("INSERT INTO freport_per_club (freport, club) VALUES ('") + report + "', '*')");
+    rawExecute("INSERT INTO freport_per_club (freport, club) VALUES ('OTHER', 'SILVER')");
+    auto codes = [](const FReport::Reports& reports) {
+        std::vector<std::string> out;
+        for (const auto& r : reports) out.push_back(r->code().stringValue());
+        return out;
+    };
+    const struct {
+        bool phone;
+        bool retail;
+        std::vector<std::string> offered;
+    } cases[] = {{false, false, {"STD", "ALL", "TAB"}},
+                 {true, false, {"STD", "ALL"}},
+                 {false, true, {"RET", "ALL", "TAB"}},
+                 {true, true, {"RET", "ALL"}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(codes(FReport::fetchOfferedFReportsForCategory("K", {"GOLD", "x' OR '1'='1"}, c.phone, c.retail)),
+                  c.offered)
+            << c.phone << c.retail;
+    EXPECT_EQ(codes(FReport::fetchOfferedFReportsForCategory("K", {"SILVER"}, false, false)),
+              (std::vector<std::string>{"STD", "ALL", "TAB", "OTHER"}));
+}
+
+TEST_F(CampaignRecordsTest, ReportColumnAlignmentTypesAndFooters) {
+    const struct {
+        const char* align;
+        const char* type;
+        const char* footer;
+        FReportLayoutTableSetup::Align alignment;
+        int typeCode;
+        int footerCode;
+    } cases[] = {{"Right", "NUMERIC", "Sum", FReportLayoutTableSetup::Align::right, 3, 1},
+                 {"center", "datetime", "avg", FReportLayoutTableSetup::Align::center, 6, 4},
+                 {"middle", "money", "", FReportLayoutTableSetup::Align::left, 0, 0},
+                 {"", "char", "MIN", FReportLayoutTableSetup::Align::left, 1, 3}};
+    for (const auto& c : cases) {
+        FReportLayoutTableSetup column;
+        column.setAlign(c.align);
+        column.setData_type(c.type);
+        column.setCalc_data_footer(c.footer);
+        EXPECT_EQ(column.alignment(), c.alignment) << c.align;
+        EXPECT_EQ(column.dataTypeCode(), c.typeCode) << c.type;
+        EXPECT_EQ(column.footerCalcCode(), c.footerCode) << c.footer;
+    }
+}
+
+}  // namespace
