@@ -179,8 +179,3 @@ std::optional<CancellationSets::Records> CancellationSets::prepareCancelForAt(co
     contact->setValueForKey(contactWay, "contact_way");
     return records;
 }
-
-// The activity's own entry point for its cancellation set.
-std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> At::prepareCancelForAt(const std::shared_ptr<At>& at) {
-    return CancellationSets::prepareCancelForAt(at);
-}
