@@ -518,7 +518,7 @@ void TableView::setRowHeightAt(ns::IndexPath indexPath, Float height) {
 
 std::optional<ns::IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
     if (auto placed = m_placed.indexPathAtPoint(*this, point)) return placed;
-    if (point.x < 0 || point.x >= bounds().size.width) return std::nullopt;
+    if (!std::isfinite(point.y) || !(point.x >= 0 && point.x < bounds().size.width)) return std::nullopt;
     auto it = std::upper_bound(m_sections.begin(), m_sections.end(), point.y,
                                [](Float y, const SectionGeometry& g) { return y < g.top + g.height(); });
     if (it == m_sections.end() || point.y < it->top) return std::nullopt;

@@ -2,6 +2,7 @@
 // geometry, selection by touch and by code, row changes and re-measured heights, and a rendered list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -172,6 +173,7 @@ TEST_F(TableViewTest, GeometryWithSectionsHeadersAndHeights) {
     EXPECT_TRUE(table->rectForRowAtIndexPath(IndexPath::forRow(0, 1)).isNull()) << "an empty section";
     EXPECT_TRUE(table->rectForRowAtIndexPath(IndexPath::forRow(5, 0)).isNull());
     EXPECT_FALSE(table->indexPathForRowAtPoint({10, 10})) << "on a header";
+    EXPECT_FALSE(table->indexPathForRowAtPoint({10, std::nan("")})) << "no row for a point that is not one";
     EXPECT_EQ(table->contentSize().height, 348);
     table->layoutIfNeeded();
     auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerViewForSection(2));
