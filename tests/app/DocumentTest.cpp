@@ -165,4 +165,22 @@ TEST_F(DocumentTest, TransformationsAndViewPolicies) {
     EXPECT_TRUE(rows.front()->getEditMutableArray().isArray());
 }
 
+TEST_F(DocumentTest, PastedCodesStayValues) {
+    for (const std::string& text : injectionCorpus()) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(Document::cachedDocument(text));
+        EXPECT_TRUE(DocumentViewPolicy::fetchDocumentViewPolicyForDoc(text).empty());
+        EXPECT_TRUE(DocumentTransformation::fetchDoccodeFromForDocode(text).empty());
+        auto policy = std::make_shared<DocumentViewPolicy>();
+        policy->setDoccode(Value(text));
+        policy->setFieldname(Value(text));
+        policy->setNo_visible(Value(1));
+        policy->saveOnConnection(nullptr);
+        const auto rows = DocumentViewPolicy::fetchDocumentViewPolicyForDoc(text);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(DocumentViewPolicy::getNoVisibleColumnsArray(rows), std::vector<std::string>{text});
+    }
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM document"), 8);
+}
+
 }  // namespace
