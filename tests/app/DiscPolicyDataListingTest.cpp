@@ -16,14 +16,17 @@ class DiscPolicyDataListingTest : public AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
-        rawExecute("INSERT INTO store (code, descr, country, vatcat, disc_policy_scenario) VALUES ('S1', 'Main', "
-                   "'GR', 1, 'SC'), ('S2', 'Second', 'GR', 1, NULL)");
+        rawExecute(
+            "INSERT INTO store (code, descr, country, vatcat, disc_policy_scenario) VALUES ('S1', 'Main', "
+            "'GR', 1, 'SC'), ('S2', 'Second', 'GR', 1, NULL)");
         rawExecute("UPDATE store SET active = 1");
         rawExecute("INSERT INTO customer (code, fname, lname) VALUES ('C1', 'Ann', 'Lee')");
-        rawExecute("INSERT INTO disc_policy_scenario (code, dim_lines, policy_found_price) VALUES ('SC', "
-                   "'PS,PC,PCC', 1)");
-        rawExecute("INSERT INTO disc_policy (code, dim1, dim2, typeprice) VALUES ('PS', 'STORE', '', 1), "
-                   "('PC', 'CUSTOMER', 'STORE', 1), ('PCC', 'CUSTOMER', 'CUSTOMER', 1)");
+        rawExecute(
+            "INSERT INTO disc_policy_scenario (code, dim_lines, policy_found_price) VALUES ('SC', "
+            "'PS,PC,PCC', 1)");
+        rawExecute(
+            "INSERT INTO disc_policy (code, dim1, dim2, typeprice) VALUES ('PS', 'STORE', '', 1), "
+            "('PC', 'CUSTOMER', 'STORE', 1), ('PCC', 'CUSTOMER', 'CUSTOMER', 1)");
     }
 
     // A value row saved through the record layer (with its change-log row).
@@ -79,9 +82,11 @@ TEST_F(DiscPolicyDataListingTest, ABatchShowsAsOneRowAndIsCancelledWhole) {
     auto b2 = saved(entry("PS", "S2", "", 77, "PDA-B"));
     auto b3 = saved(entry("PS", "S2", "", 77, "PDA-B"));
     // A row that the server sent with batch_map 0 stands alone too.
-    rawExecute("INSERT INTO disc_policy_data (map, pda, store, code, line, dim1, fdateactive, tdateactive, value, "
-               "batch_map, batch_pda) SELECT 5, 'SRV', '*', 'PS', 9, 'S2', fdateactive, tdateactive, 3, 0, NULL FROM "
-               "disc_policy_data WHERE map = " + std::to_string(alone->map().integerValue()));
+    rawExecute(
+        "INSERT INTO disc_policy_data (map, pda, store, code, line, dim1, fdateactive, tdateactive, value, "
+        "batch_map, batch_pda) SELECT 5, 'SRV', '*', 'PS', 9, 'S2', fdateactive, tdateactive, 3, 0, NULL FROM "
+        "disc_policy_data WHERE map = " +
+        std::to_string(alone->map().integerValue()));
 
     std::shared_ptr<DiscPolicy> policy = DiscPolicy::cachedDiscPolicy("PS");
     auto listed = DiscPolicyData::fetchDiscPolicyDataForDiscPolicy(*policy, std::nullopt, std::nullopt);
@@ -136,8 +141,7 @@ TEST_F(DiscPolicyDataListingTest, OverlapChecksOfANewEntry) {
         {"one value of several", "PS", "S2,S1", "", std::string("Main")},
         {"no stored row", "PS", "S2", "", std::nullopt},
         {"second value compared", "PC", "C1", "S2", std::string("Lee Ann  \n(Second)")},
-        {"several first values: no second condition", "PC", "C1,C9,C8", "S9",
-         std::string("Lee Ann  \n(Main,Second)")},
+        {"several first values: no second condition", "PC", "C1,C9,C8", "S9", std::string("Lee Ann  \n(Main,Second)")},
         {"one first value, no second: rows without one only", "PC", "C1", "", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -171,8 +175,8 @@ TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
         ASSERT_EQ(batch->size(), 1u);
         EXPECT_EQ(batch->front()->dim1(), Value(text));
         EXPECT_EQ(DiscPolicyData::fetchMaxLineOfDiscPolicyDataWithBatch_pda(text, 5), 1);
-        auto fetched = DiscPolicyData::fetchDiscPolicyDataForDiscPolicyCodes({text, "PS"}, std::nullopt,
-                                                                              std::nullopt, true);
+        auto fetched =
+            DiscPolicyData::fetchDiscPolicyDataForDiscPolicyCodes({text, "PS"}, std::nullopt, std::nullopt, true);
         ASSERT_TRUE(fetched);
         EXPECT_EQ(fetched->size(), 1u);
         EXPECT_EQ(DiscPolicyData::initWithMap(row->map().integerValue(), kDevice)->batch_pda(), Value(text));

@@ -43,8 +43,8 @@ protected:
 
     void scenario(int rule, const std::string& dimLines) {
         rawExecute("DELETE FROM disc_policy_scenario");
-        rawExecute("INSERT INTO disc_policy_scenario (code, dim_lines, policy_found_price) VALUES ('SC', '" +
-                   dimLines + "', " + std::to_string(rule) + ")");
+        rawExecute("INSERT INTO disc_policy_scenario (code, dim_lines, policy_found_price) VALUES ('SC', '" + dimLines +
+                   "', " + std::to_string(rule) + ")");
         NEBOrmClass::uncacheAllModelsDictionary();
     }
     void policy(const std::string& code, const std::string& dim1, const std::string& dim2, int priority = 0) {
@@ -53,10 +53,11 @@ protected:
     }
     void row(int map, const std::string& code, const std::string& dim1, const std::string& dim2, double value,
              const std::string& store = "*", const std::string& from = kAlways, const std::string& to = kForever) {
-        rawExecute("INSERT INTO disc_policy_data (map, pda, store, code, line, dim1, dim2, fdateactive, tdateactive, "
-                   "value, iscancelrow) VALUES (" +
-                   std::to_string(map) + ", 'SRV', '" + store + "', '" + code + "', " + std::to_string(map) + ", '" +
-                   dim1 + "', '" + dim2 + "', '" + from + "', '" + to + "', " + std::to_string(value) + ", 0)");
+        rawExecute(
+            "INSERT INTO disc_policy_data (map, pda, store, code, line, dim1, dim2, fdateactive, tdateactive, "
+            "value, iscancelrow) VALUES (" +
+            std::to_string(map) + ", 'SRV', '" + store + "', '" + code + "', " + std::to_string(map) + ", '" + dim1 +
+            "', '" + dim2 + "', '" + from + "', '" + to + "', " + std::to_string(value) + ", 0)");
     }
 
     std::shared_ptr<Dt> header(const char* doccode = "RS", const char* customer = "C1") {
@@ -85,8 +86,12 @@ TEST_F(DiscountPolicyTest, DimensionNamesTypesAndGroups) {
         const char* name;
         std::int64_t type, group;
     } cases[] = {
-        {"GLOBAL", 10, 1},   {" brand \n", 31, 3}, {"custcolor2", 26, 2}, {"CAT4", 35, 3},
-        {"STOREGROUP", 13, 1}, {"COLOUR", PolicyObject::kUndefined, PolicyObject::kUndefined},
+        {"GLOBAL", 10, 1},
+        {" brand \n", 31, 3},
+        {"custcolor2", 26, 2},
+        {"CAT4", 35, 3},
+        {"STOREGROUP", 13, 1},
+        {"COLOUR", PolicyObject::kUndefined, PolicyObject::kUndefined},
         {"", PolicyObject::kUndefined, PolicyObject::kUndefined},
     };
     for (const Case& c : cases) {
@@ -111,12 +116,23 @@ TEST_F(DiscountPolicyTest, ValuesOfAHeaderAndLine) {
         const char* club;
         V expected;
     } cases[] = {
-        {"GLOBAL", "", V("GLOBAL")},     {"STORE", "", V("S1")},       {"STORETYPE", "", V("MALL")},
-        {"storegroup", "", V("NORTH")},  {"CUSTOMER", "", V("C1")},    {"CLUB", "GOLD", V("GOLD")},
-        {"CLUB", "", V("")},             {"CUSTGROUP", "", V("VIP")},  {"CUSTGROUP2", "", std::nullopt},
-        {"CUSTCOLOR", "", V("RED|BLUE")}, {"CUSTCOLOR", "SILVER", V("BLUE")}, {"CUSTCOLOR2", "", std::nullopt},
-        {"ITEM", "", V("I1")},           {"BRAND", "", V("B1")},       {"CAT3", "", V("C3A")},
-        {"CAT4", "", V("C4A")},          {"NOPE", "", std::nullopt},
+        {"GLOBAL", "", V("GLOBAL")},
+        {"STORE", "", V("S1")},
+        {"STORETYPE", "", V("MALL")},
+        {"storegroup", "", V("NORTH")},
+        {"CUSTOMER", "", V("C1")},
+        {"CLUB", "GOLD", V("GOLD")},
+        {"CLUB", "", V("")},
+        {"CUSTGROUP", "", V("VIP")},
+        {"CUSTGROUP2", "", std::nullopt},
+        {"CUSTCOLOR", "", V("RED|BLUE")},
+        {"CUSTCOLOR", "SILVER", V("BLUE")},
+        {"CUSTCOLOR2", "", std::nullopt},
+        {"ITEM", "", V("I1")},
+        {"BRAND", "", V("B1")},
+        {"CAT3", "", V("C3A")},
+        {"CAT4", "", V("C4A")},
+        {"NOPE", "", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dim) + "/" + c.club);

@@ -24,8 +24,8 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"discounts", Value::array({Value("DiscPolicyData"),
-                                                                    Value("ItemPricelistCollection")})}});
+        setSynchroSetting(
+            "SEND", Value{{"discounts", Value::array({Value("DiscPolicyData"), Value("ItemPricelistCollection")})}});
         setSynchroSetting("SEND2", Value(ns::Dictionary{}));
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();
@@ -55,7 +55,8 @@ TEST_F(DiscountSyncEndToEndTest, RowsSavedOnOneDeviceAreFoundOnTheSecond) {
 
     becomeSecondDevice();
     pass();
-    std::shared_ptr<DiscPolicyData> found = DiscPolicyData::initWithMap(row->map().integerValue(), row->pda().stringValue());
+    std::shared_ptr<DiscPolicyData> found =
+        DiscPolicyData::initWithMap(row->map().integerValue(), row->pda().stringValue());
     ASSERT_TRUE(found);
     EXPECT_EQ(found->dim1(), Value("B'1; DROP TABLE disc_policy_data"));
     EXPECT_DOUBLE_EQ(found->value().doubleValue(), 12.5);

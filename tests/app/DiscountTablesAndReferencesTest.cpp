@@ -52,8 +52,9 @@ protected:
         rawExecute(
             "INSERT INTO justification_per_club (club, country, justification) VALUES ('GOLD', 'GR', 'J1'), "
             "('GOLD', 'IT', 'J1'), ('GOLD', 'GR', 'J2'), ('SILVER', 'GR', 'J3'), ('GOLD', 'GR', 'J''5')");
-        rawExecute("INSERT INTO placement (code, descr, brand) VALUES ('P1', 'Window', ''), ('P2', NULL, 'B1'), "
-                   "('P3', 'Shelf', 'B2')");
+        rawExecute(
+            "INSERT INTO placement (code, descr, brand) VALUES ('P1', 'Window', ''), ('P2', NULL, 'B1'), "
+            "('P3', 'Shelf', 'B2')");
         rawExecute("INSERT INTO iuser (code, clubs) VALUES ('U1', 'GOLD')");
     }
 };
