@@ -1,19 +1,12 @@
 #include "records/AgendaRecordSupport.h"
 
-#include <cmath>
-
 #include "Categories/NSDateAdditions.h"
-#include "GeneralClasses/GlobalFormatters.h"
+#include "Methods/DateTimeMethods.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 
 namespace agenda {
-
-namespace {
-constexpr double kSecondsPerDay = 86400;
-constexpr double kLastSecondOfDay = 86399;
-}  // namespace
 
 std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
@@ -24,23 +17,24 @@ std::optional<std::int64_t> integerOf(const ns::Value& value) {
     return value.integerValue();
 }
 
-std::string gmtDateTimeText(ns::Date date) { return GlobalFormatters::dbDateTimeGMTFormatter()->stringFromDate(date); }
+std::string gmtDateTimeText(ns::Date date) {
+    return DateTimeMethods::getDateTimeStringFromDate(date, true).value_or(std::string());
+}
 
-std::string localDateTimeText(ns::Date date) { return GlobalFormatters::dbDateTimeFormatter()->stringFromDate(date); }
+std::string localDateTimeText(ns::Date date) {
+    return DateTimeMethods::getDateTimeStringFromDate(date).value_or(std::string());
+}
 
 std::pair<std::string, std::string> gmtDayBoundTexts(ns::Date from, const std::optional<ns::Date>& to) {
     const ns::Date last = (!to || *to < from) ? from : *to;
-    // GMT has no daylight saving: a GMT day is a whole multiple of 86400 seconds from the epoch.
-    auto dayStart = [](ns::Date date) {
-        return ns::Date::fromTimeIntervalSince1970(std::floor(date.timeIntervalSince1970() / kSecondsPerDay) *
-                                                   kSecondsPerDay);
-    };
-    return {gmtDateTimeText(dayStart(from)), gmtDateTimeText(dayStart(last).addingTimeInterval(kLastSecondOfDay))};
+    const ns::Date start = DateTimeMethods::getDateStartForGMTDate(from).value_or(from);
+    const ns::Date end = DateTimeMethods::getDateEndForGMTDate(last).value_or(last);
+    return {gmtDateTimeText(start), gmtDateTimeText(end)};
 }
 
 ns::Date localDayStart(ns::Date date) { return NSDateAdditions::getDateStart(date).value_or(date); }
 
-ns::Date localDayEnd(ns::Date date) { return localDayStart(date).addingTimeInterval(kLastSecondOfDay); }
+ns::Date localDayEnd(ns::Date date) { return NSDateAdditions::getDateEnd(date).value_or(date); }
 
 ns::Array boundQuery(NEBDbConnection* connection, const std::string& sql, const ns::Array& bindings,
                      const NEBOrmClass* modelClass) {

@@ -11,6 +11,9 @@
 #include "records/Agd.h"
 #include "records/AgendaRecordSupport.h"
 #include "records/AppRecordQueries.h"
+#include "records/CancellationSets.h"
+#include "records/Document.h"
+#include "records/Dt.h"
 
 NEB_RECORD_DEFINE(At, [](NEBOrmClass& c) {
     c.setTable("at")
@@ -317,4 +320,39 @@ std::shared_ptr<At> At::fetchAtForGt(const NEBOrmModel* gt) {
     select->orderBy("at.rel_linenum", true);
     Ats found = select->query<At>();
     return found.empty() ? nullptr : found.front();
+}
+
+std::optional<At::Ats> At::fetchLinkedAtArrayForDt(Dt* dt) {
+    if (!dt || !dt->isFinalized()) return std::nullopt;
+    std::shared_ptr<Document> document = dt->document();
+    if (!document || document->tranType() != Document::kTranSale) return std::nullopt;
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
+    select->whereOperatorValue("at.map", "=", dt->map());
+    select->whereOperatorValue("at.pdasales", "=", dt->pda());
+    select->whereOperatorValue("at.iscanceled", "=", ns::Value(0));
+    select->orderBy("at.rel_linenum", true);
+    return select->query<At>();
+}
+
+std::optional<At::Ats> At::fetchUnLinkedAtArrayForDt(Dt* dt) {
+    if (!dt || dt->isFinalized()) return std::nullopt;
+    std::shared_ptr<Document> document = dt->document();
+    if (!document || document->tranType() != Document::kTranSale || !dt->insdate().isDate()) return std::nullopt;
+    const ns::Date day = dt->insdate().dateValue();
+    const std::string sql =
+        "select at.* from at \ninner join activity on activity.code = at.activity and activity.type_group in (3,4) \n"
+        "where at.pda = ? \nand at.store = ? \nand at.customer = ? \nand at.iscanceled = 0 \nand at.map is null \n"
+        "and at.relatid is null \nand at.map_campaign is null  \nand at.map_campaign_repeated is null \n"
+        "and at.start between ? and ? \n"
+        "order by at.start Desc,activity.descr,activity.type_group,activity.type,activity.code";
+    return recordsOf(agenda::boundQuery(nullptr, sql,
+                                        ns::Array{dt->pda(), dt->store(), dt->customer(),
+                                                  ns::Value(agenda::localDateTimeText(agenda::localDayStart(day))),
+                                                  ns::Value(agenda::localDateTimeText(agenda::localDayEnd(day)))},
+                                        &staticOrmClass()));
+}
+
+std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> At::prepareCancelForAt(const std::shared_ptr<At>& at) {
+    if (!at) return std::nullopt;
+    return CancellationSets::prepareCancelForAt(at);
 }

@@ -134,12 +134,12 @@ class At : public NEBOrmModel {
     // That highest value plus 1; 2 when it is 0.
     static std::int64_t getNewRelLinenumForRelAt(const At* at, NEBDbConnection* connection);
     // The activities linked to a finalised sale; nullopt for any other document.
-    static std::optional<Ats> fetchLinkedAtArrayForDt(const Dt* dt);
+    static std::optional<Ats> fetchLinkedAtArrayForDt(Dt* dt);
     // The activities that may still be linked to an unfinalised sale; nullopt for any other document.
-    static std::optional<Ats> fetchUnLinkedAtArrayForDt(const Dt* dt);
+    static std::optional<Ats> fetchUnLinkedAtArrayForDt(Dt* dt);
     // The latest active activity of a gift exchange (any record answering its map and pda), or null.
     static std::shared_ptr<At> fetchAtForGt(const NEBOrmModel* gt);
-    // The records to save for cancelling the activity; nullopt for null.
+    // The records to save for cancelling the activity (see CancellationSets); nullopt for null.
     static std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> prepareCancelForAt(const std::shared_ptr<At>& at);
     // The selection of every first activity's latest active follow-up.
     static std::string getRelAtSQLString();

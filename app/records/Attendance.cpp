@@ -3,6 +3,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "Methods/DateTimeMethods.h"
 #include "SetupClasses/InfoPlist.h"
 #include "Synchro/SynchroMethods.h"
 #include "ns/Calendar.h"
@@ -13,6 +14,7 @@
 #include "records/AgendaRecordSupport.h"
 #include "records/AppNeighbours.h"
 #include "records/AttendanceShiftCategory.h"
+#include "records/Dt.h"
 
 NEB_RECORD_DEFINE(Attendance, [](NEBOrmClass& c) {
     c.setTable("attendance")
@@ -39,8 +41,7 @@ std::string device() { return Globals::sharedSingletonInstance()->pda(); }
 
 std::string displayDateTime(const ns::Value& date) {
     if (!date.isDate()) return {};
-    return GlobalFormatters::displayDateFormatter()->stringFromDate(date.dateValue()) + " " +
-           GlobalFormatters::displayTimeFormatter()->stringFromDate(date.dateValue());
+    return DateTimeMethods::getDisplayDateTimeStringFromDate(date.dateValue()).value_or(std::string());
 }
 
 // Whether the synchroniser sends the attendances to the second target as well: a log row counts as sent only
@@ -136,6 +137,15 @@ Attendance::Attendances Attendance::fetchAttendancesForType(std::int64_t type, c
     for (const ns::Value& row : agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()))
         if (auto attendance = row.objectAs<Attendance>()) out.push_back(std::move(attendance));
     return out;
+}
+
+std::optional<ns::Date> Attendance::getFinishDateForAttendance(const Attendance* attendance) {
+    if (!attendance) return std::nullopt;
+    if (!attendance->isFromPastDay()) return ns::Date::now();
+    const ns::Date start = attendance->start().dateValue();
+    std::optional<ns::Date> last =
+        Dt::fetchLastDtDateForIuser(textOf(attendance->iuser()), textOf(attendance->store()), start);
+    return last.value_or(start).addingTimeInterval(kFinishAfterLastActivitySeconds);
 }
 
 Attendance::Attendances Attendance::fetchActiveAttendancesArray() {

@@ -1,13 +1,11 @@
 #include "records/AttendanceShift.h"
 
-#include <cmath>
-
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "Methods/DateTimeMethods.h"
 #include "ns/DateFormatter.h"
 #include "ns/Strings.h"
-#include "ns/TimeZone.h"
 #include "records/AgendaRecordSupport.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordQueries.h"
@@ -41,11 +39,6 @@ std::vector<std::shared_ptr<AttendanceShift>> shiftsOf(const ns::Array& rows) {
     return out;
 }
 
-// The device's offset from GMT now, in whole hours (a zone of -03:30 gives -3).
-std::int64_t timeZoneOffsetHours() {
-    return static_cast<std::int64_t>(std::trunc(ns::TimeZone::defaultTimeZone().secondsFromGMT() / 3600.0));
-}
-
 }  // namespace
 
 void AttendanceShift::initWithDefaultValues() {
@@ -54,7 +47,7 @@ void AttendanceShift::initWithDefaultValues() {
     setIscancelrow(0);
     setAllday(0);
     setCategory(0);
-    setTimezone(timeZoneOffsetHours());
+    setTimezone(DateTimeMethods::getTimeZoneOffset());
     prepareInsert();
     makeDateIntervalFromDate(ns::Date::now());
 }

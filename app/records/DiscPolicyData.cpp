@@ -12,7 +12,12 @@
 #include "records/DiscPolicy.h"
 #include "records/DiscPolicyScenario.h"
 #include "records/DiscountRecordSupport.h"
+#include "records/Document.h"
+#include "records/Dt.h"
+#include "records/Item.h"
+#include "records/Itemtype.h"
 #include "records/PolicyObject.h"
+#include "records/Pt.h"
 #include "records/Store.h"
 
 using discountsupport::dbDateTimeText;
@@ -39,7 +44,7 @@ namespace {
 using Rows = DiscPolicyData::Rows;
 
 constexpr std::int64_t kCustomerSideGroup = 2;
-constexpr std::int64_t kSampleItemTypeCategory = 1;
+constexpr std::uint64_t kSampleItemTypeCategory = 1;
 
 std::string currentStoreCode() { return Globals::sharedSingletonInstance()->storeCode().value_or(std::string()); }
 
@@ -69,58 +74,17 @@ ns::Array queryDictionaries(const std::string& sql, const ns::Array& bindings) {
     return rows.isArray() ? rows.array() : ns::Array();
 }
 
-// A stored record of a class that the document and item records own, by its one-column key; null for an unknown
-// class, an empty key or no row (a database failure is raised).
-std::shared_ptr<NEBOrmModel> loadByCode(const char* className, const std::string& code) {
-    const NEBOrmClass* cls = NEBOrmClass::named(className);
-    if (!cls || code.empty() || cls->primaryKey().empty()) return nullptr;
-    std::shared_ptr<NEBOrmModel> record = cls->createModel();
-    record->setValueForKey(ns::Value(code), cls->primaryKey().front());
-    try {
-        record->load();
-    } catch (const NEBOrmException& e) {
-        if (e.reason() == discountsupport::kNoRecordsFound) return nullptr;
-        throw;
-    }
-    return record;
-}
-
-// The transaction type of the header's document type (its "document" record when set, else the stored type of its
-// doccode); none when either is missing.
-std::optional<std::int64_t> tranTypeOfHeader(const NEBOrmModel& dt) {
-    std::shared_ptr<NEBOrmModel> document = dt.valueForKey("document").objectAs<NEBOrmModel>();
-    if (!document) document = loadByCode("Document", textOf(dt.valueForKey("doccode")));
-    if (!document) return std::nullopt;
-    const ns::Value group = document->valueForKey("type_group");
-    if (group.isNull()) return std::nullopt;
-    return group.integerValue();
-}
-
-bool isCustomerSalesGroupTransaction(const NEBOrmModel& dt) {
-    std::optional<std::int64_t> type = tranTypeOfHeader(dt);
-    return type && (*type == 2 || *type == 3 || *type == 6);
-}
-
-// The category of the line's item type: 2 when its vsales3 flag is set, else 1 when vsales2 is, else 0.
-std::int64_t itemTypeCategoryOfLine(const NEBOrmModel& pt) {
-    std::shared_ptr<NEBOrmModel> item = PolicyObject::itemOfLine(&pt);
-    if (!item) return 0;
-    std::shared_ptr<NEBOrmModel> itemtype = item->valueForKey("itemtypeModel").objectAs<NEBOrmModel>();
-    if (!itemtype) itemtype = loadByCode("Itemtype", textOf(item->valueForKey("itemtype")));
-    if (!itemtype) return 0;
-    auto flag = [&](const char* column) {
-        const ns::Value value = itemtype->valueForKey(column);
-        return !value.isNull() && value.doubleValue() != 0;
-    };
-    if (flag("vsales3")) return 2;
-    if (flag("vsales2")) return 1;
-    return 0;
+// The category of the type of the line's item (1 sample, 2 protected, 0 other); 0 without an item or a type.
+std::uint64_t itemTypeCategoryOfLine(Pt& pt) {
+    std::shared_ptr<Item> item = pt.itemModel();
+    std::shared_ptr<Itemtype> itemtype = item ? item->itemtypeModel() : nullptr;
+    return itemtype ? itemtype->itemTypeCategory() : 0;
 }
 
 // The moment at which a header's discounts hold: now, or the header's insdate when that is not today.
-ns::Date validityMoment(const NEBOrmModel& dt) {
+ns::Date validityMoment(const Dt& dt) {
     const ns::Date now = ns::Date::now();
-    const ns::Value insdate = dt.valueForKey("insdate");
+    const ns::Value insdate = dt.insdate();
     if (!insdate.isDate()) return now;
     if (GlobalMethods::getCalendar().isDateInToday(insdate.dateValue())) return now;
     return insdate.dateValue();
@@ -382,16 +346,14 @@ bool DiscPolicyData::isSingleRow() const {
 // ---- Resolution -----------------------------------------------------------------------------------------------
 
 std::optional<std::vector<std::string>> DiscPolicyData::getDimValueArrayForDimColumn(const std::string& dimColumn,
-                                                                                     const NEBOrmModel* pt,
-                                                                                     const NEBOrmModel* dt) {
+                                                                                     Pt* pt, Dt* dt) {
     std::optional<std::string> value = PolicyObject::getStringValueForDimColumn(dimColumn, dt, pt);
     if (!value || value->empty()) return std::nullopt;
     return ns::componentsSeparatedBy(*value, "|");
 }
 
-std::optional<Rows> DiscPolicyData::getActiveDiscPolicyDataArrayForDiscPolicy(const DiscPolicy* policy,
-                                                                              const NEBOrmModel* pt,
-                                                                              const NEBOrmModel* dt) {
+std::optional<Rows> DiscPolicyData::getActiveDiscPolicyDataArrayForDiscPolicy(const DiscPolicy* policy, Pt* pt,
+                                                                              Dt* dt) {
     if (!policy || !pt || !dt) return std::nullopt;
     std::optional<Rows> cached = cachedDiscPolicyDataArrayForCode(textOf(policy->code()));
     if (!cached) return std::nullopt;
@@ -423,9 +385,8 @@ std::optional<Rows> DiscPolicyData::getActiveDiscPolicyDataArrayForDiscPolicy(co
     return matching;
 }
 
-std::shared_ptr<DiscPolicyData> DiscPolicyData::calculateDiscPolicyDataForPt(const NEBOrmModel* pt,
-                                                                             const NEBOrmModel* dt) {
-    if (!pt || !dt || !isCustomerSalesGroupTransaction(*dt)) return nullptr;
+std::shared_ptr<DiscPolicyData> DiscPolicyData::calculateDiscPolicyDataForPt(Pt* pt, Dt* dt) {
+    if (!pt || !dt || !Document::isCustomerSalesGroupTransaction(dt)) return nullptr;
     if (itemTypeCategoryOfLine(*pt) == kSampleItemTypeCategory) return nullptr;
 
     std::shared_ptr<DiscPolicyScenario> scenario = DiscPolicyScenario::storeDiscPolicyScentario();
@@ -433,7 +394,7 @@ std::shared_ptr<DiscPolicyData> DiscPolicyData::calculateDiscPolicyDataForPt(con
     if (!scenario || !codes) return nullptr;
     const std::int64_t rule =
         scenario->policy_found_price().isNull() ? 0 : scenario->policy_found_price().integerValue();
-    const bool anonymous = textOf(dt->valueForKey("customer")) == Customer::defCustomerCode();
+    const bool anonymous = textOf(dt->customer()) == Customer::defCustomerCode();
 
     std::shared_ptr<DiscPolicyData> highest, lowest;
     for (const std::string& listed : *codes) {

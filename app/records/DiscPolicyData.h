@@ -36,6 +36,8 @@
 #include "orm/NEBOrmModel.h"
 
 class DiscPolicy;
+class Dt;
+class Pt;
 
 #define DISC_POLICY_DATA_COLUMNS(X)          \
     X(map, setMap, NSNumber)                 \
@@ -82,18 +84,16 @@ class DiscPolicyData : public NEBOrmModel {
     // Whether the row was entered alone (no batch_pda, or batch_map empty or 0).
     bool isSingleRow() const;
 
-    // ---- Resolution for a document line (header and line records of the document classes) ----
+    // ---- Resolution for a document line ----
     // The value row that prices the line by the current store's scenario, or null (no discount). Raises when the
     // database cannot be read.
-    static std::shared_ptr<DiscPolicyData> calculateDiscPolicyDataForPt(const NEBOrmModel* pt, const NEBOrmModel* dt);
+    static std::shared_ptr<DiscPolicyData> calculateDiscPolicyDataForPt(Pt* pt, Dt* dt);
     // The policy's cached rows that are valid at the header's moment (now, or its insdate when that is not today)
     // and match the line's dimension values, in cache order; nullopt when nothing matches.
-    static std::optional<Rows> getActiveDiscPolicyDataArrayForDiscPolicy(const DiscPolicy* policy,
-                                                                         const NEBOrmModel* pt, const NEBOrmModel* dt);
+    static std::optional<Rows> getActiveDiscPolicyDataArrayForDiscPolicy(const DiscPolicy* policy, Pt* pt, Dt* dt);
     // The line's value of the dimension split at "|"; nullopt when it has none.
-    static std::optional<std::vector<std::string>> getDimValueArrayForDimColumn(const std::string& dimColumn,
-                                                                                const NEBOrmModel* pt,
-                                                                                const NEBOrmModel* dt);
+    static std::optional<std::vector<std::string>> getDimValueArrayForDimColumn(const std::string& dimColumn, Pt* pt,
+                                                                                Dt* dt);
 
     // ---- The row cache ----
     // The cached rows of the policy (all cached rows for an empty code), fetched on a miss for the code, or for all

@@ -10,6 +10,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/Customer.h"
 #include "records/Document.h"
+#include "records/Preorderdt.h"
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 
@@ -93,7 +94,24 @@ void Dt::setCustomer(const ns::Value& customer) {
     if (m_customerModel && textOf(m_customerModel->code()) != textOf(customer)) m_customerModel.reset();
 }
 
-void Dt::setPreorderid(const ns::Value& preorderid) { setPreorderidValue(preorderid); }
+void Dt::setPreorderid(const ns::Value& preorderid) {
+    setPreorderidValue(preorderid);
+    m_preorderDtModel.reset();
+}
+
+std::shared_ptr<Preorderdt> Dt::preorderDtModel() {
+    if (!m_preorderDtModel && !preorderid().isNull()) m_preorderDtModel = Preorderdt::initWithPreorderId(preorderid());
+    return m_preorderDtModel;
+}
+
+void Dt::setPreorderDtModel(const std::shared_ptr<Preorderdt>& preorder) {
+    m_preorderDtModel = preorder;
+    if (!preorder) return;
+    setPreorderidValue(preorder->prid());
+    setItemtype(preorder->itemtype());
+    setBrand(preorder->brand());
+    setPlacement(preorder->placement());
+}
 
 void Dt::setRelmap_from(const ns::Value& map) {
     setRelmap_fromValue(map);
@@ -300,11 +318,4 @@ std::int64_t DtTemp::getDtTempsCountForCustomerSalesAndOrder() {
     return intOf(rows.array().front()["cnt"]);
 }
 
-bool Dt::shouldCalculateLoyalsForDt(Dt* dt) {
-    if (!dt || textOf(dt->customer()) == Customer::defCustomerCode()) return false;
-    std::shared_ptr<Document> document = dt->document();
-    const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
-    if (tranType != Document::kTranSale && tranType != Document::kTranReturn) return false;
-    // The loyalty module and the main club's scheme decide the rest.
-    return PtLoyal::shouldCalculateLoyalsForCustomerOfDt(*dt);
-}
+bool Dt::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& dt) { return PtLoyal::shouldCalculateLoyalsForDt(dt); }

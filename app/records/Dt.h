@@ -26,6 +26,7 @@
 
 class Customer;
 class Document;
+class Preorderdt;
 class NEBDbConnection;
 
 #define DT_COLUMNS(X)                                  \
@@ -103,6 +104,10 @@ class Dt : public NEBOrmModel {
     // The document type of `doccode`: the cached one, an empty Document when the code names none; null only while
     // doccode is null.
     std::shared_ptr<Document> document();
+    // The pre-order of `preorderid`, read on first use; null while preorderid is null.
+    std::shared_ptr<Preorderdt> preorderDtModel();
+    // Keeps the pre-order and takes its prid, item type, brand and placement.
+    void setPreorderDtModel(const std::shared_ptr<Preorderdt>& preorder);
     // The source document (relmap_from, relpda_from); null while either is null or the row is missing.
     std::shared_ptr<Dt> relFromDt();
     // Links both ways: this header's relmap_from/relpda_from and item type, brand and placement from the source;
@@ -120,7 +125,7 @@ class Dt : public NEBOrmModel {
 
     // Whether loyalty points are counted for the document: a real customer, a sale or return, the loyalty module
     // active, and the main club's scheme active on the document date (no main club: decided club by club).
-    static bool shouldCalculateLoyalsForDt(Dt* dt);
+    static bool shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& dt);
 
     // ---- Fetches: records of `cls` (null: Dt; DtTemp::staticOrmClass() reads "dt_temp") ----
     // Documents of the codes in the current store, of the customer and user when given (not blank), newest first;
@@ -159,6 +164,7 @@ protected:
 private:
     std::shared_ptr<Customer> m_customerModel;
     std::shared_ptr<Document> m_document;
+    std::shared_ptr<Preorderdt> m_preorderDtModel;
     std::shared_ptr<Dt> m_relFromDt;
     bool m_relFromDtRead{false};
 };

@@ -99,10 +99,8 @@ ns::Value ItemBalanceInventory::fetchItemBalanceInventoryForItems(const std::vec
         }
         condition += ")";
     } else if (header) {
-        const NEBOrmClass* temporary = NEBOrmClass::named("DtTemp");
-        const bool isTemporary = temporary && header->isKindOfClass(*temporary);
-        condition =
-            std::string(" in (select item from ") + (isTemporary ? "pt_temp" : "pt") + " where map = ? and pda = ?)";
+        const char* lines = Item::isTemporaryDocumentHeader(*header) ? "pt_temp" : "pt";
+        condition = std::string(" in (select item from ") + lines + " where map = ? and pda = ?)";
         bindings.push_back(header->valueForKey("map"));
         bindings.push_back(header->valueForKey("pda"));
     } else {
@@ -195,9 +193,12 @@ std::shared_ptr<ItemBalanceInventory> ItemBalanceInventory::createItemBalanceInv
         else if (name->second == "store")
             balance->setStore(value);
         else if (name->second == "qty") {
-            // A quantity that is no number leaves the field empty rather than a made-up 0.
+            // A quantity that is no number leaves the field empty, not a made-up 0, and says so.
             if (std::optional<float> qty = parseQuantity(value))
                 balance->setItemBalanceProcQuantity(static_cast<double>(*qty));
+            else
+                ns::setError(error, ns::Error::withDescription(kProcedureRowErrorDomain, kInvalidQuantityCode,
+                                                               "Invalid quantity: " + value));
         }
     }
     return balance;

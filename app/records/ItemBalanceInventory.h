@@ -15,6 +15,7 @@
 // belongs to one thread at a time; the class operations may be called from any thread.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ class ItemBalanceInventory : public NEBOrmModel {
     // One result row of the balance procedure: its field texts, each "number[:]value".
     using ProcedureRow = std::vector<std::string>;
 
+    static constexpr const char* kProcedureRowErrorDomain = "ItemBalanceInventory";
+    static constexpr std::int64_t kInvalidQuantityCode = 1;
+
     // The stored balance of the item in the current store; null when the row is missing.
     static std::shared_ptr<ItemBalanceInventory> initWithItem(const std::string& item);
     // The insert stamps, then qty_inventory, imp_qty and exp_qty 0.
@@ -74,7 +78,8 @@ class ItemBalanceInventory : public NEBOrmModel {
     static std::optional<Balances> getOnlineItemBalanceInvPerItem(const std::string& item, ns::Error* error);
     // A new record filled from one procedure row (returned even when no field matched): "id" itemBalanceId, "type"
     // itemBalanceType, "store" store, "qty" itemBalanceProcQuantity (a single-precision number). A field without
-    // "[:]", of an unknown number or with a blank value is skipped; a quantity that is no number is skipped too.
+    // "[:]", of an unknown number or with a blank value is skipped; a quantity that is no number is skipped and
+    // reported in the error (kProcedureRowErrorDomain, kInvalidQuantityCode), the record still returned.
     static std::shared_ptr<ItemBalanceInventory> createItemBalanceInvFromJSONResultArray(const ProcedureRow& row,
                                                                                          ns::Error* error);
     // Field number -> field name of the procedure's rows.

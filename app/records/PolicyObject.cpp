@@ -2,9 +2,11 @@
 
 #include "ns/Strings.h"
 #include "orm/NEBException.h"
-#include "orm/NEBOrmModel.h"
 #include "records/CustGroupColorCustomer.h"
 #include "records/Customer.h"
+#include "records/Dt.h"
+#include "records/Item.h"
+#include "records/Pt.h"
 #include "records/Store.h"
 
 namespace {
@@ -39,27 +41,12 @@ std::optional<std::string> nonEmpty(const ns::Value& value) {
     return value.stringValue();
 }
 
-// A stored record of the class by its one-column key; null for an unknown class, an empty key or no row. A database
-// failure is raised to the caller.
-std::shared_ptr<NEBOrmModel> loadByCode(const char* className, const std::string& code) {
-    const NEBOrmClass* cls = NEBOrmClass::named(className);
-    if (!cls || code.empty() || cls->primaryKey().empty()) return nullptr;
-    std::shared_ptr<NEBOrmModel> record = cls->createModel();
-    record->setValueForKey(ns::Value(code), cls->primaryKey().front());
-    try {
-        record->load();
-    } catch (const NEBOrmException&) {
-        return nullptr;  // no such row
-    }
-    return record;
-}
-
 // The value of an item-side dimension for one line (the line's own item code, or a column of its item record).
-std::optional<std::string> itemSideValue(const std::string& name, const NEBOrmModel* pt) {
-    if (name == "ITEM") return nonEmpty(pt->valueForKey("item"));
+std::optional<std::string> itemSideValue(const std::string& name, Pt* pt) {
+    if (name == "ITEM") return nonEmpty(pt->item());
     std::optional<std::string> column = itemColumnOf(name);
     if (!column) return std::nullopt;
-    std::shared_ptr<NEBOrmModel> item = PolicyObject::itemOfLine(pt);
+    std::shared_ptr<Item> item = pt->itemModel();
     return item ? nonEmpty(item->valueForKey(*column)) : std::nullopt;
 }
 
@@ -92,54 +79,38 @@ std::optional<std::string> PolicyObject::policyDimColumnForDimType(std::int64_t 
     return std::nullopt;
 }
 
-std::shared_ptr<Customer> PolicyObject::customerOfHeader(const NEBOrmModel* dt) {
-    if (!dt) return nullptr;
-    const std::string code = textOf(dt->valueForKey("customer"));
-    if (ns::isBlank(code)) return nullptr;
-    if (auto kept = dt->valueForKey("customerModel").objectAs<Customer>(); kept && textOf(kept->code()) == code)
-        return kept;
-    return Customer::cachedCustomer(code);
-}
-
-std::shared_ptr<NEBOrmModel> PolicyObject::itemOfLine(const NEBOrmModel* pt) {
-    if (!pt) return nullptr;
-    if (auto kept = pt->valueForKey("itemModel").objectAs<NEBOrmModel>()) return kept;
-    return loadByCode("Item", textOf(pt->valueForKey("item")));
-}
-
 std::optional<std::vector<std::string>> PolicyObject::getValuesForColorArray(
-    const std::vector<std::shared_ptr<NEBOrmModel>>& rows, const std::string& clubCode, const NEBOrmModel* dt) {
+    const std::vector<std::shared_ptr<CustGroupColorCustomer>>& rows, const std::string& clubCode, Dt* dt) {
     if (rows.empty()) return std::nullopt;
     std::string club = clubCode;
     if (club.empty())
-        if (std::shared_ptr<Customer> customer = customerOfHeader(dt)) club = customer->getMainClub();
+        if (std::shared_ptr<Customer> customer = dt ? dt->customerModel() : nullptr) club = customer->getMainClub();
     std::vector<std::string> colours;
     for (const auto& row : rows) {
         if (!row) continue;
-        if (!club.empty() && textOf(row->valueForKey("club")) != club) continue;
-        colours.push_back(textOf(row->valueForKey("custgroupcolor")));
+        if (!club.empty() && textOf(row->club()) != club) continue;
+        colours.push_back(textOf(row->custgroupcolor()));
     }
     if (colours.empty()) return std::nullopt;
     return colours;
 }
 
-std::optional<std::string> PolicyObject::getStringValueForDimColumn(const std::string& dimColumn, const NEBOrmModel* dt,
-                                                                    const NEBOrmModel* pt,
+std::optional<std::string> PolicyObject::getStringValueForDimColumn(const std::string& dimColumn, Dt* dt, Pt* pt,
                                                                     const std::string& clubCode) {
     const std::int64_t type = policyDimTypeForDimColumn(dimColumn);
     if (!dt || !pt || type == kUndefined) return std::nullopt;
     const std::string name = normalisedName(dimColumn);
     if (name == "GLOBAL") return name;
-    if (name == "STORE") return nonEmpty(dt->valueForKey("store"));
+    if (name == "STORE") return nonEmpty(dt->store());
     if (name == "STORETYPE" || name == "STOREGROUP") {
-        std::shared_ptr<Store> store = Store::getCachedStore(textOf(dt->valueForKey("store")));
+        std::shared_ptr<Store> store = Store::getCachedStore(textOf(dt->store()));
         if (!store) return std::nullopt;
         return nonEmpty(name == "STORETYPE" ? store->storetype() : store->storegroup());
     }
     if (type / 10 == kItemSideGroup) return itemSideValue(name, pt);
-    if (name == "CUSTOMER") return nonEmpty(dt->valueForKey("customer"));
+    if (name == "CUSTOMER") return nonEmpty(dt->customer());
 
-    std::shared_ptr<Customer> customer = customerOfHeader(dt);
+    std::shared_ptr<Customer> customer = dt->customerModel();
     if (name == "CLUB") {
         if (!clubCode.empty()) return clubCode;
         return customer ? std::optional<std::string>(customer->getMainClub()) : std::nullopt;
@@ -149,8 +120,7 @@ std::optional<std::string> PolicyObject::getStringValueForDimColumn(const std::s
     if (name == "CUSTGROUP2") return nonEmpty(customer->custgroup2());
     if (name == "CUSTGROUP3") return nonEmpty(customer->custgroup3());
     // The colour dimensions.
-    auto typed = name == "CUSTCOLOR" ? customer->getCustGroupColorArray() : customer->getCustGroupColor2Array();
-    std::vector<std::shared_ptr<NEBOrmModel>> rows(typed.begin(), typed.end());
+    auto rows = name == "CUSTCOLOR" ? customer->getCustGroupColorArray() : customer->getCustGroupColor2Array();
     std::optional<std::vector<std::string>> colours = getValuesForColorArray(rows, clubCode, dt);
     if (!colours || colours->empty()) return std::nullopt;
     return ns::joined(*colours, "|");
@@ -163,7 +133,7 @@ std::optional<std::string> PolicyObject::getPtColumnForDimColumn(const std::stri
     return std::nullopt;
 }
 
-std::optional<PolicyObject::Lines> PolicyObject::getPtModelsArrayFrom(const Lines& lines, const NEBOrmModel* dt,
+std::optional<PolicyObject::Lines> PolicyObject::getPtModelsArrayFrom(const Lines& lines, Dt* dt,
                                                                       const std::string& dimColumn,
                                                                       const std::string& dimValue) {
     if (!dt || lines.empty() || dimColumn.empty() || dimValue.empty()) return std::nullopt;

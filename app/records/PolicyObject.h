@@ -5,11 +5,9 @@
 //     std::optional<std::string> v = PolicyObject::getStringValueForDimColumn("CAT2", dt.get(), pt.get());
 //     auto lines = PolicyObject::getPtModelsArrayFrom(pts, dt.get(), "BRAND", "B1");     // lines of brand B1
 //
-// The header and the line are records of the document classes, passed as records: the header's columns "store",
-// "customer", and its customer record (its "customerModel" when set, else the cached customer of its code); the
-// line's "item" and its item record ("itemModel" when set, else the stored item of its code), whose "brand" and
-// "cat1".."cat4" the item-side dimensions read. A dimension value is one text; the colour dimensions may give
-// several codes joined by "|".
+// The header (Dt) gives its store, its customer and the customer record (customerModel); the line (Pt) gives its
+// item code and the item record (itemModel), whose brand and cat1..cat4 the item-side dimensions read. A dimension
+// value is one text; the colour dimensions may give several codes joined by "|".
 //
 // Lines are filtered by comparing values in memory, never through a predicate text, so a quote in a code is just a
 // character of that code.
@@ -26,12 +24,13 @@
 #include <string>
 #include <vector>
 
-class NEBOrmModel;
-class Customer;
+class CustGroupColorCustomer;
+class Dt;
+class Pt;
 
 class PolicyObject {
 public:
-    using Lines = std::vector<std::shared_ptr<NEBOrmModel>>;
+    using Lines = std::vector<std::shared_ptr<Pt>>;
 
     // The type and group of a name that is not a dimension.
     static constexpr std::int64_t kUndefined = std::numeric_limits<std::int64_t>::max();
@@ -50,18 +49,17 @@ public:
     // The value of the dimension for the header and line; nullopt when either is absent, the name is no dimension,
     // or the record has no value. "CLUB" gives the club code, or the customer's main club when the code is empty.
     // The colour dimensions give their codes joined by "|" (nullopt when none).
-    static std::optional<std::string> getStringValueForDimColumn(const std::string& dimColumn, const NEBOrmModel* dt,
-                                                                 const NEBOrmModel* pt, const std::string& clubCode);
-    static std::optional<std::string> getStringValueForDimColumn(const std::string& dimColumn, const NEBOrmModel* dt,
-                                                                 const NEBOrmModel* pt) {
+    static std::optional<std::string> getStringValueForDimColumn(const std::string& dimColumn, Dt* dt, Pt* pt,
+                                                                 const std::string& clubCode);
+    static std::optional<std::string> getStringValueForDimColumn(const std::string& dimColumn, Dt* dt, Pt* pt) {
         return getStringValueForDimColumn(dimColumn, dt, pt, std::string());
     }
 
-    // The "custgroupcolor" of the colour rows (records with "club" and "custgroupcolor") of the club,
+    // The "custgroupcolor" of the colour rows  of the club,
     // in row order; the header customer's main club stands in for an empty club code, and with both empty every
     // row counts. nullopt for no rows or no row taken.
     static std::optional<std::vector<std::string>> getValuesForColorArray(
-        const std::vector<std::shared_ptr<NEBOrmModel>>& rows, const std::string& clubCode, const NEBOrmModel* dt);
+        const std::vector<std::shared_ptr<CustGroupColorCustomer>>& rows, const std::string& clubCode, Dt* dt);
 
     // The line column of an item-side dimension ("item", "itemModel.brand", "itemModel.cat1".."cat4"); nullopt
     // for the others.
@@ -70,12 +68,6 @@ public:
     // The lines that carry the value (trimmed) for the dimension: item-side dimensions compare each line's value,
     // the others compare the first line's value and answer all lines or none. nullopt without a header, with no
     // lines, an empty name or value, or an item-side dimension without a line column.
-    static std::optional<Lines> getPtModelsArrayFrom(const Lines& lines, const NEBOrmModel* dt,
-                                                     const std::string& dimColumn, const std::string& dimValue);
-
-    // The customer record of a header: its "customerModel" when that record has the header's customer code, else
-    // the cached customer of the code; null for an empty code.
-    static std::shared_ptr<Customer> customerOfHeader(const NEBOrmModel* dt);
-    // The item record of a line: its "itemModel" when set, else the stored item of its "item" code; null without.
-    static std::shared_ptr<NEBOrmModel> itemOfLine(const NEBOrmModel* pt);
+    static std::optional<Lines> getPtModelsArrayFrom(const Lines& lines, Dt* dt, const std::string& dimColumn,
+                                                     const std::string& dimValue);
 };

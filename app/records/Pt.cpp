@@ -161,7 +161,7 @@ bool Pt::isProtectedItem() {
 bool Pt::isEditableItem() { return !isSampleItem() && !isProtectedItem(); }
 bool Pt::shouldApplyPrice() { return !isSampleItem(); }
 bool Pt::shouldApplyDisc() { return isEditableItem(); }
-bool Pt::shouldCalculateLoyals() { return isEditableItem() && Dt::shouldCalculateLoyalsForDt(m_dtModel.get()); }
+bool Pt::shouldCalculateLoyals() { return isEditableItem() && Dt::shouldCalculateLoyalsForDt(m_dtModel); }
 
 // ---- Calculations ----
 

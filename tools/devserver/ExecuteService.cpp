@@ -10,6 +10,7 @@
 #include "SqlDialect.h"
 #include "ns/Crypto.h"
 #include "ns/JSON.h"
+#include "ns/Strings.h"
 
 namespace devserver {
 
@@ -27,6 +28,11 @@ ExecuteOutcome failure(std::int64_t detail, std::string text) {
 std::string argumentsJson(const std::vector<ProcedureArgument>& arguments) {
     ns::Array list;
     for (const auto& a : arguments) {
+        // A pass key is a secret: the record of the call keeps that it was given, never the key.
+        if (ns::compare(a.name, "passkey", ns::CompareOptions::caseInsensitive) == ns::ComparisonResult::orderedSame) {
+            list.push_back(ns::Value::array({ns::Value(a.name), ns::Value("(not recorded)")}));
+            continue;
+        }
         const ns::Value value = a.value.isData() ? ns::Value(ns::hexString(a.value.data())) : a.value;
         list.push_back(ns::Value::array({ns::Value(a.name), value}));
     }

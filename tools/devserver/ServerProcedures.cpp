@@ -68,6 +68,8 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kCustomerTermTraceReport, &customerTermTraceReport);
     registry.add(kSetupIuserProcedure, &ServerProcedures::setupIuser);
     registry.add(kBalancePerItem, &ServerProcedures::balancePerItem);
+    registry.add(kPolicyUnlock, &ServerProcedures::policyUnlock);
+    registry.add(kRefreshItemPricelistCollection, &ServerProcedures::refreshItemPricelistCollection);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -199,6 +201,44 @@ ns::Array ServerProcedures::balancePerItem(CentralDatabase& database, const Proc
         statement += "[;]" + reportField("5", r[2]) + "[;]6[:]";
         out.push_back(row(ns::Value(statement), logId, now));
     }
+    return out;
+}
+
+// ---- Documents ----
+
+ns::Array ServerProcedures::policyUnlock(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& doccode = call.argument("key");
+    const ns::Value& field = call.argument("key2");
+    const ns::Value& passkey = call.argument("passkey");
+    bool unlocked = false;
+    if (doccode.isString() && field.isString() && passkey.isString() && !passkey.string().empty()) {
+        const QueryResult result = database.query(
+            "SELECT passkey FROM document_view_policy WHERE doccode = ?1 AND fieldname = ?2", {doccode, field});
+        for (const auto& r : result.rows)
+            unlocked = unlocked || (r[0].isString() && r[0].string() == passkey.string());
+    }
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    return {row(ns::Value(unlocked ? "1" : "0"), 1, now)};
+}
+
+// ---- Collection prices ----
+
+ns::Array ServerProcedures::refreshItemPricelistCollection(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value& store = call.argument("store");
+    if (!store.isString() || store.string().empty()) return {};
+    const TableShape shape = ChangeLog::shapeOf(database, "item_pricelist_collection");
+    if (shape.columns.empty()) throw SqlError("no such table: item_pricelist_collection", 1);
+    // Dates are compared as the texts they are stored as (they sort by time).
+    const ns::Value& since = call.argument("dbupddate");
+    const QueryResult result = database.query(
+        "SELECT " + ChangeLog::insertExpression(shape, "") +
+            " FROM item_pricelist_collection WHERE store = ?1 AND (?2 IS NULL OR ifnull(dbupddate, '') > ?2) "
+            "ORDER BY dbupddate, item, pda",
+        {store, since.isString() ? since : ns::Value::null()});
+    const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    ns::Array out;
+    std::int64_t logId = 0;
+    for (const auto& r : result.rows) out.push_back(row(r[0], ++logId, now));
     return out;
 }
 

@@ -27,6 +27,11 @@
 //   "<number>[:]<value>" joined by "[;]": 1 the row's number in the answer, 2 "STORE", 3 the store code, 4 the
 //   store's descr (left out when unknown), 5 the stock qty_inventory + imp_qty - exp_qty (empty ones 0) with a "."
 //   decimal point, 6 nothing. No rows for a missing or empty @item.
+// - "spc_orvan_refresh_item_pricelist_collection": the statements that bring a device's collection prices of one
+//   store (@store) up to date: an INSERT OR REPLACE of each item_pricelist_collection row of the store whose
+//   dbupddate is later than @dbupddate (every row of the store when @dbupddate is missing), by dbupddate then key.
+//   The session arguments are accepted and not used. Rows {"Statement", "LogId", "InsDate"}; none for a missing or
+//   empty @store.
 //
 // Every call of every procedure is also recorded in server_procedure_call by the request executor.
 #pragma once
@@ -71,6 +76,16 @@ public:
     // Item balances across stores (see above). Throws SqlError when the central database lacks the tables.
     static constexpr const char* kBalancePerItem = "spc_orvan_balance_per_item";
     static ns::Array balancePerItem(CentralDatabase& database, const ProcedureCall& call);
+
+    // Document field unlock (documents): whether @key2 (a field) of document type @key may be unlocked with
+    // @passkey. One row whose "Statement" is "1" when the policy row of that type and field has that non-empty
+    // pass key, else "0". The session arguments are accepted and not used.
+    static constexpr const char* kPolicyUnlock = "spc_orvan_policy";
+    static ns::Array policyUnlock(CentralDatabase& database, const ProcedureCall& call);
+
+    // Collection prices of a store (see above). Throws SqlError when the central database lacks the table.
+    static constexpr const char* kRefreshItemPricelistCollection = "spc_orvan_refresh_item_pricelist_collection";
+    static ns::Array refreshItemPricelistCollection(CentralDatabase& database, const ProcedureCall& call);
 
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };

@@ -251,8 +251,10 @@ ServerStatement translateProcedure(const Tokens& tokens, const std::string& sour
     std::string name;
     while (p < idx.size()) {
         const SqlToken& t = tokens[idx[p]];
-        if (t.kind != SqlToken::Kind::Word || t.text[0] == '@') break;
-        name = t.text;  // a schema prefix ("dbo.") is dropped: the last part names the procedure
+        // A name may be written in brackets ("dbo.[spc_x]"), as the server's dialect allows.
+        const bool bracketed = t.kind == SqlToken::Kind::QuotedName && t.text.size() > 2 && t.text.front() == '[';
+        if (!bracketed && (t.kind != SqlToken::Kind::Word || t.text[0] == '@')) break;
+        name = bracketed ? t.text.substr(1, t.text.size() - 2) : t.text;  // a schema prefix ("dbo.") is dropped
         ++p;
         if (p < idx.size() && tokens[idx[p]].isSymbol('.')) {
             ++p;
