@@ -1,7 +1,6 @@
 #include "records/CancellationSets.h"
 
 #include "GeneralClasses/Globals.h"
-#include "orm/NEBOrmSelectStatement.h"
 #include "records/Agd.h"
 #include "records/At.h"
 #include "records/CampaignActivity.h"
@@ -36,19 +35,6 @@ void cancelGiftRow(Gt& row, ns::Date now) {
     row.setValueForKey(ns::Value(now), "upddate");
     row.setValueForKey(ns::Value(Globals::sharedSingletonInstance()->pda()), "updpda");
     row.setValueForKey(userCode(), "upduser");
-}
-
-// The activities linked to a finalised sale (transaction type 2), the latest related line first; nullopt for any
-// other document.
-std::optional<std::vector<std::shared_ptr<At>>> linkedActivitiesOfSale(Dt& header) {
-    std::shared_ptr<Document> type = header.document();
-    if (!header.isFinalized() || !type || type->tranType() != Document::kTranSale) return std::nullopt;
-    auto select = NEBOrmSelectStatement::initWithModel(&At::staticOrmClass());
-    select->whereOperatorValue("at.map", "=", header.map());
-    select->whereOperatorValue("at.pdasales", "=", header.pda(), "AND");
-    select->whereOperatorValue("at.iscanceled", "=", ns::Value(0), "AND");
-    select->orderBy("at.rel_linenum", true);
-    return select->query<At>();
 }
 
 template <class T>
@@ -86,7 +72,7 @@ std::optional<CancellationSets::Records> CancellationSets::prepareCancelForDt(co
                 appendAll(records, *copies);
             }
         }
-        if (auto activities = linkedActivitiesOfSale(*header)) {
+        if (auto activities = At::fetchLinkedAtArrayForDt(header.get())) {
             for (auto& activity : *activities) {
                 records.push_back(activity);
                 activity->prepareUpdate();

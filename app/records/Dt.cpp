@@ -319,10 +319,10 @@ std::int64_t DtTemp::getDtTempsCountForCustomerSalesAndOrder() {
 }
 
 bool Dt::shouldCalculateLoyalsForDt(Dt* dt) {
-    if (!dt || textOf(dt->customer()) == Customer::defCustomerCode()) return false;
-    std::shared_ptr<Document> document = dt->document();
-    const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
-    if (tranType != Document::kTranSale && tranType != Document::kTranReturn) return false;
-    // The loyalty module and the main club's scheme decide the rest.
-    return PtLoyal::shouldCalculateLoyalsForCustomerOfDt(*dt);
+    if (!dt) return false;
+    // The loyalty records decide (customer, transaction type, module, main club's scheme); they take the header
+    // as shared, and a header not held by a shared pointer is lent without ownership.
+    std::shared_ptr<Dt> header = std::dynamic_pointer_cast<Dt>(dt->weak_from_this().lock());
+    if (!header) header = std::shared_ptr<Dt>(std::shared_ptr<Dt>(), dt);
+    return PtLoyal::shouldCalculateLoyalsForDt(header);
 }

@@ -58,20 +58,20 @@ std::shared_ptr<LoyaltyPolicy> PtLoyal::loyaltyPolicyModel() {
 }
 
 bool PtLoyal::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& header) {
-    return Dt::shouldCalculateLoyalsForDt(header.get());
-}
-
-bool PtLoyal::shouldCalculateLoyalsForCustomerOfDt(Dt& header) {
+    if (!header || textOf(header->customer()) == Customer::defCustomerCode()) return false;
+    std::shared_ptr<Document> document = header->document();
+    const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
+    if (tranType != Document::kTranSale && tranType != Document::kTranReturn) return false;
     // The loyalty module counts points only in a store whose calc_loyal is set.
     const std::optional<std::string> storeCode = Globals::sharedSingletonInstance()->storeCode();
     std::shared_ptr<Store> store = storeCode ? Store::getCachedStore(*storeCode) : nullptr;
     if (!store || store->calc_loyal().isNull() || store->calc_loyal().integerValue() == 0) return false;
     // Without a customer record the points are decided club by club by the points rows.
-    std::shared_ptr<Customer> customer = header.customerModel();
+    std::shared_ptr<Customer> customer = header->customerModel();
     if (!customer) return true;
     std::shared_ptr<Loyal> scheme = Loyal::cachedLoyalForClub(customer->getMainClub());
     if (!scheme) return false;
-    const ns::Value& insdate = header.insdate();
+    const ns::Value& insdate = header->insdate();
     return scheme->isLoyalCalculationActiveForDate(insdate.isDate() ? std::optional<ns::Date>(insdate.dateValue())
                                                                     : std::nullopt);
 }

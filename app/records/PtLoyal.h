@@ -47,10 +47,6 @@ class PtLoyal : public NEBOrmModel {
     // default customer, transaction types other than sale and return, or a store that does not count points; YES
     // when the customer has no main club; else the main club's scheme on the header's insdate.
     static bool shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& header);
-    // The part of that decision that the loyalty records make, for a header of a real customer's sale or return:
-    // the store counts points (calc_loyal), and the customer has no record, or its main club's scheme counts
-    // points on the header's insdate.
-    static bool shouldCalculateLoyalsForCustomerOfDt(Dt& header);
 
     // All points rows of the line over the clubs of the header's customer (PtLoyalTemp rows for a temporary
     // line); nullopt when the line gets none.
