@@ -7,6 +7,7 @@
 #include "records/Activity.h"
 #include "records/Agd.h"
 #include "records/CustomerNotes.h"
+#include "records/Dt.h"
 #include "records/ToDoTran.h"
 
 using namespace apptest;
@@ -192,6 +193,48 @@ TEST_F(AtTest, TheActivityOfAGiftExchange) {
     early->saveOnConnection(nullptr);
     EXPECT_EQ(At::fetchAtForGt(gt.get()), nullptr);
     EXPECT_EQ(At::fetchAtForGt(nullptr), nullptr);
+}
+
+TEST_F(AtTest, ActivitiesLinkedToASaleAndThoseThatMayStillBe) {
+    rawExecute("INSERT INTO document (code, descr, type_group) VALUES ('RS', 'Sale', 2), ('RR', 'Return', 3)");
+    auto sale = std::make_shared<Dt>();
+    sale->setMap(900);
+    sale->setPda(kDevice);
+    sale->setStore(kStore);
+    sale->setCustomerValue("C1");
+    sale->setDoccode(Value("RS"));
+    sale->setInsdate(gmt("2026-01-05 00:00:00"));
+    sale->setStatus(0);
+
+    auto visit = saveAt("C1", "SALE", "2026-01-05 10:00:00");
+    auto otherDay = saveAt("C1", "SALE", "2026-01-06 10:00:00");
+    auto call = saveAt("C1", "CALL", "2026-01-05 11:00:00");  // group 2: never linked to a sale
+    auto campaignVisit = saveAt("C1", "SALE", "2026-01-05 12:00:00");
+    campaignVisit->setMap_campaign(4);
+    campaignVisit->saveOnConnection(nullptr);
+    auto unlinked = At::fetchUnLinkedAtArrayForDt(sale.get());
+    ASSERT_TRUE(unlinked);
+    ASSERT_EQ(unlinked->size(), 1u);
+    EXPECT_EQ(unlinked->front()->atid(), visit->atid());
+    EXPECT_FALSE(At::fetchLinkedAtArrayForDt(sale.get()));  // not finalised yet
+
+    visit->setMap(900);
+    visit->setPdasales(kDevice);
+    visit->saveOnConnection(nullptr);
+    sale->setStatus(1);  // finalised
+    EXPECT_FALSE(At::fetchUnLinkedAtArrayForDt(sale.get()));
+    auto linked = At::fetchLinkedAtArrayForDt(sale.get());
+    ASSERT_TRUE(linked);
+    ASSERT_EQ(linked->size(), 1u);
+    EXPECT_EQ(linked->front()->atid(), visit->atid());
+
+    auto refund = std::make_shared<Dt>();
+    refund->setDoccode(Value("RR"));
+    refund->setStatus(0);
+    refund->setInsdate(gmt("2026-01-05 00:00:00"));
+    EXPECT_FALSE(At::fetchUnLinkedAtArrayForDt(refund.get()));
+    (void)otherDay;
+    (void)call;
 }
 
 }  // namespace
