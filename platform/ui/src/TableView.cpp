@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ui/Label.h"
+#include "ui/LayoutEngine.h"
 #include "ui/Nib.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewHeaderFooterView.h"
@@ -141,7 +142,11 @@ void TableView::measure() {
             g.rowTops.push_back(rowY);
             Float h =
                 delegate ? delegate->tableViewHeightForRowAtIndexPath(*this, ns::IndexPath::forRow(r, s)) : m_rowHeight;
-            if (h == TableViewAutomaticDimension) h = m_estimatedRowHeight;
+            if (h == TableViewAutomaticDimension) {
+                h = m_estimatedRowHeight;
+                if (g.unmeasured.empty()) g.unmeasured.assign(std::size_t(rows), false);
+                g.unmeasured[std::size_t(r)] = true;
+            }
             rowY += sanitizedHeight(h);
         }
         g.rowTops.push_back(rowY);
@@ -381,30 +386,21 @@ void TableView::layoutSubviews() {
     layoutTableHeaderAndFooter();
     if (m_sections.empty() && m_shown.empty()) return;
 
+    // Automatic heights of the rows coming into view change what is in view: measure until it settles (each
+    // round measures rows for good, so a few rounds suffice).
+    std::vector<ns::IndexPath> wanted = rowsInBounds();
+    for (int round = 0; round < 4 && measureAutomaticRows(wanted); ++round) wanted = rowsInBounds();
+
     const Rect visible = bounds();
     const Float top = visible.minY(), bottom = visible.maxY();
-    // The first section that ends below the top of the view.
     auto first = std::upper_bound(m_sections.begin(), m_sections.end(), top,
                                   [](Float y, const SectionGeometry& g) { return y < g.top + g.height(); });
-
-    std::map<ns::IndexPath, std::shared_ptr<TableViewCell>> keep;
     std::vector<std::pair<std::int64_t, bool>> supplementsInView;
-    std::vector<ns::IndexPath> wanted;
     for (auto it = first; it != m_sections.end() && it->top < bottom; ++it) {
         const auto s = std::int64_t(it - m_sections.begin());
-        const SectionGeometry& g = *it;
-        if (g.headerHeight > 0 && g.top + g.headerHeight > top) supplementsInView.push_back({s, true});
-        const Float rowsTop = g.top + g.headerHeight;
-        const auto& tops = g.rowTops;
-        // Rows whose bottom lies below the view's top, up to those starting above its bottom.
-        auto r = std::upper_bound(tops.begin() + 1, tops.end(), top - rowsTop) - tops.begin() - 1;
-        for (auto row = std::int64_t(r); row + 1 < std::int64_t(tops.size()); ++row) {
-            if (rowsTop + tops[std::size_t(row)] >= bottom) break;
-            if (tops[std::size_t(row) + 1] <= tops[std::size_t(row)]) continue;  // no height, nothing to show
-            wanted.push_back(ns::IndexPath::forRow(row, s));
-        }
-        const Float footerTop = g.top + g.height() - g.footerHeight;
-        if (g.footerHeight > 0 && footerTop < bottom) supplementsInView.push_back({s, false});
+        if (it->headerHeight > 0 && it->top + it->headerHeight > top) supplementsInView.push_back({s, true});
+        const Float footerTop = it->top + it->height() - it->footerHeight;
+        if (it->footerHeight > 0 && footerTop < bottom) supplementsInView.push_back({s, false});
     }
 
     // Rows that left the view go to the reuse queue first, so that the new rows can take their cells.
@@ -455,13 +451,74 @@ void TableView::layoutSubviews() {
         existing->view->setFrame(header ? rectForHeaderInSection(section) : rectForFooterInSection(section));
     }
     m_shownSupplements = std::move(supplements);
+    // Measured rows may have moved the table's footer.
+    layoutTableHeaderAndFooter();
+}
+
+std::vector<ns::IndexPath> TableView::rowsInBounds() const {
+    std::vector<ns::IndexPath> rows;
+    const Rect visible = bounds();
+    const Float top = visible.minY(), bottom = visible.maxY();
+    // The first section that ends below the top of the view.
+    auto first = std::upper_bound(m_sections.begin(), m_sections.end(), top,
+                                  [](Float y, const SectionGeometry& g) { return y < g.top + g.height(); });
+    for (auto it = first; it != m_sections.end() && it->top < bottom; ++it) {
+        const auto s = std::int64_t(it - m_sections.begin());
+        const Float rowsTop = it->top + it->headerHeight;
+        const auto& tops = it->rowTops;
+        // Rows whose bottom lies below the view's top, up to those starting above its bottom.
+        auto r = std::upper_bound(tops.begin() + 1, tops.end(), top - rowsTop) - tops.begin() - 1;
+        for (auto row = std::int64_t(r); row + 1 < std::int64_t(tops.size()); ++row) {
+            if (rowsTop + tops[std::size_t(row)] >= bottom) break;
+            const bool pending = !it->unmeasured.empty() && it->unmeasured[std::size_t(row)];
+            if (!pending && tops[std::size_t(row) + 1] <= tops[std::size_t(row)]) continue;  // no room to show
+            rows.push_back(ns::IndexPath::forRow(row, s));
+        }
+    }
+    return rows;
+}
+
+bool TableView::measureAutomaticRows(const std::vector<ns::IndexPath>& rows) {
+    bool changed = false;
+    for (const ns::IndexPath& indexPath : rows) {
+        SectionGeometry& g = m_sections[std::size_t(indexPath.section)];
+        if (g.unmeasured.empty() || !g.unmeasured[std::size_t(indexPath.row)]) continue;
+        g.unmeasured[std::size_t(indexPath.row)] = false;
+        auto found = m_shown.find(indexPath);
+        std::shared_ptr<TableViewCell> cell = found != m_shown.end() ? found->second : makeCell(indexPath);
+        if (!cell) continue;
+        if (found == m_shown.end()) m_shown.emplace(indexPath, cell);
+        // The content view at the row's width, as the cell will show it; the height the constraints allow.
+        const Rect row = rectForRowAtIndexPath(indexPath);
+        cell->setFrame(row);
+        cell->layoutIfNeeded();
+        const Size fitted = LayoutEngine::systemLayoutSizeFittingSize(
+            *cell->contentView(), {cell->contentView()->bounds().size.width, 0}, kLayoutPriorityRequired,
+            kLayoutPriorityFittingSizeLevel);
+        const Float height = sanitizedHeight(fitted.height);
+        if (height != row.size.height) {
+            setRowHeightAt(indexPath, height);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void TableView::setRowHeightAt(ns::IndexPath indexPath, Float height) {
+    SectionGeometry& g = m_sections[std::size_t(indexPath.section)];
+    const auto r = std::size_t(indexPath.row);
+    const Float delta = height - (g.rowTops[r + 1] - g.rowTops[r]);
+    for (std::size_t i = r + 1; i < g.rowTops.size(); ++i) g.rowTops[i] += delta;
+    for (std::size_t s = std::size_t(indexPath.section) + 1; s < m_sections.size(); ++s) m_sections[s].top += delta;
+    const Size content = contentSize();
+    setContentSize({content.width, content.height + delta});
 }
 
 // ---- Cells shown ----
 
 std::optional<ns::IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
     if (auto placed = m_placed.indexPathAtPoint(*this, point)) return placed;
-    if (point.x < 0 || point.x >= bounds().size.width) return std::nullopt;
+    if (!std::isfinite(point.y) || !(point.x >= 0 && point.x < bounds().size.width)) return std::nullopt;
     auto it = std::upper_bound(m_sections.begin(), m_sections.end(), point.y,
                                [](Float y, const SectionGeometry& g) { return y < g.top + g.height(); });
     if (it == m_sections.end() || point.y < it->top) return std::nullopt;

@@ -2,6 +2,7 @@
 // geometry, selection by touch and by code, row changes and re-measured heights, and a rendered list.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +16,7 @@
 #include "ui/Image.h"
 #include "ui/ImageRenderer.h"
 #include "ui/Label.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewHeaderFooterView.h"
@@ -171,6 +173,7 @@ TEST_F(TableViewTest, GeometryWithSectionsHeadersAndHeights) {
     EXPECT_TRUE(table->rectForRowAtIndexPath(IndexPath::forRow(0, 1)).isNull()) << "an empty section";
     EXPECT_TRUE(table->rectForRowAtIndexPath(IndexPath::forRow(5, 0)).isNull());
     EXPECT_FALSE(table->indexPathForRowAtPoint({10, 10})) << "on a header";
+    EXPECT_FALSE(table->indexPathForRowAtPoint({10, std::nan("")})) << "no row for a point that is not one";
     EXPECT_EQ(table->contentSize().height, 348);
     table->layoutIfNeeded();
     auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerViewForSection(2));
@@ -361,6 +364,70 @@ TEST_F(TableViewTest, ReusedCellsArePreparedAndHeaderViewsRecycled) {
     for (const auto& cell : table->visibleCells()) reused += static_cast<CountingCell&>(*cell).reuses > 0;
     EXPECT_GT(reused, 0u) << "a cell handed out again was prepared for reuse";
     EXPECT_FALSE(table->dequeueReusableCell("unregistered")) << "no registration: no cell";
+}
+
+// A cell whose content is one block pinned to the content view's edges with a height constraint.
+class BlockCell : public TableViewCell {
+public:
+    std::shared_ptr<LayoutConstraint> height;
+    void setBlockHeight(Float h) {
+        if (!height) {
+            auto block = View::create();
+            block->setTranslatesAutoresizingMaskIntoConstraints(false);
+            contentView()->addSubview(block);
+            auto pin = [&](LayoutAttribute a) {
+                LayoutConstraint::constraintWithItem(block, a, LayoutRelation::Equal, contentView(), a, 1, 0)
+                    ->setActive(true);
+            };
+            for (auto a :
+                 {LayoutAttribute::Top, LayoutAttribute::Bottom, LayoutAttribute::Leading, LayoutAttribute::Trailing})
+                pin(a);
+            height = LayoutConstraint::constraintWithItem(block, LayoutAttribute::Height, LayoutRelation::Equal,
+                                                          nullptr, LayoutAttribute::NotAnAttribute, 1, h);
+            height->setActive(true);
+        }
+        height->setConstant(h);
+    }
+};
+
+TEST_F(TableViewTest, AutomaticHeightsComeFromTheCellsConstraints) {
+    class Blocks : public Model {
+    public:
+        std::map<std::int64_t, Float> blockHeights;
+        std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, IndexPath path) override {
+            auto cell = std::static_pointer_cast<BlockCell>(table.dequeueReusableCell("block", path));
+            auto it = blockHeights.find(path.row);
+            cell->setBlockHeight(it == blockHeights.end() ? 30 : it->second);
+            return cell;
+        }
+        Float tableViewHeightForRowAtIndexPath(TableView&, IndexPath) override { return TableViewAutomaticDimension; }
+    };
+    auto blocks = std::make_shared<Blocks>();
+    blocks->rows = {1000};
+    blocks->blockHeights = {{1, 100}};
+    table->registerCell<BlockCell>("block");
+    table->setDataSource(blocks);
+    table->setDelegate(blocks);
+    table->setEstimatedRowHeight(50);
+    table->reloadData();
+    EXPECT_EQ(table->contentSize().height, 50 * 1000) << "estimates until shown";
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(1, 0)), Rect(0, 30, 320, 100));
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(2, 0)), Rect(0, 130, 320, 30));
+    auto rows = table->indexPathsForVisibleRows();
+    EXPECT_EQ(rows.back(), IndexPath::forRow(12, 0)) << "rows of 30 points from 130 fill the rest of 440";
+    for (const auto& cell : table->visibleCells())
+        EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*table->indexPathForCell(cell.get())));
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(500, 0)).size.height, 50) << "not shown, not measured";
+
+    // Content that grows is measured again at endUpdates.
+    blocks->blockHeights[2] = 80;
+    static_cast<BlockCell&>(*table->cellForRowAtIndexPath(IndexPath::forRow(2, 0))).setBlockHeight(80);
+    table->beginUpdates();
+    table->endUpdates();
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(2, 0)), Rect(0, 130, 320, 80));
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath::forRow(3, 0)).minY(), 210);
 }
 
 TEST(TableViewCellTest, AccessoryAndSelectionStyle) {

@@ -49,7 +49,9 @@ enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle,
 enum class TableViewCellSeparatorStyle { None = 0, SingleLine = 1 };
 enum class TableViewCellEditingStyle { None = 0, Delete = 1, Insert = 2 };
 
-// A height answer that asks for the estimated row height (automatic heights are not measured here).
+// A height answer that asks for the height the cell's constraints give: the row first takes the estimated row
+// height, and when it comes into view its cell's content view is measured at the table's width
+// (LayoutEngine::systemLayoutSizeFittingSize) and the rows below move.
 inline constexpr Float TableViewAutomaticDimension = -1;
 
 class TableViewDataSource {
@@ -234,7 +236,8 @@ private:
     struct SectionGeometry {
         Float top{0};
         Float headerHeight{0};
-        std::vector<Float> rowTops;  // relative to the first row's top; one more entry: the rows' end
+        std::vector<Float> rowTops;    // relative to the first row's top; one more entry: the rows' end
+        std::vector<bool> unmeasured;  // per row: an automatic height still at the estimate (empty: none)
         Float footerHeight{0};
         Float height() const { return headerHeight + rowTops.back() + footerHeight; }
     };
@@ -247,6 +250,11 @@ private:
     bool validIndexPath(ns::IndexPath indexPath) const;
     // Asks the data source for the counts and the delegate for the heights; sets the content size.
     void measure();
+    // Rows of the bounds, in order.
+    std::vector<ns::IndexPath> rowsInBounds() const;
+    // Measures the automatic rows among `rows` with their cells (kept shown); answers whether a height changed.
+    bool measureAutomaticRows(const std::vector<ns::IndexPath>& rows);
+    void setRowHeightAt(ns::IndexPath indexPath, Float height);
     void layoutTableHeaderAndFooter();
     void recycleAllCells();
     void recycleCell(const std::shared_ptr<TableViewCell>& cell, ns::IndexPath indexPath);
