@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kFadeDuration = 0.3;
 constexpr std::int64_t kVertical = 0, kHorizontal = 1;
 constexpr std::int64_t kTintDefaultColorIndex = 6;
 
@@ -24,13 +23,6 @@ ns::Value dictionary(std::initializer_list<std::pair<const char*, double>> entri
     ns::Dictionary out;
     for (const auto& [key, value] : entries) out[ns::Value(key)] = ns::Value(value);
     return ns::Value(std::move(out));
-}
-
-// The class name of the first view controller up the responder chain, or empty.
-std::string owningControllerName(ui::View& view) {
-    for (auto r = view.nextResponder(); r; r = r->nextResponder())
-        if (auto* controller = dynamic_cast<ui::ViewController*>(r.get())) return controller->objectClass().name();
-    return {};
 }
 
 }  // namespace
@@ -52,46 +44,12 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVCollectionView::themeView() const {
 
 // ---- No-records message ----
 
-std::shared_ptr<ZOVLabel> ZOVCollectionView::noResultsLabel() {
-    if (m_noResultsLabel) return m_noResultsLabel;
-    auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    auto label = ui::View::create<ZOVLabel>(frame());
-    label->setAlpha(0);
-    label->applyTheme(0, self);
-    label->setNumberOfLines(0);
-    label->setAdjustsFontSizeToFitWidth(false);
-    if (auto parent = superview()) {
-        parent->insertSubviewAbove(label, this);
-        UIViewConstraints::addConstraints(
-            self, dictionary({{"alignleft", 0}, {"alignright", 0}, {"aligntop", 0}, {"alignbottom", 0}}), label);
-    }
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setUserInteractionEnabled(true);
-    label->applyTranslationKey("messageNoRecords");
-    UIViewTheme::applyThemeFontName(label, "listNoDataLabel");
-    UIViewTheme::applyThemeBackgroundColorName(label, "listNoDataLabelBackground");
-    UIViewTheme::applyThemeTextColorName(label, "listNoDataLabelText");
-    m_noResultsLabel = label;
-    return label;
-}
+std::shared_ptr<ZOVLabel> ZOVCollectionView::noResultsLabel() { return m_noResults.label(*this); }
 
-void ZOVCollectionView::showNoResultsLabel(bool show) {
-    const double target = show ? 1 : 0;
-    auto label = show ? noResultsLabel() : m_noResultsLabel;
-    if (!label || label->alpha() == target) return;
-    if (auto parent = label->superview()) {
-        if (show)
-            parent->insertSubviewAbove(label, this);
-        else
-            parent->sendSubviewToBack(label.get());
-    }
-    ui::View::animate(kFadeDuration, [label, target] { label->setAlpha(target); });
-}
+void ZOVCollectionView::showNoResultsLabel(bool show) { m_noResults.show(*this, show); }
 
-void ZOVCollectionView::showNoResultsLabelWithMessage(const std::string& message) {
-    auto label = noResultsLabel();
-    if (!message.empty()) label->setText(message);
-    showNoResultsLabel(true);
+void ZOVCollectionView::showNoResultsLabelWithMessage(const std::optional<std::string>& key) {
+    m_noResults.showWithMessage(*this, key);
 }
 
 // ---- Arrow indicators ----
@@ -193,7 +151,7 @@ void ZOVCollectionView::didButtonTapped(ZOVButton& button) {
 
 void ZOVCollectionView::layoutSubviews() {
     ui::CollectionView::layoutSubviews();
-    if (GeneralAppSettingsPlist::DeallocDebug()) m_viewControllerName = owningControllerName(*this);
+    if (GeneralAppSettingsPlist::DeallocDebug()) m_viewControllerName = ZOVListSupport::owningViewControllerName(*this);
     updateArrowVisibility();
     if (m_enableAutoInvalidateLayout && frame() != m_invalidatedRect) {
         m_invalidatedRect = frame();

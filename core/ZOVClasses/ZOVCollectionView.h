@@ -15,10 +15,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ui/CollectionView.h"
 
 class ZOVButton;
@@ -40,8 +42,8 @@ public:
     std::shared_ptr<ZOVLabel> noResultsLabel();
     // Fades the message in (1) or out (0) over 0.3 seconds; hiding a list that never showed it creates nothing.
     void showNoResultsLabel(bool show);
-    // Shows the message with this text (an empty text keeps the current one).
-    void showNoResultsLabelWithMessage(const std::string& message);
+    // A key neither absent nor empty replaces the message's translation key; then the message is shown.
+    void showNoResultsLabelWithMessage(const std::optional<std::string>& key);
 
     // ---- Arrow indicators ----
     // Arrows for the scroll direction of the current layout (32 × 32, inside the bounds); none without a layout.
@@ -78,7 +80,7 @@ private:
     std::weak_ptr<ZOVButton> m_nextArrow;
     std::weak_ptr<ZOVButton> m_priorArrow;
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
-    std::shared_ptr<ZOVLabel> m_noResultsLabel;
+    ZOVNoResultsMessage m_noResults;
     std::string m_viewControllerName;
     ui::Rect m_invalidatedRect;
 };

@@ -3,27 +3,15 @@
 #include "Categories/UIViewConstraints.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ui/Layer.h"
 
 namespace {
-constexpr double kFadeDuration = 0.3;
 constexpr std::int64_t kDefaultColorIndex = 0;
-constexpr std::int64_t kHighlightColorIndex = 13;  // "buttonHighlightedBackgroundColor"
 constexpr const char* kDisabledOverlayColor = "defaultListCellBackgroundColor";
-
-// A themed overlay filling `host`, transparent until shown.
-std::shared_ptr<ZOVImageView> makeOverlay(const std::shared_ptr<ui::View>& host, const std::shared_ptr<ns::Object>& parent) {
-    auto overlay = ui::View::create<ZOVImageView>(host->bounds());
-    overlay->applyTheme(0, parent);
-    overlay->setAlpha(0);
-    UIViewConstraints::addSubview(host, overlay, UIViewConstraints::defaultConstraints());
-    return overlay;
-}
 }  // namespace
 
-ZOVCollectionViewCell::~ZOVCollectionViewCell() {
-    for (const auto& [name, token] : m_observations) ns::NotificationCenter::defaultCenter().removeObserver(token);
-}
+ZOVCollectionViewCell::~ZOVCollectionViewCell() = default;
 
 void ZOVCollectionViewCell::initialize() {
     ui::CollectionViewCell::initialize();
@@ -66,7 +54,7 @@ void ZOVCollectionViewCell::setEnableHighlightImageView(bool enable) {
 std::shared_ptr<ZOVImageView> ZOVCollectionViewCell::highlightedImageView() {
     if (!m_highlightedImageView && m_enableHighlightImageView) {
         auto self = std::static_pointer_cast<ns::Object>(shared_from_this());
-        m_highlightedImageView = makeOverlay(contentView(), self);
+        m_highlightedImageView = ZOVListSupport::makeOverlay(contentView(), self);
         m_highlightedImageView->applyTheme(5, self);
     }
     return m_highlightedImageView;
@@ -74,23 +62,13 @@ std::shared_ptr<ZOVImageView> ZOVCollectionViewCell::highlightedImageView() {
 
 void ZOVCollectionViewCell::setHighlighted(bool highlighted) {
     ui::CollectionViewCell::setHighlighted(highlighted);
-    auto overlay = highlightedImageView();
-    if (!overlay) return;
-    if (highlighted) {
-        if (auto parent = overlay->superview()) parent->bringSubviewToFront(overlay.get());
-        const ThemeName highlight = UIColorSkin::getColorThemeNameForIndex(kHighlightColorIndex);
-        if (overlay->themeView()->backgroundColorThemeName() != highlight)
-            UIViewTheme::applyThemeBackgroundColor(overlay, kHighlightColorIndex);
-        overlay->setAlpha(1);
-    } else {
-        ui::View::animate(kFadeDuration, [overlay] { overlay->setAlpha(0); });
-    }
+    ZOVListSupport::showHighlight(highlightedImageView(), highlighted);
 }
 
 std::shared_ptr<ZOVImageView> ZOVCollectionViewCell::disableImageView() {
     if (auto existing = m_disableImageView.lock()) return existing;
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    auto overlay = makeOverlay(self, self);
+    auto overlay = ZOVListSupport::makeOverlay(self, self);
     overlay->setUserInteractionEnabled(true);
     ThemeName color = themeView()->backgroundColorThemeName();
     if (!color || color->empty() || color == UIColorSkin::getColorThemeNameForIndex(kDefaultColorIndex))
@@ -101,34 +79,20 @@ std::shared_ptr<ZOVImageView> ZOVCollectionViewCell::disableImageView() {
 }
 
 void ZOVCollectionViewCell::enableCell(bool enable) {
-    if (!enable) {
-        auto overlay = disableImageView();
-        if (auto parent = overlay->superview()) parent->bringSubviewToFront(overlay.get());
-        overlay->setAlpha(0.5);
-    } else if (auto overlay = m_disableImageView.lock()) {
-        overlay->setAlpha(0);
-        if (auto parent = overlay->superview()) parent->sendSubviewToBack(overlay.get());
-    }
+    ZOVListSupport::showDisabled(enable ? m_disableImageView.lock() : disableImageView(), enable);
     setUserInteractionEnabled(enable);
 }
 
 // ---- Notifications ----
 
 void ZOVCollectionViewCell::registerNotification(const std::string& name) {
-    if (m_observations.count(name)) return;
     std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());
-    m_observations[name] = ns::NotificationCenter::defaultCenter().addObserver(
-        name, ns::Value(), [weakSelf](const ns::Notification& notification) {
-            if (auto self = weakSelf.lock()) self->notificationCenter(notification);
-        });
+    m_notifications.add(name, [weakSelf](const ns::Notification& notification) {
+        if (auto self = weakSelf.lock()) self->notificationCenter(notification);
+    });
 }
 
-void ZOVCollectionViewCell::unRegisterNotification(const std::string& name) {
-    auto it = m_observations.find(name);
-    if (it == m_observations.end()) return;
-    ns::NotificationCenter::defaultCenter().removeObserver(it->second);
-    m_observations.erase(it);
-}
+void ZOVCollectionViewCell::unRegisterNotification(const std::string& name) { m_notifications.remove(name); }
 
 // ---- Theme ----
 

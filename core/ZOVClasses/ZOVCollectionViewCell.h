@@ -23,6 +23,7 @@
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NotificationCenter.h"
 #include "ui/CollectionViewCell.h"
@@ -88,5 +89,5 @@ private:
     std::shared_ptr<ZOVImageView> m_highlightedImageView;
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::weak_ptr<ZOVImageView> m_disableImageView;
-    std::map<std::string, ns::ObserverToken> m_observations;
+    ZOVNotificationRegistrations m_notifications;
 };

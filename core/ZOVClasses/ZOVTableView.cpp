@@ -3,21 +3,25 @@
 #include <algorithm>
 
 #include "Categories/UIViewConstraints.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ns/Log.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ui/TextAttributes.h"
 
-namespace {
-constexpr const char* kNoResultsKey = "messageNoRecords";
-}
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVTableView::themeView() const {
     if (!m_themeView) {
         m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
     }
     return m_themeView;
+}
+
+ZOVTableView::~ZOVTableView() {
+    if (GeneralAppSettingsPlist::DeallocDebug())
+        ns::NSLog("DEALLOC TV --> " + objectClass().name() + " (" + m_viewControllerName + ")");
 }
 
 void ZOVTableView::initialize() {
@@ -34,53 +38,12 @@ void ZOVTableView::applyTheme(std::int64_t type, const std::shared_ptr<ns::Objec
 
 // ---- The no-records message ----
 
-std::shared_ptr<ZOVLabel> ZOVTableView::noResultsLabel() {
-    if (m_noResultsLabel) return m_noResultsLabel;
-    auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    auto label = ui::View::create<ZOVLabel>(frame());
-    label->setAlpha(0);
-    UIViewTheme::applyTheme(label, 0, shared_from_this());
-    label->setNumberOfLines(0);
-    label->setAdjustsFontSizeToFitWidth(false);
-    if (auto parent = superview()) {
-        parent->insertSubviewAbove(label, this);
-        UIViewConstraints::addConstraints(
-            self, ns::Value{{"alignleft", 0}, {"alignright", 0}, {"aligntop", 0}, {"alignbottom", 0}}, label);
-    }
-    label->setTextAlignment(ui::TextAlignment::Center);
-    // Touches on the message do not reach the empty list below.
-    label->setUserInteractionEnabled(true);
-    label->applyTranslationKey(kNoResultsKey);
-    UIViewTheme::applyThemeFontName(label, "listNoDataLabel");
-    UIViewTheme::applyThemeBackgroundColorName(label, "listNoDataLabelBackground");
-    UIViewTheme::applyThemeTextColorName(label, "listNoDataLabelText");
-    m_noResultsLabel = label;
-    return label;
-}
+std::shared_ptr<ZOVLabel> ZOVTableView::noResultsLabel() { return m_noResults.label(*this); }
 
-void ZOVTableView::showNoResultsLabel(bool show) {
-    const ui::Float target = show ? 1 : 0;
-    auto label = show ? noResultsLabel() : m_noResultsLabel;
-    if (!label || label->alpha() == target) return;
-    auto parent = superview();
-    std::weak_ptr<ZOVLabel> weakLabel = label;
-    ui::View::animate(kNoResultsFadeDuration, [weakLabel, target] {
-        if (auto l = weakLabel.lock()) l->setAlpha(target);
-    });
-    if (!parent || label->superview() != parent) return;
-    if (show) {
-        parent->insertSubviewAbove(label, this);
-    } else {
-        parent->sendSubviewToBack(label.get());
-    }
-}
+void ZOVTableView::showNoResultsLabel(bool show) { m_noResults.show(*this, show); }
 
 void ZOVTableView::showNoResultsLabelWithMessage(const std::optional<std::string>& key) {
-    if (key && !key->empty()) {
-        auto label = noResultsLabel();
-        if (label->translationKey() != key) label->applyTranslationKey(*key);
-    }
-    showNoResultsLabel(true);
+    m_noResults.showWithMessage(*this, key);
 }
 
 void ZOVTableView::hideEmptyCells() {
@@ -160,6 +123,7 @@ void ZOVTableView::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine
 
 void ZOVTableView::layoutSubviews() {
     ui::TableView::layoutSubviews();
+    if (GeneralAppSettingsPlist::DeallocDebug()) m_viewControllerName = ZOVListSupport::owningViewControllerName(*this);
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
 }
 

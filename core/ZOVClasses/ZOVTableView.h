@@ -20,6 +20,7 @@
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ui/TableView.h"
 
 class ZOVLabel;
@@ -39,6 +40,7 @@ public:
     static constexpr double kNoResultsFadeDuration = 0.3;
 
     explicit ZOVTableView(ui::TableViewStyle style = ui::TableViewStyle::Plain) : ui::TableView(style) {}
+    ~ZOVTableView() override;
 
     std::shared_ptr<ZOVThemeViewMethods> themeView() const override;
     std::shared_ptr<ZOVThemeViewMethods> getThemeView() const override { return m_themeView; }
@@ -76,6 +78,8 @@ public:
     void applyCustomSeparatorStyleToCell(ZOVTableViewCell& cell);
     void applyCustomSeparatorColorThemeNameToCell(ZOVTableViewCell& cell);
     const std::vector<std::shared_ptr<ZOVTableViewCell>>& zovTableViewCellsMutableArray() const { return m_cells; }
+    // The class name of the owning screen, recorded at layout while the dealloc trace is on.
+    const std::string& viewControllerName() const { return m_viewControllerName; }
 
     // Setter rules: a colour set by ordinary code drops its theme binding.
     void setBackgroundColor(ui::ColorPtr color) override;
@@ -93,7 +97,8 @@ protected:
 
 private:
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
-    std::shared_ptr<ZOVLabel> m_noResultsLabel;
+    ZOVNoResultsMessage m_noResults;
+    std::string m_viewControllerName;
     std::vector<std::shared_ptr<ZOVTableViewCell>> m_cells;
     std::uint64_t m_customSeparatorStyle{kSeparatorNotSet};
 };

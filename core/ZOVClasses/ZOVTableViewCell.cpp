@@ -1,5 +1,7 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 
+#include "ZOVClasses/ZOVListSupport.h"
+
 #include "Categories/UIViewConstraints.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -10,7 +12,6 @@ namespace {
 constexpr double kLineHeight = 1;
 constexpr double kShadowHeight = 5;
 constexpr std::int64_t kShadowImageGroup = 1;
-constexpr ui::Float kDisabledAlpha = 0.5;
 }  // namespace
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVTableViewCell::themeView() const {
@@ -112,16 +113,6 @@ void ZOVTableViewCell::applyCustomSeparatorColorThemeName(const ThemeName& name)
 
 // ---- Overlays ----
 
-std::shared_ptr<ZOVImageView> ZOVTableViewCell::makeOverlay() {
-    const auto& content = contentView();
-    auto view = ui::View::create<ZOVImageView>(content->bounds());
-    UIViewTheme::applyTheme(view, 0, shared_from_this());
-    view->setAlpha(0);
-    content->addSubview(view);
-    UIViewConstraints::addConstraints(content, UIViewConstraints::defaultConstraints(), view);
-    return view;
-}
-
 void ZOVTableViewCell::setEnableHighlightImageView(bool enable) {
     m_enableHighlightImageView = enable;
     if (!enable) m_highlightedImageView.reset();
@@ -129,7 +120,7 @@ void ZOVTableViewCell::setEnableHighlightImageView(bool enable) {
 
 std::shared_ptr<ZOVImageView> ZOVTableViewCell::highlightedImageView() {
     if (!m_highlightedImageView && m_enableHighlightImageView) {
-        m_highlightedImageView = makeOverlay();
+        m_highlightedImageView = ZOVListSupport::makeOverlay(contentView(), shared_from_this());
         UIViewTheme::applyTheme(m_highlightedImageView, 5, shared_from_this());
     }
     return m_highlightedImageView;
@@ -137,7 +128,7 @@ std::shared_ptr<ZOVImageView> ZOVTableViewCell::highlightedImageView() {
 
 std::shared_ptr<ZOVImageView> ZOVTableViewCell::disableImageView() {
     if (!m_disableImageView) {
-        m_disableImageView = makeOverlay();
+        m_disableImageView = ZOVListSupport::makeOverlay(contentView(), shared_from_this());
         m_disableImageView->applyThemeBackgroundColorName("defaultListCellBackgroundColor");
         m_disableImageView->setUserInteractionEnabled(true);
     }
@@ -152,35 +143,14 @@ std::shared_ptr<ZOVImageView> ZOVTableViewCell::createSelectedBackgoundImageView
 }
 
 void ZOVTableViewCell::enableCell(bool enable) {
-    if (!enable) {
-        auto overlay = disableImageView();
-        if (auto parent = overlay->superview()) parent->bringSubviewToFront(overlay.get());
-        overlay->setAlpha(kDisabledAlpha);
-    } else if (m_disableImageView) {
-        m_disableImageView->setAlpha(0);
-        if (auto parent = m_disableImageView->superview()) parent->sendSubviewToBack(m_disableImageView.get());
-    }
+    ZOVListSupport::showDisabled(enable ? m_disableImageView : disableImageView(), enable);
     setUserInteractionEnabled(enable);
 }
 
 void ZOVTableViewCell::setHighlighted(bool highlighted, bool animated) {
     const bool was = isHighlighted();
     ui::TableViewCell::setHighlighted(highlighted, animated);
-    if (auto overlay = highlightedImageView()) {
-        if (highlighted) {
-            if (auto parent = overlay->superview()) parent->bringSubviewToFront(overlay.get());
-            const auto name = UIColorSkin::getColorThemeNameForIndex(kHighlightColorIndex);
-            if (overlay->themeView()->backgroundColorThemeName() != name) {
-                overlay->applyThemeBackgroundColor(kHighlightColorIndex);
-            }
-            overlay->setAlpha(1);
-        } else {
-            std::weak_ptr<ZOVImageView> weak = overlay;
-            ui::View::animate(kUnhighlightDuration, [weak] {
-                if (auto o = weak.lock()) o->setAlpha(0);
-            });
-        }
-    }
+    ZOVListSupport::showHighlight(highlightedImageView(), highlighted);
     if (highlighted && !was && hasSelectedBackgroundView()) {
         if (m_separatorImageView) m_separatorImageView->applyThemeBackgroundColor(ZOVTableView::kCellBorderColorIndex);
         refreshViewForSelectedBackground();
@@ -222,3 +192,12 @@ const ns::Class& ZOVTableViewCell::staticClass() {
 }
 
 const ns::Class& ZOVTableViewCell::objectClass() const { return staticClass(); }
+
+void ZOVTableViewCell::registerNotification(const std::string& name) {
+    std::weak_ptr<ZOVTableViewCell> weakSelf = std::static_pointer_cast<ZOVTableViewCell>(shared_from_this());
+    m_notifications.add(name, [weakSelf](const ns::Notification& notification) {
+        if (auto self = weakSelf.lock()) self->notificationCenter(notification);
+    });
+}
+
+void ZOVTableViewCell::unRegisterNotification(const std::string& name) { m_notifications.remove(name); }

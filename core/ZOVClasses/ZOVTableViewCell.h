@@ -18,6 +18,7 @@
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ui/TableViewCell.h"
 
@@ -28,7 +29,6 @@ class ZOVTableViewCell : public ui::TableViewCell, public UIViewThemeHooks, publ
 public:
     // How far up the cell looks for its table.
     static constexpr int kTableSearchDepth = 3;
-    static constexpr double kUnhighlightDuration = 0.3;
     // The colour index of the highlight overlay ("buttonHighlightedBackgroundColor").
     static constexpr std::int64_t kHighlightColorIndex = 13;
 
@@ -95,6 +95,12 @@ public:
     // cell's user interaction to the flag.
     virtual void enableCell(bool enable);
 
+    // ---- Notifications ----
+    // Observes the name from any object, delivered to notificationCenter(); every observation ends with the cell.
+    void registerNotification(const std::string& name);
+    void unRegisterNotification(const std::string& name);
+    virtual void notificationCenter(const ns::Notification& notification) { (void)notification; }
+
     void setHighlighted(bool highlighted, bool animated) override;
     void setSelected(bool selected, bool animated) override;
     using ui::TableViewCell::setHighlighted;
@@ -113,7 +119,6 @@ protected:
 
 private:
     void checkZOVTableView();
-    std::shared_ptr<ZOVImageView> makeOverlay();
 
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::weak_ptr<ZOVTableView> m_zovTableView;
@@ -123,5 +128,6 @@ private:
     std::uint64_t m_customSeparatorStyle{std::uint64_t(INT64_MAX)};
     double m_customSeparatorHeight{0};
     bool m_enableHighlightImageView{false};
+    ZOVNotificationRegistrations m_notifications;
     bool m_didCheckZOVTableView{false};
 };
