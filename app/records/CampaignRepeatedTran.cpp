@@ -5,6 +5,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
+#include "records/At.h"
 #include "records/Campaign.h"
 #include "records/CampaignCustomerData.h"
 #include "records/Customer.h"
@@ -114,6 +115,13 @@ std::shared_ptr<Campaign> CampaignRepeatedTran::campaignModel() {
 void CampaignRepeatedTran::refreshModelWithCustomerObject(const Customer& customer) {
     CampaignCustomerData::refresh(*this, customer, textOf(club()));
 }
+const std::vector<std::shared_ptr<At>>& CampaignRepeatedTran::customerAtHistoryArray() {
+    if (!m_customerAtHistory)
+        m_customerAtHistory = At::fetchCampaignAtHistoryCustomerCode(textOf(customer()), map().integerValue(),
+                                                                     textOf(pda()), true);
+    return *m_customerAtHistory;
+}
+
 std::string CampaignRepeatedTran::getCustomerFullPhone() { return CampaignCustomerData::fullPhone(*this); }
 std::string CampaignRepeatedTran::getCustomerFullMobile() { return CampaignCustomerData::fullMobile(*this); }
 std::string CampaignRepeatedTran::getCustomerAddress() { return CampaignCustomerData::address(*this, textOf(club())); }

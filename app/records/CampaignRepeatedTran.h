@@ -22,6 +22,7 @@
 
 class Campaign;
 class CampaignRepeatedTran;
+class At;
 class Customer;
 
 class CampaignRepeatedTranModelDelegate {
@@ -78,6 +79,8 @@ class CampaignRepeatedTran : public NEBOrmModel {
     std::string getCustomerFullMobile();
     std::string getCustomerAddress();
     std::string getCustomerCommunicationPreferred();
+    // The customer's activities of this call (raises the connection's exceptions), read once and kept.
+    const std::vector<std::shared_ptr<At>>& customerAtHistoryArray();
 
     std::shared_ptr<CampaignRepeatedTranModelDelegate> campaignRepeatedTranObjectDelegate() const {
         return m_delegate.lock();
@@ -92,6 +95,7 @@ class CampaignRepeatedTran : public NEBOrmModel {
 private:
     std::shared_ptr<Campaign> m_campaign;
     std::weak_ptr<CampaignRepeatedTranModelDelegate> m_delegate;
+    std::optional<std::vector<std::shared_ptr<At>>> m_customerAtHistory;
     ns::ObserverToken m_observer;
 };
 

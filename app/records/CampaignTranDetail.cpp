@@ -6,6 +6,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
+#include "records/At.h"
 #include "records/CampaignCustomerData.h"
 #include "records/CampaignTranMaster.h"
 #include "records/Customer.h"
@@ -192,6 +193,13 @@ CampaignTranDetail::campaignTranDetailModelPropertiesForWebServicesDictionary() 
 void CampaignTranDetail::refreshModelWithCustomerObject(const Customer& customer) {
     CampaignCustomerData::refresh(*this, customer, textOf(club()));
 }
+const std::vector<std::shared_ptr<At>>& CampaignTranDetail::customerAtHistoryArray() {
+    if (!m_customerAtHistory)
+        m_customerAtHistory = At::fetchCampaignAtHistoryCustomerCode(textOf(customer()), map().integerValue(),
+                                                                     textOf(pda()), false);
+    return *m_customerAtHistory;
+}
+
 std::string CampaignTranDetail::getCustomerFullPhone() { return CampaignCustomerData::fullPhone(*this); }
 std::string CampaignTranDetail::getCustomerFullMobile() { return CampaignCustomerData::fullMobile(*this); }
 std::string CampaignTranDetail::getCustomerAddress() { return CampaignCustomerData::address(*this, textOf(club())); }

@@ -23,6 +23,7 @@
 
 class CampaignTranMaster;
 class CampaignTranDetail;
+class At;
 class Customer;
 
 class CampaignTranDetailModelDelegate {
@@ -113,6 +114,8 @@ class CampaignTranDetail : public NEBOrmModel {
     std::string getCustomerFullMobile();
     std::string getCustomerAddress();
     std::string getCustomerCommunicationPreferred();
+    // The customer's activities of this run (raises the connection's exceptions), read once and kept.
+    const std::vector<std::shared_ptr<At>>& customerAtHistoryArray();
 
     std::shared_ptr<CampaignTranDetailModelDelegate> campaignTranDetailObjectDelegate() const {
         return m_delegate.lock();
@@ -130,6 +133,7 @@ class CampaignTranDetail : public NEBOrmModel {
 
 private:
     std::weak_ptr<CampaignTranDetailModelDelegate> m_delegate;
+    std::optional<std::vector<std::shared_ptr<At>>> m_customerAtHistory;
     ns::ObserverToken m_observer;
 };
 

@@ -7,6 +7,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
 #include "ns/Exception.h"
+#include "records/At.h"
 #include "records/Campaign.h"
 #include "records/CampaignPerClub.h"
 #include "records/CampaignProcedureCall.h"
@@ -251,6 +252,37 @@ TEST_F(CampaignRecordsTest, ReportColumnAlignmentTypesAndFooters) {
         EXPECT_EQ(column.dataTypeCode(), c.typeCode) << c.type;
         EXPECT_EQ(column.footerCalcCode(), c.footerCode) << c.footer;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A line's history is the customer's activities of its run, read once and kept.
+TEST_F(CampaignRecordsTest, ALinesActivityHistoryIsThatOfItsRun) {
+    auto run = savedRun();
+    auto line = CampaignTranDetail::getCampaignTranDetailFromJSONStatement("1[:]C1");
+    line->setMap(run->map());
+    line->setPda(run->pda());
+    auto call = std::make_shared<At>();
+    call->initWithDefaultValues();
+    call->setCustomer("C1");
+    call->setActivity("CALL");
+    call->setMap_campaign(run->map());
+    call->setPda_campaign(run->pda());
+    call->saveOnConnection(nullptr);
+    auto other = std::make_shared<At>();
+    other->initWithDefaultValues();
+    other->setCustomer("C1");
+    other->setActivity("CALL");
+    other->setMap_campaign(run->map().integerValue() + 1);
+    other->setPda_campaign(run->pda());
+    other->saveOnConnection(nullptr);
+    ASSERT_EQ(line->customerAtHistoryArray().size(), 1u);
+    EXPECT_EQ(line->customerAtHistoryArray().front()->atid(), call->atid());
+    call->setIscanceled(1);
+    call->saveOnConnection(nullptr);
+    EXPECT_EQ(line->customerAtHistoryArray().size(), 1u);  // kept from the first read
 }
 
 }  // namespace
