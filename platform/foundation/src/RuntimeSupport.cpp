@@ -29,8 +29,10 @@ Registry& registry() {
     return *r;
 }
 
-// How long process exit waits for runtime threads still running a block.
-constexpr auto kExitGrace = std::chrono::milliseconds(500);
+// How long process exit waits for runtime threads still running a block. A thread still running when the
+// process's statics are destroyed would use them after they are gone, so the wait is generous: on a loaded machine
+// a block can take well over half a second to reach its end. It ends as soon as the last thread is done.
+constexpr auto kExitGrace = std::chrono::milliseconds(3000);
 
 void shutdownAtExit() {
     Registry& r = registry();
