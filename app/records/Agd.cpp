@@ -39,13 +39,6 @@ constexpr std::int64_t kCancelled = 3;
 
 std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(std::string()); }
 
-// The value a column had when the record was last read from the database; none without one.
-ns::Value lastReadValue(const NEBOrmModel& record, const char* column) {
-    const auto& last = record.lastRecordDictionary();
-    if (!last) return {};
-    auto found = last->find(ns::Value(column));
-    return found == last->end() ? ns::Value() : found->second;
-}
 
 }  // namespace
 
@@ -180,7 +173,7 @@ void Agd::setInsdate(ns::Value date) {
     setInsdateValue_(std::move(date));
 }
 
-ns::Value Agd::lastInsDate() const { return lastReadValue(*this, "insdate"); }
+ns::Value Agd::lastInsDate() const { return agenda::lastReadValue(*this, "insdate"); }
 
 bool Agd::didInsDateUpdated() const {
     const ns::Value last = lastInsDate();
@@ -190,10 +183,10 @@ bool Agd::didInsDateUpdated() const {
 
 bool Agd::didStartDateTimeUpdated() const {
     if (!m_startAt || !m_startAt->lastRecordDictionary()) return false;
-    const ns::Value lastStart = lastReadValue(*m_startAt, "start");
+    const ns::Value lastStart = agenda::lastReadValue(*m_startAt, "start");
     const ns::Value& start = m_startAt->start();
     if (lastStart.isDate() && start.isDate() && !(lastStart == start)) return true;
-    const ns::Value lastFinish = lastReadValue(*m_startAt, "finish");
+    const ns::Value lastFinish = agenda::lastReadValue(*m_startAt, "finish");
     const ns::Value& finish = m_startAt->finish();
     return lastFinish.isDate() && finish.isDate() && !(lastFinish == finish);
 }

@@ -43,4 +43,11 @@ ns::Array boundQuery(NEBDbConnection* connection, const std::string& sql, const 
     return rows.isArray() ? rows.array() : ns::Array{};
 }
 
+ns::Value lastReadValue(const NEBOrmModel& record, const char* column) {
+    const auto& last = record.lastRecordDictionary();
+    if (!last) return {};
+    auto found = last->find(ns::Value(column));
+    return found == last->end() ? ns::Value() : found->second;
+}
+
 }  // namespace agenda

@@ -14,6 +14,7 @@
 
 class NEBDbConnection;
 class NEBOrmClass;
+class NEBOrmModel;
 
 namespace agenda {
 
@@ -33,6 +34,9 @@ std::pair<std::string, std::string> gmtDayBoundTexts(ns::Date from, const std::o
 // The start of the date's day in the device's time zone, and its 23:59:59.
 ns::Date localDayStart(ns::Date date);
 ns::Date localDayEnd(ns::Date date);
+
+// The value a column had when the record was last read from the database; none without one.
+ns::Value lastReadValue(const NEBOrmModel& record, const char* column);
 
 // The rows of a statement with bound values: on the connection when given (it sees the caller's transaction), else
 // on the class-level one. Records of the class when given, else dictionaries. Raises the connection's exceptions.

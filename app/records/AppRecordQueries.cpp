@@ -1,6 +1,19 @@
 #include "records/AppRecordQueries.h"
 
+#include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
+#include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+
+std::int64_t AppRecordQueries::nextDeviceMapKey(const std::string& table) {
+    std::int64_t key = GlobalMethods::keydate();
+    const std::string device = Globals::sharedSingletonInstance()->pda();
+    const ns::Value rows = NEBDbConnection::classQuery("SELECT max(map) AS m FROM " + table + " WHERE pda = ?",
+                                                       ns::Array{ns::Value(device)}, nullptr, nullptr);
+    if (rows.isArray() && rows.count() > 0 && rows.at(0)["m"].isNumber() && rows.at(0)["m"].integerValue() >= key)
+        key = rows.at(0)["m"].integerValue() + 1;
+    return key;
+}
 
 std::optional<ns::Date> AppRecordQueries::lastDbupddateForCustomer(const NEBOrmClass& cls,
                                                                    const std::string& customer) {

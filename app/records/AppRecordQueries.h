@@ -65,6 +65,11 @@ public:
         const NEBOrmClass& cls, const std::string& column, const std::vector<std::string>& codes,
         const std::optional<std::string>& language);
 
+    // A new device-made key for the table's "map" column: the key date, or one past the highest map this device
+    // already has there when that is not lower (a restored database may hold keys the key date never issued).
+    // `table` is one of the record classes' own table names, never outside input.
+    static std::int64_t nextDeviceMapKey(const std::string& table);
+
     // The newest dbupddate of the class's rows whose "customer" is the code; nullopt when none has one.
     static std::optional<ns::Date> lastDbupddateForCustomer(const NEBOrmClass& cls, const std::string& customer);
 };

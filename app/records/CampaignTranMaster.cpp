@@ -12,6 +12,7 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
+#include "records/AppRecordQueries.h"
 #include "records/Campaign.h"
 #include "records/CampaignTranCriteria.h"
 #include "records/CampaignTranDetail.h"
@@ -51,14 +52,7 @@ const CampaignCriterion* firstNamed(const std::vector<CampaignCriterion>& criter
 
 void CampaignTranMaster::initWithDefaultValues() {
     NEBOrmModel::initWithDefaultValues();
-    std::int64_t key = GlobalMethods::keydate();
-    const std::string device = Globals::sharedSingletonInstance()->pda();
-    // The key date only knows the keys this installation issued; a restored database may hold higher ones.
-    const ns::Value rows = NEBDbConnection::classQuery("SELECT max(map) AS m FROM campaign_tran_master WHERE pda = ?",
-                                                       ns::Array{ns::Value(device)}, nullptr, nullptr);
-    if (rows.isArray() && rows.count() > 0 && rows.at(0)["m"].isNumber() && rows.at(0)["m"].integerValue() >= key)
-        key = rows.at(0)["m"].integerValue() + 1;
-    setMap(key);
+    setMap(AppRecordQueries::nextDeviceMapKey("campaign_tran_master"));
     setIscanceled(0);
     prepareInsert();
 }

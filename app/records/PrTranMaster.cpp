@@ -76,14 +76,7 @@ void restore(const std::vector<Kept>& kept) {
 
 void PrTranMaster::initWithDefaultValues() {
     NEBOrmModel::initWithDefaultValues();
-    std::int64_t key = GlobalMethods::keydate();
-    const std::string device = Globals::sharedSingletonInstance()->pda();
-    // The key date only knows the keys this installation issued; a restored database may hold higher ones.
-    const ns::Value rows = NEBDbConnection::classQuery("SELECT max(map) AS m FROM pr_tran_master WHERE pda = ?",
-                                                       ns::Array{ns::Value(device)}, nullptr, nullptr);
-    if (rows.isArray() && rows.count() > 0 && rows.at(0)["m"].isNumber() && rows.at(0)["m"].integerValue() >= key)
-        key = rows.at(0)["m"].integerValue() + 1;
-    setMap(key);
+    setMap(AppRecordQueries::nextDeviceMapKey("pr_tran_master"));
     prepareInsert();
 }
 

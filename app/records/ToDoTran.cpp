@@ -28,12 +28,6 @@ namespace {
 const char* const kStrikethroughAttributeName = "NSStrikethrough";
 const char* const kBaselineOffsetAttributeName = "NSBaselineOffset";
 
-ns::Value lastReadValue(const NEBOrmModel& record, const char* column) {
-    const auto& last = record.lastRecordDictionary();
-    if (!last) return {};
-    auto found = last->find(ns::Value(column));
-    return found == last->end() ? ns::Value() : found->second;
-}
 
 }  // namespace
 
@@ -93,7 +87,7 @@ ns::AttributedString ToDoTran::getStatusNotes() const {
         text, ns::Value{{kBaselineOffsetAttributeName, ns::Value(0)}, {kStrikethroughAttributeName, ns::Value(1)}});
 }
 
-ns::Value ToDoTran::lastEventDate() const { return lastReadValue(*this, "eventdate"); }
+ns::Value ToDoTran::lastEventDate() const { return agenda::lastReadValue(*this, "eventdate"); }
 
 bool ToDoTran::didEventDateUpdated() const {
     const ns::Value last = lastEventDate();
@@ -107,7 +101,7 @@ bool ToDoTran::didEventDateTimeUpdated() const {
 }
 
 bool ToDoTran::didCategUpdated() const {
-    const ns::Value last = lastReadValue(*this, "todo_categ");
+    const ns::Value last = agenda::lastReadValue(*this, "todo_categ");
     if (last.isNull()) return false;
     return todo_categ().isNull() || textOf(last) != textOf(todo_categ());
 }
