@@ -1,12 +1,10 @@
 // The club's image: read from the library folder once it is on the device (or while the server cannot be
 // reached), never from a file outside the club photo folder, and the address it is downloaded from.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "AppTestSupport.h"
 #include "Categories/UIImageAdditions.h"
@@ -15,6 +13,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
+#include "PictureServer.h"
 #include "ReferenceRows.h"
 #include "SetupClasses/ServersPlist.h"
 #include "TestContainer.h"
@@ -116,62 +115,22 @@ class ClubImageDownloadTest : public ClubImageTest {
 protected:
     void SetUp() override {
         ClubImageTest::SetUp();
-        served = ui::Image::fromPixels(3, 3, 1, std::vector<std::uint32_t>(9, 0xFF405060u));
-        const ns::Data png = served->pngRepresentation();
-        const std::string body(png.begin(), png.end());
-        photos.Get(R"(/photo/clubs/(.+))", [this, body](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex);
-            asked.push_back(request.matches[1]);
-            if (request.matches[1] == "GOLD" + suffix() + ".png")
-                response.set_content(body, "image/png");
-            else
-                response.status = 404;
-        });
-        port = photos.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        listener = std::thread([this] { photos.listen_after_bind(); });
-
-        // A copy of the bundle whose server list names the service as the synchronisation server, which the last
-        // check found reachable. (A bundle's information list is read once: the company goes into a new copy.)
-        const std::string bundle = ns::Bundle::main()->bundlePath() + "-servers";
-        std::filesystem::copy(ns::Bundle::main()->bundlePath(), bundle, std::filesystem::copy_options::recursive);
-        ns::Value info = ns::Bundle::main()->infoDictionary();
-        info.set("CompanyIdentifier", "TESTCO");
-        testsupport::writePlist(bundle + "/Info.plist", info);
-        const std::string address = "http://127.0.0.1:" + std::to_string(port);
-        ns::Value urlTypes{ns::Dictionary()};
-        urlTypes.set(JSON_URL_SYNCHRO, Value{{"url1", Value(address)}});
-        const ns::Value server{{"Orvan_V3", urlTypes}};
-        const ns::Value company{{"DefaultServer", server}};
-        testsupport::writePlist(bundle + "/Servers.plist", Value{{"TESTCO", company}});
-        ns::Bundle::setMainBundlePath(bundle);
-        ServersPlist::applySelectedServer("DefaultServer");
-        AuthenticationClass::resetUrls();
-        CheckConnection::sharedCheckConnection()->applyLastUrlIndex(1, std::nullopt, JSON_URL_SYNCHRO);
-        ASSERT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1), std::optional<std::string>(address));
+        server = std::make_unique<PictureServer>("/photo/clubs/", "GOLD");
+        ASSERT_GT(server->port, 0);
+        server->becomeSynchronisationServer("-servers");
+        ASSERT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1),
+                  std::optional<std::string>(server->address()));
+        served = server->served;
     }
     void TearDown() override {
-        Globals::sharedSingletonInstance()->downloadOperationQueue()->setSuspended(false);
-        Globals::sharedSingletonInstance()->downloadOperationQueue()->waitUntilAllOperationsAreFinished();
-        photos.stop();
-        if (listener.joinable()) listener.join();
+        server.reset();
         ClubImageTest::TearDown();
     }
-    static std::string suffix() {
-        const double scale = ui::Image::mainScreenScale();
-        return scale == 2 ? "@2x" : scale == 3 ? "@3x" : "";
-    }
-    std::vector<std::string> askedSoFar() {
-        std::lock_guard lock(mutex);
-        return asked;
-    }
+    static std::string suffix() { return PictureServer::suffix(); }
+    std::vector<std::string> askedSoFar() { return server->askedSoFar(); }
 
-    httplib::Server photos;
-    std::thread listener;
-    int port{0};
+    std::unique_ptr<PictureServer> server;
     std::shared_ptr<ui::Image> served;
-    std::mutex mutex;
-    std::vector<std::string> asked;
 };
 
 TEST_F(ClubImageDownloadTest, OneDownloadSavesTheImageAndMarksTheClub) {

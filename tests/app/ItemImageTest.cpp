@@ -2,20 +2,14 @@
 // until it arrives (and for good when it fails), the delegate told on arrival, and a record released meanwhile
 // left alone.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include "AppTestSupport.h"
 #include "GeneralClasses/AuthenticationClass.h"
-#include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
-#include "SetupClasses/ServersPlist.h"
-#include "TestContainer.h"
-#include "ns/Bundle.h"
+#include "PictureServer.h"
 #include "ns/OperationQueue.h"
 #include "records/Item.h"
 #include "ui/Image.h"
@@ -43,70 +37,30 @@ class ItemImageTest : public AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
-        served = ui::Image::fromPixels(3, 3, 1, std::vector<std::uint32_t>(9, 0xFF405060u));
-        const ns::Data png = served->pngRepresentation();
-        const std::string body(png.begin(), png.end());
-        photos.Get(R"(/photo/items/(.+))", [this, body](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex);
-            asked.push_back(request.matches[1]);
-            if (request.matches[1] == "A1" + suffix() + ".png")
-                response.set_content(body, "image/png");
-            else
-                response.status = 404;
-        });
-        port = photos.bind_to_any_port("127.0.0.1");
-        ASSERT_GT(port, 0);
-        listener = std::thread([this] { photos.listen_after_bind(); });
-
-        // A bundle copy whose server list names the service as the synchronisation server, found reachable.
-        const std::string bundle = ns::Bundle::main()->bundlePath() + "-item-servers";
-        std::filesystem::copy(ns::Bundle::main()->bundlePath(), bundle, std::filesystem::copy_options::recursive);
-        ns::Value info = ns::Bundle::main()->infoDictionary();
-        info.set("CompanyIdentifier", "TESTCO");
-        testsupport::writePlist(bundle + "/Info.plist", info);
-        const std::string address = "http://127.0.0.1:" + std::to_string(port);
-        ns::Value urlTypes{ns::Dictionary()};
-        urlTypes.set(JSON_URL_SYNCHRO, Value{{"url1", Value(address)}});
-        testsupport::writePlist(bundle + "/Servers.plist",
-                                Value{{"TESTCO", Value{{"DefaultServer", Value{{"Orvan_V3", urlTypes}}}}}});
-        ns::Bundle::setMainBundlePath(bundle);
-        ServersPlist::applySelectedServer("DefaultServer");
-        AuthenticationClass::resetUrls();
-        CheckConnection::sharedCheckConnection()->applyLastUrlIndex(1, std::nullopt, JSON_URL_SYNCHRO);
-        ASSERT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1), std::optional<std::string>(address));
+        server = std::make_unique<PictureServer>("/photo/items/", "A1");
+        ASSERT_GT(server->port, 0);
+        server->becomeSynchronisationServer("-item-servers");
+        ASSERT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1),
+                  std::optional<std::string>(server->address()));
+        served = server->served;
     }
     void TearDown() override {
-        queue()->setSuspended(false);
-        queue()->waitUntilAllOperationsAreFinished();
-        photos.stop();
-        if (listener.joinable()) listener.join();
-        // The connection checker is shared by the process: later tests find no reachable server, as at start.
-        CheckConnection::sharedCheckConnection()->applyLastUrlIndex(kNoUrlIndex, std::nullopt, JSON_URL_SYNCHRO);
+        server.reset();
         AppRecordsTest::TearDown();
     }
     static std::shared_ptr<ns::OperationQueue> queue() {
         return Globals::sharedSingletonInstance()->downloadOperationQueue();
     }
-    static std::string suffix() {
-        const double scale = ui::Image::mainScreenScale();
-        return scale == 2 ? "@2x" : scale == 3 ? "@3x" : "";
-    }
+    static std::string suffix() { return PictureServer::suffix(); }
     static std::shared_ptr<Item> item(const std::string& code) {
         auto record = std::make_shared<Item>();
         record->setCode(code);
         return record;
     }
-    std::vector<std::string> askedSoFar() {
-        std::lock_guard lock(mutex);
-        return asked;
-    }
+    std::vector<std::string> askedSoFar() { return server->askedSoFar(); }
 
-    httplib::Server photos;
-    std::thread listener;
-    int port{0};
+    std::unique_ptr<PictureServer> server;
     std::shared_ptr<ui::Image> served;
-    std::mutex mutex;
-    std::vector<std::string> asked;
 };
 
 TEST_F(ItemImageTest, OneDownloadReplacesThePlaceholderAndTellsTheDelegate) {
