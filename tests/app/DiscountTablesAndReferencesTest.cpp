@@ -68,7 +68,9 @@ TEST_F(LineReferencesTest, VatPairsOfTheCurrentStore) {
         SCOPED_TRACE(c.itemvat.isNull() ? "null" : c.itemvat.stringValue());
         std::shared_ptr<Vatcat> vat = Vatcat::cachedVatcatForItemVatcat(c.itemvat);
         ASSERT_EQ(vat != nullptr, c.pcnt.has_value());
-        if (vat) EXPECT_DOUBLE_EQ(vat->pcnt().doubleValue(), *c.pcnt);
+        if (vat) {
+            EXPECT_DOUBLE_EQ(vat->pcnt().doubleValue(), *c.pcnt);
+        }
     }
     EXPECT_EQ(Vatcat::cachedVatcatWithStoreVatcat(Value(), Value(2)), nullptr);
     // A pair found once is kept: a later change of the table is not read again.
