@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/Button.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/Label.h"
 #include "ui/LayoutEngine.h"
 #include "ui/Nib.h"
@@ -12,7 +14,52 @@
 
 namespace ui {
 
+// The table's swipe recogniser: a pan that fails at the finger's first movement unless that movement is mostly
+// sideways over a row with actions, so that vertical drags stay with the scroll view's own pan.
+class TableViewSwipePan : public PanGestureRecognizer {
+public:
+    void touchesBegan(const TouchSet& touches, Event* event) override {
+        PanGestureRecognizer::touchesBegan(touches, event);
+        if (!m_started && !touches.empty()) {
+            m_started = true;
+            m_start = touches.front()->locationInView(view().get());
+        }
+    }
+    void touchesMoved(const TouchSet& touches, Event* event) override {
+        if (state() == GestureRecognizerState::Possible && !m_decided && !touches.empty()) {
+            auto table = std::dynamic_pointer_cast<TableView>(view());
+            const Point now = touches.front()->locationInView(table.get());
+            const Point delta{now.x - m_start.x, now.y - m_start.y};
+            if (delta.x != 0 || delta.y != 0) {
+                m_decided = true;
+                if (!table || !table->swipeMayBegin(m_start, delta)) {
+                    setState(GestureRecognizerState::Failed);
+                    return;
+                }
+            }
+        }
+        PanGestureRecognizer::touchesMoved(touches, event);
+    }
+
+protected:
+    void reset() override {
+        PanGestureRecognizer::reset();
+        m_started = false;
+        m_decided = false;
+    }
+
+private:
+    Point m_start;
+    bool m_started{false};
+    bool m_decided{false};
+};
+
 namespace {
+// How far a swipe must go to show the buttons, and the part of the row's width past which a swipe runs the first
+// action at once (when the configuration asks for it).
+constexpr Float kSwipeRevealDistance = 20;
+constexpr Float kFullSwipeFraction = 0.6f;
+
 // A height answer that is not a number or below zero takes no room.
 Float sanitizedHeight(Float h) { return std::isfinite(h) && h > 0 ? h : 0; }
 
@@ -311,6 +358,7 @@ void TableView::endUpdates() {
 // ---- Showing rows ----
 
 void TableView::recycleCell(const std::shared_ptr<TableViewCell>& cell, ns::IndexPath indexPath) {
+    if (cell == m_swipedCell) hideSwipeActions();
     if (auto d = delegate()) d->tableViewDidEndDisplayingCell(*this, *cell, indexPath);
     if (cell == m_touchedCell) {
         m_touchedCell.reset();
@@ -336,6 +384,7 @@ void TableView::recycleAllCells() {
 void TableView::applyCellState(TableViewCell& cell, ns::IndexPath indexPath) {
     cell.setSeparator(m_separatorStyle == TableViewCellSeparatorStyle::SingleLine, m_separatorColor, m_separatorInset);
     cell.setSelected(isSelected(indexPath), false);
+    applyEditingControl(cell, indexPath);
     if (cell.isEditing() != m_editing) cell.setEditing(m_editing, false);
 }
 
@@ -666,6 +715,11 @@ void TableView::userSelect(ns::IndexPath indexPath) {
 }
 
 void TableView::touchesBegan(const TouchSet& touches, Event*) {
+    // A tap beside the action buttons shown only hides them.
+    if (m_swipedRow && !m_touchedRow) {
+        hideSwipeActions();
+        return;
+    }
     if (m_touchedRow || touches.empty() || !m_allowsSelection || m_editing) return;
     const auto row = indexPathForRowAtPoint(touches.front()->locationInView(this));
     if (!row || !validIndexPath(*row)) return;
@@ -701,7 +755,160 @@ void TableView::touchesCancelled(const TouchSet&, Event*) {
 
 void TableView::setEditing(bool editing, bool animated) {
     m_editing = editing;
-    for (const auto& [indexPath, cell] : m_shown) cell->setEditing(editing, animated);
+    hideSwipeActions();
+    for (const auto& [indexPath, cell] : m_shown) {
+        applyEditingControl(*cell, indexPath);
+        cell->setEditing(editing, animated);
+    }
+}
+
+// ---- Swipe actions and editing controls ----
+
+void TableView::initialize() {
+    ScrollView::initialize();
+    std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
+    m_swipePan = GestureRecognizer::create<TableViewSwipePan>();
+    m_swipePan->addAction([weakSelf](GestureRecognizer& recognizer) {
+        if (auto self = weakSelf.lock()) self->handleSwipe(static_cast<PanGestureRecognizer&>(recognizer));
+    });
+    addGestureRecognizer(m_swipePan);
+    // Scrolling waits for the swipe recogniser to decide (at the first movement), and hides the buttons shown.
+    panGestureRecognizer()->requireGestureRecognizerToFail(m_swipePan);
+    panGestureRecognizer()->addAction([weakSelf](GestureRecognizer& recognizer) {
+        auto self = weakSelf.lock();
+        if (self && recognizer.state() == GestureRecognizerState::Began) self->hideSwipeActions();
+    });
+}
+
+SwipeActionsConfigurationPtr TableView::swipeConfiguration(ns::IndexPath indexPath, bool leading) {
+    auto source = dataSource();
+    if (!source || !validIndexPath(indexPath) || !source->tableViewCanEditRowAtIndexPath(*this, indexPath)) {
+        return nullptr;
+    }
+    auto d = delegate();
+    SwipeActionsConfigurationPtr configuration =
+        !d        ? nullptr
+        : leading ? d->tableViewLeadingSwipeActionsConfigurationForRowAtIndexPath(*this, indexPath)
+                  : d->tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(*this, indexPath);
+    const auto style =
+        d ? d->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
+    if (!configuration && !leading && style == TableViewCellEditingStyle::Delete) {
+        // The standard action: deleting the row is the data source's business.
+        std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
+        auto remove = ContextualAction::create(
+            ContextualActionStyle::Destructive, "Delete",
+            [weakSelf, indexPath](ContextualAction&, View&, const ContextualAction::Completion& done) {
+                if (auto self = weakSelf.lock()) {
+                    self->hideSwipeActions();
+                    if (auto source = self->dataSource())
+                        source->tableViewCommitEditingStyle(*self, TableViewCellEditingStyle::Delete, indexPath);
+                }
+                done(true);
+            });
+        configuration = SwipeActionsConfiguration::create({remove});
+    }
+    if (configuration && configuration->actions().empty()) return nullptr;
+    return configuration;
+}
+
+bool TableView::showsDeleteControl(ns::IndexPath indexPath) {
+    auto source = dataSource();
+    if (!source || !validIndexPath(indexPath) || !source->tableViewCanEditRowAtIndexPath(*this, indexPath)) {
+        return false;
+    }
+    auto d = delegate();
+    return (d ? d->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete) ==
+           TableViewCellEditingStyle::Delete;
+}
+
+void TableView::applyEditingControl(TableViewCell& cell, ns::IndexPath indexPath) {
+    if (!m_editing || !showsDeleteControl(indexPath)) {
+        if (cell.deleteControl()) cell.setDeleteControl(nullptr);
+        return;
+    }
+    std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
+    std::weak_ptr<TableViewCell> weakCell = std::static_pointer_cast<TableViewCell>(cell.shared_from_this());
+    cell.setDeleteControl([weakSelf, weakCell] {
+        auto self = weakSelf.lock();
+        auto cell = weakCell.lock();
+        if (!self || !cell) return;
+        if (const auto row = self->indexPathForCell(cell.get())) self->showSwipeActions(*row, false);
+    });
+}
+
+bool TableView::swipeMayBegin(Point start, Point delta) {
+    if (m_editing || std::fabs(delta.x) <= std::fabs(delta.y)) return false;
+    m_swipeRow.reset();
+    m_swipeCloses = m_swipedRow.has_value();
+    if (m_swipeCloses) return true;
+    const auto row = indexPathForRowAtPoint(start);
+    if (!row || !swipeConfiguration(*row, delta.x > 0)) return false;
+    m_swipeRow = row;
+    return true;
+}
+
+void TableView::handleSwipe(PanGestureRecognizer& pan) {
+    using State = GestureRecognizerState;
+    if (pan.state() == State::Began && m_swipeCloses) hideSwipeActions();
+    if (pan.state() != State::Ended || m_swipeCloses || !m_swipeRow) return;
+    const ns::IndexPath row = *m_swipeRow;
+    m_swipeRow.reset();
+    const Float distance = pan.translationInView(this).x;
+    if (std::fabs(distance) < kSwipeRevealDistance) return;
+    const bool leading = distance > 0;
+    auto configuration = swipeConfiguration(row, leading);
+    if (!configuration) return;
+    if (configuration->performsFirstActionWithFullSwipe() &&
+        std::fabs(distance) >= bounds().size.width * kFullSwipeFraction) {
+        ViewPtr source = cellForRowAtIndexPath(row);
+        performSwipeAction(configuration->actions().front(), source ? *source : static_cast<View&>(*this));
+        return;
+    }
+    showSwipeActions(row, leading);
+}
+
+void TableView::showSwipeActions(ns::IndexPath indexPath, bool leading) {
+    hideSwipeActions();
+    auto configuration = swipeConfiguration(indexPath, leading);
+    auto cell = cellForRowAtIndexPath(indexPath);
+    if (!configuration || !cell) return;
+    std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
+    std::vector<ViewPtr> buttons;
+    for (const ContextualActionPtr& action : configuration->actions()) {
+        auto button = View::create<Button>(Rect(), ButtonType::Custom);
+        button->setTitle(action->title(), ControlStateNormal);
+        button->setTitleColor(Color::whiteColor(), ControlStateNormal);
+        button->setBackgroundColor(action->backgroundColor());
+        button->addAction(
+            [weakSelf, action](Control& sender, Event*) {
+                if (auto self = weakSelf.lock()) self->performSwipeAction(action, sender);
+            },
+            ControlEventTouchUpInside);
+        buttons.push_back(std::move(button));
+    }
+    cell->setActionButtons(std::move(buttons), leading);
+    m_swipedRow = indexPath;
+    m_swipedCell = std::move(cell);
+}
+
+void TableView::hideSwipeActions() {
+    auto cell = std::move(m_swipedCell);
+    m_swipedCell.reset();
+    m_swipedRow.reset();
+    if (cell) cell->setActionButtons({}, false);
+}
+
+void TableView::performSwipeAction(ContextualActionPtr action, View& source) {
+    if (!action) return;
+    if (!action->handler()) {
+        hideSwipeActions();
+        return;
+    }
+    std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
+    auto keepSource = source.shared_from_this();
+    action->handler()(*action, source, [weakSelf](bool) {
+        if (auto self = weakSelf.lock()) self->hideSwipeActions();
+    });
 }
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {

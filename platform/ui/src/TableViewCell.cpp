@@ -1,5 +1,6 @@
 #include "ui/TableViewCell.h"
 
+#include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
 
@@ -110,6 +111,35 @@ void TableViewCell::setEditing(bool editing, bool) {
     setNeedsLayout();
 }
 
+void TableViewCell::setDeleteControl(std::function<void()> onTap) {
+    if (!onTap) {
+        if (m_deleteControl) m_deleteControl->removeFromSuperview();
+        m_deleteControl.reset();
+        setNeedsLayout();
+        return;
+    }
+    auto control = std::dynamic_pointer_cast<Button>(m_deleteControl);
+    if (!control) {
+        control = View::create<Button>(Rect(0, 0, kEditingControlWidth, kEditingControlWidth), ButtonType::Custom);
+        control->setTitle("\u2296", ControlStateNormal);
+        control->setTitleColor(Color::redColor(), ControlStateNormal);
+        addSubview(control);
+        m_deleteControl = control;
+    }
+    control->removeTarget(nullptr);
+    control->addAction([onTap = std::move(onTap)](Control&, Event*) { onTap(); }, ControlEventTouchUpInside);
+    setNeedsLayout();
+}
+
+void TableViewCell::setActionButtons(std::vector<ViewPtr> buttons, bool leading) {
+    for (const ViewPtr& button : m_actionButtons) button->removeFromSuperview();
+    m_actionButtons = std::move(buttons);
+    std::erase(m_actionButtons, nullptr);
+    m_actionButtonsLeading = leading;
+    for (const ViewPtr& button : m_actionButtons) addSubview(button);
+    setNeedsLayout();
+}
+
 void TableViewCell::updateSelectionLook() {
     const bool shows = (m_highlighted || m_selected) && m_selectionStyle != TableViewCellSelectionStyle::None;
     if (shows)
@@ -160,7 +190,17 @@ void TableViewCell::layoutSubviews() {
         contentWidth = std::max<Float>(0, b.size.width - width);
         accessory->setFrame(Rect(contentWidth, (b.size.height - height) / 2, width, height));
     }
-    m_contentView->setFrame(Rect(0, 0, contentWidth, b.size.height));
+    // While editing, the delete control takes the left of the row and the content moves right.
+    Float contentX = 0;
+    if (m_deleteControl) {
+        m_deleteControl->setHidden(!m_editing);
+        m_deleteControl->setFrame(Rect(0, 0, kEditingControlWidth, b.size.height));
+        if (m_editing) {
+            contentX = kEditingControlWidth;
+            contentWidth = std::max<Float>(0, contentWidth - kEditingControlWidth);
+        }
+    }
+    m_contentView->setFrame(Rect(contentX, 0, contentWidth, b.size.height));
     if (m_backgroundView) m_backgroundView->setFrame(Rect(Point{}, b.size));
     if (m_selectedBackgroundView) m_selectedBackgroundView->setFrame(Rect(Point{}, b.size));
     if (m_separator) {
@@ -168,6 +208,24 @@ void TableViewCell::layoutSubviews() {
                                    std::max<Float>(0, b.size.width - m_separatorInset.left - m_separatorInset.right),
                                    1));
         bringSubviewToFront(m_separator.get());
+    }
+    // Swipe action buttons: the content (and accessory) move aside by their width; the first button is nearest
+    // the row's edge.
+    if (!m_actionButtons.empty()) {
+        const Float shift = Float(m_actionButtons.size()) * kActionButtonWidth;
+        const Float dx = m_actionButtonsLeading ? shift : -shift;
+        for (View* moved : {m_contentView.get(), accessory.get(), m_deleteControl.get()}) {
+            if (!moved) continue;
+            Rect f = moved->frame();
+            f.origin.x += dx;
+            moved->setFrame(f);
+        }
+        for (std::size_t i = 0; i < m_actionButtons.size(); ++i) {
+            const Float x = m_actionButtonsLeading ? Float(i) * kActionButtonWidth
+                                                   : b.size.width - Float(i + 1) * kActionButtonWidth;
+            m_actionButtons[i]->setFrame(Rect(x, 0, kActionButtonWidth, b.size.height));
+            bringSubviewToFront(m_actionButtons[i].get());
+        }
     }
 
     // The standard labels, as the styles place them.

@@ -18,6 +18,15 @@
 // selects the row through the delegate (will-select may redirect or refuse, did-deselect for the row that loses
 // the selection, then did-select). selectRow / deselectRow by code call no delegate operation. reloadData clears
 // the selection.
+// Swipe actions: a drag across a row that starts mostly sideways (the first movement decides; a vertical one
+// scrolls the table as usual) shows the row's leading (finger moving right) or trailing (moving left) action
+// buttons, from the delegate's swipe configurations. A row with editing style Delete and no trailing
+// configuration gets one destructive "Delete" action that commits the deletion through the data source. Tapping
+// a button runs its action's handler; tapping elsewhere in the table or scrolling hides the buttons. A row the
+// data source cannot edit shows no actions. A swipe across most of the row runs the first action at once when
+// the configuration asks for it.
+// Editing (setEditing): rows that the data source can edit and whose editing style is Delete show a delete
+// control, whose tap shows the row's trailing actions.
 // Also kept here for code that places its own cells: placeCell / removeCell (no data source needed).
 // Ownership: the table owns its cells, header views and reuse queues; data source and delegate are weak.
 // Threads: main thread only.
@@ -34,6 +43,7 @@
 
 #include "ns/IndexPath.h"
 #include "ui/ScrollView.h"
+#include "ui/SwipeActionsConfiguration.h"
 #include "ui/detail/CellPlacements.h"
 
 namespace ui {
@@ -41,6 +51,7 @@ namespace ui {
 class TableView;
 class TableViewCell;
 class TableViewHeaderFooterView;
+class TableViewSwipePan;
 
 enum class TableViewStyle { Plain = 0, Grouped = 1 };
 enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
@@ -93,6 +104,16 @@ public:
     virtual void tableViewDidEndDisplayingCell(TableView&, TableViewCell&, ns::IndexPath) {}
     virtual TableViewCellEditingStyle tableViewEditingStyleForRowAtIndexPath(TableView&, ns::IndexPath) {
         return TableViewCellEditingStyle::Delete;
+    }
+    // The actions shown when the row is swiped from its leading (left) or trailing (right) edge; none by default
+    // (trailing: see the table's default Delete action).
+    virtual SwipeActionsConfigurationPtr tableViewLeadingSwipeActionsConfigurationForRowAtIndexPath(TableView&,
+                                                                                                    ns::IndexPath) {
+        return nullptr;
+    }
+    virtual SwipeActionsConfigurationPtr tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(TableView&,
+                                                                                                     ns::IndexPath) {
+        return nullptr;
     }
 };
 
@@ -211,7 +232,11 @@ public:
 
     // ---- Editing and look ----
     bool isEditing() const { return m_editing; }
+    // Also hides swipe action buttons shown.
     void setEditing(bool editing, bool animated);
+    // The row whose swipe action buttons are shown, if any; hideSwipeActions puts its content back.
+    std::optional<ns::IndexPath> indexPathForRowShowingSwipeActions() const { return m_swipedRow; }
+    void hideSwipeActions();
     TableViewCellSeparatorStyle separatorStyle() const { return m_separatorStyle; }
     void setSeparatorStyle(TableViewCellSeparatorStyle style);
     ColorPtr separatorColor() const { return m_separatorColor; }
@@ -231,8 +256,12 @@ public:
 protected:
     // Shows the cells and header views of the rows in the bounds; hands the others to the reuse queues.
     void layoutSubviews() override;
+    // Also attaches the swipe recogniser.
+    void initialize() override;
 
 private:
+    friend class TableViewSwipePan;
+
     struct SectionGeometry {
         Float top{0};
         Float headerHeight{0};
@@ -264,6 +293,15 @@ private:
     void rowsChanged();
     void userSelect(ns::IndexPath indexPath);
     bool isSelected(ns::IndexPath indexPath) const;
+    // Swipe actions and editing controls.
+    SwipeActionsConfigurationPtr swipeConfiguration(ns::IndexPath indexPath, bool leading);
+    bool showsDeleteControl(ns::IndexPath indexPath);
+    void applyEditingControl(TableViewCell& cell, ns::IndexPath indexPath);
+    // Whether a finger at `start` (table coordinates) whose first movement is `delta` begins a swipe.
+    bool swipeMayBegin(Point start, Point delta);
+    void handleSwipe(PanGestureRecognizer& pan);
+    void showSwipeActions(ns::IndexPath indexPath, bool leading);
+    void performSwipeAction(ContextualActionPtr action, View& source);
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
@@ -282,6 +320,11 @@ private:
     ViewPtr m_tableFooterView;
     std::shared_ptr<TableViewCell> m_touchedCell;
     std::optional<ns::IndexPath> m_touchedRow;
+    std::shared_ptr<TableViewSwipePan> m_swipePan;
+    std::optional<ns::IndexPath> m_swipedRow;  // the row showing its action buttons
+    std::shared_ptr<TableViewCell> m_swipedCell;
+    std::optional<ns::IndexPath> m_swipeRow;  // the row a swipe under way began on
+    bool m_swipeCloses{false};                // the swipe under way only hides the buttons shown
     ColorPtr m_separatorColor;
     EdgeInsets m_separatorInset{0, 15, 0, 0};
     Float m_rowHeight{kDefaultRowHeight};

@@ -7,11 +7,15 @@
 // the data source makes them with View::create<TableViewCell>(frame, style, identifier). Subclasses override
 // setHighlighted / setSelected / prepareForReuse, calling the base. A cell that scrolls out of its table goes
 // to the table's reuse queue; prepareForReuse runs when the table hands it out again.
+// Editing controls, set by the table: a delete control at the left of the content while editing, and the swipe
+// action buttons beside the content, which moves aside to show them.
 // Ownership and threads as View (main thread only).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/View.h"
 
@@ -36,6 +40,9 @@ class TableViewCell : public View {
 public:
     // The width a standard accessory takes at the right of the content view.
     static constexpr Float kAccessoryWidth = 38;
+    // The width of the delete control while editing, and of each swipe action button.
+    static constexpr Float kEditingControlWidth = 38;
+    static constexpr Float kActionButtonWidth = 74;
 
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
 
@@ -78,6 +85,15 @@ public:
     bool isEditing() const { return m_editing; }
     virtual void setEditing(bool editing, bool animated);
 
+    // The delete control shown at the left of the content while editing, running `onTap` when tapped; a null
+    // action removes it. deleteControl() is null when there is none.
+    void setDeleteControl(std::function<void()> onTap);
+    const ViewPtr& deleteControl() const { return m_deleteControl; }
+    // Buttons shown beside the content, at the right (trailing) or left (leading) edge, the first nearest the
+    // edge; the content moves aside by their width. An empty list shows the content in place again.
+    void setActionButtons(std::vector<ViewPtr> buttons, bool leading);
+    const std::vector<ViewPtr>& actionButtons() const { return m_actionButtons; }
+
     // The row separator at the bottom of the cell, set by the table: shown or not, its colour and its insets
     // (left and right are used).
     void setSeparator(bool visible, ColorPtr color, const EdgeInsets& inset);
@@ -110,6 +126,9 @@ private:
     ViewPtr m_selectedBackgroundView;
     ViewPtr m_backgroundView;
     ViewPtr m_separator;
+    ViewPtr m_deleteControl;
+    std::vector<ViewPtr> m_actionButtons;
+    bool m_actionButtonsLeading{false};
     EdgeInsets m_separatorInset{0, 15, 0, 0};
     bool m_ownSeparatorInset{false};
     TableViewCellAccessoryType m_accessoryType{TableViewCellAccessoryType::None};
