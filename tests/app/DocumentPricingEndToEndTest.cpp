@@ -43,10 +43,12 @@ protected:
             "INSERT INTO disc_policy_data (map, pda, store, code, line, dim1, dim2, fdateactive, tdateactive, value, "
             "iscancelrow) VALUES (1, 'SRV', '*', 'PB', 1, 'B2', '', '2000-01-01 00:00:00', '2999-12-31 23:59:59', "
             "10, 0), (2, 'SRV', '*', 'PP', 2, 'B3', '', '2000-01-01 00:00:00', '2999-12-31 23:59:59', 40, 0)");
-        // Customer C1 of club GOLD: points on the value after discount, by brand.
+        // Customer C1 of club GOLD (the user's club, so the customer's main one): points on the value after
+        // discount, by brand.
+        sessionRecords->clubCodes[kUser] = {"GOLD"};
         rawExecute(
-            "INSERT INTO customer (code, fname, lname, mainClub) VALUES ('C1', 'Ann', 'Lee', 'GOLD');"
-            "INSERT INTO club (code, loyalty_policy_scenario) VALUES ('GOLD', 'LS');"
+            "INSERT INTO customer (code, fname, lname) VALUES ('C1', 'Ann', 'Lee');"
+            "INSERT INTO club (code, active, loyalty_policy_scenario) VALUES ('GOLD', 1, 'LS');"
             "INSERT INTO club_customer (club, customer, active, curdate) VALUES ('GOLD', 'C1', 1, "
             "'2020-01-01 00:00:00');"
             "INSERT INTO loyal (club, fdate) VALUES ('GOLD', '2020-01-01 00:00:00');"
@@ -159,7 +161,7 @@ TEST_F(DocumentPricingEndToEndTest, PointsFollowTheLineAndAreFinalisedWithIt) {
     EXPECT_EQ(rawScalar("SELECT sum(loyal) FROM pt_loyal_temp"), 66);
     EXPECT_EQ(rawScalar("SELECT count(*) FROM pt_log") + rawScalar("SELECT count(*) FROM pt_loyal_log"), 0);
     // The edited lines read back from the temporary tables find their temporary points.
-    std::optional<Pt::Pts> reread = Pt::fetchPtForDt(edited, true, &PtTemp::staticOrmClass());
+    std::optional<Pt::Pts> reread = Pt::fetchPtForDt(edited, true, &PtTemp::staticOrmClass(), &PtTemp::staticOrmClass());
     ASSERT_TRUE(reread);
     ASSERT_EQ(reread->size(), 2u);
     EXPECT_EQ(pointsOf(reread->at(1)->ptLoyalArray()), (std::vector<long long>{36}));
@@ -175,9 +177,9 @@ TEST_F(DocumentPricingEndToEndTest, PointsFollowTheLineAndAreFinalisedWithIt) {
     ASSERT_FALSE(error.isSet()) << error.localizedDescription();
     EXPECT_EQ(rawRows("SELECT line, linevalue, disc_value, vat_value, netvalue, disc_policy FROM pt ORDER BY line"),
               (std::vector<std::map<std::string, std::string>>{
-                  {{"line", "1"}, {"linevalue", "30.0"}, {"disc_value", "0.0"}, {"vat_value", "5.81"},
+                  {{"line", "1"}, {"linevalue", "30"}, {"disc_value", "0"}, {"vat_value", "5.81"},
                    {"netvalue", "24.19"}, {"disc_policy", "NULL"}},
-                  {{"line", "2"}, {"linevalue", "79.96"}, {"disc_value", "8.0"}, {"vat_value", "13.93"},
+                  {{"line", "2"}, {"linevalue", "79.96"}, {"disc_value", "8"}, {"vat_value", "13.93"},
                    {"netvalue", "58.03"}, {"disc_policy", "PB"}}}));
     EXPECT_EQ(rawRows("SELECT log_action, line FROM pt_log ORDER BY line"),
               (std::vector<std::map<std::string, std::string>>{{{"log_action", "INSERT"}, {"line", "1"}},
