@@ -1,17 +1,29 @@
 #include "records/DocumentRecords.h"
 
+#include "GeneralClasses/Globals.h"
 #include "records/CustomerLoyal.h"
 #include "records/DepbrdSales.h"
 #include "records/ItemAvailabilityGroupPerPolicy.h"
 #include "records/PrTranMaster.h"
+#include "records/Store.h"
 
 void DocumentRecords::install() { AppNeighbours::setDocumentRecords(std::make_shared<DocumentRecords>()); }
 
 std::optional<double> DocumentRecords::totalAvailableLoyal(const std::string& customer, const std::string& club) {
     if (customer.empty() || club.empty()) return std::nullopt;
-    std::shared_ptr<CustomerLoyal> balance = CustomerLoyal::initWithCustomer(customer, club);
-    if (!balance) return std::nullopt;
-    return balance->totalAvailableLoyal();
+    // Points are held per store when the current store's calc_loyal is 3; either way only in the user's clubs.
+    const std::optional<std::string> storeCode = Globals::sharedSingletonInstance()->storeCode();
+    std::shared_ptr<Store> store = storeCode ? Store::getCachedStore(*storeCode) : nullptr;
+    const bool perStore = store && !store->calc_loyal().isNull() && store->calc_loyal().integerValue() == 3;
+    std::vector<std::shared_ptr<CustomerLoyal>> balances;
+    if (perStore) {
+        for (auto& balance : CustomerLoyalPerStore::fetchCustomerLoyalForCustomer(customer, club))
+            balances.push_back(balance);
+    } else {
+        balances = CustomerLoyal::fetchCustomerLoyalForCustomer(customer, club);
+    }
+    if (balances.empty() || !balances.front()) return std::nullopt;
+    return balances.front()->totalAvailableLoyal();
 }
 
 std::int64_t DocumentRecords::prTranMasterWithDetailCount(const std::string& customer) {

@@ -228,13 +228,21 @@ TEST_F(DocumentPricingEndToEndTest, ALineNotHeldByASharedPointerGetsItsPoints) {
 
 TEST_F(DocumentPricingEndToEndTest, DocumentNeighboursAreAnsweredByTheRecords) {
     std::shared_ptr<DocumentRecordsService> records = AppNeighbours::documentRecords();
-    rawExecute("INSERT INTO customer_loyal (club, customer, loyal, loyal_exchange) VALUES ('GOLD', 'C1', 120, 45)");
+    // The user's clubs only (SILVER is not one); per store when the store holds points per store.
+    rawExecute(
+        "INSERT INTO customer_loyal (club, customer, loyal, loyal_exchange) VALUES ('GOLD', 'C1', 120, 45), "
+        "('SILVER', 'C1', 50, 0);"
+        "INSERT INTO customer_loyal_per_store (store, club, customer, loyal, loyal_exchange) VALUES "
+        "('S1', 'GOLD', 'C1', 30, 10), ('S2', 'GOLD', 'C1', 99, 0)");
     EXPECT_EQ(records->totalAvailableLoyal("C1", "GOLD"), std::optional<double>(75));
     EXPECT_EQ(records->totalAvailableLoyal("C1", "SILVER"), std::nullopt);
     EXPECT_EQ(records->totalAvailableLoyal("C1", ""), std::nullopt);
     std::shared_ptr<Customer> customer = Customer::initWithCustomer("C1");
     ASSERT_TRUE(customer);
     EXPECT_DOUBLE_EQ(customer->getLoyal(), 75);
+    rawExecute("UPDATE store SET calc_loyal = 3");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    EXPECT_EQ(records->totalAvailableLoyal("C1", "GOLD"), std::optional<double>(20));
 
     rawExecute(
         "INSERT INTO item_availability_scenario (code, descr, policies) VALUES ('ONE', 'd', 'P1');"
