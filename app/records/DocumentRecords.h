@@ -1,8 +1,9 @@
 // DocumentRecords: the document, item and loyalty lookups that other records ask through the DocumentRecordsService
 // slot (AppNeighbours::documentRecords), answered by the record classes: the customer's available points in a club
-// (CustomerLoyal among the user's clubs, CustomerLoyalPerStore when the store holds points per store), the count of the customer's recommendations with lines (PrTranMaster), the department-brand
-// sales of a user (DepbrdSales) and the availability groups of a scenario (ItemAvailabilityGroupPerPolicy). The
-// item's sales totals keep the neutral answer: no record of this library answers them.
+// (CustomerLoyal among the user's clubs, CustomerLoyalPerStore when the store holds points per store), the count of the
+// customer's recommendations with lines (PrTranMaster), the department-brand sales of a user (DepbrdSales) and the
+// availability groups of a scenario (ItemAvailabilityGroupPerPolicy). The item's sales totals keep the neutral answer:
+// no record of this library answers them.
 //
 //     DocumentRecords::install();    // once at start-up; tests install it to read real rows
 //

@@ -104,8 +104,8 @@ std::shared_ptr<Pt> Pt::initWithItem(const std::shared_ptr<Item>& item, const st
     return pt;
 }
 
-std::shared_ptr<Pt> Pt::initWithItemCode(const std::string& itemCode, const std::shared_ptr<Dt>& dt,
-                                         std::int64_t line, const NEBOrmClass* cls) {
+std::shared_ptr<Pt> Pt::initWithItemCode(const std::string& itemCode, const std::shared_ptr<Dt>& dt, std::int64_t line,
+                                         const NEBOrmClass* cls) {
     return initWithItem(PtReferences::loadItem(itemCode), dt, line, cls);
 }
 

@@ -161,7 +161,8 @@ TEST_F(DocumentPricingEndToEndTest, PointsFollowTheLineAndAreFinalisedWithIt) {
     EXPECT_EQ(rawScalar("SELECT sum(loyal) FROM pt_loyal_temp"), 66);
     EXPECT_EQ(rawScalar("SELECT count(*) FROM pt_log") + rawScalar("SELECT count(*) FROM pt_loyal_log"), 0);
     // The edited lines read back from the temporary tables find their temporary points.
-    std::optional<Pt::Pts> reread = Pt::fetchPtForDt(edited, true, &PtTemp::staticOrmClass(), &PtTemp::staticOrmClass());
+    std::optional<Pt::Pts> reread =
+        Pt::fetchPtForDt(edited, true, &PtTemp::staticOrmClass(), &PtTemp::staticOrmClass());
     ASSERT_TRUE(reread);
     ASSERT_EQ(reread->size(), 2u);
     EXPECT_EQ(pointsOf(reread->at(1)->ptLoyalArray()), (std::vector<long long>{36}));
@@ -176,11 +177,18 @@ TEST_F(DocumentPricingEndToEndTest, PointsFollowTheLineAndAreFinalisedWithIt) {
     NEBOrmModel::saveModelsArray(stored, &error);
     ASSERT_FALSE(error.isSet()) << error.localizedDescription();
     EXPECT_EQ(rawRows("SELECT line, linevalue, disc_value, vat_value, netvalue, disc_policy FROM pt ORDER BY line"),
-              (std::vector<std::map<std::string, std::string>>{
-                  {{"line", "1"}, {"linevalue", "30"}, {"disc_value", "0"}, {"vat_value", "5.81"},
-                   {"netvalue", "24.19"}, {"disc_policy", "NULL"}},
-                  {{"line", "2"}, {"linevalue", "79.96"}, {"disc_value", "8"}, {"vat_value", "13.93"},
-                   {"netvalue", "58.03"}, {"disc_policy", "PB"}}}));
+              (std::vector<std::map<std::string, std::string>>{{{"line", "1"},
+                                                                {"linevalue", "30"},
+                                                                {"disc_value", "0"},
+                                                                {"vat_value", "5.81"},
+                                                                {"netvalue", "24.19"},
+                                                                {"disc_policy", "NULL"}},
+                                                               {{"line", "2"},
+                                                                {"linevalue", "79.96"},
+                                                                {"disc_value", "8"},
+                                                                {"vat_value", "13.93"},
+                                                                {"netvalue", "58.03"},
+                                                                {"disc_policy", "PB"}}}));
     EXPECT_EQ(rawRows("SELECT log_action, line FROM pt_log ORDER BY line"),
               (std::vector<std::map<std::string, std::string>>{{{"log_action", "INSERT"}, {"line", "1"}},
                                                                {{"log_action", "INSERT"}, {"line", "2"}}}));
