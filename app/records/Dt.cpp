@@ -8,6 +8,7 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordQueries.h"
+#include "records/CancellationSets.h"
 #include "records/Customer.h"
 #include "records/Document.h"
 #include "records/Preorderdt.h"
@@ -316,6 +317,10 @@ std::int64_t DtTemp::getDtTempsCountForCustomerSalesAndOrder() {
         ns::Array{ns::Value(Customer::defCustomerCode()), ns::Value(currentStore())}, nullptr, nullptr);
     if (!rows.isArray() || rows.count() == 0) return 0;
     return intOf(rows.array().front()["cnt"]);
+}
+
+std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> Dt::prepareCancelForDt(const std::shared_ptr<Dt>& dt) {
+    return CancellationSets::prepareCancelForDt(dt);
 }
 
 bool Dt::shouldCalculateLoyalsForDt(Dt* dt) {

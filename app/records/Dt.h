@@ -126,6 +126,10 @@ class Dt : public NEBOrmModel {
     // Whether loyalty points are counted for the document: a real customer, a sale or return, the loyalty module
     // active, and the main club's scheme active on the document date (no main club: decided club by club).
     static bool shouldCalculateLoyalsForDt(Dt* dt);
+    // The records to save, in one transaction and in list order, to cancel the document (the header first, then
+    // its source, lines, sales copies, activities, points and gift exchanges: CancellationSets); nullopt for a null
+    // header. Nothing is saved here.
+    static std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> prepareCancelForDt(const std::shared_ptr<Dt>& dt);
 
     // ---- Fetches: records of `cls` (null: Dt; DtTemp::staticOrmClass() reads "dt_temp") ----
     // Documents of the codes in the current store, of the customer and user when given (not blank), newest first;

@@ -77,8 +77,9 @@ void Pt::initWithDefaultValues() {
 }
 
 std::shared_ptr<Pt> Pt::initWithItem(const std::shared_ptr<Item>& item, const std::shared_ptr<Dt>& dt,
-                                     std::int64_t line) {
-    auto pt = std::make_shared<Pt>();
+                                     std::int64_t line, const NEBOrmClass* cls) {
+    std::shared_ptr<Pt> pt = cls ? std::dynamic_pointer_cast<Pt>(cls->createModel()) : nullptr;
+    if (!pt) pt = std::make_shared<Pt>();
     pt->initWithDefaultValues();
     pt->setDtModel(dt);
     pt->setItemModel(item);
@@ -103,9 +104,9 @@ std::shared_ptr<Pt> Pt::initWithItem(const std::shared_ptr<Item>& item, const st
     return pt;
 }
 
-std::shared_ptr<Pt> Pt::initWithItemCode(const std::string& itemCode, const std::shared_ptr<Dt>& dt,
-                                         std::int64_t line) {
-    return initWithItem(PtReferences::loadItem(itemCode), dt, line);
+std::shared_ptr<Pt> Pt::initWithItemCode(const std::string& itemCode, const std::shared_ptr<Dt>& dt, std::int64_t line,
+                                         const NEBOrmClass* cls) {
+    return initWithItem(PtReferences::loadItem(itemCode), dt, line, cls);
 }
 
 // ---- Linked records ----

@@ -78,11 +78,12 @@ class Pt : public NEBOrmModel {
 
     // qty 1; the amounts, prices, discount and canceled 0; vat null; then the insert stamping.
     void initWithDefaultValues() override;
-    // A new line of the header for the item (or the item of the code), priced and valued.
+    // A new line of the header for the item (or the item of the code), priced and valued: a record of `cls`
+    // (null: Pt; PtTemp::staticOrmClass() for a line of a document being edited).
     static std::shared_ptr<Pt> initWithItem(const std::shared_ptr<Item>& item, const std::shared_ptr<Dt>& dt,
-                                            std::int64_t line);
+                                            std::int64_t line, const NEBOrmClass* cls = nullptr);
     static std::shared_ptr<Pt> initWithItemCode(const std::string& itemCode, const std::shared_ptr<Dt>& dt,
-                                                std::int64_t line);
+                                                std::int64_t line, const NEBOrmClass* cls = nullptr);
 
     // ---- Linked records ----
     std::shared_ptr<Dt> dtModel() const { return m_dtModel; }

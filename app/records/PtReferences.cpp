@@ -112,8 +112,19 @@ bool PtReferences::isPolicyWithoutDiscount(const ns::Value& code) {
 
 // ---- Loyalty ----
 
+namespace {
+
+// The points rows keep their line as shared; a line that no shared pointer holds is lent without ownership (the
+// caller keeps it alive while it uses the rows).
+std::shared_ptr<Pt> sharedLine(Pt& pt) {
+    if (auto held = std::dynamic_pointer_cast<Pt>(pt.weak_from_this().lock())) return held;
+    return std::shared_ptr<Pt>(std::shared_ptr<Pt>(), &pt);
+}
+
+}  // namespace
+
 PtReferences::PtLoyals PtReferences::loyalsForPt(Pt& pt) {
-    auto line = std::static_pointer_cast<Pt>(pt.shared_from_this());
+    std::shared_ptr<Pt> line = sharedLine(pt);
     PtLoyal::PtLoyals rows;
     if (pt.isNew())
         rows = PtLoyal::createPtLoyalsForPt(line);
@@ -125,7 +136,7 @@ PtReferences::PtLoyals PtReferences::loyalsForPt(Pt& pt) {
 }
 
 PtReferences::PtLoyals PtReferences::createLoyalsForPt(Pt& pt) {
-    return PtLoyal::createPtLoyalsForPt(std::static_pointer_cast<Pt>(pt.shared_from_this())).value_or(PtLoyals{});
+    return PtLoyal::createPtLoyalsForPt(sharedLine(pt)).value_or(PtLoyals{});
 }
 
 void PtReferences::recalculateLoyal(PtLoyal* loyal) {
