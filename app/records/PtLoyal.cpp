@@ -133,12 +133,13 @@ PtLoyal::PtLoyals PtLoyal::fetchPtLoyalsForDt(const NEBOrmClass& cls, const std:
 void PtLoyal::calculateLoyal() {
     std::shared_ptr<LoyaltyPolicy> policy = loyaltyPolicyModel();
     std::shared_ptr<LoyaltyPolicyData> row = loyaltyPolicyDataModel();
-    if (!m_pt || !policy || !row) return;
-    const Pt& line = *m_pt;
+    const std::shared_ptr<Pt> linePtr = ptModel();
+    if (!linePtr || !policy || !row) return;
+    const Pt& line = *linePtr;
     double base = 0;
     switch (policy->typecalc().isNull() ? 0 : policy->typecalc().integerValue()) {
         case LoyaltyPolicy::kValueAfterDiscount: {
-            std::shared_ptr<Document> type = m_pt->dtModel() ? m_pt->dtModel()->document() : nullptr;
+            std::shared_ptr<Document> type = linePtr->dtModel() ? linePtr->dtModel()->document() : nullptr;
             const double direction = type ? numberOf(type->exp_val()) - numberOf(type->imp_val()) : 0;
             base = (numberOf(line.linevalue()) - numberOf(line.disc_value())) * direction;
             break;
@@ -156,3 +157,15 @@ void PtLoyal::calculateLoyal() {
 }
 
 double PtLoyal::pointsForBase(double base, double rate) { return DecimalRounding::roundPoints(base * rate); }
+
+std::shared_ptr<Pt> PtLoyal::ptModel() const {
+    if (auto line = m_pt.lock()) return line;
+    return m_lentPt ? std::shared_ptr<Pt>(std::shared_ptr<Pt>(), m_lentPt) : nullptr;
+}
+
+void PtLoyal::setPtModel(const std::shared_ptr<Pt>& line) {
+    // A shared pointer without an owner (use count 0) only lends the line.
+    const bool lent = line && line.use_count() == 0;
+    m_pt = lent ? std::weak_ptr<Pt>() : std::weak_ptr<Pt>(line);
+    m_lentPt = lent ? line.get() : nullptr;
+}

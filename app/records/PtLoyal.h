@@ -65,15 +65,20 @@ class PtLoyal : public NEBOrmModel {
 
     // The line, the policy and the value row the points come from. The value row of a row read from the database
     // is read on demand (initWithId); the policy comes from the policy cache by the value row's loyalty_policy.
-    const std::shared_ptr<Pt>& ptModel() const { return m_pt; }
-    void setPtModel(std::shared_ptr<Pt> line) { m_pt = std::move(line); }
+    // The line owns its points rows, so a row refers to its line without owning it (a row owning its line made
+    // a cycle that kept every line with points, its header and its items alive for good). A line held by a shared
+    // pointer is followed weakly; a line lent without ownership (not held by a shared pointer) is followed as
+    // lent, for as long as it lives. Null when the line is gone or none was set.
+    std::shared_ptr<Pt> ptModel() const;
+    void setPtModel(const std::shared_ptr<Pt>& line);
     std::shared_ptr<LoyaltyPolicy> loyaltyPolicyModel();
     void setLoyaltyPolicyModel(std::shared_ptr<LoyaltyPolicy> policy) { m_policy = std::move(policy); }
     std::shared_ptr<LoyaltyPolicyData> loyaltyPolicyDataModel();
     void setLoyaltyPolicyDataModel(std::shared_ptr<LoyaltyPolicyData> row) { m_policyData = std::move(row); }
 
 private:
-    std::shared_ptr<Pt> m_pt;
+    std::weak_ptr<Pt> m_pt;
+    Pt* m_lentPt{nullptr};
     std::shared_ptr<LoyaltyPolicy> m_policy;
     std::shared_ptr<LoyaltyPolicyData> m_policyData;
 };

@@ -131,6 +131,12 @@ TEST_F(DocumentPricingEndToEndTest, LinesArePricedDiscountedAndGivenPoints) {
             EXPECT_EQ(row->club(), Value("GOLD"));
             EXPECT_EQ(row->ptModel(), pt);
         }
+        // The line owns its points rows and they do not own it: once let go, the line and its rows are freed.
+        std::weak_ptr<Pt> gone = pt;
+        std::weak_ptr<PtLoyal> goneRow = pt->ptLoyalArray().empty() ? nullptr : pt->ptLoyalArray().front();
+        pt.reset();
+        EXPECT_TRUE(gone.expired());
+        EXPECT_TRUE(goneRow.expired());
     }
 }
 

@@ -153,7 +153,8 @@ TEST_F(LoyaltyTest, PointsOfALineByWhatThePolicyMultiplies) {
         auto row = std::make_shared<LoyaltyPolicyData>();
         row->setValue(Value(c.rate));
         PtLoyal points;
-        points.setPtModel(line(c.doccode, "I1", c.linevalue, c.disc, c.qty));
+        const auto sold = line(c.doccode, "I1", c.linevalue, c.disc, c.qty);
+        points.setPtModel(sold);
         points.setLoyaltyPolicyModel(policy);
         points.setLoyaltyPolicyDataModel(row);
         points.calculateLoyal();
