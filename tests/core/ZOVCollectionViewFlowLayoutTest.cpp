@@ -1,4 +1,4 @@
-// The themed flow layout: its custom pages of lines and columns (the spec'd 3 × 2 page, the non-default fill order
+// The themed flow layout: its custom pages of lines and columns (the 3 × 2 page, the non-default fill order
 // whose later pages must start on their own page), single columns, centring, headers above a section, cell
 // borders filtered by the border style, and the decoration views painted from the attributes' theme.
 #include <gtest/gtest.h>
