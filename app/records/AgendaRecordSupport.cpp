@@ -5,10 +5,10 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
+#include "records/RecordValues.h"
 
 namespace agenda {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 bool isBlankValue(const ns::Value& value) { return value.isNull() || ns::isBlank(value.stringValue()); }
 

@@ -11,6 +11,7 @@
 
 #include "ns/Date.h"
 #include "ns/Value.h"
+#include "records/RecordValues.h"
 
 class NEBDbConnection;
 class NEBOrmClass;
@@ -19,7 +20,7 @@ class NEBOrmModel;
 namespace agenda {
 
 // The text of a value; "" for none and the null object.
-std::string textOf(const ns::Value& value);
+using ::textOf;
 // Whether the value is none, the null object or a blank text.
 bool isBlankValue(const ns::Value& value);
 // The value as a whole number; none (nullopt) for none and the null object.

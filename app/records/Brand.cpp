@@ -5,6 +5,7 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Iuser.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Brand, [](NEBOrmClass& c) {
     c.setTable("brand").setPrimaryKey({"code"}).setAutoIncremented(false).setDataSource(
@@ -13,7 +14,6 @@ NEB_RECORD_DEFINE(Brand, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 }  // namespace
 

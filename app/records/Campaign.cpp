@@ -6,6 +6,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Campaign, [](NEBOrmClass& c) {
     c.setTable("campaign")
@@ -21,7 +22,6 @@ NEB_RECORD_DEFINE(CampaignLangDescr, [](NEBOrmClass& c) {
 })
 
 namespace {
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 }  // namespace
 
 std::shared_ptr<Campaign> Campaign::initWithCampaignCode(const std::string& code) {

@@ -6,10 +6,10 @@
 #include "records/CustParamAddress.h"
 #include "records/Customer.h"
 #include "records/CustomerTerm.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 std::string shownOf(const ns::Value& value) {
     const std::string text = textOf(value);
     return ns::isBlank(text) ? std::string() : text;

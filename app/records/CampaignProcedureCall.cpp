@@ -8,10 +8,10 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
 #include "records/Campaign.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // A value inside N'...': its quotes doubled, so it stays one literal whatever it holds.
 std::string literal(const std::string& text) {

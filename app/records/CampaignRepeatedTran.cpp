@@ -10,6 +10,7 @@
 #include "records/CampaignCustomerData.h"
 #include "records/Customer.h"
 #include "records/Iuser.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CampaignRepeatedTran, [](NEBOrmClass& c) {
     c.setTable("campaign_repeated_tran")
@@ -34,7 +35,6 @@ NEB_RECORD_DEFINE(CampaignRepeatedTranLog, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 constexpr const char* kSelectText =
     "select distinct campaign_repeated_tran.*, \nifnull(customer.fname,customer.code) || '  ' ||customer.lname as "

@@ -10,6 +10,7 @@
 #include "records/CampaignCustomerData.h"
 #include "records/CampaignTranMaster.h"
 #include "records/Customer.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CampaignTranDetail, [](NEBOrmClass& c) {
     c.setTable("campaign_tran_detail")
@@ -32,7 +33,6 @@ NEB_RECORD_DEFINE(CampaignTranDetailLog, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // The line's select list with the customer's contact data and consent; the tables follow.
 constexpr const char* kSelectText =

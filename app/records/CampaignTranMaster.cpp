@@ -16,6 +16,7 @@
 #include "records/Campaign.h"
 #include "records/CampaignTranCriteria.h"
 #include "records/CampaignTranDetail.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CampaignTranMaster, [](NEBOrmClass& c) {
     c.setTable("campaign_tran_master")
@@ -36,7 +37,6 @@ NEB_RECORD_DEFINE(CampaignTranMasterLog, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string dayText(const ns::Value& value) {
     return value.isDate() ? GlobalFormatters::dbDateFormatter()->stringFromDate(value.dateValue()) : textOf(value);

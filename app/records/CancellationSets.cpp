@@ -13,10 +13,10 @@
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 #include "records/PtSales.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 bool sameValue(const ns::Value& a, const ns::Value& b) {
     if (a.isNull() || b.isNull()) return false;

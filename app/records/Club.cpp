@@ -17,10 +17,10 @@
 #include "records/AppRecordQueries.h"
 #include "records/ClubCustomer.h"
 #include "ui/Image.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // How many further key dates a generated customer code may try before it gives up.
 constexpr int kNewCodeAttempts = 1000;

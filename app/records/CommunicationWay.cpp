@@ -7,6 +7,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CommunicationWay, [](NEBOrmClass& c) {
     c.setTable("communication_way")
@@ -21,7 +22,6 @@ NEB_RECORD_DEFINE(CommunicationWayLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 

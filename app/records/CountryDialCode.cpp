@@ -8,6 +8,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/EditFormNeighbours.h"
 #include "records/Store.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
     c.setTable("country_dial_code")
@@ -18,7 +19,6 @@ NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 constexpr int kMaskDigitPlaces = 30;
 

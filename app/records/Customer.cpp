@@ -39,6 +39,7 @@
 #include "records/TableLabelCol.h"
 #include "records/Title.h"
 #include "ui/Image.h"
+#include "records/RecordValues.h"
 
 namespace {
 
@@ -56,7 +57,6 @@ bool isDefaultCustomerNameKey(const std::string& key) {
     return key == "buttonDefCustomer" || key == "labelNewAnonymous" || key == "labelIsTourist";
 }
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // A whole decimal number of the text, or nothing (server texts are outside input).
 std::optional<ns::Value> numberFromText(const std::string& text) {

@@ -9,6 +9,7 @@
 #include "records/Customer.h"
 #include "records/TermParam.h"
 #include "records/TermVariable.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CustomerTerm, [](NEBOrmClass& c) {
     c.setTable("customer_term")
@@ -32,7 +33,6 @@ NEB_RECORD_DEFINE(CustomerTermLog, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 constexpr int kNotAnswered = -1;
 // The contact columns whose emptying may leave an accepted way without its column.

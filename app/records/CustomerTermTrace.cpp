@@ -13,6 +13,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CustomerTermTrace, [](NEBOrmClass& c) {
     c.setTable("customer_term_trace")
@@ -34,7 +35,6 @@ NEB_RECORD_DEFINE(CustomerTermTraceLog, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 constexpr const char* kReportProcedure = "exec dbo.spc_orvan_report_customer_term_trace";
 constexpr const char* kFieldSeparator = "[;]";

@@ -13,6 +13,7 @@
 #include "ns/Date.h"
 #include "ns/Value.h"
 #include "orm/NEBException.h"
+#include "records/RecordValues.h"
 
 namespace discountsupport {
 
@@ -33,7 +34,7 @@ std::shared_ptr<T> loadOrNull(const std::function<void(T&)>& setKeys) {
     return record;
 }
 
-inline std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
+using ::textOf;
 // A number of a column; null counts as 0.
 inline double numberOf(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
 inline bool isZeroOrNull(const ns::Value& value) { return value.isNull() || value.doubleValue() == 0; }

@@ -8,6 +8,7 @@
 #include "ns/Format.h"
 #include "ns/ProcessInfo.h"
 #include "orm/NEBDbConnection.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(DocumentViewPolicy, [](NEBOrmClass& c) {
     c.setTable("document_view_policy")
@@ -23,7 +24,6 @@ namespace {
 // The flag columns a filter may name; any other name filters nothing.
 constexpr const char* kFlagColumns[] = {"no_visible", "no_view", "no_edit"};
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // A value inside '...' of the procedure call: its quotes doubled, so it stays one literal whatever it holds.
 std::string literal(std::string_view value) {

@@ -14,6 +14,7 @@
 #include "records/Preorderdt.h"
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Dt, [](NEBOrmClass& c) {
     c.setTable("dt")
@@ -42,7 +43,6 @@ namespace {
 // Document states.
 constexpr std::int64_t kStatusFinalized = 1;
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 bool isBlankValue(const ns::Value& value) { return value.isNull() || ns::isBlank(value.stringValue()); }
 std::int64_t intOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
 

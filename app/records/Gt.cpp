@@ -4,10 +4,10 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/CancellationSets.h"
 #include "records/LoyalExchangeGift.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 }  // namespace
 

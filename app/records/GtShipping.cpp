@@ -5,10 +5,10 @@
 #include "records/AppRecordQueries.h"
 #include "records/Customer.h"
 #include "records/Dt.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "records/ItemBalanceInventory.h"
 #include "records/Itemtype.h"
 #include "ui/Image.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Item, [](NEBOrmClass& c) {
     c.setTable("item")
@@ -34,7 +35,6 @@ NEB_RECORD_DEFINE(ItemLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // The view_item_descr choices of a document type.
 constexpr std::int64_t kDescrFirst = 1;

@@ -13,6 +13,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/Item.h"
 #include "ui/Device.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(ItemBalanceInventory, [](NEBOrmClass& c) {
     c.setTable("item_balance_inventory")
@@ -28,7 +29,6 @@ constexpr const char* kValueSeparator = "[:]";
 // The settings value that holds the device's cash-register code (absent on most devices).
 constexpr const char* kCashRegisterSetting = "CashRegister";
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 double numberOrZero(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
 

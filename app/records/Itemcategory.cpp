@@ -5,6 +5,7 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Brand.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Itemcategory, [](NEBOrmClass& c) {
     c.setTable("itemcategory")
@@ -18,7 +19,6 @@ NEB_RECORD_DEFINE(ItemcategoryLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 

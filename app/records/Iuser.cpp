@@ -28,6 +28,7 @@
 #include "records/Store.h"
 #include "records/Userstore.h"
 #include "ui/Image.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
     c.setTable("iuser")
@@ -40,7 +41,6 @@ NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // A value inside a literal of a server statement: its single quotes doubled, so it stays one literal whatever it
 // holds. replacementsForSendSQL then marks the literals Unicode and keeps line continuations from joining lines.

@@ -7,10 +7,10 @@
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
 #include "records/Item.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 }  // namespace
 

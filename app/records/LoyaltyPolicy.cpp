@@ -10,10 +10,10 @@
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 #include "records/RecordListCache.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // The value rows of a policy are kept in the policy cache beside the policy records, under a key no code has, so
 // that emptying the policy cache drops them too.

@@ -5,10 +5,10 @@
 #include "records/Club.h"
 #include "records/LoyaltyPolicy.h"
 #include "records/PtLoyal.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::int64_t pointsOf(const PtLoyal& row) { return row.loyal().isNull() ? 0 : row.loyal().integerValue(); }
 

@@ -8,10 +8,10 @@
 #include "records/Item.h"
 #include "records/Pt.h"
 #include "records/Store.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string normalisedName(const std::string& dimColumn) {
     return ns::uppercased(ns::trimmingWhitespaceAndNewlines(dimColumn));

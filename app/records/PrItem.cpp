@@ -18,6 +18,7 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "ui/Image.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(PrItem, [](NEBOrmClass& c) {
     c.setTable("pr_item").setPrimaryKey({"item"}).setAutoIncremented(false).setLangDescrModelClass("PrItemLangDescr");
@@ -30,7 +31,6 @@ NEB_RECORD_DEFINE(PrItemLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }
 

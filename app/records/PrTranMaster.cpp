@@ -15,6 +15,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/PrRelPerItem.h"
 #include "records/PrTranDetail.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(PrTranMaster, [](NEBOrmClass& c) {
     c.setTable("pr_tran_master")
@@ -34,7 +35,6 @@ NEB_RECORD_DEFINE(PrTranMasterLog, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // Notes compare as texts, nil, null and blank all counting as the empty text.
 std::string noteOf(const ns::Value& value) {

@@ -13,10 +13,10 @@
 #include "records/LoyaltyPolicyScenario.h"
 #include "records/Pt.h"
 #include "records/Store.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 double numberOf(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 #include "records/Vatcat.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::shared_ptr<DiscPolicy> policyOf(const ns::Value& code) {
     if (code.isNull() || code.stringValue().empty()) return nullptr;

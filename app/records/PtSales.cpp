@@ -4,10 +4,10 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/Dt.h"
+#include "records/RecordValues.h"
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string joinedColumns() {
     std::string text;

@@ -9,6 +9,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/Country.h"
 #include "records/Iuser.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Store, [](NEBOrmClass& c) {
     c.setTable("store")
@@ -21,7 +22,6 @@ NEB_RECORD_DEFINE(Store, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 ns::Value valuesOf(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 

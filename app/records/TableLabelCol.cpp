@@ -8,6 +8,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppNeighbours.h"
 #include "records/RecordListCache.h"
+#include "records/RecordValues.h"
 
 const char* const CustomTranslationsAddedLanguageDictionaryNotif = "CustomTranslationsAddedLanguageDictionaryNotif";
 
@@ -26,7 +27,6 @@ NEB_RECORD_DEFINE(TableLabelColLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string languageOrSelected(const std::optional<std::string>& language) {
     return language ? *language : textOf(SettingsBundle::languageSelection());

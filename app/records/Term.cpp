@@ -5,6 +5,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Term, [](NEBOrmClass& c) {
     c.setTable("term").setPrimaryKey({"code"}).setAutoIncremented(false).setLangDescrModelClass("TermLangDescr");
@@ -15,7 +16,6 @@ NEB_RECORD_DEFINE(TermLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // The stored lines mark their line breaks with this text.
 constexpr const char* kLineBreakMarker = "</n>";

@@ -10,6 +10,7 @@
 #include "records/CommunicationWay.h"
 #include "records/CustomerTerm.h"
 #include "records/TermVariable.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(TermParam, [](NEBOrmClass& c) {
     c.setTable("term_param")
@@ -25,7 +26,6 @@ NEB_RECORD_DEFINE(TermParamPerStore, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 constexpr const char* kAllStores = "*";
 constexpr const char* kAmbiguousTitleKey = "alertTitleError";

@@ -8,6 +8,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/Iuser.h"
 #include "records/Store.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Title, [](NEBOrmClass& c) {
     c.setTable("title")
@@ -21,7 +22,6 @@ NEB_RECORD_DEFINE(TitleLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string languageOrSelected(const std::string& language) {
     if (!language.empty()) return language;

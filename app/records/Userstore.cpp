@@ -7,13 +7,13 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/Iuser.h"
 #include "records/Store.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Userstore, [](NEBOrmClass& c) {
     c.setTable("userstore").setPrimaryKey({"iuser", "store"}).setAutoIncremented(false);
 })
 
 namespace {
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 }  // namespace
 
 std::optional<std::vector<std::shared_ptr<Store>>> Userstore::fetchStores() {
