@@ -9,7 +9,6 @@
 
 namespace agenda {
 
-
 bool isBlankValue(const ns::Value& value) { return value.isNull() || ns::isBlank(value.stringValue()); }
 
 std::optional<std::int64_t> integerOf(const ns::Value& value) {

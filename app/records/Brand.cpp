@@ -12,11 +12,6 @@ NEB_RECORD_DEFINE(Brand, [](NEBOrmClass& c) {
         [] { return NEBOrmModel::getDatasourceName(); });
 })
 
-namespace {
-
-
-}  // namespace
-
 void Brand::initWithDefaultValues() { setActive(0); }
 
 std::shared_ptr<Brand> Brand::initWithBrand(const std::string& code) {

@@ -21,9 +21,6 @@ NEB_RECORD_DEFINE(CampaignLangDescr, [](NEBOrmClass& c) {
     });
 })
 
-namespace {
-}  // namespace
-
 std::shared_ptr<Campaign> Campaign::initWithCampaignCode(const std::string& code) {
     if (code.empty()) return nullptr;
     return AppRecordQueries::loadByKey<Campaign>([&](Campaign& c) {

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // A value inside N'...': its quotes doubled, so it stays one literal whatever it holds.
 std::string literal(const std::string& text) {
     return "N'" + NSStringAdditions::checkStringForSqlInjectionForWebService(text, false) + "'";

@@ -35,7 +35,6 @@ NEB_RECORD_DEFINE(CampaignRepeatedTranLog, [](NEBOrmClass& c) {
 
 namespace {
 
-
 constexpr const char* kSelectText =
     "select distinct campaign_repeated_tran.*, \nifnull(customer.fname,customer.code) || '  ' ||customer.lname as "
     "customerFullName, \nifnull(customer.email,'')  as customerEmail, \nifnull(customer.mobile,'') as "
@@ -117,8 +116,8 @@ void CampaignRepeatedTran::refreshModelWithCustomerObject(const Customer& custom
 }
 const std::vector<std::shared_ptr<At>>& CampaignRepeatedTran::customerAtHistoryArray() {
     if (!m_customerAtHistory)
-        m_customerAtHistory = At::fetchCampaignAtHistoryCustomerCode(textOf(customer()), map().integerValue(),
-                                                                     textOf(pda()), true);
+        m_customerAtHistory =
+            At::fetchCampaignAtHistoryCustomerCode(textOf(customer()), map().integerValue(), textOf(pda()), true);
     return *m_customerAtHistory;
 }
 

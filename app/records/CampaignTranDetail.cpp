@@ -33,7 +33,6 @@ NEB_RECORD_DEFINE(CampaignTranDetailLog, [](NEBOrmClass& c) {
 
 namespace {
 
-
 // The line's select list with the customer's contact data and consent; the tables follow.
 constexpr const char* kSelectText =
     "select distinct uni.* \nfrom \n( \nselect distinct campaign_tran_detail.*, \nifnull(customer.fname,ifnull("
@@ -195,8 +194,8 @@ void CampaignTranDetail::refreshModelWithCustomerObject(const Customer& customer
 }
 const std::vector<std::shared_ptr<At>>& CampaignTranDetail::customerAtHistoryArray() {
     if (!m_customerAtHistory)
-        m_customerAtHistory = At::fetchCampaignAtHistoryCustomerCode(textOf(customer()), map().integerValue(),
-                                                                     textOf(pda()), false);
+        m_customerAtHistory =
+            At::fetchCampaignAtHistoryCustomerCode(textOf(customer()), map().integerValue(), textOf(pda()), false);
     return *m_customerAtHistory;
 }
 

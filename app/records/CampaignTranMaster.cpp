@@ -37,7 +37,6 @@ NEB_RECORD_DEFINE(CampaignTranMasterLog, [](NEBOrmClass& c) {
 
 namespace {
 
-
 std::string dayText(const ns::Value& value) {
     return value.isDate() ? GlobalFormatters::dbDateFormatter()->stringFromDate(value.dateValue()) : textOf(value);
 }

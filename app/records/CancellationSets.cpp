@@ -17,7 +17,6 @@
 
 namespace {
 
-
 bool sameValue(const ns::Value& a, const ns::Value& b) {
     if (a.isNull() || b.isNull()) return false;
     if (a.isNumber() && b.isNumber()) return a.integerValue() == b.integerValue();

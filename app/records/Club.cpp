@@ -16,11 +16,10 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/ClubCustomer.h"
-#include "ui/Image.h"
 #include "records/RecordValues.h"
+#include "ui/Image.h"
 
 namespace {
-
 
 // How many further key dates a generated customer code may try before it gives up.
 constexpr int kNewCodeAttempts = 1000;

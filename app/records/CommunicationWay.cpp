@@ -22,7 +22,6 @@ NEB_RECORD_DEFINE(CommunicationWayLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-
 ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 
 std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }

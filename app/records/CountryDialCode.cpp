@@ -7,8 +7,8 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/EditFormNeighbours.h"
-#include "records/Store.h"
 #include "records/RecordValues.h"
+#include "records/Store.h"
 
 NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
     c.setTable("country_dial_code")
@@ -18,7 +18,6 @@ NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 constexpr int kMaskDigitPlaces = 30;
 

@@ -34,12 +34,12 @@
 #include "records/Iuser.h"
 #include "records/Language.h"
 #include "records/Origin.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "records/TableDefaultValuePerClub.h"
 #include "records/TableLabelCol.h"
 #include "records/Title.h"
 #include "ui/Image.h"
-#include "records/RecordValues.h"
 
 namespace {
 
@@ -56,7 +56,6 @@ constexpr const char* kFieldSeparator = "[:]";
 bool isDefaultCustomerNameKey(const std::string& key) {
     return key == "buttonDefCustomer" || key == "labelNewAnonymous" || key == "labelIsTourist";
 }
-
 
 // A whole decimal number of the text, or nothing (server texts are outside input).
 std::optional<ns::Value> numberFromText(const std::string& text) {

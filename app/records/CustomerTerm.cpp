@@ -7,9 +7,9 @@
 #include "records/AppRecordQueries.h"
 #include "records/CommunicationWay.h"
 #include "records/Customer.h"
+#include "records/RecordValues.h"
 #include "records/TermParam.h"
 #include "records/TermVariable.h"
-#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CustomerTerm, [](NEBOrmClass& c) {
     c.setTable("customer_term")
@@ -32,7 +32,6 @@ NEB_RECORD_DEFINE(CustomerTermLog, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 constexpr int kNotAnswered = -1;
 // The contact columns whose emptying may leave an accepted way without its column.

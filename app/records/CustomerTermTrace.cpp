@@ -35,7 +35,6 @@ NEB_RECORD_DEFINE(CustomerTermTraceLog, [](NEBOrmClass& c) {
 
 namespace {
 
-
 constexpr const char* kReportProcedure = "exec dbo.spc_orvan_report_customer_term_trace";
 constexpr const char* kFieldSeparator = "[;]";
 constexpr const char* kValueSeparator = "[:]";

@@ -24,7 +24,6 @@ namespace {
 // The flag columns a filter may name; any other name filters nothing.
 constexpr const char* kFlagColumns[] = {"no_visible", "no_view", "no_edit"};
 
-
 // A value inside '...' of the procedure call: its quotes doubled, so it stays one literal whatever it holds.
 std::string literal(std::string_view value) {
     return NSStringAdditions::checkStringForSqlInjectionForWebService(value, false);

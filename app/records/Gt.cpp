@@ -6,11 +6,6 @@
 #include "records/LoyalExchangeGift.h"
 #include "records/RecordValues.h"
 
-namespace {
-
-
-}  // namespace
-
 NEB_RECORD_DEFINE(Gt, [](NEBOrmClass& c) {
     c.setTable("gt")
         .setPrimaryKey({"map", "pda", "item", "club"})

@@ -7,11 +7,6 @@
 #include "records/Dt.h"
 #include "records/RecordValues.h"
 
-namespace {
-
-
-}  // namespace
-
 NEB_RECORD_DEFINE(GtShipping, [](NEBOrmClass& c) {
     c.setTable("gt_shipping")
         .setPrimaryKey({"map", "pda"})

@@ -15,8 +15,8 @@
 #include "records/AppRecordQueries.h"
 #include "records/ItemBalanceInventory.h"
 #include "records/Itemtype.h"
-#include "ui/Image.h"
 #include "records/RecordValues.h"
+#include "ui/Image.h"
 
 NEB_RECORD_DEFINE(Item, [](NEBOrmClass& c) {
     c.setTable("item")
@@ -34,7 +34,6 @@ NEB_RECORD_DEFINE(ItemLangDescr, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 // The view_item_descr choices of a document type.
 constexpr std::int64_t kDescrFirst = 1;

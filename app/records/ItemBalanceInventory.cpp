@@ -12,8 +12,8 @@
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
 #include "records/Item.h"
-#include "ui/Device.h"
 #include "records/RecordValues.h"
+#include "ui/Device.h"
 
 NEB_RECORD_DEFINE(ItemBalanceInventory, [](NEBOrmClass& c) {
     c.setTable("item_balance_inventory")
@@ -28,7 +28,6 @@ constexpr const char* kFieldSeparator = "[;]";
 constexpr const char* kValueSeparator = "[:]";
 // The settings value that holds the device's cash-register code (absent on most devices).
 constexpr const char* kCashRegisterSetting = "CashRegister";
-
 
 double numberOrZero(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
 

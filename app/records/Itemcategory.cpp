@@ -19,7 +19,6 @@ NEB_RECORD_DEFINE(ItemcategoryLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-
 ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 
 // The group as the integer number the key column holds; null when it is none or no number.

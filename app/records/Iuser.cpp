@@ -25,10 +25,10 @@
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "records/Userstore.h"
 #include "ui/Image.h"
-#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
     c.setTable("iuser")
@@ -40,7 +40,6 @@ NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 // A value inside a literal of a server statement: its single quotes doubled, so it stays one literal whatever it
 // holds. replacementsForSendSQL then marks the literals Unicode and keeps line continuations from joining lines.

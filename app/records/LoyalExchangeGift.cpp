@@ -9,11 +9,6 @@
 #include "records/Item.h"
 #include "records/RecordValues.h"
 
-namespace {
-
-
-}  // namespace
-
 NEB_RECORD_DEFINE(LoyalExchangeGift, [](NEBOrmClass& c) {
     c.setTable("loyal_exchange_gift")
         .setPrimaryKey({"club", "item"})

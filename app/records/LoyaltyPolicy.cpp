@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // The value rows of a policy are kept in the policy cache beside the policy records, under a key no code has, so
 // that emptying the policy cache drops them too.
 std::string dataKeyFor(const std::string& policy) { return std::string("\x1f") + "data:" + policy; }

@@ -9,7 +9,6 @@
 
 namespace {
 
-
 std::int64_t pointsOf(const PtLoyal& row) { return row.loyal().isNull() ? 0 : row.loyal().integerValue(); }
 
 }  // namespace

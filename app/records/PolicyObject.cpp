@@ -7,11 +7,10 @@
 #include "records/Dt.h"
 #include "records/Item.h"
 #include "records/Pt.h"
-#include "records/Store.h"
 #include "records/RecordValues.h"
+#include "records/Store.h"
 
 namespace {
-
 
 std::string normalisedName(const std::string& dimColumn) {
     return ns::uppercased(ns::trimmingWhitespaceAndNewlines(dimColumn));

@@ -17,8 +17,8 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
-#include "ui/Image.h"
 #include "records/RecordValues.h"
+#include "ui/Image.h"
 
 NEB_RECORD_DEFINE(PrItem, [](NEBOrmClass& c) {
     c.setTable("pr_item").setPrimaryKey({"item"}).setAutoIncremented(false).setLangDescrModelClass("PrItemLangDescr");
@@ -30,7 +30,6 @@ NEB_RECORD_DEFINE(PrItemLangDescr, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }
 

@@ -35,7 +35,6 @@ NEB_RECORD_DEFINE(PrTranMasterLog, [](NEBOrmClass& c) {
 
 namespace {
 
-
 // Notes compare as texts, nil, null and blank all counting as the empty text.
 std::string noteOf(const ns::Value& value) {
     const std::string text = textOf(value);

@@ -12,8 +12,8 @@
 #include "records/LoyaltyPolicyData.h"
 #include "records/LoyaltyPolicyScenario.h"
 #include "records/Pt.h"
-#include "records/Store.h"
 #include "records/RecordValues.h"
+#include "records/Store.h"
 
 namespace {
 

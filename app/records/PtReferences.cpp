@@ -11,11 +11,10 @@
 #include "records/Itemtype.h"
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
-#include "records/Vatcat.h"
 #include "records/RecordValues.h"
+#include "records/Vatcat.h"
 
 namespace {
-
 
 std::shared_ptr<DiscPolicy> policyOf(const ns::Value& code) {
     if (code.isNull() || code.stringValue().empty()) return nullptr;

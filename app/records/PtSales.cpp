@@ -8,7 +8,6 @@
 
 namespace {
 
-
 std::string joinedColumns() {
     std::string text;
     for (const std::string& column : PtSales::staticOrmClass().columnsNamesArray()) {

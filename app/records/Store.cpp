@@ -22,7 +22,6 @@ NEB_RECORD_DEFINE(Store, [](NEBOrmClass& c) {
 
 namespace {
 
-
 ns::Value valuesOf(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 
 Store::Stores loadStoreByCodeOn(NEBDbConnection& connection, const std::string& code) {

@@ -27,7 +27,6 @@ NEB_RECORD_DEFINE(TableLabelColLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-
 std::string languageOrSelected(const std::optional<std::string>& language) {
     return language ? *language : textOf(SettingsBundle::languageSelection());
 }

@@ -16,7 +16,6 @@ NEB_RECORD_DEFINE(TermLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-
 // The stored lines mark their line breaks with this text.
 constexpr const char* kLineBreakMarker = "</n>";
 

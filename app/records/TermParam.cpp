@@ -9,8 +9,8 @@
 #include "records/AppRecordCache.h"
 #include "records/CommunicationWay.h"
 #include "records/CustomerTerm.h"
-#include "records/TermVariable.h"
 #include "records/RecordValues.h"
+#include "records/TermVariable.h"
 
 NEB_RECORD_DEFINE(TermParam, [](NEBOrmClass& c) {
     c.setTable("term_param")
@@ -25,7 +25,6 @@ NEB_RECORD_DEFINE(TermParamPerStore, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 constexpr const char* kAllStores = "*";
 constexpr const char* kAmbiguousTitleKey = "alertTitleError";

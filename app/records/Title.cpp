@@ -7,8 +7,8 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Iuser.h"
-#include "records/Store.h"
 #include "records/RecordValues.h"
+#include "records/Store.h"
 
 NEB_RECORD_DEFINE(Title, [](NEBOrmClass& c) {
     c.setTable("title")
@@ -21,7 +21,6 @@ NEB_RECORD_DEFINE(TitleLangDescr, [](NEBOrmClass& c) {
 })
 
 namespace {
-
 
 std::string languageOrSelected(const std::string& language) {
     if (!language.empty()) return language;

@@ -6,15 +6,12 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/Iuser.h"
-#include "records/Store.h"
 #include "records/RecordValues.h"
+#include "records/Store.h"
 
 NEB_RECORD_DEFINE(Userstore, [](NEBOrmClass& c) {
     c.setTable("userstore").setPrimaryKey({"iuser", "store"}).setAutoIncremented(false);
 })
-
-namespace {
-}  // namespace
 
 std::optional<std::vector<std::shared_ptr<Store>>> Userstore::fetchStores() {
     return fetchStoresForIuser(std::nullopt);
