@@ -351,6 +351,12 @@ int main(int argc, char** argv) {
     // The holder keeps one connection open, so that a save's own transaction costs a check-out, not an open.
     AppDBConnection& holder = AppDBConnection::sharedDBConnection();
     holder.setUseGlobalConnection(true);
+    {
+        // Opened (and keyed) here, so that no phase pays the open.
+        ns::Error error;
+        holder.closeConnection(holder.connectionWithError(&error));
+        if (error.isSet()) die("open: " + error.domain);
+    }
     Raw raw(path);
     auto empty = [&] { raw.exec("DELETE FROM bench_customer; DELETE FROM bench_customer_log;"); };
 

@@ -4,9 +4,10 @@
 //   (a) one packet of 2000 change-log rows through the send phase: reading the rows (marked in flight), building
 //       their statements, the request to the service (which runs them in one transaction) and recording the
 //       answer (rows marked sent, status rows saved). The client's share (the phase less the time the service
-//       spent running the request) is set against the raw floor of the same work, measured in the same run: the
-//       rows read with a raw prepared select, the in-flight and sent range updates, the statement texts, the
-//       request's JSON and signature, and one POST to a trivial loopback server that answers success at once;
+//       spent handling the request: checking its signature, reading its JSON, running it, writing the answer) is
+//       set against the raw floor of the same work, measured in the same run: the rows read with a raw prepared
+//       select, the in-flight and sent range updates, the statement texts, the request's JSON and signature, and
+//       one POST to a trivial loopback server that answers success at once;
 //   (b) applying 10,000 fetched statements, each in its own transaction together with the update of its
 //       synchro_status row, through the GET phase's statement execution, against raw SQLCipher running the same
 //       statement texts the same way (its own transaction each, with an equivalent status update prepared once);
@@ -285,7 +286,7 @@ void checkPacketSent(Setup& setup) {
 struct SendTimes {
     double open{0};     // the pass's one opening of the database (with its key), before the phase
     double phase{0};    // the whole send phase
-    double service{0};  // of which the service ran the request
+    double service{0};  // of which the service handled the request
     double client() const { return phase - service; }
     // The CPU time of the thread that ran the phase: the client's own work (the service runs on its own threads).
     double clientCpu{0};

@@ -769,6 +769,16 @@ struct NEBDbConnection::Impl {
         return ns::Value(true);
     }
 
+    // Whether the text's first statement answers any row; see queryHasRows() in the header.
+    static bool hasRows(NEBDbConnection& c, std::string_view sql, const ValueList& bindings) {
+        std::unique_lock<std::mutex> statementLock;
+        if (c.m_mutex) statementLock = std::unique_lock(*c.m_mutex);
+        GateLock lock;
+        std::size_t rows = 0;
+        query(c, lock, sql, bindings, nullptr, nullptr, Origin::caller, &rows);
+        return rows > 0;
+    }
+
     // The rows of the text's first statement; see query() in the header.
     // With `rowCount`, the rows are only counted into it (nothing is read or built) and the answer is empty.
     static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ValueList& bindings,
@@ -1045,7 +1055,10 @@ void NEBDbConnection::open() {
         // A stale holder left its handle open: nobody may use it any more.
         Impl::closeHandle(g);
 
-        int rc = sqlite3_open(m_dataSource.c_str(), &g.db);
+        // Every use of the handle and of its statements is made under the gate's lock, so SQLite's own lock of
+        // the connection (taken by every bind, step and reset) would only repeat it.
+        int rc = sqlite3_open_v2(m_dataSource.c_str(), &g.db,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         ++g.openCount;
         if (rc != SQLITE_OK) {
             failedCode = kNEBDbErrorCannotOpen;
@@ -1194,12 +1207,11 @@ ns::Array NEBDbConnection::query(std::string_view sql, const ns::Array& bindings
 }
 
 bool NEBDbConnection::queryHasRows(std::string_view sql, const ns::Array& bindings) {
-    std::unique_lock<std::mutex> statementLock;
-    if (m_mutex) statementLock = std::unique_lock(*m_mutex);
-    GateLock lock;
-    std::size_t rows = 0;
-    Impl::query(*this, lock, sql, bindings, nullptr, nullptr, Impl::Origin::caller, &rows);
-    return rows > 0;
+    return Impl::hasRows(*this, sql, bindings);
+}
+
+bool NEBDbConnection::queryHasRows(std::string_view sql, std::span<const ns::Value* const> bindings) {
+    return Impl::hasRows(*this, sql, bindings);
 }
 
 // ---- Class-level conveniences --------------------------------------------------------------------------------------

@@ -143,6 +143,8 @@ public:
     // Whether the first statement of the text answers any row, its values bound as query() binds them: the same
     // checks, logging and failures as query(sql, bindings, ...), without reading the rows.
     bool queryHasRows(std::string_view sql, const ns::Array& bindings);
+    // The same with the values to bind viewed where they stand (each must outlive the call).
+    bool queryHasRows(std::string_view sql, std::span<const ns::Value* const> bindings);
 
     // ---- Class-level conveniences on a connection from the holder (returned afterwards, also on a raise) ----
     // NO for a blank statement; else executeStatementsFromArray with the one statement.

@@ -1084,12 +1084,15 @@ private:
     // others ("2.5", "1e+15") as reals; an integer and a real are stored and compared differently in a column of
     // text affinity ("3" against "3.0"), so the real is bound as the kind its literal would have been.
     static ns::Value boundReal(double value) {
-        const std::string literal = ns::Value(value).description();
+        // The literal is the shortest text that reads back as the value (as the value's description writes it).
+        char literal[64];
+        const auto written = std::to_chars(literal, literal + sizeof literal, value);
+        const std::size_t length = written.ec == std::errc() ? static_cast<std::size_t>(written.ptr - literal) : 0;
+        const std::string_view text(literal, length);
         long long whole = 0;
-        const char* end = literal.data() + literal.size();
-        if (literal.find_first_of(".eE") == std::string::npos) {
-            auto [stop, failure] = std::from_chars(literal.data(), end, whole);
-            if (failure == std::errc() && stop == end) return ns::Value(whole);  // else too large: a real
+        if (!text.empty() && text.find_first_of(".eE") == std::string_view::npos) {
+            auto [stop, failure] = std::from_chars(text.data(), text.data() + text.size(), whole);
+            if (failure == std::errc() && stop == text.data() + text.size()) return ns::Value(whole);  // else too large
         }
         return ns::Value(value);
     }
@@ -1146,6 +1149,10 @@ struct PlanKeyHash {
 struct SavePlan {
     std::string text;
     std::vector<std::size_t> boundCalls;
+    // Where a plan's user keeps them here: for each bound call, the record's slot its value is read from (-1:
+    // none) and the date formatter that writes it.
+    std::vector<int> slots;
+    std::vector<const ns::DateFormatter*> formatters;
 };
 
 // Past kMaxSavePlans no more plans are kept (the saves then go the builders' way). Thread-safe.
@@ -1710,10 +1717,19 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     }
     if (plannable) {
         if (std::shared_ptr<const SavePlan> plan = savePlans().find(planKey)) {
+            // The key's fields are viewed where they stand; what binds as another value is kept in the bindings.
             BoundStatement statement{plan, takeBindings(plan->boundCalls.size())};
-            for (std::size_t i : plan->boundCalls)
-                statement.bindings.push_back(
-                    StatementValues::boundValue(fieldValue(record, key[i]), cls.dateFormatterForColumn(key[i]).get()));
+            statement.viewed = true;
+            statement.views.reserve(plan->boundCalls.size());
+            for (std::size_t k = 0; k < plan->boundCalls.size(); ++k) {
+                const ns::Value& value = slotValueOr(record, plan->slots[k]);
+                if (bindsAsAnotherValue(value)) {
+                    statement.bindings.push_back(StatementValues::boundValue(value, plan->formatters[k]));
+                    statement.views.push_back(&statement.bindings.back());
+                } else {
+                    statement.views.push_back(&value);
+                }
+            }
             return statement;
         }
     }
@@ -1732,8 +1748,15 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     if (plannable) {
         std::vector<std::size_t> identity(key.size());
         for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = i;
-        if (std::shared_ptr<const SavePlan> made = planOf(values, text, identity))
-            savePlans().keep(planKey, std::move(made));
+        if (std::shared_ptr<const SavePlan> made = planOf(values, text, identity)) {
+            auto withFields = std::make_shared<SavePlan>(*made);
+            for (std::size_t i : withFields->boundCalls) {
+                withFields->slots.push_back(cls.slotOf(key[i]));
+                // Kept as long as the class, like the formatters of its columns.
+                withFields->formatters.push_back(cls.dateFormatterForColumn(key[i]).get());
+            }
+            savePlans().keep(planKey, std::move(withFields));
+        }
     }
     return BoundStatement{std::move(text), values.takeBindings()};
 }
@@ -1780,7 +1803,8 @@ void NEBOrmModel::saveOnConnection(NEBDbConnection* connection, bool addToLog) {
                 update = true;
             } else if (keyText) {
                 BoundStatement exists = storedRowStatement(cls, *this, true);
-                update = c.queryHasRows(exists.text(), exists.bindings);
+                update = exists.viewed ? c.queryHasRows(exists.text(), std::span<const ns::Value* const>(exists.views))
+                                       : c.queryHasRows(exists.text(), exists.bindings);
                 giveBackBindings(std::move(exists.bindings));
             }
             if (update)

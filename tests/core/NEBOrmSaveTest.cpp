@@ -39,11 +39,24 @@ class Keyless : public NEBOrmModel {
 };
 NEB_RECORD_DEFINE(Keyless, [](NEBOrmClass& c) { c.setTable("keyless").setPrimaryKey({}); })
 
+// A key of a text, a date and a real: the date and the real are bound as their texts and literal kinds.
+#define DAY_SHARE_COLUMNS(X)     \
+    X(shop, setShop, NSString)   \
+    X(day, setDay, NSDate)       \
+    X(share, setShare, NSNumber) \
+    X(total, setTotal, NSNumber)
+class DayShare : public NEBOrmModel {
+    NEB_RECORD(DayShare, NEBOrmModel, DAY_SHARE_COLUMNS)
+};
+NEB_RECORD_DEFINE(DayShare, [](NEBOrmClass& c) { c.setTable("day_share").setPrimaryKey({"shop", "day", "share"}); })
+
 // Triggers that tell in which order a row and its log row arrived, and refuse marked values.
 constexpr const char* kTriggers =
     "INSERT INTO shop (code, descr, city, active, opened, dbupddate, store) VALUES "
     "('A', 'Alpha', 'Athens', 1, '2026-01-02 03:04:05', '2026-01-02 03:04:05.678', 'S0');"
     "CREATE TABLE seen (what TEXT, logs INTEGER);"
+    "CREATE TABLE day_share (shop VARCHAR(10), day DATETIME, share DECIMAL(6,2), total INTEGER, "
+    "PRIMARY KEY (shop, day, share));"
     "CREATE TRIGGER shop_order AFTER INSERT ON shop BEGIN "
     "INSERT INTO seen VALUES ('shop', (SELECT count(*) FROM shop_log)); END;"
     "CREATE TRIGGER ticket_order AFTER INSERT ON ticket BEGIN "
@@ -304,6 +317,31 @@ TEST_F(NEBOrmSaveTest, TheKeyDecidesBetweenInsertAndUpdate) {
     twice->setCity("Delft");
     twice->saveOnConnection(nullptr);
     expectColumns(logRows("shop_log", "code = 'D'").back(), {{"log_action", "UPDATE"}, {"city", "Delft"}});
+}
+
+TEST_F(NEBOrmSaveTest, KeysOfDatesAndRealsFindTheirStoredRows) {
+    const ns::Date first = ns::Date::fromTimeIntervalSince1970(1767225600.0);
+    const ns::Date second = ns::Date::fromTimeIntervalSince1970(1767312000.0);
+    auto save = [](const ns::Date& day, double share, long long total) {
+        auto row = std::make_shared<DayShare>();  // new in memory each time: the stored key decides
+        row->setShop("A");
+        row->setDay(day);
+        row->setShare(share);
+        row->setTotal(total);
+        row->saveOnConnection(nullptr, false);
+    };
+    // Each key twice, the second time after others of its shape were saved: always an update of its own row.
+    for (int round = 1; round <= 2; ++round) {
+        save(first, 0.5, round);
+        save(second, 0.5, round * 10);
+        save(first, 2.0, round * 100);
+    }
+    EXPECT_EQ(rawCount("day_share"), 3);
+    std::vector<RawRow> rows = rawRows("SELECT total FROM day_share ORDER BY total");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].at("total"), "2");
+    EXPECT_EQ(rows[1].at("total"), "20");
+    EXPECT_EQ(rows[2].at("total"), "200");
 }
 
 TEST_F(NEBOrmSaveTest, ADatabaseAssignedKeyIsSetAndCarriedByTheLogRow) {

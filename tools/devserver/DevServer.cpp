@@ -313,6 +313,7 @@ struct DevServer::Impl {
     }
 
     void handleExecute(const httplib::Request& req, httplib::Response& res) {
+        ExecuteService::BusyScope busy;
         const std::string kind = req.matches[1];
         if (kind != "query" && kind != "nonquery") {
             res.status = 404;

@@ -41,27 +41,20 @@ std::string argumentsJson(const std::vector<ProcedureArgument>& arguments) {
 
 std::atomic<std::int64_t> g_busyNanoseconds{0};
 
-// Adds the time from its creation to its end to the services' busy time.
-class BusyTime {
-public:
-    BusyTime() = default;
-    BusyTime(const BusyTime&) = delete;
-    BusyTime& operator=(const BusyTime&) = delete;
-    ~BusyTime() {
-        g_busyNanoseconds +=
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - m_start).count();
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start{std::chrono::steady_clock::now()};
-};
+std::int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 }  // namespace
 
 double ExecuteService::busySeconds() { return static_cast<double>(g_busyNanoseconds.load()) * 1e-9; }
 
+ExecuteService::BusyScope::BusyScope() : m_startNanoseconds(steadyNanoseconds()) {}
+
+ExecuteService::BusyScope::~BusyScope() { g_busyNanoseconds += steadyNanoseconds() - m_startNanoseconds; }
+
 ExecuteOutcome ExecuteService::run(std::string_view sql, const ns::Value& terminal, bool answerRows) {
-    BusyTime busy;
     std::vector<ServerStatement> statements;
     try {
         statements = SqlDialect::translate(sql);

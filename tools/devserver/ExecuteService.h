@@ -41,9 +41,23 @@ public:
     // Runs the text for the device (a string, or null). With answerRows false the rows are dropped (a "nonquery").
     ExecuteOutcome run(std::string_view sql, const ns::Value& terminal, bool answerRows);
 
-    // The time every service of the process has spent in run() so far, in seconds: what a benchmark subtracts to
-    // tell a device's share of a request from the service's. Thread-safe.
+    // The time the services of the process have spent handling execute requests so far, in seconds: every
+    // BusyScope's time (the web service opens one over a request's whole handling: its signature, reading its body,
+    // running it and writing the answer). What a benchmark subtracts to tell a device's share of a request from the
+    // service's. Thread-safe.
     static double busySeconds();
+
+    // Adds the time from its creation to its end to busySeconds().
+    class BusyScope {
+    public:
+        BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+        ~BusyScope();
+
+    private:
+        std::int64_t m_startNanoseconds;
+    };
 
 private:
     CentralDatabase& m_database;
