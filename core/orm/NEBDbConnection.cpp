@@ -237,8 +237,9 @@ private:
     std::unique_lock<std::mutex> m_lock;
 };
 
-// Resets a statement (and clears its bindings) however its use ends, so that the cached statement is ready for
-// the next user and holds no read lock on the database.
+// Resets a statement however its use ends, so that the cached statement is ready for the next user and holds no
+// read lock on the database. Its bindings may still view values of the use that ended: every use binds all its
+// parameters again or, without values, clears them first (bindOrClear), so those are never read.
 class StatementUse {
 public:
     StatementUse(sqlite3_stmt* statement, bool cached) : m_statement(statement), m_cached(cached) {}
@@ -248,7 +249,6 @@ public:
         if (!m_statement) return;
         if (m_cached) {
             sqlite3_reset(m_statement);
-            sqlite3_clear_bindings(m_statement);
         } else {
             sqlite3_finalize(m_statement);
         }
@@ -428,6 +428,14 @@ std::string bindValues(sqlite3* db, sqlite3_stmt* statement, const ValueList& bi
         if (rc == SQLITE_MISUSE) return ns::format("'Unable to bind value %d. %@'", index, value.description());
         if (rc != SQLITE_OK) return "'" + std::string(sqlite3_errmsg(db)) + "'";
     }
+    return {};
+}
+
+// Binds the values as bindValues() does; without values, clears what an earlier use bound (its parameters then
+// read NULL, as in a statement never bound).
+std::string bindOrClear(sqlite3* db, sqlite3_stmt* statement, const ValueList& bindings) {
+    if (!bindings.empty()) return bindValues(db, statement, bindings);
+    if (statement && sqlite3_bind_parameter_count(statement) > 0) sqlite3_clear_bindings(statement);
     return {};
 }
 
@@ -727,10 +735,8 @@ struct NEBDbConnection::Impl {
                 entry->whole = true;
             }
             StatementUse use(statement, useCache);
-            if (bound) {
-                std::string refused = bindValues(g.db, statement, bindings);
-                if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
-            }
+            std::string refused = bindOrClear(g.db, statement, bindings);
+            if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
             if (!statement) continue;  // nothing but a comment
             int rc;
             while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -757,10 +763,8 @@ struct NEBDbConnection::Impl {
         }
         requireTurn(c);
         StatementUse use(statement, true);
-        if (!bindings.empty()) {
-            std::string refused = bindValues(g.db, statement, bindings);
-            if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
-        }
+        std::string refused = bindOrClear(g.db, statement, bindings);
+        if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         }
@@ -801,10 +805,8 @@ struct NEBDbConnection::Impl {
         }
         c.checkDBSQLiteFilesForDataProtection();
         StatementUse use(statement, true);
-        if (bound) {
-            std::string refused = bindValues(g.db, statement, bindings);
-            if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
-        }
+        std::string refused = bindOrClear(g.db, statement, bindings);
+        if (!refused.empty()) fail(c, kNEBDbErrorExecuteFailed, sql, refused, true);
         ns::Array rows;
         if (!statement) return rows;  // an empty text
         if (rowCount) {

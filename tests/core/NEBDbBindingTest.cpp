@@ -124,6 +124,23 @@ TEST_F(NEBDbBindingTest, ValuesThatCannotBeBoundAreRefusedBeforeAnythingRuns) {
     EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "kinds"), 1);
 }
 
+TEST_F(NEBDbBindingTest, AStatementRunWithoutValuesNeverReadsThoseOfItsLastUse) {
+    const std::string insert = "INSERT INTO kinds (id, v) VALUES (?, ?)";
+    const std::string select = "SELECT ? AS v";
+    {
+        // Values that are gone once their call returns.
+        ns::Array values{1, std::string(40, 'x')};
+        connection->execute(insert, values);
+        connection->query(select, {std::string(40, 'y')}, nullptr, nullptr);
+    }
+    connection->execute(insert);  // the same kept statement, nothing bound: NULLs (2 is the next key)
+    EXPECT_EQ(stored(1), std::make_pair(std::string("text"), "'" + std::string(40, 'x') + "'"));
+    EXPECT_EQ(stored(2), std::make_pair(std::string("null"), std::string("NULL")));
+    ns::Array rows = connection->query(select, ns::Array{}, nullptr, nullptr);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0]["v"].isNil() || rows[0]["v"].isNull()) << rows[0]["v"].description();
+}
+
 TEST_F(NEBDbBindingTest, PrivilegesLookAtTheStatementWithItsParameters) {
     connection->close();  // one connection holds the shared handle at a time
     auto limited = NEBDbConnection::initWithDataSource("select_only");  // SELECT, PRAGMA, INSERT
