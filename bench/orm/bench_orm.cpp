@@ -31,6 +31,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "ns/Bundle.h"
 #include "ns/Date.h"
+#include "ns/Dispatch.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
@@ -532,5 +533,6 @@ int main(int argc, char** argv) {
     holder.closeAllConnections();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
+    ns::endRuntimeThreads();
     return 0;
 }

@@ -45,6 +45,7 @@
 #include "ns/Bundle.h"
 #include "ns/Crypto.h"
 #include "ns/Date.h"
+#include "ns/Dispatch.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
 #include "ns/Format.h"
@@ -607,6 +608,7 @@ int main(int argc, char** argv) {
     if (sendOnly) {
         setup.server->stop();
         std::filesystem::remove_all(setup.root);
+        ns::endRuntimeThreads();
         return 0;
     }
     const std::vector<std::string> statements = fetchedStatements();
@@ -627,5 +629,6 @@ int main(int argc, char** argv) {
 
     setup.server->stop();
     std::filesystem::remove_all(setup.root);
+    ns::endRuntimeThreads();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -121,6 +122,27 @@ TEST(Dispatch, WorkStillQueuedFarInTheFutureDoesNotKeepTheProcessAlive) {
     ns::dispatchAfter(3600, ns::mainQueue(), [] {});
     ns::dispatchAsync(ns::DispatchQueue::createSerial("test.leftover"), [] {});
     SUCCEED();
+}
+
+TEST(Dispatch, EndingTheRuntimeWaitsForRunningBlocksAndDropsLaterWork) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> started{false};
+            ns::dispatchAsync(ns::globalQueue(), [&] {
+                started = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::fputs("block ended\n", stderr);
+            });
+            while (!started) std::this_thread::yield();
+            ns::endRuntimeThreads();
+            std::fputs("runtime ended\n", stderr);
+            ns::dispatchAsync(ns::globalQueue(), [] { std::fputs("late block\n", stderr); });
+            ns::dispatchAsync(ns::DispatchQueue::createSerial("test.late"), [] { std::fputs("late block\n", stderr); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "block ended\nruntime ended\n$");
 }
 
 TEST_F(DispatchManualClock, DispatchAfterFiresOnlyWhenTheClockPassesTheDeadline) {

@@ -305,6 +305,8 @@ void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, DispatchBlock blo
     queue->sync(std::move(block));
 }
 
+void endRuntimeThreads() { detail::shutDownRuntime(); }
+
 void dispatchAfter(double seconds, DispatchQueue& queue, DispatchBlock block) {
     if (!block) return;
     if (!(seconds > 0)) {

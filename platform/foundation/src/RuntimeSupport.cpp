@@ -34,7 +34,11 @@ Registry& registry() {
 // a block can take well over half a second to reach its end. It ends as soon as the last thread is done.
 constexpr auto kExitGrace = std::chrono::milliseconds(3000);
 
-void shutdownAtExit() {
+void shutdownAtExit() { shutDownRuntime(); }
+
+}  // namespace
+
+void shutDownRuntime() {
     Registry& r = registry();
     std::vector<std::function<void()>> wakers;
     {
@@ -46,8 +50,6 @@ void shutdownAtExit() {
     std::unique_lock lock(r.mutex);
     r.cv.wait_for(lock, kExitGrace, [&] { return r.liveThreads == 0; });
 }
-
-}  // namespace
 
 int defaultConcurrency() {
     static const int width = std::max(4, static_cast<int>(std::thread::hardware_concurrency()));

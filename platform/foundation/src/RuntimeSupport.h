@@ -23,6 +23,8 @@ int defaultConcurrency();
 // none of them runs user code while static objects are destroyed. Work still queued then is dropped.
 void startRuntimeThread(std::function<void()> body);
 bool runtimeShuttingDown();
+// What process exit does (see ns::endRuntimeThreads); again only waits.
+void shutDownRuntime();
 // A waker must lock the mutex its thread waits with before notifying, so that no wake-up is lost. It may be
 // called after removeShutdownWaker returned (capture shared state).
 int addShutdownWaker(std::function<void()> waker);

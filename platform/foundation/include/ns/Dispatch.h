@@ -10,7 +10,8 @@
 // is installed, the time remaining to each pending delay or time-out carries over to the new clock.
 //
 // Runtime threads never keep the process from exiting: at exit, queued work is dropped and threads still
-// running a block get a short grace period. An exception that escapes an asynchronous block is reported on
+// running a block get a short grace period. Process exit can only do so after destroying the statics made since
+// the runtime's first thread started, so a program calls endRuntimeThreads() at the end of main. An exception that escapes an asynchronous block is reported on
 // standard error and does not end the thread; one escaping a dispatchSync block is rethrown to the caller.
 // For one-time initialisation use std::call_once or a function-local static.
 #pragma once
@@ -63,6 +64,11 @@ void dispatchSync(const std::shared_ptr<DispatchQueue>& queue, DispatchBlock blo
 // advance() returns; for the main queue it then runs when the test pumps the main run loop.
 void dispatchAfter(double seconds, DispatchQueue& queue, DispatchBlock block);
 void dispatchAfter(double seconds, const std::shared_ptr<DispatchQueue>& queue, DispatchBlock block);
+
+// Ends the runtime's threads for good, as process exit does: no block starts any more (queued work is dropped),
+// idle threads leave and the call waits, up to three seconds, for the blocks still running. Called at the end of
+// main, so that no block still runs while the process's statics are destroyed.
+void endRuntimeThreads();
 
 // A counting semaphore. A handle: copies share one semaphore (capture it by value in blocks).
 class Semaphore {
