@@ -11,8 +11,9 @@
 //
 // Runtime threads never keep the process from exiting: at exit, queued work is dropped and threads still
 // running a block get a short grace period. Process exit can only do so after destroying the statics made since
-// the runtime's first thread started, so a program calls endRuntimeThreads() at the end of main. An exception that escapes an asynchronous block is reported on
-// standard error and does not end the thread; one escaping a dispatchSync block is rethrown to the caller.
+// the runtime's first thread started, so a program calls endRuntimeThreads() at the end of main. An exception
+// that escapes an asynchronous block is reported on standard error and does not end the thread; one escaping a
+// dispatchSync block is rethrown to the caller.
 // For one-time initialisation use std::call_once or a function-local static.
 #pragma once
 
