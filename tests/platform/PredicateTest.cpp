@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -74,7 +76,11 @@ TEST(Predicate, ConstantsComparisonsAndLogic) {
         {"nil == 0", false},
         {"nil != 'a'", true},
         {"nil < 1", false},
-        {"1 IN {1, 2}", false},  // no collection literals: a parse failure answers false
+        {"1 IN {1, 2}", true},
+        {"3 IN {1, {3}}", false},
+        {"1 IN {}", false},
+        {"1 IN {1,", false},
+        {"1 IN 1, 2}", false},
         // Parse failures answer false.
         {"", false},
         {"1 >", false},
@@ -200,4 +206,200 @@ TEST(SortDescriptor, SortsStablyByKeysInOrder) {
     EXPECT_LT(ns::compareValuesForSort(Value("B"), Value("a")), 0);
     EXPECT_EQ(ns::valueForKeyPath(Value{{"a", Value{{"b", 3}}}}, "a.b"), Value(3));
     EXPECT_TRUE(ns::valueForKeyPath(Value{{"a", 1}}, "a.b").isNil());
+}
+
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+Value nestedArray(std::size_t depth) {
+    Value v(1);
+    for (std::size_t i = 0; i < depth; ++i) v = Value(ns::Array{v});
+    return v;
+}
+
+}  // namespace
+
+// Rules come from the server: a text nested deeper than the limit is a parse failure, never a stack overflow.
+TEST(Predicate, NestingPastTheLimitIsAParseFailure) {
+    const std::size_t limit = Predicate::kMaximumNesting;
+    struct Case {
+        std::string format;
+        ns::Array arguments;
+        bool parses;
+    } cases[] = {
+        {repeated("(", 15000) + "1>0" + repeated(")", 15000), {}, false},
+        {repeated("(", 15000), {}, false},
+        {repeated("!", 30000) + "1>0", {}, false},
+        {repeated("NOT ", 30000) + "1>0", {}, false},
+        {repeated("!(", 10000) + "1>0" + repeated(")", 10000), {}, false},
+        {"1 IN " + repeated("{", 30000) + "1" + repeated("}", 30000), {}, false},
+        {"1 IN %@", {nestedArray(20000)}, false},
+        {repeated("(", limit / 2) + "1 IN %@" + repeated(")", limit / 2), {nestedArray(limit / 2 + 1)}, false},
+        {repeated("(", limit / 2) + "1 IN %@" + repeated(")", limit / 2), {nestedArray(limit / 2)}, true},
+        {repeated("(", limit) + "1>0" + repeated(")", limit), {}, true},
+        {repeated("(", limit + 1) + "1>0" + repeated(")", limit + 1), {}, false},
+        {repeated("!", limit) + "1>0", {}, true},
+        {repeated("!", limit + 1) + "1>0", {}, false},
+        {repeated("(", limit) + "1>0" + repeated(")", limit) + " AND " + repeated("(", limit) + "1>0" +
+             repeated(")", limit),
+         {},
+         true},  // the limit is on depth, not on the count of groups
+    };
+    for (const Case& c : cases) {
+        ns::Error error;
+        auto p = Predicate::predicateWithFormat(c.format, c.arguments, &error);
+        EXPECT_EQ(p != nullptr, c.parses) << c.format.substr(0, 40) << "… " << c.format.size();
+        if (c.parses) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(p->evaluateWithObject(nullptr, &error) || error.isSet());
+            EXPECT_NE(Predicate::predicateWithFormat(p->predicateFormat(), {}, &error), nullptr)
+                << error.localizedDescription();
+        } else {
+            EXPECT_EQ(error.code, 1);
+            EXPECT_EQ(error.domain, ns::kPredicateErrorDomain);
+        }
+    }
+    ns::Error error;
+    EXPECT_EQ(Predicate::predicateWithFormat(repeated("(", 15000) + "1>0" + repeated(")", 15000), {}, &error), nullptr);
+    EXPECT_NE(error.localizedDescription().find("nesting deeper than"), std::string::npos)
+        << error.localizedDescription();
+}
+
+// A predicate built by code has no nesting limit: evaluating, formatting and releasing it never recurse.
+TEST(Predicate, DeepPredicatesBuiltByCodeStaySafe) {
+    constexpr int kDepth = 200000;
+    auto p = Predicate::comparison("v", PredicateOperator::equalTo, 1);
+    for (int i = 0; i < kDepth; ++i) p = Predicate::notPredicate(p);
+    const Value one{{"v", 1}};
+    EXPECT_TRUE(p->evaluateWithValue(one));  // an even count of NOTs
+    EXPECT_FALSE(Predicate::notPredicate(p)->evaluateWithValue(one));
+    EXPECT_EQ(p->predicateFormat().size(), kDepth * std::string("NOT ").size() + std::string("v == 1").size());
+
+    // Alternating AND / OR, each with a deep part first: every part is visited in order.
+    auto q = Predicate::constant(true);
+    for (int i = 0; i < kDepth; ++i)
+        q = i % 2 ? Predicate::orPredicate({q, Predicate::constant(false)})
+                  : Predicate::andPredicate({q, Predicate::comparison("v", PredicateOperator::greaterThan, 0)});
+    EXPECT_TRUE(q->evaluateWithValue(one));
+    ns::Error error;
+    EXPECT_FALSE(q->evaluateWithValue(Value{{"v", "text"}}, &error));
+    EXPECT_EQ(error.code, 2);
+    EXPECT_FALSE(q->predicateFormat().empty());
+    p.reset();
+    q.reset();  // releasing the tree is the third walk
+}
+
+// predicateFormat() reads back as the same predicate for every value and key the parser accepts.
+TEST(Predicate, FormatReadsBack) {
+    const Value values[] = {
+        Value::null(),
+        Value(),
+        Value(true),
+        Value(false),
+        Value(0),
+        Value(-1),
+        Value(std::numeric_limits<long long>::max()),
+        Value(std::numeric_limits<long long>::min()),
+        Value(1.0),
+        Value(-0.0),
+        Value(0.1),
+        Value(-2.5e-8),
+        Value(1e300),
+        Value(5e-324),
+        Value(std::numeric_limits<double>::max()),
+        Value(std::numeric_limits<double>::infinity()),
+        Value(-std::numeric_limits<double>::infinity()),
+        Value(std::numeric_limits<double>::quiet_NaN()),
+        Value(""),
+        Value("it's \"x\" 100% \\ \\n"),
+        Value("line\nbreak\ttab\rreturn"),
+        Value(std::string("nul\0inside", 10)),
+        Value("\xff\xfe invalid"),
+        Value("\xF0\x9F\x98\x80 caf\xC3\xA9"),
+        Value("nil"),
+        Value("CAST(1, \"NSDate\")"),
+        Value(ns::Date::fromTimeIntervalSinceReferenceDate(0)),
+        Value(ns::Date::fromTimeIntervalSinceReferenceDate(-1234.5678)),
+        Value(ns::Date::fromTimeIntervalSinceReferenceDate(820454400.125)),
+        Value(ns::Array{}),
+        Value::array({1, 2.5, "a", Value::null(), true}),
+        Value::array({Value::array({}), Value::array({Value::array({-1})})}),
+        nestedArray(Predicate::kMaximumNesting - 3),  // the format below nests three levels around it
+    };
+    const std::string keys[] = {
+        "code", "a.b", "a b", "1abc", "NOT",   "and", "a.IN", "CAST", "x-y",           "caf\xC3\xA9", "a..b", ".a",
+        "a.",   "#",   "\"",  "%K",   "%@ OR", "nil", "Yes",  "_x9",  "TRUEPREDICATE", "'",           "\\"};
+    for (const std::string& key : keys) {
+        for (const Value& value : values) {
+            ns::Error error;
+            auto p = Predicate::predicateWithFormat("%K == %@ OR NOT (%K IN {%@})", {key, value, key, value}, &error);
+            ASSERT_NE(p, nullptr) << key << " " << value.description().substr(0, 60) << ": "
+                                  << error.localizedDescription();
+            const std::string format = p->predicateFormat();
+            auto again = Predicate::predicateWithFormat(format, {}, &error);
+            ASSERT_NE(again, nullptr) << format << ": " << error.localizedDescription();
+            EXPECT_EQ(again->predicateFormat(), format);
+
+            // The value read back is the value given: compared with the original through the key.
+            const double d = value.isReal() ? value.doubleValue() : 0;
+            if (!value.isArray() && !std::isnan(d) && key.find('.') == std::string::npos) {
+                const Value object{{key.c_str(), value}};
+                auto same = Predicate::predicateWithFormat(format.substr(0, format.find(" OR ")));
+                ASSERT_NE(same, nullptr) << format;
+                EXPECT_TRUE(same->evaluateWithValue(object)) << format;
+                if (value.isNumber() && !value.isBool()) {
+                    auto ordered = Predicate::predicateWithFormat(format.substr(0, format.find(" OR ")) + " AND " +
+                                                                      format.substr(0, format.find(" == ")) + " >= %@",
+                                                                  {value});
+                    ASSERT_NE(ordered, nullptr) << format;
+                    EXPECT_TRUE(ordered->evaluateWithValue(object)) << format;
+                }
+            }
+        }
+    }
+    // Kinds with no literal and nothing to compare with are refused as arguments, so every parsed predicate writes.
+    for (const Value& v : {Value(ns::Data{1, 2}), Value{{"k", 1}}, Value::array({Value{{"k", 1}}})}) {
+        ns::Error error;
+        EXPECT_EQ(Predicate::predicateWithFormat("x == %@", {v}, &error), nullptr) << v;
+        EXPECT_EQ(error.code, 1);
+    }
+    // Written forms of the escapes and casts.
+    struct Written {
+        const char* format;
+        bool expected;
+    } written[] = {
+        {"#NOT == 1", true},
+        {"#not.x == 1", false},  // a path: nil
+        {"#'a b' == 2", true},
+        {"#\"NOT\" == 1", true},
+        {"# == 1", false},
+        {"#'' == 1", false},
+        {"CAST == 3", true},  // a key, not followed by (
+        {"CAST(0, \"NSDate\") == CAST(0.0, 'NSDate')", true},
+        {"CAST(\"inf\", \"NSNumber\") > 1e300", true},
+        {"CAST(\"-inf\", \"NSNumber\") < -1e300", true},
+        {"NOT CAST(\"nan\", \"NSNumber\") > 0 AND NOT CAST(\"nan\", \"NSNumber\") <= 0", true},
+        {"CAST(\"12\", \"NSNumber\") == 12", true},
+        {"CAST(\"12x\", \"NSNumber\") == 12", false},
+        {"CAST(\"\", \"NSNumber\") == 0", false},
+        {"CAST(1, \"NSString\") == 1", false},
+        {"CAST('a', \"NSDate\") == 1", false},
+        {"CAST(TRUE, \"NSDate\") == 1", false},
+        {"CAST(1, \"NSDate\"", false},
+        {"-9223372036854775808 < -9223372036854775807", true},
+    };
+    const Value object{{"NOT", 1}, {"a b", 2}, {"CAST", 3}};
+    for (const Written& w : written) {
+        auto p = Predicate::predicateWithFormat(w.format);
+        EXPECT_EQ(p && p->evaluateWithValue(object), w.expected) << w.format;
+    }
+    auto minimum = Predicate::predicateWithFormat("x == -9223372036854775808");
+    ASSERT_NE(minimum, nullptr);
+    EXPECT_EQ(minimum->predicateFormat(), "x == -9223372036854775808");
 }

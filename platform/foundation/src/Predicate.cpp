@@ -1,6 +1,9 @@
 #include "ns/Predicate.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +34,24 @@ struct Predicate::Node {
     PredicateOperator op{PredicateOperator::equalTo};
     Operand lhs;
     Operand rhs;
+
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    // Releases the subtree without recursion: a predicate built by code may be nested deeper than the stack.
+    ~Node() {
+        std::vector<std::shared_ptr<const Node>> pending = std::move(children);
+        while (!pending.empty()) {
+            std::shared_ptr<const Node> node = std::move(pending.back());
+            pending.pop_back();
+            // The last owner takes the children over before the node goes; every node was made non-const.
+            if (node && node.use_count() == 1) {
+                auto& grandchildren = const_cast<Node&>(*node).children;
+                for (auto& child : grandchildren) pending.push_back(std::move(child));
+                grandchildren.clear();
+            }
+        }
+    }
 };
 
 namespace {
@@ -47,7 +68,24 @@ struct EvaluationFailure {
 
 // ---- Tokens ----
 
-enum class Tok { end, number, text, name, argValue, argKey, lparen, rparen, op, andOp, orOp, notOp };
+// argKey: a key path that is never a keyword (a %K argument, or written #name or #"text").
+enum class Tok {
+    end,
+    number,
+    text,
+    name,
+    argValue,
+    argKey,
+    lparen,
+    rparen,
+    lbrace,
+    rbrace,
+    comma,
+    op,
+    andOp,
+    orOp,
+    notOp
+};
 
 struct Token {
     Tok kind{Tok::end};
@@ -90,6 +128,8 @@ public:
                 lexPercent(t);
             } else if (c == '\'' || c == '"') {
                 lexText(t, c);
+            } else if (c == '#') {
+                lexEscapedKey(t);
             } else if (isDigit(c) || (c == '.' && m_i + 1 < m_s.size() && isDigit(m_s[m_i + 1]))) {
                 lexNumber(t);
             } else if (isNameStart(c)) {
@@ -165,6 +205,22 @@ private:
         t.text = std::move(text);
     }
 
+    // "#name" reads a reserved word as a key; "#'text'" any key path, written as quoted text.
+    void lexEscapedKey(Token& t) {
+        ++m_i;
+        if (m_i < m_s.size() && (m_s[m_i] == '\'' || m_s[m_i] == '"')) {
+            lexText(t, m_s[m_i]);
+        } else if (m_i < m_s.size() && isNameStart(m_s[m_i])) {
+            const std::size_t start = m_i;
+            lexName(t);  // read as a name even where it spells a word of the language
+            t.text = std::string(m_s.substr(start, m_i - start));
+        } else {
+            fail("a # without a key");
+        }
+        if (t.text.empty()) fail("an empty key");
+        t.kind = Tok::argKey;
+    }
+
     void lexNumber(Token& t) {
         const std::size_t start = m_i;
         bool real = false;
@@ -186,6 +242,7 @@ private:
         if (m_i < m_s.size() && isNameChar(m_s[m_i])) fail("a malformed number");
         const std::string literal(m_s.substr(start, m_i - start));
         t.kind = Tok::number;
+        t.text = literal;
         if (!real) {
             errno = 0;
             char* end = nullptr;
@@ -245,6 +302,15 @@ private:
             case ')':
                 t.kind = Tok::rparen;
                 break;
+            case '{':
+                t.kind = Tok::lbrace;
+                break;
+            case '}':
+                t.kind = Tok::rbrace;
+                break;
+            case ',':
+                t.kind = Tok::comma;
+                break;
             case '!':
                 t.kind = Tok::notOp;
                 break;
@@ -270,6 +336,33 @@ private:
 
 // ---- Parser: or := and (OR and)*; and := unary (AND unary)*; unary := NOT unary | primary ----
 
+// Seconds since the reference date of a date constant, and the text of a number, are written as casts.
+constexpr std::string_view kDateClass = "NSDate";
+constexpr std::string_view kNumberClass = "NSNumber";
+
+// How many levels of grouping a value from a %@ argument brings (arrays in arrays), counted up to `limit` + 1;
+// also whether it holds only kinds the format can write.
+std::size_t argumentDepth(const Value& v, std::size_t limit, bool& writable) {
+    switch (v.type()) {
+        case Value::Type::Data:
+        case Value::Type::Dictionary:
+        case Value::Type::Object:
+            writable = false;
+            return 0;
+        case Value::Type::Array: {
+            if (limit == 0) return 1;
+            std::size_t deepest = 0;
+            for (const Value& item : v.array()) {
+                deepest = std::max(deepest, argumentDepth(item, limit - 1, writable));
+                if (!writable || deepest >= limit) break;
+            }
+            return deepest + 1;
+        }
+        default:
+            return 0;
+    }
+}
+
 class Parser {
 public:
     explicit Parser(std::vector<Token> tokens) : m_t(std::move(tokens)) {}
@@ -281,11 +374,33 @@ public:
     }
 
 private:
+    // One level of nesting (a NOT, a parenthesis, a collection) for as long as it lives; past
+    // Predicate::kMaximumNesting the parse fails instead of running out of stack.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser) : m_parser(parser) {
+            if (++m_parser.m_depth > Predicate::kMaximumNesting)
+                m_parser.fail("nesting deeper than " + std::to_string(Predicate::kMaximumNesting) + " levels");
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
     const Token& peek() const { return m_t[m_i]; }
     const Token& take() { return m_t[m_i < m_t.size() - 1 ? m_i++ : m_i]; }
+    bool nextIs(Tok kind) const { return m_i + 1 < m_t.size() && m_t[m_i + 1].kind == kind; }
 
     [[noreturn]] void fail(const std::string& what) const {
         throw ParseFailure{"Unable to parse the format string: " + what + " at offset " + std::to_string(peek().at)};
+    }
+
+    void expect(Tok kind, const char* what) {
+        if (peek().kind != kind) fail(std::string("a missing ") + what);
+        take();
     }
 
     NodePtr parseOr() {
@@ -316,6 +431,7 @@ private:
 
     NodePtr parseUnary() {
         if (peek().kind == Tok::notOp) {
+            Nesting nesting(*this);
             take();
             auto node = std::make_shared<Node>();
             node->kind = Node::Kind::negation;
@@ -327,10 +443,10 @@ private:
 
     NodePtr parsePrimary() {
         if (peek().kind == Tok::lparen) {
+            Nesting nesting(*this);
             take();
             NodePtr inner = parseOr();
-            if (peek().kind != Tok::rparen) fail("a missing )");
-            take();
+            expect(Tok::rparen, ")");
             return inner;
         }
         if (peek().kind == Tok::name &&
@@ -362,53 +478,61 @@ private:
 
     Operand parseOperand() {
         Operand operand;
+        if (peek().kind == Tok::argKey) {
+            operand.isKeyPath = true;
+            operand.keyPath = take().text;
+        } else if (peek().kind == Tok::name && !isConstantWord(peek().text) &&
+                   !(equalsIgnoringCase(peek().text, "CAST") && nextIs(Tok::lparen))) {
+            operand.isKeyPath = true;
+            operand.keyPath = take().text;
+        } else {
+            operand.constant = parseConstant();
+        }
+        return operand;
+    }
+
+    static bool isConstantWord(std::string_view word) {
+        for (std::string_view constant : {"TRUE", "YES", "FALSE", "NO", "NIL", "NULL"})
+            if (equalsIgnoringCase(word, constant)) return true;
+        return false;
+    }
+
+    Value parseConstant() {
         const Token& t = peek();
         switch (t.kind) {
             case Tok::number:
-                operand.constant = take().value;
-                return operand;
+                return take().value;
             case Tok::text:
-                operand.constant = Value(take().text);
-                return operand;
-            case Tok::argValue:
-                operand.constant = take().value;
-                return operand;
-            case Tok::argKey:
-                operand.isKeyPath = true;
-                operand.keyPath = take().text;
-                return operand;
+                return Value(take().text);
+            case Tok::argValue: {
+                bool writable = true;
+                const std::size_t room = Predicate::kMaximumNesting - m_depth;
+                if (argumentDepth(t.value, room, writable) > room) fail("an argument nested too deeply");
+                // Data, dictionaries and objects compare with nothing and have no literal form.
+                if (!writable) fail("an argument of a kind a predicate cannot compare");
+                return take().value;
+            }
+            case Tok::lbrace:
+                return parseCollection();
             case Tok::op:
-                if (t.text == "-" || t.text == "+") {
-                    const bool negative = take().text == "-";
-                    if (peek().kind != Tok::number) fail("a sign without a number");
-                    const Value number = take().value;
-                    if (!negative) {
-                        operand.constant = number;
-                    } else if (number.isInteger() &&
-                               number.integerValue() != std::numeric_limits<std::int64_t>::min()) {
-                        operand.constant = Value(static_cast<long long>(-number.integerValue()));
-                    } else {
-                        operand.constant = Value(-number.doubleValue());
-                    }
-                    return operand;
-                }
+                if (t.text == "-" || t.text == "+") return parseSignedNumber();
                 break;
             case Tok::name: {
                 const std::string& word = t.text;
                 if (equalsIgnoringCase(word, "TRUE") || equalsIgnoringCase(word, "YES")) {
                     take();
-                    operand.constant = Value(true);
-                } else if (equalsIgnoringCase(word, "FALSE") || equalsIgnoringCase(word, "NO")) {
-                    take();
-                    operand.constant = Value(false);
-                } else if (equalsIgnoringCase(word, "NIL") || equalsIgnoringCase(word, "NULL")) {
-                    take();
-                    operand.constant = Value::null();
-                } else {
-                    operand.isKeyPath = true;
-                    operand.keyPath = take().text;
+                    return Value(true);
                 }
-                return operand;
+                if (equalsIgnoringCase(word, "FALSE") || equalsIgnoringCase(word, "NO")) {
+                    take();
+                    return Value(false);
+                }
+                if (equalsIgnoringCase(word, "NIL") || equalsIgnoringCase(word, "NULL")) {
+                    take();
+                    return Value::null();
+                }
+                if (equalsIgnoringCase(word, "CAST")) return parseCast();
+                break;
             }
             default:
                 break;
@@ -416,8 +540,59 @@ private:
         fail("a missing value");
     }
 
+    Value parseSignedNumber() {
+        const bool negative = take().text == "-";
+        if (peek().kind != Tok::number) fail("a sign without a number");
+        const Token& number = take();
+        if (!negative) return number.value;
+        if (number.value.isInteger()) return Value(static_cast<long long>(-number.value.integerValue()));
+        // The one integer whose magnitude has no positive counterpart.
+        if (number.text == "9223372036854775808") return Value(std::numeric_limits<long long>::min());
+        return Value(-number.value.doubleValue());
+    }
+
+    // {a, b, ...}: an array of constants.
+    Value parseCollection() {
+        Nesting nesting(*this);
+        take();
+        Array items;
+        if (peek().kind != Tok::rbrace) {
+            items.push_back(parseConstant());
+            while (peek().kind == Tok::comma) {
+                take();
+                items.push_back(parseConstant());
+            }
+        }
+        expect(Tok::rbrace, "}");
+        return Value(std::move(items));
+    }
+
+    // CAST(seconds, "NSDate"): a date from seconds since the reference date; CAST("text", "NSNumber"): the
+    // number the text writes in full (also inf, -inf and nan, which have no literal of their own).
+    Value parseCast() {
+        take();
+        expect(Tok::lparen, "(");
+        const Value source = peek().kind == Tok::text ? Value(take().text) : parseConstant();
+        expect(Tok::comma, ",");
+        if (peek().kind != Tok::text) fail("a cast without a class name");
+        const std::string target = take().text;
+        expect(Tok::rparen, ")");
+        if (target == kDateClass && source.isNumber() && !source.isBool() && std::isfinite(source.doubleValue()))
+            return Value(Date::fromTimeIntervalSinceReferenceDate(source.doubleValue()));
+        if (target == kNumberClass && source.isString()) {
+            const std::string& text = source.string();
+            char* end = nullptr;
+            const double d = text.empty() ? 0 : std::strtod(text.c_str(), &end);
+            if (!text.empty() && end == text.c_str() + text.size() &&
+                !std::isspace(static_cast<unsigned char>(text[0])))
+                return Value(d);
+        }
+        fail("a cast that makes no value");
+    }
+
     std::vector<Token> m_t;
     std::size_t m_i{0};
+    std::size_t m_depth{0};
 };
 
 // ---- Evaluation ----
@@ -479,24 +654,63 @@ bool compareOperands(PredicateOperator op, const Value& a, const Value& b) {
     }
 }
 
-bool evaluateNode(const Node& node, const Value& object) {
-    switch (node.kind) {
-        case Node::Kind::constant:
-            return node.value;
-        case Node::Kind::negation:
-            return !evaluateNode(*node.children.front(), object);
-        case Node::Kind::conjunction:
-            for (const NodePtr& child : node.children)
-                if (!evaluateNode(*child, object)) return false;
-            return true;
-        case Node::Kind::disjunction:
-            for (const NodePtr& child : node.children)
-                if (evaluateNode(*child, object)) return true;
-            return false;
-        case Node::Kind::comparison:
-            return compareOperands(node.op, operandValue(node.lhs, object), operandValue(node.rhs, object));
+// A conjunction or disjunction of one part stands for that part; these walks look through them.
+const Node& effective(const Node& node) {
+    const Node* n = &node;
+    while ((n->kind == Node::Kind::conjunction || n->kind == Node::Kind::disjunction) && n->children.size() == 1)
+        n = n->children.front().get();
+    return *n;
+}
+
+bool isCompound(const Node& node) {
+    return (node.kind == Node::Kind::conjunction || node.kind == Node::Kind::disjunction) && node.children.size() > 1;
+}
+
+// Evaluation and formatting walk the tree with a stack of their own: a predicate built by code may be nested
+// deeper than the thread's stack would allow.
+struct Frame {
+    const Node* node;
+    std::size_t next{0};  // the child to visit next
+};
+
+bool evaluateNode(const Node& root, const Value& object) {
+    std::vector<Frame> stack{{&effective(root)}};
+    bool result = false;  // the value of the node last finished
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const Node& node = *frame.node;
+        switch (node.kind) {
+            case Node::Kind::constant:
+                result = node.value;
+                break;
+            case Node::Kind::comparison:
+                result = compareOperands(node.op, operandValue(node.lhs, object), operandValue(node.rhs, object));
+                break;
+            case Node::Kind::negation:
+                if (frame.next == 0) {
+                    frame.next = 1;
+                    stack.push_back({&effective(*node.children.front())});
+                    continue;
+                }
+                result = !result;
+                break;
+            case Node::Kind::conjunction:
+            case Node::Kind::disjunction: {
+                // AND stops at the first false part, OR at the first true one.
+                const bool decisive = node.kind == Node::Kind::disjunction;
+                if (frame.next > 0 && result == decisive) break;
+                if (frame.next < node.children.size()) {
+                    const Node* child = node.children[frame.next++].get();
+                    stack.push_back({&effective(*child)});
+                    continue;
+                }
+                result = !decisive;
+                break;
+            }
+        }
+        stack.pop_back();
     }
-    return false;
+    return result;
 }
 
 std::string quoted(const std::string& s) {
@@ -509,43 +723,108 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
+// The shortest text that reads back as the same double, marked as a decimal so that it does not read back as an
+// integer.
+std::string realText(double d) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    std::string text(buffer, ec == std::errc() ? end : buffer);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
 std::string literalFormat(const Value& v) {
     if (v.isNull()) return "nil";
     if (v.isBool()) return v.boolValue() ? "TRUE" : "FALSE";
-    if (v.isNumber()) return v.description();
+    if (v.isInteger()) return std::to_string(v.integerValue());
+    if (v.isReal()) {
+        const double d = v.doubleValue();
+        if (std::isnan(d)) return "CAST(\"nan\", \"NSNumber\")";
+        if (std::isinf(d)) return d > 0 ? "CAST(\"inf\", \"NSNumber\")" : "CAST(\"-inf\", \"NSNumber\")";
+        return realText(d);
+    }
     if (v.isString()) return quoted(v.string());
+    if (v.isDate()) return "CAST(" + realText(v.dateValue().timeIntervalSinceReferenceDate()) + ", \"NSDate\")";
     if (v.isArray()) {
         std::string out = "{";
         for (std::size_t i = 0; i < v.array().size(); ++i) out += (i ? ", " : "") + literalFormat(v.array()[i]);
         return out + "}";
     }
+    // Data, dictionaries and objects have no literal: a predicate built by code with one writes its text, which
+    // reads back as that text.
     return quoted(v.description());
 }
 
-std::string operandFormat(const Operand& o) { return o.isKeyPath ? o.keyPath : literalFormat(o.constant); }
-
-std::string nodeFormat(const Node& node) {
-    switch (node.kind) {
-        case Node::Kind::constant:
-            return node.value ? "TRUEPREDICATE" : "FALSEPREDICATE";
-        case Node::Kind::negation:
-            return "NOT (" + nodeFormat(*node.children.front()) + ")";
-        case Node::Kind::conjunction:
-        case Node::Kind::disjunction: {
-            if (node.children.empty()) return node.kind == Node::Kind::conjunction ? "TRUEPREDICATE" : "FALSEPREDICATE";
-            std::string out;
-            for (std::size_t i = 0; i < node.children.size(); ++i) {
-                if (i) out += node.kind == Node::Kind::conjunction ? " AND " : " OR ";
-                out += "(" + nodeFormat(*node.children[i]) + ")";
-            }
-            return out;
-        }
-        case Node::Kind::comparison: {
-            static constexpr const char* kSymbols[] = {"==", "!=", "<", "<=", ">", ">=", "IN"};
-            return operandFormat(node.lhs) + " " + kSymbols[static_cast<int>(node.op)] + " " + operandFormat(node.rhs);
-        }
+// A key path is written as it is when it reads back as the same key path: plain names joined by dots, none of
+// them a word of the language. Any other is written as quoted text after a #.
+bool isPlainKeyPath(std::string_view path) {
+    static constexpr std::string_view kReserved[] = {"AND", "OR", "NOT", "IN",   "TRUE",          "FALSE",
+                                                     "YES", "NO", "NIL", "NULL", "TRUEPREDICATE", "FALSEPREDICATE",
+                                                     "CAST"};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = std::min(path.find('.', start), path.size());
+        const std::string_view part = path.substr(start, dot - start);
+        if (part.empty() || !isNameStart(part.front())) return false;
+        for (char c : part)
+            if (!isNameChar(c)) return false;
+        for (std::string_view word : kReserved)
+            if (equalsIgnoringCase(part, word)) return false;
+        if (dot == path.size()) return true;
+        start = dot + 1;
     }
-    return "FALSEPREDICATE";
+}
+
+std::string operandFormat(const Operand& o) {
+    if (!o.isKeyPath) return literalFormat(o.constant);
+    return isPlainKeyPath(o.keyPath) ? o.keyPath : "#" + quoted(o.keyPath);
+}
+
+// Parentheses only where the parser needs them, so that the text nests no deeper than the predicate does.
+bool needsParentheses(const Node& parent, const Node& child) {
+    if (!isCompound(child)) return false;
+    return !(parent.kind == Node::Kind::disjunction && child.kind == Node::Kind::conjunction);
+}
+
+std::string nodeFormat(const Node& root) {
+    std::string out;
+    std::vector<Frame> stack{{&effective(root)}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const Node& node = *frame.node;
+        switch (node.kind) {
+            case Node::Kind::constant:
+                out += node.value ? "TRUEPREDICATE" : "FALSEPREDICATE";
+                break;
+            case Node::Kind::comparison: {
+                static constexpr const char* kSymbols[] = {"==", "!=", "<", "<=", ">", ">=", "IN"};
+                out +=
+                    operandFormat(node.lhs) + " " + kSymbols[static_cast<int>(node.op)] + " " + operandFormat(node.rhs);
+                break;
+            }
+            case Node::Kind::negation:
+            case Node::Kind::conjunction:
+            case Node::Kind::disjunction: {
+                if (node.children.empty()) {  // only the compound kinds: true for AND, false for OR
+                    out += node.kind == Node::Kind::conjunction ? "TRUEPREDICATE" : "FALSEPREDICATE";
+                    break;
+                }
+                if (frame.next > 0 && needsParentheses(node, effective(*node.children[frame.next - 1]))) out += ')';
+                if (frame.next == node.children.size()) break;
+                const Node& child = effective(*node.children[frame.next]);
+                if (node.kind == Node::Kind::negation)
+                    out += "NOT ";
+                else if (frame.next > 0)
+                    out += node.kind == Node::Kind::conjunction ? " AND " : " OR ";
+                if (needsParentheses(node, child)) out += '(';
+                ++frame.next;
+                stack.push_back({&child});
+                continue;
+            }
+        }
+        stack.pop_back();
+    }
+    return out;
 }
 
 }  // namespace

@@ -4,10 +4,14 @@
 //   - constants: numbers (integer or decimal; a leading - or + is a sign), text in single or double quotes (a
 //     backslash takes the next character as it is; \n, \t and \r are line feed, tab and carriage return), TRUE /
 //     FALSE / YES / NO, NIL / NULL;
-//   - key paths: a name ([A-Za-z_][A-Za-z0-9_]*, dotted for a path) read from the object with valueForKey;
+//     a collection of constants in braces ({1, 'a', {2}}), CAST(seconds, "NSDate") for a date (seconds since the
+//     reference date) and CAST("text", "NSNumber") for the number the text writes (also "inf", "-inf", "nan");
+//   - key paths: a name ([A-Za-z_][A-Za-z0-9_]*, dotted for a path) read from the object with valueForKey; #name
+//     for a key that is a word of the language, #"text" for any key path written as quoted text;
 //   - comparisons: == or =, != or <>, <, <= or =<, >, >= or =>, and IN (the right side an array);
 //   - AND / OR / NOT in any case, also &&, || and !, with parentheses; NOT binds tighter than AND, AND tighter
 //     than OR; TRUEPREDICATE and FALSEPREDICATE.
+// NOTs, parentheses and braces nest at most kMaximumNesting levels: a deeper text is a parse failure.
 // A comparison compares two values of one kind: numbers numerically (Booleans are numbers), texts by their
 // characters exactly, dates in time order. Null (nil or the null object) equals only null, and is neither less nor
 // greater than anything. Two values of different kinds cannot be compared: the evaluation fails.
@@ -25,6 +29,7 @@
 // read must allow that).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,8 +60,13 @@ public:
     struct Node;
     using Ptr = std::shared_ptr<const Predicate>;
 
+    // How deeply a format may nest NOTs, parentheses and collections (a %@ collection counts its own levels).
+    static constexpr std::size_t kMaximumNesting = 100;
+
     // Parses the format with its typed arguments (see above). Null with the error (domain kPredicateErrorDomain,
-    // code 1, the reason as description) when the text does not parse or the arguments do not match it.
+    // code 1, the reason as description) when the text does not parse, nests deeper than kMaximumNesting, or the
+    // arguments do not match it (also a %@ argument holding data, a dictionary or an object: nothing compares
+    // with those, and no format can write them).
     static Ptr predicateWithFormat(std::string_view format, const Array& arguments = {}, Error* error = nullptr);
 
     // Typed building, without any text: "keyPath OP value", and the logical combinations.
@@ -72,7 +82,10 @@ public:
     bool evaluateWithObject(const Object* object, Error* error = nullptr) const;
     bool evaluateWithValue(const Value& object, Error* error = nullptr) const;
 
-    // A format text that parses back to the same predicate (constants written as literals).
+    // A format text that parses back to the same predicate (constants written as literals), for every predicate
+    // the parser makes. A predicate built by code reads back the same where it nests no deeper than
+    // kMaximumNesting and holds no data, dictionary or object constant. Evaluating and formatting never recurse,
+    // however deep the predicate.
     std::string predicateFormat() const;
 
     explicit Predicate(std::shared_ptr<const Node> root) : m_root(std::move(root)) {}
