@@ -408,3 +408,57 @@ TEST(PropertyList, StringsTableInUtf16WithEitherByteOrder) {
         EXPECT_EQ((*table)["smile"].string(), "\xF0\x9F\x98\x80");
     }
 }
+
+// What the writer refuses, the reader refuses too, with the reader's error, as a conforming XML reader does: a
+// list that reads can always be written back.
+TEST(PropertyList, TextXmlCannotHoldIsRefusedOnReading) {
+    const std::string cases[] = {
+        plist("<string>bad \xff byte</string>"),
+        plist("<string>cut \xE2\x82</string>"),
+        plist("<string>surrogate \xED\xA0\x80</string>"),
+        plist("<string>bell \x07</string>"),
+        plist("<string>&#1;</string>"),
+        plist("<string>&#0;after</string>"),
+        plist("<string>&#xFFFE;</string>"),
+        plist("<string>&#xFFFF;</string>"),
+        plist("<string>&#xD800;</string>"),
+        plist("<string>&#xDFFF;&#xD800;</string>"),
+        plist("<string>&#x110000;</string>"),
+        plist("<string>&#99999999999;</string>"),
+        plist("<string>&#x;</string>"),
+        plist("<string>&#12a;</string>"),
+        plist("<string>&unknown;</string>"),
+        plist("<string>a & b</string>"),
+        plist("<string><![CDATA[raw \x01 control]]></string>"),
+        plist("<dict><key>k\x1f</key><string>v</string></dict>"),
+        plist("<dict><key>&#x1F;</key><string>v</string></dict>"),
+        plist("<dict><key>\xc0\xaf</key><string>v</string></dict>"),
+        plist("<array><string>ok</string><string>&#xFFFE;</string></array>"),
+    };
+    for (const std::string& text : cases) {
+        ns::Error error;
+        EXPECT_FALSE(PropertyList::read(text, &error)) << text;
+        EXPECT_EQ(error.domain, "NSCocoaErrorDomain") << text;
+        EXPECT_EQ(error.code, PropertyList::kReadCorruptError) << text;
+    }
+    // References to characters XML holds read as those characters, and the list writes back.
+    const struct {
+        std::string text;
+        std::string value;
+    } accepted[] = {
+        {plist("<string>&#9;&#10;&#13;&#x20;&#xD7FF;&#xE000;&#xFFFD;&#x10000;&#x10FFFF;</string>"),
+         "\t\n\r \xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBD\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+        {plist("<string>&lt;&gt;&amp;&apos;&quot;</string>"), "<>&'\""},
+        {plist("<string><![CDATA[&#1; stays text]]></string>"), "&#1; stays text"},
+        {plist("<string>caf\xC3\xA9 \xF0\x9F\x98\x80</string>"), "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+    };
+    for (const auto& a : accepted) {
+        ns::Error error;
+        const std::optional<Value> value = PropertyList::read(a.text, &error);
+        ASSERT_TRUE(value) << a.text << ": " << error.localizedDescription();
+        EXPECT_EQ(*value, Value(a.value));
+        const std::optional<std::string> written = PropertyList::serialize(*value, &error);
+        ASSERT_TRUE(written) << error.localizedDescription();
+        EXPECT_EQ(PropertyList::read(*written), value);
+    }
+}

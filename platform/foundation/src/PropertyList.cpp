@@ -1,9 +1,11 @@
 #include "ns/PropertyList.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
+#include <utility>
 
 #include "Utf8Codec.h"
 #include "ns/Crypto.h"
@@ -221,14 +223,67 @@ std::string formatReal(double d) {
 
 // --- reading -------------------------------------------------------------------------------------------------
 
-// The text of an element made only of character data; nullopt when it holds elements.
-std::optional<std::string> textOf(const pugi::xml_node& node) {
+bool isXmlChar(char32_t cp);
+
+// Appends character data with its references replaced. The XML parser is asked to leave references alone: it
+// would turn &#0; into the end of the text and a reference to a character XML excludes into that character, where
+// a conforming reader refuses both. False with the reason for such a reference or an unknown entity.
+bool appendDecoded(std::string& out, std::string_view raw, std::string& why) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"apos", '\''}, {"quot", '"'}};
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw[i] != '&') {
+            const std::size_t next = std::min(raw.find('&', i), raw.size());
+            out.append(raw.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        const std::size_t end = raw.find(';', i);
+        if (end == std::string_view::npos) {
+            why = "a & that starts no reference";
+            return false;
+        }
+        const std::string_view name = raw.substr(i + 1, end - i - 1);
+        i = end + 1;
+        if (!name.empty() && name[0] == '#') {
+            const bool hex = name.size() > 1 && name[1] == 'x';
+            const std::string_view number = name.substr(hex ? 2 : 1);
+            std::uint32_t cp = 0;
+            const auto r = std::from_chars(number.data(), number.data() + number.size(), cp, hex ? 16 : 10);
+            if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size() || !isXmlChar(cp)) {
+                why = "character reference &" + std::string(name) + "; to a character XML excludes";
+                return false;
+            }
+            detail::appendUtf8(out, cp);
+            continue;
+        }
+        bool known = false;
+        for (const auto& [entity, c] : kEntities)
+            if (name == entity) {
+                out += c;
+                known = true;
+            }
+        if (!known) {
+            why = "unknown entity &" + std::string(name) + ";";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text of an element made only of character data; nullopt when it holds elements or a bad reference (`why`
+// then says which).
+std::optional<std::string> textOf(const pugi::xml_node& node, std::string& why) {
     std::string text;
     for (pugi::xml_node child : node.children()) {
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
+        if (child.type() == pugi::node_pcdata) {
+            if (!appendDecoded(text, child.value(), why)) return std::nullopt;
+        } else if (child.type() == pugi::node_cdata) {
             text += child.value();
-        else if (child.type() == pugi::node_element)
+        } else if (child.type() == pugi::node_element) {
+            why = "element inside <" + std::string(node.name()) + ">";
             return std::nullopt;
+        }
     }
     return text;
 }
@@ -236,6 +291,19 @@ std::optional<std::string> textOf(const pugi::xml_node& node) {
 bool isBlankText(const pugi::xml_node& node) {
     if (node.type() != pugi::node_pcdata) return false;
     return trimmed(node.value()).empty();
+}
+
+std::optional<std::string> xmlTextFault(std::string_view s);
+
+// Whether XML can hold the text read for a key or a string. The XML parser passes through bytes that are not
+// UTF-8, raw control characters and character references to characters XML excludes (&#1;, &#xFFFE;, &#xD800;),
+// which a conforming reader refuses and which the writer could never write back.
+bool holdableText(std::string_view text, const char* what, std::string& why) {
+    if (std::optional<std::string> fault = xmlTextFault(text)) {
+        why = std::string(what) + " that XML cannot hold: " + *fault;
+        return false;
+    }
+    return true;
 }
 
 std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string& why) {
@@ -258,11 +326,9 @@ std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string&
                     why = "<" + std::string(child.name()) + "> where a <key> was expected";
                     return std::nullopt;
                 }
-                pendingKey = textOf(child);
-                if (!pendingKey) {
-                    why = "element inside <key>";
-                    return std::nullopt;
-                }
+                pendingKey = textOf(child, why);
+                if (!pendingKey) return std::nullopt;
+                if (!holdableText(*pendingKey, "a key", why)) return std::nullopt;
                 continue;
             }
             std::optional<Value> v = convert(child, depth + 1, why);
@@ -292,12 +358,12 @@ std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string&
     }
     if (name == "true" || name == "false") return Value(name == "true");
 
-    std::optional<std::string> text = textOf(node);
-    if (!text) {
-        why = "element inside <" + std::string(name) + ">";
-        return std::nullopt;
+    std::optional<std::string> text = textOf(node, why);
+    if (!text) return std::nullopt;
+    if (name == "string") {
+        if (!holdableText(*text, "a string", why)) return std::nullopt;
+        return Value(std::move(*text));
     }
-    if (name == "string") return Value(std::move(*text));
     if (name == "integer") {
         if (auto i = parseInteger(*text)) return Value(static_cast<long long>(*i));
         why = "bad <integer> \"" + *text + "\"";
@@ -692,8 +758,8 @@ private:
 
 std::optional<Value> PropertyList::read(std::string_view text, Error* error) {
     pugi::xml_document doc;
-    pugi::xml_parse_result result =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+    pugi::xml_parse_result result = doc.load_buffer(
+        text.data(), text.size(), (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single);
     if (!result) {
         setError(error, readError(std::string(result.description()) + " at offset " + std::to_string(result.offset)));
         return std::nullopt;
