@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "ns/Crypto.h"
 #include "ns/UUID.h"
@@ -51,13 +54,28 @@ std::size_t utf8SequenceLength(unsigned char lead) {
     return 1;
 }
 
-std::size_t longestWord(const std::string& text) {
-    std::size_t longest = 0, run = 0;
-    for (char c : text) {
-        run = c == ' ' ? 0 : run + 1;
-        longest = std::max(longest, run);
+// Printable ASCII folded under kMaxLineLength: a line is folded only before a space that a non-space follows, so
+// no line is made of white space alone. nullopt when some line would still be too long (a long word, a long run of
+// spaces).
+std::optional<std::string> foldedASCII(const std::string& flat, std::size_t nameLength) {
+    const auto foldsBefore = [&](std::size_t k) { return flat[k] == ' ' && k + 1 < flat.size() && flat[k + 1] != ' '; };
+    std::string out;
+    std::size_t column = nameLength;
+    std::size_t start = 0;
+    while (start < flat.size()) {
+        std::size_t next = start + 1;
+        while (next < flat.size() && !foldsBefore(next)) ++next;
+        const std::size_t length = next - start;
+        if (column + length > kMaxLineLength && start > 0) {  // every piece after the first starts at a fold
+            out += kCRLF;
+            column = 0;
+        }
+        if (column + length > kMaxLineLength) return std::nullopt;
+        out.append(flat, start, length);
+        column += length;
+        start = next;
     }
-    return longest;
+    return out;
 }
 
 std::string base64Lines(const Data& data) {
@@ -93,34 +111,54 @@ bool isToken(const std::string& text) {
 }
 
 std::string safeMimeType(const std::string& mimeType) {
+    // "Content-Type: " and the type on one line.
+    if (mimeType.size() > kMaxLineLength - 14) return "application/octet-stream";
     std::size_t slash = mimeType.find('/');
     if (slash == std::string::npos) return "application/octet-stream";
     if (!isToken(mimeType.substr(0, slash)) || !isToken(mimeType.substr(slash + 1))) return "application/octet-stream";
     return mimeType;
 }
 
-// The Content-Disposition parameter for a file name: quoted when it is plain ASCII, else in the extended form of
-// RFC 2231 (UTF-8, percent-encoded).
-std::string fileNameParameter(const std::string& fileName) {
+// The Content-Disposition header for a file name: the name quoted when it is plain ASCII and the line fits,
+// else in the extended form of RFC 2231 (UTF-8, percent-encoded), continued over as many parameters
+// (filename*0*, filename*1*, ...) as keep every line under kMaxLineLength.
+std::string contentDisposition(const std::string& fileName) {
+    static constexpr std::string_view kHead = "Content-Disposition: attachment;";
     std::string clean;
     for (unsigned char c : fileName) {
         if (c < 0x20 || c == 0x7f || c == '"' || c == '\\') continue;
         clean += static_cast<char>(c);
     }
     if (clean.empty()) clean = "attachment";
-    if (isPrintableASCII(clean)) return "filename=\"" + clean + "\"";
-    std::string encoded = "filename*=UTF-8''";
+    const std::string quoted = " filename=\"" + clean + "\"";
+    if (isPrintableASCII(clean) && kHead.size() + quoted.size() <= kMaxLineLength) return std::string(kHead) + quoted;
+
+    // Percent-encoded pieces, each one character of the name (never cut apart).
+    std::vector<std::string> pieces;
     static const char* const kHex = "0123456789ABCDEF";
     for (unsigned char c : clean) {
         if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
-            encoded += static_cast<char>(c);
+            pieces.emplace_back(1, static_cast<char>(c));
         } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0xf];
+            pieces.push_back({'%', kHex[c >> 4], kHex[c & 0xf]});
         }
     }
-    return encoded;
+    std::string out(kHead);
+    std::size_t section = 0;
+    for (std::size_t i = 0; i < pieces.size();) {
+        std::string line = " filename*" + std::to_string(section) + "*=" + (section == 0 ? "UTF-8''" : "");
+        // Room for at least one piece and the ";" that ends every line but the last.
+        while (i < pieces.size() &&
+               (line.size() + pieces[i].size() + 1 <= kMaxLineLength || line.back() == '=' || line.back() == '\'')) {
+            line += pieces[i];
+            ++i;
+        }
+        out += kCRLF;
+        out += line;
+        if (i < pieces.size()) out += ';';
+        ++section;
+    }
+    return out;
 }
 
 std::string addressList(const std::vector<std::string>& addresses) {
@@ -155,29 +193,18 @@ bool MailMessage::isPlainAddress(const std::string& address) {
 
 std::string MailMessage::encodeHeaderValue(const std::string& value, std::size_t nameLength) {
     std::string flat = unfold(value);
-    if (isPrintableASCII(flat) && nameLength + flat.size() <= kMaxLineLength) return flat;
-    if (isPrintableASCII(flat) && longestWord(flat) + 1 < kMaxLineLength) {
-        // Long ASCII: fold at spaces (a folding white space is a CRLF before an existing space).
-        std::string out;
-        std::size_t column = nameLength;
-        std::size_t start = 0;
-        while (start < flat.size()) {
-            std::size_t space = flat.find(' ', start + 1);
-            std::string word = flat.substr(start, space == std::string::npos ? std::string::npos : space - start);
-            if (column + word.size() > kMaxLineLength && !out.empty() && word[0] == ' ') {
-                out += kCRLF;
-                column = 0;
-            }
-            out += word;
-            column += word.size();
-            if (space == std::string::npos) break;
-            start = space;
-        }
-        return out;
+    // ASCII stands as it is, folded at spaces, unless a reader would take part of it for an encoded word.
+    if (isPrintableASCII(flat) && flat.find("=?") == std::string::npos) {
+        if (std::optional<std::string> folded = foldedASCII(flat, nameLength)) return *folded;
     }
     // Encoded words, each ending on a whole UTF-8 character; every line holds one word after a leading space.
+    // White space between encoded words is not part of the text, so the words carry every space of the value.
     std::string out;
     std::size_t column = nameLength;
+    if (column + kEncodedWordOverhead + 4 > kMaxLineLength) {  // no room after the name: start on the next line
+        out += kCRLF;
+        column = 1;  // the space written before the first word
+    }
     std::size_t i = 0;
     while (i < flat.size()) {
         std::size_t budget = kMaxLineLength - column - kEncodedWordOverhead;
@@ -189,7 +216,7 @@ std::string MailMessage::encodeHeaderValue(const std::string& value, std::size_t
             end = next;
         }
         if (!out.empty()) {
-            out += kCRLF;
+            if (out != kCRLF) out += kCRLF;
             out += ' ';
         }
         out += "=?UTF-8?B?" + base64Encode(Data(flat.begin() + i, flat.begin() + end)) + "?=";
@@ -233,11 +260,10 @@ std::optional<std::string> MailMessage::rfc5322Text(Error* error) const {
     text += std::string("This is a multi-part message in MIME format.") + kCRLF;
     text += "--" + boundary + kCRLF + bodyPart(*this);
     for (const MailAttachment& attachment : attachments) {
-        std::string disposition = fileNameParameter(attachment.fileName);
         text += "--" + boundary + kCRLF;
         text += "Content-Type: " + safeMimeType(attachment.mimeType) + kCRLF;
         text += std::string("Content-Transfer-Encoding: base64") + kCRLF;
-        text += "Content-Disposition: attachment; " + disposition + kCRLF + kCRLF;
+        text += contentDisposition(attachment.fileName) + kCRLF + kCRLF;
         text += base64Lines(attachment.data);
     }
     text += "--" + boundary + "--" + kCRLF;

@@ -3,8 +3,12 @@
 // The text is ASCII with CRLF line ends. Header values are never written raw: line breaks inside the subject or a
 // display name are unfolded to one space (so a value can never start a header of its own), non-ASCII text is
 // written as encoded words (RFC 2047, UTF-8, base64) folded under 78 columns, and an address that is not a plain
-// address (white space, line breaks, brackets, no "@") is refused. Bodies and attachments are base64; with
-// attachments the message is multipart/mixed, the body first.
+// address (white space, line breaks, brackets, no "@") is refused. ASCII header values are folded only before a
+// space that a non-space follows (no line of white space alone); one that cannot be folded under 78 columns that
+// way (a long word, a long run of spaces) or that holds "=?" is written as encoded words too. Every line of the
+// message stays under 78 columns: a long attachment file name is written in RFC 2231's extended form, continued
+// over several parameters. Bodies and attachments are base64; with attachments the message is multipart/mixed,
+// the body first.
 //
 // Use:
 //     ns::MailMessage mail;
