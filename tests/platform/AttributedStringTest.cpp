@@ -86,3 +86,32 @@ TEST(AttributedString, AppendKeepsEachPartsAttributes) {
     EXPECT_EQ(text, text);
     EXPECT_FALSE(text == AttributedString("plain here"));
 }
+
+// Stray bytes on both sides of an edit never join into a character the runs do not count: text that is not UTF-8
+// is held with U+FFFD for each bad byte.
+TEST(AttributedString, RunsCoverTheTextAfterEditsWithBytesThatAreNotUtf8) {
+    struct Case {
+        const char* text;
+        Range range;
+        const char* replacement;
+    } cases[] = {
+        {"a\xF0\x9F", {3, 0}, "\x98\x80"},
+        {"\x98\x80", {0, 0}, "a\xF0\x9F"},
+        {"\xF0\x9F"
+         "b\x98\x80",
+         {2, 1},
+         ""},
+        {"\xF0\x9F\x98\x80", {1, 1}, "\xE2\x82"},
+        {"x", {1, 0}, "\xC3"},
+        {"\xC3", {1, 0}, "\xA9"},
+    };
+    for (const Case& c : cases) {
+        AttributedString text(c.text, link("x"));
+        text.replaceCharacters(c.range, c.replacement);
+        EXPECT_TRUE(ns::isWellFormedUtf8(text.string())) << c.text;
+        EXPECT_EQ(text.length(), ns::utf16Length(text.string())) << c.text;
+        std::size_t covered = 0;
+        for (const auto& run : text.runs()) covered += run.range.length;
+        EXPECT_EQ(covered, text.length()) << c.text;
+    }
+}

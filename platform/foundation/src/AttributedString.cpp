@@ -13,9 +13,16 @@ const Value& emptyAttributes() {
 
 Value asAttributes(const Value& attributes) { return attributes.isDictionary() ? attributes : emptyAttributes(); }
 
+// The text with each byte that is not part of a UTF-8 sequence as U+FFFD, as utf16Length counts it. Held text is
+// UTF-8 only, so that an edit never joins stray bytes on both sides of it into a character no run accounts for.
+std::string wellFormed(std::string_view text) {
+    if (isWellFormedUtf8(text)) return std::string(text);
+    return fromUtf16(toUtf16(text));
+}
+
 }  // namespace
 
-AttributedString::AttributedString(std::string text, const Value& attributes) : m_text(std::move(text)) {
+AttributedString::AttributedString(std::string text, const Value& attributes) : m_text(wellFormed(text)) {
     std::size_t length = utf16Length(m_text);
     if (length > 0) m_pieces.push_back({length, asAttributes(attributes)});
 }
@@ -116,7 +123,8 @@ void AttributedString::removeAttribute(std::string_view name, Range range) {
     changeAttributes(range, [&](Dictionary& attributes) { attributes.erase(Value(name)); });
 }
 
-void AttributedString::replaceCharacters(Range range, std::string_view text) {
+void AttributedString::replaceCharacters(Range range, std::string_view replacement) {
+    const std::string text = wellFormed(replacement);
     range = clamped(range);
     // Cuts move to character starts, as the text helpers do; recount so pieces and text agree.
     std::size_t startByte = byteOffsetForUtf16Offset(m_text, range.location);

@@ -28,6 +28,30 @@ ns::Range characterBefore(const std::string& text, std::size_t caret) {
     return {caret - 1, 1};
 }
 
+ns::Range editRange(const std::string& text, ns::Range range) {
+    const std::size_t length = ns::utf16Length(text);
+    range = clampRange(range, length);
+    // Offsets that fall inside a character move to its start (the text helpers' rule); the end moves past it.
+    const std::size_t startByte = ns::byteOffsetForUtf16Offset(text, range.location);
+    const std::size_t start = ns::utf16OffsetForByteOffset(text, startByte);
+    std::size_t end = start;
+    if (range.length > 0) {
+        const std::size_t endByte = ns::byteOffsetForUtf16Offset(text, range.end());
+        end = ns::utf16OffsetForByteOffset(text, endByte);
+        if (end < range.end()) end = std::min(end + 2, length);  // only a surrogate pair is cut: take it whole
+    }
+    return {start, std::max(start, end) - start};
+}
+
+TextEdit replacing(const std::string& text, ns::Range range, const std::string& replacement) {
+    TextEdit edit;
+    const std::size_t startByte = ns::byteOffsetForUtf16Offset(text, range.location);
+    edit.text = ns::replacingUtf16Range(text, range, replacement);
+    const std::size_t caretByte = std::min(startByte + replacement.size(), edit.text.size());
+    edit.caret = {ns::utf16OffsetForByteOffset(edit.text, caretByte), 0};
+    return edit;
+}
+
 bool pasteboardHasText() { return Pasteboard::generalPasteboard()->hasStrings(); }
 
 void KeyboardSession::began() { Keyboard::sharedKeyboard().show(kEditingKeyboardHeight); }

@@ -15,6 +15,18 @@ inline constexpr double kEditingKeyboardHeight = 260;
 ns::Range clampRange(ns::Range range, std::size_t length);
 // The range of the character before the caret (two code units for a surrogate pair); empty at the start.
 ns::Range characterBefore(const std::string& text, std::size_t caret);
+
+// The range an edit of `range` changes, the one to ask a delegate about: clamped to the text and widened to whole
+// characters (a range that cuts a surrogate pair takes in the whole pair; an empty one inside a pair moves to the
+// pair's start).
+ns::Range editRange(const std::string& text, ns::Range range);
+// The text after replacing `range` (an editRange) and the caret after the inserted text. The caret is counted in
+// the new text, so it stays inside it even where bytes that are not UTF-8 join with their neighbours.
+struct TextEdit {
+    std::string text;
+    ns::Range caret;
+};
+TextEdit replacing(const std::string& text, ns::Range range, const std::string& replacement);
 // Whether the general pasteboard holds text.
 bool pasteboardHasText();
 

@@ -231,18 +231,22 @@ bool TextField::clearButtonTapped() {
 }
 
 bool TextField::replaceByUser(ns::Range range, std::string replacement, bool askDelegate) {
-    range = detail::clampRange(range, ns::utf16Length(m_text));
+    range = detail::editRange(m_text, range);
     if (askDelegate) {
         if (auto d = delegate(); d && !d->textFieldShouldChangeCharactersInRange(*this, range, replacement))
             return false;
     }
     if (m_attributedText) {
+        // The attributed text holds UTF-8 only (bad bytes become U+FFFD, one code unit each): nothing joins.
         m_attributedText->replaceCharacters(range, replacement);
         m_text = m_attributedText->string();
+        m_selection =
+            detail::clampRange({range.location + ns::utf16Length(replacement), 0}, m_attributedText->length());
     } else {
-        m_text = ns::replacingUtf16Range(m_text, range, replacement);
+        detail::TextEdit edit = detail::replacing(m_text, range, replacement);
+        m_text = std::move(edit.text);
+        m_selection = edit.caret;
     }
-    m_selection = {range.location + ns::utf16Length(replacement), 0};
     setNeedsDisplay();
     ns::NotificationCenter::defaultCenter().post(UITextFieldTextDidChangeNotification, ns::Value(shared_from_this()));
     sendActionsForControlEvents(ControlEventEditingChanged);

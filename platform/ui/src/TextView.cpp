@@ -177,16 +177,20 @@ bool TextView::performEditAction(const std::string& action) {
 }
 
 bool TextView::replaceByUser(ns::Range range, const std::string& replacement) {
-    range = detail::clampRange(range, ns::utf16Length(m_text));
+    range = detail::editRange(m_text, range);
     if (auto d = delegate(); d && !d->textViewShouldChangeTextInRange(*this, range, replacement)) return false;
     auto keepAlive = shared_from_this();
     if (m_attributedText) {
+        // The attributed text holds UTF-8 only (bad bytes become U+FFFD, one code unit each): nothing joins.
         m_attributedText->replaceCharacters(range, replacement);
         m_text = m_attributedText->string();
+        m_selection =
+            detail::clampRange({range.location + ns::utf16Length(replacement), 0}, m_attributedText->length());
     } else {
-        m_text = ns::replacingUtf16Range(m_text, range, replacement);
+        detail::TextEdit edit = detail::replacing(m_text, range, replacement);
+        m_text = std::move(edit.text);
+        m_selection = edit.caret;
     }
-    m_selection = {range.location + ns::utf16Length(replacement), 0};
     textChanged();
     ns::NotificationCenter::defaultCenter().post(UITextViewTextDidChangeNotification, ns::Value(keepAlive));
     if (auto d = delegate()) d->textViewDidChange(*this);

@@ -302,3 +302,88 @@ TEST_F(TextInputTest, SecureEntryDrawsNoneOfTheSecret) {
 }
 
 }  // namespace
+
+// Edits that meet a surrogate pair or bytes that are not UTF-8 keep the selection, and an attributed text's runs,
+// inside the text; a cut pair is replaced whole.
+TEST_F(TextInputTest, EditsKeepRangesInsideTheText) {
+    const std::string smile = "\xF0\x9F\x98\x80";  // one character, two UTF-16 code units
+    enum class Action { type, deleteBackward };
+    struct Case {
+        std::string text;
+        ns::Range selection;
+        Action action;
+        std::string typed;
+        std::string expected;            // the plain text after the edit
+        std::string expectedAttributed;  // the attributed text after the edit (bad bytes held as U+FFFD)
+        std::size_t caret;
+        std::size_t attributedCaret;
+    } cases[] = {
+        {smile, {1, 1}, Action::type, "x", "x", "x", 1, 1},
+        {smile, {1, 0}, Action::type, "x", "x" + smile, "x" + smile, 1, 1},
+        {smile, {0, 1}, Action::type, "x", "x", "x", 1, 1},
+        {smile, {2, 0}, Action::type, "x", smile + "x", smile + "x", 3, 3},
+        {"a" + smile + "b", {2, 2}, Action::type, "x", "ax", "ax", 2, 2},
+        {"a" + smile + "b", {2, 9}, Action::type, smile, "a" + smile, "a" + smile, 3, 3},
+        {smile, {1, 0}, Action::deleteBackward, "", "", "", 0, 0},
+        {smile + smile, {1, 2}, Action::deleteBackward, "", "", "", 0, 0},
+        {smile + smile, {3, 0}, Action::deleteBackward, "", smile, smile, 2, 2},
+        // Stray bytes that would join into one character with the bytes typed next to them.
+        {"a\xF0\x9F",
+         {3, 0},
+         Action::type,
+         "\x98\x80",
+         "a" + smile,
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+         3,
+         5},
+        {"\x98\x80",
+         {0, 0},
+         Action::type,
+         "a\xF0\x9F",
+         "a" + smile,
+         "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD",
+         1,
+         3},
+    };
+    auto view = View::create<TextView>(Rect(0, 0, 200, 60));
+    window->addSubview(view);
+    field->setDelegate(nullptr);
+    for (bool attributed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text + " " + std::to_string(c.selection.location) + "," +
+                         std::to_string(c.selection.length) + (attributed ? " attributed" : ""));
+            const auto edit = [&](auto& input) {
+                if (attributed)
+                    input.setAttributedText(ns::AttributedString(c.text, ns::Value{{ns::kFontAttributeName, "F"}}));
+                else
+                    input.setText(c.text);
+                ASSERT_TRUE(input.becomeFirstResponder());
+                input.setSelectedRange(c.selection);
+                if (c.action == Action::type)
+                    EventInjector::typeText(c.typed);
+                else
+                    input.deleteBackward();
+                const std::string& expected = attributed ? c.expectedAttributed : c.expected;
+                EXPECT_EQ(input.text(), expected);
+                const std::size_t length = ns::utf16Length(input.text());
+                EXPECT_LE(input.selectedRange().location + input.selectedRange().length, length);
+                EXPECT_EQ(input.selectedRange().location, attributed ? c.attributedCaret : c.caret);
+                EXPECT_EQ(input.selectedRange().length, 0u);
+                if (attributed) {
+                    ASSERT_TRUE(input.attributedText());
+                    const ns::AttributedString& text = *input.attributedText();
+                    EXPECT_EQ(text.string(), input.text());
+                    EXPECT_EQ(text.length(), length);
+                    std::size_t covered = 0;
+                    for (const auto& run : text.runs()) {
+                        EXPECT_EQ(run.range.location, covered);
+                        covered = run.range.end();
+                    }
+                    EXPECT_EQ(covered, length);
+                }
+            };
+            edit(*field);
+            edit(*view);
+        }
+    }
+}

@@ -2,7 +2,8 @@
 //
 // The attributes of each character are a dictionary (attribute name -> value). The text is held as a list of runs:
 // maximal stretches of characters with equal attributes, in order, covering the whole text (none for empty text).
-// Ranges and indexes count UTF-16 code units and are clamped to the text where the platform would raise.
+// Ranges and indexes count UTF-16 code units and are clamped to the text where the platform would raise. The text
+// is held as UTF-8: each byte of a given text that is not part of a UTF-8 sequence is held as U+FFFD.
 // A plain value: copy it freely; one instance is for one thread at a time.
 #pragma once
 
