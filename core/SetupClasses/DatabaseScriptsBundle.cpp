@@ -12,6 +12,7 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "Synchro/SynchroMethods.h"
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
@@ -303,8 +304,7 @@ std::optional<std::string> DatabaseScriptsBundle::getProcedureSyntaxForLineDicti
         if (std::optional<std::string> value = placeholderValue(argument, present)) {
             if (!present) continue;
             // Session values are quoted for the server, so that a hostile code cannot change the call.
-            argument = ns::format("%@ = N'%@'", argument,
-                                  NSStringAdditions::checkStringForSqlInjectionForWebService(*value, false));
+            argument += " = " + serverTextLiteral(*value, ServerLiteralPlace::procedureArgument);
         }
         call += first ? " " : " ,";
         call += argument;

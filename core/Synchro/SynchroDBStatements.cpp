@@ -11,6 +11,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "Synchro/SynchroDB.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmModel.h"
@@ -43,26 +44,9 @@ bool isHexText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-// Appends a text literal as it was written ('...'), except that a backslash directly followed by a line break
-// ends the literal and the rest goes on in a new one joined with "+" ('a\' + N'<line break>b'). The server reads a
-// backslash before a line break inside a literal as a line continuation and drops both; outside a literal the line
-// break is text like any other. The quote before the split can never be part of a doubled quote: the character
-// before it is the backslash.
-void appendTextLiteral(std::string& out, std::string_view literal) {
-    std::size_t start = 0;
-    for (std::size_t k = 1; k + 1 < literal.size(); ++k) {
-        if (literal[k] != '\\' || (literal[k + 1] != '\n' && literal[k + 1] != '\r')) continue;
-        out += literal.substr(start, k + 1 - start);
-        out += "' + N'";
-        start = k + 1;
-    }
-    out += literal.substr(start);
-}
-
-// Session codes and versions go into the call between quotes: every quote doubled.
+// Session codes and versions go into the call between quotes, as procedure arguments.
 std::string quotedForCall(const ns::Value& value) {
-    return NSStringAdditions::checkStringForSqlInjectionForWebService(
-        NSStringAdditions::getCheckedForNullOrEmpty(value), false);
+    return serverLiteralBody(NSStringAdditions::getCheckedForNullOrEmpty(value), ServerLiteralPlace::procedureArgument);
 }
 
 // The insert of a log class's rows as the insert builder writes it, worked out once per class: the columns a row
@@ -309,7 +293,6 @@ std::string SynchroDB::replacementsForSendSQL(std::string_view sql) {
             ++end;
         }
         const std::size_t stop = std::min(end + 1, sql.size());
-        const std::string_view literal = sql.substr(i, stop - i);
         const std::string_view content = sql.substr(i + 1, (end < sql.size() ? end : sql.size()) - i - 1);
 
         const std::size_t n = out.size();
@@ -323,7 +306,10 @@ std::string SynchroDB::replacementsForSendSQL(std::string_view sql) {
             out += "')";
         } else {
             if (!((prefix == 'N' || prefix == 'n') && prefixStandsAlone)) out += 'N';  // else already Unicode
-            appendTextLiteral(out, literal);
+            // Written as it was, except for what the server's line-continuation rule would change.
+            out += '\'';
+            appendServerLiteralBody(out, content, ServerLiteralPlace::expression);
+            if (end < sql.size()) out += '\'';
         }
         i = stop;
     }

@@ -11,6 +11,7 @@
 #include "SetupClasses/DatabaseScriptsBundle.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SetupIpad.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "Synchro/SynchroStatus.h"
 #include "ns/Format.h"
 #include "ns/ProcessInfo.h"
@@ -115,10 +116,8 @@ std::size_t markerOutsideLiterals(std::string_view statement) {
 // A value as "%@" writes it, with nothing for none.
 std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
-// A value put inside N'...' of a procedure call: its quotes doubled, so it stays one literal.
-std::string quoted(std::string_view value) {
-    return NSStringAdditions::checkStringForSqlInjectionForWebService(value, false);
-}
+// A value put inside N'...' of a procedure call: it stays one literal and reaches the server unchanged.
+std::string quoted(std::string_view value) { return serverLiteralBody(value, ServerLiteralPlace::procedureArgument); }
 
 }  // namespace
 
