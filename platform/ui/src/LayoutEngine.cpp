@@ -450,6 +450,14 @@ unsigned long& solverRebuilds() {
     static unsigned long count = 0;
     return count;
 }
+unsigned long& builtVariables() {
+    static unsigned long count = 0;
+    return count;
+}
+unsigned long& visits() {
+    static unsigned long count = 0;
+    return count;
+}
 unsigned long& solves() {
     static unsigned long count = 0;
     return count;
@@ -611,6 +619,7 @@ void LayoutEngine::apply(View& root) {
         return;
     }
     ++rebuilds();
+    builtVariables() += solver->variableCount();
     solver->setTracksRequiredEqualities(problem.variableCount() <= kTrackedProblemVariables);
     state->handles = addAll(*solver, specs);
     state->specs = std::move(specs);
@@ -671,5 +680,8 @@ Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, Layo
 unsigned long LayoutEngine::rebuildCount() { return rebuilds(); }
 unsigned long LayoutEngine::solverRebuildCount() { return solverRebuilds(); }
 unsigned long LayoutEngine::solveCount() { return solves(); }
+unsigned long LayoutEngine::builtVariableCount() { return builtVariables(); }
+unsigned long LayoutEngine::visitCount() { return visits(); }
+void LayoutEngine::countVisit() { ++visits(); }
 
 }  // namespace ui

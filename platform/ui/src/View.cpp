@@ -433,6 +433,7 @@ void View::runLayoutPass() {
 
 void View::layoutPassVisit() {
     auto self = std::static_pointer_cast<View>(shared_from_this());  // layoutSubviews may remove the view
+    LayoutEngine::countVisit();
     if (m_needsLayout) {
         m_needsLayout = false;
         // A boundary solves its problem first, so that layoutSubviews sees the frames of its constrained views.

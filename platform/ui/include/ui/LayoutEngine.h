@@ -96,6 +96,12 @@ public:
     static unsigned long solverRebuildCount();
     // The number of problems solved (built or brought up to date) since the program started.
     static unsigned long solveCount();
+    // The number of variables made by the problems built from scratch (what a rebuild cost).
+    static unsigned long builtVariableCount();
+    // The number of views the layout passes went through: a pass walks only the branches that lead to views
+    // marked. View's layout pass counts each view it visits with countVisit().
+    static unsigned long visitCount();
+    static void countVisit();
 };
 
 }  // namespace ui
