@@ -57,7 +57,7 @@ inline constexpr Size kLayoutFittingCompressedSize{0, 0};
 inline constexpr Size kLayoutFittingExpandedSize{100000, 100000};
 
 // Problems with at most this many variables keep a marker on every required equality (see above).
-inline constexpr unsigned kTrackedProblemVariables = 400;
+inline constexpr unsigned kTrackedProblemVariables = 256;
 
 class LayoutEngine {
 public:
