@@ -193,7 +193,7 @@ class ListRows : public ui::TableViewDataSource {
 public:
     std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override { return kListRows; }
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
-                                                                     ns::IndexPath path) override {
+                                                                      ns::IndexPath path) override {
         auto cell = std::static_pointer_cast<BenchCell>(table.dequeueReusableCell("cell", path));
         const int n = static_cast<int>(path.row);
         cell->name->setText("Customer " + std::to_string(10000 + n * 37) + (n % 3 ? "" : " and family"));

@@ -18,10 +18,9 @@ std::shared_ptr<LayoutConstraint> LayoutAnchor::make(int relation, const LayoutA
         guide2 = other->guide();
         if (!view2 && !guide2) return nullptr;
     }
-    return LayoutConstraint::constraintWithItems(view1, guide1, m_attribute, static_cast<LayoutRelation>(relation),
-                                                 view2, guide2,
-                                                 other ? other->m_attribute : LayoutAttribute::NotAnAttribute,
-                                                 multiplier, constant);
+    return LayoutConstraint::constraintWithItems(
+        view1, guide1, m_attribute, static_cast<LayoutRelation>(relation), view2, guide2,
+        other ? other->m_attribute : LayoutAttribute::NotAnAttribute, multiplier, constant);
 }
 
 }  // namespace ui

@@ -77,12 +77,10 @@ LayoutConstraintPtr LayoutConstraint::constraintWithItem(const std::shared_ptr<V
     return constraintWithItems(view1, nullptr, attribute1, relation, view2, nullptr, attribute2, multiplier, constant);
 }
 
-LayoutConstraintPtr LayoutConstraint::constraintWithItems(const std::shared_ptr<View>& view1,
-                                                          const std::shared_ptr<LayoutGuide>& guide1,
-                                                          LayoutAttribute attribute1, LayoutRelation relation,
-                                                          const std::shared_ptr<View>& view2,
-                                                          const std::shared_ptr<LayoutGuide>& guide2,
-                                                          LayoutAttribute attribute2, Float multiplier, Float constant) {
+LayoutConstraintPtr LayoutConstraint::constraintWithItems(
+    const std::shared_ptr<View>& view1, const std::shared_ptr<LayoutGuide>& guide1, LayoutAttribute attribute1,
+    LayoutRelation relation, const std::shared_ptr<View>& view2, const std::shared_ptr<LayoutGuide>& guide2,
+    LayoutAttribute attribute2, Float multiplier, Float constant) {
     if (const char* why = refusal(view1 || guide1, attribute1, view2 || guide2, attribute2)) {
         ns::NSLog(std::string("Invalid layout constraint (") + why + "): " + attributeName(attribute1) + " to " +
                   attributeName(attribute2));

@@ -470,7 +470,7 @@ struct LayoutProblemState {
     bool dirty{true};
     Size size{-1, -1};
     std::vector<EdgeInsets> insets;
-    std::vector<LayoutGuide*> insetGuides;
+    std::vector<std::weak_ptr<LayoutGuide>> insetGuides;
     std::vector<const void*> signature;
     std::vector<Spec> specs;
     std::vector<Solver::Constraint> handles;
@@ -571,16 +571,16 @@ void releaseAbsorbed(LayoutProblemState& state, const std::vector<View*>& keep) 
 }
 
 bool insetsChanged(const LayoutProblemState& state) {
-    for (std::size_t i = 0; i < state.insetGuides.size(); ++i)
-        if (!(state.insetGuides[i]->fixedInsets() == state.insets[i])) return true;
+    for (std::size_t i = 0; i < state.insetGuides.size(); ++i) {
+        auto guide = state.insetGuides[i].lock();
+        if (!guide || !(guide->fixedInsets() == state.insets[i])) return true;
+    }
     return false;
 }
 
 }  // namespace
 
-bool LayoutEngine::isLayoutBoundary(const View& view) {
-    return frameSetByCode(view) && !view.m_layoutAbsorbed;
-}
+bool LayoutEngine::isLayoutBoundary(const View& view) { return frameSetByCode(view) && !view.m_layoutAbsorbed; }
 
 void LayoutEngine::apply(View& root) {
     if (!isLayoutBoundary(root)) return;
@@ -603,7 +603,8 @@ void LayoutEngine::apply(View& root) {
     state->insets = problem.insets();
     state->insetGuides.clear();
     for (const Node& n : problem.nodes())
-        if (n.kind == NodeKind::Inset) state->insetGuides.push_back(n.guide);
+        if (n.kind == NodeKind::Inset)
+            state->insetGuides.push_back(std::static_pointer_cast<LayoutGuide>(n.guide->shared_from_this()));
 
     std::vector<const void*> signature = problem.signature();
     std::vector<Spec> specs = problem.takeSpecs();

@@ -55,7 +55,8 @@ std::string LayoutGuide::description() const {
 }
 
 const ns::Class& LayoutGuide::staticClass() {
-    static const ns::Class cls("UILayoutGuide", &ns::Class::rootClass(), [] { return std::make_shared<LayoutGuide>(); });
+    static const ns::Class cls("UILayoutGuide", &ns::Class::rootClass(),
+                               [] { return std::make_shared<LayoutGuide>(); });
     return cls;
 }
 

@@ -313,9 +313,8 @@ void View::detachFromSuperview(bool runHooks) {
     // Constraints that the former ancestors hold between this subtree and the rest of the tree go with the move,
     // as the platform drops them: they could no longer be satisfied, and would be reported at every layout pass.
     for (View* holder = parent.get(); holder; holder = holder->m_superview.lock().get()) {
-        const auto dropped = std::erase_if(holder->m_constraints, [&](const std::shared_ptr<LayoutConstraint>& c) {
-            return c->reachesInto(this);
-        });
+        const auto dropped = std::erase_if(
+            holder->m_constraints, [&](const std::shared_ptr<LayoutConstraint>& c) { return c->reachesInto(this); });
         if (dropped) LayoutEngine::constraintsChanged(*holder);
     }
     // A constrained view leaves its problem; a boundary taken in by an ancestor's problem stands alone again.
@@ -534,8 +533,8 @@ void View::addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide) {
 }
 
 void View::removeLayoutGuide(const LayoutGuide* guide) {
-    auto it = std::find_if(m_layoutGuides.begin(), m_layoutGuides.end(),
-                           [&](const auto& g) { return g.get() == guide; });
+    auto it =
+        std::find_if(m_layoutGuides.begin(), m_layoutGuides.end(), [&](const auto& g) { return g.get() == guide; });
     if (it == m_layoutGuides.end()) return;
     const auto keep = *it;
     m_layoutGuides.erase(it);

@@ -99,8 +99,8 @@ public:
                                                                            Float multiplier, Float constant) const {
         return make(1, &anchor, multiplier, constant);
     }
-    std::shared_ptr<LayoutConstraint> constraintLessThanOrEqualToAnchor(const LayoutDimension& anchor,
-                                                                        Float multiplier, Float constant) const {
+    std::shared_ptr<LayoutConstraint> constraintLessThanOrEqualToAnchor(const LayoutDimension& anchor, Float multiplier,
+                                                                        Float constant) const {
         return make(-1, &anchor, multiplier, constant);
     }
     // With a multiplier and no constant: a second keyword that changes what the number means, so its own name.
