@@ -12,6 +12,14 @@
 //           (the allocator hands the freed memory of a large tree back to the kernel and faults it in again on the
 //           next run), then with the allocator told to keep its memory (mallopt), which measures the layout work
 //           itself. The first figure is noisy on a busy machine.
+//   scroll: 100 scroll steps of a tablet-size window (1024 x 768): a list of 300 rows (a table view whose cells lay
+//           out three labels and an image with constraints, reused as they leave the screen) beside a form of
+//           150 rows (a label and a text field in each, pinned with constraints inside a scroll view). Each step
+//           moves the list 37 points and lays out the window; its time is set against a from-scratch layout of an
+//           identical window measured in the same run (the first pass over a fresh tree, scrolled to the same
+//           point: every problem built and solved, the list's cells made). Goals: the median step at most 0.05x,
+//           the worst at most 0.25x of the from-scratch figure. The per-step medians are printed on one line (in
+//           microseconds), then the summary.
 //
 // Measurements are listed in kMeasurements and run in that order (render first: the solver's second figure
 // changes the allocator's settings for the rest of the program); each prints its own lines. Runs of the two sides
@@ -45,7 +53,12 @@
 #include "ui/Label.h"
 #include "ui/Layer.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutEngine.h"
+#include "ui/ScrollView.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextAttributes.h"
+#include "ui/TextField.h"
 #include "ui/View.h"
 
 namespace {
@@ -130,6 +143,182 @@ void measureSolver() {
     mallopt(M_TRIM_THRESHOLD, kKeepBytes);
     mallopt(M_MMAP_THRESHOLD, kLargestMmapThreshold);
     measureSolverOnce("");
+}
+
+// ---- scroll ----
+
+constexpr int kListRows = 300, kFormRows = 150, kScrollSteps = 100;
+constexpr ui::Float kScrollStep = 37, kListWidth = 400;
+
+ui::LayoutConstraintPtr pin(ui::LayoutConstraintPtr c) { return activate(std::move(c)); }
+
+// A list cell: an image on the left, a name and a detail under it beside the image, a date on the right.
+class BenchCell : public ui::TableViewCell {
+public:
+    BenchCell() : ui::TableViewCell(ui::TableViewCellStyle::Default) {}
+    std::shared_ptr<ui::Label> name, detail, date;
+    std::shared_ptr<ui::ImageView> image;
+
+protected:
+    void initialize() override {
+        ui::TableViewCell::initialize();
+        const ui::ViewPtr& content = contentView();
+        image = ui::View::create<ui::ImageView>();
+        name = ui::View::create<ui::Label>();
+        detail = ui::View::create<ui::Label>();
+        date = ui::View::create<ui::Label>();
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{image, name, detail, date}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            content->addSubview(v);
+        }
+        name->setFont(ui::Font::boldSystemFontOfSize(15));
+        detail->setFont(ui::Font::systemFontOfSize(12));
+        date->setFont(ui::Font::systemFontOfSize(12));
+        pin(image->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 12));
+        pin(image->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()));
+        pin(image->widthAnchor().constraintEqualToConstant(40));
+        pin(image->heightAnchor().constraintEqualToAnchor(image->widthAnchor()));
+        pin(name->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), 10));
+        pin(name->topAnchor().constraintEqualToAnchor(content->topAnchor(), 6));
+        pin(name->trailingAnchor().constraintLessThanOrEqualToAnchor(date->leadingAnchor(), -8));
+        pin(detail->leadingAnchor().constraintEqualToAnchor(name->leadingAnchor()));
+        pin(detail->topAnchor().constraintEqualToAnchor(name->bottomAnchor(), 2));
+        pin(detail->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -12));
+        pin(date->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -12));
+        pin(date->centerYAnchor().constraintEqualToAnchor(name->centerYAnchor()));
+    }
+};
+
+class ListRows : public ui::TableViewDataSource {
+public:
+    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override { return kListRows; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                      ns::IndexPath path) override {
+        auto cell = std::static_pointer_cast<BenchCell>(table.dequeueReusableCell("cell", path));
+        const int n = static_cast<int>(path.row);
+        cell->name->setText("Customer " + std::to_string(10000 + n * 37) + (n % 3 ? "" : " and family"));
+        cell->detail->setText(std::to_string(n % 9 + 1) + " visits, last in Athens");
+        cell->date->setText(std::to_string(n % 28 + 1) + "/0" + std::to_string(n % 9 + 1) + "/2026");
+        return cell;
+    }
+};
+
+// The window, with the list scrolled to `offset`; not yet laid out.
+struct ScrollWindow {
+    ui::ViewPtr root;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<ListRows> rows = std::make_shared<ListRows>();
+    std::vector<ui::ViewPtr> fields;
+};
+
+ScrollWindow scrollWindow(ui::Float offset) {
+    ScrollWindow w;
+    w.root = ui::View::create(ui::Rect(0, 0, 1024, 768));
+    const ui::ViewPtr& root = w.root;
+    w.table = ui::View::create<ui::TableView>();
+    w.table->setTranslatesAutoresizingMaskIntoConstraints(false);
+    w.table->setRowHeight(56);
+    w.table->registerCell<BenchCell>("cell");
+    w.table->setDataSource(w.rows);
+    root->addSubview(w.table);
+    pin(w.table->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()));
+    pin(w.table->topAnchor().constraintEqualToAnchor(root->topAnchor()));
+    pin(w.table->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()));
+    pin(w.table->widthAnchor().constraintEqualToConstant(kListWidth));
+
+    auto scroll = ui::View::create<ui::ScrollView>();
+    scroll->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(scroll);
+    pin(scroll->leadingAnchor().constraintEqualToAnchor(w.table->trailingAnchor()));
+    pin(scroll->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor()));
+    pin(scroll->topAnchor().constraintEqualToAnchor(root->topAnchor()));
+    pin(scroll->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()));
+    auto form = ui::View::create();
+    form->setTranslatesAutoresizingMaskIntoConstraints(false);
+    scroll->addSubview(form);
+    pin(form->leadingAnchor().constraintEqualToAnchor(scroll->leadingAnchor()));
+    pin(form->topAnchor().constraintEqualToAnchor(scroll->topAnchor()));
+    pin(form->widthAnchor().constraintEqualToAnchor(scroll->widthAnchor()));
+    ui::ViewPtr previous;
+    for (int i = 0; i < kFormRows; ++i) {
+        auto label = ui::View::create<ui::Label>();
+        auto field = ui::View::create<ui::TextField>();
+        label->setText("Field " + std::to_string(i + 1));
+        field->setText("Value " + std::to_string(i * 13));
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{label, field}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            form->addSubview(v);
+        }
+        pin(label->leadingAnchor().constraintEqualToAnchor(form->leadingAnchor(), 20));
+        pin(label->widthAnchor().constraintEqualToConstant(160));
+        pin(field->leadingAnchor().constraintEqualToAnchor(label->trailingAnchor(), 12));
+        pin(field->trailingAnchor().constraintEqualToAnchor(form->trailingAnchor(), -20));
+        pin(field->heightAnchor().constraintEqualToConstant(36));
+        pin(label->centerYAnchor().constraintEqualToAnchor(field->centerYAnchor()));
+        pin(previous ? field->topAnchor().constraintEqualToAnchor(previous->bottomAnchor(), 10)
+                     : field->topAnchor().constraintEqualToAnchor(form->topAnchor(), 16));
+        previous = field;
+        w.fields.push_back(field);
+    }
+    pin(form->bottomAnchor().constraintEqualToAnchor(previous->bottomAnchor(), 16));
+    w.table->setContentOffset({0, offset});
+    return w;
+}
+
+void checkScrollWindow(const ScrollWindow& w) {
+    const ui::Rect last = w.fields.back()->frame();
+    if (last.origin.y != 16 + (kFormRows - 1) * 46.0 || last.origin.x != 192 || last.size.width != 1024 - 400 - 212)
+        bench::die("the form was laid out wrongly");
+    auto cells = w.table->visibleCells();
+    if (cells.empty()) bench::die("the list shows no cells");
+    auto cell = std::static_pointer_cast<BenchCell>(cells.front());
+    if (cell->image->frame() != ui::Rect(12, 8, 40, 40) || cell->name->frame().origin.x != 62)
+        bench::die("a cell was laid out wrongly");
+}
+
+void measureScroll() {
+    ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+    ScrollWindow window = scrollWindow(0);
+    window.root->layoutIfNeeded();
+    checkScrollWindow(window);
+    {  // warm-up: the reuse queue fills, fonts are loaded
+        ScrollWindow fresh = scrollWindow(0);
+        fresh.root->layoutIfNeeded();
+        for (int step = 1; step <= kScrollSteps; ++step) {
+            window.table->setContentOffset({0, step * kScrollStep});
+            window.root->layoutIfNeeded();
+        }
+    }
+    std::vector<std::vector<double>> steps(kScrollSteps);
+    std::vector<double> scratch;
+    for (int run = 0; run < kRuns; ++run) {
+        // From scratch: a fresh window scrolled to the middle of the steps, its first layout pass.
+        ScrollWindow fresh = scrollWindow(kScrollSteps / 2 * kScrollStep);
+        scratch.push_back(bench::secondsOf([&] { fresh.root->layoutIfNeeded(); }));
+        checkScrollWindow(fresh);
+        // The steps, on the window kept from run to run (back to the top first, not timed).
+        window.table->setContentOffset({0, 0});
+        window.root->layoutIfNeeded();
+        for (int step = 0; step < kScrollSteps; ++step) {
+            window.table->setContentOffset({0, (step + 1) * kScrollStep});
+            steps[step].push_back(bench::secondsOf([&] { window.root->layoutIfNeeded(); }));
+        }
+        checkScrollWindow(window);
+    }
+    std::vector<double> perStep;
+    std::string line;
+    for (const auto& runs : steps) {
+        perStep.push_back(median(runs));
+        line += std::to_string(static_cast<int>(perStep.back() * 1e6 + 0.5)) + " ";
+    }
+    const double base = median(scratch);
+    const double mid = median(perStep);
+    const double worst = *std::max_element(perStep.begin(), perStep.end());
+    std::printf("scroll: step layout times (us, median of %d runs each): %s\n", kRuns, line.c_str());
+    std::printf(
+        "scroll: %d steps of a %d-row list beside a %d-row form: from scratch %.2f ms, step median %.3f ms (ratio "
+        "%.3fx, goal <= 0.05x), worst %.3f ms (ratio %.3fx, goal <= 0.25x)\n",
+        kScrollSteps, kListRows, kFormRows, base * 1e3, mid * 1e3, mid / base, worst * 1e3, worst / base);
 }
 
 // ---- render ----
@@ -462,6 +651,7 @@ struct Measurement {
 
 const std::vector<Measurement> kMeasurements{
     {"render", measureRender},
+    {"scroll", measureScroll},
     {"solver", measureSolver},
 };
 

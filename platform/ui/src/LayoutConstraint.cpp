@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "ns/Log.h"
+#include "ui/LayoutEngine.h"
+#include "ui/LayoutGuide.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -47,8 +49,7 @@ bool isLeadingTrailing(LayoutAttribute a) { return a == LayoutAttribute::Leading
 bool isLeftRight(LayoutAttribute a) { return a == LayoutAttribute::Left || a == LayoutAttribute::Right; }
 
 // Why the platform would refuse the combination, or null when it is fine.
-const char* refusal(const std::shared_ptr<View>& view1, LayoutAttribute a1, const std::shared_ptr<View>& view2,
-                    LayoutAttribute a2) {
+const char* refusal(bool view1, LayoutAttribute a1, bool view2, LayoutAttribute a2) {
     if (!view1) return "the first item is missing";
     if (!isKnown(a1) || !isKnown(a2)) return "an attribute is unknown";
     if (a1 == LayoutAttribute::NotAnAttribute) return "the first attribute is missing";
@@ -73,16 +74,25 @@ const char* refusal(const std::shared_ptr<View>& view1, LayoutAttribute a1, cons
 LayoutConstraintPtr LayoutConstraint::constraintWithItem(const std::shared_ptr<View>& view1, LayoutAttribute attribute1,
                                                          LayoutRelation relation, const std::shared_ptr<View>& view2,
                                                          LayoutAttribute attribute2, Float multiplier, Float constant) {
-    if (const char* why = refusal(view1, attribute1, view2, attribute2)) {
+    return constraintWithItems(view1, nullptr, attribute1, relation, view2, nullptr, attribute2, multiplier, constant);
+}
+
+LayoutConstraintPtr LayoutConstraint::constraintWithItems(
+    const std::shared_ptr<View>& view1, const std::shared_ptr<LayoutGuide>& guide1, LayoutAttribute attribute1,
+    LayoutRelation relation, const std::shared_ptr<View>& view2, const std::shared_ptr<LayoutGuide>& guide2,
+    LayoutAttribute attribute2, Float multiplier, Float constant) {
+    if (const char* why = refusal(view1 || guide1, attribute1, view2 || guide2, attribute2)) {
         ns::NSLog(std::string("Invalid layout constraint (") + why + "): " + attributeName(attribute1) + " to " +
                   attributeName(attribute2));
         return nullptr;
     }
     auto c = std::make_shared<LayoutConstraint>();
-    c->m_firstItem = view1;
+    c->m_firstItem = guide1 ? nullptr : view1;
+    c->m_firstGuide = guide1;
     c->m_firstAttribute = attribute1;
     c->m_relation = relation;
-    c->m_secondItem = view2;
+    c->m_secondItem = guide2 ? nullptr : view2;
+    c->m_secondGuide = guide2;
     c->m_secondAttribute = attribute2;
     c->m_multiplier = multiplier;
     c->m_constant = constant;
@@ -99,10 +109,25 @@ void LayoutConstraint::deactivateConstraints(const std::vector<LayoutConstraintP
         if (c) c->setActive(false);
 }
 
+std::shared_ptr<View> LayoutConstraint::firstView() const {
+    if (auto g = m_firstGuide.lock()) return g->owningView();
+    return m_firstItem.lock();
+}
+
+std::shared_ptr<View> LayoutConstraint::secondView() const {
+    if (auto g = m_secondGuide.lock()) return g->owningView();
+    return m_secondItem.lock();
+}
+
+bool LayoutConstraint::reachesInto(const View* view) const {
+    const auto first = firstView(), second = secondView();
+    return (first && first->isDescendantOfView(view)) || (second && second->isDescendantOfView(view));
+}
+
 void LayoutConstraint::setConstant(Float constant) {
     if (constant == m_constant) return;
     m_constant = constant;
-    if (auto h = holder()) h->setNeedsLayout();
+    if (auto h = holder()) LayoutEngine::constraintsChanged(*h);
 }
 
 void LayoutConstraint::setPriority(LayoutPriority priority) {
@@ -117,12 +142,12 @@ void LayoutConstraint::setPriority(LayoutPriority priority) {
         return;
     }
     m_priority = priority;
-    if (h) h->setNeedsLayout();
+    if (h) LayoutEngine::constraintsChanged(*h);
 }
 
 std::shared_ptr<View> LayoutConstraint::holder() const {
     // An installed constraint sits on its first item or one of its ancestors; walk up and look.
-    for (auto v = firstItem(); v; v = v->superview()) {
+    for (auto v = firstView(); v; v = v->superview()) {
         const auto& list = v->constraints();
         if (std::any_of(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; })) return v;
     }
@@ -138,7 +163,7 @@ void LayoutConstraint::setActive(bool active) {
         return;
     }
     if (current) return;
-    auto ancestor = nearestCommonAncestor(firstItem(), secondItem());
+    auto ancestor = nearestCommonAncestor(firstView(), secondView());
     if (!ancestor) {
         ns::NSLog("Unable to activate constraint because its items have no common ancestor: " + description());
         return;
@@ -171,9 +196,13 @@ bool LayoutConstraint::isVerticalAttribute(LayoutAttribute a) {
 }
 
 std::string LayoutConstraint::description() const {
-    auto item = [](const std::shared_ptr<View>& v) {
-        if (!v) return std::string("(gone)");
+    auto item = [](const std::shared_ptr<View>& v, const std::weak_ptr<LayoutGuide>& weakGuide) {
         char buffer[96];
+        if (auto g = weakGuide.lock()) {
+            std::snprintf(buffer, sizeof buffer, "%s:%p", g->objectClass().name().c_str(), static_cast<void*>(g.get()));
+            return std::string(buffer);
+        }
+        if (!v) return std::string("(gone)");
         std::snprintf(buffer, sizeof buffer, "%s:%p", v->objectClass().name().c_str(), static_cast<void*>(v.get()));
         return std::string(buffer);
     };
@@ -181,7 +210,7 @@ std::string LayoutConstraint::description() const {
     std::snprintf(head, sizeof head, "<NSLayoutConstraint:%p ", static_cast<const void*>(this));
     std::string text = head;
     if (!m_identifier.empty()) text += "'" + m_identifier + "' ";
-    text += item(firstItem()) + "." + attributeName(m_firstAttribute);
+    text += item(firstItem(), m_firstGuide) + "." + attributeName(m_firstAttribute);
     text += m_relation == LayoutRelation::Equal ? " == "
                                                 : (m_relation == LayoutRelation::LessThanOrEqual ? " <= " : " >= ");
     char number[64];
@@ -190,7 +219,7 @@ std::string LayoutConstraint::description() const {
             std::snprintf(number, sizeof number, "%g*", m_multiplier);
             text += number;
         }
-        text += item(secondItem()) + "." + attributeName(m_secondAttribute);
+        text += item(secondItem(), m_secondGuide) + "." + attributeName(m_secondAttribute);
         if (m_constant != 0) {
             std::snprintf(number, sizeof number, " %s %g", m_constant < 0 ? "-" : "+",
                           m_constant < 0 ? -m_constant : m_constant);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "ns/Log.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 #include "ui/LayoutSolver.h"
 #include "ui/View.h"
 
@@ -21,20 +23,34 @@ using Relation = LayoutSolver::Relation;
 // Below every priority a constraint can have: where nothing else decides, a constrained view stays where it is.
 constexpr double kKeepFramePriority = 0.5;
 
-// At most one variable plus a constant: every position of the tree is the left (top) of its nearest constrained
+// At most one variable plus a constant: every position of a problem is the left (top) of its nearest constrained
 // ancestor-or-self plus fixed offsets.
 struct Lin {
     Solver::Variable var;
     double constant{0};
 };
 
+Lin plus(Lin l, double c) { return {l.var, l.constant + c}; }
+
+enum class NodeKind {
+    Root,      // the boundary (fixed size, or variable when fitting)
+    Variable,  // a constrained view
+    Fixed,     // a view framed by code that a constraint reads (or reaches into)
+    Guide,     // a guide made by the program: solved like a constrained view
+    Inset,     // the safe-area or margins guide: its owner inset, fixed
+};
+
 struct Node {
     View* view{nullptr};
-    int parent{-1};
-    bool variable{false};
+    LayoutGuide* guide{nullptr};
+    int parent{-1};  // the superview's node, or the owning view's for a guide
+    NodeKind kind{NodeKind::Root};
     Solver::Variable left, top, width, height;
-    Lin originX, originY, contentX, contentY, sizeW, sizeH;
-    Point currentOrigin;  // the frame's origin before the pass, in the root's bounds coordinates
+    Lin originX, originY, sizeW, sizeH;
+    Point currentOrigin;  // the frame's origin before the pass, from the boundary's corner
+    Size currentSize;
+    bool expanded{true};  // a fixed node: whether its constrained views are in the problem
+    bool hasVariables() const { return kind == NodeKind::Variable || kind == NodeKind::Guide; }
 };
 
 // One solver constraint of the problem; `source` says where it comes from (null: intrinsic sizes, targets and
@@ -44,7 +60,7 @@ struct Spec {
     Relation relation{Relation::Equal};
     double priority{Solver::kRequired};
     const LayoutConstraint* source{nullptr};
-    const View* view{nullptr};
+    const void* item{nullptr};
     int kind{0};  // for specs without a source: what they hold
 };
 
@@ -54,7 +70,7 @@ void addLin(Solver::Expression& e, const Lin& l, double coeff) {
 }
 
 bool sameShape(const Spec& a, const Spec& b) {
-    if (a.relation != b.relation || a.priority != b.priority || a.source != b.source || a.view != b.view ||
+    if (a.relation != b.relation || a.priority != b.priority || a.source != b.source || a.item != b.item ||
         a.kind != b.kind || a.expression.terms.size() != b.expression.terms.size())
         return false;
     for (std::size_t i = 0; i < a.expression.terms.size(); ++i)
@@ -64,82 +80,116 @@ bool sameShape(const Spec& a, const Spec& b) {
     return true;
 }
 
-// The problem of one tree: its nodes (views in depth-first order), its specs, and the solver that holds them.
-class Problem {
+bool settingFrames = false;
+
+// A boundary's own flag: not a boundary while an ancestor's problem takes it in.
+bool frameSetByCode(const View& v) { return v.translatesAutoresizingMaskIntoConstraints() || !v.superview(); }
+
+}  // namespace
+
+// The problem of one boundary: its nodes (the boundary, then its constrained views and guides depth first, then
+// views framed by code that constraints read), its specs, and the boundaries it took in.
+class LayoutProblem {
 public:
-    Problem(View& root, bool rootSizeVariable) : m_rootSizeVariable(rootSizeVariable) {
-        collect(root, -1);
-        m_specs.reserve(m_constraintCount + 4 * m_nodes.size() + 2);
+    LayoutProblem(View& root, bool rootSizeVariable) : m_rootSizeVariable(rootSizeVariable) {
+        Node n;
+        n.view = &root;
+        n.kind = NodeKind::Root;
+        n.currentSize = root.bounds().size;
+        add(n);
+        addRegion(0);
     }
 
-    // Makes variables and specs. Variables are created in node order, so two problems of the same tree shape
-    // number them alike.
+    // Makes variables and specs. Variables are created in node order, so two problems of the same shape number
+    // them alike.
     void build(Solver& solver) {
+        // The constraints may take in more nodes (fixed views, boundaries reached into) before variables exist.
+        std::vector<std::pair<const LayoutConstraint*, int>> constraints;
+        for (std::size_t h = 0; h < m_holders.size(); ++h) {
+            const int holder = m_holders[h];
+            for (const auto& c : m_nodes[holder].view->constraints()) {
+                resolveItems(*c, holder);
+                constraints.emplace_back(c.get(), holder);
+            }
+        }
         for (std::size_t i = 0; i < m_nodes.size(); ++i) {
             Node& n = m_nodes[i];
-            const Rect bounds = n.view->bounds();
-            if (n.variable) {
+            if (n.hasVariables()) {
                 n.left = solver.addVariable();
                 n.top = solver.addVariable();
             }
-            if (n.variable || (i == 0 && m_rootSizeVariable)) {
+            if (n.hasVariables() || (i == 0 && m_rootSizeVariable)) {
                 n.width = solver.addVariable();
                 n.height = solver.addVariable();
             }
-            if (i == 0) {
-                n.originX = {{}, bounds.origin.x};
-                n.originY = {{}, bounds.origin.y};
-            } else if (n.variable) {
-                n.originX = {n.left, 0};
-                n.originY = {n.top, 0};
-            } else {
-                const Node& p = m_nodes[n.parent];
-                const Rect frame = n.view->frame();
-                n.originX = {p.contentX.var, p.contentX.constant + frame.origin.x};
-                n.originY = {p.contentY.var, p.contentY.constant + frame.origin.y};
+            switch (n.kind) {
+                case NodeKind::Root:
+                    n.originX = {{}, 0};
+                    n.originY = {{}, 0};
+                    break;
+                case NodeKind::Variable:
+                case NodeKind::Guide:
+                    n.originX = {n.left, 0};
+                    n.originY = {n.top, 0};
+                    break;
+                case NodeKind::Fixed: {
+                    const Node& p = m_nodes[n.parent];
+                    const Rect frame = n.view->frame();
+                    n.originX = plus(p.originX, frame.origin.x);
+                    n.originY = plus(p.originY, frame.origin.y);
+                    break;
+                }
+                case NodeKind::Inset: {
+                    const Node& p = m_nodes[n.parent];
+                    const EdgeInsets insets = n.guide->fixedInsets();
+                    m_insets.push_back(insets);
+                    n.guide->m_readInsets = insets;
+                    n.guide->m_insetsRead = true;
+                    n.originX = plus(p.originX, insets.left);
+                    n.originY = plus(p.originY, insets.top);
+                    n.sizeW = plus(p.sizeW, -insets.left - insets.right);
+                    n.sizeH = plus(p.sizeH, -insets.top - insets.bottom);
+                    continue;
+                }
             }
-            n.contentX = {n.originX.var, n.originX.constant - bounds.origin.x};
-            n.contentY = {n.originY.var, n.originY.constant - bounds.origin.y};
-            n.sizeW = n.width.isValid() ? Lin{n.width, 0} : Lin{{}, bounds.size.width};
-            n.sizeH = n.height.isValid() ? Lin{n.height, 0} : Lin{{}, bounds.size.height};
+            n.sizeW = n.width.isValid() ? Lin{n.width, 0} : Lin{{}, n.currentSize.width};
+            n.sizeH = n.height.isValid() ? Lin{n.height, 0} : Lin{{}, n.currentSize.height};
         }
+        for (const auto& [c, holder] : constraints) addConstraintSpec(*c, holder);
         for (std::size_t i = 0; i < m_nodes.size(); ++i)
-            for (const auto& c : m_nodes[i].view->constraints()) addConstraintSpec(*c, static_cast<int>(i));
-        for (const Node& n : m_nodes)
-            if (n.variable || (&n == &m_nodes[0] && m_rootSizeVariable)) addIntrinsicSpecs(n);
+            if (m_nodes[i].kind == NodeKind::Variable || (i == 0 && m_rootSizeVariable)) addIntrinsicSpecs(m_nodes[i]);
     }
 
     // The frames the views had before the pass, kept where nothing else decides: one preference, below every
     // priority, for each variable the solver still leaves free once the other specs are in (a variable that the
-    // constraints fix never becomes free again, so fully constrained trees need none of these).
+    // constraints fix never becomes free again, so fully constrained problems need none of these).
     std::vector<Spec> keepFrameSpecs(const Solver& solver) const {
         std::vector<Spec> specs;
-        for (std::size_t i = 1; i < m_nodes.size(); ++i) {
-            const Node& n = m_nodes[i];
-            if (!n.variable) continue;
+        for (const Node& n : m_nodes) {
+            if (!n.hasVariables()) continue;
             const Solver::Variable vars[] = {n.left, n.top, n.width, n.height};
             for (int k = 0; k < 4; ++k)
                 if (solver.isFree(vars[k]))
                     specs.push_back({Solver::Expression{{{vars[k], 1.0}}, -currentValue(n, k + 1)}, Relation::Equal,
-                                     kKeepFramePriority, nullptr, n.view, k + 1});
+                                     kKeepFramePriority, nullptr, itemOf(n), k + 1});
         }
         return specs;
     }
-    // The value a keep-frame spec of that kind holds for the view now; 0 for a view not in the tree.
-    double currentValue(const View* view, int kind) const {
-        auto it = m_index.find(view);
+    // The value a keep-frame spec of that kind holds for the item now; 0 for an item not in the problem.
+    double currentValue(const void* item, int kind) const {
+        auto it = m_index.find(item);
         return it == m_index.end() ? 0.0 : currentValue(m_nodes[it->second], kind);
     }
-    double currentValue(const Node& n, int kind) const {
+    static double currentValue(const Node& n, int kind) {
         switch (kind) {
             case 1:
                 return n.currentOrigin.x;
             case 2:
                 return n.currentOrigin.y;
             case 3:
-                return n.view->frame().size.width;
+                return n.currentSize.width;
             default:
-                return n.view->frame().size.height;
+                return n.currentSize.height;
         }
     }
     void addTargetSpecs(Size target, LayoutPriority h, LayoutPriority v) {
@@ -165,31 +215,119 @@ public:
     const std::vector<Node>& nodes() const { return m_nodes; }
     const std::vector<Spec>& specs() const { return m_specs; }
     std::vector<Spec> takeSpecs() { return std::move(m_specs); }
+    const std::vector<View*>& absorbed() const { return m_absorbed; }
+    const std::vector<EdgeInsets>& insets() const { return m_insets; }
+    // The items of the nodes with variables, in order: equal lists mean equally numbered variables.
+    std::vector<const void*> signature() const {
+        std::vector<const void*> out;
+        for (const Node& n : m_nodes)
+            if (n.hasVariables() || n.kind == NodeKind::Fixed) out.push_back(itemOf(n));
+        return out;
+    }
+    std::size_t variableCount() const {
+        std::size_t count = 0;
+        for (const Node& n : m_nodes) count += n.hasVariables() ? 4 : 0;
+        return count;
+    }
+
+    // The private parts of views and guides that the engine keeps.
+    static std::shared_ptr<void>& problemSlot(View& v) { return v.m_layoutProblem; }
+    static bool& absorbedFlag(View& v) { return v.m_layoutAbsorbed; }
+    static Rect& solvedFrame(LayoutGuide& g) { return g.m_solvedFrame; }
 
     // Solver values of a position or size.
     static double value(const Solver& solver, const Lin& l) {
         return (l.var.isValid() ? solver.value(l.var) : 0.0) + l.constant;
     }
+    static const void* itemOf(const Node& n) {
+        return n.guide ? static_cast<const void*>(n.guide) : static_cast<const void*>(n.view);
+    }
 
 private:
-    void collect(View& view, int parent) {
+    int add(Node n) {
         const int index = static_cast<int>(m_nodes.size());
-        Node n;
-        n.view = &view;
-        n.parent = parent;
-        n.variable = parent >= 0 && !view.translatesAutoresizingMaskIntoConstraints();
-        if (parent < 0) {
-            n.currentOrigin = view.bounds().origin;
-        } else {
-            const Node& p = m_nodes[parent];
-            const Rect pb = p.view->bounds(), frame = view.frame();
-            n.currentOrigin = {p.currentOrigin.x - pb.origin.x + frame.origin.x,
-                               p.currentOrigin.y - pb.origin.y + frame.origin.y};
+        if (n.parent >= 0) {
+            const Node& p = m_nodes[n.parent];
+            if (n.guide) {
+                const Rect frame = n.guide->layoutFrame();
+                n.currentOrigin = {p.currentOrigin.x + frame.origin.x, p.currentOrigin.y + frame.origin.y};
+                n.currentSize = frame.size;
+            } else {
+                const Rect frame = n.view->frame();
+                n.currentOrigin = {p.currentOrigin.x + frame.origin.x, p.currentOrigin.y + frame.origin.y};
+                n.currentSize = frame.size;
+            }
         }
+        m_index[itemOf(n)] = index;
         m_nodes.push_back(n);
-        m_index[&view] = index;
-        m_constraintCount += view.constraints().size();
-        for (const auto& sub : view.subviews()) collect(*sub, index);
+        return index;
+    }
+
+    // The constrained views below the node (down to the boundaries), the guides of those views, and the node's
+    // own guides; their constraints are read later.
+    void addRegion(int index) {
+        View* view = m_nodes[index].view;
+        m_holders.push_back(index);
+        addGuides(index);
+        for (const auto& sub : view->subviews()) {
+            if (sub->translatesAutoresizingMaskIntoConstraints()) continue;
+            Node n;
+            n.view = sub.get();
+            n.parent = index;
+            n.kind = NodeKind::Variable;
+            addRegion(add(n));
+        }
+    }
+    void addGuides(int index) {
+        View* view = m_nodes[index].view;
+        auto addGuide = [&](LayoutGuide* guide) {
+            Node n;
+            n.guide = guide;
+            n.parent = index;
+            n.kind = guide->kind() == LayoutGuide::Kind::Constrained ? NodeKind::Guide : NodeKind::Inset;
+            add(n);
+        };
+        for (const auto& g : view->layoutGuides()) addGuide(g.get());
+        if (view->m_safeAreaGuide) addGuide(view->m_safeAreaGuide.get());
+        if (view->m_marginsGuide) addGuide(view->m_marginsGuide.get());
+    }
+
+    // Brings the views of the constraint into the problem: a view framed by code becomes a fixed node; a view
+    // below one (a constraint reaching across a boundary) takes that boundary in with its region.
+    void resolveItems(const LayoutConstraint& c, int holder) {
+        for (const auto& view : {c.firstView(), c.secondView()}) {
+            if (!view || !view->isDescendantOfView(m_nodes[holder].view)) continue;
+            for (int guard = 0; guard < 64 && !m_index.count(view.get()); ++guard) {
+                // The highest view on the way up that is not in the problem yet, and its node's parent.
+                View* below = view.get();
+                View* up = below->superview().get();
+                while (up && !m_index.count(up)) {
+                    below = up;
+                    up = up->superview().get();
+                }
+                if (!up) break;
+                const int parent = m_index.at(up);
+                if (!m_nodes[parent].expanded) {
+                    takeIn(parent);
+                    continue;
+                }
+                Node n;
+                n.view = below;
+                n.parent = parent;
+                n.kind = NodeKind::Fixed;
+                n.expanded = false;
+                below->m_layoutReferenced = true;
+                add(n);
+            }
+        }
+    }
+    // A fixed node whose inside a constraint reaches into: its constrained views join this problem.
+    void takeIn(int index) {
+        View* view = m_nodes[index].view;
+        m_nodes[index].expanded = true;
+        if (!m_rootSizeVariable) view->m_layoutAbsorbed = true;  // fitting takes nothing in for good
+        m_absorbed.push_back(view);
+        addRegion(index);
     }
 
     // The attribute's value in the holder's coordinates.
@@ -197,7 +335,7 @@ private:
         Solver::Expression e;
         const bool x = !LayoutConstraint::isVerticalAttribute(attribute);
         const Lin& origin = x ? item.originX : item.originY;
-        const Lin& content = x ? holder.contentX : holder.contentY;
+        const Lin& holderOrigin = x ? holder.originX : holder.originY;
         const Lin& size = x ? item.sizeW : item.sizeH;
         switch (LayoutConstraint::resolved(attribute)) {
             case LayoutAttribute::Width:
@@ -216,17 +354,15 @@ private:
                 break;
         }
         addLin(e, origin, 1);
-        addLin(e, content, -1);
+        addLin(e, holderOrigin, -1);
         return e;
     }
 
     void addConstraintSpec(const LayoutConstraint& c, int holderIndex) {
         const Node& holder = m_nodes[holderIndex];
-        auto first = c.firstItem();
-        auto second = c.secondItem();
         const bool hasSecond = c.secondAttribute() != LayoutAttribute::NotAnAttribute;
-        const Node* a = item(first.get(), holder);
-        const Node* b = hasSecond ? item(second.get(), holder) : nullptr;
+        const Node* a = item(c.firstItem().get(), c.firstGuide().get(), holder);
+        const Node* b = hasSecond ? item(c.secondItem().get(), c.secondGuide().get(), holder) : nullptr;
         if (!a || (hasSecond && !b)) {
             ns::NSLog("The view hierarchy is not prepared for the constraint: " + c.description());
             return;
@@ -245,12 +381,16 @@ private:
         spec.source = &c;
         m_specs.push_back(std::move(spec));
     }
-    // The node of a constraint item: in the tree, and the holder or below it.
-    const Node* item(const View* view, const Node& holder) const {
-        if (!view) return nullptr;
-        auto it = m_index.find(view);
-        if (it == m_index.end() || !view->isDescendantOfView(holder.view)) return nullptr;
-        return &m_nodes[it->second];
+    // The node of a constraint item: in the problem, and the holder or below it (a guide: owned there).
+    const Node* item(const View* view, const LayoutGuide* guide, const Node& holder) const {
+        const void* key = guide ? static_cast<const void*>(guide) : static_cast<const void*>(view);
+        if (!key) return nullptr;
+        auto it = m_index.find(key);
+        if (it == m_index.end()) return nullptr;
+        const Node& n = m_nodes[it->second];
+        const View* inTree = guide ? m_nodes[n.parent].view : view;
+        if (!inTree->isDescendantOfView(holder.view)) return nullptr;
+        return &n;
     }
 
     void addIntrinsicSpecs(const Node& n) {
@@ -270,17 +410,20 @@ private:
 
     bool m_rootSizeVariable{false};
     std::vector<Node> m_nodes;
-    std::unordered_map<const View*, int> m_index;
+    std::unordered_map<const void*, int> m_index;
+    std::vector<int> m_holders;
     std::vector<Spec> m_specs;
-    std::size_t m_constraintCount{0};
+    std::vector<View*> m_absorbed;
+    std::vector<EdgeInsets> m_insets;
 };
+
+namespace {
 
 std::string describe(const Spec& spec) {
     if (spec.source) return spec.source->description();
     const char* what = spec.kind >= 20 ? "intrinsic content size" : (spec.kind >= 10 ? "fitting size" : "frame");
     char buffer[160];
-    std::snprintf(buffer, sizeof buffer, "<%s of %s:%p>", what,
-                  spec.view ? spec.view->objectClass().name().c_str() : "?", static_cast<const void*>(spec.view));
+    std::snprintf(buffer, sizeof buffer, "<%s of %p>", what, spec.item);
     return buffer;
 }
 
@@ -299,35 +442,57 @@ std::vector<Solver::Constraint> addAll(Solver& solver, const std::vector<Spec>& 
     return handles;
 }
 
-// What a root keeps between passes.
-struct State {
-    std::weak_ptr<ns::Object> root;
-    std::vector<const View*> variableViews;
-    std::vector<Spec> specs;
-    std::vector<Solver::Constraint> handles;
-    std::vector<Spec> keeps;
-    std::vector<Solver::Constraint> keepHandles;
-    std::unique_ptr<Solver> solver;
-};
-
-std::unordered_map<const View*, State>& states() {
-    static std::unordered_map<const View*, State> map;
-    return map;
-}
-
 unsigned long& rebuilds() {
     static unsigned long count = 0;
     return count;
 }
+unsigned long& solverRebuilds() {
+    static unsigned long count = 0;
+    return count;
+}
+unsigned long& builtVariables() {
+    static unsigned long count = 0;
+    return count;
+}
+unsigned long& visits() {
+    static unsigned long count = 0;
+    return count;
+}
+unsigned long& solves() {
+    static unsigned long count = 0;
+    return count;
+}
+
+}  // namespace
+
+// What a boundary keeps between passes (View::m_layoutProblem).
+struct LayoutProblemState {
+    bool dirty{true};
+    Size size{-1, -1};
+    std::vector<EdgeInsets> insets;
+    std::vector<std::weak_ptr<LayoutGuide>> insetGuides;
+    std::vector<const void*> signature;
+    std::vector<Spec> specs;
+    std::vector<Solver::Constraint> handles;
+    std::vector<Spec> keeps;
+    std::vector<Solver::Constraint> keepHandles;
+    std::vector<std::weak_ptr<View>> absorbed;
+    std::unique_ptr<Solver> solver;
+};
+
+namespace {
+
+LayoutProblemState* stateOf(View& v) { return static_cast<LayoutProblemState*>(LayoutProblem::problemSlot(v).get()); }
 
 // Brings the kept solver to the new specs by changing constants; false when the shapes differ.
-bool updateInPlace(State& state, const std::vector<const View*>& variableViews, std::vector<Spec>& specs) {
-    if (!state.solver || state.variableViews != variableViews || state.specs.size() != specs.size()) return false;
+bool updateInPlace(LayoutProblemState& state, const std::vector<const void*>& signature, std::vector<Spec>& specs) {
+    if (!state.solver || state.signature != signature || state.specs.size() != specs.size()) return false;
     for (std::size_t i = 0; i < specs.size(); ++i)
         if (!sameShape(state.specs[i], specs[i])) return false;
     for (std::size_t i = 0; i < specs.size(); ++i)
         if (!state.handles[i].isValid() && state.specs[i].expression.constant != specs[i].expression.constant)
             return false;  // a broken constraint changed: it may fit now
+    const unsigned long before = state.solver->rebuildCount();
     for (std::size_t i = 0; i < specs.size(); ++i) {
         if (state.specs[i].expression.constant == specs[i].expression.constant || !state.handles[i].isValid()) continue;
         if (state.solver->setConstant(state.handles[i], specs[i].expression.constant) != Solver::Result::Ok) {
@@ -336,81 +501,173 @@ bool updateInPlace(State& state, const std::vector<const View*>& variableViews, 
             state.handles[i] = {};
         }
     }
+    solverRebuilds() += state.solver->rebuildCount() - before;
     state.specs = std::move(specs);
     return true;
 }
 
 // The keep-frame specs follow the frames as they are now (a frame set by code since the last pass is kept).
-void updateKeeps(State& state, const Problem& problem) {
+void updateKeeps(LayoutProblemState& state, const LayoutProblem& problem) {
     for (std::size_t i = 0; i < state.keeps.size(); ++i) {
         Spec& keep = state.keeps[i];
-        const double constant = -problem.currentValue(keep.view, keep.kind);
+        const double constant = -problem.currentValue(keep.item, keep.kind);
         if (constant == keep.expression.constant || !state.keepHandles[i].isValid()) continue;
         keep.expression.constant = constant;
         state.solver->setConstant(state.keepHandles[i], constant);
     }
 }
 
-void setFrames(const Problem& problem, const Solver& solver) {
+void setFrames(const LayoutProblem& problem, const Solver& solver) {
     const auto& nodes = problem.nodes();
+    settingFrames = true;
+    auto same = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
     for (const Node& n : nodes) {
-        if (!n.variable) continue;
+        if (!n.hasVariables()) continue;
         const Node& p = nodes[n.parent];
-        const Rect frame(solver.value(n.left) - Problem::value(solver, p.contentX),
-                         solver.value(n.top) - Problem::value(solver, p.contentY), solver.value(n.width),
+        const Rect frame(solver.value(n.left) - LayoutProblem::value(solver, p.originX),
+                         solver.value(n.top) - LayoutProblem::value(solver, p.originY), solver.value(n.width),
                          solver.value(n.height));
+        if (n.guide) {
+            LayoutProblem::solvedFrame(*n.guide) = frame;
+            continue;
+        }
         const Rect current = n.view->frame();
-        auto same = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
         if (!same(frame.origin.x, current.origin.x) || !same(frame.origin.y, current.origin.y) ||
             !same(frame.size.width, current.size.width) || !same(frame.size.height, current.size.height))
             n.view->setFrame(frame);
     }
+    settingFrames = false;
+}
+
+// The boundary whose problem holds the constraints installed on `view`, its guides and (when it is constrained)
+// its frame.
+View* problemOwner(View& view) {
+    for (View* v = &view; v; v = v->superview().get())
+        if (LayoutEngine::isLayoutBoundary(*v)) return v;
+    return nullptr;
+}
+
+void markProblem(View& view) {
+    View* owner = problemOwner(view);
+    if (!owner) return;
+    if (auto* state = stateOf(*owner)) state->dirty = true;
+    owner->setNeedsLayout();
+}
+
+// Lets the boundaries a problem took in before stand on their own again (their problems are built at their next
+// layout pass), unless the new problem takes them in again.
+void releaseAbsorbed(LayoutProblemState& state, const std::vector<View*>& keep) {
+    for (const auto& weak : state.absorbed) {
+        auto view = weak.lock();
+        if (!view || std::find(keep.begin(), keep.end(), view.get()) != keep.end()) continue;
+        LayoutProblem::absorbedFlag(*view) = false;
+        view->setNeedsLayout();
+    }
+    state.absorbed.clear();
+    for (View* v : keep) {
+        state.absorbed.push_back(std::static_pointer_cast<View>(v->shared_from_this()));
+        LayoutProblem::problemSlot(*v).reset();  // its own problem, if it had one, is this one's part now
+    }
+}
+
+bool insetsChanged(const LayoutProblemState& state) {
+    for (std::size_t i = 0; i < state.insetGuides.size(); ++i) {
+        auto guide = state.insetGuides[i].lock();
+        if (!guide || !(guide->fixedInsets() == state.insets[i])) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-void LayoutEngine::apply(View& root) {
-    Problem problem(root, false);
-    bool anyVariable = false;
-    for (const Node& n : problem.nodes()) anyVariable = anyVariable || n.variable;
-    auto& map = states();
-    for (auto it = map.begin(); it != map.end();) it = it->second.root.expired() ? map.erase(it) : std::next(it);
-    if (!anyVariable) {
-        map.erase(&root);
-        // Still check the constraints against the fixed frames? Nothing can move: nothing to do.
-        return;
-    }
-    State& state = map[&root];
-    if (state.root.lock().get() != &root) state = State{};
-    state.root = root.weak_from_this();
+bool LayoutEngine::isLayoutBoundary(const View& view) { return frameSetByCode(view) && !view.m_layoutAbsorbed; }
 
+void LayoutEngine::apply(View& root) {
+    if (!isLayoutBoundary(root)) return;
+    auto* state = stateOf(root);
+    if (state && !state->dirty && state->size == root.bounds().size && !insetsChanged(*state)) return;
+    if (!state) {
+        LayoutProblem::problemSlot(root) = std::make_shared<LayoutProblemState>();
+        state = stateOf(root);
+    }
+    ++solves();
+    state->dirty = false;
+    state->size = root.bounds().size;
+
+    LayoutProblem problem(root, false);
     // Variables come first, in node order, so the kept solver's variables match a fresh build's.
     auto solver = std::make_unique<Solver>();
     problem.build(*solver);
     problem.order();
-    std::vector<const View*> variableViews;
+    releaseAbsorbed(*state, problem.absorbed());
+    state->insets = problem.insets();
+    state->insetGuides.clear();
     for (const Node& n : problem.nodes())
-        if (n.variable) variableViews.push_back(n.view);
+        if (n.kind == NodeKind::Inset)
+            state->insetGuides.push_back(std::static_pointer_cast<LayoutGuide>(n.guide->shared_from_this()));
 
+    std::vector<const void*> signature = problem.signature();
     std::vector<Spec> specs = problem.takeSpecs();
-    if (updateInPlace(state, variableViews, specs)) {
-        updateKeeps(state, problem);
-        setFrames(problem, *state.solver);
+    if (specs.empty() && problem.variableCount() == 0) {
+        state->solver.reset();
+        state->specs.clear();
+        state->signature.clear();
+        return;
+    }
+    if (updateInPlace(*state, signature, specs)) {
+        updateKeeps(*state, problem);
+        setFrames(problem, *state->solver);
         return;
     }
     ++rebuilds();
-    state.handles = addAll(*solver, specs);
-    state.specs = std::move(specs);
-    state.keeps = problem.keepFrameSpecs(*solver);
-    state.keepHandles = addAll(*solver, state.keeps);
-    state.variableViews = std::move(variableViews);
-    state.solver = std::move(solver);
-    setFrames(problem, *state.solver);
+    builtVariables() += solver->variableCount();
+    solver->setTracksRequiredEqualities(problem.variableCount() <= kTrackedProblemVariables);
+    state->handles = addAll(*solver, specs);
+    state->specs = std::move(specs);
+    state->keeps = problem.keepFrameSpecs(*solver);
+    state->keepHandles = addAll(*solver, state->keeps);
+    state->signature = std::move(signature);
+    state->solver = std::move(solver);
+    setFrames(problem, *state->solver);
+}
+
+void LayoutEngine::constraintsChanged(View& view) { markProblem(view); }
+
+void LayoutEngine::frameChanged(View& view) {
+    if (settingFrames) return;
+    // A constrained view framed by code keeps that frame where its constraints leave it open.
+    if (!view.translatesAutoresizingMaskIntoConstraints() && view.superview()) markProblem(view);
+    if (view.m_layoutReferenced)
+        if (auto parent = view.superview()) markProblem(*parent);
+}
+
+bool LayoutEngine::isSettingFrames() { return settingFrames; }
+
+namespace {
+std::vector<std::weak_ptr<View>>& safeAreaOwners() {
+    static std::vector<std::weak_ptr<View>> owners;
+    return owners;
+}
+}  // namespace
+
+void LayoutEngine::safeAreaGuideCreated(View& view) {
+    safeAreaOwners().push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+}
+
+void LayoutEngine::checkSafeAreas(View& root) {
+    auto& owners = safeAreaOwners();
+    std::erase_if(owners, [](const std::weak_ptr<View>& w) { return w.expired(); });
+    for (const auto& weak : std::vector<std::weak_ptr<View>>(owners)) {
+        auto view = weak.lock();
+        if (!view || !view->m_safeAreaGuide || !view->isDescendantOfView(&root)) continue;
+        const LayoutGuide& guide = *view->m_safeAreaGuide;
+        if (guide.m_insetsRead && !(guide.fixedInsets() == guide.m_readInsets)) markProblem(*view);
+    }
 }
 
 Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, LayoutPriority horizontalFittingPriority,
                                                LayoutPriority verticalFittingPriority) {
-    Problem problem(view, true);
+    LayoutProblem problem(view, true);
     Solver solver;
     problem.build(solver);
     problem.addTargetSpecs(targetSize, horizontalFittingPriority, verticalFittingPriority);
@@ -422,5 +679,10 @@ Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, Layo
 }
 
 unsigned long LayoutEngine::rebuildCount() { return rebuilds(); }
+unsigned long LayoutEngine::solverRebuildCount() { return solverRebuilds(); }
+unsigned long LayoutEngine::solveCount() { return solves(); }
+unsigned long LayoutEngine::builtVariableCount() { return builtVariables(); }
+unsigned long LayoutEngine::visitCount() { return visits(); }
+void LayoutEngine::countVisit() { ++visits(); }
 
 }  // namespace ui

@@ -129,6 +129,8 @@ struct LayoutSolver::Impl {
     std::vector<Sym> dirty;
     std::vector<char> isDirty;
     std::size_t stayCount{0};
+    bool trackAll{false};
+    unsigned long rebuilds{0};
 
     static void eraseOne(std::vector<std::uint32_t>& list, std::uint32_t id) {
         auto it = std::find(list.begin(), list.end(), id);
@@ -398,7 +400,7 @@ struct LayoutSolver::Impl {
                 objectiveAddError(tag.other, 1.0);
             }
         } else if (required) {
-            if (!info.tracked) return finishRow(row);
+            if (!info.tracked && !trackAll) return finishRow(row);
             tag.marker = newSymbol(SymType::Dummy);
             tag.markerCoeff = 1.0;
             cellAdd(kNone, row, tag.marker, 1.0);
@@ -524,6 +526,7 @@ struct LayoutSolver::Impl {
     // Builds the tableau again from the constraints, in the order they were first added. Answers false when one of
     // them is refused (only possible after a changed constant; that one is then missing).
     bool rebuild() {
+        ++rebuilds;
         std::vector<std::pair<std::uint32_t, ConstraintInfo>> all(constraints.begin(), constraints.end());
         std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         rows.clear();
@@ -634,7 +637,15 @@ struct LayoutSolver::Impl {
 LayoutSolver::LayoutSolver() : m_impl(std::make_unique<Impl>()) {}
 LayoutSolver::~LayoutSolver() = default;
 
-void LayoutSolver::reset() { m_impl = std::make_unique<Impl>(); }
+void LayoutSolver::reset() {
+    const bool track = m_impl->trackAll;
+    m_impl = std::make_unique<Impl>();
+    m_impl->trackAll = track;
+}
+
+void LayoutSolver::setTracksRequiredEqualities(bool track) { m_impl->trackAll = track; }
+bool LayoutSolver::tracksRequiredEqualities() const { return m_impl->trackAll; }
+unsigned long LayoutSolver::rebuildCount() const { return m_impl->rebuilds; }
 
 LayoutSolver::Variable LayoutSolver::addVariable(std::string name) {
     const Sym s = m_impl->newSymbol(SymType::External);

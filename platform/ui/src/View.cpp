@@ -6,6 +6,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutEngine.h"
+#include "ui/LayoutGuide.h"
 #include "ui/MotionEffect.h"
 #include "ui/TextInput.h"
 #include "ui/ViewController.h"
@@ -92,6 +93,7 @@ void View::setFrame(const Rect& frame) {
         m_layer->setPosition({f.midX(), f.midY()});
     }
     if (oldSize != f.size) sizeChanged(oldSize);
+    layoutGeometryChanged();
 }
 
 Rect View::bounds() const { return m_layer->bounds(); }
@@ -99,11 +101,24 @@ Rect View::bounds() const { return m_layer->bounds(); }
 void View::setBounds(const Rect& bounds) {
     const Size oldSize = m_layer->bounds().size;
     m_layer->setBounds(bounds.standardized());
-    if (oldSize != m_layer->bounds().size) sizeChanged(oldSize);
+    if (oldSize != m_layer->bounds().size) {
+        sizeChanged(oldSize);
+        layoutGeometryChanged();
+    }
 }
 
 Point View::center() const { return m_layer->position(); }
-void View::setCenter(Point center) { m_layer->setPosition(center); }
+void View::setCenter(Point center) {
+    m_layer->setPosition(center);
+    layoutGeometryChanged();
+}
+
+void View::layoutGeometryChanged() {
+    // Only constrained views and the views framed by code that some problem reads matter to the engine; the
+    // engine's own frames mark nothing.
+    if ((!m_translatesAutoresizingMask || m_layoutReferenced) && !LayoutEngine::isSettingFrames())
+        LayoutEngine::frameChanged(*this);
+}
 AffineTransform View::transform() const { return m_layer->affineTransform(); }
 void View::setTransform(const AffineTransform& transform) { m_layer->setAffineTransform(transform); }
 
@@ -244,6 +259,12 @@ void View::insertSubviewHooked(ViewPtr view, std::size_t index) {
     m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->m_superview = self;
     placeSublayer(view, index);
+    // A constrained view joins this view's problem (it was the root of its own until now); a view framed by code
+    // brings its own problem along, in its own coordinates.
+    if (!view->m_translatesAutoresizingMask) {
+        view->m_layoutProblem.reset();
+        LayoutEngine::constraintsChanged(*this);
+    }
     if (oldSuper) oldSuper->setNeedsLayout();
     if (oldWindow != newWindow) {
         forEachInTree(view, [&](const ViewPtr& v) { v->didMoveToWindow(); });
@@ -292,12 +313,13 @@ void View::detachFromSuperview(bool runHooks) {
     // Constraints that the former ancestors hold between this subtree and the rest of the tree go with the move,
     // as the platform drops them: they could no longer be satisfied, and would be reported at every layout pass.
     for (View* holder = parent.get(); holder; holder = holder->m_superview.lock().get()) {
-        std::erase_if(holder->m_constraints, [&](const std::shared_ptr<LayoutConstraint>& c) {
-            const auto first = c->firstItem(), second = c->secondItem();
-            return (first && (first == self || first->isDescendantOfView(this))) ||
-                   (second && (second == self || second->isDescendantOfView(this)));
-        });
+        const auto dropped = std::erase_if(
+            holder->m_constraints, [&](const std::shared_ptr<LayoutConstraint>& c) { return c->reachesInto(this); });
+        if (dropped) LayoutEngine::constraintsChanged(*holder);
     }
+    // A constrained view leaves its problem; a boundary taken in by an ancestor's problem stands alone again.
+    if (!m_translatesAutoresizingMask) LayoutEngine::constraintsChanged(*parent);
+    m_layoutAbsorbed = false;
     auto& subs = parent->m_subviews;
     subs.erase(std::remove(subs.begin(), subs.end(), self), subs.end());
     m_superview.reset();
@@ -369,46 +391,66 @@ ViewPtr View::viewWithTag(int tag) {
 
 // ---- Layout ----
 
-void View::setNeedsLayout() { m_needsLayout = true; }
+void View::setNeedsLayout() {
+    m_needsLayout = true;
+    markAncestorsForLayout();
+}
+
+void View::setNeedsUpdateConstraints() {
+    m_needsUpdateConstraints = true;
+    markAncestorsForLayout();
+}
+
+void View::markAncestorsForLayout() {
+    for (View* v = m_superview.lock().get(); v && !v->m_subtreeNeedsLayout; v = v->m_superview.lock().get())
+        v->m_subtreeNeedsLayout = true;
+}
 
 void View::layoutIfNeeded() {
     ViewPtr root = std::static_pointer_cast<View>(shared_from_this());
     while (auto up = root->superview()) root = up;
+    if (root->m_inLayout) {
+        // Asked from inside the running pass (a list sizing a cell): this view's part of the tree, now.
+        auto self = std::static_pointer_cast<View>(shared_from_this());
+        updateConstraintsIfNeeded();
+        layoutPassVisit();
+        return;
+    }
     root->runLayoutPass();
 }
 
-void View::collectLayout(View& view, std::vector<ViewPtr>& out) {
-    if (view.m_needsLayout || view.m_needsUpdateConstraints) {
-        out.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
-    }
-    for (const auto& sub : view.m_subviews) collectLayout(*sub, out);
-}
-
 void View::runLayoutPass() {
-    if (m_inLayout) return;  // layoutSubviews asking for layout of its own tree: the running pass covers it
-    std::vector<ViewPtr> pending;
-    collectLayout(*this, pending);
-    if (pending.empty()) return;
+    if (m_inLayout) return;
+    LayoutEngine::checkSafeAreas(*this);
+    if (!m_needsLayout && !m_subtreeNeedsLayout && !m_needsUpdateConstraints) return;
     m_inLayout = true;
     auto self = std::static_pointer_cast<View>(shared_from_this());
     updateConstraintsIfNeeded();
-    LayoutEngine::apply(*this);
-    // Top-down: a parent's layoutSubviews sets its subviews' frames before they lay out their own subviews.
-    std::vector<ViewPtr> stack{self};
-    while (!stack.empty()) {
-        ViewPtr v = std::move(stack.back());
-        stack.pop_back();
-        if (v->m_needsLayout) {
-            v->m_needsLayout = false;
-            // A controller's root view: the controller's layout hooks frame the view's own layout.
-            auto controller = v->m_viewController.lock();
-            if (controller) controller->viewWillLayoutSubviews();
-            v->layoutSubviews();
-            if (controller) controller->viewDidLayoutSubviews();
-        }
-        for (auto it = v->m_subviews.rbegin(); it != v->m_subviews.rend(); ++it) stack.push_back(*it);
-    }
+    layoutPassVisit();
     m_inLayout = false;
+}
+
+void View::layoutPassVisit() {
+    auto self = std::static_pointer_cast<View>(shared_from_this());  // layoutSubviews may remove the view
+    LayoutEngine::countVisit();
+    if (m_needsLayout) {
+        m_needsLayout = false;
+        // A boundary solves its problem first, so that layoutSubviews sees the frames of its constrained views.
+        LayoutEngine::apply(*this);
+        // A controller's root view: the controller's layout hooks frame the view's own layout.
+        auto controller = m_viewController.lock();
+        if (controller) controller->viewWillLayoutSubviews();
+        layoutSubviews();
+        if (controller) controller->viewDidLayoutSubviews();
+    }
+    // Top-down: a parent's layoutSubviews sets its subviews' frames before they lay out their own subviews; only
+    // the branches that lead to a view marked are walked.
+    if (!m_subtreeNeedsLayout) return;
+    m_subtreeNeedsLayout = false;
+    const std::vector<ViewPtr> subviews = m_subviews;
+    for (const auto& sub : subviews)
+        if ((sub->m_needsLayout || sub->m_subtreeNeedsLayout) && sub->m_superview.lock().get() == this)
+            sub->layoutPassVisit();
 }
 
 Size View::sizeThatFits(Size) const { return bounds().size; }
@@ -425,6 +467,7 @@ Size View::intrinsicContentSize() const { return {kNoIntrinsicMetric, kNoIntrins
 void View::invalidateIntrinsicContentSize() {
     setNeedsLayout();
     if (auto parent = superview()) parent->setNeedsLayout();
+    if (!m_translatesAutoresizingMask) LayoutEngine::constraintsChanged(*this);
 }
 
 LayoutPriority View::contentHuggingPriority(LayoutConstraintAxis axis) const {
@@ -433,6 +476,7 @@ LayoutPriority View::contentHuggingPriority(LayoutConstraintAxis axis) const {
 void View::setContentHuggingPriority(LayoutPriority priority, LayoutConstraintAxis axis) {
     (axis == LayoutConstraintAxis::Horizontal ? m_huggingH : m_huggingV) = priority;
     setNeedsLayout();
+    if (!m_translatesAutoresizingMask) LayoutEngine::constraintsChanged(*this);
 }
 LayoutPriority View::contentCompressionResistancePriority(LayoutConstraintAxis axis) const {
     return axis == LayoutConstraintAxis::Horizontal ? m_resistanceH : m_resistanceV;
@@ -440,6 +484,7 @@ LayoutPriority View::contentCompressionResistancePriority(LayoutConstraintAxis a
 void View::setContentCompressionResistancePriority(LayoutPriority priority, LayoutConstraintAxis axis) {
     (axis == LayoutConstraintAxis::Horizontal ? m_resistanceH : m_resistanceV) = priority;
     setNeedsLayout();
+    if (!m_translatesAutoresizingMask) LayoutEngine::constraintsChanged(*this);
 }
 
 EdgeInsets View::safeAreaInsets() const {
@@ -471,7 +516,78 @@ void View::setLayoutMargins(const EdgeInsets& margins) {
     m_layoutMargins = margins;
     layoutMarginsDidChange();
     setNeedsLayout();
+    if (m_marginsGuide) LayoutEngine::constraintsChanged(*this);
 }
+
+// ---- Layout guides ----
+
+void View::addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide) {
+    if (!guide || guide->kind() != LayoutGuide::Kind::Constrained) return;
+    if (auto old = guide->owningView()) {
+        if (old.get() == this) return;
+        old->removeLayoutGuide(guide.get());
+    }
+    guide->m_owningView = std::static_pointer_cast<View>(shared_from_this());
+    m_layoutGuides.push_back(guide);
+    LayoutEngine::constraintsChanged(*this);
+}
+
+void View::removeLayoutGuide(const LayoutGuide* guide) {
+    auto it =
+        std::find_if(m_layoutGuides.begin(), m_layoutGuides.end(), [&](const auto& g) { return g.get() == guide; });
+    if (it == m_layoutGuides.end()) return;
+    const auto keep = *it;
+    m_layoutGuides.erase(it);
+    // The constraints that use the guide go with it, wherever they are installed (here or above).
+    for (View* holder = this; holder; holder = holder->m_superview.lock().get()) {
+        const auto dropped = std::erase_if(holder->m_constraints, [&](const std::shared_ptr<LayoutConstraint>& c) {
+            return c->firstGuide().get() == guide || c->secondGuide().get() == guide;
+        });
+        if (dropped) LayoutEngine::constraintsChanged(*holder);
+    }
+    keep->m_owningView.reset();
+    LayoutEngine::constraintsChanged(*this);
+}
+
+const std::shared_ptr<LayoutGuide>& View::safeAreaLayoutGuide() {
+    if (!m_safeAreaGuide) {
+        m_safeAreaGuide = std::make_shared<LayoutGuide>();
+        m_safeAreaGuide->m_kind = LayoutGuide::Kind::SafeArea;
+        m_safeAreaGuide->m_owningView = std::static_pointer_cast<View>(shared_from_this());
+        m_safeAreaGuide->setIdentifier("UIViewSafeAreaLayoutGuide");
+        LayoutEngine::safeAreaGuideCreated(*this);
+        LayoutEngine::constraintsChanged(*this);
+    }
+    return m_safeAreaGuide;
+}
+
+const std::shared_ptr<LayoutGuide>& View::layoutMarginsGuide() {
+    if (!m_marginsGuide) {
+        m_marginsGuide = std::make_shared<LayoutGuide>();
+        m_marginsGuide->m_kind = LayoutGuide::Kind::Margins;
+        m_marginsGuide->m_owningView = std::static_pointer_cast<View>(shared_from_this());
+        m_marginsGuide->setIdentifier("UIViewLayoutMarginsGuide");
+        LayoutEngine::constraintsChanged(*this);
+    }
+    return m_marginsGuide;
+}
+
+// ---- Anchors ----
+
+namespace {
+std::weak_ptr<View> weakSelf(View* v) { return std::static_pointer_cast<View>(v->shared_from_this()); }
+}  // namespace
+
+LayoutXAxisAnchor View::leadingAnchor() { return {weakSelf(this), {}, LayoutAttribute::Leading}; }
+LayoutXAxisAnchor View::trailingAnchor() { return {weakSelf(this), {}, LayoutAttribute::Trailing}; }
+LayoutXAxisAnchor View::leftAnchor() { return {weakSelf(this), {}, LayoutAttribute::Left}; }
+LayoutXAxisAnchor View::rightAnchor() { return {weakSelf(this), {}, LayoutAttribute::Right}; }
+LayoutXAxisAnchor View::centerXAnchor() { return {weakSelf(this), {}, LayoutAttribute::CenterX}; }
+LayoutYAxisAnchor View::topAnchor() { return {weakSelf(this), {}, LayoutAttribute::Top}; }
+LayoutYAxisAnchor View::bottomAnchor() { return {weakSelf(this), {}, LayoutAttribute::Bottom}; }
+LayoutYAxisAnchor View::centerYAnchor() { return {weakSelf(this), {}, LayoutAttribute::CenterY}; }
+LayoutDimension View::widthAnchor() { return {weakSelf(this), {}, LayoutAttribute::Width}; }
+LayoutDimension View::heightAnchor() { return {weakSelf(this), {}, LayoutAttribute::Height}; }
 
 // ---- Constraints ----
 
@@ -481,6 +597,7 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     }
     m_constraints.push_back(constraint);
     setNeedsLayout();
+    LayoutEngine::constraintsChanged(*this);
 }
 
 void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
@@ -490,7 +607,10 @@ void View::addConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& 
 void View::removeConstraint(const LayoutConstraint* constraint) {
     const auto before = m_constraints.size();
     std::erase_if(m_constraints, [&](const auto& c) { return c.get() == constraint; });
-    if (m_constraints.size() != before) setNeedsLayout();
+    if (m_constraints.size() != before) {
+        setNeedsLayout();
+        LayoutEngine::constraintsChanged(*this);
+    }
 }
 
 void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints) {
@@ -499,12 +619,20 @@ void View::removeConstraints(const std::vector<std::shared_ptr<LayoutConstraint>
 
 void View::setTranslatesAutoresizingMaskIntoConstraints(bool t) {
     if (t == m_translatesAutoresizingMask) return;
+    // The view moves between its superview's problem and one of its own, with the constraints it holds.
+    LayoutEngine::constraintsChanged(*this);
     m_translatesAutoresizingMask = t;
+    m_layoutProblem.reset();
+    m_layoutAbsorbed = false;
+    if (auto parent = superview()) LayoutEngine::constraintsChanged(*parent);
+    LayoutEngine::constraintsChanged(*this);
     setNeedsLayout();
 }
 
 void View::updateConstraintsIfNeeded() {
-    for (const auto& sub : std::vector<ViewPtr>(m_subviews)) sub->updateConstraintsIfNeeded();
+    // Views that need an update mark their ancestors (setNeedsUpdateConstraints), so only those branches are walked.
+    for (const auto& sub : std::vector<ViewPtr>(m_subviews))
+        if (sub->m_subtreeNeedsLayout || sub->m_needsUpdateConstraints) sub->updateConstraintsIfNeeded();
     if (m_needsUpdateConstraints) {
         m_needsUpdateConstraints = false;
         updateConstraints();

@@ -117,7 +117,7 @@ TEST(LayoutEngine, ItemsAtDifferentDepthsAndFixedFrames) {
     EXPECT_EQ(below->frame().size.width, 275);
 }
 
-TEST(LayoutEngine, ScrolledBoundsShiftTheContent) {
+TEST(LayoutEngine, ABoundsOriginNeverEntersTheProblem) {
     auto root = View::create(Rect(0, 0, 320, 480));
     auto scroller = View::create(Rect(0, 0, 320, 480));
     scroller->setBounds(Rect(0, 100, 320, 480));
@@ -128,8 +128,15 @@ TEST(LayoutEngine, ScrolledBoundsShiftTheContent) {
     size(content, A::Width, 10);
     size(content, A::Height, 10);
     root->layoutIfNeeded();
-    // The superview's top is its bounds origin: the content sits 10 below the scrolled-to point.
-    EXPECT_EQ(content->frame(), Rect(0, 110, 10, 10));
+    // Edges are measured from the content's corner, whatever part of it is shown: the content sits 10 below the
+    // top of the content, and scrolling moves it with the rest.
+    EXPECT_EQ(content->frame(), Rect(0, 10, 10, 10));
+    const auto solves = LayoutEngine::solveCount();
+    scroller->setBounds(Rect(0, 250, 320, 480));
+    scroller->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(content->frame(), Rect(0, 10, 10, 10));
+    EXPECT_EQ(LayoutEngine::solveCount(), solves);
 }
 
 TEST(LayoutEngine, ConflictingRequiredConstraintsBreakTheLaterOne) {
@@ -150,7 +157,9 @@ TEST(LayoutEngine, ConflictingRequiredConstraintsBreakTheLaterOne) {
     root->setNeedsLayout();
     root->layoutIfNeeded();
     EXPECT_EQ(fixed->frame(), Rect(5, 5, 5, 5));
-    EXPECT_EQ(log.count("Unable to simultaneously satisfy constraints"), 3);
+    // Logged by the fixed view's own problem; the root's problem did not change, so it is not solved (nor
+    // reported) again.
+    EXPECT_EQ(log.count("Unable to simultaneously satisfy constraints"), 2);
     // Once the conflict goes, the other constraint holds.
     conflicting->setActive(false);
     EXPECT_FALSE(conflicting->isActive());

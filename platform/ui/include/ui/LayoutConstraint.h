@@ -27,6 +27,7 @@
 namespace ui {
 
 class View;
+class LayoutGuide;
 class LayoutConstraint;
 using LayoutConstraintPtr = std::shared_ptr<LayoutConstraint>;
 
@@ -57,22 +58,41 @@ public:
                                                   LayoutRelation relation, const std::shared_ptr<View>& view2,
                                                   LayoutAttribute attribute2, Float multiplier, Float constant);
 
-    // Activates / deactivates each constraint of the list (null entries are skipped).
+    // The same with items that may be layout guides (each item is a view or a guide, the other pointer null);
+    // what anchors use.
+    static LayoutConstraintPtr constraintWithItems(const std::shared_ptr<View>& view1,
+                                                   const std::shared_ptr<LayoutGuide>& guide1,
+                                                   LayoutAttribute attribute1, LayoutRelation relation,
+                                                   const std::shared_ptr<View>& view2,
+                                                   const std::shared_ptr<LayoutGuide>& guide2,
+                                                   LayoutAttribute attribute2, Float multiplier, Float constant);
+
+    // Activates / deactivates each constraint of the list (null entries are skipped): each is installed on the
+    // nearest common ancestor of its items.
     static void activateConstraints(const std::vector<LayoutConstraintPtr>& constraints);
     static void deactivateConstraints(const std::vector<LayoutConstraintPtr>& constraints);
 
     LayoutConstraint() = default;
 
-    // Null once the view is gone.
+    // Null once the view is gone, and for an item that is a layout guide.
     std::shared_ptr<View> firstItem() const { return m_firstItem.lock(); }
     std::shared_ptr<View> secondItem() const { return m_secondItem.lock(); }
+    // The item when it is a layout guide, else null.
+    std::shared_ptr<LayoutGuide> firstGuide() const { return m_firstGuide.lock(); }
+    std::shared_ptr<LayoutGuide> secondGuide() const { return m_secondGuide.lock(); }
+    // The view that stands for the item in the tree: the item itself, or the guide's owning view.
+    std::shared_ptr<View> firstView() const;
+    std::shared_ptr<View> secondView() const;
+    // Whether the constraint names the view (as an item or as the owner of a guide item) or a view below it.
+    bool reachesInto(const View* view) const;
     LayoutAttribute firstAttribute() const { return m_firstAttribute; }
     LayoutAttribute secondAttribute() const { return m_secondAttribute; }
     LayoutRelation relation() const { return m_relation; }
     Float multiplier() const { return m_multiplier; }
 
     Float constant() const { return m_constant; }
-    // Marks the holder for layout when installed.
+    // Marks the holder's problem for the next layout pass when installed: the new constant is applied to the
+    // previous solution there.
     void setConstant(Float constant);
 
     // 1000 (required) by default.
@@ -107,6 +127,8 @@ public:
 private:
     std::weak_ptr<View> m_firstItem;
     std::weak_ptr<View> m_secondItem;
+    std::weak_ptr<LayoutGuide> m_firstGuide;
+    std::weak_ptr<LayoutGuide> m_secondGuide;
     LayoutAttribute m_firstAttribute{LayoutAttribute::NotAnAttribute};
     LayoutAttribute m_secondAttribute{LayoutAttribute::NotAnAttribute};
     LayoutRelation m_relation{LayoutRelation::Equal};

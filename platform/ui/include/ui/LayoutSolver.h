@@ -106,11 +106,24 @@ public:
     // The variable's value in the current solution; 0 for an unknown variable.
     double value(Variable v) const;
 
+    // Whether required equalities added from now on carry their marker from the start (false by default). A
+    // marker keeps a constraint's column in the tableau, so that a new constant or a removal is a step from the
+    // current solution; but along a chain of equalities (each view below the previous one) every marker reaches
+    // every row further down, and the tableau grows with the square of the chain. Without markers, the first new
+    // constant or the removal of such a constraint builds the tableau again (linear), which marks that one
+    // constraint from then on. The layout engine turns this on for problems small enough that the square does
+    // not matter.
+    void setTracksRequiredEqualities(bool track);
+    bool tracksRequiredEqualities() const;
+
     // Counts, for tests and benchmarks.
     std::size_t variableCount() const;
     std::size_t constraintCount() const;
+    // The number of times the tableau was built again from the constraints (a removal or new constant of an
+    // unmarked required equality).
+    unsigned long rebuildCount() const;
 
-    // Drops everything (variables, constraints, edits).
+    // Drops everything (variables, constraints, edits); the tracking setting stays.
     void reset();
 
 private:

@@ -28,6 +28,7 @@
 #include "ui/Color.h"
 #include "ui/Geometry.h"
 #include "ui/Layer.h"
+#include "ui/LayoutAnchor.h"
 #include "ui/LayoutPriority.h"
 #include "ui/Responder.h"
 
@@ -39,6 +40,8 @@ class ViewController;
 class GestureRecognizer;
 class MotionEffect;
 class LayoutConstraint;
+class LayoutGuide;
+class LayoutEngine;
 class GraphicsContext;
 using ViewPtr = std::shared_ptr<View>;
 
@@ -189,11 +192,13 @@ public:
     ViewPtr viewWithTag(int tag);
 
     // ---- Layout ----
-    // Marks the view for layoutSubviews in the next layout pass.
+    // Marks the view for layoutSubviews in the next layout pass; its ancestors learn that something below them
+    // needs layout, so that a pass reaches it without walking the rest of the tree.
     void setNeedsLayout();
     bool needsLayout() const { return m_needsLayout; }
-    // Runs the layout pass of the whole tree now when anything in it needs layout (see LayoutEngine.h): the
-    // constraint update pass, the constraint engine, then layoutSubviews top-down, once per view marked.
+    // Runs the layout pass of the tree now when anything in it needs layout (see LayoutEngine.h): the constraint
+    // update pass, then top-down over the views marked (and the way down to them): a layout boundary solves its
+    // constraint problem, then the view's layoutSubviews runs, once per view marked.
     void layoutIfNeeded();
     // The size that fits best within `size`; the base answers the current size.
     virtual Size sizeThatFits(Size size) const;
@@ -219,6 +224,31 @@ public:
     EdgeInsets layoutMargins() const { return m_layoutMargins; }
     void setLayoutMargins(const EdgeInsets& margins);
 
+    // ---- Layout guides (rectangles that take part in constraints, never drawn) ----
+    // Adds a guide owned by this view (taking it from its former owner); its frame is solved in this view's
+    // coordinates.
+    void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    // Removes the guide, with the constraints that use it.
+    void removeLayoutGuide(const LayoutGuide* guide);
+    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return m_layoutGuides; }
+    // The bounds inset by safeAreaInsets(): fixed for the constraints (they cannot move it), read again at each
+    // layout pass of the problem that uses it. Made on first use.
+    const std::shared_ptr<LayoutGuide>& safeAreaLayoutGuide();
+    // The bounds inset by layoutMargins(), likewise.
+    const std::shared_ptr<LayoutGuide>& layoutMarginsGuide();
+
+    // ---- Anchors (make constraints: view->topAnchor().constraintEqualToAnchor(other->topAnchor(), 8)) ----
+    LayoutXAxisAnchor leadingAnchor();
+    LayoutXAxisAnchor trailingAnchor();
+    LayoutXAxisAnchor leftAnchor();
+    LayoutXAxisAnchor rightAnchor();
+    LayoutXAxisAnchor centerXAnchor();
+    LayoutYAxisAnchor topAnchor();
+    LayoutYAxisAnchor bottomAnchor();
+    LayoutYAxisAnchor centerYAnchor();
+    LayoutDimension widthAnchor();
+    LayoutDimension heightAnchor();
+
     // ---- Constraints (solved by LayoutEngine) ----
     // The constraints installed on this view, in the order they were added.
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return m_constraints; }
@@ -231,7 +261,7 @@ public:
     // True by default: the frame is set by code (and autoresizing), not by the constraint engine.
     bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesAutoresizingMask; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool t);
-    void setNeedsUpdateConstraints() { m_needsUpdateConstraints = true; }
+    void setNeedsUpdateConstraints();
     bool needsUpdateConstraints() const { return m_needsUpdateConstraints; }
     // Calls updateConstraints() on every view of this subtree that needs it, subviews before their superview.
     void updateConstraintsIfNeeded();
@@ -348,6 +378,9 @@ protected:
 private:
     friend class ViewController;
     friend class Window;
+    friend class LayoutEngine;
+    friend class LayoutProblem;
+    friend class LayoutGuide;
 
     void attachLayer();
     // Moves `view` into this view's list at `index` (clamped), running the hooks in the platform's order. Takes
@@ -360,7 +393,11 @@ private:
     void sizeChanged(Size oldSize);
     void notifyTintChange();
     void runLayoutPass();
-    static void collectLayout(View& view, std::vector<ViewPtr>& out);
+    void layoutPassVisit();
+    // Tells the ancestors that this view or one below it needs layout.
+    void markAncestorsForLayout();
+    // Tells the engine that code set this view's geometry.
+    void layoutGeometryChanged();
 
     LayerPtr m_layer;
     std::vector<ViewPtr> m_subviews;
@@ -369,6 +406,9 @@ private:
     std::weak_ptr<ViewController> m_viewController;
     std::vector<std::shared_ptr<GestureRecognizer>> m_gestureRecognizers;
     std::vector<std::shared_ptr<LayoutConstraint>> m_constraints;
+    std::vector<std::shared_ptr<LayoutGuide>> m_layoutGuides;
+    std::shared_ptr<LayoutGuide> m_safeAreaGuide;
+    std::shared_ptr<LayoutGuide> m_marginsGuide;
     ColorPtr m_tintColor;
     ViewContentMode m_contentMode{ViewContentMode::ScaleToFill};
     EdgeInsets m_layoutMargins{8, 8, 8, 8};
@@ -385,8 +425,16 @@ private:
     bool m_autoresizesSubviews{true};
     bool m_translatesAutoresizingMask{true};
     bool m_needsLayout{true};
+    // Something below this view needs layout or a constraint update: the pass goes down through here.
+    bool m_subtreeNeedsLayout{false};
     bool m_needsUpdateConstraints{false};
     bool m_inLayout{false};
+    // Set by the layout engine: a boundary whose subtree is solved with an ancestor's problem, because a
+    // constraint held above it reaches inside; a view whose frame some problem reads as a constant.
+    bool m_layoutAbsorbed{false};
+    bool m_layoutReferenced{false};
+    // The engine's state of the problem this view is the boundary of (opaque here).
+    std::shared_ptr<void> m_layoutProblem;
 };
 
 }  // namespace ui
