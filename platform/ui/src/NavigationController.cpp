@@ -65,6 +65,7 @@ void NavigationController::layoutContent() {
         child->m_containerSafeAreaInsets = {barShown ? NavigationBar::kDefaultHeight : 0, 0, 0, 0};
     }
     view->setNeedsLayout();
+    view->updateSafeAreaInsets();
 }
 
 void NavigationController::syncBarItems() {

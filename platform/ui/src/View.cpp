@@ -92,6 +92,7 @@ void View::setFrame(const Rect& frame) {
         m_layer->setPosition({f.midX(), f.midY()});
     }
     if (oldSize != f.size) sizeChanged(oldSize);
+    geometryChangedForSafeArea();
 }
 
 Rect View::bounds() const { return m_layer->bounds(); }
@@ -100,10 +101,14 @@ void View::setBounds(const Rect& bounds) {
     const Size oldSize = m_layer->bounds().size;
     m_layer->setBounds(bounds.standardized());
     if (oldSize != m_layer->bounds().size) sizeChanged(oldSize);
+    geometryChangedForSafeArea();
 }
 
 Point View::center() const { return m_layer->position(); }
-void View::setCenter(Point center) { m_layer->setPosition(center); }
+void View::setCenter(Point center) {
+    m_layer->setPosition(center);
+    geometryChangedForSafeArea();
+}
 AffineTransform View::transform() const { return m_layer->affineTransform(); }
 void View::setTransform(const AffineTransform& transform) { m_layer->setAffineTransform(transform); }
 
@@ -251,6 +256,7 @@ void View::insertSubviewHooked(ViewPtr view, std::size_t index) {
     }
     view->didMoveToSuperview();
     didAddSubview(view);
+    view->updateSafeAreaInsets();
     // The inherited tint may differ in the new place.
     if (!view->m_tintColor && !colorsEqual(oldTint, view->tintColor())) view->notifyTintChange();
     view->setNeedsLayout();
@@ -464,6 +470,28 @@ EdgeInsets View::safeAreaInsets() const {
         insets.right += add.right;
     }
     return insets;
+}
+
+void View::geometryChangedForSafeArea() {
+    // Only views in a window have a safe area; outside one there is nothing to tell.
+    if (m_superview.expired() && !dynamic_cast<Window*>(this)) return;
+    updateSafeAreaInsets();
+}
+
+void View::updateSafeAreaInsets() {
+    if (!window()) return;
+    const EdgeInsets insets = safeAreaInsets();
+    if (insets != m_safeAreaInsets) {
+        m_safeAreaInsets = insets;
+        setNeedsLayout();
+        safeAreaInsetsDidChange();
+        if (auto vc = m_viewController.lock()) vc->viewSafeAreaInsetsDidChange();
+    }
+    // Copied: the hooks may change the tree.
+    const auto subviews = m_subviews;
+    for (const auto& sub : subviews) {
+        if (sub->m_superview.lock().get() == this) sub->updateSafeAreaInsets();
+    }
 }
 
 void View::setLayoutMargins(const EdgeInsets& margins) {

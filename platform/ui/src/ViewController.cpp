@@ -487,8 +487,11 @@ void ViewController::setEdgesForExtendedLayout(RectEdge edges) {
 void ViewController::setAdditionalSafeAreaInsets(const EdgeInsets& insets) {
     if (insets == m_additionalSafeAreaInsets) return;
     m_additionalSafeAreaInsets = insets;
-    if (m_view) m_view->setNeedsLayout();
-    viewSafeAreaInsetsDidChange();
+    if (m_view) {
+        m_view->setNeedsLayout();
+        // The root view and the views below it hear about it, and this controller through its root view.
+        m_view->updateSafeAreaInsets();
+    }
 }
 
 EdgeInsets ViewController::rootViewSafeAreaAddition() const {
