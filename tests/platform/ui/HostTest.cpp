@@ -23,6 +23,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
+#include "ui/NavigationController.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -537,4 +538,34 @@ TEST_F(WindowHostTest, AnimationsRunOverTheirDurationAndTheCaretBlinks) {
     clock->advance(TextField::kCaretBlinkInterval);
     EXPECT_TRUE(caretShown());
     field->resignFirstResponder();
+}
+
+// A screen presented or pushed with animation, without an animator of its own, comes in over the platform's
+// default transition time in the window.
+TEST_F(WindowHostTest, PresentedAndPushedScreensComeInOverTime) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto coloured = [](ColorPtr colour) {
+        auto vc = std::make_shared<ViewController>();
+        vc->view()->setBackgroundColor(std::move(colour));
+        return vc;
+    };
+    auto nav = NavigationController::createWithRootViewController(coloured(Color::whiteColor()));
+    nav->setNavigationBarHidden(true, false);
+    auto window = host.showRootViewController(nav);
+    ASSERT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 1, 1, 1));
+
+    nav->pushViewController(coloured(Color::blackColor()), true);
+    clock->advance(0.15);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0.5, 0.5, 0.5, 1, 0.1)) << "half way through the push";
+    clock->advance(0.2);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0, 0, 0));
+
+    nav->presentViewController(coloured(Color::whiteColor()), true, nullptr);
+    EXPECT_TRUE(host.processEvents());
+    clock->advance(0.15);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0.5, 0.5, 0.5, 1, 0.1)) << "half way through the presentation";
+    clock->advance(0.2);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 1, 1, 1));
 }
