@@ -296,7 +296,7 @@ std::vector<Rect> TextLayout::selectionRectsForRange(std::size_t utf16Location, 
     PangoLayoutIter* iter = pango_layout_get_iter(m_impl->layout);
     do {
         PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
-        if (line->start_index + line->length <= start && line->start_index + line->length < end) continue;
+        if (line->start_index + line->length <= start) continue;  // wholly before the range
         if (line->start_index >= end) break;
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
