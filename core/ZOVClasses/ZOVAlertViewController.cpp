@@ -312,6 +312,8 @@ void ZOVAlertViewController::viewDidDisappear(bool animated) {
     ns::dispatchAsync(ns::mainQueue(), [weakSelf] {
         auto self = weakSelf.lock();
         if (!self || self->presentingViewController()) return;
+        // Gone for good: the actions let go of their handlers, which may hold this screen.
+        for (const auto& action : self->m_actions) action->releaseHandler();
         if (auto methods = std::exchange(self->m_alertControllerMethods, nullptr)) methods->alertScreenWasDismissed();
     });
 }

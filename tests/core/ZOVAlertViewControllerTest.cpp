@@ -208,3 +208,22 @@ TEST_F(ZOVAlertTest, RendersCentredOverTheScreen) {
     ImageRenderer renderer(bounds.size, 1);
     EXPECT_TRUE(renderer.writePNG(path, [&](GraphicsContext& c) { window->layer()->renderInContext(c); }));
 }
+
+// The skinned alert keeps its actions; once gone, their handlers (which may hold the alert) are let go.
+TEST_F(ZOVAlertTest, ADismissedAlertLetsGoOfItsActionsHandlers) {
+    std::weak_ptr<ZOVAlertViewController> weak;
+    {
+        auto alert = ZOVAlertViewController::newWithTitle("t", "m");
+        alert->addActionTitleForAlertActionTypeWithAlertAction(
+            "buttonOK", kAlertActionTypeOK,
+            AlertAction::actionWithTitle("OK", AlertActionStyle::Default, [alert](const AlertActionPtr&) {}));
+        screen->presentViewController(alert, true, nullptr);
+        pump();
+        weak = alert;
+    }
+    ASSERT_FALSE(weak.expired());
+    weak.lock()->actionButtonDidTapped(weak.lock()->firstActionButton());
+    pump();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(weak.expired());
+}

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/Application.h"
+#include "ui/Keyboard.h"
 #include "ui/Screen.h"
 
 namespace ui::host {
@@ -30,6 +31,8 @@ void HostConfiguration::apply() const {
     device->setUserInterfaceIdiom(idiom);
     device->setSystemVersion(systemVersion);
     device->setOrientation(orientation);
+
+    if (hardwareKeyboard) Keyboard::sharedKeyboard().setHardwareKeyboardAttached(*hardwareKeyboard);
 
     Application::sharedApplication().setStatusBarFrame(
         statusBarHeight > 0 ? Rect{0, 0, bounds.size.width, statusBarHeight} : Rect{});

@@ -33,6 +33,7 @@ void drawScreen(GraphicsContext& context, Window& window, Size screenSize) {
 }  // namespace
 
 OffscreenHost::OffscreenHost(HostConfiguration configuration) : m_configuration(std::move(configuration)) {
+    if (!m_configuration.hardwareKeyboard) m_configuration.hardwareKeyboard = false;
     m_configuration.apply();
     m_previousExitHandler = Application::sharedApplication().setExitHandler([this](int status) {
         std::lock_guard lock(m_exitMutex);

@@ -9,11 +9,17 @@
 #include <cstring>
 #include <vector>
 
+#include "ns/Clock.h"
 #include "ns/Log.h"
 #include "ns/RunLoop.h"
 #include "ui/EventInjector.h"
+#include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
+#include "ui/Keyboard.h"
+#include "ui/Responder.h"
 #include "ui/Screen.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/Touch.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -44,6 +50,25 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_DELETE, Key::ForwardDelete},
 };
 
+// The picture `from` blended into `to` by `t` (0: from, 1: to); both opaque, of the same size.
+ImagePtr blend(const Image& from, const Image& to, double t) {
+    const auto& a = from.pixels();
+    const auto& b = to.pixels();
+    std::vector<std::uint32_t> out(b.size());
+    const auto weight = static_cast<std::uint32_t>(std::lround(std::clamp(t, 0.0, 1.0) * 256));
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        std::uint32_t pixel = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
+            pixel |= ((ca * (256 - weight) + cb * weight) >> 8) << shift;
+        }
+        out[i] = pixel;
+    }
+    return Image::fromPixels(to.pixelWidth(), to.pixelHeight(), to.scale(), std::move(out));
+}
+
+double now() { return ns::Clock::current().uptime(); }
+
 }  // namespace
 
 // The SDL objects of an open host, and the finger the mouse plays.
@@ -67,7 +92,14 @@ struct WindowHost::Sdl {
 
 WindowHost::WindowHost(HostConfiguration configuration, std::string title)
     : m_configuration(std::move(configuration)), m_title(std::move(title)) {
+    // A desktop has a hardware keyboard.
+    if (!m_configuration.hardwareKeyboard) m_configuration.hardwareKeyboard = true;
+    m_previousHardwareKeyboard = Keyboard::sharedKeyboard().isHardwareKeyboardAttached();
     m_configuration.apply();
+    m_previousCaretBlinking = TextField::isCaretBlinkingEnabled();
+    TextField::setCaretBlinkingEnabled(true);
+    m_previousAnimationBeginHandler =
+        View::setAnimationBeginHandler([this](double delay, double duration) { animationWillBegin(delay, duration); });
     m_previousExitHandler = Application::sharedApplication().setExitHandler([this](int status) {
         {
             std::lock_guard lock(m_exitMutex);
@@ -83,6 +115,9 @@ std::optional<int> WindowHost::exitStatus() const {
 }
 
 WindowHost::~WindowHost() {
+    View::setAnimationBeginHandler(std::move(m_previousAnimationBeginHandler));
+    TextField::setCaretBlinkingEnabled(m_previousCaretBlinking);
+    Keyboard::sharedKeyboard().setHardwareKeyboardAttached(m_previousHardwareKeyboard);
     m_sdl.reset();
     Application::sharedApplication().setExitHandler(std::move(m_previousExitHandler));
 }
@@ -104,6 +139,8 @@ bool WindowHost::open(ns::Error* error) {
         if (error) *error = sdlError("SDL could not open a window");
         return false;
     }
+    // Any scaling left between the picture and the window is smooth, never pixel by pixel.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A display's own renderer where there is one; the software renderer under the offscreen and dummy drivers.
     sdl->renderer = SDL_CreateRenderer(sdl->window, -1, 0);
     if (!sdl->renderer) sdl->renderer = SDL_CreateRenderer(sdl->window, -1, SDL_RENDERER_SOFTWARE);
@@ -226,6 +263,8 @@ bool WindowHost::processEvents(double maxWaitSeconds) {
     }
     if (ns::RunLoop::main().runUntilIdle() > 0) m_dirty = true;
     if (m_quit) return false;
+    // A running animation needs every frame; a blinking caret one at each change.
+    if (m_animationFrom || caretBlinkDue()) m_dirty = true;
 
     const double now = realSeconds();
     const double sinceFrame = now - m_lastFrameTime;
@@ -248,20 +287,74 @@ int WindowHost::run() {
 
 ImagePtr WindowHost::renderFrame() { return present(true); }
 
-ImagePtr WindowHost::present(bool readBack) {
+Float WindowHost::renderScale() const {
+    const Size size = Screen::mainScreen()->bounds().size;
+    int width = 0, height = 0;
+    if (m_sdl && size.width > 0 && SDL_GetRendererOutputSize(m_sdl->renderer, &width, &height) == 0 && width > 0) {
+        return width / size.width;
+    }
+    return Screen::mainScreen()->scale();
+}
+
+ImagePtr WindowHost::renderPicture(bool layOut) {
     auto window = Application::sharedApplication().keyWindow();
-    if (!m_sdl || !window) return nullptr;
-    window->layoutIfNeeded();
-    const auto screen = Screen::mainScreen();
-    const Size size = screen->bounds().size;
-    ImagePtr picture = ImageRenderer(size, screen->scale(), true).image([&](GraphicsContext& c) {
+    if (!window) return nullptr;
+    if (layOut) window->layoutIfNeeded();
+    const Size size = Screen::mainScreen()->bounds().size;
+    return ImageRenderer(size, renderScale(), true).image([&](GraphicsContext& c) {
         c.setFillColor(Color::blackColor());
         c.fillRect({0, 0, size.width, size.height});
         const Rect frame = window->frame();
         c.translateCTM(frame.minX(), frame.minY());
         window->layer()->renderInContext(c);
     });
+}
+
+void WindowHost::animationWillBegin(double delay, double duration) {
+    if (!m_sdl) return;
+    const double t = now();
+    // While another animation runs, the new one moves on from what is on the screen; otherwise from the views
+    // as they are now, before the changes (no layout pass: it would apply what is about to be animated).
+    ImagePtr from = m_animationFrom && m_lastShown ? m_lastShown : renderPicture(false);
+    if (!from) return;
+    m_animationFrom = std::move(from);
+    m_animationStart = t + delay;
+    m_animationEnd = m_animationStart + duration;
+    m_dirty = true;
+}
+
+bool WindowHost::caretBlinkDue() {
+    if (!TextField::isCaretBlinkingEnabled()) return false;
+    auto responder = Responder::currentFirstResponder();
+    if (!std::dynamic_pointer_cast<TextField>(responder) && !std::dynamic_pointer_cast<TextView>(responder)) {
+        return false;
+    }
+    // Four looks per half period: the caret's on and off show within an eighth of a second.
+    const auto tick = static_cast<long long>(std::floor(now() / (TextField::kCaretBlinkInterval / 4)));
+    if (tick == m_caretBlinkTick) return false;
+    m_caretBlinkTick = tick;
+    return true;
+}
+
+ImagePtr WindowHost::present(bool readBack) {
+    if (!m_sdl || !Application::sharedApplication().keyWindow()) return nullptr;
+    const Size size = Screen::mainScreen()->bounds().size;
+    ImagePtr picture = renderPicture(true);
     if (!picture) return nullptr;
+    if (m_animationFrom) {
+        const double t = now();
+        const bool sameSize = m_animationFrom->pixelWidth() == picture->pixelWidth() &&
+                              m_animationFrom->pixelHeight() == picture->pixelHeight();
+        if (t >= m_animationEnd || !sameSize) {
+            m_animationFrom.reset();
+        } else {
+            const double span = m_animationEnd - m_animationStart;
+            const double linear = t <= m_animationStart || span <= 0 ? 0 : (t - m_animationStart) / span;
+            const double eased = linear * linear * (3 - 2 * linear);  // ease in and out, as the default curve
+            picture = blend(*m_animationFrom, *picture, eased);
+        }
+    }
+    m_lastShown = picture;
 
     Sdl& sdl = *m_sdl;
     if (!sdl.texture || sdl.textureWidth != picture->pixelWidth() || sdl.textureHeight != picture->pixelHeight()) {
@@ -271,6 +364,7 @@ ImagePtr WindowHost::present(bool readBack) {
         sdl.textureWidth = picture->pixelWidth();
         sdl.textureHeight = picture->pixelHeight();
         if (!sdl.texture) return nullptr;
+        SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
     }
     // The picture is opaque, so its premultiplied pixels are the plain ARGB words the texture takes.
     SDL_UpdateTexture(sdl.texture, nullptr, picture->pixels().data(), picture->pixelWidth() * 4);

@@ -201,7 +201,12 @@ bool AlertController::tapAction(const AlertActionPtr& action) {
     // The platform takes the alert away first and runs the handler once it is gone. The handler is kept by the
     // completion, so the action may be released by whoever else held it meanwhile.
     AlertAction::Handler handler = action->handler();
-    dismissViewControllerAnimated(true, [handler, action] {
+    std::weak_ptr<AlertController> weakSelf = std::static_pointer_cast<AlertController>(shared_from_this());
+    dismissViewControllerAnimated(true, [handler, action, weakSelf] {
+        // Chosen and gone: the actions let go of their handlers, any of which may hold this alert.
+        if (auto self = weakSelf.lock()) {
+            for (const auto& a : self->m_actions) a->releaseHandler();
+        }
         if (handler) handler(action);
     });
     return true;

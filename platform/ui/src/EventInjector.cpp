@@ -89,18 +89,10 @@ void EventInjector::longPress(Window& window, Point point, double seconds) {
 
 bool EventInjector::scroll(Window& window, Point point, Point delta) {
     ViewPtr view = window.hitTest(window.convertPointFromView(point, nullptr), nullptr);
+    // The innermost scroll view that can move takes the wheel; one at its edge (or not scrolling) passes it out.
     for (; view; view = view->superview()) {
         auto* scrollView = dynamic_cast<ScrollView*>(view.get());
-        if (!scrollView) continue;
-        const Size content = scrollView->contentSize();
-        const Size shown = scrollView->bounds().size;
-        auto clamp = [](Float value, Float max) {
-            return std::max<Float>(0, std::min(value, std::max<Float>(0, max)));
-        };
-        const Point offset = scrollView->contentOffset();
-        scrollView->setContentOffset({clamp(offset.x + delta.x, content.width - shown.width),
-                                      clamp(offset.y + delta.y, content.height - shown.height)});
-        return true;
+        if (scrollView && scrollView->scrollByWheel(delta)) return true;
     }
     return false;
 }

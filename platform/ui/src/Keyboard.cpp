@@ -88,7 +88,9 @@ void Keyboard::show(Float height, double duration) {
         return;
     }
     const Rect screen = Screen::mainScreen()->bounds();
-    const Rect end(screen.origin.x, screen.maxY() - height, screen.size.width, height);
+    // A hardware keyboard leaves the on-screen one off the screen, with no height to make room for.
+    const Rect end = m_hardwareKeyboard ? Rect(screen.origin.x, screen.maxY(), screen.size.width, 0)
+                                        : Rect(screen.origin.x, screen.maxY() - height, screen.size.width, height);
     if (m_visible && m_frame == end) return;
     change(end, true, duration);
 }

@@ -141,7 +141,11 @@ Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
 
 Float Label::effectiveFontSize() const {
     const Float size = m_font ? m_font->pointSize() : kDefaultFontSize;
-    if (!m_adjustsFontSize || m_numberOfLines != 1 || m_text.empty() || bounds().width() <= 0) return size;
+    // A factor of 0 makes the current size the smallest one: the text truncates instead of shrinking.
+    if (!m_adjustsFontSize || m_minimumScaleFactor <= 0 || m_numberOfLines != 1 || m_text.empty() ||
+        bounds().width() <= 0) {
+        return size;
+    }
     auto layout = makeLayout();
     layout->setNumberOfLines(0);
     const Float natural = layout->size().width;

@@ -10,6 +10,10 @@
 
 namespace ui {
 
+namespace {
+constexpr double kTransitionDuration = 0.3;
+}
+
 NavigationController::NavigationController() = default;
 NavigationController::~NavigationController() = default;
 
@@ -65,6 +69,7 @@ void NavigationController::layoutContent() {
         child->m_containerSafeAreaInsets = {barShown ? NavigationBar::kDefaultHeight : 0, 0, 0, 0};
     }
     view->setNeedsLayout();
+    view->updateSafeAreaInsets();
 }
 
 void NavigationController::syncBarItems() {
@@ -89,6 +94,8 @@ void NavigationController::transition(const ViewControllerPtr& from, const ViewC
     // Children appear and disappear only while this controller is shown (or about to be).
     const bool shown = appearanceState() == AppearanceState::Appeared;
     if (from != to) {
+        // Shown over time by a host that shows animations (the platform's push and pop take about 0.3 s).
+        if (animated && shown) View::animate(kTransitionDuration, [] {});
         if (shown && from) from->beginAppearanceTransition(false, animated);
         if (shown && to) to->beginAppearanceTransition(true, animated);
         if (isViewLoaded()) {

@@ -3,13 +3,22 @@
 #include <cmath>
 
 #include "ns/NotificationCenter.h"
+#include "ui/Application.h"
 #include "ui/Image.h"
+#include "ui/Window.h"
 
 namespace ui {
 
 const char* const UIScreenCapturedDidChangeNotification = "UIScreenCapturedDidChangeNotification";
 const char* const UIScreenDidConnectNotification = "UIScreenDidConnectNotification";
 const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNotification";
+
+void Screen::setSafeAreaInsets(const EdgeInsets& insets) {
+    if (insets == m_safeAreaInsets) return;
+    m_safeAreaInsets = insets;
+    if (!m_isMain) return;
+    for (const auto& window : Application::sharedApplication().windows()) window->updateSafeAreaInsets();
+}
 
 std::shared_ptr<Screen> Screen::mainScreen() {
     // Never released, so that it outlives every window at exit.

@@ -51,10 +51,13 @@ ScrollView::ScrollView() : m_pan(std::make_shared<ScrollViewPan>()) {}
 
 ScrollView::~ScrollView() {
     if (m_decelerationTimer) m_decelerationTimer->invalidate();
+    if (m_wheelEndTimer) m_wheelEndTimer->invalidate();
 }
 
 void ScrollView::initialize() {
     View::initialize();
+    // Content scrolled out of the bounds is not drawn, as the platform's scroll view clips by default.
+    setClipsToBounds(true);
     // Views are only ever made by View::create, so the view is owned by a shared_ptr here.
     std::weak_ptr<ScrollView> weakSelf = std::static_pointer_cast<ScrollView>(shared_from_this());
     m_pan->addAction([weakSelf](GestureRecognizer& recognizer) {
@@ -136,6 +139,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     using State = GestureRecognizerState;
     switch (pan.state()) {
         case State::Began: {
+            endWheelScroll();
             stopDeceleration();
             m_dragging = true;
             m_dragStartOffset = contentOffset();
@@ -211,6 +215,53 @@ void ScrollView::endDragging(Point velocity) {
     const bool outside = offset.x < low.x || offset.x > high.x || offset.y < low.y || offset.y > high.y;
     startDeceleration(target, m_pagingEnabled || outside ? kSettleTimeConstant : kDecelerationTimeConstant);
     if (auto d = scrollDelegate()) d->scrollViewWillBeginDecelerating(*this);
+}
+
+// ---- Wheel ----
+
+bool ScrollView::scrollByWheel(Point delta) {
+    if (!m_scrollEnabled || (m_dragging && !m_wheelScrolling)) return false;
+    const Point offset = contentOffset();
+    const Point low = minimumContentOffset(), high = maximumContentOffset();
+    // An offset that code put outside the range stays where it is rather than jumping back inside.
+    auto axis = [](bool moves, Float current, Float d, Float lo, Float hi) {
+        if (!moves || !std::isfinite(d) || d == 0) return current;
+        return clampTo(current + d, std::min(lo, current), std::max(hi, current));
+    };
+    const Point target{axis(scrollsHorizontally(), offset.x, delta.x, low.x, high.x),
+                       axis(scrollsVertically(), offset.y, delta.y, low.y, high.y)};
+    if (target == offset) return false;
+    if (!m_wheelScrolling) {
+        stopDeceleration();
+        m_wheelScrolling = true;
+        m_dragging = true;
+        m_dragStartOffset = offset;
+        if (m_keyboardDismissMode == ScrollViewKeyboardDismissMode::OnDrag) dismissKeyboardIfAsked(false, {});
+        if (auto d = scrollDelegate()) d->scrollViewWillBeginDragging(*this);
+    }
+    applyContentOffset(target);
+    if (m_wheelEndTimer) m_wheelEndTimer->invalidate();
+    std::weak_ptr<ScrollView> weakSelf = std::static_pointer_cast<ScrollView>(shared_from_this());
+    m_wheelEndTimer = ns::Timer::scheduledTimer(kWheelEndDelay, false, [weakSelf](ns::Timer&) {
+        if (auto self = weakSelf.lock()) self->endWheelScroll();
+    });
+    return true;
+}
+
+void ScrollView::endWheelScroll() {
+    if (m_wheelEndTimer) {
+        m_wheelEndTimer->invalidate();
+        m_wheelEndTimer.reset();
+    }
+    if (!m_wheelScrolling) return;
+    m_wheelScrolling = false;
+    m_dragging = false;
+    auto keepAlive = shared_from_this();  // a delegate may let go of the view from its calls
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDragging(*this, true);
+    m_decelerating = true;
+    if (auto d = scrollDelegate()) d->scrollViewWillBeginDecelerating(*this);
+    m_decelerating = false;
+    if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
 }
 
 // ---- Deceleration ----

@@ -1,8 +1,10 @@
 #include "ui/TextField.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "TextEditing.h"
+#include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
@@ -21,6 +23,10 @@ constexpr Float kDefaultFontSize = 17;
 // Room between a drawn border and the text.
 constexpr Float kBorderPadding = 7;
 const char* const kSecureDot = "\xE2\x80\xA2";  // U+2022
+
+bool g_caretBlinks = false;
+// How much of the selection colour (the tint) shows behind selected text.
+constexpr double kSelectionAlpha = 0.3;
 
 // A one-line field turns line breaks of inserted text into spaces.
 std::string oneLine(std::string text) {
@@ -304,6 +310,8 @@ void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
     if (m_text.empty()) {
         if (m_attributedPlaceholder && m_attributedPlaceholder->length() > 0)
             drawPlaceholderInRect(context, placeholderRectForBounds(b));
+        // An empty field being edited still shows where typing goes.
+        if (m_editing) drawTextAndCaret(context, editingRectForBounds(b));
     } else {
         drawTextInRect(context, m_editing ? editingRectForBounds(b) : textRectForBounds(b));
     }
@@ -323,7 +331,12 @@ void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
     }
 }
 
-void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
+void TextField::setCaretBlinkingEnabled(bool enabled) { g_caretBlinks = enabled; }
+bool TextField::isCaretBlinkingEnabled() { return g_caretBlinks; }
+
+void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) { drawTextAndCaret(context, rect); }
+
+void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
     TextDefaults defaults{m_font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
     std::unique_ptr<TextLayout> layout;
     if (m_attributedText && !isSecureTextEntry()) {
@@ -331,11 +344,52 @@ void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) {
     } else {
         layout = std::make_unique<TextLayout>(displayText(), defaults);
     }
-    layout->setWidth(rect.size.width);
     layout->setNumberOfLines(1);
+    // One line, never broken: measured unbroken, a text wider than the field is laid out at its own width and
+    // clipped, shifted while editing so that the caret shows.
+    const Size natural = layout->size();
+    const bool overflows = natural.width > rect.size.width;
+    const Float width = overflows ? std::ceil(natural.width) + kCaretWidth : rect.size.width;
+    layout->setWidth(width);
+    Float shift = 0;
+    if (overflows && m_editing) {
+        const Float caretX = layout->caretRectForOffset(m_selection.location + m_selection.length).origin.x;
+        shift = std::clamp<Float>(caretX + kCaretWidth - rect.size.width, 0, width - rect.size.width);
+    }
     const Float height = layout->size().height;
-    layout->draw(context,
-                 Rect(rect.origin.x, rect.origin.y + (rect.size.height - height) / 2, rect.size.width, height));
+    const Rect place(rect.origin.x - shift, rect.origin.y + (rect.size.height - height) / 2, width, height);
+
+    context.saveGState();
+    if (overflows) context.clipToRect(rect);
+    if (m_editing && m_selection.length > 0) {
+        context.setFillColor(tintColor()->withAlphaComponent(kSelectionAlpha));
+        for (const Rect& r : layout->selectionRectsForRange(m_selection.location, m_selection.length)) {
+            context.fillRect(Rect(place.minX() + r.minX(), place.minY() + r.minY(), r.width(), r.height()));
+        }
+    }
+    layout->draw(context, place);
+    if (m_editing && m_selection.length == 0) {
+        // The blinking starts over, shown, whenever the text or the caret moved since the last drawing.
+        const double now = ns::Clock::current().uptime();
+        const std::size_t length = ns::utf16Length(m_text);
+        if (m_selection != m_caretDrawnSelection || length != m_caretDrawnLength) {
+            m_caretDrawnSelection = m_selection;
+            m_caretDrawnLength = length;
+            m_caretShownSince = now;
+        }
+        const bool shown = !g_caretBlinks || std::fmod(std::max(0.0, now - m_caretShownSince),
+                                                       2 * kCaretBlinkInterval) < kCaretBlinkInterval;
+        if (shown) {
+            const Rect caret = layout->caretRectForOffset(m_selection.location);
+            context.setFillColor(tintColor());
+            // Kept inside the field at its ends.
+            const Float x = std::clamp<Float>(place.minX() + caret.minX() - kCaretWidth / 2, rect.minX(),
+                                              std::max(rect.minX(), rect.maxX() - kCaretWidth));
+            const Float caretHeight = caret.height() > 0 ? caret.height() : (m_font ? m_font->lineHeight() : height);
+            context.fillRect(Rect(x, place.minY() + caret.minY(), kCaretWidth, caretHeight));
+        }
+    }
+    context.restoreGState();
 }
 
 void TextField::drawPlaceholderInRect(GraphicsContext& context, const Rect& rect) {

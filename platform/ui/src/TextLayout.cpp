@@ -272,6 +272,49 @@ Float TextLayout::firstBaseline() {
     return m_impl->firstBaseline;
 }
 
+Rect TextLayout::caretRectForOffset(std::size_t utf16Offset) {
+    std::lock_guard lock(detail::pangoLock());
+    m_impl->configure();
+    const std::size_t length = ns::utf16Length(m_impl->text);
+    const int index = static_cast<int>(ns::byteOffsetForUtf16Offset(m_impl->text, std::min(utf16Offset, length)));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(m_impl->layout, index, &strong, nullptr);
+    return {strong.x / double(PANGO_SCALE), strong.y / double(PANGO_SCALE), 0, strong.height / double(PANGO_SCALE)};
+}
+
+std::vector<Rect> TextLayout::selectionRectsForRange(std::size_t utf16Location, std::size_t utf16Length) {
+    std::lock_guard lock(detail::pangoLock());
+    m_impl->configure();
+    std::vector<Rect> rects;
+    const std::string& text = m_impl->text;
+    const std::size_t length = ns::utf16Length(text);
+    const std::size_t from = std::min(utf16Location, length);
+    const std::size_t to = std::min(length, from + std::min(utf16Length, length - from));
+    if (to <= from) return rects;
+    const int start = static_cast<int>(ns::byteOffsetForUtf16Offset(text, from));
+    const int end = static_cast<int>(ns::byteOffsetForUtf16Offset(text, to));
+    PangoLayoutIter* iter = pango_layout_get_iter(m_impl->layout);
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        if (line->start_index + line->length <= start) continue;  // wholly before the range
+        if (line->start_index >= end) break;
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        int* ranges = nullptr;
+        int count = 0;
+        pango_layout_line_get_x_ranges(line, std::max(start, line->start_index),
+                                       std::min(end, line->start_index + line->length), &ranges, &count);
+        for (int i = 0; i < count; ++i) {
+            const double x0 = ranges[2 * i] / double(PANGO_SCALE), x1 = ranges[2 * i + 1] / double(PANGO_SCALE);
+            if (x1 > x0)
+                rects.emplace_back(x0, logical.y / double(PANGO_SCALE), x1 - x0, logical.height / double(PANGO_SCALE));
+        }
+        g_free(ranges);
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    return rects;
+}
+
 void TextLayout::draw(GraphicsContext& context, const Rect& rect) {
     std::lock_guard lock(detail::pangoLock());
     if (m_impl->width <= 0 && rect.width() > 0 && std::isfinite(rect.width())) setWidth(rect.width());

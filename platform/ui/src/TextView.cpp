@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "TextEditing.h"
+#include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Pasteboard.h"
+#include "ui/TextField.h"
 #include "ui/TextLayout.h"
 #include "ui/Touch.h"
 
@@ -18,7 +20,9 @@ const char* const UITextViewTextDidEndEditingNotification = "UITextViewTextDidEn
 
 namespace {
 constexpr Float kDefaultFontSize = 12;
-}
+// How much of the selection colour (the tint) shows behind selected text, as in a text field.
+constexpr double kSelectionAlpha = 0.3;
+}  // namespace
 
 TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textColor(Color::blackColor()) {}
 
@@ -41,6 +45,8 @@ void TextView::setAttributedText(std::optional<ns::AttributedString> text) {
 void TextView::textChanged() {
     setContentSize(Size(bounds().size.width, textContentHeight()));
     setNeedsDisplay();
+    // The caret may have left the visible part.
+    setNeedsLayout();
 }
 
 // ---- Look ----
@@ -91,6 +97,7 @@ Float TextView::textContentHeight() const {
 void TextView::layoutSubviews() {
     ScrollView::layoutSubviews();
     setContentSize(Size(bounds().size.width, textContentHeight()));
+    scrollCaretIntoViewIfMoved();
 }
 
 // ---- Editing ----
@@ -205,19 +212,77 @@ void TextView::touchesEnded(const TouchSet& touches, Event* event) {
 
 // ---- Drawing ----
 
-void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
-    (void)rect;
-    if (m_text.empty()) return;
+Rect TextView::textArea() const {
     const Float padding = m_textContainer.lineFragmentPadding;
     const Rect b = bounds();
-    const Rect area(
-        b.origin.x + m_textContainerInset.left + padding, m_textContainerInset.top,
-        std::max<Float>(1, b.size.width - m_textContainerInset.left - m_textContainerInset.right - 2 * padding),
-        std::max<Float>(0, contentSize().height - m_textContainerInset.top - m_textContainerInset.bottom));
-    std::unique_ptr<TextLayout> layout = m_attributedText ? std::make_unique<TextLayout>(*m_attributedText, defaults())
-                                                          : std::make_unique<TextLayout>(m_text, defaults());
-    layout->setWidth(area.size.width);
-    layout->draw(context, area);
+    return Rect(b.origin.x + m_textContainerInset.left + padding, m_textContainerInset.top,
+                std::max<Float>(1, b.size.width - m_textContainerInset.left - m_textContainerInset.right - 2 * padding),
+                std::max<Float>(0, contentSize().height - m_textContainerInset.top - m_textContainerInset.bottom));
+}
+
+std::unique_ptr<TextLayout> TextView::makeLayout() const {
+    auto layout = m_attributedText ? std::make_unique<TextLayout>(*m_attributedText, defaults())
+                                   : std::make_unique<TextLayout>(m_text, defaults());
+    layout->setWidth(textArea().size.width);
+    return layout;
+}
+
+void TextView::scrollCaretIntoViewIfMoved() {
+    const std::size_t length = ns::utf16Length(m_text);
+    if (!m_editing) {
+        m_caretScrolledSelection = {ns::NotFound, 0};
+        return;
+    }
+    if (m_selection == m_caretScrolledSelection && length == m_caretScrolledLength) return;
+    m_caretScrolledSelection = m_selection;
+    m_caretScrolledLength = length;
+    const Rect area = textArea();
+    Rect caret = makeLayout()->caretRectForOffset(m_selection.location + m_selection.length);
+    if (caret.height() <= 0) caret.size.height = m_font->lineHeight();
+    const Float top = area.minY() + caret.minY();
+    const Float bottom = area.minY() + caret.maxY();
+    const Float shown = bounds().size.height;
+    Float y = contentOffset().y;
+    if (bottom + m_textContainerInset.bottom > y + shown) y = bottom + m_textContainerInset.bottom - shown;
+    if (top - m_textContainerInset.top < y) y = top - m_textContainerInset.top;
+    y = std::max(minimumContentOffset().y, std::min(y, maximumContentOffset().y));
+    if (y != contentOffset().y) setContentOffset({contentOffset().x, y});
+}
+
+void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
+    (void)rect;
+    if (m_text.empty() && !m_editing) return;
+    const Rect area = textArea();
+    std::unique_ptr<TextLayout> layout = makeLayout();
+    auto inArea = [&](const Rect& r) {
+        return Rect(area.minX() + r.minX(), area.minY() + r.minY(), r.width(), r.height());
+    };
+    if (m_editing && m_selection.length > 0) {
+        context.setFillColor(tintColor()->withAlphaComponent(kSelectionAlpha));
+        for (const Rect& r : layout->selectionRectsForRange(m_selection.location, m_selection.length)) {
+            context.fillRect(inArea(r));
+        }
+    }
+    if (!m_text.empty()) layout->draw(context, area);
+    if (!m_editing || m_selection.length > 0) return;
+    // The blinking starts over, shown, whenever the text or the caret moved since the last drawing.
+    const double now = ns::Clock::current().uptime();
+    const std::size_t length = ns::utf16Length(m_text);
+    if (m_selection != m_caretDrawnSelection || length != m_caretDrawnLength) {
+        m_caretDrawnSelection = m_selection;
+        m_caretDrawnLength = length;
+        m_caretShownSince = now;
+    }
+    const double period = 2 * TextField::kCaretBlinkInterval;
+    if (TextField::isCaretBlinkingEnabled() &&
+        std::fmod(std::max(0.0, now - m_caretShownSince), period) >= TextField::kCaretBlinkInterval) {
+        return;
+    }
+    Rect caret = inArea(layout->caretRectForOffset(m_selection.location));
+    if (caret.height() <= 0) caret.size.height = m_font->lineHeight();
+    context.setFillColor(tintColor());
+    context.fillRect(Rect(std::max(area.minX() - TextField::kCaretWidth / 2, caret.minX() - TextField::kCaretWidth / 2),
+                          caret.minY(), TextField::kCaretWidth, caret.height()));
 }
 
 const ns::Class& TextView::staticClass() {

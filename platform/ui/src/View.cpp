@@ -94,6 +94,7 @@ void View::setFrame(const Rect& frame) {
     }
     if (oldSize != f.size) sizeChanged(oldSize);
     layoutGeometryChanged();
+    geometryChangedForSafeArea();
 }
 
 Rect View::bounds() const { return m_layer->bounds(); }
@@ -105,12 +106,14 @@ void View::setBounds(const Rect& bounds) {
         sizeChanged(oldSize);
         layoutGeometryChanged();
     }
+    geometryChangedForSafeArea();
 }
 
 Point View::center() const { return m_layer->position(); }
 void View::setCenter(Point center) {
     m_layer->setPosition(center);
     layoutGeometryChanged();
+    geometryChangedForSafeArea();
 }
 
 void View::layoutGeometryChanged() {
@@ -272,6 +275,7 @@ void View::insertSubviewHooked(ViewPtr view, std::size_t index) {
     }
     view->didMoveToSuperview();
     didAddSubview(view);
+    view->updateSafeAreaInsets();
     // The inherited tint may differ in the new place.
     if (!view->m_tintColor && !colorsEqual(oldTint, view->tintColor())) view->notifyTintChange();
     view->setNeedsLayout();
@@ -509,6 +513,28 @@ EdgeInsets View::safeAreaInsets() const {
         insets.right += add.right;
     }
     return insets;
+}
+
+void View::geometryChangedForSafeArea() {
+    // Only views in a window have a safe area; outside one there is nothing to tell.
+    if (m_superview.expired() && !dynamic_cast<Window*>(this)) return;
+    updateSafeAreaInsets();
+}
+
+void View::updateSafeAreaInsets() {
+    if (!window()) return;
+    const EdgeInsets insets = safeAreaInsets();
+    if (insets != m_safeAreaInsets) {
+        m_safeAreaInsets = insets;
+        setNeedsLayout();
+        safeAreaInsetsDidChange();
+        if (auto vc = m_viewController.lock()) vc->viewSafeAreaInsetsDidChange();
+    }
+    // Copied: the hooks may change the tree.
+    const auto subviews = m_subviews;
+    for (const auto& sub : subviews) {
+        if (sub->m_superview.lock().get() == this) sub->updateSafeAreaInsets();
+    }
 }
 
 void View::setLayoutMargins(const EdgeInsets& margins) {

@@ -22,6 +22,7 @@ struct AnimationState {
     std::vector<AnimationScope> scopes;
     int withoutAnimationDepth{0};
     bool enabled{true};
+    View::AnimationBeginHandler beginHandler;
 };
 
 AnimationState& state() {
@@ -45,6 +46,11 @@ AnimationScope resolve(double duration, double delay, ViewAnimationOptions optio
 }
 
 void runChanges(const AnimationScope& scope, const View::Changes& changes) {
+    // The picture before the outermost animation is what a host that shows animations moves from.
+    if (state().scopes.empty() && scope.delay + scope.duration > 0 && state().beginHandler) {
+        const auto handler = state().beginHandler;  // it may replace itself
+        handler(scope.delay, scope.duration);
+    }
     if (!changes) return;
     state().scopes.push_back(scope);
     changes();
@@ -125,6 +131,10 @@ void View::performWithoutAnimation(const Changes& changes) {
 bool View::areAnimationsEnabled() { return state().enabled; }
 void View::setAnimationsEnabled(bool enabled) { state().enabled = enabled; }
 
+View::AnimationBeginHandler View::setAnimationBeginHandler(AnimationBeginHandler handler) {
+    return std::exchange(state().beginHandler, std::move(handler));
+}
+
 double View::inheritedAnimationDuration() {
     return state().scopes.empty() || !animating() ? 0 : state().scopes.back().duration;
 }
@@ -140,6 +150,7 @@ void View::transitionFromView(const ViewPtr& fromView, const ViewPtr& toView, do
                               ViewAnimationOptions options, Completion completion) {
     const AnimationScope scope = resolve(duration, 0, options | ViewAnimationOptionOverrideInheritedDuration);
     ViewPtr parent = fromView ? fromView->superview() : nullptr;
+    runChanges(scope, {});  // tells the host before the views change
     if (options & ViewAnimationOptionShowHideTransitionViews) {
         if (fromView) fromView->setHidden(true);
         if (toView) toView->setHidden(false);

@@ -24,6 +24,16 @@ void runSoon(std::function<void()> block) {
     if (block) ns::RunLoop::main().perform(std::move(block));
 }
 
+// How long the platform's own presentation and dismissal take when animated.
+constexpr double kDefaultTransitionDuration = 0.3;
+
+// A transition without an animator of its own completes here at once, but a host that shows animations over time
+// (View::setAnimationBeginHandler) is told that one of the platform's default length begins: the changes that
+// follow at once are what it shows coming in.
+void announceDefaultTransition(bool animated) {
+    if (animated) View::animate(kDefaultTransitionDuration, [] {});
+}
+
 }  // namespace
 
 ViewController::ViewController() = default;
@@ -287,6 +297,7 @@ void ViewController::presentViewController(const ViewControllerPtr& controller, 
     if (animator) {
         animator->animateTransition(*context);
     } else {
+        announceDefaultTransition(animated);
         presentedView->setFrame(pc->frameOfPresentedViewInContainerView());
         if (presentedView->superview() != container) container->addSubview(presentedView);
         std::weak_ptr<TransitionContext> weakContext = context;
@@ -463,6 +474,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     if (animator) {
         animator->animateTransition(*context);
     } else {
+        announceDefaultTransition(animated);
         std::weak_ptr<TransitionContext> weakContext = context;
         runSoon([weakContext] {
             if (auto c = weakContext.lock()) c->completeTransition(true);
@@ -487,8 +499,11 @@ void ViewController::setEdgesForExtendedLayout(RectEdge edges) {
 void ViewController::setAdditionalSafeAreaInsets(const EdgeInsets& insets) {
     if (insets == m_additionalSafeAreaInsets) return;
     m_additionalSafeAreaInsets = insets;
-    if (m_view) m_view->setNeedsLayout();
-    viewSafeAreaInsetsDidChange();
+    if (m_view) {
+        m_view->setNeedsLayout();
+        // The root view and the views below it hear about it, and this controller through its root view.
+        m_view->updateSafeAreaInsets();
+    }
 }
 
 EdgeInsets ViewController::rootViewSafeAreaAddition() const {

@@ -2,6 +2,7 @@
 // disabled and foreign actions are never taken, text fields only in the alert style, and the drawn alert.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,4 +202,53 @@ TEST_F(AlertControllerTest, RendersOverTheScreen) {
     EXPECT_TRUE(uitest::pixelIs(*image, 5, 5, 0.6, 0.6, 0.6));
     EXPECT_TRUE(
         uitest::pixelIs(*image, static_cast<int>(panel.midX()), static_cast<int>(panel.minY() + 4), 0.97, 0.97, 0.97));
+}
+
+// A handler that keeps its own alert (to read its text fields, say) must not keep it alive once an action was
+// chosen and the alert is gone. Taken away without a choice, the alert keeps its handlers for its holder to show it
+// again.
+TEST_F(AlertControllerTest, AnAlertGoneAfterAChoiceLetsGoOfItsHandlers) {
+    struct Case {
+        const char* what;
+        bool choose;
+    };
+    const Case cases[] = {{"an action chosen", true}, {"dismissed by its presenter", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::weak_ptr<AlertController> weak;
+        int ran = 0;
+        {
+            auto alert = AlertController::alertControllerWithTitle("Title", "Message", AlertControllerStyle::Alert);
+            alert->addTextField([](AlertTextField& f) { f.setText("typed"); });
+            alert->addAction(AlertAction::actionWithTitle("OK", AlertActionStyle::Default, [alert, &ran](auto&) {
+                ran += alert->textFields()[0]->text() == "typed";
+            }));
+            root->presentViewController(alert, true, nullptr);
+            pump();
+            weak = alert;
+        }
+        ASSERT_FALSE(weak.expired());
+        if (c.choose) {
+            weak.lock()->tapActionAtIndex(0);
+        } else {
+            root->dismissViewControllerAnimated(true, nullptr);
+        }
+        pump();
+        EXPECT_FALSE(root->presentedViewController());
+        if (c.choose) {
+            EXPECT_TRUE(weak.expired());
+            EXPECT_EQ(ran, 1);
+            continue;
+        }
+        // Shown again by whoever kept it, its action still works; then it is let go.
+        auto again = weak.lock();
+        ASSERT_TRUE(again);
+        root->presentViewController(again, true, nullptr);
+        pump();
+        again->tapActionAtIndex(0);
+        again.reset();
+        pump();
+        EXPECT_EQ(ran, 1);
+        EXPECT_TRUE(weak.expired());
+    }
 }

@@ -21,10 +21,14 @@
 #include "ui/BezierPath.h"
 #include "ui/Device.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/ScrollView.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -202,6 +206,8 @@ protected:
         ns::Clock::setCurrent(clock);
     }
     void TearDown() override {
+        // What the test left running (keyboard notifications, wheel ends) finishes on this test's clock.
+        clock->advance(1);
         ns::RunLoop::main().runUntilIdle();
         ns::Clock::setCurrent(nullptr);
     }
@@ -367,4 +373,199 @@ TEST_F(WindowHostTest, AnUnavailableDisplayIsAnErrorNotACrash) {
     EXPECT_FALSE(host.isOpen());
     EXPECT_EQ(host.renderFrame(), nullptr);
     EXPECT_EQ(host.run(), 1);
+}
+
+TEST(OffscreenHost, KeepsTheOnScreenKeyboardUnlessToldOtherwise) {
+    const bool before = Keyboard::sharedKeyboard().isHardwareKeyboardAttached();
+    {
+        host::OffscreenHost host(smallTablet());
+        EXPECT_FALSE(Keyboard::sharedKeyboard().isHardwareKeyboardAttached());
+    }
+    HostConfiguration withKeyboard = smallTablet();
+    withKeyboard.hardwareKeyboard = true;
+    {
+        host::OffscreenHost host(withKeyboard);
+        EXPECT_TRUE(Keyboard::sharedKeyboard().isHardwareKeyboardAttached());
+    }
+    Keyboard::sharedKeyboard().setHardwareKeyboardAttached(before);
+}
+
+namespace {
+
+// Records what a list's delegate hears.
+class WheelRecorder : public ScrollViewDelegate {
+public:
+    std::vector<std::string> log;
+    void scrollViewWillBeginDragging(ScrollView&) override { log.push_back("willBeginDragging"); }
+    void scrollViewDidEndDragging(ScrollView&, bool decelerate) override {
+        log.push_back(decelerate ? "didEndDragging decelerate" : "didEndDragging");
+    }
+    void scrollViewDidEndDecelerating(ScrollView&) override { log.push_back("didEndDecelerating"); }
+};
+
+// Black stripes half a point wide, one every point: pixel by pixel at scale 2, a grey average at scale 1.
+class Stripes : public View {
+protected:
+    void drawRect(GraphicsContext& c, const Rect&) override {
+        c.setFillColor(Color::whiteColor());
+        c.fillRect(bounds());
+        c.setFillColor(Color::blackColor());
+        for (Float x = 0; x < bounds().width(); x += 1) c.fillRect(Rect(x, 0, 0.5, bounds().height()));
+    }
+};
+
+SDL_Event wheelEvent(float y) {
+    SDL_Event wheel{};
+    wheel.wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    wheel.wheel.y = static_cast<Sint32>(y);
+    wheel.wheel.preciseY = y;
+    return wheel;
+}
+
+}  // namespace
+
+// The wheel goes through the list's own path: the dragging reports a "load more at the end" hangs on, content
+// insets, and on to the outer list when the inner one is at its end.
+TEST_F(WindowHostTest, TheWheelScrollsThroughTheListsOwnPath) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    host.showWindow(window);
+    auto outer = View::create<ScrollView>(Rect(0, 0, 240, 120));
+    outer->setContentSize({240, 400});
+    outer->setContentInset({0, 0, 30, 0});
+    auto recorder = std::make_shared<WheelRecorder>();
+    outer->setDelegate(recorder);
+    window->addSubview(outer);
+    auto inner = View::create<ScrollView>(Rect(0, 0, 120, 120));
+    inner->setContentSize({120, 160});
+    outer->addSubview(inner);
+
+    mouseMotion(60, 60);
+    push(wheelEvent(-1));
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(inner->contentOffset(), Point(0, 40)) << "the inner list first, to its end";
+    EXPECT_EQ(outer->contentOffset(), Point(0, 0));
+    for (int i = 0; i < 10; ++i) push(wheelEvent(-1));
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(outer->contentOffset(), Point(0, 400 + 30 - 120)) << "then the outer one, to its bottom inset";
+    EXPECT_EQ(recorder->log, std::vector<std::string>{"willBeginDragging"});
+    clock->advance(ScrollView::kWheelEndDelay);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(recorder->log,
+              (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerate", "didEndDecelerating"}));
+}
+
+TEST_F(WindowHostTest, TheDesktopsHardwareKeyboardTakesNoRoom) {
+    ASSERT_FALSE(Keyboard::sharedKeyboard().isHardwareKeyboardAttached());
+    {
+        host::WindowHost host(smallTablet(), "test");
+        EXPECT_TRUE(Keyboard::sharedKeyboard().isHardwareKeyboardAttached());
+        auto window = View::create<Window>(Screen::mainScreen()->bounds());
+        host.showWindow(window);
+        auto field = View::create<TypingView>(Rect(0, 0, 100, 40));
+        window->addSubview(field);
+        Keyboard::sharedKeyboard().show(260);
+        EXPECT_EQ(Keyboard::sharedKeyboard().frame().height(), 0);
+        EXPECT_GE(Keyboard::sharedKeyboard().frame().minY(), Screen::mainScreen()->bounds().maxY());
+        Keyboard::sharedKeyboard().hide(0);
+    }
+    EXPECT_FALSE(Keyboard::sharedKeyboard().isHardwareKeyboardAttached()) << "put back when the host goes";
+    HostConfiguration onScreen = smallTablet();
+    onScreen.hardwareKeyboard = false;
+    host::WindowHost host(onScreen, "test");
+    EXPECT_FALSE(Keyboard::sharedKeyboard().isHardwareKeyboardAttached());
+}
+
+// The picture is drawn at the desktop's pixel density: a screen of scale 2 on a plain display is drawn at one pixel
+// per point (smoothly), never drawn at two and then thinned out pixel by pixel.
+TEST_F(WindowHostTest, TheFrameIsDrawnAtTheDisplaysDensity) {
+    HostConfiguration config = smallTablet();
+    ASSERT_EQ(config.scale, 2);
+    host::WindowHost host(config, "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->addSubview(View::create<Stripes>(Rect(0, 0, 240, 120)));
+    host.showWindow(window);
+    ImagePtr frame = host.renderFrame();
+    ASSERT_NE(frame, nullptr);
+    for (int x : {20, 21, 22, 23, 100, 101}) {
+        const double grey = frame->colorAtPixel(x, 60)->red();
+        EXPECT_GT(grey, 0.2) << x;
+        EXPECT_LT(grey, 0.8) << x;
+    }
+}
+
+TEST_F(WindowHostTest, AnimationsRunOverTheirDurationAndTheCaretBlinks) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    auto box = View::create(Rect(10, 10, 40, 40));
+    box->setBackgroundColor(Color::redColor());
+    window->addSubview(box);
+    host.showWindow(window);
+    ASSERT_NE(host.renderFrame(), nullptr);
+
+    View::animate(1.0, [&] { box->setBackgroundColor(Color::blueColor()); });
+    EXPECT_EQ(box->backgroundColor()->blue(), 1) << "the model takes the final state at once";
+    ImagePtr start = host.renderFrame();
+    EXPECT_TRUE(pixelIs(*start, 30, 30, 1, 0, 0)) << "the window still shows the state before";
+    clock->advance(0.5);
+    ImagePtr middle = host.renderFrame();
+    EXPECT_TRUE(pixelIs(*middle, 30, 30, 0.5, 0, 0.5, 1, 0.1)) << "half way";
+    clock->advance(0.6);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 30, 30, 0, 0, 1)) << "done";
+
+    // The caret of a field being edited blinks on the clock in the window.
+    auto field = View::create<TextField>(Rect(60, 10, 100, 30));
+    window->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto caretShown = [&] {
+        ImagePtr frame = host.renderFrame();
+        for (int x = 58; x < 70; ++x)
+            for (int y = 12; y < 38; ++y) {
+                ColorPtr p = frame->colorAtPixel(x, y);
+                if (p->blue() > 0.8 && p->red() < 0.3) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(caretShown());
+    clock->advance(TextField::kCaretBlinkInterval * 1.2);
+    EXPECT_FALSE(caretShown());
+    clock->advance(TextField::kCaretBlinkInterval);
+    EXPECT_TRUE(caretShown());
+    field->resignFirstResponder();
+}
+
+// A screen presented or pushed with animation, without an animator of its own, comes in over the platform's
+// default transition time in the window.
+TEST_F(WindowHostTest, PresentedAndPushedScreensComeInOverTime) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto coloured = [](ColorPtr colour) {
+        auto vc = std::make_shared<ViewController>();
+        vc->view()->setBackgroundColor(std::move(colour));
+        return vc;
+    };
+    auto nav = NavigationController::createWithRootViewController(coloured(Color::whiteColor()));
+    nav->setNavigationBarHidden(true, false);
+    auto window = host.showRootViewController(nav);
+    ASSERT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 1, 1, 1));
+
+    nav->pushViewController(coloured(Color::blackColor()), true);
+    clock->advance(0.15);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0.5, 0.5, 0.5, 1, 0.1)) << "half way through the push";
+    clock->advance(0.2);
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0, 0, 0));
+
+    nav->presentViewController(coloured(Color::whiteColor()), true, nullptr);
+    EXPECT_TRUE(host.processEvents());
+    clock->advance(0.15);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0.5, 0.5, 0.5, 1, 0.1)) << "half way through the presentation";
+    clock->advance(0.2);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 1, 1, 1));
 }

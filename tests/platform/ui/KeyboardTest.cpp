@@ -154,3 +154,36 @@ TEST(KeyboardRectValue, RoundTripsAndRejectsWhatIsNoRectangle) {
                              ns::Value(std::move(textWidth))};
     for (const auto& v : bad) EXPECT_EQ(rectFromValue(v), std::nullopt);
 }
+
+// With a hardware keyboard (the desktop host) editing still posts the six notifications, but every frame they
+// carry lies below the screen with no height, so a screen that makes room for the keyboard makes none.
+TEST_F(KeyboardTest, AHardwareKeyboardTakesNoRoom) {
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    ASSERT_FALSE(keyboard.isHardwareKeyboardAttached()) << "tests model the on-screen keyboard by default";
+    advance(10);  // what earlier tests left on the run loop
+    posted.clear();
+    keyboard.setHardwareKeyboardAttached(true);
+    const Rect screen = Screen::mainScreen()->bounds();
+    const Rect offscreen(0, screen.maxY(), screen.width(), 0);
+
+    keyboard.show(260);
+    advance(Keyboard::kAnimationDuration);
+    keyboard.hide();
+    advance(Keyboard::kAnimationDuration);
+    keyboard.setHardwareKeyboardAttached(false);
+
+    EXPECT_EQ(names(), (std::vector<std::string>{UIKeyboardWillChangeFrameNotification, UIKeyboardWillShowNotification,
+                                                 UIKeyboardDidChangeFrameNotification, UIKeyboardDidShowNotification,
+                                                 UIKeyboardWillChangeFrameNotification, UIKeyboardWillHideNotification,
+                                                 UIKeyboardDidChangeFrameNotification, UIKeyboardDidHideNotification}));
+    for (const Posted& p : posted) {
+        EXPECT_EQ(p.begin, offscreen) << p.name;
+        EXPECT_EQ(p.end, offscreen) << p.name;
+    }
+
+    // The on-screen keyboard comes back with the setting.
+    posted.clear();
+    keyboard.show(260);
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().end, Rect(0, screen.maxY() - 260, screen.width(), 260));
+}

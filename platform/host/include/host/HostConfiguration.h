@@ -8,6 +8,7 @@
 // A plain value; apply() runs on the main thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/Device.h"
@@ -29,10 +30,15 @@ struct HostConfiguration {
     Float statusBarHeight{20};
     // The safe-area insets of the screen (status bar, home indicator).
     EdgeInsets safeAreaInsets;
+    // Whether the device has a hardware keyboard, so that the on-screen keyboard takes no room (see ui::Keyboard).
+    // Unset: the host's own answer, yes for the desktop window host (a person types on the desktop's keyboard),
+    // no for the offscreen host (tests see the modelled on-screen keyboard).
+    std::optional<bool> hardwareKeyboard;
 
     // The screen's bounds in the orientation: origin zero, sides swapped when the size does not suit it.
     Rect screenBounds() const;
-    // Sets the screen, the device, the process information, the image scale and the status bar frame.
+    // Sets the screen, the device, the process information, the image scale, the status bar frame and the
+    // keyboard's hardware setting (when set).
     void apply() const;
 };
 

@@ -1,12 +1,22 @@
 // The desktop window host: shows the application's key window in a window of the desktop (SDL2) and lets a person
 // use it with mouse and keyboard.
 //
-// The window's layer tree is rendered at the screen's scale (over the screen's black background) and shown
-// scaled to the desktop window, whose size in points is the screen's. Input goes through the same injection
-// path as the tests' (ui::EventInjector, hence Window::sendEvent): the left mouse button is a finger (press,
-// drag, release; a double click is a second tap), the wheel scrolls the scroll view under the pointer, typed text
-// (SDL text input) goes to the first responder's insertText, Backspace to its deleteBackward, Return and Tab type
-// "\n" and "\t", and the other keys of ui::Key are key presses. Between events the host runs the main run loop's
+// The window's layer tree is rendered (over the screen's black background) at the desktop display's own pixel
+// density: the desktop window is as many points as the screen, so on a HiDPI display (2x backing) the picture has
+// twice as many pixels per point, and otherwise one. Text is thus drawn at the size it shows, never scaled down
+// pixel by pixel; whatever scaling remains (a window the desktop resized) is smooth.
+//
+// The host is a desktop with a hardware keyboard: unless the configuration says otherwise, the on-screen keyboard
+// takes no room (ui::Keyboard's hardware setting), carets blink (ui::TextField::setCaretBlinkingEnabled), and
+// view animations run visibly: when one begins (View::setAnimationBeginHandler) the host keeps the picture shown
+// until then and, over the animation's delay and duration on the foundation clock, shows it blending into the
+// new state, rendering every frame until the animation ends. All three are put back when the host goes.
+//
+// Input goes through the same injection path as the tests' (ui::EventInjector, hence Window::sendEvent): the left
+// mouse button is a finger (press, drag, release; a double click is a second tap), the wheel scrolls the scroll
+// view under the pointer as a trackpad would (ScrollView::scrollByWheel), typed text (SDL text input) goes to the
+// first responder's insertText, Backspace to its deleteBackward, Return and Tab type "\n" and "\t", and the other
+// keys of ui::Key are key presses. Between events the host runs the main run loop's
 // queued blocks and due timers, and renders again when anything ran or came in (at most kMaxFramesPerSecond) and
 // at least every kRefreshSeconds. Minimising the window sends the application to the background; restoring it
 // makes it active again.
@@ -24,6 +34,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -84,6 +95,14 @@ public:
 private:
     struct Sdl;
     void handleEvent(const void* sdlEvent);
+    // Pixels per point of the desktop window's drawable (2 on a HiDPI display); the screen's scale before opening.
+    Float renderScale() const;
+    // The key window drawn over the screen's black, at renderScale(); with layOut, after a layout pass.
+    ImagePtr renderPicture(bool layOut);
+    // An animation begins: keeps what is shown now as the picture to move from.
+    void animationWillBegin(double delay, double duration);
+    // Whether the caret's blinking asks for a new frame since the last one.
+    bool caretBlinkDue();
     // Renders the key window into the desktop window; with readBack, answers what the renderer drew.
     ImagePtr present(bool readBack);
     // A point of the desktop window in the screen's points.
@@ -101,6 +120,17 @@ private:
     mutable std::mutex m_exitMutex;
     std::optional<int> m_exitStatus;
     Application::ExitHandler m_previousExitHandler;
+    // The animation shown: the picture it moves from and when it starts and ends (foundation clock); the last
+    // picture shown (the one a new animation moves from while another runs).
+    ImagePtr m_animationFrom;
+    double m_animationStart{0};
+    double m_animationEnd{0};
+    ImagePtr m_lastShown;
+    long long m_caretBlinkTick{-1};
+    // What the host changed on the process, put back when it goes.
+    bool m_previousHardwareKeyboard{false};
+    bool m_previousCaretBlinking{false};
+    std::function<void(double, double)> m_previousAnimationBeginHandler;
 };
 
 }  // namespace ui::host

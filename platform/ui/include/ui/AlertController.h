@@ -15,7 +15,10 @@
 // addAction here (it answers false, logs, and leaves the alert as it was). Text fields exist only in the alert
 // style. The view draws a dimmed cover over the whole window with a centred panel 270 points wide; its buttons
 // are real buttons, so a touch injected on one chooses that action too.
-// Ownership: the alert owns its actions, their handlers, its text fields and its content controller.
+// Ownership: the alert owns its actions, their handlers, its text fields and its content controller. Once an action
+// was chosen and the alert is gone, its actions let go of their handlers (a handler that captured the alert would
+// otherwise keep it alive for ever). An alert taken away without a choice keeps them, so that its holder may show
+// it again.
 // Threads: main thread only.
 #pragma once
 
@@ -57,6 +60,9 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     const Handler& handler() const { return m_handler; }
+    // Lets go of the handler (and of what it captured). The alert showing the action calls it once the alert has
+    // been dismissed, so that a handler capturing its own alert does not keep the two alive together.
+    void releaseHandler() { m_handler = nullptr; }
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

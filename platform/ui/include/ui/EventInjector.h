@@ -39,9 +39,10 @@ public:
     static void touchMove(Window& window, const TouchPtr& touch, Point point);
     static void touchUp(Window& window, const TouchPtr& touch);
     static void touchCancel(Window& window, const TouchPtr& touch);
-    // Scrolls the innermost scroll view under the point (window coordinates) by `delta` points of content,
-    // keeping the content offset within the content (the mouse wheel of the desktop host). Answers whether a
-    // scroll view was found.
+    // The mouse wheel of the desktop host: scrolls the innermost scroll view under the point (window coordinates)
+    // that can move by `delta` points of content (ScrollView::scrollByWheel: content insets, scrollEnabled,
+    // dragging reports); one at its edge passes the wheel to the scroll view around it. Answers whether a scroll
+    // view moved. The end of the scroll is reported ScrollView::kWheelEndDelay later (see wait()).
     static bool scroll(Window& window, Point point, Point delta);
 
     // Typed input, sent to the current first responder (Responder::insertText / deleteBackward); answers false

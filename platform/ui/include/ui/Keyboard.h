@@ -15,6 +15,12 @@
 // While shown, the keyboard lives in a window of its own (not of the plain window class, level above the status
 // bar), holding a "UIInputSetContainerView" with a "UIInputSetHostView" of the keyboard's frame, where the
 // system's code looks for the keyboard's height.
+//
+// With a hardware keyboard attached (setHardwareKeyboardAttached: the desktop window host, which has a real
+// keyboard), the on-screen keyboard takes no room, as on the platform with a hardware keyboard: editing still
+// posts the same notifications in the same order, but every frame they carry lies just below the screen with a
+// height of 0, so screens that make room for the keyboard make none. Tests (and the offscreen host) keep the
+// modelled on-screen keyboard, the default.
 // Threads: main thread only.
 #pragma once
 
@@ -57,6 +63,12 @@ public:
     void show(Float height, double duration = kAnimationDuration);
     void hide(double duration = kAnimationDuration);
 
+    // Whether a hardware keyboard is attached (see above); false by default. Changing it while the keyboard is
+    // shown takes effect at the next show.
+    bool isHardwareKeyboardAttached() const { return m_hardwareKeyboard; }
+    void setHardwareKeyboardAttached(bool attached) { m_hardwareKeyboard = attached; }
+
+    // Whether the keyboard is up (editing is under way); with a hardware keyboard it covers nothing even then.
     bool isVisible() const { return m_visible; }
     // The frame in screen coordinates: shown, at the bottom of the screen; hidden, just below it (zero height is
     // not used: the platform reports the keyboard's size below the screen).
@@ -72,6 +84,7 @@ private:
     void change(const Rect& endFrame, bool showing, double duration);
 
     bool m_visible{false};
+    bool m_hardwareKeyboard{false};
     Rect m_frame;
     std::shared_ptr<Window> m_window;
 };

@@ -9,7 +9,8 @@
 // truncated by the line break mode (tail truncation by default), and drawn centred vertically, as the platform's
 // label does. Setting the text replaces attributed text; setting attributed text sets the text to its string.
 // With adjustsFontSizeToFitWidth, a one-line text too wide for the bounds is drawn in a smaller font, down to
-// minimumScaleFactor of the font size.
+// minimumScaleFactor of the font size; a factor of 0 (the default) makes the current size the smallest, so such a
+// text truncates like any other.
 //
 // Ownership and threads: as every view (held by shared_ptr, main thread only).
 #pragma once

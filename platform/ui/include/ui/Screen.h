@@ -37,8 +37,9 @@ public:
     Float scale() const;
     void setScale(Float scale);
     // Insets of the areas the system covers (status bar, home indicator); what windows report as safe area.
+    // Setting other insets tells the views of the application's windows (View::updateSafeAreaInsets).
     EdgeInsets safeAreaInsets() const { return m_safeAreaInsets; }
-    void setSafeAreaInsets(const EdgeInsets& insets) { m_safeAreaInsets = insets; }
+    void setSafeAreaInsets(const EdgeInsets& insets);
 
     // Whether the screen's content is being recorded or sent elsewhere (recording, or mirroring of the main
     // screen).

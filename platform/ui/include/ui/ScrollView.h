@@ -18,7 +18,15 @@
 // reports the end. A finger down, or an offset set by code, stops a deceleration without that report. So a test
 // with an ns::ManualClock drags with ui::EventInjector::drag and lets time pass with EventInjector::wait.
 //
-// Subclasses that override initialize() call ScrollView::initialize() first: it attaches the pan recogniser.
+// A scroll view clips its content to its bounds (clipsToBounds() is true from creation), so rows scrolled away are
+// not drawn outside it; code may turn that off.
+//
+// Wheel: scrollByWheel (the desktop host's mouse wheel, through ui::EventInjector::scroll) moves the content as a
+// trackpad's scroll does, through the same path as a drag: within the content insets, not when scrolling is
+// disabled, with the dragging and decelerating reports, so delegates that load more at the end hear it.
+//
+// Subclasses that override initialize() call ScrollView::initialize() first: it attaches the pan recogniser and
+// sets the clipping.
 // Ownership: as View; the delegate is held weakly. Threads: main thread only.
 #pragma once
 
@@ -113,6 +121,18 @@ public:
     ScrollViewKeyboardDismissMode keyboardDismissMode() const { return m_keyboardDismissMode; }
     void setKeyboardDismissMode(ScrollViewKeyboardDismissMode mode) { m_keyboardDismissMode = mode; }
 
+    // ---- Wheel ----
+    // How long the wheel rests before its scroll counts as ended, on the foundation clock.
+    static constexpr double kWheelEndDelay = 0.15;
+    // Scrolls by `delta` points of content as a wheel notch or a trackpad's scroll does: only while scrolling is
+    // enabled and no finger drags, only along the axes the content moves on, and within minimumContentOffset() and
+    // maximumContentOffset() (no bounce). The first notch of a series begins dragging (will-begin-dragging), every
+    // notch that moves reports did-scroll; kWheelEndDelay after the last one dragging ends (did-end-dragging that
+    // will decelerate, will-begin-decelerating, did-end-decelerating: the notches already moved the whole way).
+    // Answers whether the content moved; false at the edge the wheel pushes against, where the wheel belongs to
+    // an outer scroll view.
+    bool scrollByWheel(Point delta);
+
     // ---- State ----
     // A finger is down on the scroll view (it may not have moved yet).
     bool isTracking() const { return m_tracking; }
@@ -151,6 +171,8 @@ private:
     void decelerationStep();
     void stopDeceleration();
     void dismissKeyboardIfAsked(bool dragEnded, Point velocity);
+    // Ends a wheel scroll in progress (the reports of its end), if any.
+    void endWheelScroll();
 
     Size m_contentSize{};
     EdgeInsets m_contentInset;
@@ -159,6 +181,7 @@ private:
     std::weak_ptr<ScrollViewDelegate> m_scrollDelegate;
     std::shared_ptr<PanGestureRecognizer> m_pan;
     std::shared_ptr<ns::Timer> m_decelerationTimer;
+    std::shared_ptr<ns::Timer> m_wheelEndTimer;
     Point m_dragStartOffset;
     Point m_decelerationStart;
     Point m_decelerationTarget;
@@ -172,6 +195,7 @@ private:
     bool m_tracking{false};
     bool m_dragging{false};
     bool m_decelerating{false};
+    bool m_wheelScrolling{false};
 };
 
 }  // namespace ui

@@ -18,6 +18,10 @@
 // ControlEventEditingDidBegin / DidEnd. A typed return ("\n") asks textFieldShouldReturn and inserts nothing;
 // line breaks inside pasted text become spaces (the field has one line).
 // The caret is a UTF-16 selection range (at the end of the text after setText); typing replaces the selection.
+// While editing, the field draws the selection (in the tint colour, faded) or the caret (in the tint colour), and
+// a text longer than the field is shifted so that the caret stays in view (its end shows with the caret at the
+// end); otherwise such a text shows from its start, clipped. Carets blink only where a host turns blinking on
+// (setCaretBlinkingEnabled: the desktop window host), so that drawings in tests are steady.
 // Subclasses place text and decorations by overriding the rect operations and drawTextInRect.
 // Ownership and threads: as every view (held by shared_ptr, main thread only); the delegate is held weakly.
 #pragma once
@@ -105,6 +109,15 @@ public:
     bool isClearButtonVisible() const;
     void setSecureTextEntry(bool secure) override;
 
+    // ---- Caret (text fields and text views) ----
+    // The caret's width in points, and the half period of its blinking on the foundation clock.
+    static constexpr Float kCaretWidth = 2;
+    static constexpr double kCaretBlinkInterval = 0.5;
+    // Whether carets blink: shown for kCaretBlinkInterval, hidden for as long, and shown again at once whenever the
+    // text or the selection changes. Off by default (always shown while editing). Main thread only.
+    static void setCaretBlinkingEnabled(bool enabled);
+    static bool isCaretBlinkingEnabled();
+
     // ---- Delegate ----
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }
     virtual void setDelegate(const std::shared_ptr<TextFieldDelegate>& delegate) { m_delegate = delegate; }
@@ -153,6 +166,8 @@ private:
     bool replaceByUser(ns::Range range, std::string replacement, bool askDelegate);
     void setTextKeepingAttributes(std::string text);
     std::string displayText() const;
+    // The text in one line with, while editing, the selection or the caret (drawTextInRect's default).
+    void drawTextAndCaret(GraphicsContext& context, const Rect& rect);
 
     std::string m_text;
     std::optional<ns::AttributedString> m_attributedText;
@@ -167,6 +182,10 @@ private:
     TextFieldViewMode m_clearButtonMode{TextFieldViewMode::Never};
     bool m_editing{false};
     bool m_askDelegateToEnd{true};
+    // What the caret's blinking restarts from: the text length and selection last drawn, and when they changed.
+    ns::Range m_caretDrawnSelection{ns::NotFound, 0};
+    std::size_t m_caretDrawnLength{0};
+    double m_caretShownSince{0};
 };
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ns/AttributedString.h"
 #include "ui/Color.h"
@@ -63,6 +64,12 @@ public:
     bool isTruncated();
     // The baseline of the first line, from the top.
     Float firstBaseline();
+
+    // Where text editing draws: the caret before the character at the UTF-16 offset (clamped to the text), a
+    // rectangle of no width as tall as its line; and the rectangles a UTF-16 range covers, one per line. Both in
+    // the coordinates draw() uses (origin at the top left of the rectangle drawn in, alignment applied).
+    Rect caretRectForOffset(std::size_t utf16Offset);
+    std::vector<Rect> selectionRectsForRange(std::size_t utf16Location, std::size_t utf16Length);
 
     // Draws the visible lines from the top of the rectangle, aligned within its width (a layout without a width
     // is given the rectangle's). The lines are not clipped to the rectangle.

@@ -14,6 +14,8 @@
 // UITextViewTextDidChangeNotification (object: the view) and calls textViewDidChange. Changes made by code post
 // nothing. A typed return inserts a line break. Beginning and ending editing ask and tell the delegate and post
 // the did-begin / did-end notifications.
+// While editing, the view draws the selection or the caret as a text field does (and blinks it likewise, see
+// TextField::setCaretBlinkingEnabled), and when the text or the caret moved it scrolls the caret's line into view.
 // Ownership and threads: as every view (held by shared_ptr, main thread only); the delegate is held weakly.
 #pragma once
 
@@ -32,6 +34,7 @@ namespace ui {
 
 class TextView;
 struct TextDefaults;
+class TextLayout;
 
 extern const char* const UITextViewTextDidBeginEditingNotification;
 extern const char* const UITextViewTextDidChangeNotification;
@@ -120,6 +123,11 @@ private:
     bool replaceByUser(ns::Range range, const std::string& replacement);
     void textChanged();
     TextDefaults defaults() const;
+    // Where the text is laid out, in content coordinates.
+    Rect textArea() const;
+    std::unique_ptr<TextLayout> makeLayout() const;
+    // Brings the caret's line into the visible part when the text or the selection changed since it last did.
+    void scrollCaretIntoViewIfMoved();
 
     std::string m_text;
     std::optional<ns::AttributedString> m_attributedText;
@@ -134,6 +142,12 @@ private:
     bool m_selectable{true};
     bool m_editing{false};
     bool m_askDelegateToEnd{true};
+    // The selection and text length the caret was last drawn / scrolled to, and when its blinking restarted.
+    ns::Range m_caretDrawnSelection{ns::NotFound, 0};
+    std::size_t m_caretDrawnLength{0};
+    double m_caretShownSince{0};
+    ns::Range m_caretScrolledSelection{ns::NotFound, 0};
+    std::size_t m_caretScrolledLength{0};
 };
 
 }  // namespace ui

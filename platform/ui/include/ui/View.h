@@ -217,9 +217,18 @@ public:
     void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
     bool autoresizesSubviews() const { return m_autoresizesSubviews; }
     void setAutoresizesSubviews(bool a) { m_autoresizesSubviews = a; }
-    // The insets of the window's safe area (set on the screen by the host or a test) that overlap this view,
-    // in its own coordinates; zero outside a window.
+    // The part of the bounds that the safe area leaves out, in the view's own coordinates; zero outside a window.
+    // The window's insets are the screen's (set by the host or a test); a view's are the part of its bounds
+    // covered by its superview's insets, and a controller's root view adds the controller's
+    // additionalSafeAreaInsets and the bars of its container (a navigation bar shown over it).
+    // When they change (the screen's insets, a frame, a move to another place, a controller's additions), the
+    // view is marked as needing layout and hears safeAreaInsetsDidChange() (its controller
+    // viewSafeAreaInsetsDidChange()), as on the platform.
     virtual EdgeInsets safeAreaInsets() const;
+    // Checks the safe-area insets of this view and of the views below it against the ones last told, telling
+    // those whose insets changed (see above). Geometry changes and moves call it; so do the screen and the
+    // controllers when what they add changes.
+    void updateSafeAreaInsets();
     // 8 points on every side by default.
     EdgeInsets layoutMargins() const { return m_layoutMargins; }
     void setLayoutMargins(const EdgeInsets& margins);
@@ -333,6 +342,12 @@ public:
     static void setAnimationsEnabled(bool enabled);
     // The duration of the animation whose changes are running now; 0 outside one.
     static double inheritedAnimationDuration();
+    // Called with (delay, duration) just before the changes of an animation that takes time are applied (the
+    // outermost of nested ones; transitions too), so that a host that shows animations over time (the desktop
+    // window host) can keep the picture from before them. Empty (the default): nobody is told. Answers the
+    // handler it replaces.
+    using AnimationBeginHandler = std::function<void(double delay, double duration)>;
+    static AnimationBeginHandler setAnimationBeginHandler(AnimationBeginHandler handler);
     // A transition of `view`'s content: records the transition named by the options (flip, curl, cross
     // dissolve) as an animation under the key "transition" on the view's layer, runs the changes, and completes
     // like animate().
@@ -374,6 +389,8 @@ protected:
     virtual void willMoveToWindow(const std::shared_ptr<Window>&) {}
     virtual void didMoveToWindow() {}
     virtual void layoutMarginsDidChange() {}
+    // safeAreaInsets() changed; the view is already marked as needing layout. The base does nothing.
+    virtual void safeAreaInsetsDidChange() {}
 
 private:
     friend class ViewController;
@@ -391,6 +408,7 @@ private:
     // Tells the controllers whose root views are in the tree that the tree entered or left a window.
     static void notifyControllersOfWindowChange(const ViewPtr& root, bool inWindow);
     void sizeChanged(Size oldSize);
+    void geometryChangedForSafeArea();
     void notifyTintChange();
     void runLayoutPass();
     void layoutPassVisit();
@@ -412,6 +430,8 @@ private:
     ColorPtr m_tintColor;
     ViewContentMode m_contentMode{ViewContentMode::ScaleToFill};
     EdgeInsets m_layoutMargins{8, 8, 8, 8};
+    // The safe-area insets last told to safeAreaInsetsDidChange.
+    EdgeInsets m_safeAreaInsets;
     int m_tag{0};
     unsigned m_autoresizingMask{ViewAutoresizingNone};
     LayoutPriority m_huggingH{kLayoutPriorityDefaultLow};

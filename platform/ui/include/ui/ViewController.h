@@ -175,7 +175,8 @@ public:
     // Insets added to the safe area of the root view (a custom bar, a toolbar of the container).
     EdgeInsets additionalSafeAreaInsets() const { return m_additionalSafeAreaInsets; }
     void setAdditionalSafeAreaInsets(const EdgeInsets& insets);
-    // The root view's safe area changed (after setAdditionalSafeAreaInsets); the default does nothing.
+    // The root view's safe-area insets changed (the window's, the container's bars, setAdditionalSafeAreaInsets);
+    // the default does nothing.
     virtual void viewSafeAreaInsetsDidChange() {}
     // What the root view's safe area adds to what it inherits: the additional insets and the part of a
     // container's bars over the view.

@@ -1,0 +1,101 @@
+// How a label fits a text too wide for it: shrinking only down to its minimum scale factor (0 meaning the current
+// size, so the text truncates), and truncation that keeps as many characters as fit, at the tail, head or middle.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "UiTestSupport.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Label.h"
+#include "ui/TextLayout.h"
+
+using namespace ui;
+
+namespace {
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+// The width of one unbroken line of the text in the font.
+Float widthOf(const std::string& text, const FontPtr& font) {
+    TextDefaults d;
+    d.font = font;
+    TextLayout layout(text, d);
+    return layout.size().width;
+}
+
+}  // namespace
+
+TEST(LabelFit, AMinimumScaleFactorOfZeroKeepsTheFontSize) {
+    struct Case {
+        Float factor;
+        Float expectedSize;
+    };
+    const Case cases[] = {{0, 20}, {0.5, 10}, {0.9, 18}, {1, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        auto label = View::create<Label>(Rect(0, 0, 60, 24));
+        label->setFont(Font::fontWithName("HelveticaNeue", 20));
+        label->setText("A rather long customer name");
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(c.factor);
+        EXPECT_EQ(label->effectiveFontSize(), c.expectedSize);
+    }
+}
+
+// Each mode keeps the most characters that fit with the ellipsis. What the label draws is compared, as ink, with
+// the best truncation drawn whole: the columns the ink reaches must not fall short of it.
+TEST(LabelFit, TruncationKeepsAsManyCharactersAsFit) {
+    const std::string text = "Card 4000 7781 Thessaloniki Kalamaria";
+    const FontPtr font = Font::systemFontOfSize(15);
+    // The rightmost column with dark ink in a label drawn black on white at scale 2, in points.
+    auto inkEnd = [&](const std::string& shown, Float width, LineBreakMode mode) {
+        auto label = View::create<Label>(Rect(0, 0, width, 24));
+        label->setBackgroundColor(Color::whiteColor());
+        label->setFont(font);
+        label->setLineBreakMode(mode);
+        label->setText(shown);
+        ImagePtr image =
+            ImageRenderer({width, 24}, 2, true).image([&](GraphicsContext& c) { label->layer()->renderInContext(c); });
+        int last = -1;
+        for (int x = 0; x < image->pixelWidth(); ++x)
+            for (int y = 0; y < image->pixelHeight(); ++y)
+                if (image->colorAtPixel(x, y)->red() < 0.5) last = x;
+        return last / 2.0;
+    };
+    struct Case {
+        const char* what;
+        LineBreakMode mode;
+    };
+    const Case cases[] = {
+        {"tail", LineBreakMode::ByTruncatingTail},
+        {"head", LineBreakMode::ByTruncatingHead},
+        {"middle", LineBreakMode::ByTruncatingMiddle},
+    };
+    for (const Case& c : cases) {
+        for (Float width : {60.0, 97.0, 150.0, 201.5, 240.0}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
+            // The best: the most characters kept (the widest of those) that fit with the ellipsis.
+            std::size_t bestCount = 0;
+            std::string best = kEllipsis;
+            for (std::size_t keep = 0; keep <= text.size(); ++keep) {
+                for (std::size_t front = 0; front <= keep; ++front) {
+                    const std::size_t back = keep - front;
+                    if (c.mode == LineBreakMode::ByTruncatingTail && back != 0) continue;
+                    if (c.mode == LineBreakMode::ByTruncatingHead && front != 0) continue;
+                    if (c.mode == LineBreakMode::ByTruncatingMiddle && (front < back ? back - front : front - back) > 1)
+                        continue;
+                    const std::string candidate = text.substr(0, front) + kEllipsis + text.substr(text.size() - back);
+                    if (widthOf(candidate, font) > width) continue;
+                    if (keep > bestCount || (keep == bestCount && widthOf(candidate, font) > widthOf(best, font))) {
+                        bestCount = keep;
+                        best = candidate;
+                    }
+                }
+            }
+            const double drawn = inkEnd(text, width, c.mode);
+            const double expected = inkEnd(best, 1000, LineBreakMode::ByClipping);
+            EXPECT_GE(drawn, expected - 1) << "the best is " << best;
+        }
+    }
+}

@@ -1,0 +1,131 @@
+// The safe area as screens read it: the screen's insets reach the subviews (the part of each view's bounds they
+// cover), controllers' additional insets and a navigation bar count in, and every change is told to the views
+// whose insets changed (safeAreaInsetsDidChange, marked for layout) and to their controllers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ns/RunLoop.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+using namespace ui;
+
+namespace {
+
+// Records the insets it is told about.
+class Probe : public View {
+public:
+    std::vector<EdgeInsets> told;
+
+protected:
+    void safeAreaInsetsDidChange() override { told.push_back(safeAreaInsets()); }
+};
+
+class ProbeController : public ViewController {
+public:
+    int told = 0;
+    std::shared_ptr<Probe> content;
+
+protected:
+    void loadView() override { setView(View::create<Probe>(Rect(0, 0, 400, 600))); }
+    void viewDidLoad() override {
+        ViewController::viewDidLoad();
+        content = View::create<Probe>(Rect(0, 0, 100, 100));
+        view()->addSubview(content);
+    }
+    void viewSafeAreaInsetsDidChange() override { ++told; }
+};
+
+class SafeAreaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::mainScreen()->setSafeAreaInsets({});
+        window = View::create<Window>(Rect(0, 0, 400, 600));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        Screen::mainScreen()->setSafeAreaInsets({});
+        window.reset();
+        ns::RunLoop::main().runUntilIdle();
+    }
+    std::shared_ptr<Window> window;
+};
+
+}  // namespace
+
+TEST_F(SafeAreaTest, TheScreensInsetsReachTheSubviewsAndTheirChangesAreTold) {
+    auto panel = View::create<Probe>(Rect(0, 10, 300, 200));
+    auto inner = View::create<Probe>(Rect(0, 5, 100, 50));
+    panel->addSubview(inner);
+    window->addSubview(panel);
+    EXPECT_TRUE(panel->told.empty()) << "zero insets, nothing changed";
+
+    window->layoutIfNeeded();
+    Screen::mainScreen()->setSafeAreaInsets({20, 0, 34, 0});
+    EXPECT_EQ(panel->safeAreaInsets(), (EdgeInsets{10, 0, 0, 0}));
+    EXPECT_EQ(inner->safeAreaInsets(), (EdgeInsets{5, 0, 0, 0}));
+    EXPECT_EQ(panel->told, std::vector<EdgeInsets>{(EdgeInsets{10, 0, 0, 0})});
+    EXPECT_EQ(inner->told, std::vector<EdgeInsets>{(EdgeInsets{5, 0, 0, 0})});
+    EXPECT_TRUE(panel->needsLayout());
+    EXPECT_TRUE(inner->needsLayout());
+
+    // Moving a view changes its part of the insets; a view whose insets stay is not told again.
+    window->layoutIfNeeded();
+    inner->setFrame(Rect(0, 20, 100, 50));
+    EXPECT_EQ(inner->told.back(), (EdgeInsets{}));
+    EXPECT_TRUE(inner->needsLayout());
+    EXPECT_EQ(panel->told.size(), 1u);
+    panel->setFrame(Rect(0, 0, 300, 1000));
+    EXPECT_EQ(panel->told.back(), (EdgeInsets{20, 0, 1000 - (window->bounds().height() - 34), 0}));
+    EXPECT_EQ(inner->told.back(), (EdgeInsets{0, 0, 0, 0})) << "still below the top inset: not told";
+    EXPECT_EQ(inner->told.size(), 2u);
+
+    // A view added in a covered place is told when it arrives.
+    auto late = View::create<Probe>(Rect(0, 0, 50, 50));
+    window->addSubview(late);
+    EXPECT_EQ(late->told, std::vector<EdgeInsets>{(EdgeInsets{20, 0, 0, 0})});
+}
+
+TEST_F(SafeAreaTest, AdditionalInsetsAddInAndAreToldToTheControllerAndItsViews) {
+    Screen::mainScreen()->setSafeAreaInsets({20, 0, 0, 0});
+    auto controller = std::make_shared<ProbeController>();
+    window->setRootViewController(controller);
+    window->layoutIfNeeded();
+    const int toldBefore = controller->told;
+    EXPECT_EQ(controller->content->safeAreaInsets(), (EdgeInsets{20, 0, 0, 0}));
+
+    controller->setAdditionalSafeAreaInsets({44, 0, 10, 0});
+    EXPECT_EQ(controller->view()->safeAreaInsets(), (EdgeInsets{64, 0, 10, 0}));
+    EXPECT_EQ(controller->content->safeAreaInsets(), (EdgeInsets{64, 0, 0, 0}));
+    EXPECT_EQ(controller->told, toldBefore + 1);
+    EXPECT_EQ(controller->content->told.back(), (EdgeInsets{64, 0, 0, 0}));
+    EXPECT_TRUE(controller->content->needsLayout());
+
+    controller->setAdditionalSafeAreaInsets({44, 0, 10, 0});
+    EXPECT_EQ(controller->told, toldBefore + 1) << "the same insets again change nothing";
+}
+
+// Content of a screen under a navigation controller's bar (extended layout, the default) is inset by the bar; a
+// screen placed below the bar is not.
+TEST_F(SafeAreaTest, ANavigationBarCountsIntoTheSafeAreaOfTheScreenUnderIt) {
+    Screen::mainScreen()->setSafeAreaInsets({20, 0, 0, 0});
+    auto screen = std::make_shared<ProbeController>();
+    auto nav = NavigationController::createWithRootViewController(screen);
+    window->setRootViewController(nav);
+    window->layoutIfNeeded();
+
+    const Rect bar = nav->navigationBar()->convertRectToView(nav->navigationBar()->bounds(), nullptr);
+    EXPECT_EQ(bar.minY(), 20) << "below the status bar";
+    EXPECT_EQ(screen->view()->safeAreaInsets().top, bar.maxY());
+    EXPECT_EQ(screen->content->told.back(), (EdgeInsets{bar.maxY(), 0, 0, 0}));
+
+    nav->setNavigationBarHidden(true, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->view()->safeAreaInsets().top, 20);
+    EXPECT_EQ(screen->content->told.back(), (EdgeInsets{20, 0, 0, 0})) << "told when the bar goes";
+}
