@@ -9,6 +9,7 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -53,6 +54,7 @@ std::string tr(const std::string& key, const std::string& language) {
 class ZOVNavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::useBundleFonts();
         Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Pad);
         window = View::create<Window>(Rect(0, 0, 1024, 768));
         window->makeKeyAndVisible();
@@ -409,6 +411,11 @@ TEST_F(ZOVNavigationTest, PushedScreenRendersWithItsBar) {
     nav->applyBarBackgroundColor(blue);
     if (auto custom = card->zovNavigationItem()->navigationBarView()) custom->setBackgroundColor(blue);
     window->layoutIfNeeded();
+    // The title is set in the bundle's faces (without them it would be drawn as boxes).
+    ASSERT_TRUE(card->zovNavigationItem()->titleLabel());
+    const FontPtr titleFont = card->zovNavigationItem()->titleLabel()->font();
+    ASSERT_TRUE(titleFont);
+    EXPECT_GT(titleFont->ascender(), 0);
 
     const std::string path = testsupport::tempDir() + "/pushed-screen.png";
     ImageRenderer renderer(window->bounds().size, 1);

@@ -14,6 +14,7 @@
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -59,7 +60,7 @@ class ZOVTextInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
         ns::Clock::setCurrent(clock);
         window = ui::View::create<ui::Window>(ui::Rect(0, 0, 400, 400));
