@@ -5,6 +5,7 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVListSupport.h"
 #include "ui/Layer.h"
+#include "ui/Nib.h"
 
 namespace {
 constexpr std::int64_t kDefaultColorIndex = 0;
@@ -16,6 +17,12 @@ ZOVCollectionViewCell::~ZOVCollectionViewCell() = default;
 void ZOVCollectionViewCell::initialize() {
     ui::CollectionViewCell::initialize();
     postInit();
+    // A cell built in code takes its language and skin now, as a nib's cell does when it wakes; a nib's cell
+    // waits for awakeFromNib, when its subviews are there.
+    if (!ui::Nib::isInstantiating()) {
+        applyLanguage();
+        applySkin();
+    }
 }
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVCollectionViewCell::themeView() const {

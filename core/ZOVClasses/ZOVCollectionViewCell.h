@@ -48,6 +48,8 @@ public:
     }
 
     // ---- Hooks ----
+    // Where a cell built in code makes its subviews. After it, such a cell (not one a nib is building) runs
+    // applyLanguage and applySkin, so that it looks as the same cell loaded from its nib.
     virtual void postInit() {}
     virtual void postNewFromXib();
     void awakeFromNib() override;

@@ -6,6 +6,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "ui/Nib.h"
 
 namespace {
 // The separator heights of the line and shadow styles.
@@ -24,6 +25,12 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVTableViewCell::themeView() const {
 void ZOVTableViewCell::initialize() {
     ui::TableViewCell::initialize();
     postInit();
+    // A cell built in code takes its language and skin now, as a nib's cell does when it wakes; a nib's cell
+    // waits for awakeFromNib, when its subviews are there.
+    if (!ui::Nib::isInstantiating()) {
+        applyLanguage();
+        applySkin();
+    }
 }
 
 void ZOVTableViewCell::awakeFromNib() {

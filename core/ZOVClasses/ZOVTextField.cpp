@@ -15,6 +15,8 @@
 namespace {
 // Share of the room around the mask left above it (and below it).
 constexpr double kSecureMaskInsetShare = 0.6;
+// The text colour of the search field (theme type 12): the skin's default text colour.
+constexpr std::int64_t kSearchTextColorIndex = 0;
 
 bool firstCharacterHasOwnColour(const std::optional<ns::AttributedString>& text) {
     return text && text->length() > 0 && !text->attributeAtIndex(ui::kForegroundColorAttributeName, 0).isNull();
@@ -271,6 +273,8 @@ void ZOVTextField::applyTheme(std::int64_t type, const std::shared_ptr<ns::Objec
             break;
         case 12:
             applyLeftInset(40);
+            // The typed text in the skin's text colour, readable on the search background in every skin.
+            UIViewTheme::applyThemeTextColor(self, kSearchTextColorIndex);
             applyPlaceholderTextColorName("searchPlaceholderTextColor");
             UIViewTheme::applyThemeBackgroundColorName(self, "searchBarBackgroundColor");
             setAutocapitalizationType(SettingsBundle::autoCapitalizedAll()

@@ -8,6 +8,7 @@
 #include "Methods/DateTimeMethods.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ns/Clock.h"
 #include "ui/Font.h"
 #include "ui/TextAttributes.h"
@@ -37,7 +38,7 @@ protected:
         SettingsBundle::writeToSettingsValueForSetting(ns::Value("en"), kSettingLanguage);
         GlobalFormatters::refreshFormattersLocale();
         ns::Clock::setCurrent(std::make_shared<ns::ManualClock>(at("2024-06-15 12:00:00", kPlus2)));
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
     }
     void TearDown() override { ns::Clock::setCurrent(std::make_shared<ns::SystemClock>()); }
 };

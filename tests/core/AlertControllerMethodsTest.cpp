@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/Globals.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ns/RunLoop.h"
@@ -88,6 +89,13 @@ protected:
     std::shared_ptr<AlertController> shownAlert() const {
         return std::dynamic_pointer_cast<AlertController>(screen->presentedViewController());
     }
+    // The texts of translation keys in the selected language, as the alerts show them.
+    static std::vector<std::string> texts(const std::vector<std::string>& keys) {
+        std::vector<std::string> out;
+        for (const auto& key : keys)
+            out.push_back(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key));
+        return out;
+    }
     static std::vector<std::string> titles(const AlertController& alert) {
         std::vector<std::string> out;
         for (const auto& a : alert.actions()) out.push_back(a->title().value_or("<none>"));
@@ -138,7 +146,7 @@ TEST_F(AlertControllerMethodsTest, EachKindShowsItsActionsWithTheDefaultPreferre
         EXPECT_EQ(object->alertController(), alert);
         EXPECT_EQ(alert->alertTitle(), "title");
         EXPECT_EQ(alert->message(), "message");
-        EXPECT_EQ(titles(*alert), c.titles);
+        EXPECT_EQ(titles(*alert), texts(c.titles));
         EXPECT_EQ(preferredIndex(*alert), c.preferred);
         screen->dismissViewControllerAnimated(false, nullptr);
         pump();
@@ -317,7 +325,7 @@ TEST_F(AlertControllerMethodsTest, KindFiveShowsAnOkButtonThatTellsTheScreen) {
     for (const auto& v : content->view()->subviews())
         if (auto b = std::dynamic_pointer_cast<Button>(v)) button = b;
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->currentTitle(), "buttonOK");
+    EXPECT_EQ(button->currentTitle(), texts({"buttonOK"}).front());
     button->sendActionsForControlEvents(ControlEventTouchUpInside);
     EXPECT_EQ(screen->okButtonTaps, 1);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/GridCollectionViewFlowLayout.h"
 #include "ns/UserDefaults.h"
@@ -38,6 +39,7 @@ public:
 class GridLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::useBundleFonts();
         testsupport::ensureRegistered();
         ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
         grid->setItemSize({100, 40});

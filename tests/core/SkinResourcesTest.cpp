@@ -8,6 +8,7 @@
 
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorAdditions.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
@@ -207,7 +208,7 @@ class SkinFontsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
         selectFontSize(1);
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -87,6 +88,7 @@ private:
 class TopContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::useBundleFonts();
         ns::Clock::setCurrent(clock);
         TopContainerViewController::resetStatusBarHeightForTesting();
         Screen::mainScreen()->setBounds(Rect(0, 0, 1024, 768));

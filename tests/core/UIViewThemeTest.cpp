@@ -9,6 +9,7 @@
 #include "Categories/UIViewAdditions.h"
 #include "GeneralClasses/Globals.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ns/FileManager.h"
@@ -76,7 +77,7 @@ class ViewThemeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
     }
     static ui::ColorPtr back(const char* name) { return UIColorSkin::colorThemeName(name, kColorCategoryBack); }

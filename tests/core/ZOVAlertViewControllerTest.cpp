@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVAlertViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -194,7 +195,7 @@ TEST_F(ZOVAlertTest, TwoSizesAndTheSkinChoosesOne) {
 }
 
 TEST_F(ZOVAlertTest, RendersCentredOverTheScreen) {
-    Font::setFontBundlePath(ORVAN_BUNDLE_DIR);  // the shipped faces, so that the texts are measured and drawn
+    testsupport::useBundleFonts();  // the shipped faces, so that the texts are measured and drawn
     screen->view()->setBackgroundColor(Color::whiteColor());
     ASSERT_TRUE(ZOVAlertControllerMethods::showAlert(kAlertKindOKCancel, "alertTitleError", "errorMail", screen));
     pump();

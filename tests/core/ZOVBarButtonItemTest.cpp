@@ -7,6 +7,7 @@
 
 #include "GeneralClasses/Globals.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -26,7 +27,7 @@ class BarButtonItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
     }
     void TearDown() override { selectSkin("ZV"); }

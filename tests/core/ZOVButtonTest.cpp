@@ -12,6 +12,7 @@
 #include "Categories/UIButtonAdditions.h"
 #include "GeneralClasses/Globals.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
@@ -43,7 +44,7 @@ class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
     }
     void TearDown() override {

@@ -3,12 +3,14 @@
 // hidden as screens ask, and a pushed screen with its bar rendered to PNG.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -17,6 +19,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
@@ -53,6 +56,7 @@ std::string tr(const std::string& key, const std::string& language) {
 class ZOVNavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::useBundleFonts();
         Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Pad);
         window = View::create<Window>(Rect(0, 0, 1024, 768));
         window->makeKeyAndVisible();
@@ -409,6 +413,11 @@ TEST_F(ZOVNavigationTest, PushedScreenRendersWithItsBar) {
     nav->applyBarBackgroundColor(blue);
     if (auto custom = card->zovNavigationItem()->navigationBarView()) custom->setBackgroundColor(blue);
     window->layoutIfNeeded();
+    // The title is set in the bundle's faces (without them it would be drawn as boxes).
+    ASSERT_TRUE(card->zovNavigationItem()->titleLabel());
+    const FontPtr titleFont = card->zovNavigationItem()->titleLabel()->font();
+    ASSERT_TRUE(titleFont);
+    EXPECT_GT(titleFont->ascender(), 0);
 
     const std::string path = testsupport::tempDir() + "/pushed-screen.png";
     ImageRenderer renderer(window->bounds().size, 1);
@@ -432,6 +441,56 @@ TEST_F(ZOVNavigationTest, PushedScreenRendersWithItsBar) {
     } else {
         EXPECT_EQ(card->view()->frame().minY(), NavigationBar::kDefaultHeight) << "the content starts below the bar";
         ASSERT_TRUE(nav->navigationBar()->backButton());
+    }
+}
+
+// The colour of the most opaque pixel of an image: what its ink looks like.
+ColorPtr inkOf(const Image& image) {
+    ColorPtr ink;
+    const int width = static_cast<int>(image.size().width * image.scale());
+    const int height = static_cast<int>(image.size().height * image.scale());
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            ColorPtr c = image.colorAtPixel(x, y);
+            if (c && (!ink || c->alpha() > ink->alpha())) ink = c;
+        }
+    }
+    return ink;
+}
+
+// Under the custom bar a pushed screen shows the way back: the skin's back image (with the title of the screen
+// below on tablets), in both skins.
+TEST_F(ZOVNavigationTest, PushedScreenShowsAVisibleBackButton) {
+    for (auto idiom : {UserInterfaceIdiom::Phone, UserInterfaceIdiom::Pad}) {
+        for (const char* skin : {"ZV", "ZVDark"}) {
+            SCOPED_TRACE(std::string(skin) + (idiom == UserInterfaceIdiom::Phone ? " phone" : " tablet"));
+            Device::currentDevice()->setUserInterfaceIdiom(idiom);
+            ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+            auto list = ZOVViewController::create<ButtonScreen>();
+            list->zovNavigationItem()->applyNavigationTitle("titleCustomers");
+            auto nav = ZOVNavigationController::createWithRoot(list);
+            ASSERT_TRUE(nav->shouldUseCustomNavigationBar());
+            window->setRootViewController(nav);
+            auto card = ZOVViewController::create<ButtonScreen>();
+            nav->pushViewController(card, false);
+            window->layoutIfNeeded();
+            ASSERT_EQ(card->zovNavigationItem()->leftNavigationItemType(), Items::kBack);
+            auto back =
+                std::dynamic_pointer_cast<Button>(card->zovNavigationItem()->leftBarButtonAtIndex(0)->customView());
+            ASSERT_TRUE(back);
+            EXPECT_FALSE(back->isHidden());
+            EXPECT_TRUE(back->window()) << "the button is in the shown bar";
+            const ImagePtr image = back->currentImage();
+            ASSERT_TRUE(image) << "the skin's back image";
+            EXPECT_GT(image->size().width, 0);
+            // The custom bar shows the image in its own colours: its ink stands out from the bar.
+            const ColorPtr bar = UIColorSkin::colorThemeName("navigationBarBackgroundColor", kColorCategoryBack);
+            ASSERT_TRUE(bar);
+            EXPECT_GT(std::fabs(inkOf(*image)->whiteLevel() - bar->whiteLevel()), 0.3);
+            if (idiom == UserInterfaceIdiom::Pad) {
+                EXPECT_EQ(back->currentTitle(), tr("titleCustomers", card->currentLanguage()));
+            }
+        }
     }
 }
 

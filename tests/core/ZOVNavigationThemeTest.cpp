@@ -9,6 +9,7 @@
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UINavigationBarTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -63,7 +64,7 @@ protected:
     void SetUp() override {
         testsupport::ensureRegistered();
         // Fonts come from the application's bundle even while a test points the main bundle elsewhere.
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         // The settings are read once per process: read them from the application's bundle before any swap.
         (void)GeneralAppSettingsPlist::getGeneralAppSettingsPlistDictionary();
         (void)GeneralAppSettingsPlist::UseCustomNavigationBar();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -14,6 +15,7 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ZOVClasses/ZOVTableViewHeaderFooterView.h"
 #include "ns/Clock.h"
+#include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "ui/Font.h"
@@ -41,7 +43,7 @@ class ZOVTableViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
         screen = ui::View::create(ui::Rect(0, 0, 320, 480));
         table = ui::View::create<ZOVTableView>(ui::Rect(0, 0, 320, 300));
@@ -198,6 +200,60 @@ TEST_F(ZOVTableViewTest, NibFactoryAnswersOnlyItsClass) {
     EXPECT_EQ(ZOVTableViewCell::newFromXibName(std::nullopt), nullptr);
     ui::Nib::unregisterNib("HeaderNib");
     ui::Nib::unregisterNib("CellNib");
+}
+
+// A customer row as screens build it: a themed label made in postInit, the skin hooks counted.
+class CustomerRowCell : public ZOVTableViewCell {
+public:
+    static std::string xibName() { return "CustomerRowCell"; }
+    void postInit() override {
+        name = ui::View::create<ZOVLabel>(ui::Rect(10, 5, 200, 20));
+        contentView()->addSubview(name);
+    }
+    void applySkin() override {
+        ZOVTableViewCell::applySkin();
+        ++skinsApplied;
+    }
+    void applyLanguage() override { ++languagesApplied; }
+    std::shared_ptr<ZOVLabel> name;
+    int skinsApplied{0};
+    int languagesApplied{0};
+};
+
+// A cell made in code looks as the same cell loaded from its nib: both take the skin's list colours, once at
+// creation or once on waking (the nib's cell not at its creation inside the nib).
+TEST_F(ZOVTableViewTest, CellBuiltInCodeTakesItsSkinAsANibCellDoes) {
+    ns::UserDefaults::standard().setObject(ns::Value("ZVDark"), "skin");
+    ui::Nib::registerNib("CustomerRowCell", [](const std::shared_ptr<ns::Object>&) {
+        return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<CustomerRowCell>()};
+    });
+    const ui::ColorPtr text = UIColorSkin::colorTheme(0, kColorCategoryFont);
+    const ui::ColorPtr back = UIColorSkin::colorTheme(0, kColorCategoryBack);
+    ASSERT_TRUE(text && back);
+    auto coded = ui::View::create<CustomerRowCell>();
+    auto fromNib = ZOVTableViewCell::newFromXib<CustomerRowCell>();
+    ASSERT_TRUE(fromNib);
+    for (const auto& cell : {coded, fromNib}) {
+        SCOPED_TRACE(cell == coded ? "built in code" : "loaded from its nib");
+        EXPECT_TRUE(ui::colorsEqual(cell->name->textColor(), text)) << "the dark skin's light text";
+        EXPECT_TRUE(ui::colorsEqual(cell->backgroundColor(), back));
+        EXPECT_EQ(cell->name->textColor(), cell->name->themeView()->textColor());
+    }
+    EXPECT_EQ(coded->skinsApplied, 1);
+    EXPECT_EQ(coded->languagesApplied, 1);
+    // Woken by the nib, then finished by the factory: as before, never at its creation inside the nib.
+    EXPECT_EQ(fromNib->skinsApplied, 2);
+    EXPECT_FALSE(ui::Nib::isInstantiating());
+
+    // A value set by the screen after creation stays, as on a nib's cell.
+    coded->name->setTextColor(ui::Color::redColor());
+    ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
+    ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(ui::colorsEqual(fromNib->name->textColor(), UIColorSkin::colorTheme(0, kColorCategoryFont)))
+        << "the nib's cell follows the skin change";
+    EXPECT_TRUE(ui::colorsEqual(coded->name->textColor(), ui::Color::redColor()));
+    ui::Nib::unregisterNib("CustomerRowCell");
 }
 
 TEST_F(ZOVTableViewTest, RendersThemedCellsWithTheirSeparators) {

@@ -14,6 +14,7 @@
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -59,7 +60,7 @@ class ZOVTextInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
         ns::Clock::setCurrent(clock);
         window = ui::View::create<ui::Window>(ui::Rect(0, 0, 400, 400));
@@ -336,6 +337,29 @@ TEST_F(ZOVTextInputTest, SkinAndSetterRules) {
     EXPECT_EQ(field->placeholder(), "Code");
     field->applyPlaceholderText("Other", "editIconsColor");
     EXPECT_EQ(field->placeholder(), "Other");
+}
+
+// The search field's typed text takes the skin's text colour, so it stays readable on the search background in
+// the dark skin, and follows a skin change.
+TEST_F(ZOVTextInputTest, SearchFieldTextTakesTheSkinsTextColour) {
+    for (const char* skin : {"ZVDark", "ZV"}) {
+        SCOPED_TRACE(skin);
+        selectSkin(skin);
+        auto search = ui::View::create<ZOVTextField>(ui::Rect(0, 0, 300, 40));
+        search->applyTheme(12, nullptr);
+        search->setText("Pap");
+        const ui::ColorPtr text = UIColorSkin::colorTheme(0, kColorCategoryFont);
+        const ui::ColorPtr back = UIColorSkin::colorThemeName("searchBarBackgroundColor", kColorCategoryBack);
+        ASSERT_TRUE(text && back);
+        EXPECT_TRUE(ui::colorsEqual(search->textColor(), text));
+        EXPECT_GT(std::fabs(search->textColor()->whiteLevel() - back->whiteLevel()), 0.5) << "readable";
+    }
+    auto search = ui::View::create<ZOVTextField>(ui::Rect(0, 0, 300, 40));
+    search->applyTheme(12, nullptr);
+    selectSkin("ZVDark");
+    ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(ui::colorsEqual(search->textColor(), UIColorSkin::colorTheme(0, kColorCategoryFont)));
 }
 
 TEST_F(ZOVTextInputTest, TextViewPlaceholderContainerAndFontInset) {

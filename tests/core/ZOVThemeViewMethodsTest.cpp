@@ -8,6 +8,7 @@
 
 #include "GeneralClasses/Globals.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
@@ -69,7 +70,7 @@ class ThemeEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
         selectFontSize(1);
         label = ui::View::create<ThemedLabel>(ui::Rect(0, 0, 200, 44));

@@ -13,6 +13,7 @@
 
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -42,7 +43,7 @@ class ThemedBaseViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
         m_fontSize = ns::UserDefaults::standard().objectForKey("fontSize");
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVDatePicker.h"
 #include "ZOVClasses/ZOVPageControl.h"
@@ -32,7 +33,7 @@ class ThemedControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
     }
     void TearDown() override { selectSkin("ZV"); }

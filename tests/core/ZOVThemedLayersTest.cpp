@@ -10,6 +10,7 @@
 
 #include "Categories/UIViewAdditions.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -36,6 +37,7 @@ ui::ColorPtr back(const char* name) { return UIColorSkin::colorThemeName(name, k
 class ThemedLayersTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsupport::useBundleFonts();
         testsupport::ensureRegistered();
         selectSkin("ZV");
     }

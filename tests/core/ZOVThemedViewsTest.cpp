@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -30,7 +31,7 @@ class ThemedViewsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testsupport::ensureRegistered();
-        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+        testsupport::useBundleFonts();
         selectSkin("ZV");
     }
     void TearDown() override { selectSkin("ZV"); }

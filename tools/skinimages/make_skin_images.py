@@ -2,8 +2,10 @@
 """Draws the skin images of the bundle: simple, clean icons and shadow strips, one image bundle per skin.
 
 Run from the repository root:  python3 tools/skinimages/make_skin_images.py resources
-It writes "<skin>-Images.bundle/<group>/<name>.png" for the default skin "ZV" and the dark skin "ZVDark". The dark
-skin deliberately carries only the images whose look differs, so that the rest falls back to the default skin.
+It writes "<skin>-Images.bundle/<group>/<name>.png" for the default skin "ZV" and the dark skin "ZVDark", and beside
+each the "@2x" and "@3x" variants drawn at two and three pixels per point, so that screens of those scales show them
+sharp. The dark skin deliberately carries only the images whose look differs, so that the rest falls back to the
+default skin. Sizes and shapes are in points; SCALE says how many pixels a point has while drawing.
 Only the standard library is used (PNG written with zlib), so the output is the same on every machine.
 """
 import math
@@ -11,6 +13,10 @@ import os
 import struct
 import sys
 import zlib
+
+# Pixels per point of the images being drawn (1, 2 or 3); main() sets it for each variant.
+SCALE = 1
+VARIANTS = ((1, ""), (2, "@2x"), (3, "@3x"))
 
 
 def write_png(path, width, height, pixels):
@@ -34,15 +40,16 @@ def write_png(path, width, height, pixels):
 
 
 def canvas(w, h):
-    return [[(0, 0, 0, 0) for _ in range(w)] for _ in range(h)]
+    """An empty image of w x h points (w * SCALE x h * SCALE pixels)."""
+    return [[(0, 0, 0, 0) for _ in range(w * SCALE)] for _ in range(h * SCALE)]
 
 
 def coverage(fn, x, y, samples=4):
-    """Fraction of the pixel (x, y) inside the shape fn(px, py) -> bool, by supersampling."""
+    """Fraction of the pixel (x, y) inside the shape fn(px, py) -> bool (in points), by supersampling."""
     hits = 0
     for sy in range(samples):
         for sx in range(samples):
-            if fn(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples):
+            if fn((x + (sx + 0.5) / samples) / SCALE, (y + (sy + 0.5) / samples) / SCALE):
                 hits += 1
     return hits / (samples * samples)
 
@@ -92,9 +99,10 @@ def shadow(edge, length, color):
     thick = 6
     w, h = (length, thick) if edge in ("top", "bottom") else (thick, length)
     img = canvas(w, h)
-    for y in range(h):
-        for x in range(w):
-            d = {"bottom": y, "top": thick - 1 - y, "right": x, "left": thick - 1 - x}[edge]
+    for y in range(h * SCALE):
+        for x in range(w * SCALE):
+            # The distance from the edge in points, at the pixel's start (so that 1x keeps its exact values).
+            d = {"bottom": y, "top": thick * SCALE - 1 - y, "right": x, "left": thick * SCALE - 1 - x}[edge] / SCALE
             a = int(color[3] * (1 - d / thick) ** 2)
             img[y][x] = (color[0], color[1], color[2], a)
     return img
@@ -144,6 +152,23 @@ def icon(kind, fg):
     elif kind == "user":
         circle(img, 12, 8, 4, fg)
         paint(img, lambda x, y: y >= 14 and math.hypot(x - 12, y - 21) <= 8 and y <= 20, fg)
+    elif kind == "back":
+        stroke(img, [(14, 5), (7, 12), (14, 19)], 2.5, fg)
+    elif kind == "done":
+        stroke(img, [(5, 12.5), (10, 17.5), (19, 7)], 2.5, fg)
+    elif kind == "save":
+        stroke(img, [(5, 5), (19, 5), (19, 19), (5, 19), (5, 5)], 2, fg)
+        rect(img, 8, 5, 16, 9, fg)
+        rect(img, 8, 13, 16, 16, fg)
+    elif kind == "clear":
+        circle(img, 12, 12, 8, fg)
+        stroke(img, [(9, 9), (15, 15)], 2, (255, 255, 255, 255))
+        stroke(img, [(15, 9), (9, 15)], 2, (255, 255, 255, 255))
+    elif kind == "group":
+        circle(img, 8, 9, 3, fg)
+        circle(img, 16, 9, 3, fg)
+        paint(img, lambda x, y: 13 <= y <= 19 and (math.hypot(x - 8, y - 19) <= 6 or math.hypot(x - 16, y - 19) <= 6),
+              fg)
     elif kind == "lock":
         rect(img, 6, 11, 18, 20, fg)
         paint(img, lambda x, y: y <= 11 and abs(math.hypot(x - 12, y - 10) - 4) <= 1.2, fg)
@@ -192,23 +217,38 @@ SKINS = {
                False),
 }
 
+# The navigation bar's own buttons, drawn in the colour of the bar's items of each skin (the custom bar shows them
+# in their own colours): white on the default skin's blue bar, orange on the dark skin's dark bar.
+BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
+BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("doneButton", "done"), ("saveButton", "save"))
+
 
 def main(root):
+    global SCALE
+    for scale, suffix in VARIANTS:
+        SCALE = scale
+        draw_skins(root, suffix)
+
+
+def draw_skins(root, suffix):
     for skin, (fg, logo_bg, logo_fg, back, shade, full) in SKINS.items():
         base = os.path.join(root, skin + "-Images.bundle")
-        out = lambda group, name, img: write_png(os.path.join(base, group, name + ".png"), len(img[0]), len(img),
-                                                 img)
+        out = lambda group, name, img: write_png(os.path.join(base, group, name + suffix + ".png"), len(img[0]),
+                                                 len(img), img)
         for edge in ("bottom", "top", "left", "right"):
             out("Global", edge + "Shadow", shadow(edge, 16, shade))
         out("Global", "primaryAppBackgroundImage", solid(16, 16, back))
         out("Login", "loginLogo", logo(logo_bg, logo_fg))
         out("Splash", "splashLogo", logo(logo_bg, logo_fg, 160, 80))
+        for name, kind in BAR_BUTTONS:
+            out("Global", name, icon(kind, BAR_ITEM_COLOURS[skin]))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),
                            ("downArrowButton", "down"), ("upArrowButton", "up"), ("leftArrowButton", "left"),
                            ("rightArrowButton", "right"), ("errorImage", "error"), ("moreInfoButton", "info"),
-                           ("notesButton", "notes"), ("completedImageView", "check"), ("listItemsMenuIcon", "menu")):
+                           ("notesButton", "notes"), ("completedImageView", "check"), ("listItemsMenuIcon", "menu"),
+                           ("clearTextFieldButton", "clear"), ("groupImage", "group")):
             out("Global", name, icon(kind, fg))
         out("Global", "touchImageView", touch_mark(fg))
         out("Global", "appLoginBackground", solid(16, 16, (225, 232, 240, 255)))

@@ -16,6 +16,8 @@ Registry& registry() {
     static auto* r = new Registry;
     return *r;
 }
+// Nesting depth of builders running on this thread (a builder may load another nib).
+thread_local int t_instantiating = 0;
 }  // namespace
 
 void Nib::registerNib(const std::string& name, Builder builder) {
@@ -39,11 +41,21 @@ std::shared_ptr<Nib> Nib::nibWithName(const std::string& name) {
 }
 
 std::vector<std::shared_ptr<ns::Object>> Nib::instantiateWithOwner(const std::shared_ptr<ns::Object>& owner) const {
-    auto objects = m_builder(owner);
+    std::vector<std::shared_ptr<ns::Object>> objects;
+    ++t_instantiating;
+    try {
+        objects = m_builder(owner);
+    } catch (...) {
+        --t_instantiating;
+        throw;
+    }
+    --t_instantiating;
     for (const auto& object : objects) {
         if (auto view = std::dynamic_pointer_cast<View>(object)) view->awakeFromNibRecursively();
     }
     return objects;
 }
+
+bool Nib::isInstantiating() { return t_instantiating > 0; }
 
 }  // namespace ui

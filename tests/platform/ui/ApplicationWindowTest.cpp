@@ -2,6 +2,7 @@
 // storyboard and nib registries.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -244,4 +245,30 @@ TEST(Registries, StoryboardAndNibLookupsAnswerNullWhenMissing) {
     EXPECT_EQ(std::static_pointer_cast<Cell>(owner->cellOutlet->badge)->awakenings, 1);
     EXPECT_NE(nib->instantiateWithOwner(nullptr)[0], objects[0]) << "each instance is a new copy";
     Nib::unregisterNib("Cell");
+}
+
+// Views can tell whether a nib is building them (they are then configured when they wake, not at creation), also
+// when a builder loads another nib or throws.
+TEST(Registries, NibTellsWhileItsBuilderRuns) {
+    std::vector<bool> seen;
+    Nib::registerNib("Inner", [&seen](const std::shared_ptr<ns::Object>&) {
+        seen.push_back(Nib::isInstantiating());
+        return std::vector<std::shared_ptr<ns::Object>>{View::create()};
+    });
+    Nib::registerNib("Outer", [&seen](const std::shared_ptr<ns::Object>&) {
+        seen.push_back(Nib::isInstantiating());
+        Nib::nibWithName("Inner")->instantiateWithOwner(nullptr);
+        seen.push_back(Nib::isInstantiating());
+        return std::vector<std::shared_ptr<ns::Object>>{View::create()};
+    });
+    Nib::registerNib("Failing", [](const std::shared_ptr<ns::Object>&) -> std::vector<std::shared_ptr<ns::Object>> {
+        throw std::runtime_error("broken nib");
+    });
+    EXPECT_FALSE(Nib::isInstantiating());
+    Nib::nibWithName("Outer")->instantiateWithOwner(nullptr);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(Nib::isInstantiating());
+    EXPECT_THROW(Nib::nibWithName("Failing")->instantiateWithOwner(nullptr), std::runtime_error);
+    EXPECT_FALSE(Nib::isInstantiating());
+    for (const char* name : {"Inner", "Outer", "Failing"}) Nib::unregisterNib(name);
 }

@@ -75,6 +75,6 @@ TEST(Font, AFolderWithoutFontsGivesNoFontsRatherThanTheMachinesOwn) {
     EXPECT_EQ(Font::fontWithName("HelveticaNeue", 12), nullptr);
     EXPECT_EQ(Font::systemFontOfSize(12), nullptr);
     EXPECT_TRUE(Font::fontNames().empty());
-    Font::setFontBundlePath(ORVAN_BUNDLE_DIR);
+    testsupport::useBundleFonts();
     EXPECT_NE(Font::fontWithName("HelveticaNeue", 12), nullptr);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ns/Log.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
@@ -21,7 +22,7 @@ namespace uitest {
 
 class FontBundleEnvironment final : public ::testing::Environment {
 public:
-    void SetUp() override { ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR); }
+    void SetUp() override { testsupport::useBundleFonts(); }
 };
 
 inline bool registerFontBundle() {

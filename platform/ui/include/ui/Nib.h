@@ -32,6 +32,9 @@ public:
     const std::string& name() const { return m_name; }
     // The top-level objects of a new copy of the nib.
     std::vector<std::shared_ptr<ns::Object>> instantiateWithOwner(const std::shared_ptr<ns::Object>& owner) const;
+    // Whether a nib's builder is running on this thread: views made now are nib objects, which take their
+    // configuration in awakeFromNib rather than at creation.
+    static bool isInstantiating();
 
     Nib(std::string name, Builder builder) : m_name(std::move(name)), m_builder(std::move(builder)) {}
 
