@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,12 +30,14 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
+#include "ui/Button.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
@@ -265,12 +268,16 @@ protected:
         pump();
         window->layoutIfNeeded();
         const std::string path = screensDir() + "/" + name + ".png";
-        ns::Error error;
-        EXPECT_TRUE(ui::ImageRenderer(window->bounds().size, 2, true)
-                        .writePNG(
-                            path, [&](ui::GraphicsContext& c) { window->layer()->renderInContext(c); }, &error))
-            << path << ": " << error.localizedDescription();
-        auto report = testsupport::ScreenAudit::auditWindow(window);
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        EXPECT_NE(picture, nullptr) << name;
+        if (picture) {
+            const ns::Data png = picture->pngRepresentation();
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        }
+        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
         m_findings += "== " + name + "\n" + report.summary() + "\n";
         return report;
     }
@@ -309,15 +316,36 @@ protected:
 
                 nav->pushViewController(ZOVViewController::create<CustomerCardScreen>(), false);
                 out.emplace_back(prefix + "pushed", shoot(prefix + "pushed"));
+                if (!showsBackControl()) m_withoutBack.push_back(prefix + "pushed");
             }
         }
         std::ofstream(screensDir() + "/findings.txt") << m_findings;
         return out;
     }
 
+    // Whether the shown bar has a visible control in its leading third (the way back), with a title or an image.
+    bool showsBackControl() const {
+        std::shared_ptr<ui::View> bar = nav->customNavigationBarView();
+        if (!bar || bar->isHidden()) bar = nav->navigationBar();
+        std::function<bool(const std::shared_ptr<ui::View>&)> search = [&](const std::shared_ptr<ui::View>& view) {
+            if (view->isHidden() || view->alpha() < 0.01) return false;
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
+                const ui::Rect frame = button->convertRectToView(button->bounds(), bar.get());
+                const bool shows = !button->currentTitle().value_or("").empty() || button->currentImage();
+                if (shows && frame.width() > 0 && frame.midX() < bar->bounds().width() / 3) return true;
+            }
+            for (const auto& sub : view->subviews())
+                if (search(sub)) return true;
+            return false;
+        };
+        return bar && search(bar);
+    }
+
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<CustomerListScreen> list;
     std::shared_ptr<ZOVNavigationController> nav;
+    // The pushed states whose bar shows no way back.
+    std::vector<std::string> m_withoutBack;
 
 private:
     std::string m_findings;
@@ -339,10 +367,13 @@ TEST_F(ReferenceScreenTest, EveryStateIsDrawnInBothSkinsAndForms) {
 
 // Every state passes the audit. Off until the toolkit gives the plain screen its platform defaults (layout guides,
 // the safe area under the system's own bar, clipping scroll views, skinned code-built cells, the skins' and the
-// string files' missing names); findings.txt beside the pictures lists what remains.
+// string files' missing names, a back button on pushed screens); findings.txt beside the pictures lists what
+// remains.
 TEST_F(ReferenceScreenTest, DISABLED_EveryStatePassesTheScreenAudit) {
     for (const auto& [name, report] : shootEveryState())
         EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    for (const std::string& name : m_withoutBack)
+        ADD_FAILURE() << name << ": the pushed screen's bar shows no way back";
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -126,6 +128,24 @@ TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnTheDrawnPixels) {
     button->setTitleColor(ui::Color::blackColor(), ui::ControlStateNormal);
     const ScreenAuditReport mended = audit();
     EXPECT_TRUE(mended.ofKind(Kind::LowContrast).empty()) << mended.summary();
+}
+
+// A test that already drew the window (at its own scale) has it audited against that picture.
+TEST_F(ScreenAuditTest, AuditsAPictureTheTestDrew) {
+    addBox(window, ui::Rect(0, 0, 400, 60), ui::Color::rgba(0x1C / 255.0, 0x1C / 255.0, 0x1E / 255.0));
+    addLabel(window, ui::Rect(10, 10, 300, 30), "Over a dark panel");
+    addLabel(window, ui::Rect(10, 100, 300, 30), "buttonDone");
+    window->layoutIfNeeded();
+    auto picture = ui::ImageRenderer(window->bounds().size, 1, true).image([&](ui::GraphicsContext& c) {
+        window->layer()->renderInContext(c);
+    });
+    ASSERT_NE(picture, nullptr);
+    ScreenAuditReport report = ScreenAudit::auditRendered(window, picture);
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Over a dark panel")) << report.summary();
+    EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "buttonDone")) << report.summary();
+    report = ScreenAudit::auditRendered(window, nullptr);
+    EXPECT_TRUE(report.ofKind(Kind::LowContrast).empty()) << "no picture, no contrast: " << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::RawTranslationKey, "buttonDone")) << report.summary();
 }
 
 TEST_F(ScreenAuditTest, TruncatedAndTooSmallTexts) {

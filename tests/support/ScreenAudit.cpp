@@ -460,6 +460,11 @@ ScreenAuditReport ScreenAudit::auditView(const std::shared_ptr<ui::View>& root) 
         ui::ImageRenderer renderer(size, kRenderScale, true);
         image = renderer.image([&](ui::GraphicsContext& c) { root->layer()->renderInContext(c); });
     }
+    return auditRendered(root, image);
+}
+
+ScreenAuditReport ScreenAudit::auditRendered(const std::shared_ptr<ui::View>& root, const ui::ImagePtr& image) {
+    if (!root) return {};
     return Auditor(root, image).run();
 }
 

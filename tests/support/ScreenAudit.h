@@ -12,6 +12,8 @@
 //     of the text's rectangle (the colour most of them have, once the text's own pixels are set aside), not from
 //     any declared background colour; the text's colour is the one the view draws with, faded by the alphas of the
 //     view and its ancestors and laid over that background. Contrast is the WCAG 2 ratio of relative luminances.
+//     A text wholly covered by a view drawn after it with a background (a bar over content, an alert's dimmed
+//     backdrop) is not what shows there and is not judged; placeholders are hints and are not judged either.
 //   - Truncated: a label whose text does not fit its bounds at the size it is drawn at (an ellipsis drawn, lines
 //     left out, or a line taller than the label).
 //   - TextTooSmall: a label or text field drawn below 9 points (after any shrinking to fit the width).
@@ -21,9 +23,9 @@
 //   - UnderNavigationBar: a view of the shown screen (below a navigation controller's top screen's root view)
 //     that draws something (text, image, control, scroll view, a background colour) and overlaps a shown
 //     navigation bar: the platform's bar, or the system's own bar view that replaces it.
-//   - RawTranslationKey: a shown text that is a translation key: one that the translation lookup knows (it
-//     translates to another text), or one shaped like a key (lowerCamelCase, no space) of a family keys use
-//     ("buttonDone", "labelCount" ...), translated or not.
+//   - RawTranslationKey: a shown text (also a placeholder) that is a translation key: one that the translation
+//     lookup knows (it translates to another text), or one shaped like a key (lowerCamelCase, no space) of a
+//     family keys use ("buttonDone", "labelCount" ...), translated or not.
 // Only what is shown is judged: hidden views, views faded out (alpha below 0.01) and their subviews are skipped;
 // so are views of zero size. Findings of one kind on a view's subviews are not repeated when the view itself has
 // that finding for the same reason (a row outside the table, not each of its labels).
@@ -37,6 +39,7 @@
 #include <vector>
 
 namespace ui {
+class Image;
 class View;
 class Window;
 }  // namespace ui
@@ -90,6 +93,10 @@ public:
     // Lays the tree out, renders the view (its bounds, as the root of the drawing, on black as a device shows
     // what nothing covers) at scale 2 and audits it and the views below it.
     static ScreenAuditReport auditView(const std::shared_ptr<ui::View>& root);
+    // Audits the tree as it is laid out now against an image the test already drew of it (the root's bounds from
+    // the image's top-left corner, at the image's scale); without an image (null) contrast is not judged.
+    static ScreenAuditReport auditRendered(const std::shared_ptr<ui::View>& root,
+                                           const std::shared_ptr<ui::Image>& image);
 
     // The WCAG 2 contrast ratio of two opaque sRGB colours (components 0...1): (L1 + 0.05) / (L2 + 0.05), the
     // lighter's relative luminance over the darker's; 1 to 21.
