@@ -1,0 +1,342 @@
+// The screen audit that every screen test runs: each check on a small window that shows its fault (and the same
+// window mended, which passes), the WCAG contrast ratio itself, and one clean window with every kind of view.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ScreenAudit.h"
+#include "TestContainer.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ns/RunLoop.h"
+#include "ui/Button.h"
+#include "ui/Color.h"
+#include "ui/Font.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
+#include "ui/TextField.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+using testsupport::ScreenAudit;
+using testsupport::ScreenAuditReport;
+using Kind = testsupport::ScreenFinding::Kind;
+
+namespace {
+
+class ScreenAuditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR);  // the shipped faces, measured as drawn
+        window = ui::View::create<ui::Window>(ui::Rect(0, 0, 400, 300));
+        window->setBackgroundColor(ui::Color::whiteColor());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        window.reset();
+        ns::RunLoop::main().runUntilIdle();
+    }
+
+    std::shared_ptr<ui::Label> addLabel(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame,
+                                        const std::string& text) {
+        auto label = ui::View::create<ui::Label>(frame);
+        label->setText(text);
+        parent->addSubview(label);
+        return label;
+    }
+    std::shared_ptr<ui::View> addBox(const std::shared_ptr<ui::View>& parent, const ui::Rect& frame,
+                                     ui::ColorPtr color) {
+        auto box = ui::View::create(frame);
+        box->setBackgroundColor(std::move(color));
+        parent->addSubview(box);
+        return box;
+    }
+    ScreenAuditReport audit() { return ScreenAudit::auditWindow(window); }
+
+    std::shared_ptr<ui::Window> window;
+};
+
+TEST_F(ScreenAuditTest, ContrastRatioIsWcags) {
+    struct Case {
+        double fg, bg;  // greys
+        double ratio;
+    };
+    const Case cases[] = {
+        {0, 1, 21},               // black on white
+        {1, 1, 1},                // no difference
+        {0x77 / 255.0, 1, 4.48},  // the lightest grey that almost passes on white
+        {0x76 / 255.0, 1, 4.54},  // ... and the one that passes
+        {0x1C / 255.0, 0, 1.23},  // near-black on black
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(ScreenAudit::contrastRatio(c.fg, c.fg, c.fg, c.bg, c.bg, c.bg), c.ratio, 0.01) << c.fg;
+        EXPECT_NEAR(ScreenAudit::contrastRatio(c.bg, c.bg, c.bg, c.fg, c.fg, c.fg), c.ratio, 0.01) << "symmetric";
+    }
+    // Green weighs most: pure green on black is far lighter than pure blue.
+    EXPECT_NEAR(ScreenAudit::contrastRatio(0, 1, 0, 0, 0, 0), 15.3, 0.05);
+    EXPECT_NEAR(ScreenAudit::contrastRatio(0, 0, 1, 0, 0, 0), 2.44, 0.05);
+}
+
+// The colour behind a text is read from what is drawn, not from any declared background: a dark panel drawn
+// under a label on a white screen, black text in a dark skin's field, text faded by an ancestor's alpha.
+TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnTheDrawnPixels) {
+    const auto dark = ui::Color::rgba(0x1C / 255.0, 0x1C / 255.0, 0x1E / 255.0);
+    addBox(window, ui::Rect(0, 0, 400, 60), dark);
+    auto overPanel = addLabel(window, ui::Rect(10, 10, 300, 30), "Over a dark panel");  // black; window white
+
+    auto faded = addBox(window, ui::Rect(0, 70, 400, 40), nullptr);
+    faded->setAlpha(0.2);
+    addLabel(faded, ui::Rect(10, 5, 300, 30), "Faded by its holder");
+
+    auto field = ui::View::create<ui::TextField>(ui::Rect(10, 120, 300, 40));
+    field->setBackgroundColor(dark);
+    field->setText("Pap");  // black typed text
+    window->addSubview(field);
+
+    auto button = ui::View::create<ui::Button>(ui::Rect(10, 170, 200, 44), ui::ButtonType::Custom);
+    button->setBackgroundColor(ui::Color::rgba(1, 0.6, 0));
+    button->setTitle("New customer", ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    window->addSubview(button);
+
+    addLabel(window, ui::Rect(10, 230, 300, 30), "Black on white");
+    // Under a dimmed backdrop drawn over it, a text is not what shows: not judged for contrast.
+    addLabel(window, ui::Rect(10, 265, 300, 30), "Behind a backdrop")->setTextColor(ui::Color::white(0.8));
+    addBox(window, ui::Rect(0, 260, 400, 40), ui::Color::white(0, 0.4));
+
+    const ScreenAuditReport report = audit();
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Over a dark panel")) << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Faded by its holder")) << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Pap")) << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "New customer")) << "white on orange: " << report.summary();
+    EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "Black on white")) << report.summary();
+    EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "Behind a backdrop")) << report.summary();
+    EXPECT_EQ(report.ofKind(Kind::LowContrast).size(), 4u) << report.summary();
+    for (const auto& finding : report.ofKind(Kind::LowContrast)) {
+        EXPECT_NE(finding.view.find("UI"), std::string::npos) << "the view is named: " << finding.view;
+        EXPECT_NE(finding.detail.find(":1"), std::string::npos) << finding.detail;
+    }
+
+    // Mended: light text over the panel, the holder opaque, light typed text, dark title on orange.
+    overPanel->setTextColor(ui::Color::whiteColor());
+    faded->setAlpha(1);
+    field->setTextColor(ui::Color::white(0.95));
+    button->setTitleColor(ui::Color::blackColor(), ui::ControlStateNormal);
+    const ScreenAuditReport mended = audit();
+    EXPECT_TRUE(mended.ofKind(Kind::LowContrast).empty()) << mended.summary();
+}
+
+// A test that already drew the window (at its own scale) has it audited against that picture.
+TEST_F(ScreenAuditTest, AuditsAPictureTheTestDrew) {
+    addBox(window, ui::Rect(0, 0, 400, 60), ui::Color::rgba(0x1C / 255.0, 0x1C / 255.0, 0x1E / 255.0));
+    addLabel(window, ui::Rect(10, 10, 300, 30), "Over a dark panel");
+    addLabel(window, ui::Rect(10, 100, 300, 30), "buttonDone");
+    window->layoutIfNeeded();
+    auto picture = ui::ImageRenderer(window->bounds().size, 1, true).image([&](ui::GraphicsContext& c) {
+        window->layer()->renderInContext(c);
+    });
+    ASSERT_NE(picture, nullptr);
+    ScreenAuditReport report = ScreenAudit::auditRendered(window, picture);
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Over a dark panel")) << report.summary();
+    EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "buttonDone")) << report.summary();
+    report = ScreenAudit::auditRendered(window, nullptr);
+    EXPECT_TRUE(report.ofKind(Kind::LowContrast).empty()) << "no picture, no contrast: " << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::RawTranslationKey, "buttonDone")) << report.summary();
+}
+
+TEST_F(ScreenAuditTest, TruncatedAndTooSmallTexts) {
+    struct Case {
+        const char* text;
+        ui::Rect frame;
+        int lines;
+        ui::Float fontSize;
+        ui::Float minimumScale;  // > 0: shrinks to fit the width
+        int truncated;           // 1 or 0; -1: either (a text shrunk to the width fits it only just)
+        bool tooSmall;
+    };
+    const Case cases[] = {
+        {"Katerina Nikolaou with a rather long family name", {10, 10, 150, 24}, 1, 17, 0, true, false},
+        {"Three lines of text in a label that shows only two of them at most",
+         {10, 40, 150, 60},
+         2,
+         17,
+         0,
+         true,
+         false},
+        {"Cut", {10, 110, 150, 8}, 1, 17, 0, true, false},  // a line taller than the label
+        {"Katerina Nikolaou, card 4000 6606, Chania", {10, 130, 150, 24}, 1, 17, 0.3, -1, true},
+        {"Small print", {10, 160, 150, 24}, 1, 8, 0, false, true},
+        {"Fits", {10, 190, 150, 24}, 1, 17, 0, false, false},
+        {"Shrinks a little to fit", {10, 220, 150, 24}, 1, 17, 0.6, -1, false},
+    };
+    for (const Case& c : cases) {
+        auto label = addLabel(window, c.frame, c.text);
+        label->setNumberOfLines(c.lines);
+        label->setFont(ui::Font::systemFontOfSize(c.fontSize));
+        if (c.minimumScale > 0) {
+            label->setAdjustsFontSizeToFitWidth(true);
+            label->setMinimumScaleFactor(c.minimumScale);
+        }
+    }
+    const ScreenAuditReport report = audit();
+    for (const Case& c : cases) {
+        if (c.truncated >= 0) {
+            EXPECT_EQ(report.hasFinding(Kind::Truncated, c.text), c.truncated == 1) << c.text << "\n"
+                                                                                    << report.summary();
+        }
+        EXPECT_EQ(report.hasFinding(Kind::TextTooSmall, c.text), c.tooSmall) << c.text << "\n" << report.summary();
+    }
+}
+
+TEST_F(ScreenAuditTest, ViewsOutsideWhatClipsThem) {
+    // A card that clips, with a button half out of it.
+    auto card = addBox(window, ui::Rect(10, 10, 180, 100), ui::Color::white(0.9));
+    card->setClipsToBounds(true);
+    addLabel(card, ui::Rect(150, 10, 80, 30), "Half out");
+    addLabel(card, ui::Rect(10, 10, 80, 30), "Inside");
+    // A list that does not clip: its third row is drawn below it.
+    auto list = ui::View::create<ui::ScrollView>(ui::Rect(200, 10, 190, 100));
+    list->setClipsToBounds(false);
+    window->addSubview(list);
+    for (int row = 0; row < 3; ++row) {
+        auto cell = addBox(list, ui::Rect(0, row * 44, 190, 44), ui::Color::white(0.95));
+        addLabel(cell, ui::Rect(8, 7, 150, 30), "Row " + std::to_string(row));
+    }
+    // A hidden view outside a clipping card is not shown.
+    auto hidden = addLabel(card, ui::Rect(300, 300, 50, 20), "Hidden");
+    hidden->setHidden(true);
+
+    ScreenAuditReport report = audit();
+    const auto found = report.ofKind(Kind::OutsideClippingAncestor);
+    ASSERT_EQ(found.size(), 2u) << report.summary();
+    EXPECT_EQ(found[0].text, "Half out");
+    EXPECT_NE(found[0].detail.find("clipping UIView"), std::string::npos) << found[0].detail;
+    EXPECT_NE(found[1].view.find("{200,98 190x44}"), std::string::npos)
+        << "the row itself, not its label: " << found[1].view;
+    EXPECT_NE(found[1].detail.find("UIScrollView"), std::string::npos) << found[1].detail;
+
+    // A list that clips shows its rows scrolled, not outside it; the button moved in.
+    list->setClipsToBounds(true);
+    card->subviews()[0]->setFrame(ui::Rect(90, 10, 80, 30));
+    report = audit();
+    EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
+}
+
+// A screen's content laid out from the top of its view under the platform's bar, and under the system's own bar
+// view that replaces it.
+TEST_F(ScreenAuditTest, ContentUnderTheNavigationBar) {
+    for (bool custom : {false, true}) {
+        SCOPED_TRACE(custom ? "custom bar" : "platform bar");
+        auto screen = std::make_shared<ui::ViewController>();
+        std::shared_ptr<ui::NavigationController> nav;
+        std::shared_ptr<ui::View> bar;
+        if (custom) {
+            auto zov = ZOVNavigationController::createWithRoot(screen);
+            window->setRootViewController(zov);
+            auto customBar = ui::View::create(ui::Rect(0, 0, 400, 44));
+            customBar->setBackgroundColor(ui::Color::rgba(0.1, 0.3, 0.7));
+            addLabel(customBar, ui::Rect(150, 7, 100, 30), "Customers");
+            zov->applyCustomNavigationBarView(customBar, "Customers");
+            nav = zov;
+            bar = customBar;
+        } else {
+            nav = ui::NavigationController::createWithRootViewController(screen);
+            window->setRootViewController(nav);
+            bar = nav->navigationBar();
+        }
+        screen->view()->setBackgroundColor(ui::Color::whiteColor());
+        window->layoutIfNeeded();
+        ASSERT_FALSE(bar->isHidden());
+        // Just under the bar's top edge, and just below its bottom edge.
+        const ui::Rect barInScreen = bar->convertRectToView(bar->bounds(), screen->view().get());
+        auto under = addLabel(screen->view(), ui::Rect(16, barInScreen.maxY() - 12, 200, 20), "16 customers");
+        auto list = ui::View::create<ui::ScrollView>(ui::Rect(0, barInScreen.minY(), 400, 100));
+        list->setBackgroundColor(ui::Color::white(0.97));
+        screen->view()->addSubview(list);
+        addLabel(list, ui::Rect(8, 60, 200, 20), "A row");
+
+        ScreenAuditReport report = audit();
+        auto found = report.ofKind(Kind::UnderNavigationBar);
+        ASSERT_EQ(found.size(), 2u) << "the label and the list, not the list's row: " << report.summary();
+        EXPECT_EQ(found[0].text, "16 customers");
+        EXPECT_NE(found[1].view.find("UIScrollView"), std::string::npos) << found[1].view;
+        EXPECT_FALSE(report.hasFinding(Kind::UnderNavigationBar, "Customers")) << "the bar's own title";
+
+        under->setFrame(ui::Rect(16, barInScreen.maxY() + 4, 200, 20));
+        list->setFrame(ui::Rect(0, barInScreen.maxY() + 30, 400, 100));
+        report = audit();
+        EXPECT_TRUE(report.ofKind(Kind::UnderNavigationBar).empty()) << report.summary();
+        window->setRootViewController(nullptr);
+    }
+}
+
+TEST_F(ScreenAuditTest, RawTranslationKeys) {
+    struct Case {
+        const char* text;
+        bool key;
+    };
+    const Case cases[] = {
+        {"buttonDone", true},        // shaped like a key of a key family, with no phrase anywhere
+        {"supportMailTitle", true},  // a key of no known family that the string files translate
+        {"labelVersion", true},      // ... shown in a text field
+        {"Customers", false},       {"16 customers", false}, {"iPad", false},
+        {"customerCode", false},  // a camel-cased word of no key family, unknown to the lookup
+        {"1,250 pts", false},
+    };
+    int y = 0;
+    for (const Case& c : cases) {
+        if (std::string(c.text) == "labelVersion") {
+            auto field = ui::View::create<ui::TextField>(ui::Rect(10, y, 300, 30));
+            field->setText(c.text);
+            window->addSubview(field);
+        } else {
+            addLabel(window, ui::Rect(10, y, 300, 30), c.text);
+        }
+        y += 34;
+    }
+    auto placeholderField = ui::View::create<ui::TextField>(ui::Rect(10, y, 300, 30));
+    placeholderField->setPlaceholder("placeholderSearch");
+    window->addSubview(placeholderField);
+
+    const ScreenAuditReport report = audit();
+    for (const Case& c : cases)
+        EXPECT_EQ(report.hasFinding(Kind::RawTranslationKey, c.text), c.key) << c.text << "\n" << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::RawTranslationKey, "placeholderSearch")) << report.summary();
+}
+
+// Every kind of view, each as it should be: nothing to report.
+TEST_F(ScreenAuditTest, CleanWindowPasses) {
+    auto screen = std::make_shared<ui::ViewController>();
+    auto nav = ui::NavigationController::createWithRootViewController(screen);
+    screen->setTitle("Customers");
+    window->setRootViewController(nav);
+    window->layoutIfNeeded();
+    auto view = screen->view();
+    view->setBackgroundColor(ui::Color::whiteColor());
+    const ui::Float top = nav->navigationBar()->frame().maxY() - view->frame().minY() + 8;
+    addLabel(view, ui::Rect(16, top, 200, 24), "16 customers")->setTextColor(ui::Color::white(0.2));
+    auto field = ui::View::create<ui::TextField>(ui::Rect(16, top + 30, 300, 30));
+    field->setText("Pap");
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    view->addSubview(field);
+    auto list = ui::View::create<ui::ScrollView>(ui::Rect(0, top + 70, 400, 88));
+    list->setClipsToBounds(true);
+    view->addSubview(list);
+    for (int row = 0; row < 3; ++row)
+        addLabel(list, ui::Rect(16, row * 44 + 7, 300, 30), "Eleni Papadopoulou " + std::to_string(row));
+    auto button = ui::View::create<ui::Button>(ui::Rect(16, 250, 200, 40), ui::ButtonType::Custom);
+    button->setBackgroundColor(ui::Color::rgba(0, 0.4, 0.7));
+    button->setTitle("New customer", ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+    view->addSubview(button);
+
+    const ScreenAuditReport report = audit();
+    EXPECT_TRUE(report.isClean()) << report.summary();
+    window->setRootViewController(nullptr);
+}
+
+}  // namespace
