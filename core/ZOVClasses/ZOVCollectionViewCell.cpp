@@ -26,7 +26,8 @@ void ZOVCollectionViewCell::initialize() {
 }
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVCollectionViewCell::themeView() const {
-    if (!m_themeView) m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
+    if (!m_themeView)
+        m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
     return m_themeView;
 }
 

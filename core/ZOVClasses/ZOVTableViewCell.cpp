@@ -1,10 +1,9 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 
-#include "ZOVClasses/ZOVListSupport.h"
-
 #include "Categories/UIViewConstraints.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ui/Nib.h"
 

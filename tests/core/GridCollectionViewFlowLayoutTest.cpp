@@ -31,7 +31,9 @@ public:
         auto cell = ui::View::create<ui::CollectionViewCell>();
         // Pinned header cells red, key columns blue, the rest white.
         const bool header = ip.section == 0, key = ip.item() < 2;
-        cell->setBackgroundColor(header ? ui::Color::redColor() : key ? ui::Color::blueColor() : ui::Color::whiteColor());
+        cell->setBackgroundColor(header ? ui::Color::redColor()
+                                 : key  ? ui::Color::blueColor()
+                                        : ui::Color::whiteColor());
         return cell;
     }
 };

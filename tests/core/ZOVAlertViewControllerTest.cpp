@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIFontSkin.h"
@@ -64,6 +65,11 @@ protected:
 
 }  // namespace
 
+// The text of a translation key in the selected language, as the buttons show it.
+static std::string text(const std::string& key) {
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+}
+
 TEST_F(ZOVAlertTest, ButtonsOfEachKindWithTheDefaultSelected) {
     struct Case {
         std::int64_t kind;
@@ -92,13 +98,13 @@ TEST_F(ZOVAlertTest, ButtonsOfEachKindWithTheDefaultSelected) {
         EXPECT_FALSE(alert->titleImageView()) << "the title image is always removed";
         auto first = alert->firstActionButton();
         auto second = alert->secondActionButton();
-        EXPECT_EQ(first->currentTitle().value_or(""), c.titles[0]);
+        EXPECT_EQ(first->currentTitle().value_or(""), text(c.titles[0]));
         EXPECT_EQ(first->isSelected(), c.selected[0]);
         if (c.titles[1].empty()) {
             EXPECT_FALSE(second && second->superview()) << "the second button is removed";
         } else {
             ASSERT_TRUE(second && second->superview());
-            EXPECT_EQ(second->currentTitle().value_or(""), c.titles[1]);
+            EXPECT_EQ(second->currentTitle().value_or(""), text(c.titles[1]));
             EXPECT_EQ(second->isSelected(), c.selected[1]);
         }
         screen->dismissViewControllerAnimated(false, nullptr);

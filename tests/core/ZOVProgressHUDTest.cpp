@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/Globals.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCALayer.h"
@@ -199,7 +200,8 @@ TEST_F(ZOVProgressHUDTest, CancelButtonPostsTheCancelAndTheIndicatorStays) {
     }
     ASSERT_TRUE(button);
     ASSERT_TRUE(separator);
-    EXPECT_EQ(button->currentTitle(), "buttonCancel");
+    EXPECT_EQ(button->currentTitle(),
+              NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonCancel"));
     hud->layoutIfNeeded();
     const Rect box = hud->hudView()->frame();
     EXPECT_DOUBLE_EQ(button->frame().minY(), box.maxY() - 49);
