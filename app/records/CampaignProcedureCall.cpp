@@ -7,15 +7,14 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "records/Campaign.h"
 #include "records/RecordValues.h"
 
 namespace {
 
-// A value inside N'...': its quotes doubled, so it stays one literal whatever it holds.
-std::string literal(const std::string& text) {
-    return "N'" + NSStringAdditions::checkStringForSqlInjectionForWebService(text, false) + "'";
-}
+// A value as N'...': it stays one literal and reaches the server unchanged.
+std::string literal(const std::string& text) { return serverTextLiteral(text, ServerLiteralPlace::procedureArgument); }
 
 std::string dateText(const ns::Value& value) {
     return value.isDate() ? GlobalFormatters::dbDateFormatter()->stringFromDate(value.dateValue()) : textOf(value);

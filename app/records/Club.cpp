@@ -175,7 +175,9 @@ std::optional<std::string> Club::imageFilePath(const std::string& club) {
 std::string Club::imageDownloadAddress(const std::string& server, const std::string& club, double scale) {
     if (server.empty()) return {};
     const char* suffix = scale == 2 ? "@2x" : scale == 3 ? "@3x" : "";
-    return ns::percentEncode(server + "/photo/clubs/" + club + suffix + ".png", ns::URLCharacterSet::Fragment);
+    // The code is data: it stays one path segment ("?", "#" and "/" in it are escaped).
+    return ns::percentEncode(server + "/photo/clubs/", ns::URLCharacterSet::Fragment) +
+           ns::percentEncode(club + suffix + ".png", ns::URLCharacterSet::PathSegment);
 }
 
 void Club::setModelImage(std::shared_ptr<ui::Image> image) {

@@ -10,6 +10,7 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
@@ -97,9 +98,9 @@ std::optional<ns::Value> convert(const std::string& type, const std::string& tex
     return std::nullopt;
 }
 
-// A value of the report call inside N'...': its quotes doubled, so it stays one literal whatever it holds.
+// A value of the report call inside N'...': it stays one literal and reaches the server unchanged.
 std::string quoted(const ns::Value& value) {
-    return NSStringAdditions::checkStringForSqlInjectionForWebService(textOf(value), false);
+    return serverLiteralBody(textOf(value), ServerLiteralPlace::procedureArgument);
 }
 
 }  // namespace

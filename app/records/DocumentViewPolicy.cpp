@@ -5,6 +5,7 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "ns/Format.h"
 #include "ns/ProcessInfo.h"
 #include "orm/NEBDbConnection.h"
@@ -24,10 +25,8 @@ namespace {
 // The flag columns a filter may name; any other name filters nothing.
 constexpr const char* kFlagColumns[] = {"no_visible", "no_view", "no_edit"};
 
-// A value inside '...' of the procedure call: its quotes doubled, so it stays one literal whatever it holds.
-std::string literal(std::string_view value) {
-    return NSStringAdditions::checkStringForSqlInjectionForWebService(value, false);
-}
+// A value inside '...' of the procedure call: it stays one literal and reaches the server unchanged.
+std::string literal(std::string_view value) { return serverLiteralBody(value, ServerLiteralPlace::procedureArgument); }
 
 }  // namespace
 

@@ -142,7 +142,9 @@ void Item::setItemObjectDelegate(const std::shared_ptr<itemModelDelegate>& deleg
 std::string Item::imageDownloadAddress(const std::string& server, const std::string& code, double scale) {
     if (ns::isBlank(server)) return {};
     const char* suffix = scale > 1 && scale == 2 ? "@2x" : scale > 1 && scale == 3 ? "@3x" : "";
-    return ns::percentEncode(server + "/photo/items/" + code + suffix + ".png", ns::URLCharacterSet::Fragment);
+    // The code is data: it stays one path segment ("?", "#" and "/" in it are escaped).
+    return ns::percentEncode(server + "/photo/items/", ns::URLCharacterSet::Fragment) +
+           ns::percentEncode(code + suffix + ".png", ns::URLCharacterSet::PathSegment);
 }
 
 std::shared_ptr<ui::Image> Item::itemImage() {

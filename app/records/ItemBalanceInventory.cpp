@@ -8,6 +8,7 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
@@ -33,10 +34,8 @@ double numberOrZero(const ns::Value& value) { return value.isNull() ? 0.0 : valu
 
 std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
 
-// A value of the procedure call inside N'...': its quotes doubled, so it stays one literal whatever it holds.
-std::string quoted(const std::string& text) {
-    return NSStringAdditions::checkStringForSqlInjectionForWebService(text, false);
-}
+// A value of the procedure call inside N'...': it stays one literal and reaches the server unchanged.
+std::string quoted(const std::string& text) { return serverLiteralBody(text, ServerLiteralPlace::procedureArgument); }
 
 // The balances of the statement's rows keyed by item code.
 ns::Value keyedByItem(const std::string& sql, const ns::Array& bindings) {

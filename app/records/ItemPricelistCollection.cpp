@@ -4,12 +4,12 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/DiscountRecordSupport.h"
 
-using discountsupport::serverLiteral;
 using discountsupport::textOf;
 
 NEB_RECORD_DEFINE(ItemPricelistCollection, [](NEBOrmClass& c) {
@@ -53,17 +53,21 @@ bool ItemPricelistCollection::tableHasRows() {
 std::string ItemPricelistCollection::refreshStatement() {
     Globals& globals = *Globals::sharedSingletonInstance();
     const std::string store = currentStoreCode();
+    const auto literal = [](const std::string& text) {
+        return serverTextLiteral(text, ServerLiteralPlace::procedureArgument);
+    };
     std::string statement = "exec spc_orvan_refresh_item_pricelist_collection @iuser = " +
-                            serverLiteral(globals.iuserCode().value_or(std::string())) +
-                            ", @store =  " + serverLiteral(store) + ", @pda = " + serverLiteral(globals.pda()) +
-                            ", @version_orvan = " + serverLiteral(textOf(InfoPlist::appVersion())) +
-                            ", @dbversion = " + serverLiteral(textOf(InfoPlist::dbVersion()));
+                            literal(globals.iuserCode().value_or(std::string())) + ", @store =  " + literal(store) +
+                            ", @pda = " + literal(globals.pda()) +
+                            ", @version_orvan = " + literal(textOf(InfoPlist::appVersion())) +
+                            ", @dbversion = " + literal(textOf(InfoPlist::dbVersion()));
     ns::Value rows = NEBDbConnection::classQuery(
         "select max(dbupddate) as maxUpdDateString from item_pricelist_collection where store = ?",
         ns::Array{ns::Value(store)}, nullptr, nullptr);
     if (rows.isArray() && rows.count() > 0) {
         const std::string newest = textOf(rows.at(0)["maxUpdDateString"]);
-        if (!newest.empty()) statement += ", @dbupddate = " + discountsupport::serverQuoted(newest);
+        if (!newest.empty())
+            statement += ", @dbupddate = '" + serverLiteralBody(newest, ServerLiteralPlace::procedureArgument) + "'";
     }
     return statement;
 }

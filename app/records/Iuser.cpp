@@ -10,6 +10,7 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "Synchro/ServerTextLiteral.h"
 #include "Synchro/SynchroDB.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ns/FileManager.h"
@@ -41,8 +42,8 @@ NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
 
 namespace {
 
-// A value inside a literal of a server statement: its single quotes doubled, so it stays one literal whatever it
-// holds. replacementsForSendSQL then marks the literals Unicode and keeps line continuations from joining lines.
+// A value inside a literal of a local statement: its single quotes doubled, so it stays one literal whatever it
+// holds.
 std::string quoted(std::string_view text) { return ns::replacingOccurrences(text, "'", "''"); }
 
 constexpr const char* kLastStoreFile = "usersLastStore.plist";
@@ -197,18 +198,22 @@ std::shared_ptr<Iuser> Iuser::fetchActiveIuserForUsername(const std::string& use
 }
 
 std::string Iuser::setupIuserStatement(const std::string& username, const std::optional<ns::Date>& dbupddate) {
-    std::string statement = ns::format(
-        "exec spc_orvan_setup_iuser @iuser = '%@', @version_orvan = '%@', @dbversion = '%@', @appname = '%@', "
-        "@pda = '%@'",
-        quoted(username), quoted(textOf(InfoPlist::appVersion())), quoted(textOf(InfoPlist::dbVersion())),
-        quoted(textOf(InfoPlist::appName())), quoted(Globals::sharedSingletonInstance()->pda()));
+    // Procedure arguments: literals the server takes as they are (no expression may stand there).
+    const auto literal = [](const std::string& text) {
+        return serverTextLiteral(text, ServerLiteralPlace::procedureArgument);
+    };
+    std::string statement = "exec spc_orvan_setup_iuser @iuser = " + literal(username) +
+                            ", @version_orvan = " + literal(textOf(InfoPlist::appVersion())) +
+                            ", @dbversion = " + literal(textOf(InfoPlist::dbVersion())) +
+                            ", @appname = " + literal(textOf(InfoPlist::appName())) +
+                            ", @pda = " + literal(Globals::sharedSingletonInstance()->pda());
     if (dbupddate) {
-        statement += ns::format(", @dbupddateuser = '%@'",
-                                GlobalFormatters::dbDateTimeMSecFormatter()->stringFromDate(*dbupddate));
+        statement +=
+            ", @dbupddateuser = " + literal(GlobalFormatters::dbDateTimeMSecFormatter()->stringFromDate(*dbupddate));
         std::optional<std::string> stores = Userstore::maxDbupddateStringForIuser(username);
-        if (stores && !stores->empty()) statement += ns::format(", @dbupddateuserstore = '%@'", quoted(*stores));
+        if (stores && !stores->empty()) statement += ", @dbupddateuserstore = " + literal(*stores);
     }
-    return SynchroDB::replacementsForSendSQL(statement);
+    return statement;
 }
 
 bool Iuser::refreshIuserWithUsername(const std::string& username, const std::optional<ns::Date>& dbupddate,

@@ -104,6 +104,11 @@ TEST_F(ClubImageTest, TheDownloadAddressCarriesTheScaleAndIsEncoded) {
         {"http://127.0.0.1:8080", "GOLD", 4, "http://127.0.0.1:8080/photo/clubs/GOLD.png"},
         {"http://127.0.0.1/app", "A B#1", 2, "http://127.0.0.1/app/photo/clubs/A%20B%231@2x.png"},
         {"http://127.0.0.1", "Χρυσό", 1, "http://127.0.0.1/photo/clubs/%CE%A7%CF%81%CF%85%CF%83%CF%8C.png"},
+        // A code is one path segment: nothing in it starts a query or a fragment or reaches another folder.
+        {"http://127.0.0.1", "A?x=1", 1, "http://127.0.0.1/photo/clubs/A%3Fx=1.png"},
+        {"http://127.0.0.1", "../../admin", 2, "http://127.0.0.1/photo/clubs/..%2F..%2Fadmin@2x.png"},
+        {"http://127.0.0.1", "A%3F", 1, "http://127.0.0.1/photo/clubs/A%253F.png"},
+        {"http://127.0.0.1:8080/base path", "G", 1, "http://127.0.0.1:8080/base%20path/photo/clubs/G.png"},
         {"", "GOLD", 2, ""},
     };
     for (const Case& c : cases)

@@ -225,6 +225,9 @@ TEST_F(ItemTest, ThePictureAddressFollowsTheScreenScale) {
         EXPECT_EQ(Item::imageDownloadAddress("http://h:1", "A 1", c.scale), c.expected);
     }
     EXPECT_EQ(Item::imageDownloadAddress(" ", "A1", 2), "");
+    // A code is one path segment: nothing in it starts a query or a fragment or reaches another folder.
+    EXPECT_EQ(Item::imageDownloadAddress("http://h:1", "A?x=1#f", 1), "http://h:1/photo/items/A%3Fx=1%23f.png");
+    EXPECT_EQ(Item::imageDownloadAddress("http://h:1", "a/../b", 2), "http://h:1/photo/items/a%2F..%2Fb@2x.png");
 }
 
 TEST_F(ItemTest, WithoutAReachableServerThePictureIsThePlaceholderAndNothingIsQueued) {

@@ -187,3 +187,15 @@ TEST_F(RequiredColumnRuleFetchTest, ScenarioSourceAndCountryAreValues) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM cust_param_required_column"),
               static_cast<long long>(injectionCorpus().size()));
 }
+
+// A rule from the server nested past any sane depth is not met (its parse fails): never a crash.
+TEST(RequiredColumnRule, DeeplyNestedRulesAreNotMet) {
+    const auto customer = customerWith({{"fname", "Ann"}});
+    const std::string rules[] = {
+        std::string(15000, '(') + "[fname]" + std::string(15000, ')'), std::string(30000, '!') + "[fname]",
+        std::string(40, '(') + "[fname]" + std::string(40, ')'),  // a sane depth still reads
+    };
+    EXPECT_FALSE(meets(rules[0], customer));
+    EXPECT_FALSE(meets(rules[1], customer));
+    EXPECT_TRUE(meets(rules[2], customer));
+}

@@ -203,6 +203,8 @@ TEST(URL, PercentEncodingBySet) {
         {"[::1]", URLCharacterSet::Host, "[::1]"},
         {"caf\xC3\xA9~-._", URLCharacterSet::QueryValue, "caf%C3%A9~-._"},
         {"100%", URLCharacterSet::Fragment, "100%25"},
+        {"A?x=1/..#f@2x;v", URLCharacterSet::PathSegment, "A%3Fx=1%2F..%23f@2x;v"},
+        {"a b:c", URLCharacterSet::PathSegment, "a%20b:c"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ns::percentEncode(c.text, c.set), c.encoded) << c.text;

@@ -120,8 +120,8 @@ std::string safeMimeType(const std::string& mimeType) {
 }
 
 // The Content-Disposition header for a file name: the name quoted when it is plain ASCII and the line fits,
-// else in the extended form of RFC 2231 (UTF-8, percent-encoded), continued over as many parameters
-// (filename*0*, filename*1*, ...) as keep every line under kMaxLineLength.
+// else in the extended form of RFC 2231 (UTF-8, percent-encoded): on the line when it fits, else continued over
+// as many parameters (filename*0*, filename*1*, ...) as keep every line under kMaxLineLength.
 std::string contentDisposition(const std::string& fileName) {
     static constexpr std::string_view kHead = "Content-Disposition: attachment;";
     std::string clean;
@@ -143,6 +143,10 @@ std::string contentDisposition(const std::string& fileName) {
             pieces.push_back({'%', kHex[c >> 4], kHex[c & 0xf]});
         }
     }
+    std::string whole = " filename*=UTF-8''";
+    for (const std::string& piece : pieces) whole += piece;
+    if (kHead.size() + whole.size() <= kMaxLineLength) return std::string(kHead) + whole;
+
     std::string out(kHead);
     std::size_t section = 0;
     for (std::size_t i = 0; i < pieces.size();) {

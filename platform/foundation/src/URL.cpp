@@ -83,6 +83,8 @@ bool isAllowed(char c, URLCharacterSet set) {
     switch (set) {
         case URLCharacterSet::Path:
             return isSubDelimiter(c) || c == ':' || c == '@' || c == '/';
+        case URLCharacterSet::PathSegment:
+            return isSubDelimiter(c) || c == ':' || c == '@';
         case URLCharacterSet::Query:
         case URLCharacterSet::Fragment:
             return isSubDelimiter(c) || c == ':' || c == '@' || c == '/' || c == '?';

@@ -84,8 +84,8 @@ public:
 
     // A format text that parses back to the same predicate (constants written as literals), for every predicate
     // the parser makes. A predicate built by code reads back the same where it nests no deeper than
-    // kMaximumNesting and holds no data, dictionary or object constant. Evaluating and formatting never recurse,
-    // however deep the predicate.
+    // kMaximumNesting and holds no empty key path and no data, dictionary or object constant. Evaluating and
+    // formatting never recurse, however deep the predicate.
     std::string predicateFormat() const;
 
     explicit Predicate(std::shared_ptr<const Node> root) : m_root(std::move(root)) {}

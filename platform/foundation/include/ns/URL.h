@@ -86,13 +86,14 @@ private:
 
 // The characters that percentEncode leaves as they are; all others (and every non-ASCII byte) become "%XX".
 enum class URLCharacterSet {
-    Path,        // unreserved, sub-delimiters, ":" "@" "/"
-    Query,       // unreserved, sub-delimiters, ":" "@" "/" "?"
-    Fragment,    // as Query
-    Host,        // unreserved, sub-delimiters, ":" "[" "]"
-    User,        // unreserved, sub-delimiters
-    Password,    // unreserved, sub-delimiters
-    QueryValue,  // unreserved only (letters, digits, "-" "." "_" "~"): safe for a name or value inside a query
+    Path,         // unreserved, sub-delimiters, ":" "@" "/"
+    PathSegment,  // as Path without "/": one segment of a path (a name from data that must stay one segment)
+    Query,        // unreserved, sub-delimiters, ":" "@" "/" "?"
+    Fragment,     // as Query
+    Host,         // unreserved, sub-delimiters, ":" "[" "]"
+    User,         // unreserved, sub-delimiters
+    Password,     // unreserved, sub-delimiters
+    QueryValue,   // unreserved only (letters, digits, "-" "." "_" "~"): safe for a name or value inside a query
 };
 
 // The text with every byte outside the set written as "%XX" (upper-case hexadecimal, UTF-8 bytes).
