@@ -49,6 +49,7 @@ struct Node {
     Lin originX, originY, sizeW, sizeH;
     Point currentOrigin;  // the frame's origin before the pass, from the boundary's corner
     Size currentSize;
+    Size intrinsic{-1, -1};  // a constrained view's intrinsic size as the specs hold it
     bool expanded{true};  // a fixed node: whether its constrained views are in the problem
     bool hasVariables() const { return kind == NodeKind::Variable || kind == NodeKind::Guide; }
 };
@@ -393,8 +394,9 @@ private:
         return &n;
     }
 
-    void addIntrinsicSpecs(const Node& n) {
+    void addIntrinsicSpecs(Node& n) {
         const Size size = n.view->intrinsicContentSize();
+        n.intrinsic = size;
         auto add = [&](Solver::Variable v, double value, LayoutConstraintAxis axis, int kind) {
             if (value < 0) return;  // no intrinsic metric along this axis
             const double hugging = n.view->contentHuggingPriority(axis);
@@ -506,6 +508,16 @@ bool updateInPlace(LayoutProblemState& state, const std::vector<const void*>& si
     return true;
 }
 
+// Whether a view the solution resized now answers another intrinsic size (a label of several lines at its new
+// width), so that the problem must be solved again.
+bool intrinsicSizesMoved(const LayoutProblem& problem, const std::vector<int>& resized) {
+    for (int i : resized) {
+        const Node& n = problem.nodes()[i];
+        if (n.kind == NodeKind::Variable && n.view->intrinsicContentSize() != n.intrinsic) return true;
+    }
+    return false;
+}
+
 // The keep-frame specs follow the frames as they are now (a frame set by code since the last pass is kept).
 void updateKeeps(LayoutProblemState& state, const LayoutProblem& problem) {
     for (std::size_t i = 0; i < state.keeps.size(); ++i) {
@@ -517,7 +529,9 @@ void updateKeeps(LayoutProblemState& state, const LayoutProblem& problem) {
     }
 }
 
-void setFrames(const LayoutProblem& problem, const Solver& solver) {
+// Sets the frames of the solution; answers the nodes whose size changed.
+std::vector<int> setFrames(const LayoutProblem& problem, const Solver& solver) {
+    std::vector<int> resized;
     const auto& nodes = problem.nodes();
     settingFrames = true;
     auto same = [](double a, double b) { return std::fabs(a - b) < 1e-9; };
@@ -532,11 +546,14 @@ void setFrames(const LayoutProblem& problem, const Solver& solver) {
             continue;
         }
         const Rect current = n.view->frame();
-        if (!same(frame.origin.x, current.origin.x) || !same(frame.origin.y, current.origin.y) ||
-            !same(frame.size.width, current.size.width) || !same(frame.size.height, current.size.height))
+        const bool sizeChanged = !same(frame.size.width, current.size.width) ||
+                                 !same(frame.size.height, current.size.height);
+        if (sizeChanged) resized.push_back(static_cast<int>(&n - nodes.data()));
+        if (sizeChanged || !same(frame.origin.x, current.origin.x) || !same(frame.origin.y, current.origin.y))
             n.view->setFrame(frame);
     }
     settingFrames = false;
+    return resized;
 }
 
 // The boundary whose problem holds the constraints installed on `view`, its guides and (when it is constrained)
@@ -582,14 +599,11 @@ bool insetsChanged(const LayoutProblemState& state) {
 
 bool LayoutEngine::isLayoutBoundary(const View& view) { return frameSetByCode(view) && !view.m_layoutAbsorbed; }
 
-void LayoutEngine::apply(View& root) {
-    if (!isLayoutBoundary(root)) return;
-    auto* state = stateOf(root);
-    if (state && !state->dirty && state->size == root.bounds().size && !insetsChanged(*state)) return;
-    if (!state) {
-        LayoutProblem::problemSlot(root) = std::make_shared<LayoutProblemState>();
-        state = stateOf(root);
-    }
+namespace {
+
+// Brings the boundary's problem up to date and sets the frames; answers whether a resized view's intrinsic size
+// moved with its new size, so that the problem must be solved once more.
+bool solve(View& root, LayoutProblemState* state) {
     ++solves();
     state->dirty = false;
     state->size = root.bounds().size;
@@ -612,12 +626,11 @@ void LayoutEngine::apply(View& root) {
         state->solver.reset();
         state->specs.clear();
         state->signature.clear();
-        return;
+        return false;
     }
     if (updateInPlace(*state, signature, specs)) {
         updateKeeps(*state, problem);
-        setFrames(problem, *state->solver);
-        return;
+        return intrinsicSizesMoved(problem, setFrames(problem, *state->solver));
     }
     ++rebuilds();
     builtVariables() += solver->variableCount();
@@ -628,7 +641,24 @@ void LayoutEngine::apply(View& root) {
     state->keepHandles = addAll(*solver, state->keeps);
     state->signature = std::move(signature);
     state->solver = std::move(solver);
-    setFrames(problem, *state->solver);
+    return intrinsicSizesMoved(problem, setFrames(problem, *state->solver));
+}
+
+// How many times a pass solves one problem at most while intrinsic sizes follow the sizes solved.
+constexpr int kIntrinsicRounds = 3;
+
+}  // namespace
+
+void LayoutEngine::apply(View& root) {
+    if (!isLayoutBoundary(root)) return;
+    auto* state = stateOf(root);
+    if (state && !state->dirty && state->size == root.bounds().size && !insetsChanged(*state)) return;
+    if (!state) {
+        LayoutProblem::problemSlot(root) = std::make_shared<LayoutProblemState>();
+        state = stateOf(root);
+    }
+    for (int round = 0; round < kIntrinsicRounds && solve(root, state); ++round) {
+    }
 }
 
 void LayoutEngine::constraintsChanged(View& view) { markProblem(view); }

@@ -328,3 +328,50 @@ TEST(LayoutBoundary, AConstraintAcrossABoundaryJoinsTheProblemsWhileItLasts) {
     EXPECT_EQ(inner->frame(), Rect(10, 10, 70, 50));
     EXPECT_EQ(outside->frame().size.width, 120);
 }
+
+TEST(LayoutBoundary, AWrappingLabelIsMeasuredAtTheWidthItIsGiven) {
+    auto root = View::create(Rect(0, 0, 200, 400));
+    auto label = View::create<Label>();
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    label->setNumberOfLines(0);
+    label->setText("A line of text long enough to wrap over several lines at this width");
+    root->addSubview(label);
+    on(label->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), 10));
+    on(label->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -10));
+    on(label->topAnchor().constraintEqualToAnchor(root->topAnchor(), 10));
+    root->layoutIfNeeded();
+    // In the same pass: solved once at the width it had (none), then again at the width it got.
+    EXPECT_EQ(label->frame().size.width, 180);
+    EXPECT_EQ(label->frame().size.height, label->sizeThatFits({180, 0}).height);
+    EXPECT_GT(label->frame().size.height, label->sizeThatFits({1000, 0}).height);
+}
+
+namespace {
+
+// A view that lays out its child at once from inside its own layoutSubviews, as a list sizing a cell does.
+class EagerParent : public CountingView {
+public:
+    std::shared_ptr<CountingView> child;
+    int childLayoutsSeen = -1;
+
+protected:
+    void layoutSubviews() override {
+        CountingView::layoutSubviews();
+        child->setFrame(Rect(0, 0, bounds().width(), 10));
+        child->layoutIfNeeded();
+        childLayoutsSeen = child->layouts;
+    }
+};
+
+}  // namespace
+
+TEST(LayoutBoundary, LayoutIfNeededInsideAPassLaysOutThatViewAtOnce) {
+    auto root = View::create(Rect(0, 0, 100, 100));
+    auto parent = View::create<EagerParent>(Rect(0, 0, 100, 100));
+    parent->child = View::create<CountingView>();
+    parent->addSubview(parent->child);
+    root->addSubview(parent);
+    root->layoutIfNeeded();
+    EXPECT_EQ(parent->childLayoutsSeen, 1);
+    EXPECT_EQ(parent->child->layouts, 1);  // and not once more later in the pass
+}
