@@ -64,10 +64,11 @@ std::optional<Itemtype::Itemtypes> Itemtype::fetchItemTypesForTransactionType(st
 
 Itemtype::Itemtypes Itemtype::fetchItemTypesForCodes(const std::vector<std::string>& codes) {
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
+    // Qualified: the description table joined for the selected language has a code too.
     if (codes.size() == 1)
-        select->whereOperatorValue("code", "=", ns::Value(codes.front()));
+        select->whereOperatorValue("itemtype.code", "=", ns::Value(codes.front()));
     else if (codes.size() > 1)
-        select->whereOperatorValue("code", "IN", codesValue(codes));
+        select->whereOperatorValue("itemtype.code", "IN", codesValue(codes));
     return select->query<Itemtype>();
 }
 

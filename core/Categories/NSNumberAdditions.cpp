@@ -1,6 +1,6 @@
 #include "Categories/NSNumberAdditions.h"
 
-#include <cmath>
+#include "ns/DecimalRounding.h"
 
 bool NSNumberAdditions::isNull(const ns::Value& object) { return object.isNull(); }
 
@@ -16,8 +16,7 @@ bool NSNumberAdditions::checkNumberIsEqualWithNumber(const ns::Value& a, const n
 }
 
 ns::Value NSNumberAdditions::withDoubleRoundedBy(double value, int digits) {
-    const double scale = std::pow(10.0, digits);
-    return ns::Value(std::round(value * scale) / scale);  // std::round takes halves away from zero
+    return ns::Value(ns::roundDecimal(value, digits));
 }
 
 ns::Value NSDecimalNumberAdditions::abs(const ns::Value& number) {

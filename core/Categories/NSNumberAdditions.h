@@ -14,7 +14,8 @@ public:
     static ns::Value getCheckedForNull(const ns::Value& number);
     // True when both are null; false when one is; else numeric equality (1 equals 1.0).
     static bool checkNumberIsEqualWithNumber(const ns::Value& a, const ns::Value& b);
-    // round(value * 10^digits) / 10^digits, halves away from zero: 0.125 -> 0.13, -0.125 -> -0.13.
+    // The value rounded to `digits` places (negative: tens, hundreds, ...), halves away from zero, on the decimal
+    // value it was written as (ns::roundDecimal): 0.125 -> 0.13, -0.125 -> -0.13, 1.005 -> 1.01.
     static ns::Value withDoubleRoundedBy(double value, int digits);
     static ns::Value withRoundedDouble(double value) { return withDoubleRoundedBy(value, 2); }
 };

@@ -304,7 +304,8 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
                 UIButtonTheme::applyThemeTintColorName(button, tintColorThemeName(), tintColorCategory());
                 button->setImage(UIImageSkin::imageNamed(*imageName, imageGroup), ui::ControlStateNormal);
                 if (key) {
-                    // An image with a title sits against its side's edge, image and title 12 points from it.
+                    // An image with a title sits against its side's edge, image and title 12 points from it; on the
+                    // right the image is the outer one, right of the title.
                     UIButtonTheme::applyThemeTextColorName(button, tintColorThemeName());
                     const ui::EdgeInsets insets =
                         left ? ui::EdgeInsets{0, kTitledImageInset, 0, 0} : ui::EdgeInsets{0, 0, 0, kTitledImageInset};
@@ -312,6 +313,7 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
                                                                : ui::ControlContentHorizontalAlignment::Right);
                     button->setImageEdgeInsets(insets);
                     button->setTitleEdgeInsets(insets);
+                    if (!left) button->setSemanticContentAttribute(ui::SemanticContentAttribute::ForceRightToLeft);
                 }
             } else {
                 UIButtonTheme::applyThemeBackgroundColorName(button, kCustomButtonBackgroundColor,

@@ -34,7 +34,9 @@ namespace {
 constexpr double kStaleConnectionSeconds = 30.0;
 // While an opener waits at the gate, its waiting line is logged at most this often.
 constexpr double kGateLogIntervalSeconds = 3.0;
-// A query whose statement cannot be prepared is tried this often, this far apart.
+// A query whose statement cannot be prepared because the database is busy or locked is tried this often, this far
+// apart; any other refusal (a syntax error, an unknown or ambiguous column, a missing table, a file that is not a
+// database without the key) stays whatever the wait, and is raised at once.
 constexpr int kPrepareAttempts = 3;
 constexpr double kPrepareRetryPauseSeconds = 1.0;
 // Prepared statements kept per handle: the statements that repeat (the least recently used one finalized first),
@@ -43,6 +45,13 @@ constexpr std::size_t kStatementCacheCapacity = 128;
 constexpr std::size_t kTrialStatementCapacity = 16;
 
 constexpr std::int64_t kNotFoundCode = INT64_MAX;
+
+// Whether a refusal of SQLite may pass by itself: another handle holds the database or a table (its extended codes
+// included).
+bool mayPassWithTime(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 constexpr const char* kDatabaseKeySetting = "DATABASE_KEY";
 constexpr const char* kKeyRedaction = "*****";
@@ -798,8 +807,7 @@ struct NEBDbConnection::Impl {
         for (int attempt = 1;; ++attempt) {
             int rc = prepare(c, sql, true, bound, &statement);
             if (rc == SQLITE_OK) break;
-            // A file that cannot be read without the key stays so: trying again only delays the answer.
-            if (attempt >= kPrepareAttempts || rc == SQLITE_NOTADB)
+            if (attempt >= kPrepareAttempts || !mayPassWithTime(rc))
                 fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
             ns::waitFor(lock.lock(), g.changed, kPrepareRetryPauseSeconds, [] { return false; });
         }

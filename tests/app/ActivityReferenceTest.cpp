@@ -5,6 +5,7 @@
 
 #include "AppTestSupport.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "TestContainer.h"
 #include "records/Action.h"
 #include "records/ActionEvent.h"
 #include "records/ActionGroup.h"
@@ -198,6 +199,7 @@ TEST_F(ActivityReferenceTest, GroupsEventsAndStatusesOfAClub) {
 TEST_F(ActivityReferenceTest, DescriptionsInTheSelectedLanguage) {
     rawExecute("INSERT INTO activity_lang_descr (code, language, descr) VALUES ('CALL', 'el', 'Klisi')");
     rawExecute("INSERT INTO action_lang_descr (code, language, descr) VALUES ('A1', 'el', 'Proti')");
+    testsupport::selectLanguage("");
     EXPECT_EQ(ActivityLangDescr::initWithActivity("CALL"), nullptr);  // no language selected
     EXPECT_EQ(ActionLangDescr::initWithAction("A1"), nullptr);
 

@@ -93,8 +93,11 @@ TEST_F(ItemClassificationTest, CodesAndCodeListsAreDescribed) {
     category("C1", 2, Value("Shirts"));
     category("C2", 2, Value("Coats"));
     category("C1", 3, Value("Other group"));
-    EXPECT_EQ(Itemtype::getDescrForItemtypeCode("T1,T2"), "X ,Y");
-    EXPECT_EQ(Itemtype::getDescrForItemtypeCode("T1[:]T2"), "X ,Y");
+    // The selected language's description stands in for the stored one; lists are read in one query.
+    saveRow<ItemtypeLangDescr>({{"code", Value("T2")}, {"language", Value("en")}, {"descr", Value("Why")}});
+    saveRow<ItemtypeLangDescr>({{"code", Value("T1")}, {"language", Value("el")}, {"descr", Value("Chi")}});
+    EXPECT_EQ(Itemtype::getDescrForItemtypeCode("T1,T2"), "X ,Why");
+    EXPECT_EQ(Itemtype::getDescrForItemtypeCode("T1[:]T2"), "X ,Why");
     EXPECT_EQ(Itemtype::getDescrForItemtypeCode("T3"), "T3");
     EXPECT_EQ(Itemtype::getDescrForItemtypeCode("T9"), "");
     EXPECT_EQ(Brand::getDescrForBrandCode("B1,B2"), "Alpha ,Beta");

@@ -19,6 +19,11 @@
 
 namespace dbtest {
 
+// The database tests (and every other test of their programs) run with the language of the shipped bundle
+// selected, so that record selects join their description tables as they do in the application. A test that needs
+// no language selects "" itself.
+inline const bool kShippedLanguageSelected = testsupport::selectLanguageInEveryTest(testsupport::kShippedLanguage);
+
 // The main data source of the fixture bundle (its first section) and its file.
 inline constexpr const char* kMain = "Orvan_V3";
 inline constexpr const char* kMainFile = "Orvan_V3.sqlite";

@@ -45,8 +45,16 @@ TEST(NSNumberAdditions, RoundingTakesHalvesAwayFromZero) {
         int digits;
         double expected;
     } cases[] = {
-        {0.125, 2, 0.13},       {-0.125, 2, -0.13}, {2.5, 0, 3}, {-2.5, 0, -3}, {1.005, 2, 1.0} /* 100.49999... */,
-        {1234.5678, 1, 1234.6}, {15, -1, 20},
+        {0.125, 2, 0.13},
+        {-0.125, 2, -0.13},
+        {2.5, 0, 3},
+        {-2.5, 0, -3},
+        // The decimal value is rounded, not the binary one just below the half (100.49999... once scaled).
+        {1.005, 2, 1.01},
+        {-1.005, 2, -1.01},
+        {2.675, 2, 2.68},
+        {1234.5678, 1, 1234.6},
+        {15, -1, 20},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(NSNumberAdditions::withDoubleRoundedBy(c.value, c.digits).doubleValue(), c.expected)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -352,6 +353,34 @@ TEST_F(NEBDbConnectionManualClockTest, AStaleHolderIsTakenOverAndCanNoLongerTouc
     first->open();
     EXPECT_TRUE(first->isConnected());
     EXPECT_EQ(first->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 3);
+}
+
+TEST_F(NEBDbConnectionManualClockTest, AStatementThatCannotBePreparedFailsAtOnceWithoutWaitingForTheClock) {
+    struct Case {
+        const char* sql;
+        const char* message;  // SQLite's own words, carried in the reason
+    };
+    const Case cases[] = {
+        {"SELEC name FROM t", "syntax error"},
+        {"SELECT nosuch FROM t", "no such column: nosuch"},
+        {"SELECT name FROM t AS a JOIN t AS b ON a.id = b.id", "ambiguous column name: name"},
+        {"SELECT * FROM nosuch", "no such table: nosuch"},
+    };
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto reason = std::async(std::launch::async, [&] { return reasonOf([&] { connection->query(c.sql); }); });
+        const bool failedAtOnce = reason.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        EXPECT_TRUE(failedAtOnce) << "the query waits for the clock";
+        // A query left waiting is let go by moving time, so that the test ends either way.
+        for (int i = 0; i < 10 && reason.wait_for(std::chrono::seconds(1)) != std::future_status::ready; ++i)
+            clock->advance(1);
+        const std::string text = reason.get();
+        EXPECT_EQ(text.rfind(kText8 + ". '", 0), 0u) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+    // The connection is still usable.
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
 }
 
 TEST_F(NEBDbConnectionTest, AnOrdinaryOpenStopsTheSynchroniserAndWaitsForItsPass) {

@@ -167,7 +167,8 @@ TEST_F(NEBDbQueryTest, AFailureWhileSteppingRaisesInsteadOfAShortResult) {
     EXPECT_EQ(connection->query("SELECT count(*) AS c FROM n")[0]["c"].integerValue(), 4);
 }
 
-TEST_F(NEBDbQueryManualClockTest, AQueryThatCannotBePreparedIsTriedThreeTimesASecondApart) {
+// Only a busy or locked database is worth another try; a missing table stays missing.
+TEST_F(NEBDbQueryManualClockTest, AQueryThatCannotBePreparedForGoodIsNotTriedAgain) {
     auto result =
         std::async(std::launch::async, [&] { return reasonOf([&] { connection->query("SELECT * FROM nosuch"); }); });
     int quarterSeconds = 0;
@@ -177,5 +178,5 @@ TEST_F(NEBDbQueryManualClockTest, AQueryThatCannotBePreparedIsTriedThreeTimesASe
     }
     ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(result.get(), "Failed to execute SQL statement. 'no such table: nosuch'");
-    EXPECT_GE(quarterSeconds, 8);  // two pauses of a second each on the clock
+    EXPECT_EQ(quarterSeconds, 0) << "no pause on the clock";
 }

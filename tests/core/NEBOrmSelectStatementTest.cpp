@@ -26,7 +26,10 @@ void selectLanguage(const char* code) {
 
 class NEBOrmSelectStatementTest : public ::testing::Test {
 protected:
-    void SetUp() override { recordtest::createRecordDatabase(kRows); }
+    void SetUp() override {
+        recordtest::createRecordDatabase(kRows);
+        selectLanguage("");  // the cases start from no language and select one where they mean to
+    }
 
     static std::map<std::string, std::string> descriptions(const std::vector<std::shared_ptr<Shop>>& shops) {
         std::map<std::string, std::string> out;

@@ -180,6 +180,7 @@ TEST(GeneralAppSettingsPlist, UserDefaultsWinWhenAskedEvenWithNoOrZero) {
 }
 
 TEST(SettingsBundle, BlankKeysReadNilAndAreNeverWritten) {
+    testsupport::selectLanguage(std::nullopt);  // the user has chosen nothing
     for (const char* key : {"", "   ", "\n\t"}) {
         EXPECT_TRUE(GeneralAppSettingsPlist::getSettingValueForKeyCode(key, true).isNil());
         EXPECT_TRUE(SettingsInsideApplicationPlist::getSettingValueForKeyCode(key).isNil());
@@ -218,6 +219,7 @@ TEST(SettingsBundle, WritesFlushWhenAskedAndNilRemoves) {
 
 TEST(SettingsBundle, InAppSettingsTakeTheUsersValueElseTheDefinitionsDefault) {
     // The shipped bundle: its company section makes the grid menu the default.
+    testsupport::selectLanguage(std::nullopt);  // the user has chosen nothing: the definitions' default
     EXPECT_EQ(SettingsBundle::languageSelection(), Value("en"));
     EXPECT_EQ(SettingsBundle::fontSize(), Value(1));
     EXPECT_FALSE(SettingsBundle::isDemo());

@@ -27,6 +27,7 @@
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageRenderer.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/Screen.h"
@@ -351,18 +352,21 @@ TEST_F(ZOVNavigationTest, ItemsOfAPushedScreenTakeTheNavigationControllersTint) 
 
 TEST_F(ZOVNavigationTest, CustomBarTitledImageButtonsHugTheirSidesEdge) {
     auto items = Items::initWithViewController(screen, true);
-    items->addNavigationItemType(Items::kBack, "labelVersion");
-    items->addNavigationItemType(Items::kDone, std::string("labelVersion"), std::string("doneButton"), 1, true, nullptr,
-                                 ns::Value(), BarButtonItemsSpace, 0);
+    // Images the skin has, so that their places can be seen.
+    items->addNavigationItemType(Items::kBack, std::string("labelVersion"), std::string("leftArrowButton"), 1, true,
+                                 nullptr, ns::Value(), BarButtonItemsSpace, 0);
+    items->addNavigationItemType(Items::kDone, std::string("labelVersion"), std::string("rightArrowButton"), 1, true,
+                                 nullptr, ns::Value(), BarButtonItemsSpace, 0);
     struct Case {
         const char* name;
         std::shared_ptr<BarButtonItem> item;
         ControlContentHorizontalAlignment alignment;
         EdgeInsets insets;
+        bool imageOutside;  // the image between the title and the bar's edge: right of the title on the right
     };
     const Case cases[] = {
-        {"left", items->leftBarButtonAtIndex(0), ControlContentHorizontalAlignment::Left, {0, 12, 0, 0}},
-        {"right", items->rightBarButtonAtIndex(0), ControlContentHorizontalAlignment::Right, {0, 0, 0, 12}},
+        {"left", items->leftBarButtonAtIndex(0), ControlContentHorizontalAlignment::Left, {0, 12, 0, 0}, false},
+        {"right", items->rightBarButtonAtIndex(0), ControlContentHorizontalAlignment::Right, {0, 0, 0, 12}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +376,21 @@ TEST_F(ZOVNavigationTest, CustomBarTitledImageButtonsHugTheirSidesEdge) {
         EXPECT_EQ(button->contentHorizontalAlignment(), c.alignment);
         EXPECT_EQ(button->imageEdgeInsets(), c.insets);
         EXPECT_EQ(button->titleEdgeInsets(), c.insets);
+
+        ASSERT_NE(button->currentImage(), nullptr);
+        ASSERT_TRUE(button->currentTitle().has_value());
+        button->layoutIfNeeded();
+        const Rect image = button->imageView()->frame();
+        const Rect title = button->titleLabel()->frame();
+        ASSERT_GT(image.size.width, 0);
+        ASSERT_GT(title.size.width, 0);
+        if (c.imageOutside) {
+            EXPECT_GE(image.origin.x, title.origin.x + title.size.width) << "the image lies right of the title";
+            EXPECT_DOUBLE_EQ(image.origin.x + image.size.width, button->bounds().size.width - 12);
+        } else {
+            EXPECT_LE(image.origin.x + image.size.width, title.origin.x) << "the image lies left of the title";
+            EXPECT_DOUBLE_EQ(image.origin.x, 12);
+        }
     }
 }
 

@@ -4,11 +4,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "ns/Bundle.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
+#include "ns/UserDefaults.h"
 
 namespace testsupport {
 
@@ -36,7 +38,37 @@ public:
     }
 };
 
+// Selects a language as each test starts: after the environments set up (the container and the user defaults are
+// the test's), before the test's fixture is made.
+class LanguageSelection final : public ::testing::EmptyTestEventListener {
+public:
+    explicit LanguageSelection(std::string code) : m_code(std::move(code)) {}
+    void OnTestStart(const ::testing::TestInfo&) override { selectLanguage(m_code); }
+
+private:
+    std::string m_code;
+};
+
+constexpr const char* kLanguageKey = "language";
+
 }  // namespace
+
+void selectLanguage(const std::optional<std::string>& code) {
+    ns::UserDefaults& defaults = ns::UserDefaults::standard();
+    if (code)
+        defaults.setObject(ns::Value(*code), kLanguageKey);
+    else
+        defaults.removeObjectForKey(kLanguageKey);
+}
+
+bool selectLanguageInEveryTest(const std::string& code) {
+    static const bool registered = [&code] {
+        // GoogleTest takes ownership of the listener.
+        ::testing::UnitTest::GetInstance()->listeners().Append(new LanguageSelection(code));
+        return true;
+    }();
+    return registered;
+}
 
 bool ensureRegistered() {
     static const bool registered = [] {

@@ -6,6 +6,7 @@
 // touch the user's home.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ns/Value.h"
@@ -28,6 +29,15 @@ void useBundle(const std::string& path);
 std::string useFixtureCopy(const std::string& name);
 // Writes a value as a property-list file, creating missing folders; fails the current test when it cannot.
 void writePlist(const std::string& path, const ns::Value& value);
+
+// The language the shipped bundle selects, which the database tests run with.
+inline constexpr const char* kShippedLanguage = "en";
+// Selects the user's language (the "language" user default), as the settings screen does: "" selects none (records
+// then join no descriptions), nullopt removes the user's choice (the bundle's default applies).
+void selectLanguage(const std::optional<std::string>& code);
+// Makes every test of this process that starts from now on begin with the language selected (through
+// selectLanguage, before the test's fixture is made, so a fixture or test may select another). Answers true.
+bool selectLanguageInEveryTest(const std::string& code);
 
 // Referencing ensureRegistered from every test file keeps the support object file, and with it the environment,
 // in the test executable.

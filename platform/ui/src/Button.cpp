@@ -163,6 +163,11 @@ void Button::setImageEdgeInsets(const EdgeInsets& insets) {
     setNeedsLayout();
 }
 
+void Button::setSemanticContentAttribute(SemanticContentAttribute attribute) {
+    m_semanticContentAttribute = attribute;
+    setNeedsLayout();
+}
+
 // ---- Layout ----
 
 Size Button::titleSize() const {
@@ -216,10 +221,10 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const {
     const Rect area = insetRect(contentRect, m_imageEdgeInsets);
     const Size title = titleSize();
     const Float titleWidth = std::max<Float>(0, std::min(title.width, area.size.width - image.width));
-    // The image and the title form one box; the image takes its left part.
+    // The image and the title form one box; the image takes its left part, or its right part after the title.
     Rect box = align(area, {image.width + titleWidth, std::max(image.height, title.height)});
     Rect r = align(Rect(box.origin.x, area.origin.y, image.width, area.size.height), image);
-    r.origin.x = box.origin.x;
+    r.origin.x = imageAfterTitle() ? box.origin.x + box.size.width - image.width : box.origin.x;
     return r;
 }
 
@@ -230,9 +235,9 @@ Rect Button::titleRectForContentRect(const Rect& contentRect) const {
     const Size image = imageSize();
     const Float width = std::max<Float>(0, std::min(title.width, area.size.width - image.width));
     const Rect box = align(area, {image.width + width, std::max(image.height, title.height)});
-    Rect r = align(Rect(box.origin.x + image.width, area.origin.y, width, area.size.height),
+    Rect r = align(Rect(box.origin.x, area.origin.y, width, area.size.height),
                    {width, std::min(title.height, area.size.height)});
-    r.origin.x = box.origin.x + image.width;
+    r.origin.x = imageAfterTitle() ? box.origin.x : box.origin.x + image.width;
     r.size.width = contentHorizontalAlignment() == ControlContentHorizontalAlignment::Fill
                        ? std::max<Float>(0, area.size.width - image.width)
                        : width;

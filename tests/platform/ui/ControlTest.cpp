@@ -199,6 +199,49 @@ TEST_F(ControlTest, ButtonLaysOutImageThenTitleWithinTheInsets) {
     EXPECT_GT(button->titleLabel()->frame().origin.x, title.origin.x);
 }
 
+TEST_F(ControlTest, ButtonForcedRightToLeftShowsTheImageAfterTheTitle) {
+    struct Case {
+        ControlContentHorizontalAlignment alignment;
+        EdgeInsets insets;  // given to the image and the title alike
+        Float imageRight;   // where the image's right edge lies (the title ends where the image begins)
+    };
+    const Case cases[] = {
+        {ControlContentHorizontalAlignment::Right, {}, 200},
+        {ControlContentHorizontalAlignment::Right, {0, 0, 0, 12}, 188},  // insets stay on the side they name
+        {ControlContentHorizontalAlignment::Fill, {}, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        auto button = View::create<Button>(Rect(0, 0, 200, 40));
+        button->setImage(Image::fromPixels(20, 20, 1, std::vector<std::uint32_t>(400, 0xff000000)), ControlStateNormal);
+        button->setTitle("Go", ControlStateNormal);
+        button->setContentHorizontalAlignment(c.alignment);
+        button->setImageEdgeInsets(c.insets);
+        button->setTitleEdgeInsets(c.insets);
+        const Size natural = button->intrinsicContentSize();
+        button->setSemanticContentAttribute(SemanticContentAttribute::ForceRightToLeft);
+        button->layoutIfNeeded();
+        const Rect image = button->imageView()->frame();
+        const Rect title = button->titleLabel()->frame();
+        EXPECT_DOUBLE_EQ(image.origin.x + image.size.width, c.imageRight);
+        EXPECT_DOUBLE_EQ(title.origin.x + title.size.width, image.origin.x) << "the image follows the title";
+        EXPECT_DOUBLE_EQ(image.origin.y, 10);
+        EXPECT_EQ(button->intrinsicContentSize(), natural) << "the order changes nothing of the size";
+    }
+
+    // Centred, the pair keeps its place; only the order within it changes.
+    auto button = View::create<Button>(Rect(0, 0, 200, 40));
+    button->setImage(Image::fromPixels(20, 20, 1, std::vector<std::uint32_t>(400, 0xff000000)), ControlStateNormal);
+    button->setTitle("Go", ControlStateNormal);
+    button->layoutIfNeeded();
+    const Float left = button->imageView()->frame().origin.x;
+    const Float right = button->titleLabel()->frame().origin.x + button->titleLabel()->frame().size.width;
+    button->setSemanticContentAttribute(SemanticContentAttribute::ForceRightToLeft);
+    button->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(button->titleLabel()->frame().origin.x, left);
+    EXPECT_DOUBLE_EQ(button->imageView()->frame().origin.x + 20, right);
+}
+
 TEST_F(ControlTest, SegmentedControlTapSelectsAndFiresValueChanged) {
     auto seg = View::create<SegmentedControl>(Rect(0, 0, 300, 32), std::vector<std::string>{"A", "B", "C"});
     window->addSubview(seg);

@@ -10,8 +10,10 @@
 // for each state bit set; a state without its own value shows the normal state's value, as on the platform. The
 // title is shown by titleLabel() and the image by imageView(), both made with the button; the background image
 // fills backgroundRectForBounds. Layout: the content rectangle is the bounds less contentEdgeInsets; image and
-// title sit side by side (image first), placed by the content alignments; each is then moved by its own edge
-// insets. Subclasses may override the rectangle hooks to lay out otherwise.
+// title sit side by side, placed by the content alignments (left and right are the screen's sides whatever the
+// content order); each is then moved by its own edge insets. The image comes first, left of the title, unless the
+// semantic content attribute forces right to left: then the title comes first and the image right of it, which is
+// how a button shows an image after its title. Subclasses may override the rectangle hooks to lay out otherwise.
 // A system button draws its title in the tint colour by default and dims it while highlighted; a custom button's
 // default title colour is white.
 // Threads: main thread only.
@@ -39,6 +41,9 @@ enum class ButtonType {
     ContactAdd = 5,
     Close = 7
 };
+
+// The order of a view's content. On the platform every view has it; here the button's layout is what reads it.
+enum class SemanticContentAttribute { Unspecified, Playback, Spatial, ForceLeftToRight, ForceRightToLeft };
 
 class Button : public Control {
 public:
@@ -80,6 +85,11 @@ public:
     EdgeInsets imageEdgeInsets() const { return m_imageEdgeInsets; }
     void setImageEdgeInsets(const EdgeInsets& insets);
 
+    // ForceRightToLeft shows the image right of the title; every other value left of it (the application's
+    // languages are all written left to right).
+    SemanticContentAttribute semanticContentAttribute() const { return m_semanticContentAttribute; }
+    void setSemanticContentAttribute(SemanticContentAttribute attribute);
+
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
     void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsImageWhenHighlighted = adjusts; }
 
@@ -108,6 +118,8 @@ private:
     static T lookup(const std::map<ControlState, T>& values, ControlState state);
     Size titleSize() const;
     Size imageSize() const;
+    // Whether the image follows the title (right of it).
+    bool imageAfterTitle() const { return m_semanticContentAttribute == SemanticContentAttribute::ForceRightToLeft; }
     // Places a box of the size in the rectangle by the content alignments.
     Rect align(const Rect& area, Size size) const;
     // Shows the current state's values in the title label and image view.
@@ -125,6 +137,7 @@ private:
     EdgeInsets m_contentEdgeInsets;
     EdgeInsets m_titleEdgeInsets;
     EdgeInsets m_imageEdgeInsets;
+    SemanticContentAttribute m_semanticContentAttribute{SemanticContentAttribute::Unspecified};
     bool m_adjustsImageWhenHighlighted{true};
 };
 
