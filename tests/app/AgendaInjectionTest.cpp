@@ -29,6 +29,7 @@ class AgendaInjectionTest : public AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
+        useOneConnection();
         insertActivityTypes();
         AppNeighbours::setRecordRefresh(refresh);
     }

@@ -1,5 +1,7 @@
 #include "AppTestSupport.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -18,6 +20,52 @@ namespace apptest {
 namespace {
 
 std::string mainDatabase() { return dbtest::libraryFile(dbtest::kMainFile); }
+
+// In one-connection mode the raw reads and writes of the main database share one raw handle too, as long as the
+// path names the same file with the same key (opening derives the key, which costs far more than a statement).
+struct KeptRawHandle {
+    bool active{false};
+    sqlite3* db{nullptr};
+    std::string path;
+    std::string key;
+    struct stat file {};
+
+    void close() {
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+};
+
+KeptRawHandle& keptRawHandle() {
+    static KeptRawHandle kept;
+    return kept;
+}
+
+dbtest::RawResult rawMain(const std::string& sql) {
+    KeptRawHandle& kept = keptRawHandle();
+    const std::string path = mainDatabase();
+    const std::string key = NEBDbConnection::databaseKey();
+    if (!kept.active) return dbtest::raw(path, key, sql);
+    struct stat file {};
+    const bool exists = ::stat(path.c_str(), &file) == 0;
+    if (kept.db && (!exists || kept.path != path || kept.key != key || file.st_dev != kept.file.st_dev ||
+                    file.st_ino != kept.file.st_ino))
+        kept.close();
+    if (!kept.db) {
+        if (!exists) return dbtest::raw(path, key, sql);
+        dbtest::RawResult opened;
+        opened.rc = dbtest::rawOpen(path, key, &kept.db);
+        if (opened.rc != SQLITE_OK) {
+            opened.message = sqlite3_errmsg(kept.db);
+            kept.close();
+            return opened;
+        }
+        kept.path = path;
+        kept.key = key;
+        kept.file = file;
+    }
+    return dbtest::rawOn(kept.db, sql);
+}
 
 // Version names compared part by part as numbers.
 bool versionBefore(const std::string& a, const std::string& b) {
@@ -92,13 +140,13 @@ std::string shippedDatabaseCopy(const std::string& dataSource) {
 }
 
 std::vector<std::map<std::string, std::string>> rawRows(const std::string& sql) {
-    dbtest::RawResult result = dbtest::raw(mainDatabase(), NEBDbConnection::databaseKey(), sql);
+    dbtest::RawResult result = rawMain(sql);
     EXPECT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
     return result.namedRows;
 }
 
 long long rawScalar(const std::string& sql) {
-    dbtest::RawResult result = dbtest::raw(mainDatabase(), NEBDbConnection::databaseKey(), sql);
+    dbtest::RawResult result = rawMain(sql);
     EXPECT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
     if (result.rc != SQLITE_OK || result.rows.empty() || result.rows[0].empty() || result.rows[0][0] == "NULL")
         return -1;
@@ -106,7 +154,7 @@ long long rawScalar(const std::string& sql) {
 }
 
 void rawExecute(const std::string& sql) {
-    dbtest::RawResult result = dbtest::raw(mainDatabase(), NEBDbConnection::databaseKey(), sql);
+    dbtest::RawResult result = rawMain(sql);
     ASSERT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
 }
 
@@ -126,7 +174,21 @@ void AppRecordsTest::SetUp() {
     AppNeighbours::setAlerts(alerts);
 }
 
+void AppRecordsTest::useOneConnection() {
+    AppDBConnection& holder = AppDBConnection::sharedDBConnection();
+    if (!m_holderModeBefore) m_holderModeBefore = holder.useGlobalConnection();
+    holder.setUseGlobalConnection(true);
+    keptRawHandle().active = true;
+}
+
 void AppRecordsTest::TearDown() {
+    if (m_holderModeBefore) {
+        AppDBConnection& holder = AppDBConnection::sharedDBConnection();
+        holder.closeAllConnections();
+        holder.setUseGlobalConnection(*m_holderModeBefore);
+        keptRawHandle().close();
+        keptRawHandle().active = false;
+    }
     AppNeighbours::reset();
     NEBOrmClass::uncacheAllModelsDictionary();
     Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);

@@ -119,12 +119,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Runs the test's record operations on one connection that stays open (the holder's kept-open mode), for
+    // tests that run a great many of them, such as the injection corpora: otherwise every operation opens a
+    // connection of its own, and deriving the database key on each opening is most of such a test's time.
+    // TearDown closes it and puts the holder's mode back.
+    void useOneConnection();
+
     std::shared_ptr<RecordingGlobalsDelegate> session = std::make_shared<RecordingGlobalsDelegate>();
     std::shared_ptr<FakeSessionRecords> sessionRecords = std::make_shared<FakeSessionRecords>();
     std::shared_ptr<FakeCustomerLogic> customerLogic = std::make_shared<FakeCustomerLogic>();
     std::shared_ptr<FakeDocumentRecords> documentRecords = std::make_shared<FakeDocumentRecords>();
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+
+private:
+    std::optional<bool> m_holderModeBefore;  // set by useOneConnection()
 };
 
 // Texts that must reach the database exactly as typed and never change a statement.

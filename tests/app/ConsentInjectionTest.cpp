@@ -19,6 +19,10 @@ namespace {
 
 class ConsentInjectionTest : public ConsentTest {
 protected:
+    void SetUp() override {
+        ConsentTest::SetUp();
+        useOneConnection();
+    }
     void expectTablesIntact() {
         for (const char* table :
              {"customer_term", "customer_term_log", "customer_term_trace", "term_param", "term_param_per_store",

@@ -179,6 +179,7 @@ TEST_F(ConsultationTest, AFailingSaveRollsBackTheDeletes) {
 }
 
 TEST_F(ConsultationTest, CodesFromOutsideStayValues) {
+    useOneConnection();
     long long n = 0;
     for (const std::string& code : injectionCorpus()) {
         ++n;

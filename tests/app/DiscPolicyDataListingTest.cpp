@@ -162,14 +162,16 @@ TEST_F(DiscPolicyDataListingTest, OverlapChecksOfANewEntry) {
 }
 
 TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         NEBOrmClass::uncacheAllModelsDictionary();
         rawExecute("DELETE FROM disc_policy_data");
         auto row = saved(entry("PS", text, text, 5, text.c_str()));
         // An entry's "," separates several values, so only texts without one are found as one value.
-        if (text.find(',') == std::string::npos)
+        if (text.find(',') == std::string::npos) {
             EXPECT_TRUE(DiscPolicyData::checkForExistingDataFrom(entry("PS", text, text).get()));
+        }
         auto batch = DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*row);
         ASSERT_TRUE(batch);
         ASSERT_EQ(batch->size(), 1u);

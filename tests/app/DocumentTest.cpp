@@ -166,6 +166,7 @@ TEST_F(DocumentTest, TransformationsAndViewPolicies) {
 }
 
 TEST_F(DocumentTest, PastedCodesStayValues) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(Document::cachedDocument(text));

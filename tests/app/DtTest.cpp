@@ -191,6 +191,7 @@ TEST_F(DtTest, FetchesAndCounts) {
 }
 
 TEST_F(DtTest, PastedValuesStayValues) {
+    useOneConnection();
     int n = 0;
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);

@@ -158,6 +158,7 @@ TEST_F(FieldScenarioTest, LoginStoreCheckByStoreGroup) {
 
 // Scenario and store codes reach SQL as values: each finds exactly its own rows.
 TEST_F(FieldScenarioTest, CodesFromOutsideStayValues) {
+    useOneConnection();
     int n = 0;
     for (const std::string& code : injectionCorpus()) {
         const std::string group = "G" + std::to_string(n);

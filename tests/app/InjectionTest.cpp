@@ -22,6 +22,7 @@ class InjectionTest : public AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
+        useOneConnection();
         rawExecute("INSERT INTO club (code, descr, active) VALUES ('GOLD', 'Gold', 1)");
         sessionRecords->clubCodes[kUser] = {"GOLD"};
     }

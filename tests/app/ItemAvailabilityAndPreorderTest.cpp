@@ -180,6 +180,7 @@ TEST_F(ItemAvailabilityAndPreorderTest, DescriptionsAndLinesOfAPreorder) {
 }
 
 TEST_F(ItemAvailabilityAndPreorderTest, TheDepartmentReachesTheDatabaseAsOneValue) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         rawExecute("DELETE FROM depbrd_sales");

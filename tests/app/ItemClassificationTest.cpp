@@ -191,6 +191,7 @@ TEST_F(ItemClassificationTest, CachesKeepOnlyWhatWasFound) {
 }
 
 TEST_F(ItemClassificationTest, EveryCodeReachesTheDatabaseAsOneValue) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         brand(text, "d " + text);

@@ -145,6 +145,7 @@ TEST_F(ItemTest, PreorderItemsComeInLineOrderWithTheirQuantity) {
 }
 
 TEST_F(ItemTest, ACodeReachesTheDatabaseAsOneValue) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) item(text, Value(text));
     item("PLAIN");
     std::vector<std::string> codes = injectionCorpus();

@@ -118,6 +118,7 @@ TEST_F(LoyaltyTest, BalancesAreThoseOfTheUsersClubs) {
 }
 
 TEST_F(LoyaltyTest, CustomerAndClubReachTheQueryAsValues) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         sessionRecords->clubCodes[kUser] = {text};

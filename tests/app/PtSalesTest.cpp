@@ -143,6 +143,7 @@ TEST_F(PtSalesTest, ATemporaryHeaderIsCopiedFromTheTemporaryTables) {
 }
 
 TEST_F(PtSalesTest, TheDeviceOfTheKeyIsABoundValue) {
+    useOneConnection();
     long long map = 10;
     for (const std::string& pda : injectionCorpus()) {
         SCOPED_TRACE(pda);

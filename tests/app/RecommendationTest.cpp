@@ -188,6 +188,7 @@ TEST_F(RecommendationTest, AFailedCommitLeavesNothingWrittenAndTheRecordsAsTheyW
 }
 
 TEST_F(RecommendationTest, CustomerAndClubCodesStayValues) {
+    useOneConnection();
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         auto master = header(text);

@@ -27,6 +27,10 @@ namespace {
 
 class UserStoreInjectionTest : public AppRecordsTest {
 protected:
+    void SetUp() override {
+        AppRecordsTest::SetUp();
+        useOneConnection();
+    }
     void TearDown() override {
         SettingsBundle::writeToSettingsValueForSetting(Value(), kSettingLanguage);
         AppRecordsTest::TearDown();

@@ -42,27 +42,42 @@ struct RawResult {
     std::vector<std::map<std::string, std::string>> namedRows;  // the same rows, column name -> value
 };
 
+// Opens the file with raw SQLCipher, keyed when a key is given; the handle (to be closed with sqlite3_close, also
+// on failure) and the result code.
+inline int rawOpen(const std::string& path, const std::string& key, sqlite3** db) {
+    int rc = sqlite3_open(path.c_str(), db);
+    if (rc == SQLITE_OK && !key.empty())
+        rc = sqlite3_exec(*db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// Runs the SQL on a handle that rawOpen opened.
+inline RawResult rawOn(sqlite3* db, const std::string& sql) {
+    RawResult result;
+    auto collect = [](void* out, int count, char** values, char** names) {
+        auto* collected = static_cast<RawResult*>(out);
+        std::vector<std::string>& row = collected->rows.emplace_back();
+        std::map<std::string, std::string>& named = collected->namedRows.emplace_back();
+        for (int i = 0; i < count; ++i) {
+            row.push_back(values[i] ? values[i] : "NULL");
+            named[names[i]] = row.back();
+        }
+        return 0;
+    };
+    result.rc = sqlite3_exec(db, sql.c_str(), collect, &result, nullptr);
+    if (result.rc != SQLITE_OK) result.message = sqlite3_errmsg(db);
+    return result;
+}
+
 // Runs the SQL on the file with raw SQLCipher, keyed first when a key is given.
 inline RawResult raw(const std::string& path, const std::string& key, const std::string& sql) {
-    RawResult result;
     sqlite3* db = nullptr;
-    result.rc = sqlite3_open(path.c_str(), &db);
-    if (result.rc == SQLITE_OK && !key.empty())
-        result.rc = sqlite3_exec(db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
-    if (result.rc == SQLITE_OK) {
-        auto collect = [](void* out, int count, char** values, char** names) {
-            auto* collected = static_cast<RawResult*>(out);
-            std::vector<std::string>& row = collected->rows.emplace_back();
-            std::map<std::string, std::string>& named = collected->namedRows.emplace_back();
-            for (int i = 0; i < count; ++i) {
-                row.push_back(values[i] ? values[i] : "NULL");
-                named[names[i]] = row.back();
-            }
-            return 0;
-        };
-        result.rc = sqlite3_exec(db, sql.c_str(), collect, &result, nullptr);
-    }
-    if (result.rc != SQLITE_OK) result.message = sqlite3_errmsg(db);
+    RawResult result;
+    result.rc = rawOpen(path, key, &db);
+    if (result.rc == SQLITE_OK)
+        result = rawOn(db, sql);
+    else
+        result.message = sqlite3_errmsg(db);
     sqlite3_close(db);
     return result;
 }

@@ -48,7 +48,9 @@ TEST_F(RefreshItemPricelistCollectionProcedureTest, TheStoresPricesChangedAfterT
         SCOPED_TRACE(c.name);
         std::vector<std::string> rows = statements(c.arguments);
         ASSERT_EQ(rows.size(), c.rows);
-        if (!rows.empty()) EXPECT_NE(rows.front().find(c.item), std::string::npos) << rows.front();
+        if (!rows.empty()) {
+            EXPECT_NE(rows.front().find(c.item), std::string::npos) << rows.front();
+        }
     }
 }
 

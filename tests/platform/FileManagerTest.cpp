@@ -20,7 +20,8 @@ void writeText(const std::string& path, const std::string& text) { ASSERT_TRUE(f
 }  // namespace
 
 TEST(TestContainer, EveryProcessGetsItsOwnTemporaryContainerAndTheResourcesBundle) {
-    EXPECT_EQ(testsupport::containerRoot().rfind("/tmp/orvan-test-", 0), 0u) << testsupport::containerRoot();
+    EXPECT_EQ(testsupport::containerRoot().rfind(testsupport::temporaryBase() + "/orvan-test-", 0), 0u)
+        << testsupport::containerRoot();
     EXPECT_EQ(FileManager::containerRoot(), testsupport::containerRoot());
     EXPECT_EQ(ns::Bundle::main()->bundlePath(), ORVAN_RESOURCES_DIR);
     std::string a = testsupport::tempDir(), b = testsupport::tempDir();

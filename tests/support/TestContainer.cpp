@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <utility>
@@ -24,8 +26,8 @@ std::string& rootPath() {
 class ContainerEnvironment final : public ::testing::Environment {
 public:
     void SetUp() override {
-        char pattern[] = "/tmp/orvan-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr) << "cannot create a temporary container";
+        std::string pattern = temporaryBase() + "/orvan-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot create a temporary container under " << pattern;
         rootPath() = pattern;
         ns::FileManager::setContainerRoot(rootPath());
         ns::Bundle::setMainBundlePath(ORVAN_RESOURCES_DIR);
@@ -70,6 +72,22 @@ bool selectLanguageInEveryTest(const std::string& code) {
     return registered;
 }
 
+std::string temporaryBase() {
+    // A database commit waits for the disk to confirm each write; in memory it does not, and the tests make and
+    // change many database files. So the containers go to the memory file system when it has room for the tests
+    // running side by side, else to /tmp.
+    static const std::string base = [] {
+        const char* memory = "/dev/shm";
+        struct statvfs fs {};
+        constexpr unsigned long long kRoom = 1ULL << 30;
+        if (::access(memory, W_OK | X_OK) == 0 && ::statvfs(memory, &fs) == 0 &&
+            static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize >= kRoom)
+            return std::string(memory);
+        return std::string("/tmp");
+    }();
+    return base;
+}
+
 bool ensureRegistered() {
     static const bool registered = [] {
         ::testing::AddGlobalTestEnvironment(new ContainerEnvironment);  // GoogleTest takes ownership
@@ -82,7 +100,7 @@ std::string containerRoot() { return rootPath(); }
 
 std::string tempDir() {
     // Inside the process's own root, whatever container a test may have switched to since.
-    std::string base = (rootPath().empty() ? std::string("/tmp") : rootPath()) + "/scratch";
+    std::string base = (rootPath().empty() ? temporaryBase() : rootPath()) + "/scratch";
     std::error_code ec;
     std::filesystem::create_directories(base, ec);
     std::string pattern = base + "/test-XXXXXX";

@@ -1,9 +1,9 @@
 // The application folder every test runs in, and helpers for files and bundles in tests.
 //
 // Including this header registers a GoogleTest environment that, before the first test of the process, creates a
-// fresh temporary container root (under /tmp) and makes it the file manager's container, points the main bundle at
-// the repository's resources folder, and removes the temporary root after the last test. Tests therefore never
-// touch the user's home.
+// fresh temporary container root (under temporaryBase()) and makes it the file manager's container, points the main
+// bundle at the repository's resources folder, and removes the temporary root after the last test. Tests therefore
+// never touch the user's home.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,9 @@ namespace testsupport {
 // Registers the container environment once per process; answers true. Called by the header itself.
 bool ensureRegistered();
 
+// The folder the temporary container roots are made in: /dev/shm when it is writable and has at least 1 GiB free
+// (database files there are not written through to a disk), else /tmp.
+std::string temporaryBase();
 // The temporary container root of this test process (valid once the environment has set up).
 std::string containerRoot();
 // A new, empty folder inside this process's temporary root; a different one on every call.
