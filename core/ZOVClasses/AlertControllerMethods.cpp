@@ -3,6 +3,7 @@
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ns/Dispatch.h"
 #include "ns/Log.h"
 #include "ns/Strings.h"
@@ -227,6 +228,13 @@ public:
           m_methods(std::move(methods)) {
         setModalPresentationStyle(ui::ModalPresentationStyle::OverFullScreen);
         setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    }
+
+    // The actions take the skin's colour for them on the platform alert's light panel.
+    void viewDidLoad() override {
+        ui::AlertController::viewDidLoad();
+        if (ui::ColorPtr tint = UIColorSkin::colorThemeName("alertPlatformActionTextColor", kColorCategoryFont))
+            view()->setTintColor(tint);
     }
 
     void viewDidDisappear(bool animated) override {

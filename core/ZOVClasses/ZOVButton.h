@@ -175,6 +175,9 @@ public:
     static const ns::Class& staticClass();
 
 protected:
+    // A button built in code takes the default title colour and font now, as a nib's button does when its screen
+    // loads.
+    void initialize() override;
     void layoutSubviews() override;
     // Brings the container label along into the new superview.
     void didMoveToSuperview() override;

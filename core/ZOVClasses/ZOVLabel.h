@@ -77,6 +77,9 @@ public:
     void drawLayerInContext(ui::Layer& layer, ui::GraphicsContext& context) override;
 
 protected:
+    // A label built in code takes the default text colour and font now, as a nib's label does when its screen
+    // loads.
+    void initialize() override;
     void layoutSubviews() override;
 
 private:

@@ -16,6 +16,7 @@
 #include "Categories/UIViewConstraints.h"
 #include "ScreenAudit.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVAlertViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -37,6 +38,7 @@
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/Keyboard.h"
+#include "ui/LayoutGuide.h"
 #include "ui/NavigationBar.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -164,9 +166,8 @@ protected:
         search = ui::View::create<ZOVTextField>();
         search->applyTheme(12, nullptr);
         search->setPlaceholder("Search by name, card or phone");
-        // Pinned to the view's top: to the safe area layout guide's top once the layout engine has guides.
-        UIViewConstraints::addSubview(root, search,
-                                      Value{{"top", 12}, {"leading", 16}, {"trailing", 16}, {"height", 40}});
+        UIViewConstraints::addSubview(root, search, Value{{"leading", 16}, {"trailing", 16}, {"height", 40}});
+        search->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor(), 12)->setActive(true);
 
         count = ui::View::create<ZOVLabel>();
         count->setText(std::to_string(std::size(kCustomers)) + " customers");
@@ -175,9 +176,10 @@ protected:
 
         newCustomer = ui::View::create<ZOVButton>();
         newCustomer->setTitle("New customer", ui::ControlStateNormal);
-        // The bottom pinned to the view's: to the safe area layout guide's bottom once guides exist.
-        UIViewConstraints::addSubview(root, newCustomer,
-                                      Value{{"leading", 16}, {"trailing", 16}, {"bottom", 16}, {"height", 48}});
+        UIViewConstraints::addSubview(root, newCustomer, Value{{"leading", 16}, {"trailing", 16}, {"height", 48}});
+        newCustomer->bottomAnchor()
+            .constraintEqualToAnchor(root->safeAreaLayoutGuide()->bottomAnchor(), -16)
+            ->setActive(true);
 
         table = ui::View::create<ZOVTableView>();
         table->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
@@ -200,15 +202,15 @@ class CustomerCardScreen : public ZOVViewController {
 protected:
     void viewDidLoad() override {
         ZOVViewController::viewDidLoad();
+        // A card to read: the bar keeps its first place for the way back (a screen with its own first button there
+        // gets none).
         zovNavigationItem()->applyNavigationTitle("Customer card");
-        zovNavigationItem()->addNavigationItemType(Items::kSave);
         const auto root = view();
         auto name = ui::View::create<ZOVLabel>();
         name->setText(kCustomers[0].name);
         name->setFont(ui::Font::boldSystemFontOfSize(22));
-        // From the view's top: the safe area layout guide's once guides exist.
-        UIViewConstraints::addSubview(root, name,
-                                      Value{{"top", 20}, {"leading", 16}, {"trailing", 16}, {"height", 30}});
+        UIViewConstraints::addSubview(root, name, Value{{"leading", 16}, {"trailing", 16}, {"height", 30}});
+        name->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor(), 20)->setActive(true);
         auto card = ui::View::create<ZOVLabel>();
         card->setText(std::string("Card ") + kCustomers[0].card + " \xC2\xB7 " + kCustomers[0].points);
         UIViewConstraints::addSubview(root, card, Value{{"leading", 16}, {"trailing", 16}, {"height", 22}});
@@ -235,7 +237,7 @@ std::string screensDir() {
 
 class ReferenceScreenTest : public ::testing::Test {
 protected:
-    void SetUp() override { ui::Font::setFontBundlePath(ORVAN_BUNDLE_DIR); }
+    void SetUp() override { testsupport::useBundleFonts(); }
     void TearDown() override {
         if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
         ui::Keyboard::sharedKeyboard().hide(0);
@@ -365,11 +367,8 @@ TEST_F(ReferenceScreenTest, EveryStateIsDrawnInBothSkinsAndForms) {
     EXPECT_EQ(list->count->text(), "16 customers");
 }
 
-// Every state passes the audit. Off until the toolkit gives the plain screen its platform defaults (layout guides,
-// the safe area under the system's own bar, clipping scroll views, skinned code-built cells, the skins' and the
-// string files' missing names, a back button on pushed screens); findings.txt beside the pictures lists what
-// remains.
-TEST_F(ReferenceScreenTest, DISABLED_EveryStatePassesTheScreenAudit) {
+// Every state passes the audit, and a pushed screen shows the way back.
+TEST_F(ReferenceScreenTest, EveryStatePassesTheScreenAudit) {
     for (const auto& [name, report] : shootEveryState())
         EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
     for (const std::string& name : m_withoutBack)

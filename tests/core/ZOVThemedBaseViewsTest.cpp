@@ -177,8 +177,12 @@ TEST_F(ThemedBaseViewsTest, SettingThroughAPlatformPointerCreatesNoEngine) {
     platformImage->setImage(UIImageSkin::imageNamed("topShadow", kImageGroupGlobal));
     platformImage->setTintColor(ui::Color::redColor());
     EXPECT_EQ(as<ZOVView>(view)->getThemeView(), nullptr);
-    EXPECT_EQ(label->getThemeView(), nullptr);
     EXPECT_EQ(image->getThemeView(), nullptr);
+    // A label made in code has its engine from creation (it takes the skin's text colour and font then); what the
+    // code set through the platform pointer has dropped those bindings, so a new skin leaves it.
+    ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+    EXPECT_TRUE(label->textColor()->isEqual(*ui::Color::redColor()));
+    EXPECT_DOUBLE_EQ(label->font()->pointSize(), 10);
 }
 
 // ---- Nib factory ----

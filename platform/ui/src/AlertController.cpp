@@ -20,8 +20,10 @@ constexpr Float kCornerRadius = 13;
 constexpr Float kLabelWidth = AlertController::kPanelWidth - 2 * kPadding;
 constexpr Float kUnbounded = 100000;
 
-ColorPtr actionColor(AlertActionStyle style) {
-    return style == AlertActionStyle::Destructive ? Color::rgba(1.0, 0.23, 0.19) : Color::rgba(0.0, 0.48, 1.0);
+// Destructive actions are red; the others take the alert's tint (its view's own, else inherited, else the system
+// blue), as the platform's alert draws them.
+ColorPtr actionColor(AlertActionStyle style, const ColorPtr& tint) {
+    return style == AlertActionStyle::Destructive ? Color::rgba(1.0, 0.23, 0.19) : tint;
 }
 
 ColorPtr separatorColor() { return Color::white(0.8); }
@@ -30,10 +32,14 @@ ColorPtr separatorColor() { return Color::white(0.8); }
 class AlertRootView : public View {
 public:
     std::function<void()> onLayout;
+    std::function<void()> onTintChange;
 
 protected:
     void layoutSubviews() override {
         if (onLayout) onLayout();
+    }
+    void tintColorDidChange() override {
+        if (onTintChange) onTintChange();
     }
 };
 
@@ -260,6 +266,7 @@ void AlertController::loadView() {
     m_panel->setClipsToBounds(true);
     root->addSubview(m_panel);
     root->onLayout = [this] { placePanel(); };
+    root->onTintChange = [this] { rebuildPanel(); };
     setView(root);
     rebuildPanel();
 }
@@ -320,7 +327,7 @@ void AlertController::rebuildPanel() {
         }
         auto button = View::create<Button>(Rect(x, rowY, buttonWidth, kButtonHeight), ButtonType::System);
         button->setTitle(action->title(), ControlStateNormal);
-        button->setTitleColor(actionColor(action->style()), ControlStateNormal);
+        button->setTitleColor(actionColor(action->style(), view()->tintColor()), ControlStateNormal);
         button->setTitleColor(Color::white(0.6), ControlStateDisabled);
         const bool bold =
             action == m_preferredAction || (!m_preferredAction && action->style() == AlertActionStyle::Cancel);
