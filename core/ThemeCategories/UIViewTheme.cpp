@@ -145,11 +145,13 @@ void UIViewTheme::applyThemeBase(const ViewPtr& view, std::int64_t type, const s
             view->layer()->setBorderColor(border);
     } else if (type == 0) {
         applyThemeBackgroundColor(view, 0);
-        if (isTextClass(view)) {
-            applyThemeTextColor(view, 0);
-            applyThemeFontName(view, UIFontSkin::getFontThemeNameForIndex(0));
-        }
+        if (isTextClass(view)) applyDefaultTextTheme(view);
     }
+}
+
+void UIViewTheme::applyDefaultTextTheme(const ViewPtr& view) {
+    applyThemeTextColor(view, 0);
+    applyThemeFontName(view, UIFontSkin::getFontThemeNameForIndex(0));
 }
 
 UIViewTheme::ViewList UIViewTheme::getViewsArrayToApplyDefaultTheme(const ViewPtr& view) {

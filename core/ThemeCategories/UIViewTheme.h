@@ -75,6 +75,9 @@ public:
     static void applyThemeBackgroundColorName(const ViewPtr& view, const ThemeName& name);
     // On a text class the view's own; otherwise every text-class view below it.
     static void applyThemeTextColor(const ViewPtr& view, std::int64_t colorIndex);
+    // The text part of the default theme (text colour and font, background untouched), which a themed label or
+    // button made in code takes at creation: code puts those over views of every colour.
+    static void applyDefaultTextTheme(const ViewPtr& view);
     static void applyThemeTextColorName(const ViewPtr& view, const ThemeName& name);
     static void applyThemeTintColor(const ViewPtr& view, std::int64_t colorIndex, std::int64_t category);
     static void applyThemeTintColorName(const ViewPtr& view, const ThemeName& name, std::int64_t category);

@@ -3,7 +3,6 @@
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
-#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ui/ImageView.h"
@@ -38,13 +37,9 @@ bool isBlankName(const ThemeName& name) { return !name || name->empty(); }
 
 void ZOVButton::initialize() {
     ui::Button::initialize();
-    // A nib's buttons wait for their screen, which themes its whole tree once they are all there. A button made in
-    // code takes the default title colour and font; its background stays clear, since code puts buttons on bars,
-    // fields and lists of every colour.
-    if (ui::Nib::isInstantiating()) return;
-    const auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    UIViewTheme::applyThemeTextColor(self, 0);
-    UIViewTheme::applyThemeFontName(self, UIFontSkin::getFontThemeNameForIndex(0));
+    // A nib's buttons wait for their screen, which themes its whole tree once they are all there.
+    if (!ui::Nib::isInstantiating())
+        UIViewTheme::applyDefaultTextTheme(std::static_pointer_cast<ui::View>(shared_from_this()));
 }
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVButton::themeViewForState(ui::ControlState state) {

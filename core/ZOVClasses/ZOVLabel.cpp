@@ -26,13 +26,9 @@ ui::FontPtr captionFont(const std::string& theme, const ui::FontPtr& fallback) {
 
 void ZOVLabel::initialize() {
     ui::Label::initialize();
-    // A nib's labels wait for their screen, which themes its whole tree once they are all there. A label made in
-    // code takes the default text colour and font; its background stays clear, since code puts labels over views
-    // of every colour (bars, cells, cards).
-    if (ui::Nib::isInstantiating()) return;
-    const auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    UIViewTheme::applyThemeTextColor(self, 0);
-    UIViewTheme::applyThemeFontName(self, UIFontSkin::getFontThemeNameForIndex(0));
+    // A nib's labels wait for their screen, which themes its whole tree once they are all there.
+    if (!ui::Nib::isInstantiating())
+        UIViewTheme::applyDefaultTextTheme(std::static_pointer_cast<ui::View>(shared_from_this()));
 }
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVLabel::themeView() const {

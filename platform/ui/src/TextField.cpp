@@ -334,6 +334,17 @@ void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
 void TextField::setCaretBlinkingEnabled(bool enabled) { g_caretBlinks = enabled; }
 bool TextField::isCaretBlinkingEnabled() { return g_caretBlinks; }
 
+bool detail::CaretBlink::isShown(ns::Range selection, std::size_t length) {
+    const double now = ns::Clock::current().uptime();
+    if (selection != m_drawnSelection || length != m_drawnLength) {
+        m_drawnSelection = selection;
+        m_drawnLength = length;
+        m_shownSince = now;
+    }
+    const double interval = TextField::kCaretBlinkInterval;
+    return !g_caretBlinks || std::fmod(std::max(0.0, now - m_shownSince), 2 * interval) < interval;
+}
+
 void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) { drawTextAndCaret(context, rect); }
 
 void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
@@ -369,17 +380,7 @@ void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
     }
     layout->draw(context, place);
     if (m_editing && m_selection.length == 0) {
-        // The blinking starts over, shown, whenever the text or the caret moved since the last drawing.
-        const double now = ns::Clock::current().uptime();
-        const std::size_t length = ns::utf16Length(m_text);
-        if (m_selection != m_caretDrawnSelection || length != m_caretDrawnLength) {
-            m_caretDrawnSelection = m_selection;
-            m_caretDrawnLength = length;
-            m_caretShownSince = now;
-        }
-        const bool shown = !g_caretBlinks || std::fmod(std::max(0.0, now - m_caretShownSince),
-                                                       2 * kCaretBlinkInterval) < kCaretBlinkInterval;
-        if (shown) {
+        if (m_caretBlink.isShown(m_selection, ns::utf16Length(m_text))) {
             const Rect caret = layout->caretRectForOffset(m_selection.location);
             context.setFillColor(tintColor());
             // Kept inside the field at its ends.

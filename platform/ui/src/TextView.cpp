@@ -265,19 +265,7 @@ void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
     }
     if (!m_text.empty()) layout->draw(context, area);
     if (!m_editing || m_selection.length > 0) return;
-    // The blinking starts over, shown, whenever the text or the caret moved since the last drawing.
-    const double now = ns::Clock::current().uptime();
-    const std::size_t length = ns::utf16Length(m_text);
-    if (m_selection != m_caretDrawnSelection || length != m_caretDrawnLength) {
-        m_caretDrawnSelection = m_selection;
-        m_caretDrawnLength = length;
-        m_caretShownSince = now;
-    }
-    const double period = 2 * TextField::kCaretBlinkInterval;
-    if (TextField::isCaretBlinkingEnabled() &&
-        std::fmod(std::max(0.0, now - m_caretShownSince), period) >= TextField::kCaretBlinkInterval) {
-        return;
-    }
+    if (!m_caretBlink.isShown(m_selection, ns::utf16Length(m_text))) return;
     Rect caret = inArea(layout->caretRectForOffset(m_selection.location));
     if (caret.height() <= 0) caret.size.height = m_font->lineHeight();
     context.setFillColor(tintColor());

@@ -32,6 +32,7 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Strings.h"
+#include "ui/detail/CaretBlink.h"
 #include "ui/Control.h"
 #include "ui/Font.h"
 #include "ui/Image.h"
@@ -183,9 +184,7 @@ private:
     bool m_editing{false};
     bool m_askDelegateToEnd{true};
     // What the caret's blinking restarts from: the text length and selection last drawn, and when they changed.
-    ns::Range m_caretDrawnSelection{ns::NotFound, 0};
-    std::size_t m_caretDrawnLength{0};
-    double m_caretShownSince{0};
+    detail::CaretBlink m_caretBlink;
 };
 
 }  // namespace ui

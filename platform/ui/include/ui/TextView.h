@@ -25,6 +25,7 @@
 
 #include "ns/AttributedString.h"
 #include "ns/Strings.h"
+#include "ui/detail/CaretBlink.h"
 #include "ui/Font.h"
 #include "ui/ScrollView.h"
 #include "ui/TextAttributes.h"
@@ -143,9 +144,7 @@ private:
     bool m_editing{false};
     bool m_askDelegateToEnd{true};
     // The selection and text length the caret was last drawn / scrolled to, and when its blinking restarted.
-    ns::Range m_caretDrawnSelection{ns::NotFound, 0};
-    std::size_t m_caretDrawnLength{0};
-    double m_caretShownSince{0};
+    detail::CaretBlink m_caretBlink;
     ns::Range m_caretScrolledSelection{ns::NotFound, 0};
     std::size_t m_caretScrolledLength{0};
 };
