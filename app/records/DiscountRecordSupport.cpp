@@ -11,13 +11,4 @@ ns::Date dayStart(ns::Date date) { return NSDateAdditions::getDateStart(date).va
 
 ns::Date dayEnd(ns::Date date) { return dayStart(date).addingTimeInterval(86399); }
 
-std::string serverQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'') quoted += '\'';
-    }
-    return quoted + "'";
-}
-
 }  // namespace discountsupport

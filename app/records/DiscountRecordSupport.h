@@ -45,9 +45,4 @@ std::string dbDateTimeText(ns::Date date);
 ns::Date dayStart(ns::Date date);
 ns::Date dayEnd(ns::Date date);
 
-// A text as a literal of the server's SQL dialect ('...' with its quotes doubled, so it stays one literal whatever it
-// holds), and the same as a Unicode literal (N'...'): the one way values reach request texts for the web service.
-std::string serverQuoted(const std::string& text);
-inline std::string serverLiteral(const std::string& text) { return "N" + serverQuoted(text); }
-
 }  // namespace discountsupport
