@@ -50,7 +50,7 @@ struct Node {
     Point currentOrigin;  // the frame's origin before the pass, from the boundary's corner
     Size currentSize;
     Size intrinsic{-1, -1};  // a constrained view's intrinsic size as the specs hold it
-    bool expanded{true};  // a fixed node: whether its constrained views are in the problem
+    bool expanded{true};     // a fixed node: whether its constrained views are in the problem
     bool hasVariables() const { return kind == NodeKind::Variable || kind == NodeKind::Guide; }
 };
 
@@ -444,25 +444,17 @@ std::vector<Solver::Constraint> addAll(Solver& solver, const std::vector<Spec>& 
     return handles;
 }
 
-unsigned long& rebuilds() {
-    static unsigned long count = 0;
-    return count;
-}
-unsigned long& solverRebuilds() {
-    static unsigned long count = 0;
-    return count;
-}
-unsigned long& builtVariables() {
-    static unsigned long count = 0;
-    return count;
-}
-unsigned long& visits() {
-    static unsigned long count = 0;
-    return count;
-}
-unsigned long& solves() {
-    static unsigned long count = 0;
-    return count;
+// The counts the engine answers for tests and benchmarks.
+struct Counts {
+    unsigned long rebuilds{0};        // problems built from scratch
+    unsigned long solverRebuilds{0};  // solver tables rebuilt inside kept problems
+    unsigned long builtVariables{0};  // variables of the problems built
+    unsigned long visits{0};          // views a layout pass visited
+    unsigned long solves{0};          // problems solved
+};
+Counts& counts() {
+    static Counts c;
+    return c;
 }
 
 }  // namespace
@@ -503,7 +495,7 @@ bool updateInPlace(LayoutProblemState& state, const std::vector<const void*>& si
             state.handles[i] = {};
         }
     }
-    solverRebuilds() += state.solver->rebuildCount() - before;
+    counts().solverRebuilds += state.solver->rebuildCount() - before;
     state.specs = std::move(specs);
     return true;
 }
@@ -546,8 +538,8 @@ std::vector<int> setFrames(const LayoutProblem& problem, const Solver& solver) {
             continue;
         }
         const Rect current = n.view->frame();
-        const bool sizeChanged = !same(frame.size.width, current.size.width) ||
-                                 !same(frame.size.height, current.size.height);
+        const bool sizeChanged =
+            !same(frame.size.width, current.size.width) || !same(frame.size.height, current.size.height);
         if (sizeChanged) resized.push_back(static_cast<int>(&n - nodes.data()));
         if (sizeChanged || !same(frame.origin.x, current.origin.x) || !same(frame.origin.y, current.origin.y))
             n.view->setFrame(frame);
@@ -604,7 +596,7 @@ namespace {
 // Brings the boundary's problem up to date and sets the frames; answers whether a resized view's intrinsic size
 // moved with its new size, so that the problem must be solved once more.
 bool solve(View& root, LayoutProblemState* state) {
-    ++solves();
+    ++counts().solves;
     state->dirty = false;
     state->size = root.bounds().size;
 
@@ -632,8 +624,8 @@ bool solve(View& root, LayoutProblemState* state) {
         updateKeeps(*state, problem);
         return intrinsicSizesMoved(problem, setFrames(problem, *state->solver));
     }
-    ++rebuilds();
-    builtVariables() += solver->variableCount();
+    ++counts().rebuilds;
+    counts().builtVariables += solver->variableCount();
     solver->setTracksRequiredEqualities(problem.variableCount() <= kTrackedProblemVariables);
     state->handles = addAll(*solver, specs);
     state->specs = std::move(specs);
@@ -708,11 +700,11 @@ Size LayoutEngine::systemLayoutSizeFittingSize(View& view, Size targetSize, Layo
     return Size{solver.value(root.width), solver.value(root.height)};
 }
 
-unsigned long LayoutEngine::rebuildCount() { return rebuilds(); }
-unsigned long LayoutEngine::solverRebuildCount() { return solverRebuilds(); }
-unsigned long LayoutEngine::solveCount() { return solves(); }
-unsigned long LayoutEngine::builtVariableCount() { return builtVariables(); }
-unsigned long LayoutEngine::visitCount() { return visits(); }
-void LayoutEngine::countVisit() { ++visits(); }
+unsigned long LayoutEngine::rebuildCount() { return counts().rebuilds; }
+unsigned long LayoutEngine::solverRebuildCount() { return counts().solverRebuilds; }
+unsigned long LayoutEngine::solveCount() { return counts().solves; }
+unsigned long LayoutEngine::builtVariableCount() { return counts().builtVariables; }
+unsigned long LayoutEngine::visitCount() { return counts().visits; }
+void LayoutEngine::countVisit() { ++counts().visits; }
 
 }  // namespace ui

@@ -8,6 +8,15 @@
 
 namespace ui {
 
+std::shared_ptr<LayoutGuide> LayoutGuide::makeFixed(Kind kind, const std::shared_ptr<View>& owner,
+                                                    std::string identifier) {
+    auto guide = std::make_shared<LayoutGuide>();
+    guide->m_kind = kind;
+    guide->m_owningView = owner;
+    guide->setIdentifier(std::move(identifier));
+    return guide;
+}
+
 std::weak_ptr<LayoutGuide> LayoutGuide::self() const {
     return std::static_pointer_cast<LayoutGuide>(const_cast<LayoutGuide*>(this)->shared_from_this());
 }

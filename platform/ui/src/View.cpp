@@ -577,10 +577,9 @@ void View::removeLayoutGuide(const LayoutGuide* guide) {
 
 const std::shared_ptr<LayoutGuide>& View::safeAreaLayoutGuide() {
     if (!m_safeAreaGuide) {
-        m_safeAreaGuide = std::make_shared<LayoutGuide>();
-        m_safeAreaGuide->m_kind = LayoutGuide::Kind::SafeArea;
-        m_safeAreaGuide->m_owningView = std::static_pointer_cast<View>(shared_from_this());
-        m_safeAreaGuide->setIdentifier("UIViewSafeAreaLayoutGuide");
+        m_safeAreaGuide =
+            LayoutGuide::makeFixed(LayoutGuide::Kind::SafeArea, std::static_pointer_cast<View>(shared_from_this()),
+                                   "UIViewSafeAreaLayoutGuide");
         LayoutEngine::safeAreaGuideCreated(*this);
         LayoutEngine::constraintsChanged(*this);
     }
@@ -589,10 +588,8 @@ const std::shared_ptr<LayoutGuide>& View::safeAreaLayoutGuide() {
 
 const std::shared_ptr<LayoutGuide>& View::layoutMarginsGuide() {
     if (!m_marginsGuide) {
-        m_marginsGuide = std::make_shared<LayoutGuide>();
-        m_marginsGuide->m_kind = LayoutGuide::Kind::Margins;
-        m_marginsGuide->m_owningView = std::static_pointer_cast<View>(shared_from_this());
-        m_marginsGuide->setIdentifier("UIViewLayoutMarginsGuide");
+        m_marginsGuide = LayoutGuide::makeFixed(
+            LayoutGuide::Kind::Margins, std::static_pointer_cast<View>(shared_from_this()), "UIViewLayoutMarginsGuide");
         LayoutEngine::constraintsChanged(*this);
     }
     return m_marginsGuide;

@@ -69,6 +69,9 @@ private:
     friend class LayoutEngine;
     friend class LayoutProblem;
     std::weak_ptr<LayoutGuide> self() const;
+    // A guide whose frame the owner's insets fix (safe area, margins), owned by `owner`.
+    static std::shared_ptr<LayoutGuide> makeFixed(Kind kind, const std::shared_ptr<View>& owner,
+                                                  std::string identifier);
 
     std::weak_ptr<View> m_owningView;
     Kind m_kind{Kind::Constrained};
