@@ -97,7 +97,7 @@ void ModelDataPickerTableViewCell::updateUI() {
     namespace E = ModelEntryValues;
 
     std::string text;
-    if (E::hasKey(entry, "descr"))
+    if (E::hasKey(entry, "descr") || entry.isDictionary())
         text = E::text(E::valueForKey(entry, "descr"));
     else if (entry.isNumber() || entry.isString())
         text = entry.stringValue();
