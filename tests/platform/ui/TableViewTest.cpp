@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -476,6 +477,54 @@ TEST(TableViewCellTest, AccessoryAndSelectionStyle) {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setHighlighted(true);
     EXPECT_TRUE(cell->selectedBackgroundView()->isHidden()) << "no selection look";
+}
+
+// While the selection shows, the content's coloured views go clear and come back after; a colour the cell set
+// meanwhile stays, and a cell without a selection look keeps its colours.
+TEST(TableViewCellTest, SelectionClearsContentBackgroundsUntilItEnds) {
+    auto cell = View::create<TableViewCell>(Rect(0, 0, 320, 44));
+    auto box = View::create(Rect(0, 0, 20, 20));
+    auto inner = View::create(Rect(0, 0, 10, 10));
+    auto kept = View::create(Rect(0, 0, 10, 10));
+    box->addSubview(inner);
+    cell->contentView()->addSubview(box);
+    cell->contentView()->addSubview(kept);
+    const ColorPtr red = Color::redColor(), blue = Color::blueColor(), green = Color::greenColor();
+    box->setBackgroundColor(red);
+    inner->setBackgroundColor(blue);
+    kept->setBackgroundColor(green);
+    const auto alphaOf = [](const ViewPtr& v) { return v->backgroundColor() ? v->backgroundColor()->alpha() : 0.0; };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool coloured;
+    };
+    const Step steps[] = {
+        {"highlighted", [&] { cell->setHighlighted(true); }, false},
+        {"unhighlighted", [&] { cell->setHighlighted(false); }, true},
+        {"selected", [&] { cell->setSelected(true); }, false},
+        {"deselected", [&] { cell->setSelected(false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(alphaOf(box) > 0, step.coloured) << step.what;
+        EXPECT_EQ(alphaOf(inner) > 0, step.coloured) << step.what << " (nested)";
+    }
+    EXPECT_EQ(box->backgroundColor(), red);
+    EXPECT_EQ(inner->backgroundColor(), blue);
+
+    cell->setSelected(true);
+    kept->setBackgroundColor(green);               // put back by the cell while selected
+    box->setBackgroundColor(Color::clearColor());  // cleared by the cell on purpose
+    cell->setSelected(false);
+    EXPECT_EQ(kept->backgroundColor(), green);
+    EXPECT_EQ(alphaOf(box), 0) << "a colour set while selected is not overwritten";
+
+    box->setBackgroundColor(red);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setSelected(true);
+    EXPECT_EQ(box->backgroundColor(), red) << "no selection look, no clearing";
 }
 
 TEST_F(TableViewTest, RendersRowsHeadersAndSeparators) {
