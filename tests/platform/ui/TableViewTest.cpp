@@ -48,6 +48,8 @@ public:
     std::map<std::int64_t, std::string> headerTitles;
     std::optional<IndexPath> redirect;  // what will-select answers
     bool refuse = false;
+    std::set<IndexPath> unhighlightable;
+    std::set<IndexPath> undeselectable;
     int cellRequests = 0;
     std::vector<std::string> log;
 
@@ -72,6 +74,14 @@ public:
         log.push_back("willSelect " + name(path));
         if (refuse) return std::nullopt;
         return redirect ? *redirect : path;
+    }
+    bool tableViewShouldHighlightRowAtIndexPath(TableView&, IndexPath path) override {
+        return !unhighlightable.count(path);
+    }
+    std::optional<IndexPath> tableViewWillDeselectRowAtIndexPath(TableView&, IndexPath path) override {
+        log.push_back("willDeselect " + name(path));
+        if (undeselectable.count(path)) return std::nullopt;
+        return path;
     }
     void tableViewDidSelectRowAtIndexPath(TableView&, IndexPath path) override {
         log.push_back("didSelect " + name(path));
@@ -267,6 +277,29 @@ TEST_F(TableViewTest, MultipleSelectionTogglesRows) {
     EventInjector::tap(*window, {100, 44 * 4 + 10});
     EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{IndexPath::forRow(1, 0)}));
     EXPECT_EQ(model->log.back(), "didDeselect 0.4");
+
+    // A row the delegate keeps selected stays selected.
+    model->undeselectable.insert(IndexPath::forRow(1, 0));
+    model->log.clear();
+    EventInjector::tap(*window, {100, 44 * 1 + 10});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{IndexPath::forRow(1, 0)}));
+    EXPECT_EQ(model->log, (std::vector<std::string>{"willDeselect 0.1"}));
+}
+
+TEST_F(TableViewTest, ARowThatMayNotBeHighlightedIsNotSelectedByATap) {
+    model->rows = {20};
+    model->unhighlightable.insert(IndexPath::forRow(2, 0));
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto touch = EventInjector::touchDown(*window, {100, 44 * 2 + 10});
+    auto cell = table->cellForRowAtIndexPath(IndexPath::forRow(2, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isHighlighted());
+    EventInjector::touchUp(*window, touch);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_TRUE(model->log.empty());
+    EventInjector::tap(*window, {100, 44 * 3 + 10});
+    EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::forRow(3, 0));
 }
 
 TEST_F(TableViewTest, ChangesKeepSelectionWithItsRowAndUpdatesRemeasure) {
