@@ -94,6 +94,8 @@ protected:
     void SetUp() override {
         testsupport::ensureRegistered();
         testsupport::useBundleFonts();
+        // The shipped skins and strings, whatever bundle an earlier test left selected.
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
         ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
     }
