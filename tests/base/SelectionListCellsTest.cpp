@@ -256,6 +256,7 @@ TEST_F(SelectionListCellsTest, CheckMarkAgainstSelectedBackground) {
     EXPECT_EQ(cell->selectedImageView(), nullptr) << "and gone";
     cell->setSelected(true);
     EXPECT_FALSE(cell->selectedBackgroundView()->isHidden());
+    EXPECT_EQ(alphaOfBackground(cell->contentView()), 0) << "nothing covers the selected background";
     EXPECT_EQ(alphaOfBackground(cell->cellImageView()), 1) << "the box's colour is put back";
     cell->setSelected(false);
     EXPECT_EQ(alphaOfBackground(cell->cellImageView()), 1);
@@ -290,6 +291,8 @@ TEST_F(SelectionListCellsTest, TileShowsImageOrImageName) {
         {"image name, no group key", named, "Groups", true, UIImageSkin::imageNamed("groupImage", 1)},
         {"picker value with group", grouped, "Grouped", true, UIImageSkin::imageNamed("addButton", 1)},
         {"record without image keys", tag, "Plain record", true, nullptr},
+        {"picker value with group", grouped, "Grouped", true, UIImageSkin::imageNamed("addButton", 1)},
+        {"picker value without image name", pickerValue("No image"), "No image", true, nullptr},
     };
     auto cell = tile();
     ASSERT_NE(cell, nullptr);
