@@ -21,6 +21,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
@@ -409,6 +410,83 @@ TEST_F(SelectionListCellsTest, ExpandableRowButtonsAndBorderLines) {
     EXPECT_EQ(line->superview(), nullptr);
     EXPECT_TRUE(cell->topBorderMutableDictionary().empty());
     EXPECT_NE(cell->viewMoreInfoTopBorderImageView(), line) << "a new line after removal";
+    ns::Clock::setCurrent(nullptr);
+}
+
+// An expandable row of a table: a main part with its height constraint, and a more-info area.
+class ExpandableRow : public ResizableTableViewCell {
+public:
+    using ResizableTableViewCell::ResizableTableViewCell;
+
+protected:
+    void postInit() override {
+        auto main = ui::View::create<ZOVView>(ui::Rect(0, 0, 375, 60));
+        contentView()->addSubview(main);
+        m_height = main->heightAnchor().constraintEqualToConstant(60);
+        m_height->setActive(true);
+        setMainHeightConstraint(m_height);
+        auto area = ui::View::create<ZOVView>(ui::Rect(0, 60, 375, 0));
+        contentView()->addSubview(area);
+        setViewMoreInfo(area);
+    }
+
+private:
+    std::shared_ptr<ui::LayoutConstraint> m_height;
+};
+
+class ExpandableRows : public ui::TableViewDataSource {
+public:
+    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override { return 10; }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                      ns::IndexPath path) override {
+        return table.dequeueReusableCell("row", path);
+    }
+};
+
+// A row opened with animation is brought into view at its next layout when it is not wholly visible; a wholly
+// visible row, or one opened without animation, leaves the table where it is.
+TEST_F(SelectionListCellsTest, ExpandableRowOpenedWithAnimationComesIntoView) {
+    ns::Clock::setCurrent(std::make_shared<ns::ManualClock>());
+    auto window = ui::View::create<ui::Window>(ui::Rect(0, 0, 375, 400));
+    window->makeKeyAndVisible();
+    auto table = ui::View::create<ZOVTableView>(ui::Rect(0, 0, 375, 270));
+    auto rows = std::make_shared<ExpandableRows>();
+    table->registerCell("row", [] { return ui::View::create<ExpandableRow>(); });
+    table->setRowHeight(60);
+    table->setDataSource(rows);
+    window->addSubview(table);
+    table->reloadData();
+    window->layoutIfNeeded();
+    const auto rowCell = [&](std::int64_t row) {
+        return std::dynamic_pointer_cast<ExpandableRow>(table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
+    };
+    const struct {
+        const char* what;
+        std::int64_t row;
+        bool animated;
+        bool scrolls;
+    } cases[] = {
+        {"wholly visible", 1, true, false},
+        {"partly visible, not animated", 4, false, false},
+        {"partly visible, animated", 4, true, true},
+    };
+    for (const auto& c : cases) {
+        table->setContentOffset({0, 0});
+        window->layoutIfNeeded();
+        auto cell = rowCell(c.row);
+        ASSERT_NE(cell, nullptr) << c.what;
+        cell->applyMoreInfoSelection(true, c.animated);
+        window->layoutIfNeeded();
+        ns::RunLoop::main().runUntilIdle();
+        ui::EventInjector::wait(1);
+        EXPECT_FALSE(cell->shouldScrollToBecomeVisible()) << c.what;
+        const ui::Rect rect = table->rectForRowAtIndexPath(ns::IndexPath::forRow(c.row, 0));
+        EXPECT_EQ(table->contentOffset().y > 0, c.scrolls) << c.what;
+        if (c.scrolls) {
+            EXPECT_TRUE(table->bounds().contains(rect)) << c.what;
+        }
+        cell->applyMoreInfoSelection(false, false);
+    }
     ns::Clock::setCurrent(nullptr);
 }
 
