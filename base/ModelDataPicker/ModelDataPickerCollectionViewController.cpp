@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ModelDataPicker/ModelDataPickerCollectionViewCell.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -31,7 +33,7 @@ ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = u
 std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::Object>& owner) {
     auto root = ui::View::create<ZOVView>();
     auto container = ui::View::create<ZOVView>();
-    auto search = ui::View::create<ZOVView>();
+    auto search = ui::View::create<SearchTextFieldView>();
     auto shadow = ui::View::create<ZOVImageView>();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
@@ -193,6 +195,11 @@ std::shared_ptr<ui::CollectionViewCell> ModelDataPickerCollectionViewController:
     ui::CollectionView& view, ns::IndexPath indexPath) {
     auto cell = view.dequeueReusableCell(collectionViewCellIdentifierToRegister(), indexPath);
     if (!cell) cell = ui::View::create<ZOVCollectionViewCell>();
+    const ns::Array& shown = modelResultsMutableArray();
+    if (auto tile = std::dynamic_pointer_cast<ModelDataPickerCollectionViewCell>(cell);
+        tile && indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < shown.size()) {
+        tile->setModelObject(shown[static_cast<std::size_t>(indexPath.row)].objectAs<ns::Object>());
+    }
     if (auto pages = pageControl()) {
         const double width = view.bounds().width();
         const double pagesCount = width > 0 ? std::floor(view.contentSize().width / width) + 1 : 1;
