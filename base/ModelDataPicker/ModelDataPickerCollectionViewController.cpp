@@ -37,8 +37,8 @@ std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::
     auto shadow = ui::View::create<ZOVImageView>();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-    layout->setMinimumLineSpacing(ModelDataPickerCollectionViewController::kTileSpacing);
-    layout->setMinimumInteritemSpacing(ModelDataPickerCollectionViewController::kTileSpacing);
+    layout->setMinimumLineSpacing(cellInset);
+    layout->setMinimumInteritemSpacing(cellInset);
     auto grid = ui::View::create<ZOVCollectionView>();
     grid->setCollectionViewLayout(layout);
     grid->setPagingEnabled(true);
@@ -222,7 +222,7 @@ std::optional<ui::Size> ModelDataPickerCollectionViewController::sizeForItemAtIn
                                                                                         ns::IndexPath) {
     if (isViewLoaded() && this->view()->alpha() == 0) return ui::Size{0, 0};
     const ui::Size grid = view.bounds().size;
-    ui::Size tile{grid.width / kTilesPerPage - kTileSpacing, grid.height - 2 * kTileSpacing};
+    ui::Size tile{grid.width / kTilesPerPage - cellInset, grid.height - 2 * cellInset};
     // A grid too narrow for five tiles gets square ones; one lower than the insets gets none.
     if (tile.width < 0) tile.width = tile.height;
     if (tile.height < 0) tile = {0, 0};
@@ -233,5 +233,5 @@ std::optional<ui::EdgeInsets> ModelDataPickerCollectionViewController::insetForS
                                                                                               ui::CollectionViewLayout&,
                                                                                               long) {
     if (isViewLoaded() && view()->alpha() == 0) return ui::EdgeInsets{};
-    return ui::EdgeInsets{kTileSpacing, kTileSpacing, kTileSpacing, kTileSpacing};
+    return ui::EdgeInsets{cellInset, cellInset, cellInset, cellInset};
 }
