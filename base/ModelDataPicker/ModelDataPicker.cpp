@@ -54,6 +54,7 @@ struct ClauseWord {
     std::string lower;  // the word in lower case (a quoted name without its quotes)
     std::size_t begin;  // its place in the clause
     int depth;          // parentheses open around it
+    bool quoted;        // a quoted name: never a keyword
 };
 
 bool isWordByte(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
@@ -86,7 +87,7 @@ std::vector<ClauseWord> clauseWords(std::string_view clause) {
             const std::size_t begin = i;
             std::size_t end = clause.find(close, i + 1);
             if (end == std::string_view::npos) end = n;
-            words.push_back({lowerAscii(clause.substr(i + 1, end - i - 1)), begin, depth});
+            words.push_back({lowerAscii(clause.substr(i + 1, end - i - 1)), begin, depth, true});
             i = end + 1;
         } else if (c == '-' && i + 1 < n && clause[i + 1] == '-') {
             const std::size_t end = clause.find('\n', i);
@@ -103,7 +104,7 @@ std::vector<ClauseWord> clauseWords(std::string_view clause) {
         } else if (isWordByte(static_cast<unsigned char>(c))) {
             const std::size_t begin = i;
             while (i < n && isWordByte(static_cast<unsigned char>(clause[i]))) ++i;
-            words.push_back({lowerAscii(clause.substr(begin, i - begin)), begin, depth});
+            words.push_back({lowerAscii(clause.substr(begin, i - begin)), begin, depth, false});
         } else {
             ++i;
         }
@@ -115,9 +116,11 @@ std::vector<ClauseWord> clauseWords(std::string_view clause) {
 // the clause has none.
 std::size_t keywordAt(const std::vector<ClauseWord>& words, std::string_view first, std::string_view second = {}) {
     for (std::size_t k = 0; k < words.size(); ++k) {
-        if (words[k].depth != 0 || words[k].lower != first) continue;
+        if (words[k].depth != 0 || words[k].quoted || words[k].lower != first) continue;
         if (second.empty()) return words[k].begin;
-        if (k + 1 < words.size() && words[k + 1].depth == 0 && words[k + 1].lower == second) return words[k].begin;
+        const bool secondFollows =
+            k + 1 < words.size() && words[k + 1].depth == 0 && !words[k + 1].quoted && words[k + 1].lower == second;
+        if (secondFollows) return words[k].begin;
     }
     return std::string_view::npos;
 }

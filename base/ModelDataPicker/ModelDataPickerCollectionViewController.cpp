@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ModelDataPicker/ModelDataPickerCollectionViewCell.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -31,12 +33,12 @@ ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = u
 std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::Object>& owner) {
     auto root = ui::View::create<ZOVView>();
     auto container = ui::View::create<ZOVView>();
-    auto search = ui::View::create<ZOVView>();
+    auto search = ui::View::create<SearchTextFieldView>();
     auto shadow = ui::View::create<ZOVImageView>();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
-    layout->setMinimumLineSpacing(ModelDataPickerCollectionViewController::kTileSpacing);
-    layout->setMinimumInteritemSpacing(ModelDataPickerCollectionViewController::kTileSpacing);
+    layout->setMinimumLineSpacing(cellInset);
+    layout->setMinimumInteritemSpacing(cellInset);
     auto grid = ui::View::create<ZOVCollectionView>();
     grid->setCollectionViewLayout(layout);
     grid->setPagingEnabled(true);
@@ -193,6 +195,11 @@ std::shared_ptr<ui::CollectionViewCell> ModelDataPickerCollectionViewController:
     ui::CollectionView& view, ns::IndexPath indexPath) {
     auto cell = view.dequeueReusableCell(collectionViewCellIdentifierToRegister(), indexPath);
     if (!cell) cell = ui::View::create<ZOVCollectionViewCell>();
+    const ns::Array& shown = modelResultsMutableArray();
+    if (auto tile = std::dynamic_pointer_cast<ModelDataPickerCollectionViewCell>(cell);
+        tile && indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < shown.size()) {
+        tile->setModelObject(shown[static_cast<std::size_t>(indexPath.row)].objectAs<ns::Object>());
+    }
     if (auto pages = pageControl()) {
         const double width = view.bounds().width();
         const double pagesCount = width > 0 ? std::floor(view.contentSize().width / width) + 1 : 1;
@@ -215,7 +222,7 @@ std::optional<ui::Size> ModelDataPickerCollectionViewController::sizeForItemAtIn
                                                                                         ns::IndexPath) {
     if (isViewLoaded() && this->view()->alpha() == 0) return ui::Size{0, 0};
     const ui::Size grid = view.bounds().size;
-    ui::Size tile{grid.width / kTilesPerPage - kTileSpacing, grid.height - 2 * kTileSpacing};
+    ui::Size tile{grid.width / kTilesPerPage - cellInset, grid.height - 2 * cellInset};
     // A grid too narrow for five tiles gets square ones; one lower than the insets gets none.
     if (tile.width < 0) tile.width = tile.height;
     if (tile.height < 0) tile = {0, 0};
@@ -226,5 +233,5 @@ std::optional<ui::EdgeInsets> ModelDataPickerCollectionViewController::insetForS
                                                                                               ui::CollectionViewLayout&,
                                                                                               long) {
     if (isViewLoaded() && view()->alpha() == 0) return ui::EdgeInsets{};
-    return ui::EdgeInsets{kTileSpacing, kTileSpacing, kTileSpacing, kTileSpacing};
+    return ui::EdgeInsets{cellInset, cellInset, cellInset, cellInset};
 }

@@ -23,6 +23,9 @@ namespace ui {
 class Nib;
 }
 
+// The room around and between the grid's tiles.
+inline constexpr double cellInset = 10.0;
+
 class ModelDataPickerCollectionViewController : public ModelDataPickerSearchViewController,
                                                 public ui::CollectionViewDataSource,
                                                 public ui::CollectionViewDelegate,
@@ -30,9 +33,8 @@ class ModelDataPickerCollectionViewController : public ModelDataPickerSearchView
                                                 public TopContainerViewControllerDelegate {
 public:
     static std::string xibName() { return "ModelDataPickerCollectionViewController"; }
-    // Tiles across the grid, and the room around and between them.
+    // Tiles across the grid.
     static constexpr double kTilesPerPage = 5.0;
-    static constexpr double kTileSpacing = 10.0;
     // The tile identifier without a configuration.
     static constexpr const char* kDefaultCellIdentifier = "modelDataPickerCollectionViewCellIdentifier";
 

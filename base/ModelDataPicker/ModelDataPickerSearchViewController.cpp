@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
-#include "ZOVClasses/ZOVView.h"
 #include "ns/Strings.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/ScrollView.h"
@@ -54,6 +54,7 @@ void ModelDataPickerSearchViewController::configureSearchView() {
         disableSearchView();
         return;
     }
+    search->addMultiDelegate(shared_from_this());
     if (auto height = m_searchViewHeight.lock()) height->setConstant(kSearchViewHeight);
     if (auto distance = m_scrollViewToSearch.lock()) distance->setConstant(0);
     if (auto parent = list->superview(); parent && parent == search->superview())
@@ -99,6 +100,23 @@ void ModelDataPickerSearchViewController::setSearchDisabledForResultsCount(bool 
 
 void ModelDataPickerSearchViewController::setEnableSearchTextFieldHideView(bool enable) {
     m_enableSearchTextFieldHideView = enable;
+    if (auto search = searchTextView()) search->setShouldHaveHideView(enable);
+}
+
+void ModelDataPickerSearchViewController::searchTextFieldViewTextFieldDidTextChangedTo(
+    SearchTextFieldView&, ui::TextField&, const std::string& text, const std::optional<std::string>& previous) {
+    filterContentAndReloadTableForSearchText(text, previous.value_or(std::string()));
+}
+
+std::optional<bool> ModelDataPickerSearchViewController::searchTextFieldViewTextFieldShouldClear(SearchTextFieldView&,
+                                                                                                 ui::TextField&) {
+    filterContentAndReloadTableForSearchText(std::string(), std::string());
+    return true;
+}
+
+void ModelDataPickerSearchViewController::searchTextFieldViewDidHideUnhideButtonTappedAndSearchViewIsVisible(
+    SearchTextFieldView&, bool visible) {
+    searchViewSearchTextFieldIsVisible(visible);
 }
 
 void ModelDataPickerSearchViewController::searchScrollViewWillBeginDragging(ui::ScrollView& scrollView) {
@@ -125,8 +143,13 @@ void ModelDataPickerSearchViewController::viewDidAppear(bool animated) {
 void ModelDataPickerSearchViewController::applySkin() {
     ModelDataPickerViewController::applySkin();
     if (auto list = searchScrollView()) UIViewTheme::applyThemeBackgroundColorName(list, "editBackgroundColor");
-    if (searchTextView()) {
-        if (auto shadow = shadowImageView()) shadow->applyThemeBackgroundImageName("topShadow", kGlobalImages);
+    if (auto search = searchTextView()) {
+        search->applySkin();
+        if (auto shadow = shadowImageView()) {
+            shadow->applyThemeBackgroundImageName("topShadow", kGlobalImages);
+            // The shadow spans the list's width.
+            shadow->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleToFill));
+        }
     }
 }
 

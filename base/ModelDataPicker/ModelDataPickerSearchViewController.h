@@ -19,16 +19,17 @@
 #include <vector>
 
 #include "ModelDataPicker/ModelDataPickerViewController.h"
+#include "ModelDataPicker/SearchClasses/SearchViewTextFieldDelegate.h"
 #include "ui/Geometry.h"
 
+class SearchTextFieldView;
 class ZOVImageView;
-class ZOVView;
 namespace ui {
 class LayoutConstraint;
 class ScrollView;
 }  // namespace ui
 
-class ModelDataPickerSearchViewController : public ModelDataPickerViewController {
+class ModelDataPickerSearchViewController : public ModelDataPickerViewController, public SearchViewTextFieldDelegate {
 public:
     // The height of the search field.
     static constexpr double kSearchViewHeight = 55.0;
@@ -46,8 +47,8 @@ public:
     void setShadowImageView(const std::shared_ptr<ZOVImageView>& view) { m_shadowImageView = view; }
     std::shared_ptr<ui::ScrollView> searchScrollView() const { return m_searchScrollView.lock(); }
     void setSearchScrollView(const std::shared_ptr<ui::ScrollView>& view) { m_searchScrollView = view; }
-    std::shared_ptr<ZOVView> searchTextView() const { return m_searchTextView.lock(); }
-    void setSearchTextView(const std::shared_ptr<ZOVView>& view) { m_searchTextView = view; }
+    std::shared_ptr<SearchTextFieldView> searchTextView() const { return m_searchTextView.lock(); }
+    void setSearchTextView(const std::shared_ptr<SearchTextFieldView>& view) { m_searchTextView = view; }
     struct SearchConstraints {
         std::shared_ptr<ui::LayoutConstraint> searchViewHeight, searchViewTop, searchViewTrailing, searchViewLeading;
         std::shared_ptr<ui::LayoutConstraint> scrollViewToSearchView, scrollViewToTop, scrollViewLeading,
@@ -96,6 +97,17 @@ public:
     void searchScrollViewWillBeginDragging(ui::ScrollView& scrollView);
     void searchScrollViewWillBeginDecelerating(ui::ScrollView& scrollView);
 
+    // ---- As a listener of the search field view ----
+    // A change of the text filters with the new and the previous text.
+    void searchTextFieldViewTextFieldDidTextChangedTo(SearchTextFieldView& view, ui::TextField& field,
+                                                      const std::string& text,
+                                                      const std::optional<std::string>& previous) override;
+    // The clear button shows every row again and lets the field clear.
+    std::optional<bool> searchTextFieldViewTextFieldShouldClear(SearchTextFieldView& view,
+                                                                ui::TextField& field) override;
+    void searchTextFieldViewDidHideUnhideButtonTappedAndSearchViewIsVisible(SearchTextFieldView& view,
+                                                                            bool visible) override;
+
 protected:
     void viewDidLoad() override;
     // Reloads the list view after a filter; the table list and the grid.
@@ -109,7 +121,7 @@ private:
 
     std::weak_ptr<ZOVImageView> m_shadowImageView;
     std::weak_ptr<ui::ScrollView> m_searchScrollView;
-    std::weak_ptr<ZOVView> m_searchTextView;
+    std::weak_ptr<SearchTextFieldView> m_searchTextView;
     std::weak_ptr<ui::LayoutConstraint> m_searchViewHeight, m_searchViewTop, m_searchViewTrailing, m_searchViewLeading;
     std::weak_ptr<ui::LayoutConstraint> m_scrollViewToSearch, m_scrollViewToTop, m_scrollViewLeading,
         m_scrollViewTrailing, m_scrollViewBottom;

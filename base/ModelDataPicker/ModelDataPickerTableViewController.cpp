@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ModelDataPicker/ModelDataPickerTableViewCell.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
@@ -37,7 +40,7 @@ ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = u
 std::vector<std::shared_ptr<ns::Object>> buildListNib(const std::shared_ptr<ns::Object>& owner) {
     auto root = ui::View::create<ZOVView>();
     auto container = ui::View::create<ZOVView>();
-    auto search = ui::View::create<ZOVView>();
+    auto search = ui::View::create<SearchTextFieldView>();
     auto shadow = ui::View::create<ZOVImageView>();
     auto table = ui::View::create<ZOVTableView>();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{container, search, shadow, table})
@@ -248,6 +251,16 @@ void ModelDataPickerTableViewController::changeModelResultsArrayAndReload(const 
 // ---- Closing ----
 
 void ModelDataPickerTableViewController::didBackButtonTapped(const std::shared_ptr<ns::Object>& sender) {
+    // Text left in the search field is cleared on the way out, and the rows are rebuilt at the next appearance.
+    auto search = searchTextView();
+    auto field = search ? search->searchTextField() : nullptr;
+    if (field && searchVisible()) {
+        if (field->isEditing()) field->resignFirstResponder();
+        if (!field->text().empty()) {
+            field->setText(std::string());
+            if (modelDataPicker()) modelDataPicker()->setShouldReloadView(true);
+        }
+    }
     ModelDataPickerSearchViewController::didBackButtonTapped(sender);
 }
 
@@ -285,9 +298,7 @@ std::shared_ptr<ui::TableViewCell> ModelDataPickerTableViewController::tableView
     const ns::Array& shown = modelResultsMutableArray();
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= shown.size()) return cell;
     const ns::Value& entry = shown[static_cast<std::size_t>(indexPath.row)];
-    if (auto object = entry.objectAs<ns::Object>())
-        cell->textLabel()->setText(object->valueForKey("descr").isString() ? object->valueForKey("descr").string()
-                                                                           : "");
+    if (auto row = std::dynamic_pointer_cast<ModelDataPickerTableViewCell>(cell)) row->setModelObject(entry);
     if (isEntrySelected(entry))
         table.selectRow(indexPath, false, ui::TableViewScrollPosition::None);
     else

@@ -10,6 +10,8 @@
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ModelDataPickerTestRecords.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
@@ -354,6 +356,61 @@ TEST_F(ModelDataPickerListTest, TheSearchNarrowsOnALongerTextAndStartsOverOnASho
     // Codes are not searched outside the language list.
     list->filterContentForSearchText("B", "");
     EXPECT_TRUE(list->modelResultsMutableArray().empty());
+}
+
+TEST_F(ModelDataPickerListTest, TypingInTheSearchFieldFiltersAfterEveryChange) {
+    const char* names[] = {"Gamma", "Golf", "Hotel", "Agora", "Omega"};
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i]->setDescr(names[i]);
+    list = makeList();
+    list->setSearchViewType(2);
+    show(list);
+    auto search = list->searchTextView();
+    ASSERT_NE(search, nullptr);
+    auto field = search->searchTextField();
+    ASSERT_NE(field, nullptr);
+    field->becomeFirstResponder();
+    ui::EventInjector::typeText("g");
+    pump();
+    EXPECT_EQ(codesIn(list->modelResultsMutableArray()), (std::vector<std::string>{"A", "B", "D", "E"}));
+    EXPECT_EQ(list->modelDataTableView()->numberOfRowsInSection(0), 4);
+    // A row the application dropped stays dropped while the text grows.
+    list->modelResultsMutableArray().pop_back();
+    ui::EventInjector::typeText("a");
+    pump();
+    EXPECT_EQ(codesIn(list->modelResultsMutableArray()), (std::vector<std::string>{"A"}));
+    ui::EventInjector::deleteBackward();
+    pump();
+    EXPECT_EQ(codesIn(list->modelResultsMutableArray()), (std::vector<std::string>{"A", "B", "D", "E"}));
+    ui::EventInjector::deleteBackward();
+    pump();
+    EXPECT_EQ(list->modelResultsMutableArray().size(), 5u);
+    EXPECT_TRUE(list->predicatesMutableArray().empty());
+}
+
+TEST_F(ModelDataPickerListTest, AFieldThatFollowsScrollingHidesAsTheListMovesOnAndShowsAsItMovesBack) {
+    ns::Array rows;
+    for (int i = 0; i < 40; ++i) {
+        auto entry = ModelDataPickerObject::create();
+        entry->setDescr("Row " + std::to_string(i));
+        rows.emplace_back(entry);
+    }
+    list = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
+    list->setModelDataPicker(ModelDataPicker::initWithPickerClassName(nullptr, rows));
+    show(list);
+    ASSERT_EQ(list->searchViewType(), 1);
+    EXPECT_TRUE(list->searchVisible());
+    ui::EventInjector::drag(*window, {{200, 600}, {200, 550}, {200, 450}, {200, 350}}, 0.016);
+    settle();
+    EXPECT_FALSE(list->searchVisible());
+    ui::EventInjector::drag(*window, {{200, 300}, {200, 350}, {200, 450}, {200, 550}}, 0.016);
+    settle();
+    EXPECT_TRUE(list->searchVisible());
+    // Not while the search is off for the number of rows.
+    list->setSearchDisabledForResultsCount(true);
+    EXPECT_FALSE(list->searchVisible());
+    ui::EventInjector::drag(*window, {{200, 300}, {200, 350}, {200, 450}, {200, 550}}, 0.016);
+    settle();
+    EXPECT_FALSE(list->searchVisible());
 }
 
 TEST_F(ModelDataPickerListTest, ALanguageListSearchesCodeDescriptionAndNativeDescription) {

@@ -173,6 +173,10 @@ const ClauseCase kClauseCases[] = {
      " where custgroup.descr not in ('nowhere', 'active', 'sort', 'order by') and custgroup.active = 1 order by "
      "custgroup.sort",
      {"C", "A", "D"}},
+    {"quoted names",
+     "custgroup.\"code\" <> 'C' and custgroup.[sort] > 1",
+     " where custgroup.\"code\" <> 'C' and custgroup.[sort] > 1 and custgroup.active = 1 order by custgroup.descr",
+     {"E", "A", "D"}},
     {"longer words",
      "custgroup.code <> 'X' and 'inactive' <> 'sorted'",
      " where custgroup.code <> 'X' and 'inactive' <> 'sorted' and custgroup.active = 1 order by custgroup.sort",
