@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kDefaultTextColor = "numPadButtonTextColor";
 constexpr const char* kDefaultFont = "numPadNumericButton";
+constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr ui::Float kImageSide = 30;
 constexpr ui::Float kImageTextGap = 8;
 // Layer themes: a 1-point border, corners of 5 points, corners of half the height.
@@ -79,7 +80,9 @@ void NumPadCollectionViewCell::buildContent() {
     m_imageHeight = image->heightAnchor().constraintEqualToConstant(kImageSide);
     m_labelLeading = label->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), 0);
     m_labelCenterX = label->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor(), 0);
+    // A key smaller than its image shrinks the image rather than breaking the layout.
     auto imageFits = image->heightAnchor().constraintLessThanOrEqualToAnchor(content->heightAnchor(), 1.0, -8);
+    imageFits->setPriority(999);
     ui::LayoutConstraint::activateConstraints({
         image->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor(), 0),
         imageFits,
@@ -101,7 +104,10 @@ void NumPadCollectionViewCell::applySkin() {
     if (auto label = numLabel()) {
         UIViewTheme::applyThemeTextColorName(label, std::string(kDefaultTextColor));
         UIViewTheme::applyThemeFontName(label, std::string(kDefaultFont));
+        // Text and image lie on the key's own colour.
+        UIViewTheme::applyThemeBackgroundColorName(label, std::string(kClearColor));
     }
+    if (auto image = numImageView()) image->applyThemeBackgroundColorName(std::string(kClearColor));
     setEnableHighlightImageView(true);
     UIViewTheme::applyThemeBackgroundColorName(self, std::string("numPadButtonBackgroundColor"));
     if (auto container = backgroundContainerView()) {
@@ -148,6 +154,7 @@ void NumPadCollectionViewCell::loadWithButtonObject(const ModelDataPickerObject:
     image->applyThemeBackgroundImageNameUsingRenderingMode(std::nullopt, 0, false);
     image->setImage(nullptr);
     m_labelLeading->setConstant(0);
+    m_labelLeading->setActive(true);
     m_labelCenterX->setConstant(0);
     m_imageCenterX->setActive(false);
     m_imageWidth->setConstant(0);
@@ -190,8 +197,10 @@ void NumPadCollectionViewCell::loadWithButtonObject(const ModelDataPickerObject:
 
     if (!imageName.empty() && imageGroup) {
         if (text.empty()) {
+            // The image alone, centred in the key, in a square of its own size.
+            m_labelLeading->setActive(false);
             m_imageCenterX->setActive(true);
-            m_imageWidth->setActive(false);
+            m_imageWidth->setConstant(kImageSide);
         } else {
             m_imageHeight->setActive(false);
             m_imageWidth->setConstant(kImageSide);

@@ -12,6 +12,8 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "Methods/DecimalRounding.h"
+#include "ModelDataPicker/ModelDataPicker.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -20,6 +22,7 @@
 #include "ZOVClasses/ZOVCollectionViewFlowLayout.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVScrollViewController.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NumberFormatter.h"
@@ -49,7 +52,7 @@ constexpr ui::Float kSideGridItemSpacing = 4;
 constexpr ui::Float kPinLineSpacing = 15;
 constexpr ui::Float kPinItemSpacing = 20;
 constexpr ui::Float kTotalLineHeight = 21;
-constexpr ui::Float kTitleLineHeight = 24;
+constexpr ui::Float kTitleLineHeight = 30;
 constexpr ui::Float kDisplayAreaHeight = 64;
 // The side grid takes one column of four.
 constexpr ui::Float kSideGridWidthRatio = 0.25;
@@ -60,6 +63,9 @@ constexpr ui::Size kKeyboardSize{0, 400};
 constexpr ui::EdgeInsets kKeyboardInsets{-999, 0, 0, 0};
 constexpr double kAmountMaximum = 100000000;
 constexpr double kPercentMaximum = 100;
+// A key's value list: rows of 50 points in a list 300 points wide.
+constexpr double kListRowHeight = 50;
+constexpr double kListWidth = 300;
 
 // Rounded down in single precision, as the grid's sizes are computed.
 ui::Float floorSingle(double value) { return std::floor(static_cast<float>(value)); }
@@ -753,7 +759,55 @@ void NumPadViewController::didSelectButtonObject(const Key& key, ns::IndexPath i
     numStringDidChange(code, indexPath, collectionView);
 }
 
-void NumPadViewController::presentListForKey(const Key&, ns::IndexPath, ui::CollectionView*) {}
+void NumPadViewController::presentListForKey(const Key& key, ns::IndexPath indexPath, ui::CollectionView*) {
+    const auto list = getListArrayForButton(key->code());
+    if (!list) return;
+    auto self = std::static_pointer_cast<NumPadViewController>(shared_from_this());
+    auto picker = ModelDataPicker::create();
+    ns::Array results;
+    for (const Key& value : *list) results.push_back(ns::Value(value));
+    picker->setResultsArray(results);
+    picker->setCellHeight(kListRowHeight);
+
+    auto listScreen = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
+    listScreen->setModelDataPickerDelegate(self);
+    listScreen->setModelDataPicker(picker);
+    const bool phone = GlobalMethods::isIphoneDevice();
+    if (phone) {
+        listScreen->setShouldHaveCloseButton(true);
+        listScreen->setShouldAddTopShadowImageView(true);
+    } else {
+        listScreen->setHideNavBar(true);
+        listScreen->setOpenedAsPopover(true);
+    }
+    listScreen->setSearchViewType(1);
+    listScreen->setIsRequiredField(false);
+    listScreen->setPreferredContentSize({kListWidth, kListRowHeight * static_cast<double>(list->size())});
+    auto selection = std::make_shared<ns::Array>();
+    if (auto selected = getSelectedItemForButton(key->code())) selection->push_back(ns::Value(selected));
+    listScreen->setSelectedItemsArray(selection);
+    listScreen->setDefaultObject(getDefautItemForButton(key->code()));
+    m_listUserInfo = std::make_shared<NumPadKeyIndexPath>(indexPath);
+    listScreen->setUserInfoObject(m_listUserInfo);
+
+    auto presenter = containerViewController();
+    if (phone) {
+        TopContainerViewController::presentFromBottomVC(listScreen, presenter);
+        return;
+    }
+    std::shared_ptr<ui::View> anchor;
+    if (auto grid = numPadCollectionView()) anchor = grid->cellForItemAtIndexPath(indexPath);
+    ZOVScrollViewController::presentAsPopover(listScreen, presenter, anchor ? anchor : view(),
+                                              ui::PopoverArrowDirectionUp | ui::PopoverArrowDirectionDown |
+                                                  ui::PopoverArrowDirectionLeft | ui::PopoverArrowDirectionRight);
+}
+
+void NumPadViewController::didModelDataPickerDoneButtonTappedWithSelectedItem(ModelDataPickerViewController& list,
+                                                                              const ns::Value& item) {
+    auto position = std::dynamic_pointer_cast<NumPadKeyIndexPath>(list.userInfoObject());
+    if (!position) return;
+    didChooseListItem(item.objectAs<ModelDataPickerObject>(), position->indexPath());
+}
 
 void NumPadViewController::didChooseListItem(const Key& item, ns::IndexPath indexPath) {
     auto grid = numPadCollectionView();
@@ -1360,6 +1414,8 @@ void NumPadViewController::prepareCollectionView(const std::shared_ptr<ZOVCollec
         const ui::Float side = m_enableRightLayout ? 0 : kGridSpacing;
         grid->setContentInset({kGridSpacing, side, kGridSpacing, side});
     }
+    // The keys start at the inset: a scroll view keeps its offset when its insets change.
+    grid->setContentOffset({-grid->contentInset().left, -grid->contentInset().top});
     grid->setDataSource(self);
     grid->setDelegate(self);
 }
@@ -1439,7 +1495,10 @@ void NumPadViewController::applySkin() {
         if (auto side = keyPadCollectionView()) side->removeFromSuperview();
         m_sideGridConstraints.clear();
     }
-    if (auto title = numTitleLabel()) UIViewTheme::applyThemeFontStyle(title, 2, 5);
+    if (auto title = numTitleLabel()) {
+        UIViewTheme::applyThemeFontStyle(title, 2, 5);
+        UIViewTheme::applyThemeBackgroundColorName(title, std::string("clearBackgroundColor"));
+    }
 }
 
 void NumPadViewController::viewWillAppear(bool animated) {

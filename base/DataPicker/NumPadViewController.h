@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ModelDataPicker/ModelDataPickerViewControllerDelegate.h"
 #include "ZOVClasses/ZOVCollectionViewLayoutAttributes.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/IndexPath.h"
@@ -65,6 +66,16 @@ extern const char* const NUMPAD_BUTTON_DEFAULT;  // "DEFAULT"
 // The number of keys in a full line.
 extern const std::uint64_t maxItemsPerLine;  // 3
 
+// The position of a key in the number grid, handed to the key's value list as its user-info object.
+class NumPadKeyIndexPath : public ns::Object {
+public:
+    explicit NumPadKeyIndexPath(ns::IndexPath indexPath) : m_indexPath(indexPath) {}
+    ns::IndexPath indexPath() const { return m_indexPath; }
+
+private:
+    ns::IndexPath m_indexPath;
+};
+
 // The number the keypad hands to its modal container when "DONE" closes it (none: no number).
 class NumPadReturnedValue : public ns::Object {
 public:
@@ -79,7 +90,8 @@ class NumPadViewController : public ZOVViewController,
                              public ui::CollectionViewDataSource,
                              public ui::CollectionViewDelegate,
                              public ui::CollectionViewDelegateFlowLayout,
-                             public ZOVCollectionViewLayoutAttributesDelegate {
+                             public ZOVCollectionViewLayoutAttributesDelegate,
+                             public ModelDataPickerViewControllerDelegate {
 public:
     using Ptr = std::shared_ptr<NumPadViewController>;
     using Key = ModelDataPickerObject::Ptr;
@@ -319,8 +331,12 @@ public:
     void didDoneButtonTapped(const std::shared_ptr<ns::Object>& sender) override;
     // From the bottom in the modal container, 400 points high, without bar or progress indicator.
     void presentAsKeyboardFromViewController(const std::shared_ptr<ui::ViewController>& vc);
-    // A value chosen from the list opened for the key at the position of the number grid.
+    // A value chosen from the list opened for the key at the position of the number grid: it becomes the key's
+    // chosen value; a phone pad's dial-prefix key shows it, any other key types the value's code (its own without).
     void didChooseListItem(const Key& item, ns::IndexPath indexPath);
+    // The value list opened for a key reports its choice (the list's user-info object names the key's position).
+    void didModelDataPickerDoneButtonTappedWithSelectedItem(ModelDataPickerViewController& list,
+                                                            const ns::Value& item) override;
 
     // ---- Layout ----
     double itemWidthAndHeightRatio() const { return m_itemWidthAndHeightRatio; }
@@ -392,6 +408,7 @@ private:
     void applyMainViewInsets();
     void reloadGrids();
     void reloadTwoAlternativeSlots();
+    // Opens the key's list: from the bottom on phones, as a popover on the key's cell on tablets.
     void presentListForKey(const Key& key, ns::IndexPath indexPath, ui::CollectionView* collectionView);
     // The result as the edit value delegate receives it: the number (numeric) or the entry's text.
     ns::Value currentValue() const;
@@ -465,6 +482,8 @@ private:
     std::map<std::string, std::map<std::string, ns::Value>> m_numPadProperties;
     double m_itemWidthAndHeightRatio{0};
     ui::EdgeInsets m_mainViewInsets;
+    // The position of the key whose list is open, the list's user-info object (which the list holds weakly).
+    std::shared_ptr<ns::Object> m_listUserInfo;
     // The result the edit value delegate last had (the starting value's until a key is applied).
     ns::Value m_handedBackValue;
 };

@@ -15,8 +15,10 @@
 #include "EditTableViewController/EditDelegateMethodsValueProtocol.h"
 #include "EditTableViewController/EditTextViewDelegateProtocol.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextField.h"
@@ -411,6 +413,65 @@ TEST_F(NumPadTest, NewListLackingTheChosenValueClearsItAndTellsTheDelegate) {
     pad->applyListArray({}, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
     EXPECT_FALSE(pad->getListArrayForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX).has_value());
     EXPECT_EQ(pad->getDefautItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX), nullptr);
+}
+
+// The value list a key opened: on a phone it comes from the bottom in the modal container.
+std::shared_ptr<ModelDataPickerTableViewController> openedList(NumPadViewController& pad) {
+    auto container = std::dynamic_pointer_cast<TopContainerViewController>(pad.presentedViewController());
+    if (!container) return nullptr;
+    return std::dynamic_pointer_cast<ModelDataPickerTableViewController>(container->containerZOVViewController());
+}
+
+ModelDataPickerObject::Ptr dialCode(const std::string& code, const std::string& descr) {
+    auto value = ModelDataPickerObject::create();
+    value->setCode(code);
+    value->setDescr(descr);
+    return value;
+}
+
+// Two values open the list, 50 points a row; the chosen dial prefix is the key's value and shows on it, and
+// nothing is typed.
+TEST_F(NumPadTest, DialPrefixListOpensAndTheChosenValueShowsOnTheKey) {
+    auto greece = dialCode("30", "+30");
+    auto cyprus = dialCode("357", "+357");
+    show([&](auto& p) {
+        p.setIsPhonePad(true);
+        p.applyListArray({greece, cyprus}, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+        p.applyDefaultItem(greece, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+    });
+    tap("PLUS_SIGN");
+    auto list = openedList(*pad);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->preferredContentSize(), (ui::Size{300, 100}));
+    EXPECT_EQ(list->modelDataPicker()->cellHeight(), 50);
+    EXPECT_EQ(list->defaultObject(), greece);
+    EXPECT_EQ(pad->getSelectedString(), "");
+
+    list->didSelectObjectAtIndexPath(ns::IndexPath{0, 1}, true);
+    pump();
+    window->layoutIfNeeded();
+    EXPECT_EQ(pad->getSelectedItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX), cyprus);
+    ASSERT_FALSE(recorder->appliedItems.empty());
+    EXPECT_EQ(recorder->appliedItems.back().second, cyprus);
+    EXPECT_EQ(pad->getSelectedString(), "");
+    auto cell = cellOf("PLUS_SIGN");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->numLabel()->text(), "+357");
+}
+
+// Any other key types the chosen value's code.
+TEST_F(NumPadTest, ValueChosenForAnotherKeyIsTyped) {
+    show([&](auto& p) {
+        p.setIsNumeric(true);
+        p.applyListArray({dialCode("5", "five"), dialCode("50", "fifty")}, "5");
+    });
+    tap("5");
+    auto list = openedList(*pad);
+    ASSERT_NE(list, nullptr);
+    list->didSelectObjectAtIndexPath(ns::IndexPath{0, 1}, true);
+    pump();
+    EXPECT_EQ(pad->getSelectedString(), "50");
+    EXPECT_EQ(pad->getNumberValue(), 50.0);
 }
 
 // ---- Modes ----
