@@ -22,10 +22,12 @@
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextField.h"
+#include "ns/Clock.h"
 #include "ns/NumberFormatter.h"
 #include "ns/RunLoop.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
+#include "ui/PopoverPresentationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -459,6 +461,24 @@ TEST_F(NumPadTest, DialPrefixListOpensAndTheChosenValueShowsOnTheKey) {
     EXPECT_EQ(cell->numLabel()->text(), "+357");
 }
 
+// On a tablet the list is a popover pointing at the key, without a bar of its own.
+TEST_F(NumPadTest, OnTabletsTheListIsAPopoverOnTheKey) {
+    ui::Device::currentDevice()->setUserInterfaceIdiom(ui::UserInterfaceIdiom::Pad);
+    show([&](auto& p) {
+        p.setIsPhonePad(true);
+        p.applyListArray({dialCode("30", "+30"), dialCode("357", "+357")}, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+    });
+    tap("PLUS_SIGN");
+    auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(pad->presentedViewController());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->openedAsPopover());
+    EXPECT_TRUE(list->hideNavBar());
+    ASSERT_NE(list->popoverPresentationController(), nullptr);
+    EXPECT_EQ(list->popoverPresentationController()->sourceView(), cellOf("PLUS_SIGN"));
+    pad->dismissViewControllerAnimated(false, nullptr);
+    pump();
+}
+
 // Any other key types the chosen value's code.
 TEST_F(NumPadTest, ValueChosenForAnotherKeyIsTyped) {
     show([&](auto& p) {
@@ -538,6 +558,47 @@ TEST_F(NumPadTest, DoneHandsBackOnlyWhatTheDelegateHasNotHad) {
     tap("DONE");
     EXPECT_EQ(recorder->applied.size(), 2u);
     EXPECT_EQ(recorder->applied[1], ns::Value(8.0));
+}
+
+// A screen that presents the keypad as a keyboard and hears what its container hands back.
+class HostScreen : public ZOVViewController, public TopContainerViewControllerDelegate {
+public:
+    std::vector<std::shared_ptr<ns::Object>> returned;
+    void topContainerViewControllerDidDismissedForViewControllerWithReturnedObject(
+        TopContainerViewController&, const std::shared_ptr<ui::ViewController>&,
+        const std::shared_ptr<ns::Object>& object) override {
+        returned.push_back(object);
+    }
+};
+
+// In the modal container "DONE" dismisses the container with the keypad's number as the returned object.
+TEST_F(NumPadTest, DoneInTheContainerReturnsTheNumber) {
+    auto clock = std::make_shared<ns::ManualClock>();
+    ns::Clock::setCurrent(clock);
+    ui::Screen::mainScreen()->setBounds(ui::Rect(0, 0, 375, 667));
+    window = ui::View::create<ui::Window>(ui::Rect(0, 0, 375, 667));
+    auto host = ZOVViewController::create<HostScreen>();
+    window->setRootViewController(host);
+    window->makeKeyAndVisible();
+    pump();
+    pad = NumPadViewController::newNumPad();
+    pad->setEnableRightLayout(true);
+    pad->setUseStepper(true);
+    pad->applySelectedString("4");
+    pad->presentAsKeyboardFromViewController(host);
+    ui::EventInjector::wait(1.0);
+    window->layoutIfNeeded();
+    ASSERT_NE(pad->topContainerViewController(), nullptr);
+    EXPECT_EQ(pad->view()->frame().height(), 400);
+    tap("+");
+    tap("DONE");
+    ui::EventInjector::wait(1.0);
+    ASSERT_EQ(host->returned.size(), 1u);
+    auto value = std::dynamic_pointer_cast<NumPadReturnedValue>(host->returned[0]);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->number(), 5.0);
+    TearDown();
+    ns::Clock::setCurrent(nullptr);
 }
 
 // ---- Geometry ----
