@@ -13,6 +13,8 @@
 #include "SetupClasses/SettingsBundle.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/DateFormatter.h"
+#include "ns/Exception.h"
+#include "ns/Log.h"
 #include "ns/NumberFormatter.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
@@ -142,6 +144,9 @@ void EditTableViewItem::bindColumnName(const std::string& column, const std::sha
     if (object && (isDictionaryObject(object) || object->respondsToKey(column))) {
         bound = object;
     } else {
+        // A record made here for a column it does not declare stays alive with the item: it is still the item's
+        // main model (detail items are made this way), although the value lives in the item's own dictionary.
+        if (m_myModelObject && m_myModelObject == object) m_createdModel = m_myModelObject;
         bound = EditModelDictionary::create();
         m_myModelObject = bound;
     }
@@ -747,7 +752,15 @@ std::optional<std::string> EditTableViewItem::getDisplayValueForListSelectedItem
 
 std::optional<std::string> EditTableViewItem::getDisplayValueForListSelectClass() {
     if (!m_listSelectClass || getColumnValue().isNull()) return std::nullopt;
-    const std::optional<ns::Array> rows = getListArrayForCurrentValue(true);
+    std::optional<ns::Array> rows;
+    try {
+        rows = getListArrayForCurrentValue(true);
+    } catch (const ns::Exception& e) {
+        // A value the statement cannot take, or a failing database, leaves the text unknown: the caller then shows
+        // the raw value, marked, instead of the screen failing while it draws.
+        ns::NSLog("EditTableViewItem: the list text of column " + m_columnName + " could not be read: " + e.reason());
+        return std::nullopt;
+    }
     if (!rows) return std::nullopt;
     return getDisplayValueFromArray(*rows);
 }

@@ -286,7 +286,8 @@ public:
     std::optional<std::string> getDisplayValueFromArray(const ns::Array& array);
     ns::Value getDataValueForListSelectedItemsArray();
     std::optional<std::string> getDisplayValueForListSelectedItemsArray();
-    // The display text looked up in the database for the current value; nullopt without a class or a value.
+    // The display text looked up in the database for the current value; nullopt without a class or a value, and
+    // when the look-up fails (logged).
     std::optional<std::string> getDisplayValueForListSelectClass();
     // Stores a copy of the array as the selection (nullopt clears it).
     void applyListSelectedItemsArray(const std::optional<ns::Array>& array) { m_listSelectedItems = array; }
@@ -506,6 +507,8 @@ private:
     std::weak_ptr<EditTableViewController> m_myEditViewController;
     std::weak_ptr<EditTableViewController> m_activeEditViewController;
     std::shared_ptr<ns::Object> m_myModelObject;
+    // The object made from the class at binding when the item had to keep its value in its own dictionary.
+    std::shared_ptr<ns::Object> m_createdModel;
     std::vector<ModelPtr> m_detailModels;
     std::vector<ModelPtr> m_detailModified;
     std::vector<ModelPtr> m_detailDeleted;
