@@ -36,6 +36,8 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"foregroundImage", "a theme module identifier"},
     {"barButton", "a key of a navigation item entry"},
     {"itemImage", "a property key of the item record"},
+    {"getBackgroundRGBColor", "a property key of list entries"},
+    {"modelImage", "a property key of records shown as tiles"},
     {"alertActionButton", "a font theme"},
     {"navigationBarButton", "a font theme"},
     {"navigationBarCustomButton", "a font theme"},

@@ -19,6 +19,10 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"en", "a language code in an example"},
     {"errorLoggedIn", "an error domain"},
     {"labelFreestring1", "a column's key made at run time; its text comes from the table labels"},
+    {"labelFontSize", "a property key of picker values"},
+    {"labelFontStyle", "a property key of picker values"},
+    {"labelFontThemeName", "a property key of picker values"},
+    {"labelTextColorName", "a property key of picker values"},
 };
 
 std::set<std::string> listedKeys() {

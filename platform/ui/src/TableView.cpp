@@ -694,8 +694,11 @@ void TableView::deselectRow(ns::IndexPath indexPath, bool animated) {
 void TableView::userSelect(ns::IndexPath indexPath) {
     auto d = delegate();
     if (m_allowsMultipleSelection && isSelected(indexPath)) {
-        deselectRow(indexPath, false);
-        if (d) d->tableViewDidDeselectRowAtIndexPath(*this, indexPath);
+        const std::optional<ns::IndexPath> target =
+            d ? d->tableViewWillDeselectRowAtIndexPath(*this, indexPath) : indexPath;
+        if (!target || !isSelected(*target)) return;
+        deselectRow(*target, false);
+        if (d) d->tableViewDidDeselectRowAtIndexPath(*this, *target);
         return;
     }
     const std::optional<ns::IndexPath> target = d ? d->tableViewWillSelectRowAtIndexPath(*this, indexPath) : indexPath;
@@ -723,12 +726,12 @@ void TableView::touchesBegan(const TouchSet& touches, Event*) {
     if (m_touchedRow || touches.empty() || !m_allowsSelection || m_editing) return;
     const auto row = indexPathForRowAtPoint(touches.front()->locationInView(this));
     if (!row || !validIndexPath(*row)) return;
+    // A row that may not be highlighted does not take the touch: lifting the finger selects nothing.
+    auto d = delegate();
+    if (d && !d->tableViewShouldHighlightRowAtIndexPath(*this, *row)) return;
     m_touchedRow = row;
     m_touchedCell = cellForRowAtIndexPath(*row);
-    auto d = delegate();
-    if (m_touchedCell && (!d || d->tableViewShouldHighlightRowAtIndexPath(*this, *row))) {
-        m_touchedCell->setHighlighted(true, false);
-    }
+    if (m_touchedCell) m_touchedCell->setHighlighted(true, false);
 }
 
 void TableView::touchesMoved(const TouchSet&, Event*) {}

@@ -1,5 +1,7 @@
 #include "ui/TableViewCell.h"
 
+#include <functional>
+
 #include "ui/Button.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
@@ -140,8 +142,39 @@ void TableViewCell::setActionButtons(std::vector<ViewPtr> buttons, bool leading)
     setNeedsLayout();
 }
 
+void TableViewCell::clearContentBackgrounds() {
+    std::function<void(const ViewPtr&)> visit = [&](const ViewPtr& view) {
+        for (const ViewPtr& sub : view->subviews()) {
+            ColorPtr colour = sub->backgroundColor();
+            if (colour && colour->alpha() > 0) {
+                // A colour object of its own, so that a clear colour set later by the cell is told apart.
+                ColorPtr clear = Color::rgba(0, 0, 0, 0);
+                // Through the view's own setter, as the platform sets it.
+                sub->setBackgroundColor(clear);
+                m_clearedBackgrounds.push_back({sub, std::move(colour), std::move(clear)});
+            }
+            visit(sub);
+        }
+    };
+    visit(m_contentView);
+}
+
+void TableViewCell::restoreContentBackgrounds() {
+    std::vector<ClearedBackground> cleared = std::move(m_clearedBackgrounds);
+    m_clearedBackgrounds.clear();
+    for (const ClearedBackground& entry : cleared) {
+        ViewPtr view = entry.view.lock();
+        // A colour set since (by the cell itself) stays.
+        if (view && view->backgroundColor() == entry.clear) view->setBackgroundColor(entry.colour);
+    }
+}
+
 void TableViewCell::updateSelectionLook() {
     const bool shows = (m_highlighted || m_selected) && m_selectionStyle != TableViewCellSelectionStyle::None;
+    if (shows)
+        clearContentBackgrounds();
+    else
+        restoreContentBackgrounds();
     if (shows)
         selectedBackgroundView()->setHidden(false);
     else if (m_selectedBackgroundView)

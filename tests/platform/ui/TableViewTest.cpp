@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +48,8 @@ public:
     std::map<std::int64_t, std::string> headerTitles;
     std::optional<IndexPath> redirect;  // what will-select answers
     bool refuse = false;
+    std::set<IndexPath> unhighlightable;
+    std::set<IndexPath> undeselectable;
     int cellRequests = 0;
     std::vector<std::string> log;
 
@@ -71,6 +74,14 @@ public:
         log.push_back("willSelect " + name(path));
         if (refuse) return std::nullopt;
         return redirect ? *redirect : path;
+    }
+    bool tableViewShouldHighlightRowAtIndexPath(TableView&, IndexPath path) override {
+        return !unhighlightable.count(path);
+    }
+    std::optional<IndexPath> tableViewWillDeselectRowAtIndexPath(TableView&, IndexPath path) override {
+        log.push_back("willDeselect " + name(path));
+        if (undeselectable.count(path)) return std::nullopt;
+        return path;
     }
     void tableViewDidSelectRowAtIndexPath(TableView&, IndexPath path) override {
         log.push_back("didSelect " + name(path));
@@ -266,6 +277,29 @@ TEST_F(TableViewTest, MultipleSelectionTogglesRows) {
     EventInjector::tap(*window, {100, 44 * 4 + 10});
     EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{IndexPath::forRow(1, 0)}));
     EXPECT_EQ(model->log.back(), "didDeselect 0.4");
+
+    // A row the delegate keeps selected stays selected.
+    model->undeselectable.insert(IndexPath::forRow(1, 0));
+    model->log.clear();
+    EventInjector::tap(*window, {100, 44 * 1 + 10});
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{IndexPath::forRow(1, 0)}));
+    EXPECT_EQ(model->log, (std::vector<std::string>{"willDeselect 0.1"}));
+}
+
+TEST_F(TableViewTest, ARowThatMayNotBeHighlightedIsNotSelectedByATap) {
+    model->rows = {20};
+    model->unhighlightable.insert(IndexPath::forRow(2, 0));
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto touch = EventInjector::touchDown(*window, {100, 44 * 2 + 10});
+    auto cell = table->cellForRowAtIndexPath(IndexPath::forRow(2, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isHighlighted());
+    EventInjector::touchUp(*window, touch);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+    EXPECT_TRUE(model->log.empty());
+    EventInjector::tap(*window, {100, 44 * 3 + 10});
+    EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::forRow(3, 0));
 }
 
 TEST_F(TableViewTest, ChangesKeepSelectionWithItsRowAndUpdatesRemeasure) {
@@ -443,6 +477,54 @@ TEST(TableViewCellTest, AccessoryAndSelectionStyle) {
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setHighlighted(true);
     EXPECT_TRUE(cell->selectedBackgroundView()->isHidden()) << "no selection look";
+}
+
+// While the selection shows, the content's coloured views go clear and come back after; a colour the cell set
+// meanwhile stays, and a cell without a selection look keeps its colours.
+TEST(TableViewCellTest, SelectionClearsContentBackgroundsUntilItEnds) {
+    auto cell = View::create<TableViewCell>(Rect(0, 0, 320, 44));
+    auto box = View::create(Rect(0, 0, 20, 20));
+    auto inner = View::create(Rect(0, 0, 10, 10));
+    auto kept = View::create(Rect(0, 0, 10, 10));
+    box->addSubview(inner);
+    cell->contentView()->addSubview(box);
+    cell->contentView()->addSubview(kept);
+    const ColorPtr red = Color::redColor(), blue = Color::blueColor(), green = Color::greenColor();
+    box->setBackgroundColor(red);
+    inner->setBackgroundColor(blue);
+    kept->setBackgroundColor(green);
+    const auto alphaOf = [](const ViewPtr& v) { return v->backgroundColor() ? v->backgroundColor()->alpha() : 0.0; };
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool coloured;
+    };
+    const Step steps[] = {
+        {"highlighted", [&] { cell->setHighlighted(true); }, false},
+        {"unhighlighted", [&] { cell->setHighlighted(false); }, true},
+        {"selected", [&] { cell->setSelected(true); }, false},
+        {"deselected", [&] { cell->setSelected(false); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(alphaOf(box) > 0, step.coloured) << step.what;
+        EXPECT_EQ(alphaOf(inner) > 0, step.coloured) << step.what << " (nested)";
+    }
+    EXPECT_EQ(box->backgroundColor(), red);
+    EXPECT_EQ(inner->backgroundColor(), blue);
+
+    cell->setSelected(true);
+    kept->setBackgroundColor(green);               // put back by the cell while selected
+    box->setBackgroundColor(Color::clearColor());  // cleared by the cell on purpose
+    cell->setSelected(false);
+    EXPECT_EQ(kept->backgroundColor(), green);
+    EXPECT_EQ(alphaOf(box), 0) << "a colour set while selected is not overwritten";
+
+    box->setBackgroundColor(red);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    cell->setSelected(true);
+    EXPECT_EQ(box->backgroundColor(), red) << "no selection look, no clearing";
 }
 
 TEST_F(TableViewTest, RendersRowsHeadersAndSeparators) {

@@ -93,9 +93,15 @@ public:
     // Custom section header and footer views (null: the standard one with the data source's title, if any).
     virtual std::shared_ptr<View> tableViewViewForHeaderInSection(TableView&, std::int64_t) { return nullptr; }
     virtual std::shared_ptr<View> tableViewViewForFooterInSection(TableView&, std::int64_t) { return nullptr; }
+    // A row that may not be highlighted is not selected by a tap either.
     virtual bool tableViewShouldHighlightRowAtIndexPath(TableView&, ns::IndexPath) { return true; }
     // The row to select instead, or none to refuse; the same row by default.
     virtual std::optional<ns::IndexPath> tableViewWillSelectRowAtIndexPath(TableView&, ns::IndexPath indexPath) {
+        return indexPath;
+    }
+    // The row to deselect when a tap deselects one in a multiple-selection table, or none to keep it selected; the
+    // same row by default.
+    virtual std::optional<ns::IndexPath> tableViewWillDeselectRowAtIndexPath(TableView&, ns::IndexPath indexPath) {
         return indexPath;
     }
     virtual void tableViewDidSelectRowAtIndexPath(TableView&, ns::IndexPath) {}

@@ -7,6 +7,10 @@
 // the data source makes them with View::create<TableViewCell>(frame, style, identifier). Subclasses override
 // setHighlighted / setSelected / prepareForReuse, calling the base. A cell that scrolls out of its table goes
 // to the table's reuse queue; prepareForReuse runs when the table hands it out again.
+// As on the platform, while a cell shows its selection (highlighted or selected, selection style other than None)
+// the views inside its content view lose their background colours (set to clear through their own setters, so
+// that the selected background shows through); they get them back when the cell stops showing it, unless a colour
+// was set on the view meanwhile. A cell that wants a colour kept while selected puts it back after the base call.
 // Editing controls, set by the table: a delete control at the left of the content while editing, and the swipe
 // action buttons beside the content, which moves aside to show them.
 // Ownership and threads as View (main thread only).
@@ -115,6 +119,16 @@ protected:
 
 private:
     void updateSelectionLook();
+    void clearContentBackgrounds();
+    void restoreContentBackgrounds();
+
+    // A content view's background colour cleared for the selection: what it was, and the clear colour set.
+    struct ClearedBackground {
+        std::weak_ptr<View> view;
+        ColorPtr colour;
+        ColorPtr clear;
+    };
+    std::vector<ClearedBackground> m_clearedBackgrounds;
 
     TableViewCellStyle m_style{TableViewCellStyle::Default};
     std::string m_reuseIdentifier;

@@ -1,0 +1,193 @@
+// The selection lists as people see them: the table list with its search field, selected rows and a long entry,
+// and the grid, in both skins at phone and tablet size. Each picture goes to build/screens/base-select/ and must
+// pass the screen audit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModelDataPicker/ModelDataPicker.h"
+#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
+#include "ScreenAudit.h"
+#include "TestContainer.h"
+#include "TestFonts.h"
+#include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
+#include "ui/Device.h"
+#include "ui/EventInjector.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Keyboard.h"
+#include "ui/Screen.h"
+#include "ui/TableViewCell.h"
+#include "ui/Window.h"
+
+namespace {
+
+struct Form {
+    const char* name;
+    ui::UserInterfaceIdiom idiom;
+    ui::Size size;
+};
+const Form kForms[] = {
+    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
+    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
+};
+const char* const kSkins[] = {"ZV", "ZVDark"};
+
+const char* const kGroups[] = {
+    "Retail customers", "Wholesale partners", "Employees",     "Loyalty club members with extended benefits",
+    "Tourists",         "Corporate accounts", "Online orders", "Students",
+    "Senior citizens",  "Pharmacies",         "Hotels",        "Municipal services",
+};
+
+// Short names, as tiles show them.
+const char* const kCategories[] = {"Bags", "Toys", "Gifts", "Tea", "Wine", "Deli", "Soap"};
+constexpr double kGridStripHeight = 240;
+
+std::string screensDir() {
+    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/base-select";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class ModelDataPickerScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::useBundleFonts(); }
+    void TearDown() override {
+        if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
+        ui::Keyboard::sharedKeyboard().hide(0);
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        pump();
+        ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
+    }
+    static void pump() { ns::RunLoop::main().runUntilIdle(); }
+
+    template <std::size_t N>
+    static ns::Array groups(const char* const (&names)[N]) {
+        ns::Array entries;
+        for (std::size_t i = 0; i < N; ++i) {
+            auto entry = ModelDataPickerObject::create();
+            entry->setCode("G" + std::to_string(i));
+            entry->setDescr(names[i]);
+            entries.emplace_back(entry);
+        }
+        return entries;
+    }
+
+    // Shows the screen pushed on a navigation controller in a new window of the skin and form.
+    void show(const char* skin, const Form& form, const std::shared_ptr<ModelDataPickerViewController>& screen) {
+        if (window) window->setRootViewController(nullptr);
+        pump();
+        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
+        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
+        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+        auto root = ZOVViewController::create<ZOVViewController>();
+        nav = ZOVNavigationController::createWithRoot(root);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+        pump();
+        nav->pushViewController(screen, false);
+        ui::EventInjector::wait(1.0);
+        pump();
+        window->layoutIfNeeded();
+    }
+
+    testsupport::ScreenAuditReport shoot(const std::string& name) {
+        pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        EXPECT_NE(picture, nullptr) << name;
+        if (picture) {
+            const ns::Data png = picture->pngRepresentation();
+            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        }
+        return testsupport::ScreenAudit::auditRendered(window, picture);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ZOVNavigationController> nav;
+};
+
+TEST_F(ModelDataPickerScreenTest, TheTableListWithSearchAndSelectedRowsPassesTheAudit) {
+    for (const char* skin : kSkins) {
+        for (const Form& form : kForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-list";
+            SCOPED_TRACE(name);
+            const ns::Array entries = groups(kGroups);
+            auto list = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
+            auto picker = ModelDataPicker::initWithPickerClassName(nullptr, entries);
+            picker->setNavigationTitle("titleCustomers");
+            // Rows high enough for an entry of two lines.
+            picker->setCellHeight(64);
+            list->setModelDataPicker(picker);
+            list->setAllowsMultipleSelection(true);
+            list->setShouldDismissOnDemand(true);
+            list->setSearchViewType(2);
+            auto selection = std::make_shared<ns::Array>(ns::Array{entries[1], entries[3]});
+            for (const ns::Value& e : *selection) e.objectAs<ModelDataPickerObject>()->setIsSelected(1);
+            // The selection shows as check marks.
+            for (const ns::Value& e : entries) e.objectAs<ModelDataPickerObject>()->setSelectedAsChecked(true);
+            list->setSelectedItemsArray(selection);
+            show(skin, form, list);
+            ASSERT_NE(list->searchTextView(), nullptr);
+            EXPECT_TRUE(list->searchVisible());
+            EXPECT_EQ(list->modelDataTableView()->indexPathsForSelectedRows().size(), 2u);
+            auto report = shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+
+            // Typing into the search field filters the rows.
+            auto field = list->searchTextView()->searchTextField();
+            ASSERT_NE(field, nullptr);
+            field->becomeFirstResponder();
+            ui::EventInjector::typeText("er");
+            pump();
+            EXPECT_EQ(list->modelResultsMutableArray().size(), 5u);
+            field->resignFirstResponder();
+            ui::Keyboard::sharedKeyboard().hide(0);
+            auto searched = shoot(std::string(skin) + "-" + form.name + "-list-search");
+            EXPECT_TRUE(searched.isClean()) << searched.summary();
+        }
+    }
+}
+
+TEST_F(ModelDataPickerScreenTest, TheGridPassesTheAudit) {
+    for (const char* skin : kSkins) {
+        for (const Form& form : kForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-grid";
+            SCOPED_TRACE(name);
+            auto grid = ZOVViewController::newFromXib<ModelDataPickerCollectionViewController>();
+            auto picker = ModelDataPicker::initWithPickerClassName(nullptr, groups(kCategories));
+            picker->setNavigationTitle("titleCustomers");
+            grid->setModelDataPicker(picker);
+            grid->setSearchViewType(0);
+            grid->setPageControlEnabled(true);
+            // A strip along the bottom of the screen, as the grids are shown.
+            grid->setContainerInsets({form.size.height - kGridStripHeight - 64 - 20, 0, 0, 0});
+            show(skin, form, grid);
+            EXPECT_FALSE(grid->modelDataCollectionView()->visibleCells().empty());
+            auto report = shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+}
+
+}  // namespace
