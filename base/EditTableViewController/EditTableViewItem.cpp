@@ -10,6 +10,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "Methods/DateTimeMethods.h"
+#include "ModelDataPicker/ModelDataPicker.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/DateFormatter.h"
@@ -659,6 +660,32 @@ void EditTableViewItem::applyListArray(const std::optional<ns::Array>& array, co
     m_customDisplayValue = {};
     const EditDisplayValue display = getDisplayValue();
     if (!display.isNil()) applyDisplayValue(display);
+}
+
+void EditTableViewItem::prepareModelDataPicker(const std::shared_ptr<ModelDataPicker>& picker) {
+    if (!m_listArray && m_listSelectClass) {
+        try {
+            setListArray(getListArrayForCurrentValue(false).value_or(ns::Array{}));
+            m_listSelectClass = nullptr;
+            m_listSelectQuery.clear();
+            if (m_listArray->empty()) {
+                m_isDisplayOnly = true;
+            } else {
+                (void)listSelectedItemsArray();
+            }
+        } catch (const ns::Exception& e) {
+            ns::NSLog("EditTableViewItem: the list of column " + m_columnName + " could not be read: " + e.reason());
+        }
+    }
+    if (!picker) return;
+    picker->setNavigationTitle(m_title);
+    picker->setBackButtonTitle(m_viewControllerTitle);
+    picker->setClassName(m_listSelectClass);
+    const ns::Value identifier = ns::Value(m_listSettings)["cellIdentifier"];
+    picker->setCellIdentifier(identifier.isString() ? std::optional<std::string>(identifier.string()) : std::nullopt);
+    const ns::Value height = ns::Value(m_listSettings)["cellHeight"];
+    picker->setCellHeight(static_cast<float>(height.doubleValue()));
+    picker->setResultsArray(m_listArray);
 }
 
 void EditTableViewItem::applyListCellIdentifier(const std::optional<std::string>& identifier) {

@@ -44,6 +44,7 @@ class DateFormatter;
 class NumberFormatter;
 }  // namespace ns
 class EditTableViewController;
+class ModelDataPicker;
 class NEBOrmModel;
 class ZOVViewController;
 
@@ -275,6 +276,11 @@ public:
     void applyListCellIdentifier(const std::optional<std::string>& identifier);
     // Sets or (kUnsetDouble) removes the list screen's cell height.
     void applyListCellHeight(double height);
+    // Configures a selection list screen's list for the item. An item that reads its entries from a record class
+    // reads them once here and keeps them as listArray (an empty list makes it display-only); when they cannot be
+    // read (logged), the list is left to the screen's own query of the class. Then the picker takes the titles,
+    // the class (none once the entries are kept), the cell settings and a copy of the entries.
+    void prepareModelDataPicker(const std::shared_ptr<ModelDataPicker>& picker);
     bool isListEnabled() const { return m_listArray.has_value() || m_listSelectClass || !m_listSelectQuery.empty(); }
     // The list's rows read from the database (restricted to the current value's codes when asked); nullopt without
     // a list class or when the query cannot be built. Raises the connection's exceptions.

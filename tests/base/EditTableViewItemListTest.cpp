@@ -12,6 +12,7 @@
 #include "EditTableViewController/EditModelDictionary.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewItem.h"
+#include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "orm/NEBDbConnection.h"
@@ -324,6 +325,53 @@ TEST_F(EditTableViewItemListTest, WithoutARecordClassThereAreNoRows) {
     item->applyListSelectClass(&EditModelDictionary::staticClass(), "code = 'R'");
     EXPECT_EQ(item->getListArrayForCurrentValue(false), std::nullopt) << "not a record class";
     EXPECT_TRUE(item->isListEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditTableViewItemListTest, PreparesTheSelectionListOnceFromTheRecordClass) {
+    auto item = itemWithValue(Value("G"));
+    attach(item);
+    item->applyListSelectClass(&EditColour::staticOrmClass());
+    item->setTitle("labelColour");
+    item->setViewControllerTitle("labelCustomers");
+    item->applyListCellIdentifier("ColourCell");
+    item->applyListCellHeight(44);
+    auto picker = ModelDataPicker::create();
+    item->prepareModelDataPicker(picker);
+
+    EXPECT_EQ(item->listSelectClass(), nullptr) << "the rows are kept; the class is no longer asked";
+    ASSERT_TRUE(item->listArray().has_value());
+    EXPECT_EQ(codes(item->listArray()), (std::vector<std::string>{"B", "G", "O'K", "R"})) << "ordered by text";
+    ASSERT_EQ(item->listSelectedItemsArray().size(), 1u);
+    EXPECT_EQ(Item::entryValueForKey(item->listSelectedItemsArray()[0], "code"), Value("G"));
+    EXPECT_EQ(picker->navigationTitle(), "labelColour");
+    EXPECT_EQ(picker->backButtonTitle(), "labelCustomers");
+    EXPECT_EQ(picker->className(), nullptr);
+    EXPECT_EQ(picker->cellIdentifier(), "ColourCell");
+    EXPECT_EQ(picker->cellHeight(), 44);
+    EXPECT_EQ(codes(picker->resultsArray()), codes(item->listArray()));
+
+    // Prepared again, the kept rows serve without the database.
+    ASSERT_TRUE(NEBDbConnection::classExecute("DROP TABLE edit_colour"));
+    auto again = ModelDataPicker::create();
+    item->prepareModelDataPicker(again);
+    EXPECT_EQ(codes(again->resultsArray()), (std::vector<std::string>{"B", "G", "O'K", "R"}));
+    EXPECT_EQ(item->getDisplayValue().string(), "Green");
+}
+
+TEST_F(EditTableViewItemListTest, AnEmptyListMakesTheItemDisplayOnly) {
+    auto item = itemWithValue(Value("G"));
+    item->applyListSelectClass(&EditColour::staticOrmClass(), "edit_colour.code = 'none'");
+    EXPECT_FALSE(item->isDisplayOnly());
+    auto picker = ModelDataPicker::create();
+    item->prepareModelDataPicker(picker);
+    EXPECT_TRUE(item->isDisplayOnly());
+    ASSERT_TRUE(picker->resultsArray().has_value());
+    EXPECT_TRUE(picker->resultsArray()->empty());
+    EXPECT_EQ(picker->navigationTitle(), "") << "the stored title, without the column name as fallback";
 }
 
 }  // namespace
