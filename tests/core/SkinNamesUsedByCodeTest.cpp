@@ -41,6 +41,8 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"alertActionButton", "a font theme"},
     {"navigationBarButton", "a font theme"},
     {"navigationBarCustomButton", "a font theme"},
+    {"numPadNumericButton", "a font theme"},
+    {"numPadSpecialButton", "a font theme"},
 };
 
 struct ListedImage {

@@ -64,7 +64,11 @@ void CollectionViewFlowLayout::prepareLayout() {
     m_preparedForSize = viewSize;
     const Axes axes{m_scrollDirection == CollectionViewScrollDirection::Horizontal};
     auto delegate = flowDelegate();
-    const Float available = axes.main(viewSize);
+    // Lines fill the width inside the content insets, as on the platform.
+    const EdgeInsets contentInset = collection->contentInset();
+    const Float available = std::max<Float>(
+        0, axes.main(viewSize) - (axes.horizontal ? contentInset.top + contentInset.bottom
+                                                   : contentInset.left + contentInset.right));
     Float cursor = 0;  // along the cross axis: where the next section starts
 
     const long sections = collection->numberOfSections();

@@ -131,6 +131,18 @@ TEST_F(CollectionViewTest, FlowLayoutFillsLinesAndStacksSections) {
     EXPECT_EQ(collection->contentSize(), Size(130, 480));
 }
 
+// A line fills the width inside the content insets, not the whole bounds: 320 less 10 at each side leaves 300
+// for three 90-point items, 15 apart.
+TEST_F(CollectionViewTest, FlowLayoutLinesFillTheWidthInsideTheContentInsets) {
+    source->counts = {3};
+    source->itemSize = Size{90, 90};
+    collection->setContentInset({0, 10, 0, 10});
+    collection->layoutIfNeeded();
+    EXPECT_EQ(frameOf(0), Rect(0, 0, 90, 90));
+    EXPECT_EQ(frameOf(1), Rect(105, 0, 90, 90));
+    EXPECT_EQ(frameOf(2), Rect(210, 0, 90, 90));
+}
+
 TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndScrollingReusesThem) {
     flow->setItemSize({320, 40});
     flow->setMinimumLineSpacing(0);
