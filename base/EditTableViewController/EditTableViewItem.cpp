@@ -5,6 +5,7 @@
 
 #include "Categories/NSStringAdditions.h"
 #include "Categories/NSStringTranslationAdditions.h"
+#include "DataPicker/NumPadViewController.h"
 #include "EditTableViewController/EditModelDictionary.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "GeneralClasses/GlobalFormatters.h"
@@ -315,6 +316,7 @@ void EditTableViewItem::applyDisplayValue(const EditDisplayValue& display, bool 
 void EditTableViewItem::refreshDisplayValueAndView(bool refreshView) {
     const EditDisplayValue display = getDisplayValue();
     dispatch([&](EditTableViewItemDelegate& d) { d.editTableViewItemApplyDisplayValue(*this, display, refreshView); });
+    if (refreshView && m_numPad) m_numPad->applySelectedString(getStringColumnValue());
 }
 
 ns::Value EditTableViewItem::getNewColumnValueFromValue(const ns::Value& value) {
@@ -568,8 +570,37 @@ void EditTableViewItem::setIsOpened(bool opened) {
     if (auto parent = parentEditTableViewItem()) parent->setIsOpened(state);
 }
 
+std::shared_ptr<NumPadViewController> EditTableViewItem::numPadViewController() {
+    if (m_numPad || !isNumPicker()) return m_numPad;
+    auto keypad = NumPadViewController::newNumPad();
+    if (!keypad) return nullptr;
+    const bool inline_ = isPickerModeEnabled();
+    keypad->setOpeningAsContainer(inline_);
+    keypad->setHideNumLabelView(inline_);
+    keypad->setOverwriteString(m_itemType == kItemTypeInteger || m_itemType == kItemTypeDecimal);
+    if (m_itemType == kItemTypePhone) {
+        keypad->setIsPhonePad(true);
+    } else if (m_itemType == kItemTypeInteger) {
+        keypad->applyDecimalDigits(0);
+        keypad->setUseStepper(true);
+    } else {
+        const int digits = GlobalFormatters::decimalFormatter()->minimumFractionDigits();
+        keypad->applyDecimalDigits(static_cast<std::uint64_t>(std::max(digits, 0)));
+        keypad->setUseStepper(false);
+    }
+    if (auto screen = std::dynamic_pointer_cast<ZOVViewController>(viewControllerDelegate()))
+        keypad->setContainerViewController(screen);
+    keypad->applySelectedString(getStringColumnValue());
+    keypad->setColumn(m_columnName);
+    keypad->setModel(getMainModel());
+    m_numPad = keypad;
+    return m_numPad;
+}
+
 std::shared_ptr<ZOVViewController> EditTableViewItem::getListViewController() {
-    std::shared_ptr<ZOVViewController> screen = m_customListViewController;
+    std::shared_ptr<ZOVViewController> screen =
+        isNumPicker() ? std::static_pointer_cast<ZOVViewController>(numPadViewController())
+                      : m_customListViewController;
     if (screen) screen->updateLanguage(getCurrentLanguage());
     return screen;
 }

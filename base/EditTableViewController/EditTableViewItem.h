@@ -46,6 +46,7 @@ class NumberFormatter;
 class EditTableViewController;
 class ModelDataPicker;
 class NEBOrmModel;
+class NumPadViewController;
 class ZOVViewController;
 
 // Joins the stored codes of a multiple selection.
@@ -221,8 +222,12 @@ public:
     double getItemHeight();
     // Opens or closes the inline picker (or, for a header, its section); a chained item passes it to its first item.
     void setIsOpened(bool opened);
-    // The custom list screen in the item's language; null when none.
+    // The keypad of a number item, else the custom list screen, in the item's language; null when none.
     std::shared_ptr<ZOVViewController> getListViewController();
+    // The keypad of a number item (types 7-9), made and configured on first read from the item's type, picker mode,
+    // screen delegate and value, and kept for the item's life; null for other items.
+    std::shared_ptr<NumPadViewController> numPadViewController();
+    void setNumPadViewController(std::shared_ptr<NumPadViewController> keypad) { m_numPad = std::move(keypad); }
 
     // ---- Form ----
     // The form takes the item; the first form resolves a display text that waited for it.
@@ -557,6 +562,7 @@ private:
     std::string m_viewControllerTitle;
     bool m_displayTitleOnly{false};
     std::shared_ptr<ZOVViewController> m_customListViewController;
+    std::shared_ptr<NumPadViewController> m_numPad;
     std::uint64_t m_itemType{kItemTypeText};
     double m_itemWidthRatio{0};
     std::uint64_t m_pickerStep{0};

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "DataPicker/NumPadViewController.h"
 #include "EditTableViewController/EditModelDictionary.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewItem.h"
+#include "GeneralClasses/GlobalFormatters.h"
 #include "Methods/DateTimeMethods.h"
 #include "TestContainer.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "ns/NumberFormatter.h"
 #include "ns/ProcessInfo.h"
 #include "orm/NEBOrmModel.h"
 
@@ -691,6 +694,61 @@ TEST_F(EditTableViewItemTest, LanguageComesFromTheForm) {
     item->applyEditViewController(second);
     EXPECT_EQ(item->activeEditViewController(), second);
     EXPECT_EQ(item->myEditViewController(), form) << "the first form is kept";
+}
+
+}  // namespace
+
+namespace {
+
+// A form screen that listens to its items.
+class ListeningScreen : public ZOVViewController, public EditTableViewItemDelegate {};
+
+TEST_F(EditTableViewItemTest, KeypadOfNumberItems) {
+    const int decimals = GlobalFormatters::decimalFormatter()->minimumFractionDigits();
+    const struct {
+        std::uint64_t type;
+        bool inlinePicker;
+        bool overwrite;
+        bool phone;
+        std::uint64_t digits;
+        bool stepper;
+    } cases[] = {
+        {Item::kItemTypeInteger, true, true, false, 0, true},
+        {Item::kItemTypeDecimal, true, true, false, static_cast<std::uint64_t>(decimals), false},
+        {Item::kItemTypePhone, true, false, true, 0, false},
+        {Item::kItemTypeInteger, false, true, false, 0, true},
+    };
+    auto screen = ZOVViewController::create<ListeningScreen>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto card = std::make_shared<EditCard>();
+        card->setPoints(Value(12));
+        auto item = Item::initWithColumnName("points", card);
+        item->setItemType(c.type);
+        if (!c.inlinePicker) item->setPickerHeight(0);
+        item->setViewControllerDelegate(screen);
+        auto keypad = item->numPadViewController();
+        ASSERT_NE(keypad, nullptr);
+        EXPECT_EQ(keypad->openingAsContainer(), c.inlinePicker);
+        EXPECT_EQ(keypad->hideNumLabelView(), c.inlinePicker);
+        EXPECT_EQ(keypad->overwriteString(), c.overwrite);
+        EXPECT_EQ(keypad->isPhonePad(), c.phone);
+        EXPECT_EQ(keypad->decimalDigits(), c.digits);
+        EXPECT_EQ(keypad->useStepper(), c.stepper);
+        EXPECT_EQ(keypad->containerViewController(), screen);
+        EXPECT_EQ(keypad->selectedString(), item->getStringColumnValue());
+        EXPECT_EQ(keypad->column(), "points");
+        EXPECT_EQ(keypad->model(), card);
+        EXPECT_EQ(item->numPadViewController(), keypad) << "kept for the item's life";
+        EXPECT_EQ(item->getListViewController(), keypad);
+
+        // A value applied with the editor refreshed reaches the keypad.
+        item->refreshWithColumnValue(Value(30));
+        EXPECT_EQ(keypad->selectedString(), item->getStringColumnValue());
+    }
+    auto text = textItem();
+    EXPECT_EQ(text->numPadViewController(), nullptr);
+    EXPECT_EQ(text->getListViewController(), nullptr);
 }
 
 }  // namespace
