@@ -123,6 +123,9 @@ def icon(kind, fg):
         pts = {"down": [(6, 9), (12, 15), (18, 9)], "up": [(6, 15), (12, 9), (18, 15)],
                "left": [(15, 6), (9, 12), (15, 18)], "right": [(9, 6), (15, 12), (9, 18)]}[kind]
         stroke(img, pts, 2.5, fg)
+    elif kind == "doubleDown":
+        stroke(img, [(6, 6), (12, 12), (18, 6)], 2.5, fg)
+        stroke(img, [(6, 12), (12, 18), (18, 12)], 2.5, fg)
     elif kind == "error":
         circle(img, 12, 12, 9, fg, ring=2)
         stroke(img, [(12, 7), (12, 13)], 2.5, fg)
@@ -242,6 +245,8 @@ def draw_skins(root, suffix):
         out("Splash", "splashLogo", logo(logo_bg, logo_fg, 160, 80))
         for name, kind in BAR_BUTTONS:
             out("Global", name, icon(kind, BAR_ITEM_COLOURS[skin]))
+        # The open/close arrow of the edit form's section headers, drawn as a template (the header tints it).
+        out("Global", "doubleArrowDownListButton", icon("doubleDown", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),

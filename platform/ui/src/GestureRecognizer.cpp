@@ -6,6 +6,8 @@
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "ns/Timer.h"
+#include "ui/Control.h"
+#include "ui/Touch.h"
 #include "ui/View.h"
 #include "ui/Window.h"
 
@@ -137,6 +139,24 @@ void GestureRecognizer::forgetTouches(const TouchSet& touches) {
                   [&](const TouchPtr& t) { return std::find(touches.begin(), touches.end(), t) != touches.end(); });
 }
 
+namespace {
+
+// As on the platform, the default action of a control wins over a single one-finger tap that a recogniser of one of
+// its ancestors would recognise: a tap on a button inside a tappable row is the button's, and the row's tap fails.
+// A disabled control leaves the tap to the ancestor.
+bool tapBelongsToControlBelow(const GestureRecognizer& recognizer, const TouchSet& touches, const View* own) {
+    const auto* tap = dynamic_cast<const TapGestureRecognizer*>(&recognizer);
+    if (!tap || tap->numberOfTapsRequired() != 1 || tap->numberOfTouchesRequired() != 1) return false;
+    for (const TouchPtr& touch : touches) {
+        for (ViewPtr v = touch->view(); v && v.get() != own; v = v->superview()) {
+            if (auto control = std::dynamic_pointer_cast<Control>(v); control && control->isEnabled()) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void GestureRecognizer::setState(State state) {
     if (isTerminal(m_state)) return;
     if (m_state == State::Possible) {
@@ -148,6 +168,10 @@ void GestureRecognizer::setState(State state) {
             m_pendingRecognition = false;
         }
         if (state == State::Began || state == State::Ended) {
+            if (tapBelongsToControlBelow(*this, m_touches, m_view.lock().get())) {
+                commitState(State::Failed);
+                return;
+            }
             if (auto d = delegate(); d && !d->gestureRecognizerShouldBegin(*this)) {
                 commitState(State::Failed);
                 return;

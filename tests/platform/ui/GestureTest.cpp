@@ -7,6 +7,7 @@
 
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
+#include "ui/Control.h"
 #include "ui/EventInjector.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
@@ -108,6 +109,33 @@ TEST_F(GestureTest, TapRecognisesAndCancelsTheViewsTouches) {
 
     // Touches outside the view never reach its recognisers.
     EventInjector::tap(*window, {350, 350});
+    EXPECT_EQ(actions, Actions{"tap:ended"});
+}
+
+// A tap on an enabled control is the control's: the single tap of an ancestor's recogniser fails there.
+TEST_F(GestureTest, TapOnAControlIsTheControls) {
+    auto tap = add<TapGestureRecognizer>("tap");
+    auto button = View::create<Control>(Rect(200, 200, 60, 40));
+    view->addSubview(button);
+    int pressed = 0;
+    button->addAction([&](Control&, Event*) { ++pressed; }, ControlEventTouchUpInside);
+    EventInjector::tap(*window, {230, 220});
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(actions.empty());
+    EventInjector::tap(*window, {50, 50});
+    EXPECT_EQ(actions, Actions{"tap:ended"}) << "beside the control the tap is the view's";
+
+    // A disabled control leaves the tap to the view; a double tap is not a control's default action.
+    actions.clear();
+    button->setEnabled(false);
+    EventInjector::tap(*window, {230, 220});
+    EXPECT_EQ(actions, Actions{"tap:ended"});
+    EXPECT_EQ(pressed, 1);
+    button->setEnabled(true);
+    actions.clear();
+    tap->setNumberOfTapsRequired(2);
+    EventInjector::tap(*window, {230, 220}, 1);
+    EventInjector::tap(*window, {230, 220}, 2);
     EXPECT_EQ(actions, Actions{"tap:ended"});
 }
 
