@@ -25,6 +25,8 @@ constexpr const char* kPageMenuDotImage = "menuPageDot";
 
 constexpr std::int64_t kFontStyleDemiBold = 4;
 constexpr std::int64_t kFontSizeMedium = 3;
+// How far a caption too wide for its segment may shrink (a label without a factor does not shrink at all).
+constexpr double kTitleMinimumScaleFactor = 0.6;
 // Rounds the selection line's corners by half its height.
 constexpr std::int64_t kLayerThemeRoundByHalfHeight = 34;
 
@@ -180,6 +182,7 @@ void SegmentedButtonsView::appySkinForButton(const std::shared_ptr<ZOVButton>& b
         if (theme.fontStyle && theme.fontSize) button->applyThemeFontStyle(*theme.fontStyle, *theme.fontSize, state);
     }
     button->titleLabel()->setAdjustsFontSizeToFitWidth(true);
+    button->titleLabel()->setMinimumScaleFactor(kTitleMinimumScaleFactor);
     button->setShowsTouchWhenHighlighted(m_showHighlightedTouch);
     if (m_enableSegmentsAutoResize) {
         button->enableContainerViewWithInsets({0, kAutoResizeInset, 0, kAutoResizeInset});
@@ -261,6 +264,9 @@ void SegmentedButtonsView::addButtonForIndex(std::uint64_t index) {
     m_buttons.push_back(button);
     button->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(button);
+    // The lines stay above the buttons, whose themed backgrounds would hide them.
+    for (const auto& line : {m_backgroundLineImageView, m_selectedLineImageView})
+        if (line && line->superview().get() == this) bringSubviewToFront(line.get());
 
     const std::shared_ptr<ui::View> box = button->getContainerView();
     box->setTranslatesAutoresizingMaskIntoConstraints(false);

@@ -2,6 +2,7 @@
 // across rebuilds, the two widths (equal shares, caption widths capped at 200) and the lines under the row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -235,6 +236,15 @@ TEST_F(SegmentedButtonsViewTest, TheSelectionLineFollowsATappedSegment) {
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->frame(), ui::Rect(0, 41, 100, 3)) << "under segment 0, at the bottom";
     EXPECT_EQ(row->backgroundLineImageView()->frame(), ui::Rect(0, 42, 300, 1)) << "centred on the selection line";
+    // Drawn above the buttons, whose backgrounds would hide them.
+    const auto& order = row->subviews();
+    auto position = [&](const ui::View* v) {
+        return std::find_if(order.begin(), order.end(), [&](const auto& s) { return s.get() == v; }) - order.begin();
+    };
+    for (const auto& button : row->buttons()) {
+        EXPECT_GT(position(line.get()), position(button.get()));
+        EXPECT_GT(position(row->backgroundLineImageView().get()), position(button.get()));
+    }
 
     recorder->calls.clear();
     ui::EventInjector::tap(*window, {10 + 250, 20 + 20});

@@ -242,6 +242,8 @@ def draw_skins(root, suffix):
         out("Splash", "splashLogo", logo(logo_bg, logo_fg, 160, 80))
         for name, kind in BAR_BUTTONS:
             out("Global", name, icon(kind, BAR_ITEM_COLOURS[skin]))
+        # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
+        out("Menu", "menuPageDot", icon("dot", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),
@@ -255,7 +257,6 @@ def draw_skins(root, suffix):
         out("Settings", "settingsIcon", icon("gear", fg))
         out("Settings", "userIcon", icon("user", fg))
         out("Menu", "menuSettings", icon("gear", fg))
-        out("Menu", "menuPageDot", icon("dot", fg))
         out("Menu", "rightMenuBarButton", icon("menu", fg))
         out("Menu", "menuShadow", shadow("right", 16, shade))
         out("Login", "ImageLoginUsername", icon("user", fg))
