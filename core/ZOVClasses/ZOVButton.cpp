@@ -377,6 +377,8 @@ void ZOVButton::translationViewMethodsDidApplyTranslatedText(ZOVTranslationViewM
                                                              const std::optional<std::string>& text, const std::string&,
                                                              const std::string&, std::int64_t status) {
     setTitle(text, static_cast<ui::ControlState>(status));
+    // The container label carries the title shown now.
+    if (m_containerLabel) m_containerLabel->setText(titleLabel()->text());
 }
 
 // ---- Layout ----
@@ -503,11 +505,13 @@ void ZOVButton::addContainerLabelToSuperView() {
     label->removeFromSuperview();
     parent->addSubview(label);
     const ui::EdgeInsets& i = m_containerLabelInsets;
-    // Whole points, as the layouts that size segments from it expect.
-    const ns::Value pins{{"alignLeft", static_cast<long long>(i.left)},
-                         {"alignRight", static_cast<long long>(-i.right)},
-                         {"alignTop", static_cast<long long>(i.top)},
-                         {"alignBottom", static_cast<long long>(-i.bottom)}};
+    // The label surrounds the button by the insets, so that a layout that sizes the label from the caption gives
+    // the button the caption's width with the insets around it. Whole points, as the layouts that size segments
+    // from it expect.
+    const ns::Value pins{{"alignLeft", static_cast<long long>(-i.left)},
+                         {"alignRight", static_cast<long long>(i.right)},
+                         {"alignTop", static_cast<long long>(-i.top)},
+                         {"alignBottom", static_cast<long long>(i.bottom)}};
     UIViewConstraints::addConstraints(std::static_pointer_cast<ui::View>(shared_from_this()), pins, label);
 }
 

@@ -313,7 +313,7 @@ TEST_F(ButtonTest, ContainerLabelIsPinnedAroundTheButtonOnceItHasASuperview) {
     EXPECT_EQ(label->superview(), screen) << "added along with the button";
     EXPECT_EQ(screen->subviews().back(), label) << "above the other views";
     screen->layoutIfNeeded();
-    EXPECT_EQ(label->frame(), ui::Rect(20 + 8, 10 + 4, 100 - 8 - 6, 40 - 4 - 2));
+    EXPECT_EQ(label->frame(), ui::Rect(20 - 8, 10 - 4, 100 + 8 + 6, 40 + 4 + 2)) << "around the button";
 
     // It moves with the button into another view, and only one label is ever made.
     auto other = ui::View::create<ui::View>(ui::Rect(0, 0, 300, 200));
@@ -323,6 +323,14 @@ TEST_F(ButtonTest, ContainerLabelIsPinnedAroundTheButtonOnceItHasASuperview) {
     EXPECT_EQ(button->containerLabel(), label);
     other->layoutIfNeeded();
     EXPECT_EQ(label->frame(), button->frame());
+}
+
+TEST_F(ButtonTest, ContainerLabelFollowsATitleTranslatedAfterIt) {
+    auto button = makeButton();
+    button->enableContainerViewWithInsets({});
+    button->applyTranslationKey("buttonCancel");
+    EXPECT_EQ(button->titleLabel()->text(), "Cancel");
+    EXPECT_EQ(button->containerLabel()->text(), "Cancel");
 }
 
 TEST_F(ButtonTest, ContainerLabelFollowsTheTitleFont) {

@@ -247,6 +247,8 @@ def draw_skins(root, suffix):
             out("Global", name, icon(kind, BAR_ITEM_COLOURS[skin]))
         # The open/close arrow of the edit form's section headers, drawn as a template (the header tints it).
         out("Global", "doubleArrowDownListButton", icon("doubleDown", fg))
+        # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
+        out("Menu", "menuPageDot", icon("dot", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),
@@ -260,7 +262,6 @@ def draw_skins(root, suffix):
         out("Settings", "settingsIcon", icon("gear", fg))
         out("Settings", "userIcon", icon("user", fg))
         out("Menu", "menuSettings", icon("gear", fg))
-        out("Menu", "menuPageDot", icon("dot", fg))
         out("Menu", "rightMenuBarButton", icon("menu", fg))
         out("Menu", "menuShadow", shadow("right", 16, shade))
         out("Login", "ImageLoginUsername", icon("user", fg))

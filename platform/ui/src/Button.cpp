@@ -12,6 +12,7 @@ namespace ui {
 
 namespace {
 constexpr Float kSystemTitleFontSize = 15;
+constexpr Float kTouchGlowRadius = 20;
 }  // namespace
 
 void Button::initialize() {
@@ -144,6 +145,11 @@ void Button::updateContent() {
     setNeedsDisplay();
 }
 
+void Button::setShowsTouchWhenHighlighted(bool shows) {
+    m_showsTouchWhenHighlighted = shows;
+    setNeedsDisplay();
+}
+
 void Button::stateDidChange() { updateContent(); }
 void Button::tintColorDidChange() { updateContent(); }
 
@@ -268,6 +274,14 @@ Size Button::sizeThatFits(Size) const { return intrinsicContentSize(); }
 void Button::drawRect(GraphicsContext& context, const Rect&) {
     if (ImagePtr background = currentBackgroundImage()) {
         context.drawImage(*background, backgroundRectForBounds(bounds()));
+    }
+    if (m_showsTouchWhenHighlighted && (state() & ControlStateHighlighted)) {
+        // The glow: white at the centre fading out over a radius of 20 points (less in a smaller button).
+        const Rect b = bounds();
+        const Float radius = std::min<Float>(kTouchGlowRadius, std::min(b.size.width, b.size.height) / 2);
+        const Point centre{b.midX(), b.midY()};
+        context.drawRadialGradient({Color::rgba(1, 1, 1, 0.9), Color::rgba(1, 1, 1, 0)}, {0, 1}, centre, 0, centre,
+                                   radius);
     }
 }
 

@@ -339,7 +339,19 @@ void CollectionView::scrollToItemAtIndexPath(ns::IndexPath indexPath, Collection
     const Size view = bounds().size;
     Point offset = contentOffset();
     switch (position) {
-        case CollectionViewScrollPosition::None: break;
+        case CollectionViewScrollPosition::None:
+            // The least movement that shows the whole item (its leading edge when it is larger than the view).
+            if (f.minX() < offset.x || f.width() > view.width) {
+                offset.x = f.minX();
+            } else if (f.maxX() > offset.x + view.width) {
+                offset.x = f.maxX() - view.width;
+            }
+            if (f.minY() < offset.y || f.height() > view.height) {
+                offset.y = f.minY();
+            } else if (f.maxY() > offset.y + view.height) {
+                offset.y = f.maxY() - view.height;
+            }
+            break;
         case CollectionViewScrollPosition::Top: offset.y = f.minY(); break;
         case CollectionViewScrollPosition::CenteredVertically: offset.y = f.midY() - view.height / 2; break;
         case CollectionViewScrollPosition::Bottom: offset.y = f.maxY() - view.height; break;

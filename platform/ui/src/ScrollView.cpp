@@ -13,11 +13,23 @@ namespace ui {
 
 // The scroll view's pan recogniser: a plain pan that also tells its scroll view when fingers are down, which is
 // the tracking state (a finger that has not moved far enough to pan yet).
+//
+// Like the platform's, it does not take a pan that starts along an axis its scroll view cannot scroll (a sideways
+// pan over a list that only scrolls up and down, or that fits) when a scroll view around it scrolls along the pan:
+// the pan fails, so that the outer scroll view (pages side by side) takes the touches instead.
 class ScrollViewPan : public PanGestureRecognizer {
 public:
     void touchesBegan(const TouchSet& touches, Event* event) override {
         PanGestureRecognizer::touchesBegan(touches, event);
+        m_start = locationInView(nullptr);
         notify(true);
+    }
+    void touchesMoved(const TouchSet& touches, Event* event) override {
+        if (state() == GestureRecognizerState::Possible && startsAcrossTheScrollAxis()) {
+            setState(GestureRecognizerState::Failed);
+            return;
+        }
+        PanGestureRecognizer::touchesMoved(touches, event);
     }
     void touchesEnded(const TouchSet& touches, Event* event) override {
         const bool last = activeTouches().size() <= touches.size();
@@ -31,9 +43,32 @@ public:
     }
 
 private:
+    // The distance a finger moves before its direction counts (the pan's own threshold).
+    static constexpr Float kDirectionDistance = 10;
+
     void notify(bool down) {
         if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view())) scroll->touchesDownChanged(down);
     }
+    bool startsAcrossTheScrollAxis() const {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view());
+        if (!scroll) return false;
+        const Point now = locationInView(nullptr);
+        const Float dx = std::abs(now.x - m_start.x), dy = std::abs(now.y - m_start.y);
+        if (std::hypot(dx, dy) < kDirectionDistance) return false;
+        const bool sideways = dx > dy;
+        if (sideways ? scroll->scrollsHorizontally() : scroll->scrollsVertically()) return false;
+        // Only when a scroll view around it can take the pan along that axis.
+        for (auto outer = scroll->superview(); outer; outer = outer->superview()) {
+            auto around = std::dynamic_pointer_cast<ScrollView>(outer);
+            if (around && around->isScrollEnabled() &&
+                (sideways ? around->scrollsHorizontally() : around->scrollsVertically())) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    Point m_start;
 };
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ns/Log.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutEngine.h"
@@ -429,8 +430,17 @@ void View::runLayoutPass() {
     if (!m_needsLayout && !m_subtreeNeedsLayout && !m_needsUpdateConstraints) return;
     m_inLayout = true;
     auto self = std::static_pointer_cast<View>(shared_from_this());
-    updateConstraintsIfNeeded();
-    layoutPassVisit();
+    // A layoutSubviews that changes constraints (or marks views) laid out earlier in the pass is followed by
+    // another round, as the platform lays out again before it draws; a tree that never settles is cut off.
+    int rounds = 0;
+    do {
+        updateConstraintsIfNeeded();
+        layoutPassVisit();
+    } while ((m_needsLayout || m_subtreeNeedsLayout || m_needsUpdateConstraints) && ++rounds < kMaxLayoutRounds);
+    if (rounds == kMaxLayoutRounds) {
+        ns::NSLog("Layout did not settle after " + std::to_string(kMaxLayoutRounds) + " rounds under " +
+                  description());
+    }
     m_inLayout = false;
 }
 

@@ -92,6 +92,9 @@ public:
 
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
     void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsImageWhenHighlighted = adjusts; }
+    // While highlighted, a soft white glow is drawn at the centre, under the title and image; false by default.
+    bool showsTouchWhenHighlighted() const { return m_showsTouchWhenHighlighted; }
+    void setShowsTouchWhenHighlighted(bool shows);
 
     // ---- Layout hooks ----
     virtual Rect backgroundRectForBounds(const Rect& bounds) const;
@@ -138,6 +141,7 @@ private:
     EdgeInsets m_titleEdgeInsets;
     EdgeInsets m_imageEdgeInsets;
     SemanticContentAttribute m_semanticContentAttribute{SemanticContentAttribute::Unspecified};
+    bool m_showsTouchWhenHighlighted{false};
     bool m_adjustsImageWhenHighlighted{true};
 };
 

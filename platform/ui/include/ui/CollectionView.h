@@ -131,7 +131,8 @@ public:
                                CollectionViewScrollPosition position = CollectionViewScrollPosition::None);
     void deselectItemAtIndexPath(ns::IndexPath indexPath, bool animated);
 
-    // Scrolls so that the item shows at the position (clamped to the content).
+    // Scrolls so that the item shows at the position (clamped to the content); None moves the least that shows the
+    // whole item, and not at all when it is already in view.
     void scrollToItemAtIndexPath(ns::IndexPath indexPath, CollectionViewScrollPosition position, bool animated);
 
     void touchesBegan(const TouchSet& touches, Event* event) override;

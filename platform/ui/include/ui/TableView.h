@@ -163,8 +163,9 @@ public:
 
     // ---- Data ----
     // Asks the data source and delegate again, drops the cells shown (into the reuse queues) and clears the
-    // selection.
-    void reloadData();
+    // selection. Virtual, as on the platform: a table subclass may decide whether and when it reloads, also when
+    // reached through a plain table pointer.
+    virtual void reloadData();
     std::int64_t numberOfSections() const { return std::int64_t(m_sections.size()); }
     // 0 for a section that does not exist.
     std::int64_t numberOfRowsInSection(std::int64_t section) const;

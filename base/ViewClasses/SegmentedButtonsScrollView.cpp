@@ -1,0 +1,239 @@
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+
+#include <algorithm>
+
+#include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ui/Color.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+
+namespace {
+
+constexpr const char* kNibName = "SegmentedButtonsScrollView";
+constexpr const char* kPageMenuBackgroundColor = "pageMenuBackgroundColor";
+constexpr std::int64_t kTintDefaultColorIndex = 6;
+// The nib's design size; the strip is pinned into its container and fitted at its first layout.
+constexpr ui::Rect kNibFrame{0, 0, 320, 44};
+
+}  // namespace
+
+// Builds the nib's one top-level object, the strip, with the row and the two arrows and their outlets.
+struct SegmentedButtonsScrollViewNib {
+    static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
+        auto strip = ui::View::create<SegmentedButtonsScrollView>(kNibFrame);
+        auto row = ui::View::create<SegmentedButtonsView>(ui::Rect(0, 0, kNibFrame.width(), kNibFrame.height()));
+        auto left = ui::View::create<ZOVImageView>();
+        auto right = ui::View::create<ZOVImageView>();
+        for (const std::shared_ptr<ui::View>& view :
+             {std::shared_ptr<ui::View>(row), std::shared_ptr<ui::View>(left), std::shared_ptr<ui::View>(right)}) {
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            strip->addSubview(view);
+        }
+        row->topAnchor().constraintEqualToAnchor(strip->topAnchor())->setActive(true);
+        strip->m_segmentedViewLeadingConstraint = row->leadingAnchor().constraintEqualToAnchor(strip->leadingAnchor());
+        strip->m_segmentedViewWidthConstraint = row->widthAnchor().constraintEqualToConstant(kNibFrame.width());
+        strip->m_segmentedViewHeightConstraint = row->heightAnchor().constraintEqualToConstant(kNibFrame.height());
+
+        const double arrow = SegmentedButtonsScrollView::kArrowWidth;
+        strip->m_leftImageViewLeadingConstraint = left->leadingAnchor().constraintEqualToAnchor(strip->leadingAnchor());
+        strip->m_rightImageViewLeadingConstraint =
+            right->leadingAnchor().constraintEqualToAnchor(strip->leadingAnchor(), kNibFrame.width() - arrow);
+        strip->m_arrowImageViewHeightConstraint = left->heightAnchor().constraintEqualToConstant(kNibFrame.height());
+        ui::LayoutConstraint::activateConstraints(
+            {strip->m_segmentedViewLeadingConstraint, strip->m_segmentedViewWidthConstraint,
+             strip->m_segmentedViewHeightConstraint, strip->m_leftImageViewLeadingConstraint,
+             strip->m_rightImageViewLeadingConstraint, strip->m_arrowImageViewHeightConstraint,
+             right->heightAnchor().constraintEqualToAnchor(left->heightAnchor()),
+             left->widthAnchor().constraintEqualToConstant(arrow),
+             right->widthAnchor().constraintEqualToConstant(arrow),
+             left->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor()),
+             right->centerYAnchor().constraintEqualToAnchor(row->centerYAnchor())});
+        strip->m_segmentedButtonsView = row;
+        strip->m_leftImageView = left;
+        strip->m_rightImageView = right;
+        return {strip};
+    }
+};
+
+bool SegmentedButtonsScrollView::registerNib() {
+    static const bool registered = [] {
+        ui::Nib::registerNib(kNibName, &SegmentedButtonsScrollViewNib::build);
+        return true;
+    }();
+    return registered;
+}
+
+[[maybe_unused]] static const bool kSegmentedButtonsScrollViewNibRegistration =
+    SegmentedButtonsScrollView::registerNib();
+
+std::shared_ptr<SegmentedButtonsScrollView> SegmentedButtonsScrollView::newFromXib() {
+    registerNib();
+    return ZOVScrollView::newFromXib<SegmentedButtonsScrollView>();
+}
+
+void SegmentedButtonsScrollView::initialize() {
+    ZOVScrollView::initialize();
+    // The strip places its row and arrows by constraints alone.
+    setAutoresizesSubviews(false);
+}
+
+void SegmentedButtonsScrollView::awakeFromNib() {
+    ZOVScrollView::awakeFromNib();
+    applySkin();
+}
+
+void SegmentedButtonsScrollView::layoutSubviews() {
+    ZOVScrollView::layoutSubviews();
+    makeScrollViewContentSize();
+}
+
+// ---- Skin ----
+
+void SegmentedButtonsScrollView::applySkin() {
+    const ThemeName tint = UIColorSkin::getColorThemeNameForIndex(kTintDefaultColorIndex);
+    struct Arrow {
+        std::shared_ptr<ZOVImageView> view;
+        const char* image;
+        ui::ViewContentMode mode;
+    };
+    for (const Arrow& arrow : {Arrow{leftImageView(), "leftArrowButton", ui::ViewContentMode::Left},
+                               Arrow{rightImageView(), "rightArrowButton", ui::ViewContentMode::Right}}) {
+        if (!arrow.view) continue;
+        arrow.view->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(arrow.image, kImageGroupGlobal, 0,
+                                                                                 tint, kColorCategoryBack);
+        arrow.view->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(arrow.mode), 0);
+        if (auto parent = arrow.view->superview()) parent->bringSubviewToFront(arrow.view.get());
+    }
+}
+
+void SegmentedButtonsScrollView::applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) {
+    UIViewTheme::applyThemeBase(std::static_pointer_cast<ui::View>(shared_from_this()), 0, parent);
+    if (type != SegmentedButtonsView::kThemePageMenu) return;
+    themeView()->applyBackgroundColorThemeName(kPageMenuBackgroundColor);
+    auto row = segmentedButtonsView();
+    if (!row) return;
+    if (GlobalMethods::isIphoneDevice()) {
+        row->setEnableSegmentsAutoResize(true);
+    } else {
+        row->applyTheme(type, parent);
+        row->setMinSegmentWidth(kPageMenuMinSegmentWidth);
+        row->setMaxSegmentWidth(kPageMenuMaxSegmentWidth);
+    }
+}
+
+// ---- Content ----
+
+void SegmentedButtonsScrollView::setApplyBackColorForArrows(bool apply) {
+    const bool turningOn = apply && !m_applyBackColorForArrows;
+    m_applyBackColorForArrows = apply;
+    auto left = leftImageView();
+    if (!turningOn || !left) return;
+    for (auto view = left->superview(); view; view = view->superview()) {
+        ui::ColorPtr color = view->backgroundColor();
+        if (!color || ui::colorsEqual(color, ui::Color::clearColor())) continue;
+        std::shared_ptr<ZOVThemeViewMethods> engine = UIViewTheme::getThemeView(view);
+        const ThemeName name = engine ? engine->backgroundColorThemeName() : std::nullopt;
+        for (const auto& arrow : {left, rightImageView()}) {
+            if (!arrow) continue;
+            arrow->setBackgroundColor(color);
+            if (name) arrow->applyThemeBackgroundColorName(name);
+        }
+        break;
+    }
+}
+
+void SegmentedButtonsScrollView::refreshScrollViewContentSize() {
+    m_lastScrollViewSize = ui::Size{};
+    makeScrollViewContentSize();
+}
+
+void SegmentedButtonsScrollView::makeScrollViewContentSize() {
+    auto row = segmentedButtonsView();
+    if (!row) return;
+    const ui::Size size = bounds().size;
+    const double W = size.width;
+    const double H = size.height;
+    if (size != m_lastScrollViewSize) {
+        const double T = row->getTotalWidth();
+        if (T > 0) {
+            m_lastScrollViewSize = size;
+            setContentSize({std::max(W, T), H});
+            setContentInset({});
+            if (m_segmentedViewWidthConstraint) m_segmentedViewWidthConstraint->setConstant(T);
+            if (m_segmentedViewHeightConstraint) m_segmentedViewHeightConstraint->setConstant(H);
+            if (m_segmentedViewLeadingConstraint)
+                m_segmentedViewLeadingConstraint->setConstant(std::max(W - T, 0.0) * 0.5);
+            if (auto button = row->getButtonForIndex(row->selectedSegment())) {
+                const ui::Point offset = contentOffset();
+                const ui::Rect visible(offset.x, offset.y, W, H);
+                if (!visible.contains(button->frame())) {
+                    double x = button->frame().minX();
+                    if (x + W > contentSize().width) x = contentSize().width - W;
+                    setContentOffset({x, offset.y});
+                }
+            }
+        }
+    }
+
+    auto left = leftImageView();
+    auto right = rightImageView();
+    if (!left || !right) return;
+    const double contentWidth = contentSize().width;
+    if (contentWidth <= W) {
+        left->setAlpha(0);
+        right->setAlpha(0);
+        return;
+    }
+    setApplyBackColorForArrows(true);
+    auto first = row->getLayoutBoxForIndex(0);
+    auto last = row->segments() > 0 ? row->getLayoutBoxForIndex(row->segments() - 1) : nullptr;
+    const double x = contentOffset().x;
+    auto setConstant = [](const std::shared_ptr<ui::LayoutConstraint>& c, double value) {
+        if (c && c->constant() != value) c->setConstant(value);
+    };
+    setConstant(m_leftImageViewLeadingConstraint, x);
+    setConstant(m_rightImageViewLeadingConstraint, W + x - kArrowWidth);
+    setConstant(m_arrowImageViewHeightConstraint, H - 2 * row->selectedLineImageViewHeight());
+    const double firstWidth = first ? first->frame().width() : 0;
+    const double lastWidth = last ? last->frame().width() : 0;
+    const bool showLeft = x > firstWidth / 4;
+    const bool showRight = x + W < contentWidth - lastWidth / 4;
+    ui::View::animate(kArrowAnimationDuration, [left, right, showLeft, showRight] {
+        left->setAlpha(showLeft ? 1 : 0);
+        right->setAlpha(showRight ? 1 : 0);
+    });
+}
+
+void SegmentedButtonsScrollView::selectSegmentAtIndex(std::int64_t index) {
+    auto row = segmentedButtonsView();
+    if (!row || index < 0) return;
+    const auto k = static_cast<std::uint64_t>(index);
+    if (k == row->selectedSegment()) return;
+    auto button = row->selectButtonAtSegment(k);
+    if (!button) return;
+    const double W = bounds().size.width;
+    const double contentWidth = contentSize().width;
+    const ui::Point offset = contentOffset();
+    const double x0 = offset.x;
+    const double bx = button->frame().minX();
+    auto left = leftImageView();
+    const double arrow = left ? left->frame().width() : 0;
+    const double visibleEnd = std::min(contentWidth, x0 + W);
+    const double neededEnd = std::min(contentWidth, bx + button->frame().width() + arrow);
+    if (bx >= x0 && neededEnd <= visibleEnd) return;
+    const double distance = bx < x0 ? bx - x0 : neededEnd - visibleEnd;
+    setContentOffset({x0 + distance, offset.y}, true);
+}
+
+const ns::Class& SegmentedButtonsScrollView::staticClass() {
+    static const ns::Class cls("SegmentedButtonsScrollView", &ZOVScrollView::staticClass(),
+                               [] { return ui::View::create<SegmentedButtonsScrollView>(); });
+    return cls;
+}
+const ns::Class& SegmentedButtonsScrollView::objectClass() const { return staticClass(); }
