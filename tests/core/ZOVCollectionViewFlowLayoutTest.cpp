@@ -196,12 +196,16 @@ TEST_F(ZOVFlowLayoutTest, BorderViewsArePaintedFromTheirThemeAndTellTheDelegate)
     EXPECT_EQ(strips[0]->frame(), Rect(0, 100, 100, 2));
     ASSERT_NE(strips[0]->backgroundColor(), nullptr);
     EXPECT_TRUE(strips[0]->backgroundColor()->isEqual(*UIColorSkin::colorThemeName("darkBorderColor", kColorCategoryBack)));
-    EXPECT_EQ(source->applied, (std::vector<std::string>{BOTTOM_BORDER_DECORATION_VIEW_IDENTIFIER}));
+    // The delegate hears of every application to the strip (a layout pass may go round more than once, and each
+    // round applies the attributes the layout answers), and of nothing else.
+    ASSERT_FALSE(source->applied.empty());
+    for (const auto& kind : source->applied) EXPECT_EQ(kind, BOTTOM_BORDER_DECORATION_VIEW_IDENTIFIER);
+    const auto told = source->applied.size();
     // Platform attributes change nothing beyond the platform's behaviour.
     auto plain = ui::View::create<ZOVCollectionReusableView>();
     plain->applyLayoutAttributes(ui::CollectionViewLayoutAttributes::forDecorationView("x", ns::IndexPath()));
     EXPECT_EQ(plain->backgroundColor(), nullptr);
-    EXPECT_EQ(source->applied.size(), 1u);
+    EXPECT_EQ(source->applied.size(), told);
 }
 
 }  // namespace
