@@ -235,5 +235,3 @@ void NumPadCollectionViewCell::loadWithButtonObject(const ModelDataPickerObject:
     UIViewTheme::applyThemeFontName(label,
                                     key->labelFontThemeName().empty() ? kDefaultFont : key->labelFontThemeName());
 }
-
-void NumPadCollectionViewCell::layoutSubviews() { ZOVCollectionViewCell::layoutSubviews(); }

@@ -51,9 +51,6 @@ public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
-protected:
-    void layoutSubviews() override;
-
 private:
     // Builds the nib's view tree into the cell.
     void buildContent();

@@ -75,12 +75,17 @@ bool isModeOrActionCode(const std::string& code) {
            code == NUMPAD_BUTTON_PERC;
 }
 
-// A number's plain decimal text ("12", "2.5"), with a point before any fraction whatever the locale.
-std::string plainNumberString(double number) {
+// A number's plain decimal text ("12", "2.5"), its fraction after the given separator: the entry is read back with
+// the keypad formatter, for which a point may group thousands.
+std::string plainNumberString(double number, const std::string& separator) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed);
     if (result.ec != std::errc()) return "0";
-    return std::string(buffer, result.ptr);
+    std::string text(buffer, result.ptr);
+    if (auto point = text.find('.'); point != std::string::npos && !separator.empty()) {
+        text.replace(point, 1, separator);
+    }
+    return text;
 }
 
 // The text without its last character (a whole UTF-8 sequence).
@@ -865,7 +870,7 @@ void NumPadViewController::numStringDidChange(const std::optional<std::string>& 
         m_overwriteString = true;
         const double step = static_cast<double>(stepperValue());
         const double number = getNewNumberFrom(entry).value_or(0);
-        newEntry = plainNumberString(key == kStepperMinus ? number - step : number + step);
+        newEntry = plainNumberString(key == kStepperMinus ? number - step : number + step, separator);
         replacement = newEntry;
     } else if (m_overwriteString) {
         m_overwriteString = false;

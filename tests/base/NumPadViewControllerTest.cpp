@@ -266,8 +266,9 @@ TEST_F(NumPadTest, EntryLineShowsTheNumberOrTheTypedText) {
     EXPECT_EQ(pad->numLabel()->text(), "+3069");
 }
 
-// With "," as the decimal separator, 7 typed on 12,34 gives 12,37.
-TEST_F(NumPadTest, LastDecimalIsReplacedWithTheCommaSeparator) {
+// With "," as the decimal separator: 7 typed on 12,34 gives 12,37, and a step from 2,5 gives 3,5 (not 35, as a
+// point before the fraction would read where the point groups thousands).
+TEST_F(NumPadTest, EntriesWithTheCommaSeparator) {
     testsupport::selectLanguage("el");
     GlobalFormatters::refreshFormattersLocale();
     if (GlobalFormatters::decimalFormatter()->decimalSeparator() != ",") {
@@ -275,13 +276,32 @@ TEST_F(NumPadTest, LastDecimalIsReplacedWithTheCommaSeparator) {
         GlobalFormatters::refreshFormattersLocale();
         GTEST_SKIP() << "the device region writes no decimal comma";
     }
-    show([](auto& p) {
-        p.applyDecimalDigits(2);
-        p.applySelectedString("12,34");
-    });
-    tap("7");
-    EXPECT_EQ(pad->getSelectedString(), "12,37");
-    EXPECT_EQ(pad->getNumberValue(), 12.37);
+    const std::vector<EntryCase> cases = {
+        {"a full decimal part replaces its last digit",
+         [](auto& p) {
+             p.applyDecimalDigits(2);
+             p.applySelectedString("12,34");
+         },
+         {"7"},
+         "12,37",
+         12.37},
+        {"a step keeps the fraction",
+         [](auto& p) {
+             p.setUseStepper(true);
+             p.applySelectedString("2,5");
+         },
+         {"+"},
+         "3,5",
+         3.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.configure);
+        type(c.keys);
+        EXPECT_EQ(pad->getSelectedString(), c.entry);
+        EXPECT_EQ(pad->getNumberValue(), c.number);
+        TearDown();
+    }
     testsupport::selectLanguage(std::nullopt);
     GlobalFormatters::refreshFormattersLocale();
 }
