@@ -152,8 +152,9 @@ void EditTableViewHeader::loadWithItem(const std::shared_ptr<EditTableViewItem>&
     } else {
         respondToTaps(true);
     }
-    setIsOpened(item && item->isOpened());
+    // The new item first: the open state must not reach the item this header showed before being reused.
     m_item = item;
+    setIsOpened(item && item->isOpened());
     if (item) translation()->applyTranslationKey(item->title());
     setIsAlwaysOpened(displayOnly);
     if (item && item->itemWidthRatio() != -1.0) {

@@ -269,6 +269,21 @@ TEST_F(EditTableViewHeaderTest, TapsToggleTheSectionsOneOpenAtATime) {
     EXPECT_EQ(form_->selected.size(), 3u);
 }
 
+// A header reused for another section leaves the item it showed before as it was.
+TEST_F(EditTableViewHeaderTest, ReuseLeavesThePreviousItemAlone) {
+    auto header = ZOVTableViewHeaderFooterView::newFromXib<EditTableViewHeader>();
+    ASSERT_NE(header, nullptr);
+    auto open = headerItem("labelNotes", true, false, -1.0);
+    auto closed = headerItem("labelContactWays", false, false, -1.0);
+    header->loadWithItem(open, form_);
+    EXPECT_TRUE(header->isOpened());
+    header->loadWithItem(closed, form_);
+    EXPECT_FALSE(header->isOpened());
+    EXPECT_TRUE(open->isOpened()) << "the section shown before stays open";
+    EXPECT_FALSE(closed->isOpened());
+    EXPECT_EQ(header->headerLabel()->text(), "WAYS OF CONTACT");
+}
+
 TEST_F(EditTableViewHeaderTest, DisplayOnlyHeaderIsAlwaysOpenWithoutArrowAndIgnoresTaps) {
     show("ZV", kForms[0]);
     EditTableViewHeader& fixed = header(2);
