@@ -44,11 +44,12 @@ class RecordingForm : public EditTableViewHeaderDelegate {
 public:
     std::vector<EditTableViewHeader*> selected;
     std::vector<EditTableViewHeader*> editTapped;
-    EditTableViewHeader* last{nullptr};
+    std::weak_ptr<ui::View> last;
 
     void editTableViewHeaderDidSelected(EditTableViewHeader& header) override {
-        if (last && last != &header) last->setIsOpened(false);
-        last = &header;
+        auto previous = std::dynamic_pointer_cast<EditTableViewHeader>(last.lock());
+        if (previous && previous.get() != &header) previous->setIsOpened(false);
+        last = std::static_pointer_cast<ui::View>(header.shared_from_this());
         selected.push_back(&header);
     }
     void didEditTableViewHeaderOpenEditButtonTapped(EditTableViewHeader& header) override {
