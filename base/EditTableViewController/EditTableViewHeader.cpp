@@ -26,6 +26,9 @@ constexpr std::int64_t kBottomLineLayerTheme = 11;
 constexpr std::int64_t kDarkBorderColorIndex = 8;
 constexpr std::int64_t kNoColorIndex = 999;
 constexpr double kTitleKern = 2.0;
+// The side button's images (the skin's "Global" group).
+constexpr const char* kEditImageName = "editButton";
+constexpr const char* kAddImageName = "addButton";
 
 // The nib's layout: the main view spans the header's width when the form switches width ratios off (the edge
 // constraints, both outlets); otherwise it is centred, a little narrower, and at most this wide.
@@ -149,8 +152,9 @@ void EditTableViewHeader::loadWithItem(const std::shared_ptr<EditTableViewItem>&
     } else {
         respondToTaps(true);
     }
-    setIsOpened(item && item->isOpened());
+    // The new item first: the open state must not reach the item this header showed before being reused.
     m_item = item;
+    setIsOpened(item && item->isOpened());
     if (item) translation()->applyTranslationKey(item->title());
     setIsAlwaysOpened(displayOnly);
     if (item && item->itemWidthRatio() != -1.0) {
@@ -207,7 +211,7 @@ void EditTableViewHeader::setIsTypeAdd(bool on) {
     m_isTypeAdd = on;
     if (!on) return;
     if (auto button = openEditViewButton())
-        button->applyThemeForegroundImageNameUsingRenderingModeTextColor("addButton", kImageGroupGlobal, true);
+        button->applyThemeForegroundImageNameUsingRenderingModeTextColor(kAddImageName, kImageGroupGlobal, true);
 }
 
 double EditTableViewHeader::getRowHeight() const {
@@ -234,7 +238,7 @@ void EditTableViewHeader::applySkin() {
         UIViewTheme::applyThemeFontStyle(title, kTitleFontStyle, kTitleFontSize);
     }
     if (auto button = openEditViewButton())
-        button->applyThemeForegroundImageNameUsingRenderingModeTextColor("editButton", kImageGroupGlobal, true);
+        button->applyThemeForegroundImageNameUsingRenderingModeTextColor(kEditImageName, kImageGroupGlobal, true);
     if (auto arrow = buttonImageView())
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
             "doubleArrowDownListButton", kImageGroupGlobal, 0, "editHeaderTextColor", kColorCategoryFont);

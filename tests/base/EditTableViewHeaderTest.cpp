@@ -44,11 +44,12 @@ class RecordingForm : public EditTableViewHeaderDelegate {
 public:
     std::vector<EditTableViewHeader*> selected;
     std::vector<EditTableViewHeader*> editTapped;
-    EditTableViewHeader* last{nullptr};
+    std::weak_ptr<ui::View> last;
 
     void editTableViewHeaderDidSelected(EditTableViewHeader& header) override {
-        if (last && last != &header) last->setIsOpened(false);
-        last = &header;
+        auto previous = std::dynamic_pointer_cast<EditTableViewHeader>(last.lock());
+        if (previous && previous.get() != &header) previous->setIsOpened(false);
+        last = std::static_pointer_cast<ui::View>(header.shared_from_this());
         selected.push_back(&header);
     }
     void didEditTableViewHeaderOpenEditButtonTapped(EditTableViewHeader& header) override {
@@ -267,6 +268,21 @@ TEST_F(EditTableViewHeaderTest, TapsToggleTheSectionsOneOpenAtATime) {
     EXPECT_FALSE(first.isOpened());
     EXPECT_FALSE(items[0]->isOpened());
     EXPECT_EQ(form_->selected.size(), 3u);
+}
+
+// A header reused for another section leaves the item it showed before as it was.
+TEST_F(EditTableViewHeaderTest, ReuseLeavesThePreviousItemAlone) {
+    auto header = ZOVTableViewHeaderFooterView::newFromXib<EditTableViewHeader>();
+    ASSERT_NE(header, nullptr);
+    auto open = headerItem("labelNotes", true, false, -1.0);
+    auto closed = headerItem("labelContactWays", false, false, -1.0);
+    header->loadWithItem(open, form_);
+    EXPECT_TRUE(header->isOpened());
+    header->loadWithItem(closed, form_);
+    EXPECT_FALSE(header->isOpened());
+    EXPECT_TRUE(open->isOpened()) << "the section shown before stays open";
+    EXPECT_FALSE(closed->isOpened());
+    EXPECT_EQ(header->headerLabel()->text(), "WAYS OF CONTACT");
 }
 
 TEST_F(EditTableViewHeaderTest, DisplayOnlyHeaderIsAlwaysOpenWithoutArrowAndIgnoresTaps) {
