@@ -122,8 +122,12 @@ void ModelDataPickerCollectionViewCell::updateUI() {
         const std::int64_t group = E::hasKey(record, "imageBundlePath")
                                        ? E::valueForKey(record, "imageBundlePath").integerValue()
                                        : kImageGroupGlobal;
-        image->applyThemeBackgroundImageNameUsingRenderingMode(E::text(E::valueForKey(record, "imageName")), group,
-                                                               false);
+        const std::string name = E::text(E::valueForKey(record, "imageName"));
+        // An empty name shows no image (rather than the one a reused tile showed last).
+        if (name.empty())
+            image->setImage(nullptr);
+        else
+            image->applyThemeBackgroundImageNameUsingRenderingMode(name, group, false);
     } else {
         image->setImage(nullptr);
     }

@@ -97,7 +97,7 @@ void ModelDataPickerTableViewCell::updateUI() {
     namespace E = ModelEntryValues;
 
     std::string text;
-    if (E::hasKey(entry, "descr"))
+    if (E::hasKey(entry, "descr") || entry.isDictionary())
         text = E::text(E::valueForKey(entry, "descr"));
     else if (entry.isNumber() || entry.isString())
         text = entry.stringValue();
@@ -242,6 +242,9 @@ void ModelDataPickerTableViewCell::applySkin() {
     };
     themeLabels(self);
     setSelectedBackgroundView(createSelectedBackgoundImageView());
+    // The default theme gave the content view the cell's background colour, which would cover the selected
+    // background; the cell's own background shows through it instead.
+    UIViewTheme::applyThemeBackgroundColorName(contentView(), "clearBackgroundColor");
     setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
     if (auto label = firstDataLabel()) label->setTextAlignment(ui::TextAlignment::Left);
 }

@@ -18,11 +18,10 @@
 
 namespace ModelEntryValues {
 
-// Whether the entry has the key: an object that answers it, or a dictionary (every key is then "had": a missing
-// key reads nil, as the platform reads a dictionary).
+// Whether the entry has the key: an object that answers it, or a dictionary that holds it.
 inline bool hasKey(const ns::Value& entry, std::string_view key) {
     if (entry.isObject()) return entry.object() && entry.object()->respondsToKey(key);
-    return entry.isDictionary();
+    return entry.isDictionary() && entry.contains(key);
 }
 
 // The entry's value of the key: nil when it has no such key.

@@ -80,6 +80,8 @@ protected:
     void SetUp() override {
         testsupport::ensureRegistered();
         testsupport::useBundleFonts();
+        // The shipped skins and strings, whatever bundle an earlier test left selected.
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
         ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
         ns::Clock::setCurrent(clock);
         window = ui::View::create<ui::Window>(ui::Rect(0, 0, 400, 300));
