@@ -144,8 +144,6 @@ TEST_F(ModelDataPickerScreenTest, TheTableListWithSearchAndSelectedRowsPassesThe
             list->setSearchViewType(2);
             auto selection = std::make_shared<ns::Array>(ns::Array{entries[1], entries[3]});
             for (const ns::Value& e : *selection) e.objectAs<ModelDataPickerObject>()->setIsSelected(1);
-            // The selection shows as check marks.
-            for (const ns::Value& e : entries) e.objectAs<ModelDataPickerObject>()->setSelectedAsChecked(true);
             list->setSelectedItemsArray(selection);
             show(skin, form, list);
             ASSERT_NE(list->searchTextView(), nullptr);
@@ -175,7 +173,12 @@ TEST_F(ModelDataPickerScreenTest, TheGridPassesTheAudit) {
             const std::string name = std::string(skin) + "-" + form.name + "-grid";
             SCOPED_TRACE(name);
             auto grid = ZOVViewController::newFromXib<ModelDataPickerCollectionViewController>();
-            auto picker = ModelDataPicker::initWithPickerClassName(nullptr, groups(kCategories));
+            ns::Array tiles = groups(kCategories);
+            for (const ns::Value& tile : tiles) {
+                tile.objectAs<ModelDataPickerObject>()->setImageName("groupImage");
+                tile.objectAs<ModelDataPickerObject>()->setImageBundlePath(1);
+            }
+            auto picker = ModelDataPicker::initWithPickerClassName(nullptr, tiles);
             picker->setNavigationTitle("titleCustomers");
             grid->setModelDataPicker(picker);
             grid->setSearchViewType(0);
