@@ -207,7 +207,22 @@ std::string listTail(const NEBOrmClass& model, const std::optional<std::string>&
             const std::size_t after = where + 5;
             const std::size_t stop = end == std::string::npos ? tail.size() : end;
             const std::string_view following = std::string_view(tail).substr(after, stop > after ? stop - after : 0);
-            insertPiece(tail, end, (ns::isBlank(following) ? " " : " and ") + condition);
+            // Conditions joined by a top-level OR are put in parentheses first, so that the filter holds for every
+            // alternative and not only for the last one.
+            const bool hasOr = std::any_of(words.begin(), words.end(), [&](const ClauseWord& w) {
+                return w.begin >= after && w.begin < stop && w.depth == 0 && !w.quoted && w.lower == "or";
+            });
+            if (hasOr) {
+                std::string_view conditions = following;
+                while (!conditions.empty() && std::isspace(static_cast<unsigned char>(conditions.front())))
+                    conditions.remove_prefix(1);
+                while (!conditions.empty() && std::isspace(static_cast<unsigned char>(conditions.back())))
+                    conditions.remove_suffix(1);
+                const std::string rest = stop < tail.size() ? " " + tail.substr(stop) : std::string();
+                tail = tail.substr(0, after) + " (" + std::string(conditions) + ") and " + condition + rest;
+            } else {
+                insertPiece(tail, end, (ns::isBlank(following) ? " " : " and ") + condition);
+            }
         }
     }
 

@@ -172,7 +172,8 @@ void ModelDataPickerCollectionViewController::reloadModelDataCollectionView() {
         grid->reloadData();
         if (auto layout = grid->collectionViewLayout()) layout->invalidateLayout();
     }
-    picker->setShouldReloadView(false);
+    // After a failed query the grid stays marked, so that its next appearance tries again.
+    if (!didFailLoadingResults()) picker->setShouldReloadView(false);
 }
 
 std::int64_t ModelDataPickerCollectionViewController::scrollViewDidEndDeceleratingPage() {

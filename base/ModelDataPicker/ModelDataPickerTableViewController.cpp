@@ -163,7 +163,8 @@ void ModelDataPickerTableViewController::viewWillAppear(bool animated) {
             }
         }
         scrollToSelectedOrDefaultRow();
-        modelDataPicker()->setShouldReloadView(false);
+        // After a failed query the list stays marked, so that its next appearance tries again.
+        if (!didFailLoadingResults()) modelDataPicker()->setShouldReloadView(false);
     }
     if (m_shouldShowHideSearchForResultsCount) showOrHideSearchForResultsCount();
 }

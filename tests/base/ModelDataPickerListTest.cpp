@@ -468,6 +468,13 @@ TEST_F(ModelDataPickerListTest, AFailingListQueryShowsAnAlertAndNoRows) {
     EXPECT_NE(shownAlert(), nullptr);
     EXPECT_TRUE(list->modelResultsMutableArray().empty());
     EXPECT_EQ(list->modelDataTableView()->numberOfRowsInSection(0), 0);
+
+    // Once the database is sound again, the list's next appearance runs the query again.
+    pickertest::createPickerDatabase();
+    list->viewWillAppear(false);
+    list->viewDidAppear(false);
+    EXPECT_FALSE(list->didFailLoadingResults());
+    EXPECT_GT(list->modelDataTableView()->numberOfRowsInSection(0), 0);
 }
 
 TEST_F(ModelDataPickerListTest, TheSearchFieldShowsOnlyWhenTheRowsDoNotFitTheScreen) {
