@@ -63,9 +63,11 @@ std::vector<std::shared_ptr<ns::Object>> buildModelDataPickerTableViewCellNib(co
         content, ns::Value{{"top", pinned}, {"bottom", pinned}, {"trailing", kSideMargin}}, label);
     label->heightAnchor().constraintGreaterThanOrEqualToConstant(kMinimumTextHeight)->setActive(true);
     label->leadingAnchor().constraintEqualToAnchor(box->trailingAnchor(), kTextGap)->setActive(true);
-    // While the check mark shows, the text ends before it.
+    // While the check mark shows, the text ends before it: above the text's own wish to be as wide as its words
+    // (a long text wraps instead of running under the mark), below the trailing pin that holds in its place while
+    // the selection shows as a background.
     auto beforeCheck = label->trailingAnchor().constraintEqualToAnchor(check->leadingAnchor(), -kTextGap);
-    beforeCheck->setPriority(ui::kLayoutPriorityDefaultHigh);
+    beforeCheck->setPriority(ui::kLayoutPriorityRequired - 1);
     beforeCheck->setActive(true);
 
     cell->setCellImageView(box);

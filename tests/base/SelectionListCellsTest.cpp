@@ -247,6 +247,12 @@ TEST_F(SelectionListCellsTest, CheckMarkAgainstSelectedBackground) {
     EXPECT_TRUE(!cell->hasSelectedBackgroundView() || cell->selectedBackgroundView()->isHidden());
     cell->setSelected(false);
     EXPECT_EQ(check->alpha(), 0);
+    // A long text ends before the check mark instead of running under it.
+    auto longText = pickerValue("A very long entry whose text would run the whole width of the row and further on");
+    longText->setSelectedAsChecked(true);
+    cell->setModelObject(longText);
+    cell->contentView()->layoutIfNeeded();
+    EXPECT_LE(cell->firstDataLabel()->frame().maxX(), check->frame().minX());
 
     auto coloured = pickerValue("Coloured");
     coloured->setImageBackgroundColorName("255|0|0");
