@@ -164,9 +164,10 @@ def icon(kind, fg):
         rect(img, 8, 5, 16, 9, fg)
         rect(img, 8, 13, 16, 16, fg)
     elif kind == "clear":
-        circle(img, 12, 12, 8, fg)
-        stroke(img, [(9, 9), (15, 15)], 2, (255, 255, 255, 255))
-        stroke(img, [(15, 9), (9, 15)], 2, (255, 255, 255, 255))
+        # The cross is cut out of the disc, so that it still shows when the icon is drawn as a template.
+        cross = (((9, 9), (15, 15)), ((15, 9), (9, 15)))
+        paint(img, lambda x, y: math.hypot(x - 12, y - 12) <= 8
+              and not any(seg_dist(x, y, *a, *b) <= 1 for a, b in cross), fg)
     elif kind == "group":
         circle(img, 8, 9, 3, fg)
         circle(img, 16, 9, 3, fg)

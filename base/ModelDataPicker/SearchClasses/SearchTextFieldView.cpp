@@ -133,9 +133,14 @@ void SearchTextFieldView::applySkin() {
         // skin (the inverted colour is white in the light skin).
         field->applyTheme(kSearchFieldTheme, shared_from_this());
         field->applyClearButtonMode(kSearchClearButtonMode);
+        // The field is see-through on the bar: so is its clear button.
+        if (auto clear = field->getClearButton())
+            UIViewTheme::applyThemeBackgroundColorName(clear, "searchBarBackgroundColor");
         field->setAutocorrectionType(ui::TextAutocorrectionType::No);
     }
     if (auto button = hideUnhideViewButton()) {
+        // The button lies on the strip: it takes the strip's colour rather than the default button background.
+        UIViewTheme::applyThemeBackgroundColorName(button, "searchBarBackgroundColor");
         button->applyThemeTintColor(kHideButtonTintColorIndex, kBackgroundColorCategory);
         UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(button, "searchSmallButton", kImageGroupGlobal,
                                                                        true);
