@@ -18,6 +18,7 @@ constexpr const char* kDefaultFont = "numPadNumericButton";
 constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr ui::Float kImageSide = 30;
 constexpr ui::Float kImageTextGap = 8;
+constexpr ui::Float kContainerInset = 1;
 // Layer themes: a 1-point border, corners of 5 points, corners of half the height.
 constexpr std::int64_t kLayerBorder = 10;
 constexpr std::int64_t kLayerRoundedCorners = 31;
@@ -52,17 +53,18 @@ const ns::Class& NumPadCollectionViewCell::staticClass() {
 }
 const ns::Class& NumPadCollectionViewCell::objectClass() const { return staticClass(); }
 
-// The nib's tree: a background container filling the cell, and the image before the text, the pair centred.
+// The nib's tree: a background container inside the cell by a hairline (the cell's own colour rings it, so a key
+// whose container has the screen's colour still shows its edge), and the image before the text, the pair centred.
 void NumPadCollectionViewCell::buildContent() {
     const auto content = contentView();
     auto container = ui::View::create<ZOVView>();
     container->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(container);
     ui::LayoutConstraint::activateConstraints({
-        container->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0),
-        container->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), 0),
-        container->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 0),
-        container->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), 0),
+        container->topAnchor().constraintEqualToAnchor(content->topAnchor(), kContainerInset),
+        container->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), -kContainerInset),
+        container->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kContainerInset),
+        container->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kContainerInset),
     });
     m_backgroundContainerView = container;
 
