@@ -442,8 +442,7 @@ void View::runLayoutPass() {
                 (m_needsLayout || m_subtreeNeedsLayout || m_needsUpdateConstraints);
     } while (again && ++rounds < kMaxLayoutRounds);
     if (rounds == kMaxLayoutRounds) {
-        ns::NSLog("Layout did not settle after " + std::to_string(kMaxLayoutRounds) + " rounds under " +
-                  description());
+        ns::NSLog("Layout did not settle after " + std::to_string(kMaxLayoutRounds) + " rounds under " + description());
     }
     m_inLayout = false;
 }
