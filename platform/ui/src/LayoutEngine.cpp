@@ -653,7 +653,16 @@ void LayoutEngine::apply(View& root) {
     }
 }
 
-void LayoutEngine::constraintsChanged(View& view) { markProblem(view); }
+namespace {
+std::uint64_t g_constraintChanges = 0;
+}  // namespace
+
+void LayoutEngine::constraintsChanged(View& view) {
+    ++g_constraintChanges;
+    markProblem(view);
+}
+
+std::uint64_t LayoutEngine::constraintChangeCount() { return g_constraintChanges; }
 
 void LayoutEngine::frameChanged(View& view) {
     if (settingFrames) return;

@@ -430,16 +430,19 @@ void View::runLayoutPass() {
     if (!m_needsLayout && !m_subtreeNeedsLayout && !m_needsUpdateConstraints) return;
     m_inLayout = true;
     auto self = std::static_pointer_cast<View>(shared_from_this());
-    // A layoutSubviews that changes constraints (or marks views) laid out earlier in the pass is followed by
-    // another round, as the platform lays out again before it draws; a tree that never settles is cut off.
+    // A layoutSubviews that changes constraints of views laid out earlier in the pass is followed by another round,
+    // as the platform's constraint engine lays them out again before drawing; a tree that never settles is cut off.
     int rounds = 0;
+    bool again = false;
     do {
+        const std::uint64_t changes = LayoutEngine::constraintChangeCount();
         updateConstraintsIfNeeded();
         layoutPassVisit();
-    } while ((m_needsLayout || m_subtreeNeedsLayout || m_needsUpdateConstraints) && ++rounds < kMaxLayoutRounds);
+        again = LayoutEngine::constraintChangeCount() != changes &&
+                (m_needsLayout || m_subtreeNeedsLayout || m_needsUpdateConstraints);
+    } while (again && ++rounds < kMaxLayoutRounds);
     if (rounds == kMaxLayoutRounds) {
-        ns::NSLog("Layout did not settle after " + std::to_string(kMaxLayoutRounds) + " rounds under " +
-                  description());
+        ns::NSLog("Layout did not settle after " + std::to_string(kMaxLayoutRounds) + " rounds under " + description());
     }
     m_inLayout = false;
 }

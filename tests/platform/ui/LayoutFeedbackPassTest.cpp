@@ -32,7 +32,8 @@ protected:
     }
     void layoutSubviews() override {
         ++layouts;
-        leading->setConstant(offset);
+        // A restless view moves its marker on every layout, and marks itself again.
+        leading->setConstant(restless ? layouts : offset);
         if (restless) setNeedsLayout();
     }
 };

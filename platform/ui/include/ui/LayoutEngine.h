@@ -45,6 +45,8 @@
 // Threads: main thread only, like the views.
 #pragma once
 
+#include <cstdint>
+
 #include "ui/Geometry.h"
 #include "ui/LayoutPriority.h"
 
@@ -71,6 +73,9 @@ public:
 
     // Marks the problem that holds the constraints installed on `view` (and its own frame, when constrained).
     static void constraintsChanged(View& view);
+    // How many times constraintsChanged has run in this process (a layout pass compares it before and after a
+    // round, to go round again when a layoutSubviews changed constraints).
+    static std::uint64_t constraintChangeCount();
     // Code set the geometry of `view`: the problems that read it are marked.
     static void frameChanged(View& view);
     // True while apply() sets frames (their changes mark nothing).

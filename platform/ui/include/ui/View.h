@@ -198,9 +198,9 @@ public:
     bool needsLayout() const { return m_needsLayout; }
     // Runs the layout pass of the tree now when anything in it needs layout (see LayoutEngine.h): the constraint
     // update pass, then top-down over the views marked (and the way down to them): a layout boundary solves its
-    // constraint problem, then the view's layoutSubviews runs, once per view marked. When a layoutSubviews marks
-    // the tree again (a constraint constant it changed), the pass goes round again, up to kMaxLayoutRounds rounds
-    // (then it stops with a log line).
+    // constraint problem, then the view's layoutSubviews runs, once per view marked. When a layoutSubviews changes
+    // constraints (a constant, an installed constraint, an intrinsic size), the pass goes round again for what
+    // that marked, up to kMaxLayoutRounds rounds (then it stops with a log line).
     void layoutIfNeeded();
     static constexpr int kMaxLayoutRounds = 16;
     // The size that fits best within `size`; the base answers the current size.
