@@ -795,7 +795,8 @@ SwipeActionsConfigurationPtr TableView::swipeConfiguration(ns::IndexPath indexPa
                   : d->tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(*this, indexPath);
     const auto style =
         d ? d->tableViewEditingStyleForRowAtIndexPath(*this, indexPath) : TableViewCellEditingStyle::Delete;
-    if (!configuration && !leading && style == TableViewCellEditingStyle::Delete) {
+    if (!configuration && !leading && style == TableViewCellEditingStyle::Delete &&
+        source->tableViewCommitsEditingStyle(*this)) {
         // The standard action: deleting the row is the data source's business.
         std::weak_ptr<TableView> weakSelf = std::static_pointer_cast<TableView>(shared_from_this());
         auto remove = ContextualAction::create(

@@ -38,6 +38,8 @@ public:
     void tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyle style, IndexPath path) override {
         if (style == TableViewCellEditingStyle::Delete) log.push_back("commit delete " + std::to_string(path.row));
     }
+    bool tableViewCommitsEditingStyle(TableView&) override { return commits; }
+    bool commits{true};
     SwipeActionsConfigurationPtr tableViewLeadingSwipeActionsConfigurationForRowAtIndexPath(TableView&,
                                                                                             IndexPath) override {
         return leading;
@@ -200,6 +202,17 @@ TEST_F(TableViewSwipeTest, StandardDeleteCommitsThroughTheDataSource) {
     window->layoutIfNeeded();
     EXPECT_FALSE(cell(6)->deleteControl());
     EXPECT_EQ(cell(6)->contentView()->frame().minX(), 0);
+}
+
+TEST_F(TableViewSwipeTest, ADataSourceThatCommitsNothingGetsNoStandardDelete) {
+    model->commits = false;
+    swipe(4, 250, 160);
+    EXPECT_FALSE(table->indexPathForRowShowingSwipeActions());
+    EXPECT_TRUE(cell(4)->actionButtons().empty());
+    // Its own actions still show.
+    model->trailing = SwipeActionsConfiguration::create({model->action("Flag")});
+    swipe(4, 250, 160);
+    EXPECT_EQ(buttonTitles(4), "Flag;");
 }
 
 TEST_F(TableViewSwipeTest, RowThatCannotBeEditedShowsNothing) {

@@ -81,6 +81,9 @@ public:
     }
     virtual bool tableViewCanEditRowAtIndexPath(TableView&, ns::IndexPath) { return true; }
     virtual void tableViewCommitEditingStyle(TableView&, TableViewCellEditingStyle, ns::IndexPath) {}
+    // Whether this data source commits edits (overrides tableViewCommitEditingStyle). Only then does a swipe offer
+    // the standard Delete, as the platform offers swipe-to-delete only to a data source that can commit it.
+    virtual bool tableViewCommitsEditingStyle(TableView&) { return false; }
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
