@@ -28,13 +28,8 @@ ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = u
     return constraint;
 }
 
-// The grid's nib: the container inside the safe area, the search field strip on top with its shadow, the grid
-// below it and the page control at the bottom.
+// The grid's nib: the shared search list frame with the grid, and the page control at the container's bottom.
 std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::Object>& owner) {
-    auto root = ui::View::create<ZOVView>();
-    auto container = ui::View::create<ZOVView>();
-    auto search = ui::View::create<SearchTextFieldView>();
-    auto shadow = ui::View::create<ZOVImageView>();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setScrollDirection(ui::CollectionViewScrollDirection::Horizontal);
     layout->setMinimumLineSpacing(cellInset);
@@ -42,54 +37,25 @@ std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::
     auto grid = ui::View::create<ZOVCollectionView>();
     grid->setCollectionViewLayout(layout);
     grid->setPagingEnabled(true);
+    auto frame = ModelDataPickerSearchViewController::makeSearchListFrame(grid);
     auto pages = ui::View::create<ZOVPageControl>();
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{container, search, shadow, grid, pages})
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(container);
-    container->addSubview(search);
-    container->addSubview(grid);
-    container->addSubview(shadow);
+    pages->setTranslatesAutoresizingMaskIntoConstraints(false);
+    const auto& container = frame.container;
     container->addSubview(pages);
-
-    const auto& safe = root->safeAreaLayoutGuide();
-    auto top = activate(container->topAnchor().constraintEqualToAnchor(safe->topAnchor()));
-    auto leading = activate(container->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()));
-    auto trailing = activate(root->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()));
-    auto bottom = activate(safe->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()));
-
-    ModelDataPickerSearchViewController::SearchConstraints c;
-    c.searchViewTop = activate(search->topAnchor().constraintEqualToAnchor(container->topAnchor()));
-    c.searchViewLeading = activate(search->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
-    c.searchViewTrailing = activate(container->trailingAnchor().constraintEqualToAnchor(search->trailingAnchor()));
-    c.searchViewHeight = activate(
-        search->heightAnchor().constraintEqualToConstant(ModelDataPickerSearchViewController::kSearchViewHeight));
-    c.scrollViewToSearchView = activate(grid->topAnchor().constraintEqualToAnchor(search->bottomAnchor()));
-    c.scrollViewToTop = activate(grid->topAnchor().constraintEqualToAnchor(container->topAnchor()), 250);
-    c.scrollViewLeading = activate(grid->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
-    c.scrollViewTrailing = activate(container->trailingAnchor().constraintEqualToAnchor(grid->trailingAnchor()));
     // The grid reaches the page control, or the container's bottom once the control is gone.
-    c.scrollViewBottom = activate(pages->topAnchor().constraintEqualToAnchor(grid->bottomAnchor()));
+    frame.constraints.scrollViewBottom = activate(pages->topAnchor().constraintEqualToAnchor(grid->bottomAnchor()));
     activate(container->bottomAnchor().constraintEqualToAnchor(grid->bottomAnchor()), 250);
     activate(pages->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
     activate(container->trailingAnchor().constraintEqualToAnchor(pages->trailingAnchor()));
     activate(container->bottomAnchor().constraintEqualToAnchor(pages->bottomAnchor()));
     activate(pages->heightAnchor().constraintEqualToConstant(kPageControlHeight));
-    activate(shadow->topAnchor().constraintEqualToAnchor(grid->topAnchor()));
-    activate(shadow->leadingAnchor().constraintEqualToAnchor(grid->leadingAnchor()));
-    activate(shadow->trailingAnchor().constraintEqualToAnchor(grid->trailingAnchor()));
-    activate(shadow->heightAnchor().constraintEqualToConstant(6));
 
     if (auto list = std::dynamic_pointer_cast<ModelDataPickerCollectionViewController>(owner)) {
-        list->setContainerView(container);
-        list->setContainerConstraints(top, leading, trailing, bottom);
-        list->setSearchTextView(search);
-        list->setShadowImageView(shadow);
-        list->setSearchScrollView(grid);
+        list->connectSearchListFrame(frame, grid);
         list->setModelDataCollectionView(grid);
         list->setPageControl(pages);
-        list->setSearchConstraints(c);
     }
-    return {root};
+    return {frame.root};
 }
 
 [[maybe_unused]] const bool kNibRegistered = [] {

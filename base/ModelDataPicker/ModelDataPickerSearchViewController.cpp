@@ -5,8 +5,11 @@
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVView.h"
 #include "ns/Strings.h"
+#include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 #include "ui/ScrollView.h"
 #include "ui/View.h"
 
@@ -16,6 +19,69 @@ namespace {
 constexpr std::int64_t kGlobalImages = 1;
 
 }  // namespace
+
+namespace {
+
+// The height of the shadow line under the search field.
+constexpr double kShadowHeight = 6.0;
+
+std::shared_ptr<ui::LayoutConstraint> activated(std::shared_ptr<ui::LayoutConstraint> constraint,
+                                                ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
+    constraint->setPriority(priority);
+    constraint->setActive(true);
+    return constraint;
+}
+
+}  // namespace
+
+ModelDataPickerSearchViewController::SearchListFrame ModelDataPickerSearchViewController::makeSearchListFrame(
+    const std::shared_ptr<ui::ScrollView>& list) {
+    SearchListFrame f;
+    f.root = ui::View::create<ZOVView>();
+    f.container = ui::View::create<ZOVView>();
+    f.search = ui::View::create<SearchTextFieldView>();
+    f.shadow = ui::View::create<ZOVImageView>();
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{f.container, f.search, f.shadow, list})
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    f.root->addSubview(f.container);
+    f.container->addSubview(f.search);
+    f.container->addSubview(list);
+    f.container->addSubview(f.shadow);
+
+    const auto& safe = f.root->safeAreaLayoutGuide();
+    const auto& container = f.container;
+    f.top = activated(container->topAnchor().constraintEqualToAnchor(safe->topAnchor()));
+    f.leading = activated(container->leadingAnchor().constraintEqualToAnchor(f.root->leadingAnchor()));
+    f.trailing = activated(f.root->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()));
+    f.bottom = activated(safe->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()));
+
+    SearchConstraints& c = f.constraints;
+    const auto& search = f.search;
+    c.searchViewTop = activated(search->topAnchor().constraintEqualToAnchor(container->topAnchor()));
+    c.searchViewLeading = activated(search->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
+    c.searchViewTrailing = activated(container->trailingAnchor().constraintEqualToAnchor(search->trailingAnchor()));
+    c.searchViewHeight = activated(search->heightAnchor().constraintEqualToConstant(kSearchViewHeight));
+    c.scrollViewToSearchView = activated(list->topAnchor().constraintEqualToAnchor(search->bottomAnchor()));
+    c.scrollViewToTop = activated(list->topAnchor().constraintEqualToAnchor(container->topAnchor()), 250);
+    c.scrollViewLeading = activated(list->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
+    c.scrollViewTrailing = activated(container->trailingAnchor().constraintEqualToAnchor(list->trailingAnchor()));
+
+    activated(f.shadow->topAnchor().constraintEqualToAnchor(list->topAnchor()));
+    activated(f.shadow->leadingAnchor().constraintEqualToAnchor(list->leadingAnchor()));
+    activated(f.shadow->trailingAnchor().constraintEqualToAnchor(list->trailingAnchor()));
+    activated(f.shadow->heightAnchor().constraintEqualToConstant(kShadowHeight));
+    return f;
+}
+
+void ModelDataPickerSearchViewController::connectSearchListFrame(const SearchListFrame& f,
+                                                                 const std::shared_ptr<ui::ScrollView>& list) {
+    setContainerView(f.container);
+    setContainerConstraints(f.top, f.leading, f.trailing, f.bottom);
+    setSearchTextView(f.search);
+    setShadowImageView(f.shadow);
+    setSearchScrollView(list);
+    setSearchConstraints(f.constraints);
+}
 
 void ModelDataPickerSearchViewController::setSearchConstraints(const SearchConstraints& c) {
     m_searchViewHeight = c.searchViewHeight;

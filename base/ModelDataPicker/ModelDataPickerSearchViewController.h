@@ -55,6 +55,20 @@ public:
             scrollViewTrailing, scrollViewBottom;
     };
     void setSearchConstraints(const SearchConstraints& constraints);
+
+    // The frame the list nibs share: the container inside the root's safe area, the search field strip on top of
+    // it, the list view below the strip (or at the container's top once the strip is gone) with the shadow line
+    // over its top edge. The list view's bottom is the caller's (`constraints.scrollViewBottom`): a grid keeps room
+    // for its page control. `connectSearchListFrame` hands the frame's views and constraints to the screen.
+    struct SearchListFrame {
+        std::shared_ptr<ZOVView> root, container;
+        std::shared_ptr<SearchTextFieldView> search;
+        std::shared_ptr<ZOVImageView> shadow;
+        std::shared_ptr<ui::LayoutConstraint> top, leading, trailing, bottom;
+        SearchConstraints constraints;
+    };
+    static SearchListFrame makeSearchListFrame(const std::shared_ptr<ui::ScrollView>& list);
+    void connectSearchListFrame(const SearchListFrame& frame, const std::shared_ptr<ui::ScrollView>& list);
     std::shared_ptr<ui::LayoutConstraint> scrollViewToSearchViewConstraint() const {
         return m_scrollViewToSearch.lock();
     }

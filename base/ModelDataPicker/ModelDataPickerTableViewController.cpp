@@ -23,8 +23,6 @@ namespace {
 
 // The layer theme of a list with a top shadow.
 constexpr std::int64_t kTopShadowLayerTheme = 24;
-// The height of the shadow line under the search field.
-constexpr double kShadowHeight = 6.0;
 
 using ConstraintPtr = std::shared_ptr<ui::LayoutConstraint>;
 
@@ -35,53 +33,17 @@ ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = u
     return constraint;
 }
 
-// The list's nib: the container inside the safe area, the search field strip on top of it with its shadow, and
-// the table below the strip (or, once the strip is gone, at the container's top).
+// The list's nib: the shared search list frame with the table, which reaches the container's bottom.
 std::vector<std::shared_ptr<ns::Object>> buildListNib(const std::shared_ptr<ns::Object>& owner) {
-    auto root = ui::View::create<ZOVView>();
-    auto container = ui::View::create<ZOVView>();
-    auto search = ui::View::create<SearchTextFieldView>();
-    auto shadow = ui::View::create<ZOVImageView>();
     auto table = ui::View::create<ZOVTableView>();
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{container, search, shadow, table})
-        view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    root->addSubview(container);
-    container->addSubview(search);
-    container->addSubview(table);
-    container->addSubview(shadow);
-
-    const auto& safe = root->safeAreaLayoutGuide();
-    auto top = activate(container->topAnchor().constraintEqualToAnchor(safe->topAnchor()));
-    auto leading = activate(container->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()));
-    auto trailing = activate(root->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()));
-    auto bottom = activate(safe->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()));
-
-    ModelDataPickerSearchViewController::SearchConstraints c;
-    c.searchViewTop = activate(search->topAnchor().constraintEqualToAnchor(container->topAnchor()));
-    c.searchViewLeading = activate(search->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
-    c.searchViewTrailing = activate(container->trailingAnchor().constraintEqualToAnchor(search->trailingAnchor()));
-    c.searchViewHeight = activate(
-        search->heightAnchor().constraintEqualToConstant(ModelDataPickerSearchViewController::kSearchViewHeight));
-    c.scrollViewToSearchView = activate(table->topAnchor().constraintEqualToAnchor(search->bottomAnchor()));
-    c.scrollViewToTop = activate(table->topAnchor().constraintEqualToAnchor(container->topAnchor()), 250);
-    c.scrollViewLeading = activate(table->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
-    c.scrollViewTrailing = activate(container->trailingAnchor().constraintEqualToAnchor(table->trailingAnchor()));
-    c.scrollViewBottom = activate(container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()));
-    activate(shadow->topAnchor().constraintEqualToAnchor(table->topAnchor()));
-    activate(shadow->leadingAnchor().constraintEqualToAnchor(table->leadingAnchor()));
-    activate(shadow->trailingAnchor().constraintEqualToAnchor(table->trailingAnchor()));
-    activate(shadow->heightAnchor().constraintEqualToConstant(kShadowHeight));
-
+    auto frame = ModelDataPickerSearchViewController::makeSearchListFrame(table);
+    frame.constraints.scrollViewBottom =
+        activate(frame.container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()));
     if (auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(owner)) {
-        list->setContainerView(container);
-        list->setContainerConstraints(top, leading, trailing, bottom);
-        list->setSearchTextView(search);
-        list->setShadowImageView(shadow);
-        list->setSearchScrollView(table);
+        list->connectSearchListFrame(frame, table);
         list->setModelDataTableView(table);
-        list->setSearchConstraints(c);
     }
-    return {root};
+    return {frame.root};
 }
 
 [[maybe_unused]] const bool kNibRegistered = [] {
