@@ -38,7 +38,7 @@ ModelDataPickerSearchViewController::SearchListFrame ModelDataPickerSearchViewCo
     const std::shared_ptr<ui::ScrollView>& list) {
     SearchListFrame f;
     f.root = ui::View::create<ZOVView>();
-    f.container = ui::View::create<ZOVView>();
+    f.container = ui::View::create<ZOVContainerView>();
     f.search = ui::View::create<SearchTextFieldView>();
     f.shadow = ui::View::create<ZOVImageView>();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{f.container, f.search, f.shadow, list})

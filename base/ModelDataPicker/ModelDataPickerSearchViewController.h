@@ -61,7 +61,8 @@ public:
     // over its top edge. The list view's bottom is the caller's (`constraints.scrollViewBottom`): a grid keeps room
     // for its page control. `connectSearchListFrame` hands the frame's views and constraints to the screen.
     struct SearchListFrame {
-        std::shared_ptr<ZOVView> root, container;
+        std::shared_ptr<ZOVView> root;
+        std::shared_ptr<ZOVContainerView> container;
         std::shared_ptr<SearchTextFieldView> search;
         std::shared_ptr<ZOVImageView> shadow;
         std::shared_ptr<ui::LayoutConstraint> top, leading, trailing, bottom;

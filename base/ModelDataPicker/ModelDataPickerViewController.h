@@ -33,6 +33,7 @@
 #include "ui/Geometry.h"
 
 class ZOVView;
+class ZOVContainerView;
 namespace ui {
 class LayoutConstraint;
 class ScrollView;
@@ -85,8 +86,8 @@ public:
     void setContainerInsets(const ui::EdgeInsets& insets) { m_containerInsets = insets; }
 
     // ---- Nib outlets ----
-    std::shared_ptr<ZOVView> containerView() const { return m_containerView.lock(); }
-    void setContainerView(const std::shared_ptr<ZOVView>& view) { m_containerView = view; }
+    std::shared_ptr<ZOVContainerView> containerView() const { return m_containerView.lock(); }
+    void setContainerView(const std::shared_ptr<ZOVContainerView>& view) { m_containerView = view; }
     // The container's margins to the screen: top, leading, trailing, bottom.
     void setContainerConstraints(const std::shared_ptr<ui::LayoutConstraint>& top,
                                  const std::shared_ptr<ui::LayoutConstraint>& leading,
@@ -156,7 +157,7 @@ private:
     bool m_shouldHaveCloseButton{false};
     std::int64_t m_numOfItemsToSelect{kNoSelectionLimit};
     ui::EdgeInsets m_containerInsets{kUnsetInset, kUnsetInset, kUnsetInset, kUnsetInset};
-    std::weak_ptr<ZOVView> m_containerView;
+    std::weak_ptr<ZOVContainerView> m_containerView;
     std::weak_ptr<ui::LayoutConstraint> m_containerTop;
     std::weak_ptr<ui::LayoutConstraint> m_containerLeading;
     std::weak_ptr<ui::LayoutConstraint> m_containerTrailing;
