@@ -3,8 +3,6 @@
 // build/screens/base-edit/ (findings of the screen audit in findings.txt beside the pictures).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -13,6 +11,7 @@
 #include "EditTableViewController/EditTableViewHeader.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -22,16 +21,10 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/NotificationCenter.h"
-#include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
 #include "ui/Color.h"
-#include "ui/Device.h"
 #include "ui/EventInjector.h"
-#include "ui/GraphicsContext.h"
-#include "ui/ImageRenderer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
-#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
@@ -86,48 +79,17 @@ public:
     }
 };
 
-struct Form {
-    const char* name;
-    ui::UserInterfaceIdiom idiom;
-    ui::Size size;
-};
-const Form kForms[] = {
-    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
-    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
-};
-const char* const kSkins[] = {"ZV", "ZVDark"};
-
-std::string screensDir() {
-    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/base-edit";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class EditTableViewHeaderTest : public ::testing::Test {
+class EditTableViewHeaderTest : public testsupport::ScreenTest {
 protected:
+    EditTableViewHeaderTest() : ScreenTest("base-edit") {}
     void SetUp() override { testsupport::useBundleFonts(); }
-    void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        pump();
-        ns::UserDefaults::standard().setObject(Value("ZV"), "skin");
-    }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
 
     // The five kinds of header in a new window of the skin and form: open (full width), closed (centred), display
     // only, a long title, and a header made from a title with its add button.
-    void show(const char* skin, const Form& form) {
-        if (window) window->setRootViewController(nullptr);
-        pump();
-        ns::UserDefaults::standard().setObject(Value(skin), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
-        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
-        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    void show(const char* skin, const testsupport::ScreenForm& form) {
+        openWindow(skin, form);
         screen = ZOVViewController::create<HeadersScreen>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        pump();
+        showInWindow(screen);
         items = {headerItem("labelContactWays", true, false, -1.0), headerItem("labelNotes", false, false, 0),
                  headerItem("labelTermsAndConditions", false, true, -1.0),
                  // A title longer than a phone's line (a phrase of the form's own, shown as it is translated).
@@ -147,24 +109,6 @@ protected:
         window->layoutIfNeeded();
     }
 
-    // Draws the window into <skin>-<form>-<state>.png and audits it.
-    testsupport::ScreenAuditReport shoot(const std::string& name) {
-        pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        EXPECT_NE(picture, nullptr) << name;
-        if (picture) {
-            const ns::Data png = picture->pngRepresentation();
-            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        findings += "== " + name + "\n" + report.summary() + "\n";
-        return report;
-    }
-
     // The middle of a view in window coordinates.
     ui::Point centreOf(const std::shared_ptr<ui::View>& view) const {
         const ui::Rect frame = view->convertRectToView(view->bounds(), window.get());
@@ -176,16 +120,14 @@ protected:
     }
     EditTableViewHeader& header(std::size_t i) { return *screen->headers.at(i); }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<HeadersScreen> screen;
     std::shared_ptr<RecordingForm> form_ = std::make_shared<RecordingForm>();
     std::vector<std::shared_ptr<Item>> items;
-    std::string findings;
 };
 
 TEST_F(EditTableViewHeaderTest, EveryKindIsDrawnInBothSkinsAndFormsAndPassesTheAudit) {
-    for (const char* skin : kSkins) {
-        for (const Form& f : kForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& f : testsupport::kScreenForms) {
             show(skin, f);
             const std::string name = std::string(skin) + "-" + f.name + "-headers";
             const auto report = shoot(name);
@@ -205,11 +147,11 @@ TEST_F(EditTableViewHeaderTest, EveryKindIsDrawnInBothSkinsAndFormsAndPassesTheA
             shoot(std::string(skin) + "-" + f.name + "-second-opened");
         }
     }
-    std::ofstream(screensDir() + "/findings.txt") << findings;
+    writeFindings();
 }
 
 TEST_F(EditTableViewHeaderTest, ShowsTheItemsTitleInCapitalsWithSpacing) {
-    show("ZV", kForms[0]);
+    show("ZV", testsupport::kScreenForms[0]);
     const auto label = header(0).headerLabel();
     EXPECT_EQ(label->text(), "WAYS OF CONTACT");
     ASSERT_TRUE(label->customAttributedText().has_value());
@@ -228,7 +170,7 @@ TEST_F(EditTableViewHeaderTest, ShowsTheItemsTitleInCapitalsWithSpacing) {
 }
 
 TEST_F(EditTableViewHeaderTest, LooksOfTheOpenAndClosedStates) {
-    show("ZV", kForms[0]);
+    show("ZV", testsupport::kScreenForms[0]);
     EditTableViewHeader& open = header(0);
     EditTableViewHeader& closed = header(1);
     EXPECT_TRUE(open.isOpened());
@@ -250,7 +192,7 @@ TEST_F(EditTableViewHeaderTest, LooksOfTheOpenAndClosedStates) {
 
 // Taps as a person makes them, and what the form hears.
 TEST_F(EditTableViewHeaderTest, TapsToggleTheSectionsOneOpenAtATime) {
-    show("ZV", kForms[1]);
+    show("ZV", testsupport::kScreenForms[1]);
     EditTableViewHeader& first = header(0);
     EditTableViewHeader& second = header(1);
     // Tapping the open header closes it.
@@ -286,7 +228,7 @@ TEST_F(EditTableViewHeaderTest, ReuseLeavesThePreviousItemAlone) {
 }
 
 TEST_F(EditTableViewHeaderTest, DisplayOnlyHeaderIsAlwaysOpenWithoutArrowAndIgnoresTaps) {
-    show("ZV", kForms[0]);
+    show("ZV", testsupport::kScreenForms[0]);
     EditTableViewHeader& fixed = header(2);
     EXPECT_EQ(fixed.buttonImageView(), nullptr);
     EXPECT_TRUE(fixed.isAlwaysOpened());
@@ -307,7 +249,7 @@ TEST_F(EditTableViewHeaderTest, DisplayOnlyHeaderIsAlwaysOpenWithoutArrowAndIgno
 }
 
 TEST_F(EditTableViewHeaderTest, HeaderFromATitle) {
-    show("ZV", kForms[0]);
+    show("ZV", testsupport::kScreenForms[0]);
     EditTableViewHeader& titled = header(4);
     EXPECT_EQ(titled.section(), 4);
     ASSERT_NE(titled.openEditViewButton(), nullptr);

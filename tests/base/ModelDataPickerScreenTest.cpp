@@ -3,8 +3,6 @@
 // pass the screen audit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,36 +14,19 @@
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTableView.h"
-#include "ns/NotificationCenter.h"
-#include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
-#include "ui/Device.h"
 #include "ui/EventInjector.h"
-#include "ui/GraphicsContext.h"
 #include "ui/Image.h"
-#include "ui/ImageRenderer.h"
 #include "ui/Keyboard.h"
-#include "ui/Screen.h"
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
 namespace {
-
-struct Form {
-    const char* name;
-    ui::UserInterfaceIdiom idiom;
-    ui::Size size;
-};
-const Form kForms[] = {
-    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
-    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
-};
-const char* const kSkins[] = {"ZV", "ZVDark"};
 
 const char* const kGroups[] = {
     "Retail customers", "Wholesale partners", "Employees",     "Loyalty club members with extended benefits",
@@ -57,24 +38,10 @@ const char* const kGroups[] = {
 const char* const kCategories[] = {"Bags", "Toys", "Gifts", "Tea", "Wine", "Deli", "Soap"};
 constexpr double kGridStripHeight = 240;
 
-std::string screensDir() {
-    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/base-select";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class ModelDataPickerScreenTest : public ::testing::Test {
+class ModelDataPickerScreenTest : public testsupport::ScreenTest {
 protected:
+    ModelDataPickerScreenTest() : ScreenTest("base-select") {}
     void SetUp() override { testsupport::useBundleFonts(); }
-    void TearDown() override {
-        if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
-        ui::Keyboard::sharedKeyboard().hide(0);
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        pump();
-        ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
-    }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
 
     template <std::size_t N>
     static ns::Array groups(const char* const (&names)[N]) {
@@ -89,47 +56,24 @@ protected:
     }
 
     // Shows the screen pushed on a navigation controller in a new window of the skin and form.
-    void show(const char* skin, const Form& form, const std::shared_ptr<ModelDataPickerViewController>& screen) {
-        if (window) window->setRootViewController(nullptr);
-        pump();
-        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
-        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
-        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    void show(const char* skin, const testsupport::ScreenForm& form,
+              const std::shared_ptr<ModelDataPickerViewController>& screen) {
+        openWindow(skin, form);
         auto root = ZOVViewController::create<ZOVViewController>();
         nav = ZOVNavigationController::createWithRoot(root);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        pump();
+        showInWindow(nav);
         nav->pushViewController(screen, false);
         ui::EventInjector::wait(1.0);
         pump();
         window->layoutIfNeeded();
     }
 
-    testsupport::ScreenAuditReport shoot(const std::string& name) {
-        pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        EXPECT_NE(picture, nullptr) << name;
-        if (picture) {
-            const ns::Data png = picture->pngRepresentation();
-            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        return testsupport::ScreenAudit::auditRendered(window, picture);
-    }
-
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ZOVNavigationController> nav;
 };
 
 TEST_F(ModelDataPickerScreenTest, TheTableListWithSearchAndSelectedRowsPassesTheAudit) {
-    for (const char* skin : kSkins) {
-        for (const Form& form : kForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name + "-list";
             SCOPED_TRACE(name);
             const ns::Array entries = groups(kGroups);
@@ -168,8 +112,8 @@ TEST_F(ModelDataPickerScreenTest, TheTableListWithSearchAndSelectedRowsPassesThe
 }
 
 TEST_F(ModelDataPickerScreenTest, TheGridPassesTheAudit) {
-    for (const char* skin : kSkins) {
-        for (const Form& form : kForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name + "-grid";
             SCOPED_TRACE(name);
             auto grid = ZOVViewController::newFromXib<ModelDataPickerCollectionViewController>();

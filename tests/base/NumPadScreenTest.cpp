@@ -4,8 +4,6 @@
 // under build/screens/base-keypad/. Every picture must pass the screen audit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +12,7 @@
 #include "DataPicker/NumPadCollectionViewCell.h"
 #include "DataPicker/NumPadViewController.h"
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVCollectionView.h"
@@ -22,34 +21,10 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Clock.h"
-#include "ns/NotificationCenter.h"
-#include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
-#include "ui/Device.h"
 #include "ui/EventInjector.h"
-#include "ui/GraphicsContext.h"
-#include "ui/ImageRenderer.h"
-#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
-
-struct Form {
-    const char* name;
-    ui::UserInterfaceIdiom idiom;
-    ui::Size size;
-};
-const Form kForms[] = {
-    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
-    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
-};
-const char* const kSkins[] = {"ZV", "ZVDark"};
-
-std::string screensDir() {
-    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/base-keypad";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // A keypad state: how the keypad is configured before it shows, and the keys tapped once it shows.
 struct State {
@@ -118,36 +93,24 @@ const std::vector<State>& states() {
     return all;
 }
 
-class NumPadScreenTest : public ::testing::Test {
+class NumPadScreenTest : public testsupport::ScreenTest {
 protected:
+    NumPadScreenTest() : ScreenTest("base-keypad") {}
     void SetUp() override {
         testsupport::useBundleFonts();
         ns::Clock::setCurrent(clock);
     }
     void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        pump();
+        ScreenTest::TearDown();
         ns::Clock::setCurrent(nullptr);
-        ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
     }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
 
     // A store screen in a navigation controller, with the keypad of the state presented over it as a keyboard.
-    void show(const char* skin, const Form& form, const State& state) {
-        if (window) window->setRootViewController(nullptr);
-        pump();
-        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
-        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
-        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    void show(const char* skin, const testsupport::ScreenForm& form, const State& state) {
+        openWindow(skin, form);
         auto host = ZOVViewController::create<ZOVViewController>();
         nav = ZOVNavigationController::createWithRoot(host);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        pump();
+        showInWindow(nav);
         pad = NumPadViewController::newNumPad();
         state.configure(*pad);
         pad->presentAsKeyboardFromViewController(host);
@@ -177,30 +140,14 @@ protected:
         window->layoutIfNeeded();
     }
 
-    testsupport::ScreenAuditReport shoot(const std::string& name) {
-        pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        EXPECT_NE(picture, nullptr) << name;
-        if (picture) {
-            const ns::Data png = picture->pngRepresentation();
-            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        return testsupport::ScreenAudit::auditRendered(window, picture);
-    }
-
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<ZOVNavigationController> nav;
     std::shared_ptr<NumPadViewController> pad;
 };
 
 TEST_F(NumPadScreenTest, EveryKeypadPassesTheAuditInBothSkinsAndForms) {
-    for (const char* skin : kSkins) {
-        for (const Form& form : kForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             for (const State& state : states()) {
                 const std::string name = std::string(skin) + "-" + form.name + "-" + state.name;
                 SCOPED_TRACE(name);

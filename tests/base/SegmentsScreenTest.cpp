@@ -4,14 +4,13 @@
 // build/screens/base-segments/ (with the audit's findings in findings.txt); each picture must pass the audit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Categories/UIViewConstraints.h"
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TableCollectionView/TableCollectionView.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
@@ -23,17 +22,11 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Clock.h"
-#include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
-#include "ui/Device.h"
 #include "ui/EventInjector.h"
-#include "ui/GraphicsContext.h"
-#include "ui/ImageRenderer.h"
 #include "ui/Label.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
-#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
@@ -134,81 +127,35 @@ protected:
     }
 };
 
-struct Form {
-    const char* name;
-    ui::UserInterfaceIdiom idiom;
-    ui::Size size;
-};
-const Form kForms[] = {
-    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
-    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
-};
-const char* const kSkins[] = {"ZV", "ZVDark"};
-
-std::string screensDir() {
-    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/base-segments";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class SegmentsScreenTest : public ::testing::Test {
+class SegmentsScreenTest : public testsupport::ScreenTest {
 protected:
+    SegmentsScreenTest() : ScreenTest("base-segments") {}
     void SetUp() override {
         testsupport::useBundleFonts();
         testsupport::selectLanguage("en");
         ns::Clock::setCurrent(clock);
     }
     void TearDown() override {
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        pump();
-        ns::UserDefaults::standard().setObject(Value("ZV"), "skin");
+        ScreenTest::TearDown();
         ns::Clock::setCurrent(nullptr);
     }
-    void pump() {
+    void pump() override {
         ui::EventInjector::wait(1.0);
         ns::RunLoop::main().runUntilIdle();
     }
 
-    void show(const char* skin, const Form& form) {
-        if (window) window->setRootViewController(nullptr);
-        pump();
-        ns::UserDefaults::standard().setObject(Value(skin), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
-        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
-        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    void show(const char* skin, const testsupport::ScreenForm& form) {
+        openWindow(skin, form);
         screen = ZOVViewController::create<SegmentsScreen>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        pump();
+        showInWindow(screen);
         window->layoutIfNeeded();
         screen->strip->refreshScrollViewContentSize();
         screen->strip->selectSegmentAtIndex(kSelectedStripSegment);
         pump();
     }
 
-    testsupport::ScreenAuditReport shoot(const std::string& name) {
-        pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        EXPECT_NE(picture, nullptr) << name;
-        if (picture) {
-            const ns::Data png = picture->pngRepresentation();
-            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        m_findings += "== " + name + "\n" + report.summary() + "\n";
-        return report;
-    }
-
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<SegmentsScreen> screen;
-    std::string m_findings;
 };
 
 // Whether the selection line lies under the selected segment's button (in the row's coordinates).
@@ -222,8 +169,8 @@ bool lineUnderSelected(const SegmentedButtonsView& row) {
 }
 
 TEST_F(SegmentsScreenTest, EveryFormAndSkinPassesTheAuditWithTheSelectionUnderTheSelectedSegment) {
-    for (const char* skin : kSkins) {
-        for (const Form& form : kForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string prefix = std::string(skin) + "-" + form.name + "-";
             show(skin, form);
             const auto& s = *screen;
@@ -249,7 +196,7 @@ TEST_F(SegmentsScreenTest, EveryFormAndSkinPassesTheAuditWithTheSelectionUnderTh
             EXPECT_TRUE(second.isClean()) << prefix << "page2\n" << second.summary();
         }
     }
-    std::ofstream(screensDir() + "/findings.txt") << m_findings;
+    writeFindings();
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // screen audit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -25,17 +24,11 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Clock.h"
-#include "ns/NotificationCenter.h"
-#include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
 #include "ui/CollectionViewFlowLayout.h"
-#include "ui/Device.h"
 #include "ui/EventInjector.h"
 #include "ui/Image.h"
-#include "ui/ImageRenderer.h"
 #include "ui/Keyboard.h"
 #include "ui/LayoutGuide.h"
-#include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
@@ -159,25 +152,9 @@ private:
     std::shared_ptr<Tiles> m_tiles = std::make_shared<Tiles>();
 };
 
-struct Form {
-    const char* name;
-    ui::UserInterfaceIdiom idiom;
-    ui::Size size;
-};
-const Form kForms[] = {
-    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
-    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
-};
-const char* const kSkins[] = {"ZV", "ZVDark"};
-
-std::string screensDir() {
-    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/base-cells";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class SelectionListCellsScreenTest : public ::testing::Test {
+class SelectionListCellsScreenTest : public testsupport::ScreenTest {
 protected:
+    SelectionListCellsScreenTest() : ScreenTest("base-cells") {}
     void SetUp() override {
         testsupport::ensureRegistered();
         testsupport::useBundleFonts();
@@ -186,61 +163,28 @@ protected:
         ns::Clock::setCurrent(clock);
     }
     void TearDown() override {
-        if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
-        ui::Keyboard::sharedKeyboard().hide(0);
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        pump();
-        ns::UserDefaults::standard().setObject(Value("ZV"), "skin");
+        ScreenTest::TearDown();
         ns::Clock::setCurrent(nullptr);
     }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
 
-    void show(const char* skin, const Form& form) {
-        if (window) window->setRootViewController(nullptr);
-        pump();
-        ns::UserDefaults::standard().setObject(Value(skin), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
-        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
-        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    void show(const char* skin, const testsupport::ScreenForm& form) {
+        openWindow(skin, form);
         screen = ZOVViewController::create<CellsScreen>();
-        window->setRootViewController(screen);
-        window->makeKeyAndVisible();
-        pump();
+        showInWindow(screen);
         window->layoutIfNeeded();
         // The first row shows a check mark, the second the selected background.
         screen->table->selectRow(ns::IndexPath::forRow(0, 0), false, ui::TableViewScrollPosition::None);
         screen->table->selectRow(ns::IndexPath::forRow(1, 0), false, ui::TableViewScrollPosition::None);
     }
 
-    testsupport::ScreenAuditReport shoot(const std::string& name) {
-        pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        EXPECT_NE(picture, nullptr) << name;
-        if (picture) {
-            const ns::Data png = picture->pngRepresentation();
-            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        m_findings += "== " + name + "\n" + report.summary() + "\n";
-        return report;
-    }
-
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<CellsScreen> screen;
-    std::string m_findings;
 };
 
 // Every state in both skins and forms passes the audit; the typed text and the collapsed field show as meant.
 TEST_F(SelectionListCellsScreenTest, SearchFieldRowsAndTilesPassTheAuditInBothSkinsAndForms) {
-    for (const char* skin : kSkins) {
-        for (const Form& form : kForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string prefix = std::string(skin) + "-" + form.name + "-";
             show(skin, form);
             ASSERT_FALSE(screen->table->visibleCells().empty()) << prefix;
@@ -263,7 +207,7 @@ TEST_F(SelectionListCellsScreenTest, SearchFieldRowsAndTilesPassTheAuditInBothSk
             EXPECT_EQ(field->alpha(), 0) << prefix;
         }
     }
-    std::ofstream(screensDir() + "/findings.txt") << m_findings;
+    writeFindings();
 }
 
 }  // namespace

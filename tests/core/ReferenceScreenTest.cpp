@@ -6,8 +6,6 @@
 // findings beside them in findings.txt), and each must pass the screen audit.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/AlertControllerMethods.h"
@@ -28,11 +27,7 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVViewController.h"
-#include "ns/NotificationCenter.h"
-#include "ns/RunLoop.h"
-#include "ns/UserDefaults.h"
 #include "ui/Button.h"
-#include "ui/Device.h"
 #include "ui/EventInjector.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
@@ -40,7 +35,6 @@
 #include "ui/Keyboard.h"
 #include "ui/LayoutGuide.h"
 #include "ui/NavigationBar.h"
-#include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -218,70 +212,18 @@ protected:
     }
 };
 
-struct Form {
-    const char* name;
-    ui::UserInterfaceIdiom idiom;
-    ui::Size size;
-};
-const Form kForms[] = {
-    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
-    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
-};
-const char* const kSkins[] = {"ZV", "ZVDark"};
-
-std::string screensDir() {
-    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/reference";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-class ReferenceScreenTest : public ::testing::Test {
+class ReferenceScreenTest : public testsupport::ScreenTest {
 protected:
+    ReferenceScreenTest() : ScreenTest("reference") {}
     void SetUp() override { testsupport::useBundleFonts(); }
-    void TearDown() override {
-        if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
-        ui::Keyboard::sharedKeyboard().hide(0);
-        if (window) window->setRootViewController(nullptr);
-        window.reset();
-        pump();
-        ns::UserDefaults::standard().setObject(Value("ZV"), "skin");
-    }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
 
     // The list in the skin and form, shown in a new window.
-    void show(const char* skin, const Form& form) {
-        if (window) window->setRootViewController(nullptr);
-        pump();
-        ns::UserDefaults::standard().setObject(Value(skin), "skin");
-        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
-        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
-        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    void show(const char* skin, const testsupport::ScreenForm& form) {
+        openWindow(skin, form);
         list = ZOVViewController::create<CustomerListScreen>();
         nav = ZOVNavigationController::createWithRoot(list);
-        window->setRootViewController(nav);
-        window->makeKeyAndVisible();
-        pump();
+        showInWindow(nav);
         window->layoutIfNeeded();
-    }
-
-    // Draws the window into <skin>-<form>-<state>.png and audits it; the findings go to the report.
-    testsupport::ScreenAuditReport shoot(const std::string& name) {
-        pump();
-        window->layoutIfNeeded();
-        const std::string path = screensDir() + "/" + name + ".png";
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        EXPECT_NE(picture, nullptr) << name;
-        if (picture) {
-            const ns::Data png = picture->pngRepresentation();
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        }
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        m_findings += "== " + name + "\n" + report.summary() + "\n";
-        return report;
     }
 
     // The alert shown over the list (presented by the list or by its navigation controller).
@@ -295,8 +237,8 @@ protected:
     // Every state of the screen in every skin and form; answers the audits by state name.
     std::vector<std::pair<std::string, testsupport::ScreenAuditReport>> shootEveryState() {
         std::vector<std::pair<std::string, testsupport::ScreenAuditReport>> out;
-        for (const char* skin : kSkins) {
-            for (const Form& form : kForms) {
+        for (const char* skin : testsupport::kScreenSkins) {
+            for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
                 const std::string prefix = std::string(skin) + "-" + form.name + "-";
                 show(skin, form);
                 out.emplace_back(prefix + "list", shoot(prefix + "list"));
@@ -321,7 +263,7 @@ protected:
                 if (!showsBackControl()) m_withoutBack.push_back(prefix + "pushed");
             }
         }
-        std::ofstream(screensDir() + "/findings.txt") << m_findings;
+        writeFindings();
         return out;
     }
 
@@ -343,26 +285,22 @@ protected:
         return bar && search(bar);
     }
 
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<CustomerListScreen> list;
     std::shared_ptr<ZOVNavigationController> nav;
     // The pushed states whose bar shows no way back.
     std::vector<std::string> m_withoutBack;
-
-private:
-    std::string m_findings;
 };
 
 // The pictures people look at: every state drawn in both skins and forms, with its list and its bar in place.
 TEST_F(ReferenceScreenTest, EveryStateIsDrawnInBothSkinsAndForms) {
     const auto shots = shootEveryState();
-    ASSERT_EQ(shots.size(), std::size(kSkins) * std::size(kForms) * 5);
+    ASSERT_EQ(shots.size(), std::size(testsupport::kScreenSkins) * std::size(testsupport::kScreenForms) * 5);
     for (const auto& [name, report] : shots) {
         auto image = ui::Image::imageWithContentsOfFile(screensDir() + "/" + name + ".png");
         ASSERT_NE(image, nullptr) << name;
         EXPECT_GT(image->pixelWidth(), 700) << name;
     }
-    show("ZV", kForms[0]);
+    show("ZV", testsupport::kScreenForms[0]);
     EXPECT_FALSE(list->table->visibleCells().empty()) << "rows are shown";
     EXPECT_EQ(list->count->text(), "16 customers");
 }

@@ -1,0 +1,154 @@
+// The skins and device forms the screen tests draw every screen in, and ScreenTest, the fixture those tests share:
+// a window opened in a skin and a form, a screen shown in it, the window drawn into a PNG file of the test's area
+// that the screen audit then judges (the findings noted for findings.txt), and after each test the window closed and
+// the default skin selected again. Each test keeps its own screens, states and assertions:
+//
+//     class ListScreenTest : public testsupport::ScreenTest {
+//     protected:
+//         ListScreenTest() : ScreenTest("area") {}
+//     };
+//     TEST_F(ListScreenTest, PassesTheAudit) {
+//         for (const char* skin : testsupport::kScreenSkins) {
+//             for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+//                 openWindow(skin, form);
+//                 showInWindow(ZOVViewController::create<ListScreen>());
+//                 const std::string name = std::string(skin) + "-" + form.name + "-list";
+//                 const auto report = shoot(name);  // <ORVAN_SCREENS_DIR>/area/<name>.png
+//                 EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+//             }
+//         }
+//         writeFindings();
+//     }
+//
+// ORVAN_SCREENS_DIR is defined by the test executables that draw screens; the pictures are left there for people to
+// look at.
+//
+// Threads: main thread only, as the views and the skin it sets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ScreenAudit.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
+#include "ui/Device.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Keyboard.h"
+#include "ui/Responder.h"
+#include "ui/Screen.h"
+#include "ui/ViewController.h"
+#include "ui/Window.h"
+
+#ifndef ORVAN_SCREENS_DIR
+#error "ORVAN_SCREENS_DIR (the folder the screen pictures go to) is defined by the test executables that draw screens"
+#endif
+
+namespace testsupport {
+
+// A device form: its name in the pictures' file names, the idiom the device reports and the main screen's size.
+struct ScreenForm {
+    const char* name;
+    ui::UserInterfaceIdiom idiom;
+    ui::Size size;
+};
+
+// A phone and a tablet, as the store's devices are.
+inline constexpr ScreenForm kScreenForms[] = {
+    {"phone", ui::UserInterfaceIdiom::Phone, {375, 667}},
+    {"tablet", ui::UserInterfaceIdiom::Pad, {1024, 768}},
+};
+
+// The default skin and the dark one.
+inline constexpr const char* kScreenSkins[] = {"ZV", "ZVDark"};
+
+// The folder of an area's pictures (created when missing).
+inline std::string screensDir(const std::string& area) {
+    const std::string dir = std::string(ORVAN_SCREENS_DIR) + "/" + area;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    // The pictures go to screensDir(area).
+    explicit ScreenTest(std::string area) : m_area(std::move(area)) {}
+
+    // Stops the typing (first responder resigned, keyboard hidden), takes the window's screens down and drops the
+    // window, and selects and announces the default skin again.
+    void TearDown() override {
+        if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
+        ui::Keyboard::sharedKeyboard().hide(0);
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        pump();
+        ns::UserDefaults::standard().setObject(ns::Value(kScreenSkins[0]), "skin");
+        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+    }
+
+    // Lets the screens settle: runs the main loop until it has nothing left to do.
+    virtual void pump() { ns::RunLoop::main().runUntilIdle(); }
+
+    // Takes the screens of the window shown before (if any) down and lets their leaving run; selects the skin as the
+    // settings screen does (the "skin" user default, then the announcement the themed views restyle on); makes the
+    // device the form's idiom with a main screen of the form's size; and opens a new window covering that screen,
+    // not yet shown.
+    void openWindow(const char* skin, const ScreenForm& form) {
+        if (window) window->setRootViewController(nullptr);
+        pump();
+        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
+        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
+        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
+    }
+
+    // Makes the controller the window's root, shows the window and pumps until the screen has appeared.
+    void showInWindow(const ui::ViewControllerPtr& root) {
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        pump();
+    }
+
+    // The folder of this test's pictures.
+    std::string screensDir() const { return testsupport::screensDir(m_area); }
+
+    // Pumps, lays the window out, draws it opaque at scale 2 into <name>.png of the test's folder and answers the
+    // screen audit of its tree against that picture; the findings are noted under the name for writeFindings. A
+    // window that draws nothing fails the current test (and is audited without contrast).
+    ScreenAuditReport shoot(const std::string& name) {
+        pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        EXPECT_NE(picture, nullptr) << name;
+        if (picture) {
+            const ns::Data png = picture->pngRepresentation();
+            std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        }
+        auto report = ScreenAudit::auditRendered(window, picture);
+        m_findings += "== " + name + "\n" + report.summary() + "\n";
+        return report;
+    }
+
+    // Writes the findings of every picture shot so far into findings.txt beside the pictures.
+    void writeFindings() const { std::ofstream(screensDir() + "/findings.txt") << m_findings; }
+
+    std::shared_ptr<ui::Window> window;
+
+private:
+    std::string m_area;
+    std::string m_findings;
+};
+
+}  // namespace testsupport
