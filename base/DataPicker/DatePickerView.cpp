@@ -35,6 +35,8 @@ void DatePickerView::build(unsigned datePickerType, bool place) {
     if (isWheelType()) {
         auto self = std::static_pointer_cast<DatePickerView>(shared_from_this());
         m_pickerView = ui::View::create<ui::PickerView>(frame);
+        // The neighbour rows stay inside the wheel, not over what lies above and below it.
+        m_pickerView->setClipsToBounds(true);
         m_pickerView->setDataSource(self);
         m_pickerView->setDelegate(self);
         buildWheelColumns();

@@ -337,6 +337,7 @@ TEST_F(DatePickerViewTest, WheelsListTheirRowsAndSelectTheInitialValue) {
         }
         EXPECT_EQ(wheel->selectedRowInComponent(0), c.selected);
         EXPECT_EQ(wheel->rowHeightForComponent(0), 40);
+        EXPECT_TRUE(wheel->clipsToBounds());
     }
 }
 
