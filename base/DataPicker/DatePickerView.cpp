@@ -6,13 +6,19 @@
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "Methods/DateTimeMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVDatePicker.h"
 #include "ns/DateFormatter.h"
 #include "ui/Device.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/TextAttributes.h"
 
 namespace {
+
+// The skin colour of the wheels' row titles.
+constexpr const char* kRowTextColorName = "editTextPickerFontColor";
 
 constexpr ui::Float kTimeControlWidthTablet = 180;
 constexpr ui::Float kTimeControlWidthPhone = 100;
@@ -269,6 +275,18 @@ std::string DatePickerView::pickerViewTitleForRow(ui::PickerView&, int row, int 
     const auto& column = m_components[static_cast<std::size_t>(component)];
     if (row < 0 || row >= static_cast<int>(column.size())) return {};
     return column[static_cast<std::size_t>(row)].stringValue();
+}
+
+std::optional<ns::AttributedString> DatePickerView::pickerViewAttributedTitleForRow(ui::PickerView& picker, int row,
+                                                                                    int component) {
+    const std::string name = m_textColorName.empty() ? std::string(kRowTextColorName) : m_textColorName;
+    ns::Value attributes;
+    if (ui::ColorPtr color = UIColorSkin::colorThemeName(name, kColorCategoryFont))
+        attributes.set(ui::kForegroundColorAttributeName, color);
+    if (m_fontStyle && m_fontSize)
+        if (ui::FontPtr font = UIFontSkin::fontWithStyle(*m_fontStyle, *m_fontSize))
+            attributes.set(ui::kFontAttributeName, font);
+    return ns::AttributedString(pickerViewTitleForRow(picker, row, component), attributes);
 }
 
 ui::Float DatePickerView::pickerViewRowHeightForComponent(ui::PickerView&, int) { return kWheelRowHeight; }

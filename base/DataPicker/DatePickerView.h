@@ -152,6 +152,10 @@ public:
     int numberOfComponentsInPickerView(ui::PickerView& picker) override;
     int pickerViewNumberOfRowsInComponent(ui::PickerView& picker, int component) override;
     std::string pickerViewTitleForRow(ui::PickerView& picker, int row, int component) override;
+    // The row's title in the skin's picker text colour (or the one given with applyThemeTextColorName) and, when a
+    // font style and size were given, in that font.
+    std::optional<ns::AttributedString> pickerViewAttributedTitleForRow(ui::PickerView& picker, int row,
+                                                                        int component) override;
     ui::Float pickerViewRowHeightForComponent(ui::PickerView& picker, int component) override;
     void pickerViewDidSelectRow(ui::PickerView& picker, int row, int component) override;
 

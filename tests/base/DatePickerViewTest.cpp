@@ -15,16 +15,19 @@
 #include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVDatePicker.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Clock.h"
 #include "ns/DateFormatter.h"
 #include "ns/Locale.h"
 #include "ns/TimeZone.h"
+#include "ui/Color.h"
 #include "ui/EventInjector.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
+#include "ui/TextAttributes.h"
 #include "ui/Window.h"
 
 namespace {
@@ -464,6 +467,22 @@ TEST_F(DatePickerViewTest, WithoutAnyDelegateTheChosenValueIsApplied) {
 }
 
 // ---- Pictures ----
+
+// The wheels' titles take the skin's picker text colour, so that they stay readable on a dark skin.
+TEST_F(DatePickerViewTest, WheelTitlesTakeTheSkinsPickerTextColour) {
+    auto picker = ui::View::create<DatePickerView>(ui::Rect(0, 0, 320, 216));
+    picker->loadDatePickerType(DatePickerView::kTypeMonth);
+    auto wheel = picker->pickerView();
+    ASSERT_NE(wheel, nullptr);
+    const auto styled = picker->pickerViewAttributedTitleForRow(*wheel, 3, 0);
+    ASSERT_TRUE(styled);
+    EXPECT_EQ(styled->string(), "March");
+    const auto expected = UIColorSkin::colorThemeName("editTextPickerFontColor", kColorCategoryFont);
+    ASSERT_NE(expected, nullptr);
+    const ns::Value color = styled->attributeAtIndex(ui::kForegroundColorAttributeName, 0);
+    ASSERT_TRUE(color.isObject());
+    EXPECT_TRUE(color.objectAs<ui::Color>()->isEqual(*expected));
+}
 
 TEST_F(DatePickerViewTest, MainTypesPassTheAuditInBothSkinsAndForms) {
     struct Shot {

@@ -141,7 +141,9 @@ void PickerView::drawRect(GraphicsContext& context, const Rect&) {
             defaults.alignment = TextAlignment::Center;
             defaults.color = offset == 0 ? Color::blackColor() : Color::grayColor();
             defaults.font = Font::systemFontOfSize(offset == 0 ? 21 : 17);
-            TextLayout layout(d->pickerViewTitleForRow(*this, row, c), defaults);
+            const auto styled = d->pickerViewAttributedTitleForRow(*this, row, c);
+            TextLayout layout =
+                styled ? TextLayout(*styled, defaults) : TextLayout(d->pickerViewTitleForRow(*this, row, c), defaults);
             layout.setWidth(wheel.size.width);
             layout.setNumberOfLines(1);
             const Float th = layout.size().height;

@@ -12,9 +12,11 @@
 // Threads: main thread only.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ns/AttributedString.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -33,6 +35,11 @@ public:
     virtual ~PickerViewDelegate() = default;
     // The row's title; empty by default.
     virtual std::string pickerViewTitleForRow(PickerView&, int /*row*/, int /*component*/) { return {}; }
+    // A styled title (its colour and font), used instead of the plain one when answered.
+    virtual std::optional<ns::AttributedString> pickerViewAttributedTitleForRow(PickerView&, int /*row*/,
+                                                                                int /*component*/) {
+        return std::nullopt;
+    }
     // The row height; 0 for the default (32).
     virtual Float pickerViewRowHeightForComponent(PickerView&, int /*component*/) { return 0; }
     // The wheel's width; 0 for an equal share of the bounds.
