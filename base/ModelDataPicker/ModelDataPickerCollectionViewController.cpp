@@ -19,15 +19,6 @@ namespace {
 constexpr const char* kTileNib = "ModelDataPickerCollectionViewCell";
 constexpr double kPageControlHeight = 30.0;
 
-using ConstraintPtr = std::shared_ptr<ui::LayoutConstraint>;
-
-ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
-    if (!constraint) return constraint;
-    constraint->setPriority(priority);
-    constraint->setActive(true);
-    return constraint;
-}
-
 // The grid's nib: the shared search list frame with the grid, and the page control at the container's bottom.
 std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::Object>& owner) {
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
@@ -43,12 +34,17 @@ std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::
     const auto& container = frame.container;
     container->addSubview(pages);
     // The grid reaches the page control, or the container's bottom once the control is gone.
-    frame.constraints.scrollViewBottom = activate(pages->topAnchor().constraintEqualToAnchor(grid->bottomAnchor()));
-    activate(container->bottomAnchor().constraintEqualToAnchor(grid->bottomAnchor()), 250);
-    activate(pages->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
-    activate(container->trailingAnchor().constraintEqualToAnchor(pages->trailingAnchor()));
-    activate(container->bottomAnchor().constraintEqualToAnchor(pages->bottomAnchor()));
-    activate(pages->heightAnchor().constraintEqualToConstant(kPageControlHeight));
+    frame.constraints.scrollViewBottom = ModelDataPickerSearchViewController::activated(
+        pages->topAnchor().constraintEqualToAnchor(grid->bottomAnchor()));
+    ModelDataPickerSearchViewController::activated(
+        container->bottomAnchor().constraintEqualToAnchor(grid->bottomAnchor()), 250);
+    ModelDataPickerSearchViewController::activated(
+        pages->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
+    ModelDataPickerSearchViewController::activated(
+        container->trailingAnchor().constraintEqualToAnchor(pages->trailingAnchor()));
+    ModelDataPickerSearchViewController::activated(
+        container->bottomAnchor().constraintEqualToAnchor(pages->bottomAnchor()));
+    ModelDataPickerSearchViewController::activated(pages->heightAnchor().constraintEqualToConstant(kPageControlHeight));
 
     if (auto list = std::dynamic_pointer_cast<ModelDataPickerCollectionViewController>(owner)) {
         list->connectSearchListFrame(frame, grid);

@@ -25,14 +25,15 @@ namespace {
 // The height of the shadow line under the search field.
 constexpr double kShadowHeight = 6.0;
 
-std::shared_ptr<ui::LayoutConstraint> activated(std::shared_ptr<ui::LayoutConstraint> constraint,
-                                                ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
+}  // namespace
+
+std::shared_ptr<ui::LayoutConstraint> ModelDataPickerSearchViewController::activated(
+    std::shared_ptr<ui::LayoutConstraint> constraint, ui::LayoutPriority priority) {
+    if (!constraint) return constraint;
     constraint->setPriority(priority);
     constraint->setActive(true);
     return constraint;
 }
-
-}  // namespace
 
 ModelDataPickerSearchViewController::SearchListFrame ModelDataPickerSearchViewController::makeSearchListFrame(
     const std::shared_ptr<ui::ScrollView>& list) {

@@ -21,6 +21,7 @@
 #include "ModelDataPicker/ModelDataPickerViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchViewTextFieldDelegate.h"
 #include "ui/Geometry.h"
+#include "ui/LayoutPriority.h"
 
 class SearchTextFieldView;
 class ZOVImageView;
@@ -69,6 +70,10 @@ public:
         SearchConstraints constraints;
     };
     static SearchListFrame makeSearchListFrame(const std::shared_ptr<ui::ScrollView>& list);
+    // Activates the constraint at the priority (required by default) and answers it: the list nibs' one way of
+    // making their constraints.
+    static std::shared_ptr<ui::LayoutConstraint> activated(std::shared_ptr<ui::LayoutConstraint> constraint,
+                                                           ui::LayoutPriority priority = ui::kLayoutPriorityRequired);
     void connectSearchListFrame(const SearchListFrame& frame, const std::shared_ptr<ui::ScrollView>& list);
     std::shared_ptr<ui::LayoutConstraint> scrollViewToSearchViewConstraint() const {
         return m_scrollViewToSearch.lock();

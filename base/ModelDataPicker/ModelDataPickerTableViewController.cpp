@@ -24,21 +24,12 @@ namespace {
 // The layer theme of a list with a top shadow.
 constexpr std::int64_t kTopShadowLayerTheme = 24;
 
-using ConstraintPtr = std::shared_ptr<ui::LayoutConstraint>;
-
-ConstraintPtr activate(ConstraintPtr constraint, ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
-    if (!constraint) return constraint;
-    constraint->setPriority(priority);
-    constraint->setActive(true);
-    return constraint;
-}
-
 // The list's nib: the shared search list frame with the table, which reaches the container's bottom.
 std::vector<std::shared_ptr<ns::Object>> buildListNib(const std::shared_ptr<ns::Object>& owner) {
     auto table = ui::View::create<ZOVTableView>();
     auto frame = ModelDataPickerSearchViewController::makeSearchListFrame(table);
-    frame.constraints.scrollViewBottom =
-        activate(frame.container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()));
+    frame.constraints.scrollViewBottom = ModelDataPickerSearchViewController::activated(
+        frame.container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()));
     if (auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(owner)) {
         list->connectSearchListFrame(frame, table);
         list->setModelDataTableView(table);
