@@ -59,7 +59,7 @@ std::optional<int> compareValues(const ns::Value& a, const ns::Value& b) {
 }
 
 unsigned pickerTypeOf(std::uint64_t type) {
-    // A type that no picker knows builds nothing (a picker shows what its type names, nothing else).
+    // A type that no picker knows (however large) shows an empty picker, never another type's controls.
     return type > std::numeric_limits<unsigned>::max() ? std::numeric_limits<unsigned>::max()
                                                        : static_cast<unsigned>(type);
 }

@@ -13,6 +13,8 @@
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
 #include "TestFonts.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVScrollViewController.h"
 #include "ZOVClasses/ZOVViewController.h"
@@ -125,9 +127,21 @@ TEST_F(DatePickerScreenTest, EveryFormPassesTheAuditInBothSkinsAndForms) {
                 show(skin, form, screen);
                 ASSERT_FALSE(screen->pickerViewsMutableArray().empty());
                 for (const auto& picker : screen->pickerViewsMutableArray()) expectInside(picker, "picker");
+                // The titles in the skin's title colour, the dividers in its divider colour.
+                const auto titleColor = UIColorSkin::colorThemeName("datePickerTitleColor", kColorCategoryFont);
+                const auto dividerColor = UIColorSkin::colorThemeName("datePickerPopLabelDivider", kColorCategoryBack);
+                ASSERT_NE(titleColor, nullptr);
+                ASSERT_NE(dividerColor, nullptr);
                 for (const auto& label : screen->pickerLabelsMutableArray()) {
                     expectInside(label, "title");
                     EXPECT_FALSE(label->text().empty());
+                    ASSERT_NE(label->textColor(), nullptr);
+                    EXPECT_TRUE(label->textColor()->isEqual(*titleColor));
+                }
+                for (const auto& divider : {screen->firstDividerImageView(), screen->middleDividerImageView()}) {
+                    if (!divider || divider->isHidden()) continue;
+                    ASSERT_NE(divider->backgroundColor(), nullptr);
+                    EXPECT_TRUE(divider->backgroundColor()->isEqual(*dividerColor));
                 }
                 auto report = shoot(name);
                 EXPECT_TRUE(report.isClean()) << report.summary();
