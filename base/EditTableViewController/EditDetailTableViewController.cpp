@@ -82,6 +82,8 @@ void EditDetailTableViewController::setDetailTableView(const std::shared_ptr<ZOV
 void EditDetailTableViewController::setEditTableViewItem(const ItemPtr& item) {
     m_editTableViewItem = item;
     m_detailEditItems.reset();
+    // A table already shown would keep the rows of the items just dropped.
+    if (auto table = detailTableView(); table && isViewLoaded()) table->reloadData();
     if (item) zovNavigationItem()->applyNavigationTitle(item->title());
 }
 

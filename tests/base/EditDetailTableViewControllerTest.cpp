@@ -243,6 +243,11 @@ TEST_F(EditDetailTableViewControllerTest, ChangedRecordsComeFirstThenTheLoadedOn
         EXPECT_EQ(items[i]->viewControllerTitle(), "labelNotes") << "the edit screen's back button names the list";
     }
     EXPECT_EQ(items[0]->getMainModel(), gamma);
+
+    // The calling row hands over its item again, now with Beta alone: the rows follow.
+    screen->editDelegateListApplyEditTableViewItem(row.get(), detailItem(std::vector{notes[1]}));
+    pump();
+    EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Beta"}));
 }
 
 TEST_F(EditDetailTableViewControllerTest, SwipingAwayALoadedRecordListsItDeletedAnAddedOneIsOnlyDropped) {
@@ -424,6 +429,17 @@ TEST_F(EditDetailTableViewControllerTest, ALongTextGrowsItsRowAShortOneKeepsTheP
 
     // A cell answers only for its own item.
     EXPECT_EQ(longRow->editTableViewItemGetNewRowHeight(*shortItem, 10), std::nullopt);
+
+    // Turned sideways, the text takes fewer lines and the row follows.
+    window->transitionToSize({screenSize.height, screenSize.width});
+    ui::EventInjector::wait(1.0);
+    pump();
+    const auto turned = cell(0);
+    ASSERT_NE(turned, nullptr);
+    const auto wider = turned->editLabel();
+    const double refitted = wider->sizeThatFits({wider->bounds().width(), 10000}).height;
+    ASSERT_LT(refitted, fitted);
+    EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(ns::IndexPath::forRow(0, 0)).height(), refitted + margins);
 }
 
 TEST_F(EditDetailTableViewControllerTest, OnATabletTheTableIsInsetFromTheEdges) {
