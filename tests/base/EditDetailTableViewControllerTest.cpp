@@ -18,11 +18,13 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "orm/NEBOrmModel.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
 #include "ui/EventInjector.h"
@@ -196,6 +198,18 @@ protected:
         ui::EventInjector::wait(1.0);
         pump();
     }
+    // Taps the back button of the screen on top (the list, else the one given) in the navigation bar.
+    void tapBack(ZOVViewController* onTop = nullptr) {
+        auto item = (onTop ? onTop : screen.get())->zovNavigationItem()->leftBarButtonAtIndex(0);
+        ASSERT_NE(item, nullptr);
+        auto button = item->customView() ? item->customView() : item->itemView();
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->window(), nullptr) << "the back button is in the bar";
+        const ui::Rect b = button->bounds();
+        ui::EventInjector::tap(*window, windowPoint(*button, {b.midX(), b.midY()}));
+        ui::EventInjector::wait(1.0);
+        pump();
+    }
     // Swipes the row to the left; answers whether it shows the action buttons.
     bool swipeRow(std::int64_t row) {
         auto shown = cell(row);
@@ -333,9 +347,7 @@ TEST_F(EditDetailTableViewControllerTest, AnAddedRecordComesFirstAndLeavingForge
 
     // The user types a note and goes back: the note is the first row, and the screen forgets it as being added.
     editor->typed = Value("Delta");
-    editor->didBackButtonTapped(nullptr);
-    ui::EventInjector::wait(1.0);
-    pump();
+    tapBack(editor.get());
     EXPECT_EQ(nav->topViewController(), screen);
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Delta", "Alpha", "Beta"}));
     EXPECT_EQ(detail->detailModifiedModelsMutableArray().size(), 1u);
@@ -349,8 +361,7 @@ TEST_F(EditDetailTableViewControllerTest, AnAddedRecordComesFirstAndLeavingForge
     ASSERT_NE(screen->lastNewDetailItem(), nullptr);
     nav->popViewControllerAnimated(false);
     pump();
-    screen->didBackButtonTapped(nullptr);
-    pump();
+    tapBack();
     EXPECT_EQ(screen->lastNewDetailItem(), nullptr);
 }
 
@@ -387,16 +398,14 @@ TEST_F(EditDetailTableViewControllerTest, GoingBackHandsTheSummaryToTheCallingRo
         EXPECT_EQ(detail->initialValue(), Value("2 notes")) << "the summary the row starts from";
 
         // Nothing changed: nothing to hand back.
-        screen->didBackButtonTapped(nullptr);
-        pump();
+        tapBack();
         EXPECT_TRUE(row->applied.empty());
         EXPECT_EQ(nav->topViewController(), nav->viewControllers().front());
 
         nav->pushViewController(screen, false);
         pump();
         swipeToDelete(0);
-        screen->didBackButtonTapped(nullptr);
-        pump();
+        tapBack();
         EXPECT_EQ(row->applied, accepts ? std::vector<Value>{Value("1 notes")} : std::vector<Value>{});
         EXPECT_EQ(nav->topViewController(), nav->viewControllers().front()) << "the screen closes either way";
         window->setRootViewController(nullptr);
