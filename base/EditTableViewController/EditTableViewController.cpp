@@ -95,7 +95,6 @@ struct EditTableViewControllerNib {
         auto withSegments = edit->topAnchor().constraintEqualToAnchor(sections->bottomAnchor());
         ui::LayoutConstraint::activateConstraints({top, leading, trailing, bottom});
         if (auto form = std::dynamic_pointer_cast<EditTableViewController>(owner)) {
-            form->setView(root);
             form->m_mainContainerView = main;
             form->m_editContainerView = edit;
             form->m_sectionsContainerView = sections;
@@ -1069,7 +1068,7 @@ int EditTableViewController::updateEditModels() {
         }
         ns::Value began;
         try {
-            began = connection->beginTransaction();
+            began = beginUpdateTransaction(*connection);
         } catch (const ns::Exception& e) {
             logUpdateError(ns::format("Transaction Error: %@", {ns::Value(e.reason())}));
             holder->closeConnection(connection);
@@ -1103,7 +1102,7 @@ int EditTableViewController::updateEditModels() {
     if (connection) {
         if (passed) {
             try {
-                connection->commitTransaction();
+                commitUpdateTransaction(*connection);
             } catch (const ns::Exception& e) {
                 logUpdateError(updateErrorMessage(e.reason(), e.userInfo()));
                 passed = false;
@@ -1130,6 +1129,12 @@ int EditTableViewController::updateEditModels() {
     didEndUpdateModelsArray(models);
     return 1;
 }
+
+ns::Value EditTableViewController::beginUpdateTransaction(NEBDbConnection& connection) {
+    return connection.beginTransaction();
+}
+
+void EditTableViewController::commitUpdateTransaction(NEBDbConnection& connection) { connection.commitTransaction(); }
 
 void EditTableViewController::didDoneButtonTapped(const std::shared_ptr<ns::Object>&) {
     const int result = updateEditModels();

@@ -227,6 +227,10 @@ public:
     // Posts the update notification.
     virtual void didEndUpdateModelsArray(const std::vector<ModelPtr>& models);
     virtual bool shouldDismmissAfterUpdate() { return true; }
+    // The save's transaction statements on its connection: begin answers the database's answer (YES when the
+    // transaction began); both raise the connection's exceptions on failure.
+    virtual ns::Value beginUpdateTransaction(NEBDbConnection& connection);
+    virtual void commitUpdateTransaction(NEBDbConnection& connection);
     // Hands the save list to a modal container, or closes the screen.
     virtual void dismissEditViewController();
 
