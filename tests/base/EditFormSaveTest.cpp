@@ -171,6 +171,14 @@ TEST_F(EditFormSaveTest, AFailingRecordRollsBackEveryWriteOfTheSave) {
     EXPECT_EQ(contactLogs(), 0) << "the first contact's change-log row stayed";
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(form->customer->name().stringValue(), "Doe") << "the edits stay in memory";
+
+    // Mended, the same form saves everything: the records did not take the rolled-back writes for done.
+    form->contacts[1]->setPhone("222");
+    EXPECT_EQ(form->updateEditModels(), 1);
+    EXPECT_EQ(customers(), 1);
+    EXPECT_EQ(customerLogs(), 1);
+    EXPECT_EQ(contactRows(), 2);
+    EXPECT_EQ(contactLogs(), 2);
 }
 
 TEST_F(EditFormSaveTest, AFailingCommitRollsBackAndAnswersFailure) {
@@ -183,6 +191,10 @@ TEST_F(EditFormSaveTest, AFailingCommitRollsBackAndAnswersFailure) {
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(customers() + customerLogs() + contactRows() + contactLogs(), 0);
     EXPECT_TRUE(posted.empty());
+
+    form->failCommit = false;
+    EXPECT_EQ(form->updateEditModels(), 1);
+    EXPECT_EQ(customers() + customerLogs() + contactRows() + contactLogs(), 4);
 }
 
 TEST_F(EditFormSaveTest, ATransactionThatDoesNotBeginWritesNothing) {
