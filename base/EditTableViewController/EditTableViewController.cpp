@@ -655,11 +655,8 @@ std::shared_ptr<ui::TableViewCell> EditTableViewController::tableViewCellForRowA
     auto item = getItemForTableView(table, indexPath);
     if (!item) return ui::View::create<ZOVTableViewCell>();
     const std::string identifier = item->cellIdentifier();
-    if (identifier.empty()) {
-        // An application kind that names no cell: an empty plain row rather than a failure.
-        auto cell = table.dequeueReusableCell(kEmptyCellIdentifier);
-        return cell ? cell : ui::View::create<ZOVTableViewCell>();
-    }
+    // An application kind that names no cell: an empty plain row rather than a failure.
+    if (identifier.empty()) return ui::View::create<ZOVTableViewCell>();
     auto cell = table.dequeueReusableCell(identifier, indexPath);
     if (!cell) {
         registerEditCellWithIdentifier(identifier, std::static_pointer_cast<ui::TableView>(table.shared_from_this()));

@@ -114,8 +114,6 @@ public:
     static constexpr double kSegmentMaxWidth = 150.0;
     // Left and right inset of the edit container on devices other than phones.
     static constexpr double kTabletSideInset = 12.0;
-    // The cell and header identifiers of items that set none (application kinds): an empty plain row.
-    static constexpr const char* kEmptyCellIdentifier = "EDIT_EMPTY_CELL_IDENTIFIER";
 
     EditTableViewController();
     ~EditTableViewController() override;

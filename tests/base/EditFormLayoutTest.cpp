@@ -1,0 +1,170 @@
+// The layout of an edit form on screen: one table with folding section headers, or pages behind a strip of segment
+// buttons; which rows have height; a failing item brought into view; an application kind without a cell.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EditTableViewController/EditModelDictionary.h"
+#include "EditTableViewController/EditTableViewController.h"
+#include "EditTableViewController/EditTableViewHeader.h"
+#include "EditTableViewController/EditTableViewItem.h"
+#include "ScreenForms.h"
+#include "TableCollectionView/TableCollectionView.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ui/LayoutConstraint.h"
+
+namespace {
+
+using Item = EditTableViewItem;
+using ItemPtr = std::shared_ptr<Item>;
+
+// A customer form over a dictionary: header "labelCustomers" with code and phone, header "labelContactWays" with
+// e-mail and notes (fewer headers when asked).
+class SectionsForm : public EditTableViewController {
+public:
+    std::shared_ptr<EditModelDictionary> record = EditModelDictionary::create();
+    int headers{2};
+    std::function<void(SectionsForm&)> extra;
+
+    ItemPtr field(const char* column, const char* title, std::int64_t section) {
+        auto item = Item::initWithColumnName(column, record);
+        item->setTitle(title);
+        addCellItem(item, section);
+        return item;
+    }
+    void buildEditViewController() override {
+        EditTableViewController::buildEditViewController();
+        const char* titles[] = {"labelCustomers", "labelContactWays"};
+        for (int i = 0; i < headers; ++i) {
+            auto header = Item::initWithColumnName(titles[i]);
+            header->setTitle(titles[i]);
+            applyHeaderItem(header, i);
+        }
+        field("code", "labelCode", 0);
+        field("phone", "labelPhone", 0);
+        field("email", "labelEmail", 1);
+        field("notes", "labelNotes", 1);
+        if (extra) extra(*this);
+    }
+};
+
+class EditFormLayoutTest : public testsupport::ScreenTest {
+protected:
+    EditFormLayoutTest() : ScreenTest("base-editform") {}
+
+    std::shared_ptr<SectionsForm> show(const testsupport::ScreenForm& device,
+                                       std::function<void(SectionsForm&)> setup) {
+        openWindow(testsupport::kScreenSkins[0], device);
+        auto form = ZOVViewController::newFromXib<SectionsForm>();
+        setup(*form);
+        showInWindow(form);
+        return form;
+    }
+    static const testsupport::ScreenForm& phone() { return testsupport::kScreenForms[0]; }
+    static const testsupport::ScreenForm& tablet() { return testsupport::kScreenForms[1]; }
+    static double rowHeight(SectionsForm& form, std::int64_t section, std::int64_t row) {
+        auto table = form.editTableView();
+        return form.tableViewHeightForRowAtIndexPath(*table, ns::IndexPath{section, row});
+    }
+};
+
+TEST_F(EditFormLayoutTest, TwoHeadersMakePagesBehindTheStrip) {
+    for (const auto& device : testsupport::kScreenForms) {
+        auto form = show(device, [](SectionsForm&) {});
+        ASSERT_NE(form->editTableCollectionView(), nullptr) << device.name;
+        EXPECT_EQ(form->editTableView(), nullptr);
+        EXPECT_EQ(form->editTableCollectionView()->numOfTableViews(), 2u);
+        EXPECT_TRUE(form->editTableViewWithSegmentedConstraint()->isActive());
+        auto strip = form->sectionsScrollView();
+        ASSERT_NE(strip, nullptr);
+        auto buttons = strip->segmentedButtonsView();
+        EXPECT_EQ(buttons->getTitleForIndex(1), "Ways of contact") << device.name;
+        if (device.idiom == ui::UserInterfaceIdiom::Pad) {
+            EXPECT_EQ(buttons->minSegmentWidth(), 120.0);
+            EXPECT_EQ(buttons->maxSegmentWidth(), 150.0);
+        } else {
+            EXPECT_TRUE(buttons->enableSegmentsAutoResize());
+        }
+        auto page = form->getActiveEditTableView();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(form->tableViewNumberOfRowsInSection(*page, 0), 2);
+
+        form->selectSection(1);
+        pump();
+        EXPECT_EQ(form->selectedSection(), 1);
+        EXPECT_EQ(buttons->selectedSegment(), 1u);
+    }
+}
+
+TEST_F(EditFormLayoutTest, OneHeaderIsOneTableOfTheSelectedSection) {
+    auto form = show(tablet(), [](SectionsForm& f) { f.headers = 1; });
+    ASSERT_NE(form->editTableView(), nullptr);
+    EXPECT_EQ(form->sectionsScrollView(), nullptr);
+    EXPECT_FALSE(form->editTableViewWithSegmentedConstraint()->isActive());
+    auto table = form->editTableView();
+    EXPECT_EQ(form->numberOfSectionsInTableView(*table), 1);
+    EXPECT_EQ(form->tableViewNumberOfRowsInSection(*table, 0), 2);
+    form->selectSection(1);
+    EXPECT_EQ(form->selectedSection(), 0) << "no strip, no other section";
+}
+
+TEST_F(EditFormLayoutTest, FoldingHeadersKeepOneSectionOpen) {
+    auto form = show(phone(), [](SectionsForm& f) { f.setUseTopSegments(false); });
+    auto table = form->editTableView();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(form->numberOfSectionsInTableView(*table), 2);
+    EXPECT_GT(rowHeight(*form, 0, 0), 0);
+    EXPECT_EQ(rowHeight(*form, 1, 0), 0);
+    EXPECT_EQ(form->tableViewHeightForHeaderInSection(*table, 1), form->getHeaderItemForSection(1)->getItemHeight());
+
+    auto second = std::dynamic_pointer_cast<EditTableViewHeader>(form->tableViewViewForHeaderInSection(*table, 1));
+    ASSERT_NE(second, nullptr);
+    second->didHeaderTapped();
+    EXPECT_EQ(rowHeight(*form, 0, 0), 0) << "opening another header folds the first";
+    EXPECT_GT(rowHeight(*form, 1, 1), 0);
+    EXPECT_EQ(form->lastSelectedEditTableViewHeader(), second);
+}
+
+TEST_F(EditFormLayoutTest, HeadersAlwaysOpenedKeepEveryRow) {
+    auto form = show(phone(), [](SectionsForm& f) {
+        f.setUseTopSegments(false);
+        f.setHeadersAlwaysOpened(true);
+    });
+    EXPECT_GT(rowHeight(*form, 1, 0), 0);
+    EXPECT_TRUE(form->getHeaderItemForSection(1)->isDisplayOnly());
+}
+
+TEST_F(EditFormLayoutTest, AFailingItemIsBroughtIntoView) {
+    auto form = show(tablet(), [](SectionsForm& f) {
+        f.extra = [](SectionsForm& g) { g.getItemForColumn("notes")->setIsRequiredField(true); };
+    });
+    auto notes = form->getItemForColumn("notes");
+    EXPECT_FALSE(form->checkRequiredFieldsForModel(form->record, nullptr, true));
+    pump();
+    EXPECT_EQ(notes->activeAlertTitle(), std::optional<std::string>("messageEditRequiredField"));
+    EXPECT_EQ(form->selectedSection(), 1);
+}
+
+TEST_F(EditFormLayoutTest, AnApplicationKindWithoutCellIsAnEmptyRow) {
+    auto form = show(phone(), [](SectionsForm& f) {
+        f.headers = 0;
+        f.extra = [](SectionsForm& g) {
+            auto custom = Item::initWithColumnName("custom", g.record);
+            custom->setItemType(Item::kItemTypeApplication);
+            g.addCellItem(custom, 0);
+        };
+    });
+    auto table = form->editTableView();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(form->tableViewNumberOfRowsInSection(*table, 0), 3);
+    EXPECT_NE(form->tableViewCellForRowAtIndexPath(*table, ns::IndexPath{0, 2}), nullptr);
+    table->reloadData();
+    pump();
+}
+
+}  // namespace
