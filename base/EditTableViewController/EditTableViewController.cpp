@@ -4,10 +4,7 @@
 #include <exception>
 
 #include "Categories/UIViewConstraints.h"
-#if __has_include("EditTableViewController/EditTableViewCell.h")
 #include "EditTableViewController/EditTableViewCell.h"
-#define EDIT_FORM_HAS_CELL 1
-#endif
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "TableCollectionView/CollectionTableView.h"
@@ -48,7 +45,6 @@ using ItemPtr = EditTableViewController::ItemPtr;
 using ModelPtr = EditTableViewController::ModelPtr;
 
 constexpr const char* kHeaderIdentifier = "EDIT_HEADER_CELL_IDENTIFIER";
-constexpr const char* kCellNibName = "EditTableViewCell";
 constexpr const char* kHeaderNibName = "EditTableViewHeader";
 // The height of the segment strip of a paged form.
 constexpr double kSegmentStripHeight = 50.0;
@@ -402,12 +398,9 @@ void EditTableViewController::registerEditCellsForTableView(const std::shared_pt
 void EditTableViewController::registerEditCellWithIdentifier(const std::string& identifier,
                                                              const std::shared_ptr<ui::TableView>& table) {
     if (!table || identifier.empty()) return;
-    auto nib = ui::Nib::nibWithName(kCellNibName);
-    if (!nib) return;
-    table->registerCell(identifier, [nib]() -> std::shared_ptr<ui::TableViewCell> {
-        auto objects = nib->instantiateWithOwner(nullptr);
-        return objects.empty() ? nullptr : std::dynamic_pointer_cast<ui::TableViewCell>(objects.front());
-    });
+    // Every kind shares the one cell nib; the identifier only keeps the reuse pools of the kinds apart.
+    table->registerCell(identifier,
+                        []() -> std::shared_ptr<ui::TableViewCell> { return EditTableViewCell::newFromXib(); });
 }
 
 // ---- Lookups ----
@@ -662,12 +655,10 @@ std::shared_ptr<ui::TableViewCell> EditTableViewController::tableViewCellForRowA
         registerEditCellWithIdentifier(identifier, std::static_pointer_cast<ui::TableView>(table.shared_from_this()));
         cell = table.dequeueReusableCell(identifier, indexPath);
     }
-#ifdef EDIT_FORM_HAS_CELL
     if (auto editCell = std::dynamic_pointer_cast<EditTableViewCell>(cell)) {
         editCell->loadWithItem(item, indexPath, formSelf());
         return editCell;
     }
-#endif
     return cell ? cell : ui::View::create<ZOVTableViewCell>();
 }
 
@@ -767,12 +758,8 @@ void EditTableViewController::editTableViewCellEditViewWillEndEditing(EditTableV
 void EditTableViewController::editTableViewCellEditViewDidSelected(EditTableViewCell& cell, ui::View* editView,
                                                                    const ItemPtr&) {
     if (!editView) return;
-#ifdef EDIT_FORM_HAS_CELL
     keyboardWillBeShownFrom(std::static_pointer_cast<ui::View>(editView->shared_from_this()),
                             std::static_pointer_cast<ui::View>(cell.shared_from_this()));
-#else
-    (void)cell;
-#endif
 }
 
 void EditTableViewController::editTableViewCellEditViewDidEndTouched(EditTableViewCell& cell, ui::View*,
@@ -780,7 +767,6 @@ void EditTableViewController::editTableViewCellEditViewDidEndTouched(EditTableVi
     if (!item || !item->isPickerModeEnabled()) return;
     updateTableRowHeight();
     if (!item->isOpened()) return;
-#ifdef EDIT_FORM_HAS_CELL
     auto table = getActiveEditTableView();
     if (!table) return;
     const auto visible = table->visibleCells();
@@ -790,9 +776,6 @@ void EditTableViewController::editTableViewCellEditViewDidEndTouched(EditTableVi
         table->scrollToRow(*path, ui::TableViewScrollPosition::None, true);
     }
     cell.showPickerViews();
-#else
-    (void)cell;
-#endif
 }
 
 void EditTableViewController::editTableViewCellEditViewDidEnterKeyTapped(EditTableViewCell&, ui::View*,
@@ -823,22 +806,15 @@ bool EditTableViewController::editTableViewCellEditViewWillPresentViewController
     auto root = view();
     if (!root || !root->isUserInteractionEnabled()) return true;
     root->setUserInteractionEnabled(false);
-#ifdef EDIT_FORM_HAS_CELL
     cell.showMainEditViewHighlight(true);
-#endif
     auto navigation = navigationController();
     std::shared_ptr<ui::View> hudView;
     if (navigation && !navigation->viewControllers().empty()) hudView = navigation->viewControllers().front()->view();
     if (!hudView) hudView = root;
     ZOVProgressHUD::showWithStatus("progressLoading", hudView);
     std::weak_ptr<EditTableViewController> weakSelf = formSelf();
-#ifdef EDIT_FORM_HAS_CELL
     auto weakCell =
         std::weak_ptr<EditTableViewCell>(std::static_pointer_cast<EditTableViewCell>(cell.shared_from_this()));
-#else
-    (void)cell;
-    std::weak_ptr<ns::Object> weakCell;
-#endif
     ns::dispatchAsync(ns::globalQueue(), [weakSelf, weakCell, screen, hudView] {
         ns::dispatchAsync(ns::mainQueue(), [weakSelf, weakCell, screen, hudView] {
             auto self = weakSelf.lock();
@@ -850,9 +826,7 @@ bool EditTableViewController::editTableViewCellEditViewWillPresentViewController
                 if (auto self = weakSelf.lock()) {
                     if (self->isViewLoaded()) self->view()->setUserInteractionEnabled(true);
                 }
-#ifdef EDIT_FORM_HAS_CELL
                 if (auto cell = weakCell.lock()) cell->showMainEditViewHighlight(false);
-#endif
             });
         });
     });
