@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EditTableViewController/EditModelDictionary.h"
+#include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewHeader.h"
 #include "EditTableViewController/EditTableViewItem.h"
@@ -15,7 +16,9 @@
 #include "TableCollectionView/TableCollectionView.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "ns/RunLoop.h"
 #include "ui/LayoutConstraint.h"
 
 namespace {
@@ -51,6 +54,15 @@ public:
         field("notes", "labelNotes", 1);
         if (extra) extra(*this);
     }
+};
+
+// Stands for the cell of an item: records what the item asks of it.
+class ItemCell : public EditTableViewItemDelegate {
+public:
+    int focusRequests{0};
+    int textAccepts{0};
+    void editTableViewItemSetFocus(EditTableViewItem&) override { ++focusRequests; }
+    void editTableViewItemAcceptText(EditTableViewItem&) override { ++textAccepts; }
 };
 
 class EditFormLayoutTest : public testsupport::ScreenTest {
@@ -165,6 +177,47 @@ TEST_F(EditFormLayoutTest, AnApplicationKindWithoutCellIsAnEmptyRow) {
     EXPECT_NE(form->tableViewCellForRowAtIndexPath(*table, ns::IndexPath{0, 2}), nullptr);
     table->reloadData();
     pump();
+}
+
+TEST_F(EditFormLayoutTest, EnterKeyMovesTheFocusToTheNextTypedItem) {
+    auto form = show(phone(), [](SectionsForm& f) { f.headers = 1; });
+    auto code = form->getItemForColumn("code");
+    auto phoneItem = form->getItemForColumn("phone");
+    auto codeCell = std::make_shared<ItemCell>();
+    auto phoneCell = std::make_shared<ItemCell>();
+    code->setCellDelegate(codeCell);
+    phoneItem->setCellDelegate(phoneCell);
+    auto cell = ui::View::create<EditTableViewCell>();
+
+    form->editTableViewCellEditViewDidEnterKeyTapped(*cell, nullptr, code);
+    EXPECT_EQ(phoneCell->focusRequests, 1);
+    EXPECT_EQ(codeCell->textAccepts, 0);
+
+    form->editTableViewCellEditViewDidEnterKeyTapped(*cell, nullptr, phoneItem);  // the last item of its section
+    EXPECT_EQ(phoneCell->textAccepts, 1);
+
+    phoneItem->setIsDisplayOnly(true);
+    form->editTableViewCellEditViewDidEnterKeyTapped(*cell, nullptr, code);
+    EXPECT_EQ(phoneCell->focusRequests, 1);
+    EXPECT_EQ(codeCell->textAccepts, 1);
+}
+
+TEST_F(EditFormLayoutTest, OneTouchOpensOneListScreen) {
+    openWindow(testsupport::kScreenSkins[0], phone());
+    auto form = ZOVViewController::newFromXib<SectionsForm>();
+    auto navigation = ZOVNavigationController::createWithRoot(form);
+    showInWindow(navigation);
+    auto cell = ui::View::create<EditTableViewCell>();
+    auto list = ZOVViewController::create<ZOVViewController>();
+    auto item = form->getItemForColumn("code");
+    auto second = ZOVViewController::create<ZOVViewController>();
+    EXPECT_TRUE(form->editTableViewCellEditViewWillPresentViewController(*cell, nullptr, list, item));
+    EXPECT_TRUE(form->editTableViewCellEditViewWillPresentViewController(*cell, nullptr, second, item));
+    EXPECT_FALSE(form->view()->isUserInteractionEnabled());
+    ns::RunLoop::main().runUntil([&] { return form->view()->isUserInteractionEnabled(); }, 5);
+    pump();
+    EXPECT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->topViewController(), list);
 }
 
 }  // namespace
