@@ -1026,7 +1026,6 @@ bool EditTableViewController::checkRequiredFieldsForModel(const std::shared_ptr<
         if (!item->isRequiredField() || item->checkValue()) continue;
         if (showAlert) {
             item->applyAlertTitle(std::string("messageEditRequiredField"), item->getColumnValue());
-            showItem(item);
         }
         return false;
     }

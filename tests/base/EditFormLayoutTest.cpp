@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EditTableViewController/EditModelDictionary.h"
+#include "EditFormTestRecords.h"
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewHeader.h"
@@ -26,13 +26,19 @@ namespace {
 using Item = EditTableViewItem;
 using ItemPtr = std::shared_ptr<Item>;
 
-// A customer form over a dictionary: header "labelCustomers" with code and phone, header "labelContactWays" with
-// e-mail and notes (fewer headers when asked).
+// A customer form: header "labelCustomers" with code and phone, header "labelContactWays" with e-mail and notes
+// (fewer headers when asked). It refuses the value `refused` of an item it validates itself.
 class SectionsForm : public EditTableViewController {
 public:
-    std::shared_ptr<EditModelDictionary> record = EditModelDictionary::create();
+    std::shared_ptr<FormCustomer> record = std::make_shared<FormCustomer>();
     int headers{2};
     std::function<void(SectionsForm&)> extra;
+    std::string refused{"?"};
+
+    bool editDelegateValueValidateValue(ns::Object*, const ns::Value& value, const std::string&,
+                                        const std::shared_ptr<ns::Object>&, const ItemPtr&) override {
+        return value.stringValue() != refused;
+    }
 
     ItemPtr field(const char* column, const char* title, std::int64_t section) {
         auto item = Item::initWithColumnName(column, record);
@@ -153,12 +159,16 @@ TEST_F(EditFormLayoutTest, HeadersAlwaysOpenedKeepEveryRow) {
 
 TEST_F(EditFormLayoutTest, AFailingItemIsBroughtIntoView) {
     auto form = show(tablet(), [](SectionsForm& f) {
-        f.extra = [](SectionsForm& g) { g.getItemForColumn("notes")->setIsRequiredField(true); };
+        f.refused = "x@";
+        f.record->setCode("C1");  // the key is required
     });
-    auto notes = form->getItemForColumn("notes");
-    EXPECT_FALSE(form->checkRequiredFieldsForModel(form->record, nullptr, true));
+    auto email = form->getItemForColumn("email");
+    email->setValidationRequired(true);
+    email->setEditFormat("nnn");  // a cell checks the format, the form the refused value
+    email->applyColumnValueAndRefreshDisplayValue(ns::Value("x@"), true);
+    EXPECT_FALSE(form->shouldUpdateModel(form->record, false));
     pump();
-    EXPECT_EQ(notes->activeAlertTitle(), std::optional<std::string>("messageEditRequiredField"));
+    EXPECT_EQ(email->activeAlertTitle(), std::optional<std::string>("messageEditInvalidValue"));
     EXPECT_EQ(form->selectedSection(), 1);
 }
 

@@ -34,7 +34,8 @@ std::string schema() {
                "phone VARCHAR(20));"
                "CREATE TABLE form_customer_log (") +
            kLogColumns +
-           "code VARCHAR(20), name VARCHAR(50), city VARCHAR(50), phone VARCHAR(20));"
+           "code VARCHAR(20), name VARCHAR(50), city VARCHAR(50), phone VARCHAR(20), email VARCHAR(60), "
+           "notes VARCHAR(200));"
            "CREATE TABLE form_contact (code VARCHAR(20) PRIMARY KEY, customer VARCHAR(20), phone VARCHAR(20));"
            "CREATE TABLE form_contact_log (" +
            kLogColumns +

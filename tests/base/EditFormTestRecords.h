@@ -1,6 +1,7 @@
 // The records of the edit form tests and the database they are saved in.
 //
-//   FormCustomer   table form_customer (code key, name required, city, phone), change log FormCustomerLog
+//   FormCustomer   table form_customer (code key, name required, city, phone, email, notes), change log
+//                  FormCustomerLog
 //   FormContact    table form_contact (code key, customer, phone), change log FormContactLog: the detail records of
 //                  a customer
 //
@@ -16,7 +17,9 @@
     X(code, setCode, NSString)   \
     X(name, setName, NSString)   \
     X(city, setCity, NSString)   \
-    X(phone, setPhone, NSString)
+    X(phone, setPhone, NSString) \
+    X(email, setEmail, NSString) \
+    X(notes, setNotes, NSString)
 
 class FormCustomer : public NEBOrmModel {
     NEB_RECORD(FormCustomer, NEBOrmModel, FORM_CUSTOMER_COLUMNS)
