@@ -4,10 +4,7 @@
 #include <exception>
 
 #include "Categories/UIViewConstraints.h"
-#if __has_include("EditTableViewController/EditTableViewCell.h")
 #include "EditTableViewController/EditTableViewCell.h"
-#define EDIT_FORM_HAS_CELL 1
-#endif
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "TableCollectionView/CollectionTableView.h"
@@ -48,13 +45,57 @@ using ItemPtr = EditTableViewController::ItemPtr;
 using ModelPtr = EditTableViewController::ModelPtr;
 
 constexpr const char* kHeaderIdentifier = "EDIT_HEADER_CELL_IDENTIFIER";
-constexpr const char* kCellNibName = "EditTableViewCell";
 constexpr const char* kHeaderNibName = "EditTableViewHeader";
 // The height of the segment strip of a paged form.
 constexpr double kSegmentStripHeight = 50.0;
 
 bool contains(const std::vector<ItemPtr>& items, const ItemPtr& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// What a record's save changes besides its values (its saved digest, isNew, snapshots and a database-assigned
+// key): kept before the save so that a rolled-back save leaves no record believing its row was written (a later
+// save would then update a row that does not exist).
+struct RecordState {
+    std::shared_ptr<NEBOrmModel> model;
+    std::optional<std::string> saved;
+    bool isNew{true};
+    NEBSnapshot original;
+    std::optional<ns::Dictionary> originalContents;
+    std::shared_ptr<const ns::Dictionary> last;
+    std::vector<ns::Value> key;
+};
+
+std::vector<RecordState> captureRecordStates(const std::vector<ModelPtr>& models) {
+    std::vector<RecordState> states;
+    for (const auto& model : models) {
+        if (!model) continue;
+        RecordState& state = states.emplace_back();
+        state.model = model;
+        state.saved = model->saved();
+        state.isNew = model->isNew();
+        state.original = model->originalRecordDictionaryIfAny();
+        if (state.original) state.originalContents = *state.original;
+        state.last = model->lastRecordDictionary();
+        for (const std::string& column : model->ormClass().primaryKey()) {
+            state.key.push_back(model->valueForKey(column));
+        }
+    }
+    return states;
+}
+
+// Last to first, so that a record listed twice gets back what it held before the first save.
+void restoreRecordStates(const std::vector<RecordState>& states) {
+    for (auto it = states.rbegin(); it != states.rend(); ++it) {
+        NEBOrmModel& model = *it->model;
+        model.setSaved(it->saved);
+        model.setIsNew(it->isNew);
+        model.setOriginalRecordDictionary(it->original);
+        if (it->original && it->originalContents) *it->original = *it->originalContents;
+        model.setLastRecordDictionary(it->last);
+        const auto& key = model.ormClass().primaryKey();
+        for (std::size_t i = 0; i < key.size() && i < it->key.size(); ++i) model.setValueForKey(it->key[i], key[i]);
+    }
 }
 
 }  // namespace
@@ -95,7 +136,6 @@ struct EditTableViewControllerNib {
         auto withSegments = edit->topAnchor().constraintEqualToAnchor(sections->bottomAnchor());
         ui::LayoutConstraint::activateConstraints({top, leading, trailing, bottom});
         if (auto form = std::dynamic_pointer_cast<EditTableViewController>(owner)) {
-            form->setView(root);
             form->m_mainContainerView = main;
             form->m_editContainerView = edit;
             form->m_sectionsContainerView = sections;
@@ -358,12 +398,9 @@ void EditTableViewController::registerEditCellsForTableView(const std::shared_pt
 void EditTableViewController::registerEditCellWithIdentifier(const std::string& identifier,
                                                              const std::shared_ptr<ui::TableView>& table) {
     if (!table || identifier.empty()) return;
-    auto nib = ui::Nib::nibWithName(kCellNibName);
-    if (!nib) return;
-    table->registerCell(identifier, [nib]() -> std::shared_ptr<ui::TableViewCell> {
-        auto objects = nib->instantiateWithOwner(nullptr);
-        return objects.empty() ? nullptr : std::dynamic_pointer_cast<ui::TableViewCell>(objects.front());
-    });
+    // Every kind shares the one cell nib; the identifier only keeps the reuse pools of the kinds apart.
+    table->registerCell(identifier,
+                        []() -> std::shared_ptr<ui::TableViewCell> { return EditTableViewCell::newFromXib(); });
 }
 
 // ---- Lookups ----
@@ -611,22 +648,17 @@ std::shared_ptr<ui::TableViewCell> EditTableViewController::tableViewCellForRowA
     auto item = getItemForTableView(table, indexPath);
     if (!item) return ui::View::create<ZOVTableViewCell>();
     const std::string identifier = item->cellIdentifier();
-    if (identifier.empty()) {
-        // An application kind that names no cell: an empty plain row rather than a failure.
-        auto cell = table.dequeueReusableCell(kEmptyCellIdentifier);
-        return cell ? cell : ui::View::create<ZOVTableViewCell>();
-    }
+    // An application kind that names no cell: an empty plain row rather than a failure.
+    if (identifier.empty()) return ui::View::create<ZOVTableViewCell>();
     auto cell = table.dequeueReusableCell(identifier, indexPath);
     if (!cell) {
         registerEditCellWithIdentifier(identifier, std::static_pointer_cast<ui::TableView>(table.shared_from_this()));
         cell = table.dequeueReusableCell(identifier, indexPath);
     }
-#ifdef EDIT_FORM_HAS_CELL
     if (auto editCell = std::dynamic_pointer_cast<EditTableViewCell>(cell)) {
         editCell->loadWithItem(item, indexPath, formSelf());
         return editCell;
     }
-#endif
     return cell ? cell : ui::View::create<ZOVTableViewCell>();
 }
 
@@ -726,12 +758,8 @@ void EditTableViewController::editTableViewCellEditViewWillEndEditing(EditTableV
 void EditTableViewController::editTableViewCellEditViewDidSelected(EditTableViewCell& cell, ui::View* editView,
                                                                    const ItemPtr&) {
     if (!editView) return;
-#ifdef EDIT_FORM_HAS_CELL
     keyboardWillBeShownFrom(std::static_pointer_cast<ui::View>(editView->shared_from_this()),
                             std::static_pointer_cast<ui::View>(cell.shared_from_this()));
-#else
-    (void)cell;
-#endif
 }
 
 void EditTableViewController::editTableViewCellEditViewDidEndTouched(EditTableViewCell& cell, ui::View*,
@@ -739,7 +767,6 @@ void EditTableViewController::editTableViewCellEditViewDidEndTouched(EditTableVi
     if (!item || !item->isPickerModeEnabled()) return;
     updateTableRowHeight();
     if (!item->isOpened()) return;
-#ifdef EDIT_FORM_HAS_CELL
     auto table = getActiveEditTableView();
     if (!table) return;
     const auto visible = table->visibleCells();
@@ -749,9 +776,6 @@ void EditTableViewController::editTableViewCellEditViewDidEndTouched(EditTableVi
         table->scrollToRow(*path, ui::TableViewScrollPosition::None, true);
     }
     cell.showPickerViews();
-#else
-    (void)cell;
-#endif
 }
 
 void EditTableViewController::editTableViewCellEditViewDidEnterKeyTapped(EditTableViewCell&, ui::View*,
@@ -782,22 +806,15 @@ bool EditTableViewController::editTableViewCellEditViewWillPresentViewController
     auto root = view();
     if (!root || !root->isUserInteractionEnabled()) return true;
     root->setUserInteractionEnabled(false);
-#ifdef EDIT_FORM_HAS_CELL
     cell.showMainEditViewHighlight(true);
-#endif
     auto navigation = navigationController();
     std::shared_ptr<ui::View> hudView;
     if (navigation && !navigation->viewControllers().empty()) hudView = navigation->viewControllers().front()->view();
     if (!hudView) hudView = root;
     ZOVProgressHUD::showWithStatus("progressLoading", hudView);
     std::weak_ptr<EditTableViewController> weakSelf = formSelf();
-#ifdef EDIT_FORM_HAS_CELL
     auto weakCell =
         std::weak_ptr<EditTableViewCell>(std::static_pointer_cast<EditTableViewCell>(cell.shared_from_this()));
-#else
-    (void)cell;
-    std::weak_ptr<ns::Object> weakCell;
-#endif
     ns::dispatchAsync(ns::globalQueue(), [weakSelf, weakCell, screen, hudView] {
         ns::dispatchAsync(ns::mainQueue(), [weakSelf, weakCell, screen, hudView] {
             auto self = weakSelf.lock();
@@ -809,9 +826,7 @@ bool EditTableViewController::editTableViewCellEditViewWillPresentViewController
                 if (auto self = weakSelf.lock()) {
                     if (self->isViewLoaded()) self->view()->setUserInteractionEnabled(true);
                 }
-#ifdef EDIT_FORM_HAS_CELL
                 if (auto cell = weakCell.lock()) cell->showMainEditViewHighlight(false);
-#endif
             });
         });
     });
@@ -1011,7 +1026,6 @@ bool EditTableViewController::checkRequiredFieldsForModel(const std::shared_ptr<
         if (!item->isRequiredField() || item->checkValue()) continue;
         if (showAlert) {
             item->applyAlertTitle(std::string("messageEditRequiredField"), item->getColumnValue());
-            showItem(item);
         }
         return false;
     }
@@ -1069,7 +1083,7 @@ int EditTableViewController::updateEditModels() {
         }
         ns::Value began;
         try {
-            began = connection->beginTransaction();
+            began = beginUpdateTransaction(*connection);
         } catch (const ns::Exception& e) {
             logUpdateError(ns::format("Transaction Error: %@", {ns::Value(e.reason())}));
             holder->closeConnection(connection);
@@ -1087,6 +1101,7 @@ int EditTableViewController::updateEditModels() {
         transaction = began;
     }
 
+    const std::vector<RecordState> before = connection ? captureRecordStates(models) : std::vector<RecordState>{};
     for (const auto& model : models) didBeginUpdateModel(model, connection.get());
     bool passed = true;
     try {
@@ -1103,7 +1118,7 @@ int EditTableViewController::updateEditModels() {
     if (connection) {
         if (passed) {
             try {
-                connection->commitTransaction();
+                commitUpdateTransaction(*connection);
             } catch (const ns::Exception& e) {
                 logUpdateError(updateErrorMessage(e.reason(), e.userInfo()));
                 passed = false;
@@ -1113,6 +1128,7 @@ int EditTableViewController::updateEditModels() {
             }
         }
         if (!passed) {
+            restoreRecordStates(before);
             try {
                 connection->rollbackTransaction();
             } catch (const std::exception& e) {
@@ -1130,6 +1146,12 @@ int EditTableViewController::updateEditModels() {
     didEndUpdateModelsArray(models);
     return 1;
 }
+
+ns::Value EditTableViewController::beginUpdateTransaction(NEBDbConnection& connection) {
+    return connection.beginTransaction();
+}
+
+void EditTableViewController::commitUpdateTransaction(NEBDbConnection& connection) { connection.commitTransaction(); }
 
 void EditTableViewController::didDoneButtonTapped(const std::shared_ptr<ns::Object>&) {
     const int result = updateEditModels();

@@ -114,8 +114,6 @@ public:
     static constexpr double kSegmentMaxWidth = 150.0;
     // Left and right inset of the edit container on devices other than phones.
     static constexpr double kTabletSideInset = 12.0;
-    // The cell and header identifiers of items that set none (application kinds): an empty plain row.
-    static constexpr const char* kEmptyCellIdentifier = "EDIT_EMPTY_CELL_IDENTIFIER";
 
     EditTableViewController();
     ~EditTableViewController() override;
@@ -227,6 +225,10 @@ public:
     // Posts the update notification.
     virtual void didEndUpdateModelsArray(const std::vector<ModelPtr>& models);
     virtual bool shouldDismmissAfterUpdate() { return true; }
+    // The save's transaction statements on its connection: begin answers the database's answer (YES when the
+    // transaction began); both raise the connection's exceptions on failure.
+    virtual ns::Value beginUpdateTransaction(NEBDbConnection& connection);
+    virtual void commitUpdateTransaction(NEBDbConnection& connection);
     // Hands the save list to a modal container, or closes the screen.
     virtual void dismissEditViewController();
 
