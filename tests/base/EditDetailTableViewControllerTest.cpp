@@ -250,6 +250,8 @@ TEST_F(EditDetailTableViewControllerTest, ChangedRecordsComeFirstThenTheLoadedOn
     show(detail);
 
     EXPECT_EQ(shownTitles(), (std::vector<std::string>{"Gamma", "Alpha", "Beta"}));
+    EXPECT_EQ(screen->zovNavigationItem()->titleKey(), "labelNotes");
+    EXPECT_EQ(screen->zovNavigationItem()->leftNavigationItemType(), ZOVNavigationItemMethods::kBack);
     const auto& items = screen->detailEditItemsMutableArray();
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->order(), static_cast<std::int64_t>(i));
