@@ -11,6 +11,7 @@
 #include "EditTableViewController/EditModelDictionary.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenForms.h"
+#include "TestFonts.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ui/BarButtonItem.h"
@@ -54,6 +55,7 @@ protected:
     EditCustomListTest() : ScreenTest("base-editform") {}
 
     void SetUp() override {
+        testsupport::useBundleFonts();
         record->setValueForKey(ns::Value("Patras"), "city");
         item = Item::initWithColumnName("city", record);
         item->setViewControllerTitle("titleCustomers");

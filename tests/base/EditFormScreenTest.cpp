@@ -12,9 +12,11 @@
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenForms.h"
+#include "TestFonts.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTextField.h"
+#include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ui/BarButtonItem.h"
@@ -67,10 +69,26 @@ public:
 };
 
 class EditFormScreenTest : public testsupport::ScreenTest {
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+
 protected:
     EditFormScreenTest() : ScreenTest("base-editform") {}
 
-    void SetUp() override { editformtest::createFormDatabase(); }
+    void SetUp() override {
+        testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
+        testsupport::selectLanguage("en");
+        ns::Clock::setCurrent(clock);
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        ns::Clock::setCurrent(nullptr);
+    }
+    // Lets the page and strip animations end on the manual clock.
+    void pump() override {
+        ui::EventInjector::wait(1.0);
+        ns::RunLoop::main().runUntilIdle();
+    }
 
     std::shared_ptr<CustomerScreen> showForm(const char* skin, const testsupport::ScreenForm& device) {
         openWindow(skin, device);
@@ -98,6 +116,7 @@ TEST_F(EditFormScreenTest, ACustomerIsTypedInAndSavedByTouch) {
     std::vector<ns::Notification> posted;
     auto token = ns::NotificationCenter::defaultCenter().addObserver(
         kNotification, ns::Value(), [&](const ns::Notification& n) { posted.push_back(n); });
+    editformtest::createFormDatabase();
     auto form = showForm(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
 
     for (const auto& [column, text] : {std::pair{"code", "C77"}, std::pair{"phone", "2101234567"}}) {
