@@ -1073,6 +1073,14 @@ int EditTableViewController::updateEditModels() {
     AppDBConnection* holder = nullptr;
     std::shared_ptr<NEBDbConnection> connection;
     std::optional<ns::Value> transaction;
+    // The connection goes back to the holder on every way out; a failing hand-back must not hide the outcome.
+    auto giveBack = [&] {
+        try {
+            holder->closeConnection(connection);
+        } catch (const std::exception& e) {
+            ns::NSLog(ns::format("Connection Error: %@", {ns::Value(std::string(e.what()))}));
+        }
+    };
     if (m_isUpdatable) {
         holder = &AppDBConnection::sharedDBConnection();
         ns::Error error;
@@ -1086,25 +1094,25 @@ int EditTableViewController::updateEditModels() {
             began = beginUpdateTransaction(*connection);
         } catch (const ns::Exception& e) {
             logUpdateError(ns::format("Transaction Error: %@", {ns::Value(e.reason())}));
-            holder->closeConnection(connection);
+            giveBack();
             return -1;
         } catch (const std::exception& e) {
             logUpdateError(ns::format("Transaction Error: %@", {ns::Value(std::string(e.what()))}));
-            holder->closeConnection(connection);
+            giveBack();
             return -1;
         }
         // Without a transaction the records would be written one by one with nothing to roll back: refuse.
         if (began.isNil() || began.isNull() || !began.boolValue()) {
-            holder->closeConnection(connection);
+            giveBack();
             return -1;
         }
         transaction = began;
     }
 
     const std::vector<RecordState> before = connection ? captureRecordStates(models) : std::vector<RecordState>{};
-    for (const auto& model : models) didBeginUpdateModel(model, connection.get());
     bool passed = true;
     try {
+        for (const auto& model : models) didBeginUpdateModel(model, connection.get());
         for (const auto& model : models) {
             if (!didUpdateModel(model, connection.get(), transaction)) {
                 passed = false;
@@ -1135,11 +1143,7 @@ int EditTableViewController::updateEditModels() {
                 ns::NSLog(ns::format("Rollback Error: %@", {ns::Value(std::string(e.what()))}));
             }
         }
-        try {
-            holder->closeConnection(connection);
-        } catch (const std::exception& e) {
-            ns::NSLog(ns::format("Connection Error: %@", {ns::Value(std::string(e.what()))}));
-        }
+        giveBack();
     }
     if (!passed) return -1;
     for (const auto& model : models) didEndUpdateModel(model);
