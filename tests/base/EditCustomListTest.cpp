@@ -58,7 +58,6 @@ protected:
         testsupport::useBundleFonts();
         record->setValueForKey(ns::Value("Patras"), "city");
         item = Item::initWithColumnName("city", record);
-        item->setViewControllerTitle("titleCustomers");
         list->editDelegateListApplyEditTableViewItem(cell.get(), item);
     }
 
@@ -115,10 +114,13 @@ TEST_F(EditCustomListTest, OwnNavigationShowsCloseAndDisabledDonePushedShowsBack
     EXPECT_FALSE(buttons->isRightBarButtonEnabledAtIndex(0));
 
     auto form = ZOVViewController::newFromXib<EditTableViewController>();
+    form->setEditViewControllerTitle("titleCustomers");
+    auto calling = Item::initWithColumnName("city", record);
+    form->addCellItem(calling);  // takes the form's title
     auto navigation = ZOVNavigationController::createWithRoot(form);
     showInWindow(navigation);
     auto pushed = ZOVViewController::newFromXib<ValueList>();
-    pushed->editDelegateListApplyEditTableViewItem(cell.get(), item);
+    pushed->editDelegateListApplyEditTableViewItem(cell.get(), calling);
     navigation->pushViewController(pushed, false);
     pump();
     EXPECT_EQ(pushed->zovNavigationItem()->leftNavigationItemType(), ZOVNavigationItemMethods::kBack);
