@@ -46,6 +46,7 @@ constexpr double kPlainSideMargin = 16;
 constexpr double kCaptionInset = 8;
 constexpr double kAlertIconSide = 19;
 constexpr double kAlertIconGap = 4;
+constexpr double kFloatingAlertLineHeight = 14;
 // A chained sub cell that shows its own caption: the caption's width, and the room its edit area gets for it.
 constexpr double kSubCellCaptionWidth = 34;
 constexpr double kSubCellCaptionRoom = 42;
@@ -159,6 +160,8 @@ struct EditTableViewCellNib {
         activate(alertIcon->leadingAnchor().constraintEqualToAnchor(alert->leadingAnchor()));
         activate(alertIcon->centerYAnchor().constraintEqualToAnchor(alert->centerYAnchor()));
         auto alertText = makeView<ZOVLabel>(alert);
+        alertText->setNumberOfLines(2);
+        alertText->setAdjustsFontSizeToFitWidth(true);
         activate(alertText->leadingAnchor().constraintEqualToAnchor(alertIcon->trailingAnchor(), kAlertIconGap));
         activate(alertText->trailingAnchor().constraintEqualToAnchor(alert->trailingAnchor()));
         activate(alertText->topAnchor().constraintEqualToAnchor(alert->topAnchor()));
@@ -166,9 +169,6 @@ struct EditTableViewCellNib {
 
         auto main = makeView<ZOVView>(container);
         activate(main->leadingAnchor().constraintEqualToAnchor(left->trailingAnchor()));
-        // Holds the edit part once the caption part is gone.
-        activate(main->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-                 ui::kLayoutPriorityDefaultLow);
         activate(main->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()));
         activate(main->topAnchor().constraintEqualToAnchor(container->topAnchor()));
         activate(main->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()));
@@ -182,9 +182,6 @@ struct EditTableViewCellNib {
         activate(edit1->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()));
         activate(edit1->trailingAnchor().constraintEqualToAnchor(edit2->leadingAnchor()));
         activate(edit2->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
-        // Holds the cell's own area once the chain's area is gone.
-        activate(edit1->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                 ui::kLayoutPriorityDefaultLow);
         // The chain's area is as wide as the cell's own; owned by the edit part, where the cell can take it out.
         auto edit2Width = edit2->widthAnchor().constraintEqualToAnchor(edit1->widthAnchor(), 1, 0);
         main->addConstraint(edit2Width);
@@ -303,13 +300,21 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item, const ns::IndexPath& p
 }
 
 void EditTableViewCell::applyFloatingStructure() {
-    if (auto left = leftEditView()) left->removeFromSuperview();
     auto container = containerView();
+    // Held here: the alert line lives in the caption part until it moves, and goes with it otherwise.
     auto alert = alertView();
+    if (auto left = leftEditView()) {
+        left->removeFromSuperview();
+        // The edit part takes the caption part's place.
+        if (auto main = mainEditView(); main && container)
+            activate(main->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
+    }
     auto holder = container ? container->superview() : nullptr;
     if (alert && holder) {
         alert->removeFromSuperview();
         alert->setUserInteractionEnabled(false);
+        // It spans the whole row now, over the field: only its icon and text may show.
+        alert->setBackgroundColor(ui::Color::clearColor());
         holder->addSubview(alert);
         UIViewConstraints::addConstraints(holder, ns::Value{{"top", 0}, {"bottom", 0}}, alert);
         UIViewConstraints::addConstraints(container, ns::Value{{"alignLeft", 0}, {"alignRight", 0}}, alert);
@@ -323,6 +328,9 @@ void EditTableViewCell::applyFloatingStructure() {
                 ns::Value{{"leading", 0}, {"top", 0}, {"width", kAlertIconSide}, {"height", kAlertIconSide}});
             UIViewConstraints::addSubview(alert, label, ns::Value{{"top", 0}, {"trailing", 0}});
             activate(label->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kAlertIconGap));
+            // One line of the small alert font, kept within the row's top margin so that it clears the field's
+            // floating caption.
+            activate(label->heightAnchor().constraintEqualToConstant(kFloatingAlertLineHeight));
         }
     }
     if (auto ratio = containerViewWidthRatioConstraint()) ratio->setActive(false);
@@ -466,6 +474,8 @@ void EditTableViewCell::createSwitch() {
                                                 {"Alignleft", -kSwitchTouchOutset},
                                                 {"Alignright", kSwitchTouchOutset}},
                                       m_switchTouchView);
+    // The touch area lies over the switch and must let it show.
+    m_switchTouchView->setBackgroundColor(ui::Color::clearColor());
     m_switchTouchView->setUserInteractionEnabled(true);
     m_switchTap = ui::GestureRecognizer::create<ui::TapGestureRecognizer>();
     std::weak_ptr<EditTableViewCell> weakSelf = self();
@@ -479,12 +489,20 @@ void EditTableViewCell::checkAndAddSubCell() {
     auto item = editTableViewItem();
     auto next = item ? item->secondEditTableViewItem() : nullptr;
     if (!next) {
-        if (auto area = editView2()) area->removeFromSuperview();
+        if (auto area = editView2()) {
+            area->removeFromSuperview();
+            // The cell's own area takes the whole edit part.
+            if (auto main = mainEditView(); main && editView1())
+                activate(editView1()->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
+        }
         return;
     }
     auto main = getParentCell();
     const bool floating = item->isFloatingViewEnabled();
     if (main.get() == this && floating) {
+        // The container's edge limits follow the narrower inset, so the two never pull against each other.
+        if (auto c = containerViewLeadingConstraint()) c->setConstant(kChainedFloatingInset);
+        if (auto c = containerViewTrailingConstraint()) c->setConstant(-kChainedFloatingInset);
         UIViewConstraints::addConstraints(containerView(), ns::Value{{"AlignLeft", 0}}, mainEditView());
         UIViewConstraints::addConstraints(
             contentView(), ns::Value{{"AlignLeft", kChainedFloatingInset}, {"AlignRight", -kChainedFloatingInset}},

@@ -398,10 +398,6 @@ private:
     std::weak_ptr<EditTableViewCell> m_selectedCell;
     bool m_didViewInitialized{false};
 
-    // Editors opened by the decision whether a control may take the keyboard: the selection list of a list item;
-    // for a date or keypad item the inline picker (opened or closed) in picker mode, else its screen.
-    void presentModelDataPickerFromEditView(ui::View* editView);
-    void openOrClosePickerFromEditView(ui::View* editView);
     // The auto-hide timer's action with the message to restore: a dictionary with "translationKey" and "value",
     // either may be absent; anything else hides the alert line.
     void autoHideAlertLabel(const ns::Value& restore);

@@ -16,8 +16,6 @@
 #include "EditTableViewController/EditTableViewCellDelegate.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewItem.h"
-#include "ModelDataPicker/ModelDataPicker.h"
-#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ZOVClasses/ZOVTextField.h"
@@ -140,24 +138,6 @@ std::optional<double> EditTableViewCell::editTableViewItemGetNewRowHeight(EditTa
 void EditTableViewCell::editTableViewItemDidPickerOpened(EditTableViewItem& item, bool opened, bool valueChanged) {
     if (&item != editTableViewItem().get()) return;
     if (auto form = editTableViewItemDelegate()) form->editTableViewItemDidPickerOpened(item, opened, valueChanged);
-}
-
-void EditTableViewCell::openOrClosePickerFromEditView(ui::View* editView) {
-    auto item = editTableViewItem();
-    if (!item) return;
-    if (!item->isPickerModeEnabled()) {
-        presentList(item->isDatePicker() ? getDatePickerViewController() : item->getListViewController(), editView);
-        return;
-    }
-    // A chained row opens and closes as a whole: its first item holds the state.
-    auto parent = item->parentEditTableViewItem();
-    bool open = !(parent ? parent->isOpened() : item->isOpened());
-    if (open && item->isNumPicker()) {
-        if (auto form = delegate())
-            open = form->editTableViewCellEditViewShouldPresentViewController(*getParentCell(), editView,
-                                                                              numPadViewController(), item);
-    }
-    item->setIsOpened(open);
 }
 
 // ---- Date values ----
@@ -303,25 +283,6 @@ void EditTableViewCell::presentList(const std::shared_ptr<ui::ViewController>& s
         if (auto view = weakView.lock()) view->setUserInteractionEnabled(true);
         if (auto cell = weakCell.lock()) cell->showMainEditViewHighlight(false);
     });
-}
-
-void EditTableViewCell::presentModelDataPickerFromEditView(ui::View* editView) {
-    auto item = editTableViewItem();
-    if (!item) return;
-    auto list = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
-    if (!list) return;
-    list->updateLanguage(item->getCurrentLanguage());
-    list->setModelDataPickerDelegate(self());
-    list->setIsRequiredField(item->isRequiredField());
-    list->setAllowsMultipleSelection(item->listMultipleSelection());
-    list->setShouldShowHideSearchForResultsCount(true);
-    auto picker = std::make_shared<ModelDataPicker>();
-    item->prepareModelDataPicker(picker);
-    list->setModelDataPicker(picker);
-    // The list changes the selection it is given in place: it gets a copy.
-    if (const ns::Array& selected = item->listSelectedItemsArray(); !selected.empty())
-        list->setSelectedItemsArray(std::make_shared<ns::Array>(selected));
-    presentList(list, editView);
 }
 
 std::optional<bool> EditTableViewCell::modelDataPickerViewControllerShouldSelectItemsArray(
