@@ -25,6 +25,7 @@
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "ui/Device.h"
+#include "ui/Color.h"
 #include "ui/EventInjector.h"
 #include "ui/Keyboard.h"
 #include "ui/LayoutConstraint.h"
@@ -497,6 +498,26 @@ TEST_F(EditTableViewCellTest, NegativeWidthRatioSwitchesTheContainerRatioOff) {
     EXPECT_TRUE(rows->cell(0)->containerViewWidthRatioConstraint()->isActive());
     EXPECT_FALSE(rows->cell(1)->containerViewWidthRatioConstraint()->isActive());
     EXPECT_GT(rows->cell(1)->containerView()->frame().size.width, rows->cell(0)->containerView()->frame().size.width);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditTableViewCellTest, FloatingRowShowsARefusedKeystrokeOverTheRowAndKeepsItsField) {
+    auto percent = textItem("percent", ns::Value("12"));
+    percent->setEnableFloatingView(true);
+    percent->setMaxValue(99);
+    auto rows = show({percent});
+    auto cell = rows->cell(0);
+    ASSERT_NE(cell->alertView(), nullptr) << "the alert line survives the caption part's removal";
+    EXPECT_EQ(cell->alertView()->superview(), cell->contentView());
+    tap(cell->editTextField());
+    type("5");
+    EXPECT_EQ(alertKey(cell), "messageEditMaximumValue");
+    EXPECT_GT(cell->alertLabel()->frame().size.height, 0);
+    const auto background = cell->alertView()->backgroundColor();
+    EXPECT_TRUE(!background || background->alpha() == 0) << "the field shows through";
 }
 
 }  // namespace
