@@ -46,8 +46,9 @@ using ModelPtr = EditTableViewController::ModelPtr;
 
 constexpr const char* kHeaderIdentifier = "EDIT_HEADER_CELL_IDENTIFIER";
 constexpr const char* kHeaderNibName = "EditTableViewHeader";
-// The height of the segment strip of a paged form.
+// The height of the segment strip of a paged form, and the room between the strip and the first row.
 constexpr double kSegmentStripHeight = 50.0;
+constexpr double kSegmentStripSpacing = 8.0;
 
 bool contains(const std::vector<ItemPtr>& items, const ItemPtr& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -133,7 +134,7 @@ struct EditTableViewControllerNib {
         auto leading = edit->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor());
         auto trailing = main->trailingAnchor().constraintEqualToAnchor(edit->trailingAnchor());
         auto bottom = main->bottomAnchor().constraintEqualToAnchor(edit->bottomAnchor());
-        auto withSegments = edit->topAnchor().constraintEqualToAnchor(sections->bottomAnchor());
+        auto withSegments = edit->topAnchor().constraintEqualToAnchor(sections->bottomAnchor(), kSegmentStripSpacing);
         ui::LayoutConstraint::activateConstraints({top, leading, trailing, bottom});
         if (auto form = std::dynamic_pointer_cast<EditTableViewController>(owner)) {
             form->m_mainContainerView = main;
