@@ -183,7 +183,7 @@ public:
     ConstraintPtr containerViewTrailingConstraint() const { return m_containerViewTrailingConstraint.lock(); }
     ConstraintPtr containerViewTopConstraint() const { return m_containerViewTopConstraint.lock(); }
     ConstraintPtr containerViewBottomConstraint() const { return m_containerViewBottomConstraint.lock(); }
-    ConstraintPtr containerViewWidthRatioConstraint() const { return m_containerViewWidthRatioConstraint.lock(); }
+    const ConstraintPtr& containerViewWidthRatioConstraint() const { return m_containerViewWidthRatioConstraint; }
     const ConstraintPtr& leftEditLeadingConstraint() const { return m_leftEditLeadingConstraint; }
     const ConstraintPtr& leftEditViewHeightConstraint() const { return m_leftEditViewHeightConstraint; }
     const ConstraintPtr& leftEditViewWidthRatioConstraint() const { return m_leftEditViewWidthRatioConstraint; }
@@ -338,6 +338,10 @@ private:
     // First-load structure.
     void applyFloatingStructure();
     void createSwitch();
+    // The decision's editors: the selection list of a list item; the inline picker opened or closed, or the date
+    // or keypad screen presented.
+    void presentSelectionList(ui::View* editView);
+    void openOrPresentPicker(ui::View* editView);
 
     // Delegates and item.
     std::weak_ptr<EditTableViewCellDelegate> m_delegate;
@@ -374,7 +378,10 @@ private:
     std::weak_ptr<ui::LayoutConstraint> m_containerViewTrailingConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_containerViewTopConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_containerViewBottomConstraint;
-    std::weak_ptr<ui::LayoutConstraint> m_containerViewWidthRatioConstraint;
+    // Held strongly, unlike the other container constraints: every load switches it on or off again.
+    ConstraintPtr m_containerViewWidthRatioConstraint;
+    // On a tablet the container's readable width; on and off with the width ratio.
+    ConstraintPtr m_containerMaximumWidthConstraint;
     ConstraintPtr m_leftEditLeadingConstraint;
     ConstraintPtr m_leftEditViewHeightConstraint;
     ConstraintPtr m_leftEditViewWidthRatioConstraint;
@@ -390,4 +397,10 @@ private:
     std::weak_ptr<EditTableViewCell> m_parentCell;
     std::weak_ptr<EditTableViewCell> m_selectedCell;
     bool m_didViewInitialized{false};
+
+    // The auto-hide timer's action with the message to restore: a dictionary with "translationKey" and "value",
+    // either may be absent; anything else hides the alert line.
+    void autoHideAlertLabel(const ns::Value& restore);
+    // The floating or plain look of the caption, the controls and the picker area for the item (part of applySkin).
+    void applyItemSkin(EditTableViewItem& item);
 };

@@ -46,8 +46,9 @@ using ModelPtr = EditTableViewController::ModelPtr;
 
 constexpr const char* kHeaderIdentifier = "EDIT_HEADER_CELL_IDENTIFIER";
 constexpr const char* kHeaderNibName = "EditTableViewHeader";
-// The height of the segment strip of a paged form.
+// The height of the segment strip of a paged form, and the room between the strip and the first row.
 constexpr double kSegmentStripHeight = 50.0;
+constexpr double kSegmentStripSpacing = 8.0;
 
 bool contains(const std::vector<ItemPtr>& items, const ItemPtr& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
@@ -133,7 +134,7 @@ struct EditTableViewControllerNib {
         auto leading = edit->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor());
         auto trailing = main->trailingAnchor().constraintEqualToAnchor(edit->trailingAnchor());
         auto bottom = main->bottomAnchor().constraintEqualToAnchor(edit->bottomAnchor());
-        auto withSegments = edit->topAnchor().constraintEqualToAnchor(sections->bottomAnchor());
+        auto withSegments = edit->topAnchor().constraintEqualToAnchor(sections->bottomAnchor(), kSegmentStripSpacing);
         ui::LayoutConstraint::activateConstraints({top, leading, trailing, bottom});
         if (auto form = std::dynamic_pointer_cast<EditTableViewController>(owner)) {
             form->m_mainContainerView = main;
@@ -1073,6 +1074,14 @@ int EditTableViewController::updateEditModels() {
     AppDBConnection* holder = nullptr;
     std::shared_ptr<NEBDbConnection> connection;
     std::optional<ns::Value> transaction;
+    // The connection goes back to the holder on every way out; a failing hand-back must not hide the outcome.
+    auto giveBack = [&] {
+        try {
+            holder->closeConnection(connection);
+        } catch (const std::exception& e) {
+            ns::NSLog(ns::format("Connection Error: %@", {ns::Value(std::string(e.what()))}));
+        }
+    };
     if (m_isUpdatable) {
         holder = &AppDBConnection::sharedDBConnection();
         ns::Error error;
@@ -1086,25 +1095,25 @@ int EditTableViewController::updateEditModels() {
             began = beginUpdateTransaction(*connection);
         } catch (const ns::Exception& e) {
             logUpdateError(ns::format("Transaction Error: %@", {ns::Value(e.reason())}));
-            holder->closeConnection(connection);
+            giveBack();
             return -1;
         } catch (const std::exception& e) {
             logUpdateError(ns::format("Transaction Error: %@", {ns::Value(std::string(e.what()))}));
-            holder->closeConnection(connection);
+            giveBack();
             return -1;
         }
         // Without a transaction the records would be written one by one with nothing to roll back: refuse.
         if (began.isNil() || began.isNull() || !began.boolValue()) {
-            holder->closeConnection(connection);
+            giveBack();
             return -1;
         }
         transaction = began;
     }
 
     const std::vector<RecordState> before = connection ? captureRecordStates(models) : std::vector<RecordState>{};
-    for (const auto& model : models) didBeginUpdateModel(model, connection.get());
     bool passed = true;
     try {
+        for (const auto& model : models) didBeginUpdateModel(model, connection.get());
         for (const auto& model : models) {
             if (!didUpdateModel(model, connection.get(), transaction)) {
                 passed = false;
@@ -1135,11 +1144,7 @@ int EditTableViewController::updateEditModels() {
                 ns::NSLog(ns::format("Rollback Error: %@", {ns::Value(std::string(e.what()))}));
             }
         }
-        try {
-            holder->closeConnection(connection);
-        } catch (const std::exception& e) {
-            ns::NSLog(ns::format("Connection Error: %@", {ns::Value(std::string(e.what()))}));
-        }
+        giveBack();
     }
     if (!passed) return -1;
     for (const auto& model : models) didEndUpdateModel(model);

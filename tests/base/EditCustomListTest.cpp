@@ -11,6 +11,7 @@
 #include "EditTableViewController/EditModelDictionary.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenForms.h"
+#include "TestFonts.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ui/BarButtonItem.h"
@@ -54,9 +55,9 @@ protected:
     EditCustomListTest() : ScreenTest("base-editform") {}
 
     void SetUp() override {
+        testsupport::useBundleFonts();
         record->setValueForKey(ns::Value("Patras"), "city");
         item = Item::initWithColumnName("city", record);
-        item->setViewControllerTitle("titleCustomers");
         list->editDelegateListApplyEditTableViewItem(cell.get(), item);
     }
 
@@ -113,10 +114,13 @@ TEST_F(EditCustomListTest, OwnNavigationShowsCloseAndDisabledDonePushedShowsBack
     EXPECT_FALSE(buttons->isRightBarButtonEnabledAtIndex(0));
 
     auto form = ZOVViewController::newFromXib<EditTableViewController>();
+    form->setEditViewControllerTitle("titleCustomers");
+    auto calling = Item::initWithColumnName("city", record);
+    form->addCellItem(calling);  // takes the form's title
     auto navigation = ZOVNavigationController::createWithRoot(form);
     showInWindow(navigation);
     auto pushed = ZOVViewController::newFromXib<ValueList>();
-    pushed->editDelegateListApplyEditTableViewItem(cell.get(), item);
+    pushed->editDelegateListApplyEditTableViewItem(cell.get(), calling);
     navigation->pushViewController(pushed, false);
     pump();
     EXPECT_EQ(pushed->zovNavigationItem()->leftNavigationItemType(), ZOVNavigationItemMethods::kBack);

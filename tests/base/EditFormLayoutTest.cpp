@@ -13,6 +13,7 @@
 #include "EditTableViewController/EditTableViewHeader.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenForms.h"
+#include "TestFonts.h"
 #include "TableCollectionView/TableCollectionView.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
@@ -74,6 +75,7 @@ public:
 class EditFormLayoutTest : public testsupport::ScreenTest {
 protected:
     EditFormLayoutTest() : ScreenTest("base-editform") {}
+    void SetUp() override { testsupport::useBundleFonts(); }
 
     std::shared_ptr<SectionsForm> show(const testsupport::ScreenForm& device,
                                        std::function<void(SectionsForm&)> setup) {
