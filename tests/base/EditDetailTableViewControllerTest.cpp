@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "DbTestSupport.h"
+#include "EditTableViewCellPickerTestForm.h"
 #include "EditTableViewController/EditCustomListViewController.h"
 #include "EditTableViewController/EditDetailTableViewCell.h"
 #include "EditTableViewController/EditDetailTableViewController.h"
+#include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/Globals.h"
 #include "TestFonts.h"
@@ -20,6 +22,7 @@
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextField.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "orm/NEBOrmModel.h"
@@ -413,6 +416,31 @@ TEST_F(EditDetailTableViewControllerTest, GoingBackHandsTheSummaryToTheCallingRo
         window->setRootViewController(nullptr);
         pump();
     }
+}
+
+TEST_F(EditDetailTableViewControllerTest, TheFormsRowOpensTheListAndShowsTheSummaryItHandsBack) {
+    auto detail = detailItem(load<DetailNote>());
+    detail->setEnableFloatingView(false);
+    screen = ZOVViewController::newFromXib<NotesScreen>();
+    editor = ZOVViewController::create<NoteEditScreen>();
+    screen->setCustomEditViewController(editor);
+    detail->setCustomListViewController(screen);
+    pickertest::PickerTestForm form;
+    form.show({detail}, screenSize);
+    window = form.window;
+    nav = form.navigation;
+    EXPECT_EQ(screen->editTableViewItem(), detail) << "the row's cell hands its item over";
+    EXPECT_EQ(form.cell(0)->editTextField()->text(), "2 notes");
+
+    form.tap(form.cell(0)->editTextField());
+    ASSERT_EQ(nav->topViewController(), screen);
+    swipeToDelete(0);
+    tapBack();
+    EXPECT_EQ(nav->topViewController(), form.form);
+    EXPECT_EQ(detail->getColumnValue(), Value("1 notes"));
+    EXPECT_EQ(form.cell(0)->editTextField()->text(), "1 notes");
+    EXPECT_EQ(detail->detailDeletedModelsMutableArray().size(), 1u) << "for the form to delete when it saves";
+    window.reset();
 }
 
 TEST_F(EditDetailTableViewControllerTest, ALongTextGrowsItsRowAShortOneKeepsTheProposedHeight) {
