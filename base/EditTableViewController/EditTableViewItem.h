@@ -390,6 +390,8 @@ public:
     // its "displayValue", as initial value.
     void setCustomListViewController(std::shared_ptr<ZOVViewController> screen);
     bool isCustomList() const { return m_isCustomList; }
+    // Marks the item as one that opens a list screen of its own (without setting the screen).
+    void setIsCustomList(bool on) { m_isCustomList = on; }
 
     const EditDisplayValue& customDisplayValue() const { return m_customDisplayValue; }
     void setCustomDisplayValue(EditDisplayValue display) { m_customDisplayValue = std::move(display); }

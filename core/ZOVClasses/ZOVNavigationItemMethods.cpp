@@ -334,6 +334,9 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
                 button->sizeToFit();
             }
             ui::Rect f = button->frame();
+            // The fitted size leaves out the inset that moves a titled image off the edge: without it the title
+            // would lose as much at its end.
+            if (image && key) f.size.width += kTitledImageInset;
             f.size = ui::Size(std::max<double>(f.width(), 44), 44);
             button->setFrame(f);
             item = ui::BarButtonItem::createWithCustomView(button);

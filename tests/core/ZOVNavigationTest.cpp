@@ -384,6 +384,7 @@ TEST_F(ZOVNavigationTest, CustomBarTitledImageButtonsHugTheirSidesEdge) {
         const Rect title = button->titleLabel()->frame();
         ASSERT_GT(image.size.width, 0);
         ASSERT_GT(title.size.width, 0);
+        EXPECT_GE(title.size.width, button->titleLabel()->intrinsicContentSize().width) << "the whole title shows";
         if (c.imageOutside) {
             EXPECT_GE(image.origin.x, title.origin.x + title.size.width) << "the image lies right of the title";
             EXPECT_DOUBLE_EQ(image.origin.x + image.size.width, button->bounds().size.width - 12);
