@@ -5,6 +5,7 @@
 
 #include "DataPicker/DatePickerViewControllerDelegate.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -20,15 +21,20 @@ constexpr std::uint64_t kMaxPickers = 3;
 // The titles "from" and "to" of the two-picker screens (translation keys).
 constexpr const char* kTitleFrom = "timeFrom";
 constexpr const char* kTitleTo = "timeTo";
+// The shadow images, drawn as a pattern along the edge they lie on.
+constexpr const char* kTopShadowImage = "topShadow";
+constexpr const char* kBottomShadowImage = "bottomShadow";
 // Side margins of the main view on tablets (none on phones, see applySkin).
 constexpr ui::Float kTabletSideMargin = 8;
 constexpr ui::Float kTitleHeight = 34;
 constexpr ui::Float kTitleInset = 8;
-constexpr ui::Float kShadowHeight = 6;
+constexpr ui::Float kShadowHeight = 4;
 constexpr ui::Float kDividerThickness = 1;
 constexpr ui::Float kDividerInset = 6;
 // The height a picker asks for in a popover, and the width of the stacked screen there.
 constexpr ui::Float kPickerHeight = 216;
+// A wheel taller than this shows rows nobody reads: the pickers stop growing there.
+constexpr ui::Float kMaxPickerHeight = 300;
 constexpr ui::Float kPopoverWidth = 340;
 constexpr ui::Float kHorizontalPopoverWidth = 640;
 // The date-in-parts widths, in parts of the main view's width: a day wheel, a month wheel with full names, a year
@@ -53,7 +59,7 @@ std::optional<int> compareValues(const ns::Value& a, const ns::Value& b) {
 }
 
 unsigned pickerTypeOf(std::uint64_t type) {
-    // A type that no picker knows builds nothing (a picker shows what its type names, nothing else).
+    // A type that no picker knows (however large) shows an empty picker, never another type's controls.
     return type > std::numeric_limits<unsigned>::max() ? std::numeric_limits<unsigned>::max()
                                                        : static_cast<unsigned>(type);
 }
@@ -96,6 +102,7 @@ void DatePickerViewController::registerStoryboardScenes() {
             ui::Storyboard::registerViewController(*storyboardName(), identifier, [scene] {
                 auto vc = ZOVViewController::create<DatePickerViewController>();
                 vc->m_scene = scene;
+                vc->updatePreferredContentSize();
                 return vc;
             });
         }
@@ -133,6 +140,37 @@ const ns::Class& DatePickerViewController::staticClass() {
 }
 const ns::Class& DatePickerViewController::objectClass() const { return staticClass(); }
 
+void DatePickerViewController::setUsingDatePickerTitles(bool value) {
+    m_usingDatePickerTitles = value;
+    updatePreferredContentSize();
+}
+
+void DatePickerViewController::setIsBirthDatePicker(bool value) {
+    m_isBirthDatePicker = value;
+    updatePreferredContentSize();
+}
+
+void DatePickerViewController::setDatePickerViewTypesArray(std::vector<std::uint64_t> types) {
+    m_types = std::move(types);
+    updatePreferredContentSize();
+}
+
+bool DatePickerViewController::isSideBySide() const {
+    return m_scene != Scene::Stacked || (m_isBirthDatePicker && m_types.size() == kMaxPickers);
+}
+
+// A popover takes its size when it is presented, before the view loads: the size follows from the set-up alone.
+void DatePickerViewController::updatePreferredContentSize() {
+    const ui::Float count = static_cast<ui::Float>(std::clamp<std::size_t>(m_types.size(), 1, kMaxPickers));
+    const ui::Float titles = m_usingDatePickerTitles ? kTitleHeight : 0;
+    if (isSideBySide()) {
+        const ui::Float width = m_scene == Scene::Horizontal ? kHorizontalPopoverWidth : kPopoverWidth;
+        setPreferredContentSize({width, titles + kPickerHeight});
+    } else {
+        setPreferredContentSize({kPopoverWidth, count * (titles + kPickerHeight) + (count - 1) * kDividerThickness});
+    }
+}
+
 // ---- Setting up ----
 
 void DatePickerViewController::initDatePicker(std::uint64_t type, const ns::Value& initialValue) {
@@ -144,7 +182,7 @@ void DatePickerViewController::initDatePicker(std::uint64_t type, const ns::Valu
 void DatePickerViewController::initDatePickers(const std::vector<std::uint64_t>& types,
                                                const std::vector<std::string>& titles,
                                                const std::vector<std::shared_ptr<DatePickerViewDelegate>>& delegates) {
-    m_types = types;
+    setDatePickerViewTypesArray(types);
     if (!titles.empty() && titles.size() == types.size()) {
         for (std::size_t index = 0; index < titles.size(); ++index) applyTitle(titles[index], index);
     }
@@ -420,16 +458,17 @@ void DatePickerViewController::applySkin() {
         UIViewTheme::applyThemeTextColorName(label, std::string("datePickerTitleColor"));
         UIViewTheme::applyThemeFontStyle(label, 2, 4);
     }
-    if (auto shadow = topShadowImageView()) shadow->applyThemeBackgroundImageName("topShadow", 1);
+    if (auto shadow = topShadowImageView())
+        shadow->applyThemeBackgroundColorWithImageName(kTopShadowImage, kImageGroupGlobal);
     UIViewTheme::applyThemeBackgroundColor(view(), 5);
     for (const auto& divider : {middleDividerImageView(), firstDividerImageView(), secondDividerImageView()}) {
         if (divider) divider->applyThemeBackgroundColorName("datePickerPopLabelDivider");
     }
     for (const auto& shadow : {firstTopShadowImageView(), secondTopShadowImageView()}) {
-        if (shadow) shadow->applyThemeBackgroundImageName("bottomShadow", 1);
+        if (shadow) shadow->applyThemeBackgroundColorWithImageName(kBottomShadowImage, kImageGroupGlobal);
     }
     for (const auto& shadow : {firstBottomShadowImageView(), secondBottomShadowImageView()}) {
-        if (shadow) shadow->applyThemeBackgroundImageName("topShadow", 1);
+        if (shadow) shadow->applyThemeBackgroundColorWithImageName(kTopShadowImage, kImageGroupGlobal);
     }
 }
 
@@ -480,4 +519,189 @@ void DatePickerViewController::loadView() {
     }
 }
 
-void DatePickerViewController::layoutPickers() {}
+void DatePickerViewController::layoutPickers() {
+    auto main = mainView();
+    if (!main) return;
+    using Constraints = std::vector<ui::LayoutConstraintPtr>;
+    Constraints constraints;
+    auto isShown = [&](const std::shared_ptr<ui::View>& view) { return view && view->superview() == main; };
+    auto isInUse = [&](const std::shared_ptr<ZOVLabel>& label) {
+        return isShown(label) && std::find(m_pickerLabels.begin(), m_pickerLabels.end(), label) != m_pickerLabels.end();
+    };
+    // Views kept for a picker that is not there, and labels without a title, take no room.
+    auto hideUnless = [](const std::shared_ptr<ui::View>& view, bool shown) {
+        if (view) view->setHidden(!shown);
+        return view && shown;
+    };
+
+    std::vector<std::shared_ptr<DatePickerView>> pickers;
+    std::vector<std::shared_ptr<ZOVLabel>> labels;
+    for (std::uint64_t index = 0; index < kMaxPickers; ++index) {
+        auto picker = outletPicker(index);
+        if (!isShown(picker)) continue;
+        pickers.push_back(picker);
+        auto label = outletLabel(index);
+        labels.push_back(hideUnless(label, isInUse(label)) ? label : nullptr);
+    }
+    for (std::uint64_t index = pickers.size(); index < kMaxPickers; ++index) hideUnless(outletLabel(index), false);
+    if (pickers.empty()) return;
+
+    auto titleView = datePickerTitleView();
+    if (!isShown(titleView)) titleView = nullptr;
+    if (titleView) {
+        constraints.insert(constraints.end(),
+                           {
+                               titleView->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+                               titleView->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+                               titleView->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                               titleView->heightAnchor().constraintEqualToConstant(kTitleHeight),
+                           });
+    }
+    if (auto shadow = topShadowImageView(); hideUnless(shadow, isShown(shadow) && titleView)) {
+        constraints.insert(constraints.end(),
+                           {
+                               shadow->topAnchor().constraintEqualToAnchor(titleView->bottomAnchor()),
+                               shadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+                               shadow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                               shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+                           });
+    }
+    // The pickers share the height they are given, up to a readable wheel's height; what is left stays below them.
+    auto capHeight = [&](const std::shared_ptr<DatePickerView>& picker, const ui::LayoutYAxisAnchor& bottom) {
+        auto fill = picker->bottomAnchor().constraintEqualToAnchor(bottom);
+        fill->setPriority(ui::kLayoutPriorityDefaultHigh);
+        constraints.insert(constraints.end(),
+                           {
+                               fill,
+                               picker->bottomAnchor().constraintLessThanOrEqualToAnchor(bottom),
+                               picker->heightAnchor().constraintLessThanOrEqualToConstant(kMaxPickerHeight),
+                           });
+    };
+    auto dividers = std::vector<std::shared_ptr<ZOVImageView>>{firstDividerImageView(), secondDividerImageView()};
+
+    if (isSideBySide()) {
+        const ui::LayoutYAxisAnchor top = titleView ? titleView->bottomAnchor() : main->topAnchor();
+        for (std::size_t k = 0; k < pickers.size(); ++k) {
+            const auto& picker = pickers[k];
+            constraints.push_back(picker->topAnchor().constraintEqualToAnchor(top));
+            capHeight(picker, main->bottomAnchor());
+            constraints.push_back(
+                k == 0 ? picker->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor())
+                       : picker->leadingAnchor().constraintEqualToAnchor(pickers[k - 1]->trailingAnchor()));
+            if (k + 1 == pickers.size()) {
+                constraints.push_back(picker->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
+            }
+            if (auto label = labels[k]; label && titleView) {
+                constraints.insert(
+                    constraints.end(),
+                    {
+                        label->leadingAnchor().constraintEqualToAnchor(picker->leadingAnchor(), kTitleInset),
+                        label->trailingAnchor().constraintEqualToAnchor(picker->trailingAnchor(), -kTitleInset),
+                        label->topAnchor().constraintEqualToAnchor(titleView->topAnchor()),
+                        label->bottomAnchor().constraintEqualToAnchor(titleView->bottomAnchor()),
+                    });
+            }
+            // The dividers of the title row stand where a picker begins.
+            if (k == 0) continue;
+            auto divider = dividers[k - 1];
+            if (!hideUnless(divider, isShown(divider) && titleView)) continue;
+            constraints.insert(
+                constraints.end(),
+                {
+                    divider->centerXAnchor().constraintEqualToAnchor(picker->leadingAnchor()),
+                    divider->widthAnchor().constraintEqualToConstant(kDividerThickness),
+                    divider->topAnchor().constraintEqualToAnchor(titleView->topAnchor(), kDividerInset),
+                    divider->bottomAnchor().constraintEqualToAnchor(titleView->bottomAnchor(), -kDividerInset),
+                });
+        }
+        for (std::size_t k = pickers.size(); k <= dividers.size(); ++k) hideUnless(dividers[k - 1], false);
+        if (m_isBirthDatePicker && pickers.size() == kMaxPickers) {
+            const bool fullMonths = m_types[0] == DatePickerView::kTypeMonth;
+            constraints.push_back(pickers[0]->widthAnchor().constraintEqualToAnchor(
+                main->widthAnchor(), fullMonths ? kFullMonthWidthRatio : kDayWidthRatio, 0));
+            constraints.push_back(
+                pickers[2]->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kYearWidthRatio, 0));
+        } else {
+            for (std::size_t k = 1; k < pickers.size(); ++k) {
+                constraints.push_back(
+                    pickers[k]->widthAnchor().constraintEqualToAnchor(pickers[0]->widthAnchor(), 1.0, 0));
+            }
+        }
+        if (auto middle = middleDividerImageView(); hideUnless(middle, isShown(middle) && pickers.size() > 1)) {
+            constraints.insert(constraints.end(),
+                               {
+                                   middle->centerXAnchor().constraintEqualToAnchor(pickers[1]->leadingAnchor()),
+                                   middle->widthAnchor().constraintEqualToConstant(kDividerThickness),
+                                   middle->topAnchor().constraintEqualToAnchor(pickers[1]->topAnchor()),
+                                   middle->bottomAnchor().constraintEqualToAnchor(pickers[1]->bottomAnchor()),
+                               });
+        }
+        const std::pair<std::shared_ptr<ZOVImageView>, std::shared_ptr<ZOVImageView>> shadows[] = {
+            {firstTopShadowImageView(), firstBottomShadowImageView()},
+            {secondTopShadowImageView(), secondBottomShadowImageView()},
+        };
+        for (std::size_t k = 0; k < 2; ++k) {
+            const bool shown = k < pickers.size();
+            for (const auto& shadow : {shadows[k].first, shadows[k].second}) {
+                const bool atTop = shadow == shadows[k].first;
+                // Under the title area its own shadow marks the pickers' top edge.
+                if (!hideUnless(shadow, isShown(shadow) && shown && !(atTop && titleView))) continue;
+                constraints.insert(
+                    constraints.end(),
+                    {
+                        atTop ? shadow->topAnchor().constraintEqualToAnchor(pickers[k]->topAnchor())
+                              : shadow->bottomAnchor().constraintEqualToAnchor(pickers[k]->bottomAnchor()),
+                        shadow->leadingAnchor().constraintEqualToAnchor(pickers[k]->leadingAnchor()),
+                        shadow->trailingAnchor().constraintEqualToAnchor(pickers[k]->trailingAnchor()),
+                        shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+                    });
+            }
+        }
+    } else {
+        // Stacked: each picker under its title, a divider line between two pickers; the first title fills the title
+        // area.
+        ui::LayoutYAxisAnchor below = titleView ? titleView->bottomAnchor() : main->topAnchor();
+        for (std::size_t k = 0; k < pickers.size(); ++k) {
+            const auto& picker = pickers[k];
+            if (k > 0) {
+                auto divider = dividers[k - 1];
+                if (hideUnless(divider, isShown(divider))) {
+                    constraints.insert(constraints.end(),
+                                       {
+                                           divider->topAnchor().constraintEqualToAnchor(below),
+                                           divider->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+                                           divider->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                                           divider->heightAnchor().constraintEqualToConstant(kDividerThickness),
+                                       });
+                    below = divider->bottomAnchor();
+                }
+            }
+            if (auto label = labels[k]) {
+                const bool inTitleArea = k == 0 && titleView;
+                constraints.insert(
+                    constraints.end(),
+                    {
+                        label->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kTitleInset),
+                        label->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kTitleInset),
+                        inTitleArea ? label->topAnchor().constraintEqualToAnchor(titleView->topAnchor())
+                                    : label->topAnchor().constraintEqualToAnchor(below),
+                        label->heightAnchor().constraintEqualToConstant(kTitleHeight),
+                    });
+                if (!inTitleArea) below = label->bottomAnchor();
+            }
+            constraints.insert(constraints.end(),
+                               {
+                                   picker->topAnchor().constraintEqualToAnchor(below),
+                                   picker->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+                                   picker->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                               });
+            if (k > 0)
+                constraints.push_back(
+                    picker->heightAnchor().constraintEqualToAnchor(pickers[0]->heightAnchor(), 1.0, 0));
+            below = picker->bottomAnchor();
+        }
+        capHeight(pickers.back(), main->bottomAnchor());
+        for (std::size_t k = pickers.size(); k <= dividers.size(); ++k) hideUnless(dividers[k - 1], false);
+    }
+    ui::LayoutConstraint::activateConstraints(constraints);
+}

@@ -73,19 +73,20 @@ public:
     static Ptr newHorizontalDatePickerViewControllerWithPickers(const std::vector<std::uint64_t>& types);
 
     // ---- Configuration ----
+    // The titles flag, the date-in-parts flag and the types also set the size the screen asks for in a popover.
     bool usingDatePickerTitles() const { return m_usingDatePickerTitles; }
     // Without titles the title area and its shadow are removed when the view loads.
-    void setUsingDatePickerTitles(bool value) { m_usingDatePickerTitles = value; }
+    void setUsingDatePickerTitles(bool value);
     bool isBirthDatePicker() const { return m_isBirthDatePicker; }
     // Three pickers laid out for a date in parts: a narrow day wheel, a month wheel, a wider year wheel.
-    void setIsBirthDatePicker(bool value) { m_isBirthDatePicker = value; }
+    void setIsBirthDatePicker(bool value);
     std::shared_ptr<DatePickerViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     // Held weakly.
     void setDelegate(const std::shared_ptr<DatePickerViewControllerDelegate>& delegate) { m_delegate = delegate; }
     // The picker type of each index; its length is the number of pickers (changing it after loading does not
     // change the pickers already built).
     const std::vector<std::uint64_t>& datePickerViewTypesArray() const { return m_types; }
-    void setDatePickerViewTypesArray(std::vector<std::uint64_t> types) { m_types = std::move(types); }
+    void setDatePickerViewTypesArray(std::vector<std::uint64_t> types);
 
     // ---- Setting up ----
     // One picker of the type at index 0 with the value (null: none), no title, no delegate. kNotFound does nothing.
@@ -183,6 +184,9 @@ private:
     void removeUnusedViews();
     // Places the views that are left: stacked, or side by side in the horizontal scenes and for a date in parts.
     void layoutPickers();
+    bool isSideBySide() const;
+    // The size the screen asks for in a popover, from its set-up (kept current by the setters).
+    void updatePreferredContentSize();
     void applyPickerPropertyToBuiltPicker(const std::string& key, std::uint64_t index);
     std::shared_ptr<DatePickerView> outletPicker(std::uint64_t index) const;
     std::shared_ptr<ZOVLabel> outletLabel(std::uint64_t index) const;

@@ -274,11 +274,18 @@ TEST_F(EditTableViewCellListTest, TwoQuickTapsPushTheListOnceWithTheEditPartHigh
     ASSERT_NE(cell->mainEditViewHighlightedImageView(), nullptr);
     EXPECT_EQ(cell->mainEditViewHighlightedImageView()->alpha(), 1) << "highlighted while the push is under way";
     EXPECT_FALSE(form.form->view()->isUserInteractionEnabled());
+    // Whatever reaches the cell while the push is under way presents nothing more.
+    cell->presentList(ZOVViewController::create<ZOVViewController>(), cell->editTextField().get());
     form.settle();
     EXPECT_EQ(form.navigation->viewControllers().size(), 2u);
-    EXPECT_NE(shownList(), nullptr);
+    auto list = shownList();
+    EXPECT_NE(list, nullptr);
     EXPECT_TRUE(form.form->view()->isUserInteractionEnabled()) << "touches come back after the push";
     EXPECT_EQ(cell->mainEditViewHighlightedImageView()->alpha(), 0);
+    // A screen that is already on top is not pushed again.
+    cell->presentList(list, cell->editTextField().get());
+    form.settle();
+    EXPECT_EQ(form.navigation->viewControllers().size(), 2u);
 }
 
 TEST_F(EditTableViewCellListTest, MultipleSelectionPassesTheEntriesAsAnArrayWithTheirDisplayText) {

@@ -14,6 +14,8 @@
 #include "EditTableViewController/EditTableViewItem.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -24,8 +26,8 @@
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
-#include "ui/Device.h"
 #include "ui/Color.h"
+#include "ui/Device.h"
 #include "ui/EventInjector.h"
 #include "ui/Keyboard.h"
 #include "ui/LayoutConstraint.h"
@@ -518,6 +520,37 @@ TEST_F(EditTableViewCellTest, FloatingRowShowsARefusedKeystrokeOverTheRowAndKeep
     EXPECT_GT(cell->alertLabel()->frame().size.height, 0);
     const auto background = cell->alertView()->backgroundColor();
     EXPECT_TRUE(!background || background->alpha() == 0) << "the field shows through";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditTableViewCellTest, ClearButtonAsksTheFormAndEmptiesTheItem) {
+    auto name = textItem("name", ns::Value("Ann"));
+    auto rows = show({name});
+    auto field = rows->cell(0)->editTextField();
+    tap(field);
+    auto clear = field->getClearButton();
+    ASSERT_NE(clear, nullptr);
+    rows->recorder->log.clear();
+    tap(clear);
+    ASSERT_FALSE(rows->recorder->log.empty());
+    EXPECT_EQ(rows->recorder->log.front(), "shouldApply:") << "nil offered first";
+    EXPECT_TRUE(name->getColumnValue().isNull());
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(EditTableViewCellTest, DisabledCellCoversItsContainerOnly) {
+    auto rows = show({textItem("name", ns::Value("Ann"))});
+    auto cell = rows->cell(0);
+    cell->enableCell(false);
+    auto overlay = cell->disableImageView();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->superview(), cell->containerView());
+    EXPECT_FALSE(cell->isUserInteractionEnabled());
+    cell->enableCell(true);
+    EXPECT_TRUE(cell->isUserInteractionEnabled());
 }
 
 }  // namespace
