@@ -44,6 +44,8 @@ constexpr double kTabletWidthShare = 0.92;
 constexpr double kTabletMaximumWidth = 700;
 constexpr double kPlainSideMargin = 16;
 constexpr double kCaptionInset = 8;
+// The caption of a multi-line row, level with the text's first line.
+constexpr double kMultiLineCaptionTop = 1;
 constexpr double kAlertIconSide = 19;
 constexpr double kAlertIconGap = 4;
 constexpr double kFloatingAlertLineHeight = 14;
@@ -145,7 +147,9 @@ struct EditTableViewCellNib {
         title->setNumberOfLines(2);
         activate(title->leadingAnchor().constraintEqualToAnchor(left->leadingAnchor(), kCaptionInset));
         activate(title->trailingAnchor().constraintEqualToAnchor(left->trailingAnchor(), -kCaptionInset));
-        activate(title->centerYAnchor().constraintEqualToAnchor(left->centerYAnchor()));
+        // Centred beside a one-line control; a multi-line row pins it to its first line instead.
+        activate(title->centerYAnchor().constraintEqualToAnchor(left->centerYAnchor()), ui::kLayoutPriorityDefaultHigh);
+        activate(title->topAnchor().constraintGreaterThanOrEqualToAnchor(left->topAnchor()));
 
         // Over the caption, which gives way to it.
         auto alert = makeView<ZOVView>(left);
@@ -415,7 +419,16 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
                                                           : ui::TextAutocapitalizationType::None);
             text->setScrollEnabled(!item->useAutoRowHeight());
         }
-        if (!m_didViewInitialized && field) field->removeFromSuperview();
+        if (!m_didViewInitialized) {
+            if (field) field->removeFromSuperview();
+            auto title = titleLabel();
+            auto left = leftEditView();
+            if (title && left && left->superview()) {
+                // Its own height, so that the pin moves it rather than stretching it.
+                title->setContentHuggingPriority(999, ui::LayoutConstraintAxis::Vertical);
+                activate(title->topAnchor().constraintEqualToAnchor(left->topAnchor(), kMultiLineCaptionTop), 999);
+            }
+        }
     }
 
     if (auto title = titleLabel()) title->applyTranslationKey(item->labelTitle(), language);
