@@ -24,7 +24,8 @@
 //
 // Result of the save: 1 every record saved and committed (or, not updatable, every hook accepted); 0 nothing needed
 // saving; -1 database failure (no connection, no transaction, a record's save or the commit failed: the transaction
-// is rolled back, nothing of the save remains); -2 refused by validation or a hook, nothing written.
+// is rolled back, nothing of the save remains, and the records keep their edited values with their saved state as it
+// was before, so that saving again writes them anew); -2 refused by validation or a hook, nothing written.
 //
 // Ownership: the form owns its items, its section lists and its save list; the views are owned by the view tree
 // (the form keeps them weakly); the update delegate and the selected item and header are weak.
