@@ -69,6 +69,9 @@ constexpr const char* kBarButtonFont = "navigationBarButton";
 constexpr const char* kTitleFont = "navigationBarTitle";
 // The inset of image and title of a titled image button of the custom bar from its side's edge.
 constexpr double kTitledImageInset = 12;
+// The room a text button of the custom bar leaves on either side of its title, so that the title keeps clear of
+// the bar's edge and of its neighbour.
+constexpr double kTextButtonInset = 12;
 // The size of the label of a disabled title.
 constexpr double kDisabledTitleWidth = 244;
 constexpr double kDisabledTitleHeight = 44;
@@ -323,6 +326,7 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
                 UIButtonTheme::applyThemeBackgroundColorName(button, kCustomButtonHighlightedBackgroundColor,
                                                              ui::ControlStateHighlighted);
                 UIButtonTheme::applyThemeTextColorName(button, kCustomButtonTextColor);
+                button->setContentEdgeInsets(ui::EdgeInsets{0, kTextButtonInset, 0, kTextButtonInset});
                 if (m_buttonFontStyle && m_buttonFontSize) {
                     UIButtonTheme::applyThemeFontStyle(button, *m_buttonFontStyle, *m_buttonFontSize);
                 } else {

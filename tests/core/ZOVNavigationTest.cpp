@@ -417,6 +417,14 @@ TEST_F(ZOVNavigationTest, CustomBarTextButtonsTakeTheSkinsCustomButtonLook) {
     auto normal = button->getThemeViewForState(ControlStateNormal);
     EXPECT_EQ(normal->textColorThemeName(), "navigationBarCustomButtonTextColor");
     EXPECT_EQ(normal->fontThemeName(), "navigationBarCustomButton");
+
+    // The title keeps 12 points of room on either side: a right button's title does not touch the bar's edge.
+    button->layoutIfNeeded();
+    const Rect title = button->titleLabel()->frame();
+    ASSERT_GT(title.size.width, 0);
+    EXPECT_GE(title.size.width, button->titleLabel()->intrinsicContentSize().width) << "the whole title shows";
+    EXPECT_GE(title.origin.x, 12);
+    EXPECT_LE(title.origin.x + title.size.width, button->bounds().size.width - 12);
 }
 
 TEST_F(ZOVNavigationTest, PushedScreenRendersWithItsBar) {
