@@ -5,8 +5,10 @@
 
 #include "ns/Clock.h"
 #include "ns/Timer.h"
+#include "ui/DatePicker.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
+#include "ui/PickerView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -17,15 +19,20 @@ namespace ui {
 // Like the platform's, it does not take a pan that starts along an axis its scroll view cannot scroll (a sideways
 // pan over a list that only scrolls up and down, or that fits) when a scroll view around it scrolls along the pan:
 // the pan fails, so that the outer scroll view (pages side by side) takes the touches instead.
+//
+// A picker's wheels turn by upright drags as the platform's do (their own scroll views win over the ones around
+// them): an upright pan that starts on a picker or date picker inside the scroll view fails, and the wheel keeps the
+// touch.
 class ScrollViewPan : public PanGestureRecognizer {
 public:
     void touchesBegan(const TouchSet& touches, Event* event) override {
         PanGestureRecognizer::touchesBegan(touches, event);
+        if (activeTouches().size() <= touches.size()) m_onWheel = startsOnAWheel(touches);
         m_start = locationInView(nullptr);
         notify(true);
     }
     void touchesMoved(const TouchSet& touches, Event* event) override {
-        if (state() == GestureRecognizerState::Possible && startsAcrossTheScrollAxis()) {
+        if (state() == GestureRecognizerState::Possible && (startsAcrossTheScrollAxis() || turnsAWheel())) {
             setState(GestureRecognizerState::Failed);
             return;
         }
@@ -68,7 +75,26 @@ private:
         return false;
     }
 
+    // Whether the first finger came down on a picker's wheels inside this scroll view.
+    bool startsOnAWheel(const TouchSet& touches) const {
+        auto scroll = view();
+        for (const auto& touch : touches) {
+            for (auto v = touch ? touch->view() : nullptr; v && v != scroll; v = v->superview()) {
+                if (std::dynamic_pointer_cast<PickerView>(v) || std::dynamic_pointer_cast<DatePicker>(v)) return true;
+            }
+        }
+        return false;
+    }
+    // An upright pan that began on a wheel.
+    bool turnsAWheel() const {
+        if (!m_onWheel) return false;
+        const Point now = locationInView(nullptr);
+        const Float dx = std::abs(now.x - m_start.x), dy = std::abs(now.y - m_start.y);
+        return std::hypot(dx, dy) >= kDirectionDistance && dy >= dx;
+    }
+
     Point m_start;
+    bool m_onWheel{false};
 };
 
 namespace {

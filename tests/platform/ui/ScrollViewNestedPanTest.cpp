@@ -8,6 +8,7 @@
 #include "UiTestSupport.h"
 #include "ns/Clock.h"
 #include "ns/RunLoop.h"
+#include "ui/DatePicker.h"
 #include "ui/EventInjector.h"
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
@@ -55,6 +56,38 @@ TEST(ScrollViewNestedPan, APanAcrossTheInnerListsAxisGoesToTheOuterScrollView) {
         ui::EventInjector::wait(3);
         EXPECT_EQ(pages->contentOffset(), c.outer) << c.what;
         EXPECT_EQ(list->contentOffset(), c.inner) << c.what;
+        window->setHidden(true);
+        ns::RunLoop::main().runUntilIdle();
+        ns::Clock::setCurrent(nullptr);
+    }
+}
+
+// A date wheel in a row of a list that scrolls up and down: an upright drag on the wheel turns it and leaves the list
+// where it is; the same drag beside the wheel scrolls the list.
+TEST(ScrollViewNestedPan, AnUprightDragOnADateWheelTurnsTheWheelNotTheList) {
+    struct Case {
+        const char* what;
+        double x;
+        bool wheelTurns;
+    };
+    const Case cases[] = {{"on the wheel", 160, true}, {"beside the wheel", 300, false}};
+    for (const Case& c : cases) {
+        auto clock = std::make_shared<ns::ManualClock>();
+        ns::Clock::setCurrent(clock);
+        auto window = ui::View::create<ui::Window>(ui::Rect(0, 0, 320, 480));
+        window->makeKeyAndVisible();
+        auto list = ui::View::create<ui::ScrollView>(ui::Rect(0, 0, 320, 480));
+        list->setContentSize({320, 3000});
+        window->addSubview(list);
+        auto wheel = ui::View::create<ui::DatePicker>(ui::Rect(40, 200, 240, 160));
+        wheel->setDatePickerMode(ui::DatePickerMode::Date);
+        const ns::Date start = wheel->date();
+        list->addSubview(wheel);
+
+        ui::EventInjector::drag(*window, {{c.x, 340}, {c.x, 320}, {c.x, 300}, {c.x, 280}, {c.x, 260}}, 0.5);
+        ui::EventInjector::wait(3);
+        EXPECT_EQ(wheel->date() != start, c.wheelTurns) << c.what;
+        EXPECT_EQ(list->contentOffset() == Point(0, 0), c.wheelTurns) << c.what;
         window->setHidden(true);
         ns::RunLoop::main().runUntilIdle();
         ns::Clock::setCurrent(nullptr);
