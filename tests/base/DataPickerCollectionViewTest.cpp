@@ -63,11 +63,7 @@ protected:
     DataPickerCollectionViewTest() : ScreenTest("base-datacollection") {}
     void SetUp() override {
         testsupport::useBundleFonts();
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
 
     // A list as a screen's nib gives it: its layout set, then woken (which registers its cell). Not woken, it has no

@@ -80,11 +80,7 @@ protected:
     DatePickerScreenTest() : ScreenTest("base-datescreen") {}
     void SetUp() override {
         testsupport::useBundleFonts();
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
 
     // A popover pointing at a field of a store screen, as the edit forms and the filters open it (a popover stays a

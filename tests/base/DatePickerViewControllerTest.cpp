@@ -63,11 +63,7 @@ protected:
     DatePickerViewControllerTest() : ScreenTest("base-datescreen") {}
     void SetUp() override {
         testsupport::useBundleFonts();
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
 
     static DatePickerViewController::Ptr newScreen() {

@@ -77,12 +77,11 @@ protected:
     DatePickerViewTest() : ScreenTest("base-datepicker") {}
     void SetUp() override {
         testsupport::useBundleFonts();
-        ns::Clock::setCurrent(clock);
+        useClock(clock);
         ns::TimeZone::setDefaultTimeZone(ns::TimeZone::forSecondsFromGMT(kPlus2));
     }
     void TearDown() override {
         ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
         ns::TimeZone::setDefaultTimeZone(ns::TimeZone::systemTimeZone());
     }
 

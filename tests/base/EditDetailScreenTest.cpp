@@ -73,12 +73,11 @@ protected:
     EditDetailScreenTest() : ScreenTest("base-editdetail") {}
     void SetUp() override {
         testsupport::useBundleFonts();
-        ns::Clock::setCurrent(clock);
+        useClock(clock);
         Globals::sharedSingletonInstance()->setGlobalsDelegate(std::make_shared<SignedInUser>());
     }
     void TearDown() override {
         ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
         Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
     }
 

@@ -78,11 +78,7 @@ protected:
         testsupport::useBundleFonts();
         testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
     // Lets the page and strip animations end on the manual clock.
     void pump() override {

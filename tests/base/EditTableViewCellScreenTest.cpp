@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EditCellRowsScreen.h"
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenAudit.h"
@@ -30,40 +31,7 @@ namespace {
 
 using ItemPtr = std::shared_ptr<EditTableViewItem>;
 
-class CellsScreen : public ZOVViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
-public:
-    std::vector<ItemPtr> items;
-    std::shared_ptr<ZOVTableView> table;
-
-    void viewDidLoad() override {
-        ZOVViewController::viewDidLoad();
-        table = ui::View::create<ZOVTableView>(view()->bounds());
-        table->setTranslatesAutoresizingMaskIntoConstraints(false);
-        view()->addSubview(table);
-        const auto guide = view()->safeAreaLayoutGuide();
-        table->topAnchor().constraintEqualToAnchor(guide->topAnchor())->setActive(true);
-        table->bottomAnchor().constraintEqualToAnchor(guide->bottomAnchor())->setActive(true);
-        table->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor())->setActive(true);
-        table->trailingAnchor().constraintEqualToAnchor(guide->trailingAnchor())->setActive(true);
-        for (const auto& item : items)
-            table->registerCell(item->cellIdentifier(), [] { return EditTableViewCell::newFromXib(); });
-        auto self = std::dynamic_pointer_cast<CellsScreen>(shared_from_this());
-        table->setDataSource(self);
-        table->setDelegate(self);
-    }
-    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override {
-        return static_cast<std::int64_t>(items.size());
-    }
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, ns::IndexPath path) override {
-        const auto& item = items.at(static_cast<std::size_t>(path.row));
-        auto cell = std::dynamic_pointer_cast<EditTableViewCell>(t.dequeueReusableCell(item->cellIdentifier(), path));
-        if (cell) cell->loadWithItem(item, path, nullptr);
-        return cell;
-    }
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath path) override {
-        return items.at(static_cast<std::size_t>(path.row))->itemHeight();
-    }
-};
+using CellsScreen = EditCellRowsScreen;
 
 ItemPtr item(const std::string& title, const ns::Value& value, std::uint64_t type, bool floating) {
     auto made = EditTableViewItem::initWithColumnName(title);
@@ -80,11 +48,7 @@ protected:
     void SetUp() override {
         testsupport::useBundleFonts();
         testsupport::useBundle(ORVAN_RESOURCES_DIR);
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "EditCellRowsScreen.h"
 #include "EditTableViewController/EditDelegateMethodsValueProtocol.h"
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewCellDelegate.h"
@@ -83,40 +84,11 @@ public:
     }
 };
 
-// A screen with a table of edit rows, one item a row, as the form lays them out.
-class RowsScreen : public ZOVViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+// The rows screen, its cells reporting to a recorder.
+class RowsScreen : public EditCellRowsScreen {
 public:
-    std::vector<ItemPtr> items;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
-    std::shared_ptr<ZOVTableView> table;
-
-    void viewDidLoad() override {
-        ZOVViewController::viewDidLoad();
-        table = ui::View::create<ZOVTableView>(view()->bounds());
-        table->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
-        view()->addSubview(table);
-        for (const auto& item : items)
-            table->registerCell(item->cellIdentifier(), [] { return EditTableViewCell::newFromXib(); });
-        auto self = std::dynamic_pointer_cast<RowsScreen>(shared_from_this());
-        table->setDataSource(self);
-        table->setDelegate(self);
-    }
-    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override {
-        return static_cast<std::int64_t>(items.size());
-    }
-    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, ns::IndexPath path) override {
-        const auto& item = items.at(static_cast<std::size_t>(path.row));
-        auto cell = std::dynamic_pointer_cast<EditTableViewCell>(t.dequeueReusableCell(item->cellIdentifier(), path));
-        if (cell) cell->loadWithItem(item, path, recorder);
-        return cell;
-    }
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath path) override {
-        return items.at(static_cast<std::size_t>(path.row))->itemHeight();
-    }
-    std::shared_ptr<EditTableViewCell> cell(std::int64_t row) {
-        return std::dynamic_pointer_cast<EditTableViewCell>(
-            table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
-    }
+    RowsScreen() { cellDelegate = recorder; }
 };
 
 ItemPtr textItem(const std::string& column, const ns::Value& value = {},

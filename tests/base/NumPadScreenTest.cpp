@@ -98,11 +98,7 @@ protected:
     NumPadScreenTest() : ScreenTest("base-keypad") {}
     void SetUp() override {
         testsupport::useBundleFonts();
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
 
     // A store screen in a navigation controller, with the keypad of the state presented over it as a keyboard.

@@ -133,11 +133,7 @@ protected:
     void SetUp() override {
         testsupport::useBundleFonts();
         testsupport::selectLanguage("en");
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
     void pump() override {
         ui::EventInjector::wait(1.0);

@@ -160,11 +160,7 @@ protected:
         testsupport::useBundleFonts();
         testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
-        ns::Clock::setCurrent(clock);
-    }
-    void TearDown() override {
-        ScreenTest::TearDown();
-        ns::Clock::setCurrent(nullptr);
+        useClock(clock);
     }
 
     void show(const char* skin, const testsupport::ScreenForm& form) {

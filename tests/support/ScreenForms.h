@@ -35,6 +35,7 @@
 #include <utility>
 
 #include "ScreenAudit.h"
+#include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
@@ -83,7 +84,8 @@ protected:
     explicit ScreenTest(std::string area) : m_area(std::move(area)) {}
 
     // Stops the typing (first responder resigned, keyboard hidden), takes the window's screens down and drops the
-    // window, and selects and announces the default skin again.
+    // window, and selects and announces the default skin again; then gives the real clock back when the test ran on
+    // a manual one (useClock).
     void TearDown() override {
         if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
         ui::Keyboard::sharedKeyboard().hide(0);
@@ -92,6 +94,14 @@ protected:
         pump();
         ns::UserDefaults::standard().setObject(ns::Value(kScreenSkins[0]), "skin");
         ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+        if (m_onManualClock) ns::Clock::setCurrent(nullptr);
+        m_onManualClock = false;
+    }
+
+    // Runs the test on a manual clock until TearDown: animations and timers move only when the test moves it.
+    void useClock(std::shared_ptr<ns::ManualClock> clock) {
+        ns::Clock::setCurrent(std::move(clock));
+        m_onManualClock = true;
     }
 
     // Lets the screens settle: runs the main loop until it has nothing left to do.
@@ -147,6 +157,7 @@ protected:
     std::shared_ptr<ui::Window> window;
 
 private:
+    bool m_onManualClock{false};
     std::string m_area;
     std::string m_findings;
 };
