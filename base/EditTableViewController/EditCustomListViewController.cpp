@@ -136,24 +136,28 @@ bool EditCustomListViewController::shouldOnBackTappedApplyValue(const ns::Value&
     return item && item->valueWillChangeWithValue(value);
 }
 
+bool EditCustomListViewController::handBackListValue(ns::Object* screen, EditDelegateMethodsValueProtocol& delegate,
+                                                     const std::shared_ptr<EditTableViewItem>& item,
+                                                     const ns::Value& appliedValue, const ns::Value& displayValue,
+                                                     const std::function<bool(const ns::Value&)>& shouldApply) {
+    ns::Value applied = appliedValue.isNil() ? displayValue : appliedValue;
+    if (!item || !shouldApply(applied)) return true;
+    if (applied.isString() && ns::isBlank(applied.stringValue())) applied = ns::Value();
+    const std::string column = item->columnName();
+    const auto record = item->getMainModel();
+    if (!delegate.editDelegateValueShouldApplyValue(screen, applied, displayValue, column, record, item)) return false;
+    delegate.editDelegateValueDidApplyValue(screen, applied, displayValue, column, record, item);
+    return true;
+}
+
 bool EditCustomListViewController::shouldDismissAndApplyValue() {
     checkAndHideKeyboard();
     auto sender = myEditDelegate();
     auto item = editTableViewItem();
     if (sender && item) {
-        const ns::Value display = displayValue();
-        ns::Value applied = appliedValue();
-        if (applied.isNil()) applied = display;
-        if (shouldOnBackTappedApplyValue(applied)) {
-            if (applied.isString() && ns::isBlank(applied.stringValue())) applied = ns::Value();
-            if (auto delegate = dynamic_cast<EditDelegateMethodsValueProtocol*>(sender.get())) {
-                const std::string column = item->columnName();
-                const auto record = item->getMainModel();
-                if (!delegate->editDelegateValueShouldApplyValue(this, applied, display, column, record, item)) {
-                    return false;
-                }
-                delegate->editDelegateValueDidApplyValue(this, applied, display, column, record, item);
-            }
+        if (auto delegate = dynamic_cast<EditDelegateMethodsValueProtocol*>(sender.get())) {
+            const auto shouldApply = [this](const ns::Value& value) { return shouldOnBackTappedApplyValue(value); };
+            if (!handBackListValue(this, *delegate, item, appliedValue(), displayValue(), shouldApply)) return false;
         }
     }
     if (auto delegate = listDelegate()) {

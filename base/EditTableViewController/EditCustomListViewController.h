@@ -16,6 +16,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,14 @@ public:
     // Applies the value through the value delegate and asks the list delegate; YES closes the screen.
     virtual bool shouldDismissAndApplyValue();
     virtual void refreshView() {}
+
+    // Hands the value a list screen stands for back to the calling row (this screen and the detail list do so as
+    // they close): the applied value (the display value when nil), only when `shouldApply` agrees with it, a blank
+    // text as nil; the value delegate is asked first and, when it agrees, told. False when the delegate refused.
+    static bool handBackListValue(ns::Object* screen, EditDelegateMethodsValueProtocol& delegate,
+                                  const std::shared_ptr<EditTableViewItem>& item, const ns::Value& appliedValue,
+                                  const ns::Value& displayValue,
+                                  const std::function<bool(const ns::Value&)>& shouldApply);
 
     // ---- Records ----
     // Shows and edits the record itself.

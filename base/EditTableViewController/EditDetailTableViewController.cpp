@@ -230,16 +230,10 @@ void EditDetailTableViewController::didBackButtonTapped(const std::shared_ptr<ns
     auto detail = editTableViewItem();
     auto delegate = std::dynamic_pointer_cast<EditDelegateMethodsValueProtocol>(myEditDelegate());
     if (delegate && detail) {
-        const ns::Value display = displayValue();
-        ns::Value applied = appliedValue();
-        if (applied.isNil()) applied = display;
-        if (shouldOnBackTappedApplyValue(applied)) {
-            if (applied.isString() && ns::isBlank(applied.string())) applied = ns::Value();
-            const std::string column = detail->columnName();
-            const auto model = detail->getMainModel();
-            if (delegate->editDelegateValueShouldApplyValue(this, applied, display, column, model, detail))
-                delegate->editDelegateValueDidApplyValue(this, applied, display, column, model, detail);
-        }
+        // A refused value is simply not applied: the list closes all the same.
+        const auto shouldApply = [this](const ns::Value& value) { return shouldOnBackTappedApplyValue(value); };
+        EditCustomListViewController::handBackListValue(this, *delegate, detail, appliedValue(), displayValue(),
+                                                        shouldApply);
     }
     m_lastNewDetailItem.reset();
     ZOVViewController::didBackButtonTapped(sender);
