@@ -54,51 +54,6 @@ bool contains(const std::vector<ItemPtr>& items, const ItemPtr& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-// What a record's save changes besides its values (its saved digest, isNew, snapshots and a database-assigned
-// key): kept before the save so that a rolled-back save leaves no record believing its row was written (a later
-// save would then update a row that does not exist).
-struct RecordState {
-    std::shared_ptr<NEBOrmModel> model;
-    std::optional<std::string> saved;
-    bool isNew{true};
-    NEBSnapshot original;
-    std::optional<ns::Dictionary> originalContents;
-    std::shared_ptr<const ns::Dictionary> last;
-    std::vector<ns::Value> key;
-};
-
-std::vector<RecordState> captureRecordStates(const std::vector<ModelPtr>& models) {
-    std::vector<RecordState> states;
-    for (const auto& model : models) {
-        if (!model) continue;
-        RecordState& state = states.emplace_back();
-        state.model = model;
-        state.saved = model->saved();
-        state.isNew = model->isNew();
-        state.original = model->originalRecordDictionaryIfAny();
-        if (state.original) state.originalContents = *state.original;
-        state.last = model->lastRecordDictionary();
-        for (const std::string& column : model->ormClass().primaryKey()) {
-            state.key.push_back(model->valueForKey(column));
-        }
-    }
-    return states;
-}
-
-// Last to first, so that a record listed twice gets back what it held before the first save.
-void restoreRecordStates(const std::vector<RecordState>& states) {
-    for (auto it = states.rbegin(); it != states.rend(); ++it) {
-        NEBOrmModel& model = *it->model;
-        model.setSaved(it->saved);
-        model.setIsNew(it->isNew);
-        model.setOriginalRecordDictionary(it->original);
-        if (it->original && it->originalContents) *it->original = *it->originalContents;
-        model.setLastRecordDictionary(it->last);
-        const auto& key = model.ormClass().primaryKey();
-        for (std::size_t i = 0; i < key.size() && i < it->key.size(); ++i) model.setValueForKey(it->key[i], key[i]);
-    }
-}
-
 }  // namespace
 
 // ---- The nib: the main container fills the safe area; the strip holder sits on top of the edit container, which
@@ -1110,7 +1065,12 @@ int EditTableViewController::updateEditModels() {
         transaction = began;
     }
 
-    const std::vector<RecordState> before = connection ? captureRecordStates(models) : std::vector<RecordState>{};
+    // A rolled-back save must leave no record believing its row was written (a later save would update a row that
+    // does not exist): each record's state is kept to be given back.
+    std::vector<NEBOrmModel::State> before;
+    if (connection) {
+        for (const auto& model : models) before.push_back(model ? model->captureState() : NEBOrmModel::State());
+    }
     bool passed = true;
     try {
         for (const auto& model : models) didBeginUpdateModel(model, connection.get());
@@ -1137,7 +1097,10 @@ int EditTableViewController::updateEditModels() {
             }
         }
         if (!passed) {
-            restoreRecordStates(before);
+            // Last to first, so that a record listed twice gets back what it held before the first save.
+            for (std::size_t i = models.size(); i-- > 0;) {
+                if (models[i] && i < before.size()) models[i]->restoreState(before[i]);
+            }
             try {
                 connection->rollbackTransaction();
             } catch (const std::exception& e) {

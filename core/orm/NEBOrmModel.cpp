@@ -1611,16 +1611,6 @@ std::optional<std::string> NEBOrmModel::getLogInsertStatementForAction(std::stri
 
 // ---- NEBOrmModel: saving and deleting --------------------------------------------------------------------------
 
-struct NEBOrmModel::State {
-    std::optional<std::string> saved;
-    std::optional<std::string> savedKeyText;
-    bool isNew{true};
-    NEBSnapshot original;
-    std::optional<ns::Dictionary> originalContents;  // the snapshot is refreshed in place: keep what it held
-    std::shared_ptr<const ns::Dictionary> last;
-    std::vector<ns::Value> key;
-};
-
 NEBOrmModel::State NEBOrmModel::captureState() const {
     State state;
     state.saved = m_saved;

@@ -481,15 +481,26 @@ public:
     static ns::Value dictionaryFromModelsArray(const ns::Array& models, const NEBOrmClass* cls,
                                                std::string_view keyColumn = {});
 
+    // What a save changes on a record besides its column values (whether it is stored, its saved digest, snapshots,
+    // a key the database assigned). A caller that saves several records in a transaction of its own keeps each
+    // record's state before the saves and gives it back when it rolls the transaction back, so that no record
+    // believes in a row that was never written.
+    struct State {
+        std::optional<std::string> saved;
+        std::optional<std::string> savedKeyText;
+        bool isNew{true};
+        NEBSnapshot original;
+        std::optional<ns::Dictionary> originalContents;  // the snapshot is refreshed in place: keep what it held
+        std::shared_ptr<const ns::Dictionary> last;
+        std::vector<ns::Value> key;
+    };
+    State captureState() const;
+    void restoreState(const State& state);
+
 protected:
     explicit NEBOrmModel(const NEBOrmClass& cls);
 
 private:
-    // What a failed save or batch gives back to a record.
-    struct State;
-    State captureState() const;
-    void restoreState(const State& state);
-
     const ns::Value& columnValue(std::string_view column) const;
     // Builds the snapshot left pending (see m_pendingSnapshot), if any.
     void buildPendingSnapshot() const {
