@@ -19,8 +19,7 @@
 //     };
 //     auto form = ZOVViewController::newFromXib<CustomerForm>();   // the nib "EditTableViewController"
 //     form->setUpdateNotificationName("customerUpdated");
-//     int result = form->updateEditModels();                        // 1 saved, 0 nothing to save, -1 failed, -2
-//     refused
+//     int result = form->updateEditModels();   // 1 saved, 0 nothing to save, -1 failed, -2 refused
 //
 // Result of the save: 1 every record saved and committed (or, not updatable, every hook accepted); 0 nothing needed
 // saving; -1 database failure (no connection, no transaction, a record's save or the commit failed: the transaction
