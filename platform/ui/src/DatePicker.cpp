@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ns/DateFormatter.h"
 #include "ui/GraphicsContext.h"
@@ -91,29 +92,46 @@ void DatePicker::step(int steps, Event* event) {
 }
 
 void DatePicker::drawRect(GraphicsContext& context, const Rect&) {
-    std::string text;
-    if (m_mode == DatePickerMode::CountDownTimer) {
-        const int total = static_cast<int>(m_countDownDuration / 60);
-        text = std::to_string(total / 60) + " h " + std::to_string(total % 60) + " min";
-    } else {
-        ns::DateFormatter formatter;
-        formatter.setDateFormat(m_mode == DatePickerMode::Date   ? "yyyy-MM-dd"
-                                : m_mode == DatePickerMode::Time ? "HH:mm"
-                                                                 : "yyyy-MM-dd HH:mm");
-        text = formatter.stringFromDate(m_date);
-    }
+    // A wheel: the chosen value on the centre line, the values a drag would bring there above and below it, smaller
+    // and fainter, as far as the bounds and the date range go.
+    ns::DateFormatter formatter;
+    formatter.setDateFormat(m_mode == DatePickerMode::Date   ? "yyyy-MM-dd"
+                            : m_mode == DatePickerMode::Time ? "HH:mm"
+                                                             : "yyyy-MM-dd HH:mm");
+    const double minutes = 60.0 * m_minuteInterval;
+    const auto textAt = [&](int offset) -> std::optional<std::string> {
+        if (m_mode == DatePickerMode::CountDownTimer) {
+            const double duration = m_countDownDuration + offset * minutes;
+            if (duration < 0 || duration > kMaxCountDown) return std::nullopt;
+            const int total = static_cast<int>(duration / 60);
+            return std::to_string(total / 60) + " h " + std::to_string(total % 60) + " min";
+        }
+        const double unit = m_mode == DatePickerMode::Date ? kDay : minutes;
+        const ns::Date date =
+            ns::Date::fromTimeIntervalSinceReferenceDate(m_date.timeIntervalSinceReferenceDate() + offset * unit);
+        if (offset != 0 && clamped(date).timeIntervalSinceReferenceDate() != date.timeIntervalSinceReferenceDate()) {
+            return std::nullopt;
+        }
+        return formatter.stringFromDate(date);
+    };
     const Rect b = bounds();
     context.setFillColor(Color::white(0.5, 0.12));
     context.fillRect(Rect(b.origin.x, b.midY() - kRowHeight / 2, b.size.width, kRowHeight));
-    TextDefaults defaults;
-    defaults.alignment = TextAlignment::Center;
-    defaults.color = m_textColor ? m_textColor : Color::blackColor();
-    defaults.font = Font::systemFontOfSize(21);
-    TextLayout layout(text, defaults);
-    layout.setWidth(b.size.width);
-    layout.setNumberOfLines(1);
-    const Float h = layout.size().height;
-    layout.draw(context, Rect(b.origin.x, b.midY() - h / 2, b.size.width, h));
+    const ColorPtr color = m_textColor ? m_textColor : Color::blackColor();
+    const int visible = static_cast<int>(std::floor((b.size.height / kRowHeight - 1) / 2));
+    for (int offset = -visible; offset <= visible; ++offset) {
+        const auto text = textAt(offset);
+        if (!text) continue;
+        TextDefaults defaults;
+        defaults.alignment = TextAlignment::Center;
+        defaults.color = offset == 0 ? color : color->withAlphaComponent(0.45);
+        defaults.font = Font::systemFontOfSize(offset == 0 ? 21 : 17);
+        TextLayout layout(*text, defaults);
+        layout.setWidth(b.size.width);
+        layout.setNumberOfLines(1);
+        const Float h = layout.size().height;
+        layout.draw(context, Rect(b.origin.x, b.midY() + offset * kRowHeight - h / 2, b.size.width, h));
+    }
 }
 
 const ns::Class& DatePicker::staticClass() {
