@@ -224,7 +224,8 @@ SKINS = {
 # The navigation bar's own buttons, drawn in the colour of the bar's items of each skin (the custom bar shows them
 # in their own colours): white on the default skin's blue bar, orange on the dark skin's dark bar.
 BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
-BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("doneButton", "done"), ("saveButton", "save"))
+BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
+               ("saveButton", "save"))
 
 
 def main(root):
@@ -252,7 +253,7 @@ def draw_skins(root, suffix):
         out("Menu", "menuPageDot", icon("dot", fg))
         if not full:
             continue
-        for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),
+        for name, kind in (("addButton", "add"), ("editButton", "edit"),
                            ("downArrowButton", "down"), ("upArrowButton", "up"), ("leftArrowButton", "left"),
                            ("rightArrowButton", "right"), ("errorImage", "error"), ("moreInfoButton", "info"),
                            ("notesButton", "notes"), ("completedImageView", "check"), ("listItemsMenuIcon", "menu"),
