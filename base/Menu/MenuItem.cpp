@@ -13,15 +13,16 @@
 
 namespace {
 
-// The "menuBackColor" value that takes the background colour of the entry's own screen.
+// The background colour string that takes the background colour of the entry's own screen.
 constexpr std::string_view kViewControllerColor = "[VIEWCONTROLLER]";
 
 // Font themes of a menu cell's caption (top-level and sub-menu entries) and comment.
 constexpr const char* kMenuFont = "labelMenu";
 constexpr const char* kSubMenuFont = "labelSubMenu";
 constexpr const char* kMenuCommentsFont = "labelMenuComments";
-// Colour theme of the caption and of the fold-out arrow.
+// Colour theme of the caption and of the fold-out arrow, and the arrow's image.
 constexpr const char* kMenuTextColorName = "labelMenu";
+constexpr const char* kFoldOutArrowImage = "downArrowButton";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -141,7 +142,7 @@ void MenuItem::setCellView(const std::shared_ptr<ui::View>& cell) {
         label->applyTranslationKey(m_menuLabel);
     }
     if (auto arrow = outlets->moreImageView(); arrow && hasSubMenu()) {
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName("downArrowButton", kImageGroupGlobal, 0,
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kFoldOutArrowImage, kImageGroupGlobal, 0,
                                                                             kMenuTextColorName, kColorCategoryFont);
     }
     if (auto comments = outlets->menuComments()) {
