@@ -3,7 +3,7 @@
 // sort-direction arrow as its image, shown or hidden.
 //
 //     auto header = ui::View::create<LabelImageView>(ui::Rect(0, 0, 200, 40));
-//     header->titleImageView()->applyThemeBackgroundImageName("sortArrowDown", kImageGroupGlobal);
+//     header->titleImageView()->applyThemeBackgroundImageName("downArrowButton", kImageGroupGlobal);
 //     header->setImageSize({12, 12});
 //     header->applyText("Amount");           // lays the view out again only when the text changes
 //     header->applyTextAlignment(ui::TextAlignment::Center);
