@@ -6,7 +6,9 @@
 #include "Menu/MenuItemCollectionViewCell.h"
 #include "Menu/MenuPropertyList.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -14,7 +16,9 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
-#include "ui/Animation.h"
+#include "ui/Device.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/Image.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 #include "ui/Nib.h"
@@ -30,6 +34,13 @@ constexpr double kDemoCaptionHeight = 30;
 constexpr double kRightMenuTopHeight = 20;
 // Every arrow direction of a popover.
 constexpr ui::PopoverArrowDirection kAnyArrowDirection = 15;
+
+// The layer theme of a line along the top edge, and the colour indexes "COLOR_THEME_NONE" and
+// "buttonHighlightedBackgroundColor".
+constexpr std::int64_t kLayerTopLine = 14;
+constexpr std::int64_t kButtonHighlightedBackgroundColor = 13;
+
+bool isTablet() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui::UserInterfaceIdiom::Pad; }
 
 const std::vector<MenuItemPtr>& emptyItems() {
     static const std::vector<MenuItemPtr> none;
@@ -128,6 +139,7 @@ struct MenuViewControllerNib {
             menu->m_menuTableView = table;
             menu->m_menuCollectionView = strip;
             menu->m_bottomLabel = caption;
+            menu->m_menuBackgroundImageView = background;
             menu->m_menuLogoImageViewHeightConstraint = logoHeight;
             menu->m_topViewHeightConstraint = topHeight;
             menu->m_bottomViewHeightConstraint = bottomHeight;
@@ -216,6 +228,7 @@ void MenuViewController::buildMenu() {
         if (m_bottomViewHeightConstraint) m_bottomViewHeightConstraint->setConstant(caption + strip);
         if (m_menuCollectionViewTopConstraint) m_menuCollectionViewTopConstraint->setConstant(caption);
         if (auto label = m_bottomLabel.lock(); label && demo) label->applyTheme(7, nullptr);
+        updateLeftMenuLogo();
     } else if (m_menuType == kRightMenu) {
         m_cellHeight = numberOr(list->rightMenuRowHeight(), 80);
         m_menuTableViewCellXibName = MenuItemTableViewCell::kRightNibName;
@@ -276,6 +289,7 @@ void MenuViewController::viewWillAppearForFirstTime() {
 
 void MenuViewController::viewDidAppearForFirstTime() {
     ZOVViewController::viewDidAppearForFirstTime();
+    m_didAppearOnce = true;
     loadMenu();
     checkAndOpenStartMenu();
 }
@@ -283,11 +297,92 @@ void MenuViewController::viewDidAppearForFirstTime() {
 void MenuViewController::viewDidLayoutSubviews() {
     ZOVViewController::viewDidLayoutSubviews();
     updateTableViewMenuSize();
+    fitBackgroundImage(false);
+}
+
+void MenuViewController::viewDidRotateToOrientation(ui::DeviceOrientation, ui::TransitionCoordinator&) {
+    updateTableViewMenuSize();
+}
+
+// A background picture smaller than the menu in either direction fills it instead of sitting centred.
+void MenuViewController::fitBackgroundImage(bool recentre) {
+    auto background = m_menuBackgroundImageView.lock();
+    if (!background || !background->image()) return;
+    if (recentre) background->setContentMode(ui::ViewContentMode::Center);
+    const ui::Size picture = background->image()->size();
+    const ui::Size menu = view()->bounds().size;
+    if (picture.width < menu.width || picture.height < menu.height)
+        background->setContentMode(ui::ViewContentMode::ScaleAspectFill);
 }
 
 void MenuViewController::applySkin() {
     ZOVViewController::applySkin();
-    if (auto table = menuTableView()) table->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
+    UIViewTheme::applyThemeBackgroundColorName(view(), "secondaryAppBackgroundColor");
+    if (auto table = menuTableView()) {
+        table->applyThemeSeparatorColorThemeName("menuSeparatorColor");
+        table->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
+    }
+    if (auto strip = menuCollectionView(); strip && isTablet())
+        UIViewTheme::applyLayerThemeWithColorThemeName(strip, kLayerTopLine, "menuBottomBorderColor",
+                                                       kColorCategoryBack);
+    if (auto logo = menuLogoImageView()) {
+        logo->applyThemeBackgroundColor(kColorThemeNone, 0);
+        logo->applyThemeBorderColor(kButtonHighlightedBackgroundColor, 1);
+    }
+    if (auto background = m_menuBackgroundImageView.lock()) {
+        background->applyThemeBackgroundColorName("leftMenuBackgroundColor");
+        background->applyThemeBackgroundImageName("leftMenuBackgroundImage", kImageGroupGlobal);
+        background->setContentMode(ui::ViewContentMode::Center);
+        background->setClipsToBounds(true);
+    }
+}
+
+void MenuViewController::updateSkin() {
+    ZOVViewController::updateSkin();
+    if (m_menuType == kLeftMenu) updateLeftMenuLogo();
+    fitBackgroundImage(true);
+}
+
+void MenuViewController::didLanguageUpdated() {
+    ZOVViewController::didLanguageUpdated();
+    if (m_menuType == kLeftMenu && SettingsBundle::isDemo()) {
+        if (auto label = bottomLabel()) label->applyTheme(7, nullptr);
+    }
+}
+
+// ---- Logo ----
+
+void MenuViewController::updateLeftMenuLogo() {
+    auto logo = menuLogoImageView();
+    if (!logo || !logo->superview()) return;
+    logo->applyThemeBackgroundImageName(m_menuLogoImageName, kImageGroupMenu);
+    logo->setClipsToBounds(true);
+    const bool ownImage = !m_menuLogoImageName.empty() &&
+                          UIImageSkin::existsOnCurrentSkinImageNamed(m_menuLogoImageName, kImageGroupMenu);
+    const double height = ownImage ? logoImageViewHeight : 0;
+    if (m_menuLogoImageViewHeightConstraint) m_menuLogoImageViewHeightConstraint->setConstant(height);
+    if (m_topViewHeightConstraint) m_topViewHeightConstraint->setConstant(height + (isTablet() ? 48 : 10));
+    if (height > 0 && logo->gestureRecognizers().empty()) {
+        auto press = std::make_shared<ui::LongPressGestureRecognizer>();
+        press->setMinimumPressDuration(0);
+        std::weak_ptr<MenuViewController> weak = std::static_pointer_cast<MenuViewController>(shared_from_this());
+        press->addTarget(weak, [weak](ui::GestureRecognizer& recognizer) {
+            if (auto menu = weak.lock()) menu->didMenuLogoImageViewLongTapped(recognizer);
+        });
+        logo->addGestureRecognizer(press);
+        logo->setUserInteractionEnabled(true);
+    }
+    if (m_didAppearOnce) view()->setNeedsLayout();
+}
+
+void MenuViewController::didMenuLogoImageViewLongTapped(ui::GestureRecognizer& press) {
+    auto logo = menuLogoImageView();
+    if (press.state() == ui::GestureRecognizerState::Began) {
+        if (logo) logo->setCurrentState(1);
+        return;
+    }
+    if (logo) logo->setCurrentState(0);
+    didSelectMenuItem(MenuItem::create());
 }
 
 // ---- Loading ----
@@ -313,8 +408,8 @@ void MenuViewController::updateTableViewMenuSize() {
 void MenuViewController::refreshMenu() {
     if (m_selectedMenuItem) {
         if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(m_selectedMenuItem->cellView());
-            cell && cell->isSelected()) {
-            cell->setSelected(false, false);
+            cell && isCellSelected(*cell)) {
+            deselectCell(*cell);
         }
     }
     for (const auto* items : {&menuItemsArray(), &bottomMenuItemsArray()}) {
@@ -345,6 +440,30 @@ void MenuViewController::checkAndOpenStartMenu() {
         didSelectMenuItem(items[row]);
         return;
     }
+}
+
+// The selected entry's row: the one its cell shows in the list, or else the entry's own row, since a cell the list
+// has let go of may still be the last one that showed the entry.
+std::optional<ns::IndexPath> MenuViewController::listPathOfSelection(ui::TableViewCell& cell) {
+    auto table = menuTableView();
+    if (!table) return std::nullopt;
+    if (auto path = table->indexPathForCell(&cell)) return path;
+    return indexPathOfListItem(m_selectedMenuItem);
+}
+
+// A row of the list counts as selected when the list has it selected, whatever the cell shows.
+bool MenuViewController::isCellSelected(ui::TableViewCell& cell) {
+    auto table = menuTableView();
+    auto path = listPathOfSelection(cell);
+    return (path && table->indexPathForSelectedRow() == path) || cell.isSelected();
+}
+
+// Deselects a row through the list that shows it, so that the list forgets the selection too.
+void MenuViewController::deselectCell(ui::TableViewCell& cell) {
+    auto table = menuTableView();
+    if (auto path = listPathOfSelection(cell); path && table->indexPathForSelectedRow() == path)
+        table->deselectRow(*path, false);
+    if (cell.isSelected()) cell.setSelected(false, false);
 }
 
 std::optional<ns::IndexPath> MenuViewController::indexPathOfListItem(const MenuItemPtr& item) {
@@ -404,8 +523,8 @@ void MenuViewController::didSelectMenuItem(const MenuItemPtr& item, bool initial
             });
             if (m_selectedMenuItem) {
                 if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(m_selectedMenuItem->cellView());
-                    cell && cell->isSelected()) {
-                    cell->setSelected(false, false);
+                    cell && isCellSelected(*cell)) {
+                    deselectCell(*cell);
                 }
             }
             m_selectedMenuItem = item;

@@ -36,8 +36,9 @@ class ZOVImageView;
 class ZOVLabel;
 class ZOVTableView;
 namespace ui {
+class GestureRecognizer;
 class LayoutConstraint;
-}
+}  // namespace ui
 
 // The height of the left menu's logo when it has one.
 extern const double logoImageViewHeight;  // 80
@@ -116,6 +117,12 @@ public:
     void didSelectMenuItem(const MenuItemPtr& item, bool initializeMainViewController);
     void checkAndOpenStartMenu();
     void updateTableViewMenuSize();
+    // Shows the left menu's logo: 80 high when the current skin itself has the image, else 0.
+    void updateLeftMenuLogo();
+    // A touch on the logo: highlighted while pressed, then the menu chooses an empty entry.
+    void didMenuLogoImageViewLongTapped(ui::GestureRecognizer& press);
+    std::shared_ptr<ZOVImageView> menuLogoImageView() const { return m_menuLogoImageView.lock(); }
+    std::shared_ptr<ZOVLabel> bottomLabel() const { return m_bottomLabel.lock(); }
 
     std::shared_ptr<MenuItemTableViewCell> getCellForIndexPath(std::optional<ns::IndexPath> indexPath,
                                                                const MenuItemPtr& item,
@@ -149,10 +156,17 @@ protected:
     void viewWillAppearForFirstTime() override;
     void viewDidAppearForFirstTime() override;
     void applySkin() override;
+    void updateSkin() override;
+    void didLanguageUpdated() override;
+    void viewDidRotateToOrientation(ui::DeviceOrientation to, ui::TransitionCoordinator& context) override;
 
 private:
     friend class MenuViewControllerNib;
     std::optional<ns::IndexPath> indexPathOfListItem(const MenuItemPtr& item);
+    void fitBackgroundImage(bool recentre);
+    void deselectCell(ui::TableViewCell& cell);
+    bool isCellSelected(ui::TableViewCell& cell);
+    std::optional<ns::IndexPath> listPathOfSelection(ui::TableViewCell& cell);
 
     std::shared_ptr<MenuPropertyList> m_menuPList;
     std::weak_ptr<ui::View> m_topView;
@@ -161,6 +175,8 @@ private:
     std::weak_ptr<ZOVTableView> m_menuTableView;
     std::weak_ptr<ZOVCollectionView> m_menuCollectionView;
     std::weak_ptr<ZOVLabel> m_bottomLabel;
+    std::weak_ptr<ZOVImageView> m_menuBackgroundImageView;
+    bool m_didAppearOnce{false};
     std::shared_ptr<ui::LayoutConstraint> m_menuLogoImageViewHeightConstraint, m_topViewHeightConstraint,
         m_bottomViewHeightConstraint, m_menuCollectionViewTopConstraint, m_mainViewLeadingConstraint,
         m_mainViewTrailingConstraint, m_mainViewBottomContraint, m_mainViewTopConstraint;

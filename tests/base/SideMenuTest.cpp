@@ -20,6 +20,7 @@
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ui/EventInjector.h"
@@ -232,6 +233,59 @@ TEST_F(SideMenuTest, AMenuWithoutStripEntriesRemovesTheStripAndKeepsItRemovedAft
     menu->refreshMenu();
     pump();
     EXPECT_FALSE(hasStrip(menu));
+}
+
+TEST_F(SideMenuTest, TheLogoIsShownOnlyWhenTheCurrentSkinHasItsImage) {
+    struct Case {
+        const char* image;
+        const char* skin;
+        int form;
+        double logo, top;
+    };
+    // "menuSettings" is an image of the default skin that the dark skin only has through its fallback.
+    const Case cases[] = {
+        {"", "ZV", 0, 0, 10},
+        {"", "ZV", 1, 0, 48},
+        {"menuSettings", "ZV", 0, 80, 90},
+        {"menuSettings", "ZVDark", 1, 0, 48},
+    };
+    for (const Case& c : cases) {
+        ns::Value listSection = section(80);
+        ns::Value left = listSection["LeftMenu"];
+        if (*c.image) left.set(ns::Value("leftMenuLogoImage"), ns::Value(c.image));
+        listSection.set(ns::Value("LeftMenu"), left);
+        auto menu =
+            showMenu({entry("customers", "Customers")}, {}, listSection, c.skin, testsupport::kScreenForms[c.form]);
+        window->layoutIfNeeded();
+        SCOPED_TRACE(std::string(c.image) + " " + c.skin);
+        EXPECT_DOUBLE_EQ(menu->menuLogoImageView()->frame().size.height, c.logo);
+        EXPECT_DOUBLE_EQ(menu->topView()->frame().size.height, c.top);
+        EXPECT_EQ(menu->menuLogoImageView()->gestureRecognizers().empty(), c.logo == 0);
+    }
+}
+
+TEST_F(SideMenuTest, TouchingTheLogoHighlightsItAndThenChoosesAnEmptyEntry) {
+    ns::Value listSection = section(80);
+    ns::Value left = listSection["LeftMenu"];
+    left.set(ns::Value("leftMenuLogoImage"), ns::Value("menuSettings"));
+    listSection.set(ns::Value("LeftMenu"), left);
+    auto agenda = entry("agenda", "Agenda");
+    auto menu = showMenu({agenda}, {}, listSection);
+    tapRow(menu, 0);
+    recorder->heard.clear();
+    auto logo = menu->menuLogoImageView();
+    const ui::Point centre =
+        logo->convertPointToView({logo->bounds().size.width / 2, logo->bounds().size.height / 2}, nullptr);
+    auto touch = ui::EventInjector::touchDown(*window, centre);
+    pump();
+    EXPECT_EQ(logo->currentState(), 1u);
+    ui::EventInjector::touchUp(*window, touch);
+    pump();
+    EXPECT_EQ(logo->currentState(), 0u);
+    ASSERT_NE(menu->selectedMenuItem(), nullptr);
+    EXPECT_NE(menu->selectedMenuItem(), agenda);
+    EXPECT_EQ(recorder->heard.front(), "select ");
+    EXPECT_EQ(menu->menuTableView()->indexPathForSelectedRow(), std::nullopt);
 }
 
 TEST_F(SideMenuTest, AMenuWithAFewEntriesOneSelectedPassesTheAudit) {
