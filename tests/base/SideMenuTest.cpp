@@ -23,6 +23,8 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "ns/UserDefaults.h"
+#include "ui/CollectionViewLayoutAttributes.h"
 #include "ui/EventInjector.h"
 #include "ui/Window.h"
 
@@ -32,6 +34,19 @@ public:
     const ns::Class& objectClass() const override { return staticClass(); }
     static const ns::Class& staticClass() {
         static const ZOVScreenClass<SideMenuTestScreen> cls("SideMenuTestScreen", &ZOVViewController::staticClass());
+        return cls;
+    }
+};
+
+// A screen that refuses to be shown from the strip while its flag is off.
+class SideMenuRefusingScreen : public ZOVViewController {
+public:
+    static inline bool present = false;
+    const ns::Class& objectClass() const override { return staticClass(); }
+    static const ns::Class& staticClass() {
+        static const ZOVScreenClass<SideMenuRefusingScreen> cls(
+            "SideMenuRefusingScreen", &ZOVViewController::staticClass(),
+            {{"shouldBePresented", "NSNumber", [](const ns::Object&) { return ns::Value(present); }, nullptr}});
         return cls;
     }
 };
@@ -85,6 +100,22 @@ protected:
         testsupport::useBundleFonts();
         testsupport::selectLanguage("en");
         (void)SideMenuTestScreen::staticClass();
+        (void)SideMenuRefusingScreen::staticClass();
+    }
+    void TearDown() override {
+        ns::UserDefaults::standard().removeObjectForKey("demo");
+        ScreenTest::TearDown();
+    }
+
+    void tapStripItem(const std::shared_ptr<MenuViewController>& menu, std::int64_t item) {
+        auto strip = menu->menuCollectionView();
+        auto attributes = strip->layoutAttributesForItemAtIndexPath(ns::IndexPath{0, item});
+        ASSERT_NE(attributes, nullptr);
+        const ui::Rect frame = attributes->frame();
+        ui::EventInjector::tap(
+            *window, strip->convertPointToView(
+                         {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2}, nullptr));
+        pump();
     }
 
     // A left menu over the given entries, shown in a phone window.
@@ -286,6 +317,51 @@ TEST_F(SideMenuTest, TouchingTheLogoHighlightsItAndThenChoosesAnEmptyEntry) {
     EXPECT_NE(menu->selectedMenuItem(), agenda);
     EXPECT_EQ(recorder->heard.front(), "select ");
     EXPECT_EQ(menu->menuTableView()->indexPathForSelectedRow(), std::nullopt);
+}
+
+TEST_F(SideMenuTest, AStripEntryClearsTheListSelectionUnlessItsScreenRefuses) {
+    auto refusing = entry("stock", "Stock");
+    refusing->setViewControllerClassName("SideMenuRefusingScreen");
+    auto settings = entry("settings", "Settings");
+    refusing->setBottomWidthRatioNumber(ns::Value(50));
+    settings->setBottomWidthRatioNumber(ns::Value(50));
+    auto agenda = entry("agenda", "Agenda");
+    auto menu = showMenu({agenda}, {refusing, settings});
+    tapRow(menu, 0);
+    SideMenuRefusingScreen::present = false;
+    tapStripItem(menu, 0);
+    EXPECT_EQ(menu->selectedMenuItem(), agenda);
+    EXPECT_EQ(menu->menuTableView()->indexPathForSelectedRow(), (ns::IndexPath{0, 0}));
+    tapStripItem(menu, 1);
+    EXPECT_EQ(menu->selectedMenuItem(), settings);
+    EXPECT_EQ(menu->menuTableView()->indexPathForSelectedRow(), std::nullopt);
+    SideMenuRefusingScreen::present = true;
+    tapStripItem(menu, 0);
+    EXPECT_EQ(menu->selectedMenuItem(), refusing);
+}
+
+TEST_F(SideMenuTest, AnEntryPresentedFromTheMenuIsShownOverItAndNotToldToTheDelegates) {
+    auto report = entry("report", "Report");
+    report->setPresentFromMenu(true);
+    report->setInitMainViewControlerAlways(true);
+    auto menu = showMenu({report}, {});
+    tapRow(menu, 0);
+    ASSERT_NE(menu->presentedViewController(), nullptr);
+    EXPECT_TRUE(recorder->heard.empty());
+    EXPECT_EQ(menu->selectedMenuItem(), nullptr);
+}
+
+TEST_F(SideMenuTest, ADemoInstallationLeavesRoomForItsCaptionAboveTheStrip) {
+    ns::UserDefaults::standard().setObject(ns::Value(true), "demo");
+    auto menu = showMenu({entry("customers", "Customers")}, {entry("settings", "Settings")});
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(menu->bottomView()->frame().size.height, 110);
+    EXPECT_DOUBLE_EQ(menu->menuCollectionView()->frame().origin.y, 30);
+    ns::UserDefaults::standard().removeObjectForKey("demo");
+    auto plain = showMenu({entry("customers", "Customers")}, {entry("settings", "Settings")});
+    window->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(plain->bottomView()->frame().size.height, 80);
+    EXPECT_DOUBLE_EQ(plain->menuCollectionView()->frame().origin.y, 0);
 }
 
 TEST_F(SideMenuTest, AMenuWithAFewEntriesOneSelectedPassesTheAudit) {
