@@ -192,6 +192,21 @@ TEST_F(SideMenuTest, AnEntryWithSubEntriesUnfoldsAndFoldsAndASubEntryIsChosenInI
     EXPECT_DOUBLE_EQ(table->rectForRowAtIndexPath(ns::IndexPath{0, 1}).size.height, 80);
 }
 
+TEST_F(SideMenuTest, OnlyARowWithSubEntriesShowsTheFoldOutArrowAfterTheListReloads) {
+    auto reports = entry("reports", "Reports", false);
+    reports->setSubMenuItemsArray(std::vector<MenuItemPtr>{entry("sales", "Sales")});
+    auto menu = showMenu({entry("customers", "Customers"), entry("agenda", "Agenda"), reports}, {});
+    menu->loadMenu();
+    pump();
+    window->layoutIfNeeded();
+    for (std::int64_t row = 0; row < 3; ++row) {
+        auto cell =
+            std::dynamic_pointer_cast<MenuItemTableViewCell>(menu->menuTableView()->cellForRowAtIndexPath({0, row}));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->moreImageView()->image() != nullptr, row == 2) << row;
+    }
+}
+
 TEST_F(SideMenuTest, StripCellsTakeTheirRatiosOfTheStrip) {
     struct Case {
         double widthRatio0, heightRatio0, widthRatio1;
