@@ -124,6 +124,16 @@ public:
     std::shared_ptr<ZOVImageView> menuLogoImageView() const { return m_menuLogoImageView.lock(); }
     std::shared_ptr<ZOVLabel> bottomLabel() const { return m_bottomLabel.lock(); }
 
+    // A filled list cell or strip cell; null without an index path or identifier. The short forms use
+    // "menuTableViewCell" and "menuCollectionViewCell".
+    std::shared_ptr<MenuItemTableViewCell> getCellForIndexPath(std::optional<ns::IndexPath> indexPath,
+                                                               const MenuItemPtr& item) {
+        return getCellForIndexPath(indexPath, item, std::string(kTableCellIdentifier));
+    }
+    std::shared_ptr<MenuItemCollectionViewCell> getBottomCellForIndexPath(std::optional<ns::IndexPath> indexPath,
+                                                                          const MenuItemPtr& item) {
+        return getBottomCellForIndexPath(indexPath, item, std::string(kCollectionCellIdentifier));
+    }
     std::shared_ptr<MenuItemTableViewCell> getCellForIndexPath(std::optional<ns::IndexPath> indexPath,
                                                                const MenuItemPtr& item,
                                                                const std::optional<std::string>& identifier);
