@@ -192,6 +192,7 @@ protected:
 class LabelImageViewScreenTest : public testsupport::ScreenTest {
 protected:
     LabelImageViewScreenTest() : ScreenTest("base-sidemenu") {}
+    void SetUp() override { testsupport::useBundleFonts(); }
 };
 
 TEST_F(LabelImageViewScreenTest, ColumnHeadersPassTheAudit) {
