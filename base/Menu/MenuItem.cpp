@@ -13,8 +13,16 @@
 
 namespace {
 
-// The "menuBackColor" value that takes the background colour of the entry's own screen.
+// The background colour string that takes the background colour of the entry's own screen.
 constexpr std::string_view kViewControllerColor = "[VIEWCONTROLLER]";
+
+// Font themes of a menu cell's caption (top-level and sub-menu entries) and comment.
+constexpr const char* kMenuFont = "labelMenu";
+constexpr const char* kSubMenuFont = "labelSubMenu";
+constexpr const char* kMenuCommentsFont = "labelMenuComments";
+// Colour theme of the caption and of the fold-out arrow, and the arrow's image.
+constexpr const char* kMenuTextColorName = "labelMenu";
+constexpr const char* kFoldOutArrowImage = "downArrowButton";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -129,27 +137,42 @@ void MenuItem::setCellView(const std::shared_ptr<ui::View>& cell) {
     if (!outlets) return;
 
     if (auto label = outlets->menuLabel()) {
-        UIViewTheme::applyThemeTextColorName(label, std::string("labelMenu"));
-        UIViewTheme::applyThemeFontName(label, std::string(isSubMenu() ? "labelSubMenu" : "labelMenu"));
+        UIViewTheme::applyThemeTextColorName(label, "labelMenu");
+        UIViewTheme::applyThemeFontName(label, isSubMenu() ? kSubMenuFont : kMenuFont);
         label->applyTranslationKey(m_menuLabel);
     }
     if (auto arrow = outlets->moreImageView(); arrow && hasSubMenu()) {
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            std::string("downArrowButton"), kImageGroupGlobal, 0, std::string("labelMenu"), kColorCategoryFont);
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kFoldOutArrowImage, kImageGroupGlobal, 0,
+                                                                            kMenuTextColorName, kColorCategoryFont);
     }
     if (auto comments = outlets->menuComments()) {
-        UIViewTheme::applyThemeFontName(comments, std::string("labelMenuComments"));
+        UIViewTheme::applyThemeFontName(comments, kMenuCommentsFont);
         comments->applyTranslationKey(m_menuComments);
     }
     if (auto icon = outlets->menuImage()) {
         icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            menuImage(), static_cast<std::int64_t>(m_menuImageBundlePath), 0, std::string("menuItemImageTintColor"),
+            menuImage(), static_cast<std::int64_t>(m_menuImageBundlePath), 0, "menuItemImageTintColor",
             kColorCategoryBack);
     }
 }
 
 const ns::Class& MenuItem::staticClass() {
-    static const ns::Class cls("MenuItem", &ns::Class::rootClass(), [] { return MenuItem::create(); });
+    // The keys by which the application filters entries (predicates such as "menuIdentifier = 'x'").
+    using Getter = const std::string& (MenuItem::*)() const;
+    using Setter = void (MenuItem::*)(std::string);
+    auto text = [](const char* name, Getter get, Setter set) {
+        return ns::Class::Property{
+            name, "NSString",
+            [get](const ns::Object& o) { return ns::Value((static_cast<const MenuItem&>(o).*get)()); },
+            [set](ns::Object& o, const ns::Value& v) {
+                (static_cast<MenuItem&>(o).*set)(v.isString() ? v.string() : std::string());
+            }};
+    };
+    static const ns::Class cls("MenuItem", &ns::Class::rootClass(), [] { return MenuItem::create(); },
+                               {text("menuIdentifier", &MenuItem::menuIdentifier, &MenuItem::setMenuIdentifier),
+                                text("moduleIdentifier", &MenuItem::moduleIdentifier, &MenuItem::setModuleIdentifier),
+                                text("menuLabel", &MenuItem::menuLabel, &MenuItem::setMenuLabel),
+                                text("menuComments", &MenuItem::menuComments, &MenuItem::setMenuComments)});
     return cls;
 }
 const ns::Class& MenuItem::objectClass() const { return staticClass(); }

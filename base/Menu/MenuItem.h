@@ -170,6 +170,7 @@ public:
     void setCellView(const std::shared_ptr<ui::View>& cell);
     std::shared_ptr<ui::View> cellView() const { return m_cellView.lock(); }
 
+    // Key-value access of "menuIdentifier", "moduleIdentifier", "menuLabel" and "menuComments".
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
