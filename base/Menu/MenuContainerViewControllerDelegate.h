@@ -26,7 +26,7 @@ public:
 
     // Whether the pan may begin; a screen that scrolls sideways itself answers false.
     virtual bool menuContainerViewControllerShouldhandlePanGestureRecognizer(MenuContainerViewController& container,
-                                                                            ui::GestureRecognizer& recognizer) {
+                                                                             ui::GestureRecognizer& recognizer) {
         (void)container, (void)recognizer;
         return true;
     }
@@ -44,16 +44,16 @@ class MenuContainerViewControllerMainDelegate : public MenuContainerViewControll
 public:
     // Every state change of the container's pan recogniser.
     virtual void menuContainerViewControllerHandlePanGestureRecognizer(MenuContainerViewController& container,
-                                                                      ui::GestureRecognizer& recognizer) {
+                                                                       ui::GestureRecognizer& recognizer) {
         (void)container, (void)recognizer;
     }
     // The left menu button, or the dimming overlay, was tapped; sender is the button or the overlay's recogniser.
     virtual void menuContainerViewControllerDidLeftMenuBarButtonTapped(MenuContainerViewController& container,
-                                                                      const std::shared_ptr<ns::Object>& sender) {
+                                                                       const std::shared_ptr<ns::Object>& sender) {
         (void)container, (void)sender;
     }
     virtual void menuContainerViewControllerDidRightMenuBarButtonTapped(MenuContainerViewController& container,
-                                                                       const std::shared_ptr<ns::Object>& sender) {
+                                                                        const std::shared_ptr<ns::Object>& sender) {
         (void)container, (void)sender;
     }
 };
