@@ -29,8 +29,12 @@ namespace {
 // A simple store screen: a caption and a line of text on the skin's background.
 class SimpleScreen : public ZOVViewController {
 public:
+    // The title, shown once the screen loads in its navigation controller.
+    std::string titleKey;
+
     void viewDidLoad() override {
         ZOVViewController::viewDidLoad();
+        if (!titleKey.empty()) zovNavigationItem()->applyNavigationTitle(titleKey);
         auto caption = ui::View::create<ZOVLabel>();
         caption->applyTranslationKey("labelContactWays");
         caption->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -81,7 +85,7 @@ TEST_F(MenuContainerScreenTest, TheHostedScreenPassesTheAuditInBothSkinsAndForms
          [](MenuContainerViewController& c, MenuContainerNavigationController& nav) {
              c.setIsRightMenuBarButtonVisible(true);
              auto pushed = ZOVViewController::create<SimpleScreen>();
-             pushed->zovNavigationItem()->applyNavigationTitle("labelNotificationBubble");
+             pushed->titleKey = "labelNotificationBubble";
              nav.pushViewController(pushed, false);
          }},
     };
