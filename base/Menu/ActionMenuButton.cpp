@@ -87,6 +87,9 @@ void ActionMenuButton::applySkin() {
     // The base button's look only: the types of this class add images and flags that a skin change must not redo.
     ZOVButton::applyTheme(0, self());
     applyThemeTextColor(kTextColorIndex);
+    // Title and image are in the inverted text colour, made for the coloured header the button sits on: the
+    // default button background would hide them, so the header shows through.
+    setBackgroundColor(ui::Color::clearColor());
     if (imageView()) imageView()->setContentMode(ui::ViewContentMode::Center);
 }
 
