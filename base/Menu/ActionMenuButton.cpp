@@ -34,6 +34,10 @@ constexpr std::array<ActionLook, 4> kActionLooks{{
     {"buttonDelete", "canceledImageView", "statusCanceledBackgroundColor"},
 }};
 
+// The looks' foreground images, tinted like the title.
+constexpr const char* kListIconImage = "listItemsMenuIcon";
+constexpr const char* kArrowImage = "downArrowButton";
+
 constexpr std::int64_t kTextColorIndex = 4;
 constexpr std::int64_t kBorderColorIndex = 8;
 constexpr std::int64_t kNoColorIndex = 999;
@@ -97,16 +101,16 @@ void ActionMenuButton::applyTheme(std::int64_t type, const std::shared_ptr<ns::O
     ZOVButton::applyTheme(type, parent);
     switch (type) {
         case kThemeListIcon:
-            applyThemeForegroundImageNameUsingRenderingModeTextColor("listItemsMenuIcon", kImageGroupGlobal, true);
+            applyThemeForegroundImageNameUsingRenderingModeTextColor(kListIconImage, kImageGroupGlobal, true);
             setDrawImageRect(true);
             break;
         case kThemeArrow:
-            applyThemeForegroundImageNameUsingRenderingModeTextColor("downArrowButton", kImageGroupGlobal, true);
+            applyThemeForegroundImageNameUsingRenderingModeTextColor(kArrowImage, kImageGroupGlobal, true);
             m_animateOnTap = true;
             break;
         case kThemeDropDown: {
             applyThemeTextColor(kTextColorIndex);
-            applyThemeForegroundImageNameUsingRenderingModeTextColor("downArrowButton", kImageGroupGlobal, true);
+            applyThemeForegroundImageNameUsingRenderingModeTextColor(kArrowImage, kImageGroupGlobal, true);
             auto me = self();
             UIViewTheme::applyLayerTheme(me, kLayerThemeRoundedCorners);
             UIViewTheme::applyLayerThemeWithColorTheme(me, kLayerThemeBorder, kBorderColorIndex);
