@@ -267,7 +267,14 @@ void ZOVViewController::didCancelButtonTapped(const std::shared_ptr<ns::Object>&
 // ---- Navigation ----
 
 std::shared_ptr<ZOVNavigationItemMethods> ZOVViewController::zovNavigationItem() {
-    if (!m_zovNavigationItem) m_zovNavigationItem = ZOVNavigationItemMethods::initWithViewController(zovSelf());
+    if (!m_zovNavigationItem) {
+        // A screen already in a navigation controller takes the bar that controller shows, which may differ from the
+        // general setting; its buttons would otherwise go to a bar nobody shows.
+        auto nav = zovNavigationController();
+        m_zovNavigationItem = nav ? ZOVNavigationItemMethods::initWithViewController(
+                                        zovSelf(), nav->shouldUseCustomNavigationBar())
+                                  : ZOVNavigationItemMethods::initWithViewController(zovSelf());
+    }
     return m_zovNavigationItem;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EditFormTestRecords.h"
@@ -14,7 +15,10 @@
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ns/Clock.h"
+#include "ns/RunLoop.h"
 #include "ui/BarButtonItem.h"
+#include "ui/EventInjector.h"
 
 namespace {
 
@@ -141,6 +145,80 @@ TEST_F(EditCustomListTest, EditModelEditsACopy) {
     EXPECT_EQ(customer->city().stringValue(), "Patras");
     EXPECT_EQ(screen->getOriginalModifiedModelsArray().size(), 1u);
     EXPECT_EQ(customer->city().stringValue(), "Volos");
+}
+
+}  // namespace
+
+namespace {
+
+// A list screen that edits the calling row's record itself: its e-mail and notes.
+class ContactList : public EditCustomListViewController {
+public:
+    void buildEditViewController() override {
+        EditCustomListViewController::buildEditViewController();
+        for (const auto& [column, title] : {std::pair{"email", "labelEmail"}, std::pair{"notes", "labelNotes"}}) {
+            auto row = Item::initWithColumnName(column, model());
+            row->setTitle(title);
+            addCellItem(row, 0);
+        }
+    }
+    ns::Value displayValue() override { return model() ? model()->valueForKey("email") : ns::Value(); }
+};
+
+class EditCustomListScreenTest : public testsupport::ScreenTest {
+protected:
+    EditCustomListScreenTest() : ScreenTest("base-editlist") {}
+    void SetUp() override {
+        testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
+        testsupport::selectLanguage("en");
+        useClock(clock);
+        record->setValueForKey(ns::Value("anna@example.com"), "email");
+        record->setValueForKey(ns::Value("Prefers to be called after six."), "notes");
+    }
+    void pump() override {
+        ui::EventInjector::wait(1.0);
+        ns::RunLoop::main().runUntilIdle();
+    }
+
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    std::shared_ptr<EditModelDictionary> record = EditModelDictionary::create();
+    std::shared_ptr<RecordingCell> cell = std::make_shared<RecordingCell>();
+};
+
+// The list screen pushed over the form whose row opened it (back button titled with the form's title), and as the
+// first screen of its own navigation (close and done).
+TEST_F(EditCustomListScreenTest, PushedAndOwnNavigationPassTheAudit) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& device : testsupport::kScreenForms) {
+            for (const bool pushed : {true, false}) {
+                openWindow(skin, device);
+                auto calling = Item::initWithColumnName("email", record);
+                calling->setTitle("labelEmail");
+                auto list = ZOVViewController::newFromXib<ContactList>();
+                if (pushed) {
+                    auto form = ZOVViewController::newFromXib<EditTableViewController>();
+                    form->setEditViewControllerTitle("titleCustomers");
+                    form->addCellItem(calling);
+                    auto navigation = ZOVNavigationController::createWithRoot(form);
+                    showInWindow(navigation);
+                    list->editDelegateListApplyEditTableViewItem(cell.get(), calling);
+                    navigation->pushViewController(list, false);
+                } else {
+                    list->editDelegateListApplyEditTableViewItem(cell.get(), calling);
+                    showInWindow(ZOVNavigationController::createWithRoot(list));
+                }
+                pump();
+                const std::string name =
+                    std::string(skin) + "-" + device.name + (pushed ? "-pushed" : "-own-navigation");
+                const auto report = shoot(name);
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+                ASSERT_NE(list->getActiveEditTableView(), nullptr);
+                EXPECT_EQ(list->getActiveEditTableView()->numberOfRowsInSection(0), 2) << name;
+            }
+        }
+    }
+    writeFindings();
 }
 
 }  // namespace

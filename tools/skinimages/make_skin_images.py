@@ -208,6 +208,16 @@ def logo(bg, fg, w=120, h=60):
     return img
 
 
+def glass(top, bottom, w=16, h=16):
+    img = canvas(w, h)
+    rows = h * SCALE
+    for y in range(rows):
+        t = y / max(rows - 1, 1)
+        c = tuple(int(round(a + (b - a) * t)) for a, b in zip(top, bottom)) + (255,)
+        img[y] = [c] * (w * SCALE)
+    return img
+
+
 def solid(w, h, color):
     img = canvas(w, h)
     rect(img, 0, 0, w, h, color)
@@ -275,7 +285,8 @@ SKINS = {
 # The navigation bar's own buttons, drawn in the colour of the bar's items of each skin (the custom bar shows them
 # in their own colours): white on the default skin's blue bar, orange on the dark skin's dark bar.
 BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
-BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("doneButton", "done"), ("saveButton", "save"))
+BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
+               ("saveButton", "save"))
 
 
 def main(root):
@@ -308,9 +319,11 @@ def draw_skins(root, suffix):
         out("Global", "dbSyncArrow", download_arrow(fg))
         # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
         out("Menu", "menuPageDot", icon("dot", fg))
+        # The menu container's left menu button (tinted by the bar).
+        out("Menu", "leftMenuBarButton", icon("menu", BAR_ITEM_COLOURS[skin]))
         if not full:
             continue
-        for name, kind in (("addButton", "add"), ("closeButton", "close"), ("editButton", "edit"),
+        for name, kind in (("addButton", "add"), ("editButton", "edit"),
                            ("downArrowButton", "down"), ("upArrowButton", "up"), ("leftArrowButton", "left"),
                            ("rightArrowButton", "right"), ("errorImage", "error"), ("moreInfoButton", "info"),
                            ("notesButton", "notes"), ("completedImageView", "check"), ("listItemsMenuIcon", "menu"),
@@ -323,6 +336,9 @@ def draw_skins(root, suffix):
         out("Menu", "menuSettings", icon("gear", fg))
         out("Menu", "rightMenuBarButton", icon("menu", fg))
         out("Menu", "menuShadow", shadow("right", 16, shade))
+        # The glass behind the menu container's clear bar: the bar's blue, darker towards its lower edge. Only the
+        # default skin has it; the dark skin shows no glass.
+        out("Global", "topNavigationGlass", glass((0, 102, 178), (0, 80, 140)))
         out("Login", "ImageLoginUsername", icon("user", fg))
         out("Login", "ImageLoginPassword", icon("lock", fg))
         white = (255, 255, 255, 255)

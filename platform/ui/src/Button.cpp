@@ -13,6 +13,8 @@ namespace ui {
 namespace {
 constexpr Float kSystemTitleFontSize = 15;
 constexpr Float kTouchGlowRadius = 20;
+// How much of a disabled button's image shows.
+constexpr Float kDisabledImageAlpha = 0.4;
 }  // namespace
 
 void Button::initialize() {
@@ -137,12 +139,25 @@ void Button::updateContent() {
     ImagePtr image = currentImage();
     m_imageView->setImage(image);
     m_imageView->setHidden(image == nullptr);
-    if (m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted) {
+    // A disabled button's image fades, so that the button reads as off (an image set for the state is drawn as is).
+    const bool fadeForDisabled =
+        (s & ControlStateDisabled) && image && m_adjustsImageWhenDisabled && !m_images.count(ControlStateDisabled);
+    if (fadeForDisabled) {
+        m_imageView->setAlpha(kDisabledImageAlpha);
+    } else if (m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted) {
         m_imageView->setAlpha((s & ControlStateHighlighted) && image ? 0.7 : 1);
+    } else if (m_imageFadedForDisabled) {
+        m_imageView->setAlpha(1);
     }
+    m_imageFadedForDisabled = fadeForDisabled;
     invalidateIntrinsicContentSize();
     setNeedsLayout();
     setNeedsDisplay();
+}
+
+void Button::setAdjustsImageWhenDisabled(bool adjusts) {
+    m_adjustsImageWhenDisabled = adjusts;
+    updateContent();
 }
 
 void Button::setShowsTouchWhenHighlighted(bool shows) {

@@ -486,6 +486,10 @@ void ViewController::setPreferredContentSize(Size size) {
     if (size == m_preferredContentSize) return;
     m_preferredContentSize = size;
     if (auto parent = parentViewController()) parent->preferredContentSizeDidChangeForChildContentContainer(self());
+    // A popover on show follows its content's new size at once, as the platform's does.
+    auto pc = std::dynamic_pointer_cast<PopoverPresentationController>(m_presentationController);
+    if (pc && m_view && presentingViewController() && pc->containerView() && m_view->superview() == pc->containerView())
+        m_view->setFrame(pc->frameOfPresentedViewInContainerView());
 }
 
 // ---- Layout and safe area ----

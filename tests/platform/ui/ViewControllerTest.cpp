@@ -424,6 +424,29 @@ TEST_F(ViewControllerTest, PopoverSitsOnTheFirstSideWithRoomAndATapOutsideDismis
     EXPECT_EQ(watcher->dismissed, 1);
 }
 
+// A popover on show takes its content's new preferred size at once, kept on its arrow's side of the source.
+TEST_F(ViewControllerTest, PopoverFollowsItsContentsNewPreferredSize) {
+    auto root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    auto source = View::create(Rect(500, 100, 40, 20));
+    root->view()->addSubview(source);
+    auto vc = std::make_shared<ViewController>();
+    vc->setPreferredContentSize(Size(200, 100));
+    vc->setModalPresentationStyle(ModalPresentationStyle::Popover);
+    vc->popoverPresentationController()->setSourceView(source);
+    root->presentViewController(vc, false, nullptr);
+    pump();
+    ASSERT_EQ(vc->view()->frame(), Rect(420, 133, 200, 100));
+    vc->setPreferredContentSize(Size(200, 150));
+    EXPECT_EQ(vc->view()->frame(), Rect(420, 133, 200, 150));
+    root->dismissViewControllerAnimated(false, nullptr);
+    pump();
+    // Once closed, a new size moves nothing.
+    const Rect closed = vc->view()->frame();
+    vc->setPreferredContentSize(Size(200, 300));
+    EXPECT_EQ(vc->view()->frame(), closed);
+}
+
 // ---- Navigation ----
 
 TEST_F(ViewControllerTest, NavigationPushAndPopFollowThePlatformOrder) {

@@ -92,6 +92,9 @@ public:
 
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
     void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsImageWhenHighlighted = adjusts; }
+    // Whether a disabled button draws its image faded (unless an image of its own is set for the disabled state).
+    bool adjustsImageWhenDisabled() const { return m_adjustsImageWhenDisabled; }
+    void setAdjustsImageWhenDisabled(bool adjusts);
     // While highlighted, a soft white glow is drawn at the centre, under the title and image; false by default.
     bool showsTouchWhenHighlighted() const { return m_showsTouchWhenHighlighted; }
     void setShowsTouchWhenHighlighted(bool shows);
@@ -143,6 +146,8 @@ private:
     SemanticContentAttribute m_semanticContentAttribute{SemanticContentAttribute::Unspecified};
     bool m_showsTouchWhenHighlighted{false};
     bool m_adjustsImageWhenHighlighted{true};
+    bool m_adjustsImageWhenDisabled{true};
+    bool m_imageFadedForDisabled{false};
 };
 
 }  // namespace ui

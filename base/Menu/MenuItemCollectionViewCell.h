@@ -1,0 +1,44 @@
+// MenuItemCollectionViewCell: one entry of a side menu's bottom strip, an icon above its caption and comment. The
+// strip cell nibs "LeftBottomMenuItemCollectionViewCell" and "RightBottomMenuItemCollectionViewCell" hold one;
+// the menu registers them with registerNibs() and fills each cell with setMenuItem (the entry themes and captions
+// it through MenuItem::setCellView).
+//
+//     MenuItemCollectionViewCell::registerNibs();
+//     strip->registerNib("LeftBottomMenuItemCollectionViewCell", "menuCollectionViewCell");
+//     cell->setMenuItem(item);
+//
+// Ownership: the cell holds its entry strongly (the entry holds the cell weakly). Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "Menu/MenuItem.h"
+#include "ZOVClasses/ZOVCollectionViewCell.h"
+
+class MenuItemCollectionViewCell : public ZOVCollectionViewCell, public MenuItemCellView {
+public:
+    static constexpr const char* kLeftNibName = "LeftBottomMenuItemCollectionViewCell";
+    static constexpr const char* kRightNibName = "RightBottomMenuItemCollectionViewCell";
+    // Registers both strip cell nibs (once).
+    static void registerNibs();
+
+    const MenuItemPtr& menuItem() const { return m_menuItem; }
+    void setMenuItem(const MenuItemPtr& item);
+
+    std::shared_ptr<ZOVLabel> menuLabel() const override { return m_menuLabel.lock(); }
+    std::shared_ptr<ZOVLabel> menuComments() const override { return m_menuComments.lock(); }
+    std::shared_ptr<ZOVImageView> menuImage() const override { return m_menuImage.lock(); }
+
+    void awakeFromNib() override;
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+private:
+    void buildContent();
+
+    MenuItemPtr m_menuItem;
+    std::weak_ptr<ZOVLabel> m_menuLabel;
+    std::weak_ptr<ZOVLabel> m_menuComments;
+    std::weak_ptr<ZOVImageView> m_menuImage;
+};
