@@ -324,6 +324,40 @@ protected:
         }
         EXPECT_GE(contrast(expected, behind), 3.0) << describe(expected) << " on " << describe(behind);
     }
+
+    // Every indicator's look in the drawn picture of the screen.
+    void expectLooks(StripScreen& screen, const ui::Image& picture, bool pad, Look synchro, Look synchro2, Look report,
+                     Arrow arrow) {
+        if (pad) {
+            // The strip's colour, read beyond the bar's indicators.
+            const ui::Rect strip = screen.strip->convertRectToView(screen.strip->bounds(), nullptr);
+            const Rgb stripColor = rgbOf(picture.colorAtPixel(static_cast<int>((strip.maxX() - 4) * kScale),
+                                                              static_cast<int>(strip.midY() * kScale)));
+            expectPicture(picture, bar->urlSynchro1ImageView(), synchro, "urlSynchroConnectedImage",
+                          "urlSynchroDisconnectedImage", stripColor);
+            expectPicture(picture, bar->urlSynchro2ImageView(), synchro2, "urlSynchro2ConnectedImage",
+                          "urlSynchro2DisconnectedImage", stripColor);
+            expectPicture(picture, bar->urlReportImageView(), report, "urlReportConnectedImage",
+                          "urlReportDisconnectedImage", stripColor);
+            expectArrow(picture, arrow, stripColor);
+        } else {
+            // The pill is opaque, so that the dots read the same whatever the frame puts behind the bar,
+            // and drawn in its colour around the column.
+            const auto pillColor =
+                UIColorSkin::colorThemeName("serviceConnectionStatusBackgroundColor", kColorCategoryBack);
+            ASSERT_NE(pillColor, nullptr);
+            EXPECT_EQ(pillColor->alpha(), 1);
+            const PixelRect back = pixelRectOf(bar->backgroundView());
+            const auto edge = picture.colorAtPixel((back.x0 + back.x1) / 2, back.y0 + 3);
+            ASSERT_NE(edge, nullptr);
+            const Rgb pill = rgbOf(edge);
+            EXPECT_TRUE(near(pill, rgbOf(pillColor))) << describe(pill);
+            expectDot(picture, bar->urlSynchro1ImageView(), synchro, pill);
+            expectDot(picture, bar->urlSynchro2ImageView(), synchro2, pill);
+            expectDot(picture, bar->urlReportImageView(), report, pill);
+            expectArrow(picture, arrow, pill);
+        }
+    }
 };
 
 TEST_F(MenuStatusBarLookTest, EachIndicatorShowsItsLookReadablyInBothSkinsOnPhoneAndTablet) {
@@ -355,38 +389,38 @@ TEST_F(MenuStatusBarLookTest, EachIndicatorShowsItsLookReadablyInBothSkinsOnPhon
                 EXPECT_TRUE(report.isClean()) << report.summary();
                 const auto picture = render();
                 ASSERT_NE(picture, nullptr);
-
-                if (pad) {
-                    // The strip's colour, read beyond the bar's indicators.
-                    const ui::Rect strip = screen->strip->convertRectToView(screen->strip->bounds(), nullptr);
-                    const Rgb stripColor = rgbOf(picture->colorAtPixel(static_cast<int>((strip.maxX() - 4) * kScale),
-                                                                       static_cast<int>(strip.midY() * kScale)));
-                    expectPicture(*picture, bar->urlSynchro1ImageView(), c.synchro, "urlSynchroConnectedImage",
-                                  "urlSynchroDisconnectedImage", stripColor);
-                    expectPicture(*picture, bar->urlSynchro2ImageView(), c.synchro2, "urlSynchro2ConnectedImage",
-                                  "urlSynchro2DisconnectedImage", stripColor);
-                    expectPicture(*picture, bar->urlReportImageView(), c.report, "urlReportConnectedImage",
-                                  "urlReportDisconnectedImage", stripColor);
-                    expectArrow(*picture, c.arrow, stripColor);
-                } else {
-                    // The pill is opaque, so that the dots read the same whatever the frame puts behind the bar,
-                    // and drawn in its colour around the column.
-                    const auto pillColor =
-                        UIColorSkin::colorThemeName("serviceConnectionStatusBackgroundColor", kColorCategoryBack);
-                    ASSERT_NE(pillColor, nullptr);
-                    EXPECT_EQ(pillColor->alpha(), 1);
-                    const PixelRect back = pixelRectOf(bar->backgroundView());
-                    const auto edge = picture->colorAtPixel((back.x0 + back.x1) / 2, back.y0 + 3);
-                    ASSERT_NE(edge, nullptr);
-                    const Rgb pill = rgbOf(edge);
-                    EXPECT_TRUE(near(pill, rgbOf(pillColor))) << describe(pill);
-                    expectDot(*picture, bar->urlSynchro1ImageView(), c.synchro, pill);
-                    expectDot(*picture, bar->urlSynchro2ImageView(), c.synchro2, pill);
-                    expectDot(*picture, bar->urlReportImageView(), c.report, pill);
-                    expectArrow(*picture, c.arrow, pill);
-                }
+                expectLooks(*screen, *picture, pad, c.synchro, c.synchro2, c.report, c.arrow);
             }
         }
+    }
+}
+
+// The skin chosen in the settings while the bar shows: every indicator keeps its state in the new skin's look.
+TEST_F(MenuStatusBarLookTest, ASkinChangeWhileShownKeepsEachIndicatorsState) {
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        const std::string name = std::string("ZV-to-ZVDark-") + form.name;
+        SCOPED_TRACE(name);
+        openWindow("ZV", form);
+        for (const char* type : {JSON_URL_SYNCHRO, JSON_URL_SYNCHRO2, JSON_URL_REPORT}) {
+            checker->applyLastUrlIndex(1, std::nullopt, type, false);
+        }
+        auto screen = ZOVViewController::create<StripScreen>();
+        showInWindow(screen);
+        quietChecker();
+        bar = screen->bar;
+        postResult(JSON_URL_SYNCHRO, kRefused);
+        postResult(JSON_URL_REPORT, CheckConnectionError_UNDEFINED_URL);
+        ns::NotificationCenter::defaultCenter().post(SYNC_PENDING_INITIALIZATION_NOTIF);
+        pump();
+
+        ns::UserDefaults::standard().setObject(ns::Value("ZVDark"), "skin");
+        ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
+        pump();
+        EXPECT_TRUE(shoot(name).isClean());
+        const auto picture = render();
+        ASSERT_NE(picture, nullptr);
+        expectLooks(*screen, *picture, form.idiom == ui::UserInterfaceIdiom::Pad, Look::Disconnected, Look::Connected,
+                    Look::Hidden, Arrow::Coloured);
     }
 }
 
