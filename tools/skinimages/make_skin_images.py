@@ -224,6 +224,57 @@ def solid(w, h, color):
     return img
 
 
+def status_icon(kind, connected, fg, side=18):
+    """The status strip's pictures of the web services (drawn as templates, the strip tints them): a cloud with two
+    arrows going round for the synchronisation services (with a "2" for the second), a page with bars for the
+    report service; a disconnected service is crossed out."""
+    img = canvas(side, side)
+    if kind in ("synchro", "synchro2"):
+        circle(img, 9, 9, 6.5, fg, ring=1.8)
+        stroke(img, [(12.5, 2.5), (15.5, 3.5), (14.5, 6.5)], 1.6, fg)
+        stroke(img, [(5.5, 15.5), (2.5, 14.5), (3.5, 11.5)], 1.6, fg)
+        if kind == "synchro2":
+            stroke(img, [(7, 7), (8, 6), (10, 6), (11, 7), (11, 8), (7, 12), (11, 12)], 1.4, fg)
+        else:
+            circle(img, 9, 9, 2, fg)
+    else:
+        stroke(img, [(4, 2), (14, 2), (14, 16), (4, 16), (4, 2)], 1.6, fg)
+        for x0, y0 in ((6.5, 11), (9, 8), (11.5, 5)):
+            rect(img, x0 - 0.8, y0, x0 + 0.8, 13.5, fg)
+    if not connected:
+        # The cross-out is cut clear around its stroke, so that it reads over the picture when tinted.
+        img = [[px if seg_dist((x + 0.5) / SCALE, (y + 0.5) / SCALE, 1.5, 16.5, 16.5, 1.5) > 2.2 else (0, 0, 0, 0)
+                for x, px in enumerate(row)] for y, row in enumerate(img)]
+        stroke(img, [(1.5, 16.5), (16.5, 1.5)], 1.6, fg)
+    return img
+
+
+def database(fg, side=18):
+    """The device's database: a cylinder of three discs, the rims cut clear so that they show when tinted."""
+    img = canvas(side, side)
+
+    def ellipse(x, y, cy):
+        return ((x - 9) / 6) ** 2 + ((y - cy) / 2) ** 2
+
+    def body(x, y):
+        return (3 <= x <= 15 and 4 <= y <= 14) or ellipse(x, y, 4) <= 1 or ellipse(x, y, 14) <= 1
+
+    def rim(x, y):
+        return any(y > cy and abs(ellipse(x, y, cy) - 1) < 0.3 for cy in (4, 7.5, 11))
+
+    paint(img, lambda x, y: body(x, y) and not rim(x, y), fg)
+    return img
+
+
+def download_arrow(fg, side=10):
+    """A small arrow pointing down onto a line: the first download running."""
+    img = canvas(side, side)
+    stroke(img, [(5, 1), (5, 6.5)], 1.6, fg)
+    stroke(img, [(2.2, 4.2), (5, 7), (7.8, 4.2)], 1.6, fg)
+    stroke(img, [(1.5, 9), (8.5, 9)], 1.4, fg)
+    return img
+
+
 SKINS = {
     # skin: (icon colour, logo background, logo foreground, background image colour, shadow colour, full set)
     "ZV": ((40, 40, 48, 255), (0, 102, 178, 255), (255, 255, 255, 255), (242, 244, 247, 255), (0, 0, 0, 110), True),
@@ -259,6 +310,13 @@ def draw_skins(root, suffix):
             out("Global", name, icon(kind, BAR_ITEM_COLOURS[skin]))
         # The open/close arrow of the edit form's section headers, drawn as a template (the header tints it).
         out("Global", "doubleArrowDownListButton", icon("doubleDown", fg))
+        # The status strip's pictures, drawn as templates in both skins (the strip tints them).
+        for service in ("synchro", "synchro2", "report"):
+            name = "url" + service[0].upper() + service[1:]
+            out("Global", name + "ConnectedImage", status_icon(service, True, fg))
+            out("Global", name + "DisconnectedImage", status_icon(service, False, fg))
+        out("Global", "dbSync", database(fg))
+        out("Global", "dbSyncArrow", download_arrow(fg))
         # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
         out("Menu", "menuPageDot", icon("dot", fg))
         # The menu container's left menu button (tinted by the bar).
