@@ -28,6 +28,9 @@ namespace {
 constexpr std::int64_t kStatusBarColorIndex = 12;
 // The look of the layer: ends rounded with half the view's height.
 constexpr std::int64_t kRoundEndsLayerTheme = 34;
+// The pictures of the initialisation indicator.
+constexpr const char* kDatabaseImage = "dbSync";
+constexpr const char* kArrowImage = "dbSyncArrow";
 // Content mode "centre".
 constexpr std::int64_t kContentModeCenter = 4;
 // Sizes the phone gives its dots.
@@ -115,7 +118,7 @@ struct MenuStatusBarViewControllerNib {
 
         auto root = ui::View::create<ZOVView>(ui::Rect(0, 0, phone ? 35 : 320, phone ? 200 : 24));
         auto background = std::static_pointer_cast<ZOVView>(constrained(ui::View::create<ZOVView>()));
-        auto row = constrained(ui::View::create<ui::View>());
+        auto row = std::static_pointer_cast<ZOVView>(constrained(ui::View::create<ZOVView>()));
         auto container = std::static_pointer_cast<ZOVView>(constrained(ui::View::create<ZOVView>()));
         auto database = std::static_pointer_cast<ZOVImageView>(constrained(ui::View::create<ZOVImageView>()));
         auto arrow = std::static_pointer_cast<ZOVImageView>(constrained(ui::View::create<ZOVImageView>()));
@@ -141,13 +144,20 @@ struct MenuStatusBarViewControllerNib {
 
         std::shared_ptr<ui::LayoutConstraint> imagesLeading;
         if (phone) {
-            // A column at the top of the strip, inside a pill of its own.
-            imagesLeading = row->topAnchor().constraintEqualToAnchor(background->topAnchor(), g.imagesLeading);
+            // A column at the top of the strip, inside a pill of its own. The pill's padding is kept apart from
+            // the column's own start, so that the arrow, larger than a dot, stays inside the pill.
+            auto padded = std::make_shared<ui::LayoutGuide>();
+            root->addLayoutGuide(padded);
+            imagesLeading = row->topAnchor().constraintEqualToAnchor(padded->topAnchor(), g.imagesLeading);
             activate({background->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor(), 8),
-                      background->centerXAnchor().constraintEqualToAnchor(root->centerXAnchor()), imagesLeading,
-                      background->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor(), g.backgroundInset),
-                      row->leadingAnchor().constraintEqualToAnchor(background->leadingAnchor(), g.backgroundInset),
-                      background->trailingAnchor().constraintEqualToAnchor(row->trailingAnchor(), g.backgroundInset)});
+                      background->centerXAnchor().constraintEqualToAnchor(root->centerXAnchor()),
+                      padded->topAnchor().constraintEqualToAnchor(background->topAnchor(), g.backgroundInset),
+                      padded->leadingAnchor().constraintEqualToAnchor(background->leadingAnchor(), g.backgroundInset),
+                      background->trailingAnchor().constraintEqualToAnchor(padded->trailingAnchor(), g.backgroundInset),
+                      background->bottomAnchor().constraintEqualToAnchor(padded->bottomAnchor(), g.backgroundInset),
+                      imagesLeading, padded->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
+                      row->leadingAnchor().constraintEqualToAnchor(padded->leadingAnchor()),
+                      row->trailingAnchor().constraintEqualToAnchor(padded->trailingAnchor())});
             layRow(
                 owner, g, row, container, url1, url2, report, [](const auto& v) { return v->topAnchor(); },
                 [](const auto& v) { return v->bottomAnchor(); }, [](const auto& v) { return v->centerXAnchor(); },
@@ -168,6 +178,7 @@ struct MenuStatusBarViewControllerNib {
 
         if (owner) {
             owner->m_backgroundView = background;
+            owner->m_imagesView = row;
             owner->m_urlSynchro1ImageView = url1;
             owner->m_urlSynchro2ImageView = url2;
             owner->m_urlReportImageView = report;
@@ -378,7 +389,12 @@ void MenuStatusBarViewController::applySkin() {
     }
     // What the bar does not paint shows the strip it sits in.
     if (auto root = viewIfLoaded()) UIViewTheme::applyThemeBackgroundColorName(root, "clearBackgroundColor");
-    if (container) UIViewTheme::applyThemeBackgroundColorName(container, "clearBackgroundColor");
+    // The row of indicators and the initialisation container are only for the layout: the default theme would
+    // give them the screens' background colour, which hides the tablet's pictures (drawn in the strip's text
+    // colour) and fills the phone's pill.
+    for (const auto& holder : {imagesView(), container}) {
+        if (holder) UIViewTheme::applyThemeBackgroundColorName(holder, "clearBackgroundColor");
+    }
     if (database) database->applyThemeBackgroundColorName("clearBackgroundColor");
     if (arrow) {
         arrow->applyThemeBackgroundColorName("clearBackgroundColor", kStateArrowPlain);
@@ -422,16 +438,16 @@ void MenuStatusBarViewController::applySkin() {
         }
         if (database) {
             database->applyThemeBackgroundImageNameUsingRenderingModeTintColor(
-                "dbSync", kImageGroupGlobal, 0, kStatusBarColorIndex, kColorCategoryFont);
+                kDatabaseImage, kImageGroupGlobal, 0, kStatusBarColorIndex, kColorCategoryFont);
             database->applyThemeBackgroundImageContentMode(kContentModeCenter, 0);
         }
     }
     if (arrow) {
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor("dbSyncArrow", kImageGroupGlobal,
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kArrowImage, kImageGroupGlobal,
                                                                         static_cast<std::int64_t>(kStateArrowPlain),
                                                                         kStatusBarColorIndex, kColorCategoryFont);
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            "dbSyncArrow", kImageGroupGlobal, static_cast<std::int64_t>(kStateArrowColoured), "dbSyncColor",
+            kArrowImage, kImageGroupGlobal, static_cast<std::int64_t>(kStateArrowColoured), "dbSyncColor",
             kColorCategoryBack);
         for (auto state : {kStateArrowPlain, kStateArrowColoured}) {
             arrow->applyThemeBackgroundImageContentMode(kContentModeCenter, static_cast<std::int64_t>(state));

@@ -114,9 +114,12 @@ private:
     void showInitialization();
     void hideInitialization();
     void stopObserving();
+    // The row (a tablet) or column (a phone) that lays the indicators out.
+    std::shared_ptr<ZOVView> imagesView() const { return m_imagesView.lock(); }
 
     bool m_shouldRegisterNotifications{false};
     std::weak_ptr<ZOVView> m_backgroundView;
+    std::weak_ptr<ZOVView> m_imagesView;
     std::weak_ptr<ZOVImageView> m_urlSynchro1ImageView;
     std::weak_ptr<ZOVImageView> m_urlSynchro2ImageView;
     std::weak_ptr<ZOVImageView> m_urlReportImageView;
