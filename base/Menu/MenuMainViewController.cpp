@@ -34,6 +34,9 @@ constexpr const char* kMainBorderColor = "mainContainerBorderColor";
 constexpr const char* kShadowImage = "menuShadow";
 constexpr const char* kMainBackgroundImage = "secondaryAppBackgroundImage";
 constexpr const char* kMainBackgroundColor = "secondaryAppBackgroundColor";
+// The top strip (the device's status bar, and the menu status bar on a tablet) in the colour of the bars, which the
+// status bar's pictures are drawn for.
+constexpr const char* kStatusStripColor = "navigationBarBackgroundColor";
 // Layer theme: a 1-point border.
 constexpr std::int64_t kLayerBorder = 10;
 constexpr std::int64_t kContentModeAspectFill = 2;
@@ -296,6 +299,7 @@ void MenuMainViewController::applySkin() {
         background->applyThemeBackgroundImageName(kBackgroundImage, kImageGroupGlobal);
         background->applyThemeBackgroundColorName(kBackgroundColor);
     }
+    if (auto strip = statusContainerView()) UIViewTheme::applyThemeBackgroundColorName(strip, kStatusStripColor);
     auto view = viewIfLoaded();
     auto main = mainContainerView();
     if (view) {

@@ -7,42 +7,68 @@
 #include <memory>
 #include <string>
 
+#include "GeneralClasses/JSON.h"
 #include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuItem.h"
 #include "Menu/MenuMainViewController.h"
 #include "Menu/MenuStatusBarViewController.h"
+#include "MenuStatusBarTestSupport.h"
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ns/Clock.h"
 #include "ns/UserDefaults.h"
 #include "ui/EventInjector.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
 namespace {
 
-class MenuMainViewControllerScreenTest : public testsupport::ScreenTest {
-protected:
-    MenuMainViewControllerScreenTest() : ScreenTest("base-frame") {}
-    void SetUp() override {
-        testsupport::useBundleFonts();
-        useClock(clock);
+using statusbartest::postResult;
+// A probe that could not reach its server.
+constexpr std::int64_t kUnreachable = 7;
+
+// A simple store screen, opened from a menu entry: a caption under the bar, on the skin's background.
+class FrameSimpleScreen : public ZOVViewController {
+public:
+    void viewDidLoad() override {
+        ZOVViewController::viewDidLoad();
+        auto caption = ui::View::create<ZOVLabel>();
+        caption->applyTranslationKey("labelContactWays");
+        caption->setTranslatesAutoresizingMaskIntoConstraints(false);
+        view()->addSubview(caption);
+        ui::LayoutConstraint::activateConstraints({
+            caption->topAnchor().constraintEqualToAnchor(view()->safeAreaLayoutGuide()->topAnchor(), 24),
+            caption->leadingAnchor().constraintEqualToAnchor(view()->safeAreaLayoutGuide()->leadingAnchor(), 20),
+        });
     }
+    const ns::Class& objectClass() const override { return staticClass(); }
+    static const ns::Class& staticClass() {
+        static const ns::Class cls("FrameSimpleScreen", &ZOVViewController::staticClass(),
+                                   [] { return ZOVViewController::create<FrameSimpleScreen>(); });
+        return cls;
+    }
+};
+[[maybe_unused]] const ns::Class& kFrameSimpleScreenClass = FrameSimpleScreen::staticClass();
+
+class MenuMainViewControllerScreenTest : public statusbartest::StatusBarTest {
+protected:
+    MenuMainViewControllerScreenTest() : StatusBarTest("base-frame") {}
     void TearDown() override {
         ui::Screen::mainScreen()->setSafeAreaInsets({});
         ns::UserDefaults::standard().removeObjectForKey("menuType");
-        ScreenTest::TearDown();
+        StatusBarTest::TearDown();
     }
     void settle() {
         ui::EventInjector::wait(1.0);
         pump();
         window->layoutIfNeeded();
     }
-
-    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
 };
 
 TEST_F(MenuMainViewControllerScreenTest, TheFrameWithItsLeftMenuOpenAndClosedPassesTheAudit) {
@@ -58,6 +84,17 @@ TEST_F(MenuMainViewControllerScreenTest, TheFrameWithItsLeftMenuOpenAndClosedPas
                 ui::Screen::mainScreen()->setSafeAreaInsets({20, 0, 0, 0});
                 auto frame = ZOVViewController::newFromXib<MenuMainViewController>();
                 showInWindow(frame);
+                quietChecker();
+                // Two services answer, the report service does not.
+                postResult(JSON_URL_SYNCHRO, 0);
+                postResult(JSON_URL_SYNCHRO2, 0);
+                postResult(JSON_URL_REPORT, kUnreachable);
+                // The employee chooses the agenda: its screen is hosted and the menu steps aside.
+                auto agenda = MenuItem::create();
+                agenda->setMenuIdentifier("agenda");
+                agenda->setMenuLabel("menuLabelAgenda");
+                agenda->setViewControllerClassName("FrameSimpleScreen");
+                frame->leftMenuViewController()->didSelectMenuItem(agenda);
                 settle();
                 ASSERT_EQ(frame->leftMenuType(), menuType);
                 // The status bar is shown where the device form puts it.
@@ -66,7 +103,7 @@ TEST_F(MenuMainViewControllerScreenTest, TheFrameWithItsLeftMenuOpenAndClosedPas
                 EXPECT_GT(bar->bounds().size.width, 0);
                 EXPECT_GT(bar->bounds().size.height, 0);
 
-                // The start entry has put the menu at its intermediate width.
+                ASSERT_NE(frame->mainContainerViewController()->hostedViewController(), nullptr);
                 auto report = shoot(base + "closed");
                 EXPECT_TRUE(report.isClean()) << base << "closed\n" << report.summary();
 
