@@ -114,6 +114,12 @@ void MenuMainViewController::switchOffSide(Side side) {
 
 namespace {
 
+// Brings what the type wants in front of its siblings.
+void bringToFront(const TypeSetup& setup, const ViewPtr& menu, const ViewPtr& main) {
+    const ViewPtr front = setup.front == Front::Menu ? menu : setup.front == Front::MainContainer ? main : nullptr;
+    if (front && front->superview()) front->superview()->bringSubviewToFront(front.get());
+}
+
 // Switches the type's constraints on with their constants and brings what the type wants to the front; answers the
 // type's active constraint.
 ui::LayoutConstraintPtr setUpType(const TypeSetup& setup, const std::function<const ui::LayoutConstraintPtr&(C)>& get,
@@ -141,8 +147,7 @@ ui::LayoutConstraintPtr setUpType(const TypeSetup& setup, const std::function<co
         }
         constraint->setActive(true);
     }
-    const ViewPtr front = setup.front == Front::Menu ? menu : setup.front == Front::MainContainer ? main : nullptr;
-    if (front && front->superview()) front->superview()->bringSubviewToFront(front.get());
+    bringToFront(setup, menu, main);
     return get(setup.active);
 }
 

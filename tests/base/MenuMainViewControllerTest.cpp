@@ -18,6 +18,7 @@
 #include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVView.h"
@@ -455,6 +456,93 @@ TEST_F(MenuMainViewControllerTest, AChangedMenuTypeSettingReconfiguresTheLeftMen
     expectLeftRest(*frame, kLeftTypeCases[5].open);
     EXPECT_DOUBLE_EQ(frameOf(frame->leftMenuContainerView()).minY(), MenuMainViewController::kOverlayMenuTop);
     EXPECT_FALSE(frame->constraint(MenuMainViewController::Constraint::LeftLeadingWithSuperLeading)->isActive());
+}
+
+TEST_F(MenuMainViewControllerTest, AnEntryWithRightEntriesBringsItsRightMenuMadeOnceAndAnotherEntryTakesItAway) {
+    auto frame = open(6, 1);
+    auto menu = frame->leftMenuViewController();
+    auto sub = MenuItem::create();
+    sub->setMenuIdentifier("dayPlan");
+    sub->setMenuLabel("menuLabelAgenda");
+    auto withRight = MenuItem::create();
+    withRight->setMenuIdentifier("agenda");
+    withRight->setMenuLabel("menuLabelAgenda");
+    withRight->setViewControllerClassName("ZOVViewController");
+    withRight->setRightMenuItemsArray(std::vector<MenuItemPtr>{sub});
+    auto plain = MenuItem::create();
+    plain->setMenuIdentifier("reports");
+    plain->setMenuLabel("menuLabelAgenda");
+    plain->setViewControllerClassName("ZOVViewController");
+
+    auto rightMenuShown = [&]() -> std::shared_ptr<MenuViewController> {
+        for (const auto& child : frame->childViewControllers()) {
+            auto right = std::dynamic_pointer_cast<MenuViewController>(child);
+            if (right && right->viewIfLoaded() &&
+                right->view()->isDescendantOfView(frame->rightMenuContainerView().get())) {
+                return right;
+            }
+        }
+        return nullptr;
+    };
+
+    menu->didSelectMenuItem(withRight);
+    settle();
+    auto right = std::dynamic_pointer_cast<MenuViewController>(withRight->rightMenuViewController());
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->menuType(), MenuViewController::kRightMenu);
+    EXPECT_EQ(rightMenuShown(), right);
+    // The entry's own screen is shown: the left menu steps to its intermediate width, the right opens fully.
+    EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), kLeftIntermediate);
+    EXPECT_DOUBLE_EQ(frame->rightActiveConstraint()->constant(), kRightMax);
+    EXPECT_TRUE(frame->isRightMenuResizable());
+
+    menu->didSelectMenuItem(plain);
+    settle();
+    EXPECT_EQ(rightMenuShown(), nullptr);
+    EXPECT_TRUE(frame->rightMenuContainerView()->subviews().empty());
+    EXPECT_DOUBLE_EQ(frame->rightActiveConstraint()->constant(), kRightMin);
+    EXPECT_FALSE(frame->isRightMenuResizable());
+
+    menu->didSelectMenuItem(withRight);
+    settle();
+    EXPECT_EQ(withRight->rightMenuViewController(), right);
+    EXPECT_EQ(rightMenuShown(), right);
+
+    // Choosing in the right menu closes the left menu and puts the right at its intermediate width.
+    right->didSelectMenuItem(sub);
+    settle();
+    EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), kLeftMin);
+    EXPECT_DOUBLE_EQ(frame->rightActiveConstraint()->constant(), kRightIntermediate);
+}
+
+TEST_F(MenuMainViewControllerTest, APanelDroppingFromTheTopSlidesTheMainContainerDownByItsHeight) {
+    struct Case {
+        std::uint64_t style;
+        double shift;  // how far the main container moves down while the panel shows
+    };
+    const Case cases[] = {
+        {TopContainerViewController::kPresentationBelowStatusBar, 200},
+        {TopContainerViewController::kPresentationCentered, 0},
+        {TopContainerViewController::kPresentationFromBottom, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto frame = open(6, 0);
+        const ui::Rect before = frameOf(frame->mainContainerView());
+        auto top = ZOVViewController::newFromXib<TopContainerViewController>();
+        top->loadViewIfNeeded();
+        top->setSelectedPresentationStyle(c.style);
+        top->mainContainerView()->setFrame(ui::Rect(0, 0, 400, 200));
+
+        frame->topContainerViewControllerDidBeginPresentContainerViewController(*top, true);
+        ui::Rect main = frameOf(frame->mainContainerView());
+        EXPECT_DOUBLE_EQ(main.minY(), before.minY() + c.shift);
+        EXPECT_DOUBLE_EQ(main.size.height, before.size.height);
+
+        frame->topContainerViewControllerDidBeginPresentContainerViewController(*top, false);
+        main = frameOf(frame->mainContainerView());
+        EXPECT_EQ(main, before);
+    }
 }
 
 }  // namespace
