@@ -285,6 +285,8 @@ SKINS = {
 # The navigation bar's own buttons, drawn in the colour of the bar's items of each skin (the custom bar shows them
 # in their own colours): white on the default skin's blue bar, orange on the dark skin's dark bar.
 BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
+# The picture behind the main container's screens: the skin's paper colour.
+MAIN_BACKGROUND_COLOURS = {"ZV": (250, 250, 252, 255), "ZVDark": (24, 24, 28, 255)}
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
 
@@ -304,6 +306,7 @@ def draw_skins(root, suffix):
         for edge in ("bottom", "top", "left", "right"):
             out("Global", edge + "Shadow", shadow(edge, 16, shade))
         out("Global", "primaryAppBackgroundImage", solid(16, 16, back))
+        out("Global", "secondaryAppBackgroundImage", solid(16, 16, MAIN_BACKGROUND_COLOURS[skin]))
         out("Login", "loginLogo", logo(logo_bg, logo_fg))
         out("Splash", "splashLogo", logo(logo_bg, logo_fg, 160, 80))
         for name, kind in BAR_BUTTONS:
