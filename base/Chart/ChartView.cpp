@@ -567,22 +567,6 @@ void ChartView::awakeFromNib() {
     setClipsToBounds(true);
 }
 
-void ChartView::layoutSubviews() {
-    ZOVView::layoutSubviews();
-    // Wrapping descriptions break at the width their slot gives them; once that width is known (or changes),
-    // their height follows it in the next pass.
-    bool changed = false;
-    for (const auto& descr : m_descrLabels) {
-        if (descr->numberOfLines() != 0) continue;
-        const ui::Float width = descr->bounds().size.width;
-        if (width > 0 && descr->preferredMaxLayoutWidth() != width) {
-            descr->setPreferredMaxLayoutWidth(width);
-            changed = true;
-        }
-    }
-    if (changed) setNeedsLayout();
-}
-
 // ---- Class ----
 
 const ns::Class& ChartView::staticClass() {

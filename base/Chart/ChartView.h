@@ -7,8 +7,7 @@
 //
 //     auto chart = ...;                       // placed in a screen's nib, which wakes it with the defaults below
 //     chart->setChartType(ChartView::kChartTypeHorizontalBars);
-//     chart->loadValues(ns::Value::array({12, 40, ns::Value::null(), 95}),
-//                       ns::Value::array({"labelMonday", "labelTuesday", "labelWednesday", "labelThursday"}));
+//     chart->loadValues(ns::Value::array({12, 40, ns::Value::null(), 95}), dayKeys);  // translation keys
 //
 // Defaults: a view woken from a nib takes the chart's nib defaults (4 levels, grid lines, 30-point column gaps,
 // the insets and colour names listed at each property); a view made in code starts with zeros, NO and no colour
@@ -164,9 +163,6 @@ public:
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
-
-protected:
-    void layoutSubviews() override;
 
 private:
     void buildChartFrameIfNeeded();
