@@ -87,8 +87,11 @@ double ProgressCircleView::progressEndAngle() const {
 void ProgressCircleView::drawRect(ui::GraphicsContext& context, const ui::Rect& rect) {
     ZOVLabel::drawRect(context, rect);
     const ui::Rect box = bounds();
-    const ui::Point center{box.midX(), box.midY()};
     const double height = box.size.height;
+    // A solid disc stands at the leading edge, where drawTextInRect leaves it room; centred in a wider view it
+    // would lie under the text.
+    const ui::Point center =
+        m_solid ? ui::Point{box.origin.x + height * 0.5, box.midY()} : ui::Point{box.midX(), box.midY()};
     const double lineWidth = m_solid ? height * kSolidLineWidthRatio : kRingLineWidth;
     const double radius = (height - lineWidth) * 0.5;
     if (radius < 0) return;

@@ -1,7 +1,7 @@
 // ProgressCircleView: a label that shows a progress from 0 to 100 as its text and draws, around the text, a circle
 // and the arc of the progress over it (from the top, clockwise unless told otherwise). In its solid form the
-// circle is a filled disc as high as the view and the text stands to its right. Product screens use it for the
-// remaining life cycle of a product.
+// circle is a filled disc as high as the view at its leading edge, and the text stands to its right. Product screens
+// use it for the remaining life cycle of a product.
 //
 //     auto circle = ui::View::create<ProgressCircleView>(ui::Rect(0, 0, 56, 56));
 //     circle->setCircleColorString("lightBorderColor");      // skin colour names of the background colours
