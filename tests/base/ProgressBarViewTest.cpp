@@ -16,6 +16,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/NumberFormatter.h"
 #include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
 #include "ui/Layer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
@@ -80,6 +81,22 @@ TEST_F(ProgressBarViewTest, ABarMadeInCodeStartsEmptyAtZeroPercent) {
     EXPECT_TRUE(sameColor(bar->totalImageView()->backgroundColor(), "progressBarBackgroundColor"));
     EXPECT_TRUE(sameColor(bar->completionImageView()->backgroundColor(), "progressBarUnCompletedBackgroundColor"));
     EXPECT_TRUE(sameColor(bar->completedImageView()->backgroundColor(), "progressBarCompletedBackgroundColor"));
+}
+
+TEST_F(ProgressBarViewTest, TheCompletionStandsOutFromTheTotalBarInEveryLookAndSkin) {
+    for (const char* skin : {"ZV", "ZVDark"}) {
+        SCOPED_TRACE(skin);
+        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+        auto total = UIColorSkin::colorThemeName("progressBarBackgroundColor", kColorCategoryBack);
+        ASSERT_NE(total, nullptr);
+        for (const char* name : {"progressBarUnCompletedBackgroundColor", "progressBarCompletedBackgroundColor",
+                                 "progressBarInactiveBackgroundColor"}) {
+            auto color = UIColorSkin::colorThemeName(name, kColorCategoryBack);
+            ASSERT_NE(color, nullptr) << name;
+            EXPECT_FALSE(color->isEqual(*total)) << name;
+        }
+    }
+    ns::UserDefaults::standard().setObject(ns::Value("ZV"), "skin");
 }
 
 TEST_F(ProgressBarViewTest, TheCountAgainstTheTotalSetsTheBarTheLookAndThePercentage) {
