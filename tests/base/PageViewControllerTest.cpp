@@ -384,6 +384,25 @@ TEST_F(PageViewControllerTest, TopMenuSettingsPlaceTheStrip) {
     }
 }
 
+// ---- Skin ----
+
+TEST_F(PageViewControllerTest, TheTopAreaTakesThePageMenuLookInEverySkin) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        make(2);
+        openWindow(skin, testsupport::kScreenForms[0]);
+        showInWindow(screen);
+        settle();
+        const auto top = screen->topContainerView();
+        EXPECT_EQ(top->themeView()->backgroundColorThemeName(), "pageMenuBackgroundColor") << skin;
+        ASSERT_NE(top->backgroundColor(), nullptr) << skin;
+        EXPECT_TRUE(ui::colorsEqual(top->backgroundColor(), screen->topMenuView()->backgroundColor()))
+            << skin << ": the strip and its area in one colour";
+        const auto shadow = screen->shadowImageView()->backgroundColor();
+        ASSERT_NE(shadow, nullptr) << skin;
+        EXPECT_NE(shadow->pattern(), nullptr) << skin << ": the shadow image as a pattern";
+    }
+}
+
 // ---- Size changes ----
 
 TEST_F(PageViewControllerTest, SizeChangesReachTheHiddenLoadedPagesOnce) {
