@@ -1,10 +1,12 @@
 #include "ui/Animation.h"
 
+#include "ui/Layer.h"
+
 namespace ui {
 
 double Animation::totalTime() const {
     const double repeats = m_repeatCount > 0 ? m_repeatCount : 1;
-    return m_beginTime + m_duration * repeats * (m_autoreverses ? 2 : 1);
+    return m_beginTime + activeDuration() * repeats * (m_autoreverses ? 2 : 1);
 }
 
 const ns::Class& Animation::staticClass() {
@@ -24,6 +26,35 @@ const ns::Class& BasicAnimation::staticClass() {
     return cls;
 }
 const ns::Class& BasicAnimation::objectClass() const { return staticClass(); }
+
+std::shared_ptr<KeyframeAnimation> KeyframeAnimation::animationWithKeyPath(std::string keyPath) {
+    auto a = std::make_shared<KeyframeAnimation>();
+    a->m_keyPath = std::move(keyPath);
+    return a;
+}
+
+double KeyframeAnimation::activeDuration() const {
+    // The platform's implicit duration stands in for a keyframe animation given none.
+    constexpr double kDefaultDuration = 0.25;
+    return duration() > 0 ? duration() : kDefaultDuration;
+}
+
+const ns::Class& KeyframeAnimation::staticClass() {
+    static const ns::Class cls("CAKeyframeAnimation", &Animation::staticClass());
+    return cls;
+}
+const ns::Class& KeyframeAnimation::objectClass() const { return staticClass(); }
+
+Transform3D presentationTransform(const Layer& layer) {
+    const std::vector<std::string> keys = layer.animationKeys();
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        const auto animation = layer.animationForKey(*key);
+        if (!animation || animation->animatedKeyPath() != "transform" || !animation->fillsForwards()) continue;
+        const AnimationValue value = animation->lastValue();
+        if (const auto* t = std::get_if<Transform3D>(&value)) return *t;
+    }
+    return layer.transform();
+}
 
 std::shared_ptr<Transition> Transition::create(std::string type, std::string subtype) {
     auto t = std::make_shared<Transition>();

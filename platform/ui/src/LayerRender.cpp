@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CairoSupport.h"
+#include "ui/Animation.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
@@ -133,7 +134,17 @@ BezierPathPtr trimmedPath(const BezierPath& path, Float from, Float to) {
 void Layer::render(GraphicsContext& context) const {
     if (m_hidden || m_opacity <= 0) return;
     context.saveGState();
-    context.concatCTM(transformToSuperlayer());
+    // Drawn as the presentation shows it: a kept animation's last frame may stand in for the model transform.
+    const Transform3D shown = presentationTransform(*this);
+    if (shown == m_transform) {
+        context.concatCTM(transformToSuperlayer());
+    } else {
+        const Float ax = m_bounds.origin.x + m_anchorPoint.x * m_bounds.width();
+        const Float ay = m_bounds.origin.y + m_anchorPoint.y * m_bounds.height();
+        context.concatCTM(AffineTransform::translation(-ax, -ay)
+                              .concat(shown.affine())
+                              .concat(AffineTransform::translation(m_position.x, m_position.y)));
+    }
     renderBody(context);
     context.restoreGState();
 }

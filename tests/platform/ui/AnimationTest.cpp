@@ -175,3 +175,60 @@ TEST_F(AnimationTest, LayerAnimationsCompleteAfterDelayDurationAndRepeats) {
     EXPECT_EQ(log, (Log{"fade", "bounds(unfinished)"}));
     EXPECT_TRUE(layer->animationKeys().empty());
 }
+
+TEST_F(AnimationTest, KeyframeAnimationsLastTheirDurationOrTheDefaultOne) {
+    struct Case {
+        double duration;
+        double lasts;
+    };
+    for (const Case& c : {Case{0.4, 0.4}, Case{0, 0.25}}) {
+        SCOPED_TRACE(c.duration);
+        log.clear();
+        auto layer = Layer::create();
+        auto turn = KeyframeAnimation::animationWithKeyPath("transform");
+        turn->setValues({Transform3D::identity(), Transform3D::makeScale(0, 1, 1)});
+        turn->setDuration(c.duration);
+        turn->setCompletion(record("turn"));
+        layer->addAnimation(turn, "transform");
+        advance(c.lasts - 0.01);
+        EXPECT_TRUE(log.empty());
+        advance(0.02);
+        EXPECT_EQ(log, Log{"turn"});
+    }
+}
+
+// The drawn transform is the model's, unless a kept transform animation fills forwards: then its last frame shows
+// while the model value stays as it was.
+TEST_F(AnimationTest, KeptTransformAnimationFillingForwardsIsWhatTheLayerShows) {
+    const Transform3D scaled = Transform3D::makeScale(2, 2, 1);
+    struct Case {
+        const char* name;
+        const char* fillMode;
+        bool removedOnCompletion;
+        bool keyframes;
+        bool showsLastFrame;
+    };
+    for (const Case& c : {Case{"keyframes kept forwards", kFillModeForwards, false, true, true},
+                          Case{"basic kept both", kFillModeBoth, false, false, true},
+                          Case{"kept without fill", kFillModeRemoved, false, true, false},
+                          Case{"removed on completion", kFillModeForwards, true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto layer = Layer::create();
+        std::shared_ptr<Animation> animation;
+        if (c.keyframes) {
+            auto frames = KeyframeAnimation::animationWithKeyPath("transform");
+            frames->setValues({Transform3D::identity(), Transform3D::makeScale(1.5, 1.5, 1), scaled});
+            animation = frames;
+        } else {
+            auto basic = BasicAnimation::animationWithKeyPath("transform");
+            basic->setToValue(scaled);
+            animation = basic;
+        }
+        animation->setFillMode(c.fillMode);
+        animation->setRemovedOnCompletion(c.removedOnCompletion);
+        layer->addAnimation(animation, "transform");
+        advance(1);
+        EXPECT_TRUE(layer->transform().isIdentity());
+        EXPECT_EQ(presentationTransform(*layer), c.showsLastFrame ? scaled : Transform3D::identity());
+    }
+}

@@ -15,12 +15,22 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "ns/Object.h"
 #include "ui/Color.h"
 #include "ui/Geometry.h"
 
 namespace ui {
+
+class Layer;
+
+// How an animation shows outside its active time (the platform's fill mode names). With forwards or both, an
+// animation kept on its layer after completing (removedOnCompletion false) goes on showing its last value.
+inline constexpr const char* kFillModeRemoved = "removed";
+inline constexpr const char* kFillModeForwards = "forwards";
+inline constexpr const char* kFillModeBackwards = "backwards";
+inline constexpr const char* kFillModeBoth = "both";
 
 // A value an animated property passes through; empty for "the current value".
 using AnimationValue = std::variant<std::monostate, double, Point, Size, Rect, Transform3D, ColorPtr>;
@@ -45,6 +55,14 @@ public:
     void setTimingFunction(std::string name) { m_timingFunction = std::move(name); }
     bool isRemovedOnCompletion() const { return m_removedOnCompletion; }
     void setRemovedOnCompletion(bool r) { m_removedOnCompletion = r; }
+    // kFillModeRemoved by default.
+    const std::string& fillMode() const { return m_fillMode; }
+    void setFillMode(std::string mode) { m_fillMode = std::move(mode); }
+    // Whether the last value stays shown after the animation's end (fill mode forwards or both).
+    bool fillsForwards() const { return m_fillMode == kFillModeForwards || m_fillMode == kFillModeBoth; }
+    // The property the animation changes and the value it ends on, for who shows the layer (empty when none).
+    virtual std::string animatedKeyPath() const { return {}; }
+    virtual AnimationValue lastValue() const { return {}; }
     // Runs when the animation stops on a layer (the platform's did-stop delegate call).
     const Completion& completion() const { return m_completion; }
     void setCompletion(Completion c) { m_completion = std::move(c); }
@@ -55,6 +73,10 @@ public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
+protected:
+    // The duration that counts for totalTime.
+    virtual double activeDuration() const { return m_duration; }
+
 private:
     double m_duration{0.25};
     double m_beginTime{0};
@@ -62,6 +84,7 @@ private:
     bool m_autoreverses{false};
     std::string m_timingFunction{"easeInEaseOut"};
     bool m_removedOnCompletion{true};
+    std::string m_fillMode{kFillModeRemoved};
     Completion m_completion;
 };
 
@@ -77,6 +100,8 @@ public:
     void setFromValue(AnimationValue v) { m_from = std::move(v); }
     const AnimationValue& toValue() const { return m_to; }
     void setToValue(AnimationValue v) { m_to = std::move(v); }
+    std::string animatedKeyPath() const override { return m_keyPath; }
+    AnimationValue lastValue() const override { return m_to; }
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
@@ -86,6 +111,34 @@ private:
     AnimationValue m_from;
     AnimationValue m_to;
 };
+
+// An animation of one layer property through a list of values (frames), spread evenly over the duration. A
+// duration of 0 gives the platform's default duration.
+class KeyframeAnimation : public Animation {
+public:
+    static std::shared_ptr<KeyframeAnimation> animationWithKeyPath(std::string keyPath);
+
+    const std::string& keyPath() const { return m_keyPath; }
+    void setKeyPath(std::string k) { m_keyPath = std::move(k); }
+    const std::vector<AnimationValue>& values() const { return m_values; }
+    void setValues(std::vector<AnimationValue> v) { m_values = std::move(v); }
+    std::string animatedKeyPath() const override { return m_keyPath; }
+    AnimationValue lastValue() const override { return m_values.empty() ? AnimationValue{} : m_values.back(); }
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+protected:
+    double activeDuration() const override;
+
+private:
+    std::string m_keyPath;
+    std::vector<AnimationValue> m_values;
+};
+
+// The transform a layer is drawn with: the last value of a "transform" animation it keeps that fills forwards
+// (the latest added wins), which is what the platform's presentation layer shows; else the layer's own transform.
+Transform3D presentationTransform(const Layer& layer);
 
 // The platform's transition types and subtypes (their texts), and the kinds views add for their transitions.
 inline constexpr const char* kTransitionFade = "fade";

@@ -1,0 +1,166 @@
+// The floating action menu on a store screen, closed and opened by a tap, in both placements (the bar along the
+// bottom with a captioned add button, the round corner button with its burger lines), in both skins at phone and
+// tablet size; each picture passes the screen audit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ScreenForms.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "TestContainer.h"
+#include "TestFonts.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ZOVClasses/ZOVViewController.h"
+#include "ui/Device.h"
+#include "ui/EventInjector.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
+
+namespace {
+
+// The entries a record screen offers: caption key and image of each.
+struct Action {
+    const char* code;
+    const char* key;
+    const char* image;
+};
+constexpr Action kActions[] = {
+    {"AddButtonAction", "buttonAdd", "addButton"},
+    {"EditButtonAction", "labelEdit", "editButton"},
+    {"ViewButtonAction", "labelView", "viewButton"},
+    {"DeleteButtonAction", "buttonDelete", "canceledImageView"},
+};
+
+// The device's orientation in every other test.
+constexpr ui::DeviceOrientation kDefaultOrientation = ui::DeviceOrientation::LandscapeLeft;
+
+class SlideMenuScreenTest : public testsupport::ScreenTest {
+protected:
+    SlideMenuScreenTest() : ScreenTest("base-slidemenu") {}
+    void SetUp() override {
+        testsupport::useBundleFonts();
+        useClock(clock);
+    }
+    void TearDown() override {
+        ui::Device::currentDevice()->setOrientation(kDefaultOrientation);
+        ScreenTest::TearDown();
+    }
+
+    // A screen with a few lines of record data and the menu: position 0 in a bottom bar, position 1 in the
+    // content's corner over the data.
+    void show(const char* skin, const testsupport::ScreenForm& form, std::uint64_t position) {
+        openWindow(skin, form);
+        // Held as the form is shaped: the phone upright, the tablet sideways.
+        ui::Device::currentDevice()->setOrientation(
+            std::string(form.name) == "phone" ? ui::DeviceOrientation::Portrait : ui::DeviceOrientation::LandscapeLeft);
+        screen = ZOVViewController::create<ZOVViewController>();
+        showInWindow(ZOVNavigationController::createWithRoot(screen));
+        auto root = screen->view();
+        auto content = ui::View::create<ZOVView>();
+        auto data = ui::View::create<ZOVView>();
+        UIViewTheme::applyThemeBackgroundColor(data, 5);
+        for (const auto& v : {content, data}) v->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(content);
+        content->addSubview(data);
+        const auto guide = root->safeAreaLayoutGuide();
+        ui::LayoutConstraint::activateConstraints({
+            content->topAnchor().constraintEqualToAnchor(guide->topAnchor()),
+            content->bottomAnchor().constraintEqualToAnchor(guide->bottomAnchor()),
+            content->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor()),
+            content->trailingAnchor().constraintEqualToAnchor(guide->trailingAnchor()),
+            data->topAnchor().constraintEqualToAnchor(content->topAnchor()),
+            data->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+            data->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
+        });
+        std::shared_ptr<ui::View> previous;
+        for (const char* line : {"Customer 10042", "Anna Papadopoulou", "Consent signed"}) {
+            auto label = ui::View::create<ZOVLabel>();
+            label->applyTheme(0, nullptr);
+            label->setText(line);
+            label->setTranslatesAutoresizingMaskIntoConstraints(false);
+            data->addSubview(label);
+            ui::LayoutConstraint::activateConstraints({
+                label->leadingAnchor().constraintEqualToAnchor(data->leadingAnchor(), 20),
+                label->trailingAnchor().constraintEqualToAnchor(data->trailingAnchor(), -20),
+                previous ? label->topAnchor().constraintEqualToAnchor(previous->bottomAnchor(), 8)
+                         : label->topAnchor().constraintEqualToAnchor(data->topAnchor(), 20),
+            });
+            previous = label;
+        }
+
+        const bool bar = position == SlideMenuView::kPositionBottom;
+        menu = SlideMenuView::newSlideMenuView(position, bar ? SlideMenuView::kTypeAdd : SlideMenuView::kTypeBurger);
+        ASSERT_NE(menu, nullptr);
+        std::shared_ptr<ui::View> host = content;
+        if (bar) {
+            auto footer = ui::View::create<ZOVView>();
+            footer->setTranslatesAutoresizingMaskIntoConstraints(false);
+            content->addSubview(footer);
+            ui::LayoutConstraint::activateConstraints({
+                footer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+                footer->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
+                footer->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
+                footer->heightAnchor().constraintEqualToConstant(64),
+                data->bottomAnchor().constraintEqualToAnchor(footer->topAnchor()),
+            });
+            host = footer;
+        } else {
+            data->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor())->setActive(true);
+        }
+        menu->addToView(host);
+        menu->setParentDataView(data);
+        // The phone's corner button turns into a cross while open; the tablet's bar keeps its add image still.
+        menu->setAnimateActionButton(!bar);
+        for (const Action& action : kActions) {
+            auto entry = menu->addMenuObjectWithId(ns::Value(action.code));
+            entry->setTranslationKey(action.key);
+            entry->setImageName(action.image);
+            entry->setImageBundlePath(kImageGroupGlobal);
+        }
+        settle();
+    }
+
+    void settle() {
+        ui::EventInjector::wait(1.0);
+        pump();
+        window->layoutIfNeeded();
+    }
+    void tap(const std::shared_ptr<ui::View>& view) {
+        const ui::Rect frame = view->convertRectToView(view->bounds(), window.get());
+        ui::EventInjector::tap(*window, {frame.midX(), frame.midY()});
+        settle();
+    }
+
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    std::shared_ptr<ZOVViewController> screen;
+    std::shared_ptr<SlideMenuView> menu;
+};
+
+TEST_F(SlideMenuScreenTest, MenuClosedAndOpenPassesTheAuditInBothPlacementsSkinsAndForms) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            for (std::uint64_t position : {SlideMenuView::kPositionBottom, SlideMenuView::kPositionBottomRight}) {
+                const std::string name = std::string(skin) + "-" + form.name +
+                                         (position == SlideMenuView::kPositionBottom ? "-bar" : "-corner");
+                SCOPED_TRACE(name);
+                show(skin, form, position);
+                auto closed = shoot(name + "-closed");
+                EXPECT_TRUE(closed.isClean()) << closed.summary();
+
+                tap(menu->actionButton());
+                ASSERT_TRUE(menu->isMenuVisible());
+                auto open = shoot(name + "-open");
+                EXPECT_TRUE(open.isClean()) << open.summary();
+            }
+        }
+    }
+    writeFindings();
+}
+
+}  // namespace
