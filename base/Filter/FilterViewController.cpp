@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <set>
 
+#include "BottomPicker/BottomPickerViewController.h"
 #include "Categories/UIViewConstraints.h"
 #include "DataPicker/DatePickerViewController.h"
 #include "Filter/FilterTableViewCell.h"
 #include "Filter/SelectPeriodObject.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
+#include "HeaderViews/TableViewSectionHeaderView.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -20,6 +22,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "ui/Color.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 #include "ui/LayoutPriority.h"
@@ -37,6 +40,8 @@ const char* const kSelectAllKey = "buttonSelectAll";
 const char* const kUnSelectAllKey = "buttonUnSelectAll";
 const char* const kApplyBackgroundColor = "applyFilterButtonBackgroundColor";
 const char* const kShadowImage = "topShadow";
+const char* const kHeaderTextColor = "filterSectionHeaderTextColor";
+const char* const kHeaderBackgroundColor = "filterSectionHeaderBackgroundColor";
 
 constexpr std::uint64_t kControlStateSelected = 4;
 constexpr std::int64_t kViewBackgroundColor = 5;
@@ -49,6 +54,14 @@ constexpr std::int64_t kSelectBorderColor = 8;
 constexpr std::int64_t kHighlightedColor = 13;
 constexpr std::int64_t kDisabledColor = 14;
 constexpr std::int64_t kSelectButtonLayerTheme = 31;
+constexpr std::int64_t kSeparatorLineColor = 8;
+constexpr double kSeparatorLineWidth = 100;
+constexpr double kSeparatorLineTrailing = 12;
+constexpr double kHeaderTitleBottom = -8;
+// The date picker's bottom sheet on phones.
+constexpr double kPickerSheetHeight = 550;
+constexpr double kPickerSheetSideInset = 4;
+constexpr double kPickerSheetTopInset = -999;
 
 // The nib's measures.
 constexpr double kSelectBarHeight = 50;
@@ -66,6 +79,13 @@ bool contains(const FilterArray& values, const Value& value) {
 
 bool sameObjects(const FilterArray& a, const FilterArray& b) {
     return std::set<Value>(a.begin(), a.end()) == std::set<Value>(b.begin(), b.end());
+}
+
+// The header's strip lies behind the header's content view, which the list's theming may paint opaque: the strip
+// (caption or separator line) is brought in front of it so that it shows.
+void keepTitleStripInFront(TableViewSectionHeaderView& header) {
+    if (auto strip = header.mainContentView(); strip && strip->superview())
+        strip->superview()->bringSubviewToFront(strip.get());
 }
 
 std::shared_ptr<SelectPeriodObject> customPeriod(const Value& value) {
@@ -189,6 +209,8 @@ void FilterViewController::viewDidLoad() {
     }
     if (auto table = filterTableView()) {
         table->registerNib(FilterTableViewCell::xibName(), FILTER_CELL_IDENTIFIER);
+        TableViewSectionHeaderView::registerOnTableView(table, FILTER_HEADER_IDENTIFIER);
+        TableViewSectionHeaderView::registerOnTableView(table, FILTER_HEADER_SEPARATOR_IDENTIFIER);
         table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(filterSelf()));
         table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(filterSelf()));
         table->hideEmptyCells();
@@ -771,8 +793,51 @@ ui::Float FilterViewController::tableViewHeightForHeaderInSection(ui::TableView&
     return heightForHeaderInSection(static_cast<std::uint64_t>(section));
 }
 
-std::shared_ptr<ui::View> FilterViewController::tableViewViewForHeaderInSection(ui::TableView&, std::int64_t) {
-    return nullptr;
+std::shared_ptr<ui::View> FilterViewController::tableViewViewForHeaderInSection(ui::TableView& table,
+                                                                                std::int64_t section) {
+    const auto s = static_cast<std::uint64_t>(section);
+    if (isHiddenSection(s)) return nullptr;
+    const auto caption = m_headers.find(s);
+    if (caption != m_headers.end()) {
+        auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(
+            table.dequeueReusableHeaderFooterView(FILTER_HEADER_IDENTIFIER));
+        if (!header) return nullptr;
+        auto title = header->titleLabel();
+        keepTitleStripInFront(*header);
+        // A header is styled once, the first time it shows a caption.
+        if (title->translationKey().value_or("").empty()) {
+            // The caption is written on the strip's own colour.
+            title->setBackgroundColor(ui::Color::clearColor());
+            if (GlobalMethods::isIphoneDevice()) {
+                title->setTextAlignment(ui::TextAlignment::Right);
+            } else {
+                UIViewTheme::applyThemeTextColorName(title, kHeaderTextColor);
+                UIViewTheme::applyThemeFontStyle(title, 2, 3);
+                UIViewTheme::applyThemeBackgroundColorName(header->mainContentView(), kHeaderBackgroundColor);
+            }
+            if (auto top = header->titleLabelTopConstraint()) top->setActive(false);
+            if (auto bottom = header->titleLabelBottomConstraint()) bottom->setConstant(kHeaderTitleBottom);
+        }
+        title->applyTranslationKey(caption->second);
+        return header;
+    }
+    if (s == 0 || !m_enableSectionSeparator) return nullptr;
+    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(
+        table.dequeueReusableHeaderFooterView(FILTER_HEADER_SEPARATOR_IDENTIFIER));
+    if (!header) return nullptr;
+    keepTitleStripInFront(*header);
+    // The first time: a short line instead of the title.
+    if (auto title = header->titleLabel(); title->superview()) {
+        title->removeFromSuperview();
+        auto line = ui::View::create<ZOVImageView>();
+        line->applyThemeBackgroundColor(kSeparatorLineColor);
+        UIViewConstraints::addSubview(header->mainContentView(), line,
+                                      ns::Value{{"width", kSeparatorLineWidth},
+                                                {"height", 1},
+                                                {"trailing", kSeparatorLineTrailing},
+                                                {"centerhorizontal", 0}});
+    }
+    return header;
 }
 
 std::optional<ns::IndexPath> FilterViewController::indexPathOfValue(const Value& value, std::uint64_t section) const {
@@ -913,7 +978,12 @@ void FilterViewController::continueWithMoreInfoForFilterObject(const Value& valu
     if (auto to = period->toDate()) picker->applyInitialValue(ns::Value(*to), 1);
     if (GlobalMethods::isIphoneDevice()) {
         if (presentedViewController()) return;
-        TopContainerViewController::presentFromBottomVC(picker, filterSelf());
+        auto sheet = BottomPickerViewController::newFromXib<BottomPickerViewController>();
+        sheet->setDoneButtonAlwaysEnabled(true);
+        sheet->loadMyContainerViewController(picker, period->translationKey());
+        TopContainerViewController::presentFromBottomVC(
+            sheet, filterSelf(), ui::Size(0, kPickerSheetHeight),
+            ui::EdgeInsets{kPickerSheetTopInset, kPickerSheetSideInset, kPickerSheetSideInset, kPickerSheetSideInset});
         return;
     }
     auto nav = navigationController();

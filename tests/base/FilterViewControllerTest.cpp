@@ -12,8 +12,10 @@
 #include "DataPicker/DatePickerViewController.h"
 #include "Filter/FilterViewController.h"
 #include "Filter/SelectPeriodObject.h"
+#include "HeaderViews/TableViewSectionHeaderView.h"
 #include "TestContainer.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ns/Calendar.h"
 #include "ns/Clock.h"
@@ -460,6 +462,20 @@ TEST_F(FilterViewControllerTest, HeaderHeights) {
         }
         filter->hide(false, c.section);
     }
+    // The views: the caption's header, the separator's line, none for section 0 without a caption.
+    auto table = filter->filterTableView();
+    filter->setEnableSectionSeparator(true);
+    auto captioned =
+        std::dynamic_pointer_cast<TableViewSectionHeaderView>(filter->tableViewViewForHeaderInSection(*table, 3));
+    ASSERT_NE(captioned, nullptr);
+    EXPECT_EQ(captioned->titleLabel()->text(), "labelStores");
+    auto separator =
+        std::dynamic_pointer_cast<TableViewSectionHeaderView>(filter->tableViewViewForHeaderInSection(*table, 2));
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->titleLabel()->superview(), nullptr);
+    EXPECT_EQ(filter->tableViewViewForHeaderInSection(*table, 0), nullptr);
+    filter->setEnableSectionSeparator(false);
+    EXPECT_EQ(filter->tableViewViewForHeaderInSection(*table, 2), nullptr);
 }
 
 // ---- Select all ----
