@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "BottomPicker/BottomPickerViewController.h"
 #include "Categories/UIViewConstraints.h"
+#include "DataPicker/DatePickerViewController.h"
 #include "Filter/FilterButton.h"
 #include "Filter/FilterTableViewCell.h"
 #include "Filter/FilterViewController.h"
+#include "Filter/SelectPeriodObject.h"
 #include "ScreenForms.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
@@ -26,6 +29,7 @@
 #include "ui/EventInjector.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
+#include "ui/NavigationController.h"
 
 namespace {
 
@@ -51,7 +55,7 @@ protected:
     }
 
     // A sales list screen: a header strip with the summary and the filter button at its trailing end.
-    void show(const char* skin, const testsupport::ScreenForm& form) {
+    void show(const char* skin, const testsupport::ScreenForm& form, std::int64_t periodGroup = 3) {
         openWindow(skin, form);
         const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
         screen = ZOVViewController::create<ZOVViewController>();
@@ -78,7 +82,7 @@ protected:
         }
         button->setZovViewController(screen);
         // Short enough for the phone's sheet to show every row.
-        button->enablePeriodsFilterAtSection(0, 3);
+        button->enablePeriodsFilterAtSection(0, periodGroup);
         stores = {entry("S1", "Athens centre"), entry("S2", "Piraeus port"), entry("S3", "Thessaloniki")};
         button->applyFilterArray(stores, 1);
         button->enableMultiSelection(true, 1);
@@ -106,6 +110,24 @@ protected:
         window->layoutIfNeeded();
         return std::dynamic_pointer_cast<FilterTableViewCell>(
             table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, section)));
+    }
+
+    // The screen presented last, over everything else.
+    ui::ViewControllerPtr topPresented() const {
+        ui::ViewControllerPtr top = window->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return top;
+    }
+    // The first screen of that class among the controller's children, at any depth.
+    template <class T>
+    static std::shared_ptr<T> find(const ui::ViewControllerPtr& root) {
+        if (!root) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
+        for (const auto& child : root->childViewControllers())
+            if (auto found = find<T>(child)) return found;
+        if (auto sheet = std::dynamic_pointer_cast<BottomPickerViewController>(root))
+            return find<T>(sheet->containerViewController());
+        return nullptr;
     }
 
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
@@ -160,6 +182,63 @@ TEST_F(FilterScreenTest, OpenChooseApplyInBothSkinsAndForms) {
             pump();
         }
     }
+    writeFindings();
+}
+
+// The custom period: after "Next week" it opens its date picker (a bottom sheet on a phone, pushed in the popover on
+// a tablet) starting at next week's dates; dates picked there show beside its caption.
+TEST_F(FilterScreenTest, CustomPeriodPicksItsDatesInBothSkinsAndForms) {
+    ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named("Europe/Athens"));
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name;
+            SCOPED_TRACE(name);
+            show(skin, form, 2);  // today, tomorrow, next week, custom
+            tap(button);
+            auto filter = button->filterViewController();
+            tap(cell(0, 2));
+            tap(cell(0, 3));
+            auto custom = std::dynamic_pointer_cast<SelectPeriodObject>(filter->selectedPeriodFilterObject());
+            ASSERT_TRUE(custom && custom->isCustomPeriod());
+            std::shared_ptr<DatePickerViewController> picker;
+            if (form.idiom == ui::UserInterfaceIdiom::Phone) {
+                picker = find<DatePickerViewController>(topPresented());
+            } else {
+                ASSERT_NE(filter->navigationController(), nullptr);
+                picker = std::dynamic_pointer_cast<DatePickerViewController>(
+                    filter->navigationController()->topViewController());
+            }
+            ASSERT_NE(picker, nullptr);
+            // It starts at next week's dates: Monday 22 to Sunday 28 June.
+            EXPECT_EQ(picker->getDateAtIndex(0).dateValue(), ns::Date::fromTimeIntervalSince1970(1782075600));
+            EXPECT_EQ(picker->getDateAtIndex(1).dateValue(), ns::Date::fromTimeIntervalSince1970(1782680399));
+            auto open = shoot(name + "-custom-picker");
+            EXPECT_TRUE(open.isClean()) << open.summary();
+
+            // The picker reports a new from date (1 June); the period takes it with the picker's to date.
+            const ns::Date june1 = ns::Date::fromTimeIntervalSince1970(1780261200);
+            filter->datePickerViewControllerDidApplyDate(*picker, ns::Value(june1), 0);
+            EXPECT_EQ(custom->fromDate(), june1);
+            if (form.idiom == ui::UserInterfaceIdiom::Phone) {
+                auto sheet = find<BottomPickerViewController>(topPresented());
+                ASSERT_NE(sheet, nullptr);
+                tap(sheet->doneButton());
+                EXPECT_EQ(find<BottomPickerViewController>(topPresented()), nullptr);
+            } else {
+                filter->navigationController()->popViewControllerAnimated(false);
+                pump();
+            }
+            auto row = cell(0, 3);
+            ASSERT_NE(row, nullptr);
+            EXPECT_NE(row->filterLabel()->text().find("Custom period ("), std::string::npos)
+                << row->filterLabel()->text();
+            auto chosen = shoot(name + "-custom-chosen");
+            EXPECT_TRUE(chosen.isClean()) << chosen.summary();
+            if (screen->presentedViewController()) screen->dismissViewControllerAnimated(false, nullptr);
+            pump();
+        }
+    }
+    ns::TimeZone::setDefaultTimeZone(ns::TimeZone::systemTimeZone());
     writeFindings();
 }
 
