@@ -16,6 +16,7 @@
 #include "TestContainer.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ns/Calendar.h"
 #include "ns/Clock.h"
@@ -476,6 +477,44 @@ TEST_F(FilterViewControllerTest, HeaderHeights) {
     EXPECT_EQ(filter->tableViewViewForHeaderInSection(*table, 0), nullptr);
     filter->setEnableSectionSeparator(false);
     EXPECT_EQ(filter->tableViewViewForHeaderInSection(*table, 2), nullptr);
+}
+
+TEST_F(FilterViewControllerTest, ListModeHasNoApplyBarAndAppliesGoingBack) {
+    auto list = FilterViewController::newFromXib();
+    list->setEnableListMode(true);
+    list->addDelegate(recorder);
+    auto root = ZOVViewController::create<ZOVViewController>();
+    auto nav = ZOVNavigationController::createWithRoot(root);
+    nav->pushViewController(list, false);
+    list->loadViewIfNeeded();
+    FilterArray values{value("A"), value("B")};
+    list->applyFilterArray(values, 0);
+    list->applySelectedFilterArray({values[0]}, 0);
+    list->didSelectFilterAtIndexPath(ns::IndexPath::forRow(1, 0));
+    EXPECT_FALSE(list->isApplyButtonShown());
+    takeCalls();
+    // A refusing delegate keeps the screen; an agreeing one sees the selection applied as the screen goes back.
+    recorder->answers["shouldApply"] = false;
+    list->didBackButtonTapped(nullptr);
+    EXPECT_EQ(nav->topViewController(), list);
+    recorder->answers["shouldApply"] = true;
+    list->didBackButtonTapped(nullptr);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(nav->topViewController(), root);
+    EXPECT_EQ(text(list->originalSelectedFiltersMutableDictionary()), "0:B");
+}
+
+TEST_F(FilterViewControllerTest, AutoResizedPopoverOfFewRows) {
+    auto nav = ZOVNavigationController::createWithRoot(filter);
+    offer(0, "AB");
+    filter->setShouldHideNavigationBar(true);
+    filter->setShouldAutoResize(true);
+    filter->beginAppearanceTransition(true, false);
+    filter->endAppearanceTransition();
+    EXPECT_EQ(nav->preferredContentSize().width, 375);
+    EXPECT_EQ(nav->preferredContentSize().height, 300);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_FALSE(filter->shouldAutoResize());
 }
 
 // ---- Select all ----
