@@ -52,14 +52,21 @@ struct FilterTableViewCellNib {
             content, mark,
             ns::Value{{"trailing", kSideMargin}, {"centerHorizontal", 0}, {"width", kMarkSide}, {"height", kMarkSide}});
         auto label = ui::View::create<ZOVLabel>();
+        // A long caption (a custom period with its range) wraps onto a second line of the row.
+        label->setNumberOfLines(2);
         UIViewConstraints::addSubview(content, label, ns::Value{{"top", 0}, {"bottom", 0}});
-        // The tablet's own leading pin; without it (phones) the caption keeps the plain margin.
+        // The tablet's own leading pin; without it (phones) the caption keeps the plain margin, and never starts
+        // before it.
         auto leading = label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kTabletTextLeading);
         leading->setActive(true);
         auto fallback = label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin);
         fallback->setPriority(ui::kLayoutPriorityDefaultLow);
         fallback->setActive(true);
-        label->trailingAnchor().constraintLessThanOrEqualToAnchor(mark->leadingAnchor(), -kTextGap)->setActive(true);
+        label->leadingAnchor()
+            .constraintGreaterThanOrEqualToAnchor(content->leadingAnchor(), kSideMargin)
+            ->setActive(true);
+        // The caption takes the whole room up to the mark.
+        label->trailingAnchor().constraintEqualToAnchor(mark->leadingAnchor(), -kTextGap)->setActive(true);
         cell->m_filterImageView = mark;
         cell->m_filterLabel = label;
         cell->m_filterLabelLeadingConstraint = leading;

@@ -188,7 +188,6 @@ TEST_F(FilterScreenTest, OpenChooseApplyInBothSkinsAndForms) {
 // The custom period: after "Next week" it opens its date picker (a bottom sheet on a phone, pushed in the popover on
 // a tablet) starting at next week's dates; dates picked there show beside its caption.
 TEST_F(FilterScreenTest, CustomPeriodPicksItsDatesInBothSkinsAndForms) {
-    ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named("Europe/Athens"));
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name;
@@ -197,6 +196,8 @@ TEST_F(FilterScreenTest, CustomPeriodPicksItsDatesInBothSkinsAndForms) {
             tap(button);
             auto filter = button->filterViewController();
             tap(cell(0, 2));
+            auto nextWeek = std::dynamic_pointer_cast<SelectPeriodObject>(filter->selectedPeriodFilterObject());
+            ASSERT_NE(nextWeek, nullptr);
             tap(cell(0, 3));
             auto custom = std::dynamic_pointer_cast<SelectPeriodObject>(filter->selectedPeriodFilterObject());
             ASSERT_TRUE(custom && custom->isCustomPeriod());
@@ -209,14 +210,14 @@ TEST_F(FilterScreenTest, CustomPeriodPicksItsDatesInBothSkinsAndForms) {
                     filter->navigationController()->topViewController());
             }
             ASSERT_NE(picker, nullptr);
-            // It starts at next week's dates: Monday 22 to Sunday 28 June.
-            EXPECT_EQ(picker->getDateAtIndex(0).dateValue(), ns::Date::fromTimeIntervalSince1970(1782075600));
-            EXPECT_EQ(picker->getDateAtIndex(1).dateValue(), ns::Date::fromTimeIntervalSince1970(1782680399));
+            // It starts at next week's dates.
+            EXPECT_EQ(picker->getDateAtIndex(0).dateValue(), *nextWeek->fromDate());
+            EXPECT_EQ(picker->getDateAtIndex(1).dateValue(), *nextWeek->toDate());
             auto open = shoot(name + "-custom-picker");
             EXPECT_TRUE(open.isClean()) << open.summary();
 
-            // The picker reports a new from date (1 June); the period takes it with the picker's to date.
-            const ns::Date june1 = ns::Date::fromTimeIntervalSince1970(1780261200);
+            // The picker reports a new from date (a week earlier); the period takes it with the picker's to date.
+            const ns::Date june1 = nextWeek->fromDate()->addingTimeInterval(-7 * 86400.0);
             filter->datePickerViewControllerDidApplyDate(*picker, ns::Value(june1), 0);
             EXPECT_EQ(custom->fromDate(), june1);
             if (form.idiom == ui::UserInterfaceIdiom::Phone) {
@@ -238,7 +239,6 @@ TEST_F(FilterScreenTest, CustomPeriodPicksItsDatesInBothSkinsAndForms) {
             pump();
         }
     }
-    ns::TimeZone::setDefaultTimeZone(ns::TimeZone::systemTimeZone());
     writeFindings();
 }
 

@@ -12,6 +12,7 @@
 #include "DataPicker/DatePickerViewController.h"
 #include "Filter/FilterViewController.h"
 #include "Filter/SelectPeriodObject.h"
+#include "GeneralClasses/GlobalFormatters.h"
 #include "HeaderViews/TableViewSectionHeaderView.h"
 #include "TestContainer.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -591,11 +592,13 @@ protected:
         // On tablets the date picker is pushed on the screen's navigation, which this bare screen has none of.
         ui::Device::currentDevice()->setUserInterfaceIdiom(ui::UserInterfaceIdiom::Pad);
         ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named("Europe/Athens"));
+        GlobalFormatters::refreshFormattersLocale();
         clock->setNow(ns::Date::fromTimeIntervalSince1970(1781697600));  // 2026-06-17 12:00 UTC
     }
     void TearDown() override {
         FilterViewControllerTest::TearDown();
         ns::TimeZone::setDefaultTimeZone(ns::TimeZone::systemTimeZone());
+        GlobalFormatters::refreshFormattersLocale();
     }
     static std::string day(const std::optional<ns::Date>& date) {
         if (!date) return "none";
