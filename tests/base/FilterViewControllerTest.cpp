@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "DataPicker/DatePickerViewController.h"
+#include "Filter/FilterTableViewCell.h"
 #include "Filter/FilterViewController.h"
 #include "Filter/SelectPeriodObject.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "HeaderViews/TableViewSectionHeaderView.h"
 #include "TestContainer.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -516,6 +518,49 @@ TEST_F(FilterViewControllerTest, AutoResizedPopoverOfFewRows) {
     EXPECT_EQ(nav->preferredContentSize().height, 300);
     EXPECT_TRUE(nav->isNavigationBarHidden());
     EXPECT_FALSE(filter->shouldAutoResize());
+}
+
+// ---- Row cell ----
+
+TEST_F(FilterViewControllerTest, RowMarkFollowsSelectionDisablingAndDevice) {
+    FilterTableViewCell::registerNib();
+    struct {
+        ui::UserInterfaceIdiom idiom;
+        bool custom;
+        bool selected;
+        bool disabled;
+        std::uint64_t state;
+        double alpha;
+    } const cases[] = {
+        {ui::UserInterfaceIdiom::Phone, false, false, false, FilterTableViewCell::kStateUnselected, 1},
+        {ui::UserInterfaceIdiom::Phone, false, true, false, FilterTableViewCell::kStateSelected, 1},
+        {ui::UserInterfaceIdiom::Phone, false, true, true, FilterTableViewCell::kStateDisabledSelected, 1},
+        {ui::UserInterfaceIdiom::Phone, false, false, true, FilterTableViewCell::kStateDisabled, 1},
+        {ui::UserInterfaceIdiom::Pad, false, false, false, FilterTableViewCell::kStateUnselected, 0},
+        {ui::UserInterfaceIdiom::Pad, false, true, false, FilterTableViewCell::kStateSelected, 1},
+        {ui::UserInterfaceIdiom::Pad, true, false, false, FilterTableViewCell::kStateMore, 1},
+        {ui::UserInterfaceIdiom::Pad, true, true, false, FilterTableViewCell::kStateSelected, 1},
+        {ui::UserInterfaceIdiom::Pad, false, true, true, FilterTableViewCell::kStateDisabledSelected, 1},
+    };
+    for (const auto& c : cases) {
+        ui::Device::currentDevice()->setUserInterfaceIdiom(c.idiom);
+        auto cell = ZOVTableViewCell::newFromXib<FilterTableViewCell>();
+        ASSERT_NE(cell, nullptr);
+        Ptr v = c.custom ? Ptr(SelectPeriodObject::getPeriodPickerObjectForType(SelectPeriodObject::kCustomPeriod))
+                         : value("A");
+        cell->setFilterObject(v);
+        cell->setIsFilterSelected(c.selected);
+        cell->setIsDisabled(c.disabled);
+        const std::string name = std::string(c.idiom == ui::UserInterfaceIdiom::Pad ? "tablet" : "phone") +
+                                 (c.custom ? " custom" : "") + (c.selected ? " selected" : "") +
+                                 (c.disabled ? " disabled" : "");
+        EXPECT_EQ(cell->filterImageView()->currentState(), c.state) << name;
+        EXPECT_EQ(cell->filterImageView()->alpha(), c.alpha) << name;
+        EXPECT_EQ(cell->shouldShowMore(), c.custom) << name;
+        // A selected custom period shows its range beside its caption.
+        const bool withRange = cell->filterLabel()->text().find(" (") != std::string::npos;
+        EXPECT_EQ(withRange, c.custom && c.selected) << name << ": " << cell->filterLabel()->text();
+    }
 }
 
 // ---- Select all ----
