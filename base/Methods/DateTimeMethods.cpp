@@ -138,6 +138,11 @@ OptDate DateTimeMethods::getDateStartForDate(OptDate date, bool gmt) {
 }
 
 OptDate DateTimeMethods::getDateEndForDate(OptDate date, bool gmt) {
+    OptString day = getDateStringFromDate(date, gmt);
+    if (!day) return std::nullopt;
+    // 23:59:59 on the wall clock: a day of 23 or 25 hours (a daylight-saving change) ends then too, where the
+    // start plus 86399 seconds would end an hour late or early.
+    if (OptDate end = parseDb(*day + " 23:59:59", gmt)) return end;
     OptDate start = getDateStartForDate(date, gmt);
     if (!start) return std::nullopt;
     return start->addingTimeInterval(kSecondsToDayEnd);

@@ -67,7 +67,7 @@ public:
     // 00:00:00 of the date's day in the chosen zone.
     static OptDate getDateStartForDate(OptDate date, bool gmt = false);
     static OptDate getDateStartForGMTDate(OptDate date) { return getDateStartForDate(date, true); }
-    // The day's start plus 86399 seconds (23:59:59).
+    // 23:59:59 of the date's day in the chosen zone (also on a day of 23 or 25 hours).
     static OptDate getDateEndForDate(OptDate date, bool gmt = false);
     static OptDate getDateEndForGMTDate(OptDate date) { return getDateEndForDate(date, true); }
     // The start of the date's hour.

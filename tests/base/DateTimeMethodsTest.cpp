@@ -106,6 +106,23 @@ TEST_F(DateTimeMethodsTest, BoundsOfADate) {
     }
 }
 
+TEST_F(DateTimeMethodsTest, DayEndsAt235959AlsoWhenTheClocksChange) {
+    // Athens moves its clocks on the last Sundays of March (23-hour day) and October (25-hour day).
+    ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named("Europe/Athens"));
+    const struct {
+        double at;  // an instant of the day, seconds since 1970
+        const char* end;
+    } cases[] = {
+        {1774774800, "2026-03-29 23:59:59"},  // 2026-03-29 12:00 Athens
+        {1792922400, "2026-10-25 23:59:59"},  // 2026-10-25 12:00 Athens
+        {1781697600, "2026-06-17 23:59:59"},  // an ordinary day
+    };
+    for (const auto& c : cases) {
+        const auto end = DTM::getDateEndForDate(ns::Date::fromTimeIntervalSince1970(c.at));
+        EXPECT_EQ(DTM::getDateTimeStringFromDate(end).value_or("<nil>"), c.end);
+    }
+}
+
 TEST_F(DateTimeMethodsTest, ConversionKeepsTheWallClockReading) {
     const ns::Date local = at("2024-03-05 10:00:00", kPlus2);
     const DTM::OptDate gmt = DTM::convertDateToGMTDate(local);
