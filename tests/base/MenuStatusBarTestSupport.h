@@ -36,14 +36,27 @@ inline void postResult(const std::string& urlType, std::int64_t code) {
     ns::NotificationCenter::defaultCenter().post(CHECK_CONNECTION_NOTIF, ns::Value(urlType), probeUserInfo(code));
 }
 
+// Whether this process has seen the checker's first check end.
+inline bool& firstCheckAwaited() {
+    static bool awaited = false;
+    return awaited;
+}
+
 class StatusBarTest : public testsupport::ScreenTest {
 protected:
     explicit StatusBarTest(std::string area = "base-statusbar") : ScreenTest(std::move(area)) {}
 
     void SetUp() override {
         testsupport::useBundleFonts();
-        // The checker is made before the manual clock, so that its first check runs (and ends) in real time.
+        // The checker is made before the manual clock, so that its first check runs (and ends) in real time. Made,
+        // it only queues that check on a background queue: waiting for "not checking" alone can pass before the
+        // check starts, and its results then reach a bar shown later. Its end sets the last check time.
         checker = CheckConnection::sharedCheckConnection();
+        if (!firstCheckAwaited()) {
+            ns::RunLoop::main().runUntil(
+                [&] { return !checker->isChecking() && checker->lastCheckConnectionDate().has_value(); }, 30.0);
+            firstCheckAwaited() = true;
+        }
         ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !checker->isChecking(); }, 30.0));
         useClock(clock);
         // No results: the bar's re-post at each appearance gives every type "not probed yet".
