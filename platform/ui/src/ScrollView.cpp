@@ -9,6 +9,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 #include "ui/PickerView.h"
+#include "ui/RefreshControl.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -222,6 +223,15 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
             };
             applyContentOffset({follow(scrollsHorizontally(), m_dragStartOffset.x, t.x, low.x, high.x),
                                 follow(scrollsVertically(), m_dragStartOffset.y, t.y, low.y, high.y)});
+            // Content pulled down past the pull distance makes a refresh control of the scroll view refresh.
+            if (contentOffset().y <= low.y - RefreshControl::kPullDistance) {
+                for (const auto& subview : subviews()) {
+                    if (auto refresh = std::dynamic_pointer_cast<RefreshControl>(subview)) {
+                        refresh->pull();
+                        break;
+                    }
+                }
+            }
             return;
         }
         case State::Ended:

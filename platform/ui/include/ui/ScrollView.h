@@ -17,6 +17,8 @@
 // to the nearest page (at most one page past the page the drag began on) when paging; did-end-decelerating
 // reports the end. A finger down, or an offset set by code, stops a deceleration without that report. So a test
 // with an ns::ManualClock drags with ui::EventInjector::drag and lets time pass with EventInjector::wait.
+// A drag that pulls the content down past RefreshControl::kPullDistance beyond its top makes the first refresh
+// control among the scroll view's subviews pull (start refreshing, once per refresh).
 // A scroll view does not take a pan that starts along an axis it cannot scroll when a scroll view around it scrolls
 // that way, so that pages side by side turn under a sideways pan over a list that scrolls up and down.
 //

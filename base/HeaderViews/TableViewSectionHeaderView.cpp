@@ -1,0 +1,83 @@
+#include "HeaderViews/TableViewSectionHeaderView.h"
+
+#include "Categories/UIViewConstraints.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+#include "ui/TableView.h"
+
+namespace {
+
+constexpr const char* kBackgroundColorName = "headerSectionLabelsBackgroundColor";
+constexpr const char* kTitleColorName = "headerSectionLabelsTextColor";
+constexpr const char* kTitleFontName = "labelHeaderSection";
+constexpr double kTitleSideInset = 12;
+constexpr double kTitleHeight = 30;
+
+// The nib holds an empty header of the class: the header makes its views itself.
+const bool kNibRegistered = [] {
+    ui::Nib::registerNib(TableViewSectionHeaderView::xibName(), [](const std::shared_ptr<ns::Object>&) {
+        return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<TableViewSectionHeaderView>()};
+    });
+    return true;
+}();
+
+}  // namespace
+
+void TableViewSectionHeaderView::registerOnTableView(const std::shared_ptr<ui::TableView>& table,
+                                                     const std::string& identifier) {
+    (void)kNibRegistered;
+    if (!table) return;
+    table->registerHeaderFooterView(identifier, []() -> std::shared_ptr<ui::TableViewHeaderFooterView> {
+        return ZOVTableViewHeaderFooterView::newFromXib<TableViewSectionHeaderView>();
+    });
+}
+
+std::shared_ptr<ZOVView> TableViewSectionHeaderView::mainContentView() const {
+    if (m_mainContentView) return m_mainContentView;
+    auto self = std::const_pointer_cast<TableViewSectionHeaderView>(
+        std::static_pointer_cast<const TableViewSectionHeaderView>(shared_from_this()));
+    m_mainContentView = ui::View::create<ZOVView>(self->bounds());
+    m_mainContentView->applyTheme(0, self);
+    UIViewTheme::applyThemeBackgroundColorName(m_mainContentView, kBackgroundColorName);
+    UIViewConstraints::addSubview(self, m_mainContentView, ns::Value());
+    self->sendSubviewToBack(m_mainContentView.get());
+    return m_mainContentView;
+}
+
+std::shared_ptr<ZOVLabel> TableViewSectionHeaderView::titleLabel() const {
+    if (m_titleLabel) return m_titleLabel;
+    auto self = std::const_pointer_cast<TableViewSectionHeaderView>(
+        std::static_pointer_cast<const TableViewSectionHeaderView>(shared_from_this()));
+    auto label = ui::View::create<ZOVLabel>();
+    label->applyTheme(0, self);
+    UIViewTheme::applyThemeTextColorName(label, kTitleColorName);
+    UIViewTheme::applyThemeFontName(label, kTitleFontName);
+    const auto container = mainContentView();
+    container->addSubview(label);
+    auto constraints = UIViewConstraints::addConstraints(container,
+                                                         ns::Value{{"leading", kTitleSideInset},
+                                                                   {"trailing", kTitleSideInset},
+                                                                   {"top", 0},
+                                                                   {"bottom", 0},
+                                                                   {"height", kTitleHeight}},
+                                                         label);
+    m_leading = constraints["leading"];
+    m_trailing = constraints["trailing"];
+    m_top = constraints["top"];
+    m_bottom = constraints["bottom"];
+    m_height = constraints["height"];
+    if (m_height) m_height->setActive(false);
+    m_titleLabel = label;
+    return m_titleLabel;
+}
+
+const ns::Class& TableViewSectionHeaderView::staticClass() {
+    static const ns::Class cls("TableViewSectionHeaderView", &ZOVTableViewHeaderFooterView::staticClass(),
+                               [] { return ui::View::create<TableViewSectionHeaderView>(); });
+    return cls;
+}
+
+const ns::Class& TableViewSectionHeaderView::objectClass() const { return staticClass(); }

@@ -1,0 +1,120 @@
+#include "HeaderViews/ZOVTableViewHeaderView.h"
+
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+#include "ui/TableView.h"
+
+namespace {
+
+// The theme of the header (colour index, font style and size codes, the image's layer theme).
+constexpr const char* kBackgroundColorName = "editBackgroundColor";
+// The title takes the default text colour rather than the inverted one: the inverted colour is white in the light
+// skin, where the header's background is white too.
+constexpr std::int64_t kTitleColorIndex = 0;  // default
+constexpr std::int64_t kTitleFontStyle = 4;   // demi-bold
+constexpr std::int64_t kTitleFontSize = 3;    // medium
+constexpr std::int64_t kRoundImageLayerTheme = 34;
+
+// The nib's layout.
+constexpr double kSideInset = 12;
+constexpr double kImageSide = 24;
+constexpr double kImageTitleSpace = 8;
+
+void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint,
+              ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
+    if (!constraint) return;
+    constraint->setPriority(priority);
+    constraint->setActive(true);
+}
+
+}  // namespace
+
+// Builds the nib's view tree and connects the header's outlets.
+struct ZOVTableViewHeaderViewNib {
+    static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
+        auto header = ui::View::create<ZOVTableViewHeaderView>();
+        const ui::ViewPtr& content = header->contentView();
+
+        auto main = ui::View::create<ZOVView>();
+        main->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content->addSubview(main);
+        activate(main->topAnchor().constraintEqualToAnchor(content->topAnchor()));
+        activate(main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()));
+        activate(main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()));
+        activate(main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()));
+
+        auto image = ui::View::create<ZOVImageView>();
+        image->setTranslatesAutoresizingMaskIntoConstraints(false);
+        image->setContentMode(ui::ViewContentMode::ScaleAspectFit);
+        main->addSubview(image);
+        auto imageHeight = image->heightAnchor().constraintEqualToConstant(kImageSide);
+        auto imageLeading = image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset);
+        activate(imageHeight);
+        activate(imageLeading);
+        activate(image->widthAnchor().constraintEqualToAnchor(image->heightAnchor()));
+        activate(image->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
+
+        auto title = ui::View::create<ZOVLabel>();
+        title->setTranslatesAutoresizingMaskIntoConstraints(false);
+        main->addSubview(title);
+        activate(title->topAnchor().constraintEqualToAnchor(main->topAnchor()));
+        activate(title->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
+        activate(title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset));
+        activate(title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), kImageTitleSpace));
+        // Once the image is taken out, the title starts where the image did.
+        activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset),
+                 ui::kLayoutPriorityRequired - 1);
+
+        header->setMainContentView(main);
+        header->m_headerImageView = image;
+        header->m_headerTitleLabel = title;
+        header->m_headerImageViewHeightConstraint = imageHeight;
+        header->m_headerImageViewLeadingToSuperviewConstraint = imageLeading;
+        return {header};
+    }
+};
+
+namespace {
+const bool kNibRegistered = [] {
+    ui::Nib::registerNib(ZOVTableViewHeaderView::xibName(), &ZOVTableViewHeaderViewNib::build);
+    return true;
+}();
+}  // namespace
+
+void ZOVTableViewHeaderView::registerOnTableView(const std::shared_ptr<ui::TableView>& table,
+                                                 const std::string& identifier) {
+    (void)kNibRegistered;
+    if (!table) return;
+    table->registerHeaderFooterView(identifier, []() -> std::shared_ptr<ui::TableViewHeaderFooterView> {
+        return ZOVTableViewHeaderFooterView::newFromXib<ZOVTableViewHeaderView>();
+    });
+}
+
+void ZOVTableViewHeaderView::setDisableImageView(bool disable) {
+    m_disableImageView = disable;
+    if (!disable) return;
+    if (auto image = headerImageView()) image->removeFromSuperview();
+}
+
+void ZOVTableViewHeaderView::applySkin() {
+    ZOVTableViewHeaderFooterView::applySkin();
+    if (auto main = mainContentView()) UIViewTheme::applyThemeBackgroundColorName(main, kBackgroundColorName);
+    if (auto title = headerTitleLabel()) {
+        UIViewTheme::applyThemeTextColorOnViews(kTitleColorIndex, {title});
+        UIViewTheme::applyThemeFontStyle(title, kTitleFontStyle, kTitleFontSize);
+    }
+    if (auto image = headerImageView()) UIViewTheme::applyLayerTheme(image, kRoundImageLayerTheme);
+}
+
+const ns::Class& ZOVTableViewHeaderView::staticClass() {
+    static const ns::Class cls("ZOVTableViewHeaderView", &ZOVTableViewHeaderFooterView::staticClass(),
+                               [] { return ui::View::create<ZOVTableViewHeaderView>(); });
+    return cls;
+}
+
+const ns::Class& ZOVTableViewHeaderView::objectClass() const { return staticClass(); }
