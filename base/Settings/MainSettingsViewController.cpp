@@ -14,6 +14,7 @@
 #include "SetupClasses/ServersPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
+#include "SynchroStatus/SynchroStatusViewController.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ns/Dispatch.h"
@@ -164,7 +165,9 @@ void MainSettingsViewController::addTitleRow(const std::string& column, const st
     addCellItem(row, section);
 }
 
-std::shared_ptr<ZOVViewController> MainSettingsViewController::newSynchroStatusViewController() { return nullptr; }
+std::shared_ptr<ZOVViewController> MainSettingsViewController::newSynchroStatusViewController() {
+    return ZOVViewController::newFromStoryboard<SynchroStatusViewController>();
+}
 
 void MainSettingsViewController::didAddCellItem(const ItemPtr& item) {
     SettingsViewController::didAddCellItem(item);

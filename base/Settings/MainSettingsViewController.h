@@ -96,7 +96,7 @@ public:
 
 protected:
     void viewDidLoad() override;
-    // The screen of the synchronisation status row (null: the row opens nothing).
+    // The screen of the synchronisation status row: a SynchroStatusViewController from its storyboard.
     virtual std::shared_ptr<ZOVViewController> newSynchroStatusViewController();
 
 private:

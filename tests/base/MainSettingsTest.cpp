@@ -17,9 +17,11 @@
 #include "Settings/GeneralSettingsViewController.h"
 #include "Settings/MainSettingsViewController.h"
 #include "Settings/PasswordAttemptLimiter.h"
+#include "Settings/SettingsAboutViewController.h"
 #include "SettingsTestBundle.h"
 #include "SetupClasses/ServersPlist.h"
 #include "SetupClasses/SetupIpad.h"
+#include "SynchroStatus/SynchroStatusViewController.h"
 #include "TestFonts.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVNavigationController.h"
@@ -239,6 +241,20 @@ TEST_F(MainSettingsTest, RowsFromLoginAndInNormalUse) {
         EXPECT_EQ(left[0].itemType, c.leftButton) << (c.fromLogin ? "from login" : "normal");
         EXPECT_FALSE(saveEnabled()) << "Save starts disabled";
     }
+}
+
+TEST_F(MainSettingsTest, TheLinkRowsOpenTheirScreens) {
+    show(false);
+    EXPECT_NE(std::dynamic_pointer_cast<SynchroStatusViewController>(
+                  form->getItemForColumn("synchroStatus")->customListViewController()),
+              nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<SettingsAboutViewController>(
+                  form->getItemForColumn("about")->customListViewController()),
+              nullptr);
+    tapRow("about");
+    EXPECT_NE(std::dynamic_pointer_cast<SettingsAboutViewController>(form->navigationController()->topViewController()),
+              nullptr)
+        << "the About row opens the About screen";
 }
 
 TEST_F(MainSettingsTest, AListRowNeedsTwoChoices) {
