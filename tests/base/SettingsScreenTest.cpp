@@ -20,6 +20,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
 #include "ui/EventInjector.h"
 
 namespace {
@@ -34,6 +35,8 @@ protected:
         testsupport::useBundleFonts();
         testsupport::selectLanguage("en");
         settingstest::useSettingsBundle();
+        // A device in use has a server chosen: its row shows it, and the general screen its second address.
+        ns::UserDefaults::standard().setObject(ns::Value("DefaultServer"), "selectedServer");
         useClock(clock);
         PasswordAttemptLimiter::shared().reset();
     }
