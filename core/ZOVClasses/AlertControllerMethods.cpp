@@ -360,7 +360,12 @@ std::shared_ptr<ui::ViewController> AlertControllerMethods::showAlert() {
     // No alert over an alert of the same class.
     if (presenter->isKindOfClass(m_alertController->objectClass())) return nullptr;
     presenter->presentViewController(m_alertController, true, nullptr);
-    if (m_alertController->presentingViewController() != presenter) return nullptr;
+    // The platform hands a child screen's presentation to its container (a navigation controller): presented by the
+    // screen or by one of its ancestors, the alert is up.
+    bool shown = false;
+    for (auto screen = presenter; screen && !shown; screen = screen->parentViewController())
+        shown = m_alertController->presentingViewController() == screen;
+    if (!shown) return nullptr;
     // Up (again): the actions hold this object until a choice or the alert's dismissal.
     if (m_keeper) m_keeper->alert = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
     return m_alertController;

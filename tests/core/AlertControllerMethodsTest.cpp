@@ -15,6 +15,7 @@
 #include "ui/AlertController.h"
 #include "ui/Button.h"
 #include "ui/EventInjector.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
@@ -184,6 +185,29 @@ TEST_F(AlertControllerMethodsTest, TheChoiceIsReportedAfterTheAlertIsGone) {
         EXPECT_TRUE(r.hadAction);
         EXPECT_FALSE(screen->presentedViewController());
     }
+}
+
+// A screen inside a navigation controller: the platform presents the alert from the navigation controller, and the
+// answer must still come back to the screen (most screens of the application live in one).
+TEST_F(AlertControllerMethodsTest, AScreenInANavigationControllerHearsTheAnswer) {
+    auto inner = std::make_shared<RecordingScreen>();
+    window->setRootViewController(NavigationController::createWithRootViewController<NavigationController>(inner));
+    pump();
+    auto info = std::make_shared<ns::Object>();
+    auto alert =
+        AlertControllerMethods::showAlert(kAlertKindYesNo, "titleKey", "m", kAlertActionTypeNo, inner, {}, info, 7);
+    ASSERT_NE(alert, nullptr) << "the alert is up, so the call says so";
+    alert.reset();
+    info.reset();
+    auto shown = std::dynamic_pointer_cast<AlertController>(window->rootViewController()->presentedViewController());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(shown->tapActionAtIndex(0));
+    pump();
+    ASSERT_EQ(inner->reports.size(), 1u) << "the answer reaches the screen";
+    EXPECT_EQ(inner->reports[0].type, kAlertActionTypeYes);
+    EXPECT_EQ(inner->reports[0].tag, 7u);
+    window->setRootViewController(screen);
+    pump();
 }
 
 TEST_F(AlertControllerMethodsTest, KindsWithoutAnAlertShowNothingAndSaySo) {
