@@ -113,11 +113,12 @@ protected:
                                centerOf(f.mainContainerViewController()->rightMenuBarButton()->itemView(), *window));
         settle();
     }
-    // A one-finger horizontal drag by dx across the visible part of the main container, at mid height.
-    void panMain(MenuMainViewController& f, ui::Window& in, double dx) {
+    // A one-finger horizontal drag by dx across the visible part of the main container, at mid height, starting
+    // at `at` (a part of the visible width) from its leading side.
+    void panMain(MenuMainViewController& f, ui::Window& in, double dx, double at = 0.5) {
         const ui::Rect main = f.mainContainerView()->convertRectToView(f.mainContainerView()->bounds(), &in);
         const double left = std::max(main.minX(), 0.0), right = std::min(main.maxX(), in.bounds().size.width);
-        const ui::Point start{(left + right) / 2, main.midY()};
+        const ui::Point start{left + (right - left) * at, main.midY()};
         std::vector<ui::Point> points;
         for (int step = 0; step <= 8; ++step) points.push_back({start.x + dx * step / 8, start.y});
         ui::EventInjector::drag(in, points, 0.016);
@@ -260,6 +261,23 @@ TEST_F(MenuMainViewControllerTest, AHorizontalPanOverTheMainContainerClosesAndOp
         }
         expectLeftRest(*frame, closed);
         EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), c.type == 4 ? kLeftMax : kLeftMin);
+    }
+}
+
+TEST_F(MenuMainViewControllerTest, AHorizontalPanInTheRightHalfOpensAndClosesTheRightMenuOfEachType) {
+    for (const RightTypeCase& c : kRightTypeCases) {
+        SCOPED_TRACE("right type " + std::to_string(c.type));
+        auto frame = open(3, c.type, 0);
+        frame->mainContainerViewController()->setIsRightMenuBarButtonVisible(true);
+        settle();
+        // Towards the leading edge, past the intermediate width: released, it opens fully.
+        panMain(*frame, *window, -150, 0.75);
+        expectRightRest(*frame, c.open);
+        // Back towards the trailing edge, short of the intermediate width: it closes to the minimum.
+        panMain(*frame, *window, 200, 0.75);
+        expectRightRest(*frame, c.closed);
+        // The left menu, nudged and released at its intermediate width, stays there.
+        EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), 0);
     }
 }
 
