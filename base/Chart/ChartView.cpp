@@ -8,7 +8,6 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/NumberFormatter.h"
 #include "ns/Strings.h"
-#include "ui/Label.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 #include "ui/LayoutPriority.h"
@@ -56,8 +55,12 @@ std::shared_ptr<ZOVLabel> makeSmallLabel(const std::shared_ptr<ui::View>& parent
     return label;
 }
 
-// A number of the value list: null and anything that is not a number count as 0.
-double numberOf(const ns::Value& value) { return value.isNumber() ? value.doubleValue() : 0.0; }
+// A number of the value list: null, anything that is not a number, and an infinite or undefined number count as
+// 0 (the scale and the columns' shares need a finite maximum).
+double numberOf(const ns::Value& value) {
+    const double number = value.isNumber() ? value.doubleValue() : 0.0;
+    return std::isfinite(number) ? number : 0.0;
+}
 
 }  // namespace
 

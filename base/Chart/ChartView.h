@@ -16,9 +16,9 @@
 // drops the frame so that the next load builds a new one. The columns of a load live until the next non-empty
 // load or a change of type; an empty load only fades the no-results label in over them.
 //
-// Values are numbers; a null entry, and any entry that is not a number, draws as 0. Negative values are drawn as
-// columns of length 0 (their value label still shows the value) and never lower the scale below 0.
-// Ownership: the view owns every part it builds. Main thread only.
+// Values are numbers; a null entry, any entry that is not a number and an infinite one draw as 0. Negative values are
+// drawn as columns of length 0 (their value label still shows the value) and never lower the scale below 0. Ownership:
+// the view owns every part it builds. Main thread only.
 #pragma once
 
 #include <cstdint>

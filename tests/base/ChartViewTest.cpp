@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,6 +175,12 @@ TEST_F(ChartViewTest, EachValueGetsAColumnOfItsShareOfTheScaleInAnEqualSlot) {
          {"0", "10", "20", "30"}},
         {"five levels", numbers({100, 50}), 5, {0, 30, 60, 90, 120}, {"100", "50"}, {"0", "30", "60", "90", "120"}},
         {"not a number", ns::Value::array({"12", 8}), 3, {0, 5, 10}, {"", "8"}, {"0", "5", "10"}},
+        {"not finite",
+         ns::Value::array({std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 8}),
+         3,
+         {0, 5, 10},
+         {"", "", "8"},
+         {"0", "5", "10"}},
         {"negative", numbers({-5, 20}), 4, {0, 10, 20, 30}, {"-5", ""}, {"0", "10", "20", "30"}},
     };
     for (std::uint64_t type : {ChartView::kChartTypeVerticalColumns, ChartView::kChartTypeHorizontalBars}) {
@@ -192,7 +199,8 @@ TEST_F(ChartViewTest, EachValueGetsAColumnOfItsShareOfTheScaleInAnEqualSlot) {
             const double slotLength = (isHorizontalType(type) ? kPlot.size.height : kPlot.size.width) / count;
             for (std::size_t i = 0; i < count; ++i) {
                 SCOPED_TRACE(i);
-                const double value = c.values.at(i).isNumber() ? c.values.at(i).doubleValue() : 0;
+                const double given = c.values.at(i).isNumber() ? c.values.at(i).doubleValue() : 0;
+                const double value = std::isfinite(given) ? given : 0;
                 const double share = top > 0 ? std::max(0.0, value) / top : 0;
                 const ui::Rect slot = frameIn(chart, chart->slotViews()[i]);
                 const ui::Rect column = frameIn(chart, chart->columnViews()[i]);
