@@ -474,6 +474,23 @@ TEST_F(SlideMenuViewTest, ActionButtonTurnsWhileTheMenuIsOpen) {
     EXPECT_TRUE(image->clipsToBounds());
 }
 
+TEST_F(SlideMenuViewTest, ReplacedEntriesShowAtOnceInAnOpenList) {
+    show(SlideMenuView::kPositionBottomRight, SlideMenuView::kTypeAdd);
+    addEntries({"A", "B"});
+    tapButton();
+    ASSERT_EQ(shownCodes(), (std::vector<std::string>{"A", "B"}));
+    menu->replaceMenuObjects({entry("X"), entry("Y"), entry("Z")}, 0);
+    settle();
+    EXPECT_TRUE(menu->isMenuVisible());
+    EXPECT_FALSE(menu->shouldRefreshMenu());
+    EXPECT_EQ(menu->mainCollectionView()->numberOfItemsInSection(0), 3);
+    ASSERT_NE(cellAt(0), nullptr);
+    EXPECT_EQ(cellAt(0)->menuObject()->code(), "X");
+    tapRow(0);
+    ASSERT_EQ(listener->chosen.size(), 1u);
+    EXPECT_EQ(listener->chosen.front()->code(), "X");
+}
+
 // ---- Sub-entries ----
 
 TEST_F(SlideMenuViewTest, SubEntriesReplaceTheListInPlaceAndTheListComesBackAfterClosing) {

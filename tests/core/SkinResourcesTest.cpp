@@ -304,8 +304,8 @@ TEST_F(SkinImagesTest, ImagesByGroupWithDefaultSkinFallback) {
 
     selectSkin("ZVDark");
     // Only the default skin has it: found, but not on the current skin.
-    EXPECT_NE(UIImageSkin::imageNamed("addButton", kImageGroupGlobal), nullptr);
-    EXPECT_FALSE(UIImageSkin::existsOnCurrentSkinImageNamed("addButton", kImageGroupGlobal));
+    EXPECT_NE(UIImageSkin::imageNamed("downArrowButton", kImageGroupGlobal), nullptr);
+    EXPECT_FALSE(UIImageSkin::existsOnCurrentSkinImageNamed("downArrowButton", kImageGroupGlobal));
     EXPECT_TRUE(UIImageSkin::existsOnCurrentSkinImageNamed("loginLogo", kImageGroupLogin));
     ui::ImagePtr darkLogo = UIImageSkin::imageNamed("loginLogo", kImageGroupLogin);
     ASSERT_NE(darkLogo, nullptr);

@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "ns/FileManager.h"
+#include "ui/Animation.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
@@ -255,4 +256,33 @@ TEST(Render, PdfPagesHoldTheirText) {
     EXPECT_FALSE(PdfRenderer(testsupport::tempDir() + "/bad.pdf", {0, 100}).writePDF({}, &error));
     EXPECT_FALSE(error.domain.empty());
     EXPECT_FALSE(PdfRenderer("/nonexistent-folder/x.pdf", {100, 100}).writePDF({}, &error));
+}
+
+// A kept transform animation that fills forwards is drawn at its last frame, while the layer's own transform
+// stays as it was; one that does not fill forwards leaves the layer drawn as the model says.
+TEST(Render, KeptTransformAnimationIsDrawnAtItsLastFrame) {
+    struct Case {
+        const char* name;
+        const char* fillMode;
+        bool turned;
+    };
+    for (const Case& c : {Case{"forwards", kFillModeForwards, true}, Case{"removed", kFillModeRemoved, false}}) {
+        SCOPED_TRACE(c.name);
+        auto root = Layer::create();
+        root->setFrame({0, 0, 60, 60});
+        root->setBackgroundColor(Color::whiteColor());
+        auto bar = Layer::create();
+        bar->setFrame({10, 25, 40, 10});
+        bar->setBackgroundColor(Color::blackColor());
+        root->addSublayer(bar);
+        auto turn = KeyframeAnimation::animationWithKeyPath("transform");
+        turn->setValues({Transform3D::identity(), Transform3D::makeRotation(3.14159265358979 / 2, 0, 0, 1)});
+        turn->setRemovedOnCompletion(false);
+        turn->setFillMode(c.fillMode);
+        bar->addAnimation(turn, "transform");
+        ImagePtr image = ImageRenderer({60, 60}, 1).image([&](GraphicsContext& g) { root->renderInContext(g); });
+        EXPECT_TRUE(bar->transform().isIdentity());
+        EXPECT_EQ(static_cast<bool>(pixelIs(*image, 30, 12, 0, 0, 0)), c.turned);   // upright
+        EXPECT_EQ(static_cast<bool>(pixelIs(*image, 15, 30, 0, 0, 0)), !c.turned);  // sideways
+    }
 }
