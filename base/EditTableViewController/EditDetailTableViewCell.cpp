@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "Categories/UIViewConstraints.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -32,12 +33,6 @@ constexpr double kLabelArrowGap = 8;
 // The vertical pins give way to the row height the table sets.
 constexpr ui::LayoutPriority kVerticalPinPriority = 999;
 
-void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint,
-              ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
-    constraint->setPriority(priority);
-    constraint->setActive(true);
-}
-
 }  // namespace
 
 // Builds the nib's view tree and connects the cell's outlets.
@@ -49,31 +44,35 @@ struct EditDetailTableViewCellNib {
         auto card = ui::View::create<ZOVView>();
         card->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(card);
-        activate(card->topAnchor().constraintEqualToAnchor(content->topAnchor(), kCardVerticalInset),
-                 kVerticalPinPriority);
-        activate(content->bottomAnchor().constraintEqualToAnchor(card->bottomAnchor(), kCardVerticalInset),
-                 kVerticalPinPriority);
-        activate(card->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()));
-        activate(card->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()));
+        UIViewConstraints::activate(card->topAnchor().constraintEqualToAnchor(content->topAnchor(), kCardVerticalInset),
+                                    kVerticalPinPriority);
+        UIViewConstraints::activate(
+            content->bottomAnchor().constraintEqualToAnchor(card->bottomAnchor(), kCardVerticalInset),
+            kVerticalPinPriority);
+        UIViewConstraints::activate(card->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()));
+        UIViewConstraints::activate(card->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()));
 
         auto arrow = ui::View::create<ZOVImageView>();
         arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
         arrow->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         card->addSubview(arrow);
-        activate(arrow->widthAnchor().constraintEqualToConstant(kArrowSide));
-        activate(arrow->heightAnchor().constraintEqualToConstant(kArrowSide));
-        activate(arrow->centerYAnchor().constraintEqualToAnchor(card->centerYAnchor()));
-        activate(card->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kArrowTrailingMargin));
+        UIViewConstraints::activate(arrow->widthAnchor().constraintEqualToConstant(kArrowSide));
+        UIViewConstraints::activate(arrow->heightAnchor().constraintEqualToConstant(kArrowSide));
+        UIViewConstraints::activate(arrow->centerYAnchor().constraintEqualToAnchor(card->centerYAnchor()));
+        UIViewConstraints::activate(
+            card->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kArrowTrailingMargin));
 
         auto label = ui::View::create<ZOVLabel>();
         label->setTranslatesAutoresizingMaskIntoConstraints(false);
         card->addSubview(label);
         auto top = label->topAnchor().constraintEqualToAnchor(card->topAnchor(), kLabelVerticalMargin);
         auto bottom = card->bottomAnchor().constraintEqualToAnchor(label->bottomAnchor(), kLabelVerticalMargin);
-        activate(top, kVerticalPinPriority);
-        activate(bottom, kVerticalPinPriority);
-        activate(label->leadingAnchor().constraintEqualToAnchor(card->leadingAnchor(), kLabelLeadingMargin));
-        activate(arrow->leadingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kLabelArrowGap));
+        UIViewConstraints::activate(top, kVerticalPinPriority);
+        UIViewConstraints::activate(bottom, kVerticalPinPriority);
+        UIViewConstraints::activate(
+            label->leadingAnchor().constraintEqualToAnchor(card->leadingAnchor(), kLabelLeadingMargin));
+        UIViewConstraints::activate(
+            arrow->leadingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kLabelArrowGap));
 
         cell->m_containerView = card;
         cell->m_detailImageView = arrow;

@@ -61,13 +61,6 @@ constexpr double kSwitchTouchOutset = 4;
 constexpr std::uint64_t kClearButtonNone = 1;
 constexpr std::uint64_t kClearButtonWhileEditing = 2;
 
-void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint,
-              ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
-    if (!constraint) return;
-    constraint->setPriority(priority);
-    constraint->setActive(true);
-}
-
 template <class T>
 std::shared_ptr<T> makeView(const ui::ViewPtr& parent) {
     auto view = ui::View::create<T>();
@@ -117,75 +110,82 @@ struct EditTableViewCellNib {
             container->trailingAnchor().constraintLessThanOrEqualToAnchor(content->trailingAnchor(), -kPlainSideMargin);
         auto top = container->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0);
         auto bottom = container->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), 0);
-        activate(leading);
-        activate(trailing);
-        activate(top);
-        activate(bottom);
-        activate(container->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor()), 999);
-        activate(container->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 1, 0), 900);
+        UIViewConstraints::activate(leading);
+        UIViewConstraints::activate(trailing);
+        UIViewConstraints::activate(top);
+        UIViewConstraints::activate(bottom);
+        UIViewConstraints::activate(container->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor()), 999);
+        UIViewConstraints::activate(container->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), 1, 0),
+                                    900);
         if (tablet) {
             auto share = container->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), kTabletWidthShare, 0);
-            activate(share, 998);
+            UIViewConstraints::activate(share, 998);
             auto maximum = container->widthAnchor().constraintLessThanOrEqualToConstant(kTabletMaximumWidth);
-            activate(maximum, 999);
+            UIViewConstraints::activate(maximum, 999);
             cell->m_containerViewWidthRatioConstraint = share;
             cell->m_containerMaximumWidthConstraint = maximum;
         }
 
         auto left = makeView<ZOVView>(container);
         auto leftLeading = left->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor());
-        activate(leftLeading);
-        activate(left->topAnchor().constraintEqualToAnchor(container->topAnchor()));
-        activate(left->bottomAnchor().constraintLessThanOrEqualToAnchor(container->bottomAnchor()));
+        UIViewConstraints::activate(leftLeading);
+        UIViewConstraints::activate(left->topAnchor().constraintEqualToAnchor(container->topAnchor()));
+        UIViewConstraints::activate(left->bottomAnchor().constraintLessThanOrEqualToAnchor(container->bottomAnchor()));
         auto leftHeight = left->heightAnchor().constraintEqualToConstant(defaultHeight);
-        activate(leftHeight, 999);
+        UIViewConstraints::activate(leftHeight, 999);
         auto leftRatio = left->widthAnchor().constraintEqualToAnchor(container->widthAnchor(), kCaptionWidthShare, 0);
-        activate(leftRatio);
+        UIViewConstraints::activate(leftRatio);
         auto leftWidth = left->widthAnchor().constraintEqualToConstant(kSubCellCaptionWidth);
 
         auto title = makeView<ZOVLabel>(left);
         title->setNumberOfLines(2);
-        activate(title->leadingAnchor().constraintEqualToAnchor(left->leadingAnchor(), kCaptionInset));
-        activate(title->trailingAnchor().constraintEqualToAnchor(left->trailingAnchor(), -kCaptionInset));
+        UIViewConstraints::activate(
+            title->leadingAnchor().constraintEqualToAnchor(left->leadingAnchor(), kCaptionInset));
+        UIViewConstraints::activate(
+            title->trailingAnchor().constraintEqualToAnchor(left->trailingAnchor(), -kCaptionInset));
         // Centred beside a one-line control; a multi-line row pins it to its first line instead.
-        activate(title->centerYAnchor().constraintEqualToAnchor(left->centerYAnchor()), ui::kLayoutPriorityDefaultHigh);
-        activate(title->topAnchor().constraintGreaterThanOrEqualToAnchor(left->topAnchor()));
+        UIViewConstraints::activate(title->centerYAnchor().constraintEqualToAnchor(left->centerYAnchor()),
+                                    ui::kLayoutPriorityDefaultHigh);
+        UIViewConstraints::activate(title->topAnchor().constraintGreaterThanOrEqualToAnchor(left->topAnchor()));
 
         // Over the caption, which gives way to it.
         auto alert = makeView<ZOVView>(left);
-        activate(alert->leadingAnchor().constraintEqualToAnchor(left->leadingAnchor(), kCaptionInset / 2));
-        activate(alert->trailingAnchor().constraintEqualToAnchor(left->trailingAnchor(), -kCaptionInset / 2));
-        activate(alert->topAnchor().constraintEqualToAnchor(left->topAnchor()));
-        activate(alert->bottomAnchor().constraintEqualToAnchor(left->bottomAnchor()));
+        UIViewConstraints::activate(
+            alert->leadingAnchor().constraintEqualToAnchor(left->leadingAnchor(), kCaptionInset / 2));
+        UIViewConstraints::activate(
+            alert->trailingAnchor().constraintEqualToAnchor(left->trailingAnchor(), -kCaptionInset / 2));
+        UIViewConstraints::activate(alert->topAnchor().constraintEqualToAnchor(left->topAnchor()));
+        UIViewConstraints::activate(alert->bottomAnchor().constraintEqualToAnchor(left->bottomAnchor()));
         auto alertIcon = makeView<ZOVImageView>(alert);
         alertIcon->setContentMode(ui::ViewContentMode::ScaleAspectFit);
-        activate(alertIcon->widthAnchor().constraintEqualToConstant(kAlertIconSide));
-        activate(alertIcon->heightAnchor().constraintEqualToConstant(kAlertIconSide));
-        activate(alertIcon->leadingAnchor().constraintEqualToAnchor(alert->leadingAnchor()));
-        activate(alertIcon->centerYAnchor().constraintEqualToAnchor(alert->centerYAnchor()));
+        UIViewConstraints::activate(alertIcon->widthAnchor().constraintEqualToConstant(kAlertIconSide));
+        UIViewConstraints::activate(alertIcon->heightAnchor().constraintEqualToConstant(kAlertIconSide));
+        UIViewConstraints::activate(alertIcon->leadingAnchor().constraintEqualToAnchor(alert->leadingAnchor()));
+        UIViewConstraints::activate(alertIcon->centerYAnchor().constraintEqualToAnchor(alert->centerYAnchor()));
         auto alertText = makeView<ZOVLabel>(alert);
         alertText->setNumberOfLines(2);
         alertText->setAdjustsFontSizeToFitWidth(true);
-        activate(alertText->leadingAnchor().constraintEqualToAnchor(alertIcon->trailingAnchor(), kAlertIconGap));
-        activate(alertText->trailingAnchor().constraintEqualToAnchor(alert->trailingAnchor()));
-        activate(alertText->topAnchor().constraintEqualToAnchor(alert->topAnchor()));
-        activate(alertText->bottomAnchor().constraintEqualToAnchor(alert->bottomAnchor()));
+        UIViewConstraints::activate(
+            alertText->leadingAnchor().constraintEqualToAnchor(alertIcon->trailingAnchor(), kAlertIconGap));
+        UIViewConstraints::activate(alertText->trailingAnchor().constraintEqualToAnchor(alert->trailingAnchor()));
+        UIViewConstraints::activate(alertText->topAnchor().constraintEqualToAnchor(alert->topAnchor()));
+        UIViewConstraints::activate(alertText->bottomAnchor().constraintEqualToAnchor(alert->bottomAnchor()));
 
         auto main = makeView<ZOVView>(container);
-        activate(main->leadingAnchor().constraintEqualToAnchor(left->trailingAnchor()));
-        activate(main->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()));
-        activate(main->topAnchor().constraintEqualToAnchor(container->topAnchor()));
-        activate(main->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()));
+        UIViewConstraints::activate(main->leadingAnchor().constraintEqualToAnchor(left->trailingAnchor()));
+        UIViewConstraints::activate(main->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()));
+        UIViewConstraints::activate(main->topAnchor().constraintEqualToAnchor(container->topAnchor()));
+        UIViewConstraints::activate(main->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()));
 
         auto edit1 = makeView<ZOVView>(main);
         auto edit2 = makeView<ZOVView>(main);
         for (const auto& area : {edit1, edit2}) {
-            activate(area->topAnchor().constraintEqualToAnchor(main->topAnchor()));
-            activate(area->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
+            UIViewConstraints::activate(area->topAnchor().constraintEqualToAnchor(main->topAnchor()));
+            UIViewConstraints::activate(area->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
         }
-        activate(edit1->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()));
-        activate(edit1->trailingAnchor().constraintEqualToAnchor(edit2->leadingAnchor()));
-        activate(edit2->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
+        UIViewConstraints::activate(edit1->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()));
+        UIViewConstraints::activate(edit1->trailingAnchor().constraintEqualToAnchor(edit2->leadingAnchor()));
+        UIViewConstraints::activate(edit2->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
         // The chain's area is as wide as the cell's own; owned by the edit part, where the cell can take it out.
         auto edit2Width = edit2->widthAnchor().constraintEqualToAnchor(edit1->widthAnchor(), 1, 0);
         main->addConstraint(edit2Width);
@@ -194,22 +194,23 @@ struct EditTableViewCellNib {
         auto text = makeView<ZOVTextView>(edit1);
         std::shared_ptr<ui::LayoutConstraint> fieldHeight, textHeight;
         for (const ui::ViewPtr& control : std::vector<ui::ViewPtr>{field, text}) {
-            activate(control->leadingAnchor().constraintEqualToAnchor(edit1->leadingAnchor()));
-            activate(control->trailingAnchor().constraintEqualToAnchor(edit1->trailingAnchor()));
-            activate(control->topAnchor().constraintEqualToAnchor(edit1->topAnchor()));
+            UIViewConstraints::activate(control->leadingAnchor().constraintEqualToAnchor(edit1->leadingAnchor()));
+            UIViewConstraints::activate(control->trailingAnchor().constraintEqualToAnchor(edit1->trailingAnchor()));
+            UIViewConstraints::activate(control->topAnchor().constraintEqualToAnchor(edit1->topAnchor()));
             auto height = control->heightAnchor().constraintEqualToConstant(defaultHeight);
-            activate(height, 999);
+            UIViewConstraints::activate(height, 999);
             (control == field ? fieldHeight : textHeight) = height;
         }
 
         auto picker = makeView<ZOVView>(edit1);
         auto pickerLeading = picker->leadingAnchor().constraintEqualToAnchor(edit1->leadingAnchor());
         auto pickerTrailing = picker->trailingAnchor().constraintEqualToAnchor(edit1->trailingAnchor());
-        activate(pickerLeading);
-        activate(pickerTrailing);
-        activate(picker->topAnchor().constraintEqualToAnchor(field->bottomAnchor()), 999);
-        activate(picker->topAnchor().constraintGreaterThanOrEqualToAnchor(text->bottomAnchor()), 999);
-        activate(picker->bottomAnchor().constraintEqualToAnchor(edit1->bottomAnchor()), 999);
+        UIViewConstraints::activate(pickerLeading);
+        UIViewConstraints::activate(pickerTrailing);
+        UIViewConstraints::activate(picker->topAnchor().constraintEqualToAnchor(field->bottomAnchor()), 999);
+        UIViewConstraints::activate(picker->topAnchor().constraintGreaterThanOrEqualToAnchor(text->bottomAnchor()),
+                                    999);
+        UIViewConstraints::activate(picker->bottomAnchor().constraintEqualToAnchor(edit1->bottomAnchor()), 999);
 
         cell->m_containerView = container;
         cell->m_leftEditView = left;
@@ -311,7 +312,7 @@ void EditTableViewCell::applyFloatingStructure() {
         left->removeFromSuperview();
         // The edit part takes the caption part's place.
         if (auto main = mainEditView(); main && container)
-            activate(main->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
+            UIViewConstraints::activate(main->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()));
     }
     auto holder = container ? container->superview() : nullptr;
     if (alert && holder) {
@@ -331,10 +332,11 @@ void EditTableViewCell::applyFloatingStructure() {
                 alert, icon,
                 ns::Value{{"leading", 0}, {"top", 0}, {"width", kAlertIconSide}, {"height", kAlertIconSide}});
             UIViewConstraints::addSubview(alert, label, ns::Value{{"top", 0}, {"trailing", 0}});
-            activate(label->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kAlertIconGap));
+            UIViewConstraints::activate(
+                label->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kAlertIconGap));
             // One line of the small alert font, kept within the row's top margin so that it clears the field's
             // floating caption.
-            activate(label->heightAnchor().constraintEqualToConstant(kFloatingAlertLineHeight));
+            UIViewConstraints::activate(label->heightAnchor().constraintEqualToConstant(kFloatingAlertLineHeight));
         }
     }
     if (auto ratio = containerViewWidthRatioConstraint()) ratio->setActive(false);
@@ -426,7 +428,8 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             if (title && left && left->superview()) {
                 // Its own height, so that the pin moves it rather than stretching it.
                 title->setContentHuggingPriority(999, ui::LayoutConstraintAxis::Vertical);
-                activate(title->topAnchor().constraintEqualToAnchor(left->topAnchor(), kMultiLineCaptionTop), 999);
+                UIViewConstraints::activate(
+                    title->topAnchor().constraintEqualToAnchor(left->topAnchor(), kMultiLineCaptionTop), 999);
             }
         }
     }
@@ -506,7 +509,8 @@ void EditTableViewCell::checkAndAddSubCell() {
             area->removeFromSuperview();
             // The cell's own area takes the whole edit part.
             if (auto main = mainEditView(); main && editView1())
-                activate(editView1()->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
+                UIViewConstraints::activate(
+                    editView1()->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()));
         }
         return;
     }
@@ -549,7 +553,8 @@ void EditTableViewCell::checkAndAddSubCell() {
     auto own = editView1();
     if (ratio > 0 && ratio < 1 && main2 && own) {
         if (m_editView2WidthConstraint) main2->removeConstraint(m_editView2WidthConstraint.get());
-        activate(area->widthAnchor().constraintEqualToAnchor(own->widthAnchor(), (1 - ratio) / ratio, 0));
+        UIViewConstraints::activate(
+            area->widthAnchor().constraintEqualToAnchor(own->widthAnchor(), (1 - ratio) / ratio, 0));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "Categories/UIViewConstraints.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -38,13 +39,6 @@ constexpr double kSideInset = 16;
 constexpr double kArrowSide = 24;
 constexpr double kButtonSide = 44;
 
-void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint,
-              ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
-    if (!constraint) return;
-    constraint->setPriority(priority);
-    constraint->setActive(true);
-}
-
 }  // namespace
 
 // Builds the nib's view tree and connects the header's outlets.
@@ -56,49 +50,53 @@ struct EditTableViewHeaderNib {
         auto main = ui::View::create<ZOVView>();
         main->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(main);
-        activate(main->topAnchor().constraintEqualToAnchor(content->topAnchor()));
-        activate(main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()));
+        UIViewConstraints::activate(main->topAnchor().constraintEqualToAnchor(content->topAnchor()));
+        UIViewConstraints::activate(main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()));
         auto leading = main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor());
         auto trailing = main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor());
-        activate(leading);
-        activate(trailing);
+        UIViewConstraints::activate(leading);
+        UIViewConstraints::activate(trailing);
         // What holds the main view once the edge constraints are deactivated.
-        activate(main->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor()));
-        activate(main->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), kNarrowWidthShare, 0),
-                 ui::kLayoutPriorityDefaultLow);
-        activate(main->widthAnchor().constraintLessThanOrEqualToConstant(kMaximumNarrowWidth), 999);
+        UIViewConstraints::activate(main->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor()));
+        UIViewConstraints::activate(
+            main->widthAnchor().constraintEqualToAnchor(content->widthAnchor(), kNarrowWidthShare, 0),
+            ui::kLayoutPriorityDefaultLow);
+        UIViewConstraints::activate(main->widthAnchor().constraintLessThanOrEqualToConstant(kMaximumNarrowWidth), 999);
 
         auto button = ui::View::create<ZOVButton>();
         button->setTranslatesAutoresizingMaskIntoConstraints(false);
         main->addSubview(button);
-        activate(button->widthAnchor().constraintEqualToConstant(kButtonSide));
-        activate(button->heightAnchor().constraintEqualToConstant(kButtonSide));
-        activate(button->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
-        activate(button->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -4));
+        UIViewConstraints::activate(button->widthAnchor().constraintEqualToConstant(kButtonSide));
+        UIViewConstraints::activate(button->heightAnchor().constraintEqualToConstant(kButtonSide));
+        UIViewConstraints::activate(button->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
+        UIViewConstraints::activate(button->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -4));
 
         auto arrow = ui::View::create<ZOVImageView>();
         arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
         arrow->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         main->addSubview(arrow);
-        activate(arrow->widthAnchor().constraintEqualToConstant(kArrowSide));
-        activate(arrow->heightAnchor().constraintEqualToConstant(kArrowSide));
-        activate(arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
-        activate(arrow->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor(), -4));
+        UIViewConstraints::activate(arrow->widthAnchor().constraintEqualToConstant(kArrowSide));
+        UIViewConstraints::activate(arrow->heightAnchor().constraintEqualToConstant(kArrowSide));
+        UIViewConstraints::activate(arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
+        UIViewConstraints::activate(arrow->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor(), -4));
         // Without the side button the arrow keeps to the main view's edge.
-        activate(arrow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -12), 950);
+        UIViewConstraints::activate(arrow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -12), 950);
 
         auto title = ui::View::create<ZOVLabel>();
         title->setTranslatesAutoresizingMaskIntoConstraints(false);
         title->setNumberOfLines(2);
         main->addSubview(title);
-        activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset));
-        activate(title->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
-        activate(title->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), 2));
-        activate(title->trailingAnchor().constraintLessThanOrEqualToAnchor(arrow->leadingAnchor(), -8));
-        activate(title->trailingAnchor().constraintLessThanOrEqualToAnchor(main->trailingAnchor(), -kSideInset));
+        UIViewConstraints::activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset));
+        UIViewConstraints::activate(title->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
+        UIViewConstraints::activate(title->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), 2));
+        UIViewConstraints::activate(
+            title->trailingAnchor().constraintLessThanOrEqualToAnchor(arrow->leadingAnchor(), -8));
+        UIViewConstraints::activate(
+            title->trailingAnchor().constraintLessThanOrEqualToAnchor(main->trailingAnchor(), -kSideInset));
         // The title takes the room up to the arrow, or to the edge once the arrow is removed.
-        activate(title->trailingAnchor().constraintEqualToAnchor(arrow->leadingAnchor(), -8), 900);
-        activate(title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset), 800);
+        UIViewConstraints::activate(title->trailingAnchor().constraintEqualToAnchor(arrow->leadingAnchor(), -8), 900);
+        UIViewConstraints::activate(
+            title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset), 800);
 
         header->m_mainView = main;
         header->m_headerLabel = title;

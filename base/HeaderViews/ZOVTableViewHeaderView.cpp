@@ -1,5 +1,6 @@
 #include "HeaderViews/ZOVTableViewHeaderView.h"
 
+#include "Categories/UIViewConstraints.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -25,13 +26,6 @@ constexpr double kSideInset = 12;
 constexpr double kImageSide = 24;
 constexpr double kImageTitleSpace = 8;
 
-void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint,
-              ui::LayoutPriority priority = ui::kLayoutPriorityRequired) {
-    if (!constraint) return;
-    constraint->setPriority(priority);
-    constraint->setActive(true);
-}
-
 }  // namespace
 
 // Builds the nib's view tree and connects the header's outlets.
@@ -43,10 +37,10 @@ struct ZOVTableViewHeaderViewNib {
         auto main = ui::View::create<ZOVView>();
         main->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(main);
-        activate(main->topAnchor().constraintEqualToAnchor(content->topAnchor()));
-        activate(main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()));
-        activate(main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()));
-        activate(main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()));
+        UIViewConstraints::activate(main->topAnchor().constraintEqualToAnchor(content->topAnchor()));
+        UIViewConstraints::activate(main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()));
+        UIViewConstraints::activate(main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()));
+        UIViewConstraints::activate(main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()));
 
         auto image = ui::View::create<ZOVImageView>();
         image->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -54,21 +48,23 @@ struct ZOVTableViewHeaderViewNib {
         main->addSubview(image);
         auto imageHeight = image->heightAnchor().constraintEqualToConstant(kImageSide);
         auto imageLeading = image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset);
-        activate(imageHeight);
-        activate(imageLeading);
-        activate(image->widthAnchor().constraintEqualToAnchor(image->heightAnchor()));
-        activate(image->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
+        UIViewConstraints::activate(imageHeight);
+        UIViewConstraints::activate(imageLeading);
+        UIViewConstraints::activate(image->widthAnchor().constraintEqualToAnchor(image->heightAnchor()));
+        UIViewConstraints::activate(image->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
 
         auto title = ui::View::create<ZOVLabel>();
         title->setTranslatesAutoresizingMaskIntoConstraints(false);
         main->addSubview(title);
-        activate(title->topAnchor().constraintEqualToAnchor(main->topAnchor()));
-        activate(title->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
-        activate(title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset));
-        activate(title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), kImageTitleSpace));
+        UIViewConstraints::activate(title->topAnchor().constraintEqualToAnchor(main->topAnchor()));
+        UIViewConstraints::activate(title->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
+        UIViewConstraints::activate(
+            title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset));
+        UIViewConstraints::activate(
+            title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), kImageTitleSpace));
         // Once the image is taken out, the title starts where the image did.
-        activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset),
-                 ui::kLayoutPriorityRequired - 1);
+        UIViewConstraints::activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset),
+                                    ui::kLayoutPriorityRequired - 1);
 
         header->setMainContentView(main);
         header->m_headerImageView = image;

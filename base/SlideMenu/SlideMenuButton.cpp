@@ -130,20 +130,12 @@ void SlideMenuButton::transformModeCross() {
 
 // ---- Animated change ----
 
-void SlideMenuButton::transformFromBurgerToCross(double duration) {
-    const std::vector<std::pair<std::shared_ptr<ui::ShapeLayer>, std::vector<ui::AnimationValue>>> lines{
-        {m_topLayer, burgerToCrossValuesTopLayer()},
-        {m_middleLayer, burgerToCrossValuesMiddleLayer()},
-        {m_bottomLayer, burgerToCrossValuesBottomLayer()}};
-    for (const auto& [line, values] : lines) {
-        if (!line) continue;
-        auto animation = createKeyFrameAnimation(duration);
-        animation->setValues(values);
-        line->addAnimation(animation, kLineAnimationKey);
-    }
-}
+void SlideMenuButton::transformFromBurgerToCross(double duration) { animateLines(duration, false); }
 
-void SlideMenuButton::transformFromCrossToBurger(double duration) {
+void SlideMenuButton::transformFromCrossToBurger(double duration) { animateLines(duration, true); }
+
+// Each line runs its burger-to-cross frames, backwards for the way back to the burger.
+void SlideMenuButton::animateLines(double duration, bool towardsBurger) {
     const std::vector<std::pair<std::shared_ptr<ui::ShapeLayer>, std::vector<ui::AnimationValue>>> lines{
         {m_topLayer, burgerToCrossValuesTopLayer()},
         {m_middleLayer, burgerToCrossValuesMiddleLayer()},
@@ -151,7 +143,7 @@ void SlideMenuButton::transformFromCrossToBurger(double duration) {
     for (const auto& [line, values] : lines) {
         if (!line) continue;
         auto animation = createKeyFrameAnimation(duration);
-        animation->setValues(reverseValues(values));
+        animation->setValues(towardsBurger ? reverseValues(values) : values);
         line->addAnimation(animation, kLineAnimationKey);
     }
 }

@@ -90,6 +90,7 @@ protected:
 
 private:
     void commonInit();
+    void animateLines(double duration, bool towardsBurger);
     // How far the middle line lies below the top line and above the bottom line.
     double topToMiddle() const;
     double bottomToMiddle() const;

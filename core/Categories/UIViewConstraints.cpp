@@ -192,3 +192,9 @@ void UIViewConstraints::addSubviewsVerticallyFromArray(const ViewPtr& receiver, 
         addConstraints(views[i - 1], below, view);
     }
 }
+
+void UIViewConstraints::activate(const std::shared_ptr<ui::LayoutConstraint>& constraint, ui::LayoutPriority priority) {
+    if (!constraint) return;
+    constraint->setPriority(priority);
+    constraint->setActive(true);
+}

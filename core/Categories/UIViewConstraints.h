@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ns/Value.h"
+#include "ui/LayoutPriority.h"
 
 namespace ui {
 class View;
@@ -61,4 +62,9 @@ public:
     static void addSubviewsVerticallyFromArray(const ViewPtr& receiver, const std::vector<ViewPtr>& views);
     static void addSubviewsVerticallyFromArray(const ViewPtr& receiver, const std::vector<ViewPtr>& views,
                                                bool equalHeights);
+
+    // Gives the constraint the priority and switches it on; nothing for a null constraint. The nibs built in code
+    // make their constraints with anchors and switch each on with this.
+    static void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint,
+                         ui::LayoutPriority priority = ui::kLayoutPriorityRequired);
 };
