@@ -79,13 +79,7 @@ protected:
         Globals::sharedSingletonInstance()->setGlobalsDelegate(resetter);
         previousExit =
             ui::Application::sharedApplication().setExitHandler([this](int status) { exits.push_back(status); });
-        token = ns::NotificationCenter::defaultCenter().addObserver(APP_SETTINGS_UPDATE_NOTIF, ns::Value(),
-                                                                    [this](const ns::Notification& n) {
-                                                                        Keys keys;
-                                                                        for (const auto& key : n.object.array())
-                                                                            keys.push_back(key.stringValue());
-                                                                        posted.push_back(keys);
-                                                                    });
+        token = settingstest::recordSettingsUpdates(posted);
     }
     void TearDown() override {
         ns::NotificationCenter::defaultCenter().removeObserver(token);

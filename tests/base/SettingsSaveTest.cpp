@@ -58,13 +58,7 @@ protected:
         settingstest::useSettingsBundle();
         useClock(clock);
         PasswordAttemptLimiter::shared().reset();
-        token = ns::NotificationCenter::defaultCenter().addObserver(APP_SETTINGS_UPDATE_NOTIF, ns::Value(),
-                                                                    [this](const ns::Notification& n) {
-                                                                        Keys keys;
-                                                                        for (const auto& key : n.object.array())
-                                                                            keys.push_back(key.stringValue());
-                                                                        posted.push_back(keys);
-                                                                    });
+        token = settingstest::recordSettingsUpdates(posted);
     }
     void TearDown() override {
         ns::NotificationCenter::defaultCenter().removeObserver(token);

@@ -12,13 +12,16 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "GeneralClasses/AuthenticationClass.h"
+#include "GeneralClasses/Globals.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestContainer.h"
 #include "ns/Bundle.h"
+#include "ns/NotificationCenter.h"
 #include "ns/PropertyList.h"
 #include "ns/UserDefaults.h"
 
@@ -82,6 +85,18 @@ inline std::string useSettingsBundle(const ns::Value& inApp = ns::Value()) {
     removeUserSettings();
     forgetSettings();
     return folder;
+}
+
+// Records the keys of every app-settings notification into `posted`, one list per notification; the caller
+// removes the observer with the token it answers.
+inline ns::ObserverToken recordSettingsUpdates(std::vector<std::vector<std::string>>& posted) {
+    return ns::NotificationCenter::defaultCenter().addObserver(APP_SETTINGS_UPDATE_NOTIF, ns::Value(),
+                                                               [&posted](const ns::Notification& n) {
+                                                                   std::vector<std::string> keys;
+                                                                   for (const auto& key : n.object.array())
+                                                                       keys.push_back(key.stringValue());
+                                                                   posted.push_back(keys);
+                                                               });
 }
 
 }  // namespace settingstest

@@ -9,6 +9,7 @@
 #include "ScreenForms.h"
 #include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "SlideMenuTestSupport.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -97,23 +98,7 @@ protected:
         const bool bar = position == SlideMenuView::kPositionBottom;
         menu = SlideMenuView::newSlideMenuView(position, bar ? SlideMenuView::kTypeAdd : SlideMenuView::kTypeBurger);
         ASSERT_NE(menu, nullptr);
-        std::shared_ptr<ui::View> host = content;
-        if (bar) {
-            auto footer = ui::View::create<ZOVView>();
-            footer->setTranslatesAutoresizingMaskIntoConstraints(false);
-            content->addSubview(footer);
-            ui::LayoutConstraint::activateConstraints({
-                footer->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
-                footer->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
-                footer->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
-                footer->heightAnchor().constraintEqualToConstant(64),
-                data->bottomAnchor().constraintEqualToAnchor(footer->topAnchor()),
-            });
-            host = footer;
-        } else {
-            data->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor())->setActive(true);
-        }
-        menu->addToView(host);
+        slidemenutest::placeSlideMenu(menu, content, data, position);
         menu->setParentDataView(data);
         // The phone's corner button turns into a cross while open; the tablet's bar keeps its add image still.
         menu->setAnimateActionButton(!bar);

@@ -11,6 +11,7 @@
 #include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuCollectionViewCell.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "SlideMenuTestSupport.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVCollectionView.h"
@@ -116,23 +117,7 @@ protected:
         });
         menu = SlideMenuView::newSlideMenuView(position, type);
         ASSERT_NE(menu, nullptr);
-        std::shared_ptr<ui::View> host = content;
-        if (position == SlideMenuView::kPositionBottom) {
-            bar = ui::View::create<ZOVView>();
-            bar->setTranslatesAutoresizingMaskIntoConstraints(false);
-            content->addSubview(bar);
-            ui::LayoutConstraint::activateConstraints({
-                bar->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
-                bar->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
-                bar->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
-                bar->heightAnchor().constraintEqualToConstant(64),
-                dataView->bottomAnchor().constraintEqualToAnchor(bar->topAnchor()),
-            });
-            host = bar;
-        } else {
-            dataView->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor())->setActive(true);
-        }
-        menu->addToView(host);
+        bar = slidemenutest::placeSlideMenu(menu, content, dataView, position);
         menu->setParentDataView(dataView);
         menu->setDelegate(listener);
         settle();
