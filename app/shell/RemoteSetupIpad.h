@@ -1,0 +1,40 @@
+// RemoteSetupIpad: the device's and a store's first data from the server. During a login it asks the server
+// procedure spc_orvan_initialization for one data module at a time and runs the statements answered in the local
+// database; each module done is recorded in the device's set-up record (SetupIpad), so a module is never fetched
+// twice and an interrupted set-up resumes at the first module not yet done.
+//
+//     ns::Error error;
+//     if (!RemoteSetupIpad::setupIpadWithAttendance(attendance, &error)) show(error);
+//     if (!RemoteSetupIpad::setupStoreWithAttendance(attendance, &error)) show(error);
+//
+// Threads: synchronous; each call blocks until the server answered and the statements ran, so callers run it off
+// the main thread.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SetupClasses/SetupIpad.h"
+#include "ns/Error.h"
+
+class Attendance;
+
+class RemoteSetupIpad : public SetupIpad {
+public:
+    // The device's modules ("attendance" locally, then "log_master", "log_item"); true at once when the device is
+    // set up. False with the error of the failing step.
+    static bool setupIpadWithAttendance(const std::shared_ptr<Attendance>& attendance, ns::Error* error);
+    // The attendance's store: the eight first-store modules, or "log_update_store" once the device has an initial
+    // store; true at once when the store is set up.
+    static bool setupStoreWithAttendance(const std::shared_ptr<Attendance>& attendance, ns::Error* error);
+    // Runs the modules not yet done for the key, in order; stops at the first failure. False for an empty list.
+    static bool executeModules(const std::vector<std::string>& modules, const std::shared_ptr<Attendance>& attendance,
+                               const std::string& keyCode, const std::string& procedureCode, ns::Error* error);
+    // Fetches one module and runs its statements.
+    static bool executeProcedureFor(const std::string& procedureCode, const std::string& iuserCode,
+                                    const std::string& storeCode, const std::string& tbname, ns::Error* error);
+    // The procedure call without the module parameter.
+    static std::string getProcedureSyntaxFor(const std::string& procedureCode, const std::string& iuserCode,
+                                             const std::string& storeCode);
+};
