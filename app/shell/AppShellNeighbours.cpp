@@ -1,4 +1,43 @@
-// First cut: nothing installed yet; the records keep their neutral answers.
 #include "shell/AppShellNeighbours.h"
 
-void AppShellNeighbours::install() {}
+#include "records/AppImageGroups.h"
+#include "records/AppNeighbours.h"
+#include "records/Attendance.h"
+#include "shell/AppCrashReportingTool.h"
+#include "shell/AppSettings.h"
+#include "shell/GlobalsDelegateObject.h"
+
+namespace {
+
+class ShellRecordRefresh : public RecordRefreshService {
+public:
+    std::vector<std::string> activeAttendanceIusers() override {
+        // Asked from background queues as well: the session's copy of its list is read, never the list itself.
+        std::vector<std::string> users;
+        const auto session = GlobalsDelegateObject::shared();
+        if (!session) return users;
+        for (const auto& attendance : session->attendancesSnapshot())
+            if (attendance->isActive())
+                users.push_back(attendance->iuser().isNull() ? std::string() : attendance->iuser().stringValue());
+        return users;
+    }
+    bool isOrvanProduct() override { return AppSettings::isOrvanProduct(); }
+    bool isRetailProduct() override { return AppSettings::isRetailProduct(); }
+    void logEventName(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters,
+                      int status) override {
+        ns::Value dictionary{ns::Dictionary()};
+        for (const auto& [key, value] : parameters) dictionary.set(ns::Value(key), ns::Value(value));
+        AppCrashReportingTool::logEventName(name, dictionary, status);
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<RecordRefreshService> AppShellNeighbours::makeRecordRefreshService() {
+    return std::make_shared<ShellRecordRefresh>();
+}
+
+void AppShellNeighbours::install() {
+    AppNeighbours::setRecordRefresh(makeRecordRefreshService());
+    AppImageGroups::install();
+}

@@ -11,11 +11,16 @@
 //     GlobalsDelegateObject::removeAttendance(attendance, true);    // the next active one becomes current
 //
 // Making an attendance current also applies the user's department skin, the loyalty module of the store and the
-// user's idle time, and records the user, device and store for crash reports and analytics.
+// user's idle time, and records the user, device and store for crash reports and analytics. The delegate observes
+// from its creation to its destruction: the creation of a language's translations (the table column labels are
+// added), the application settings' changes (a change of the menu bar shortcuts is passed on as
+// UpdateMenuBarShortcutsNotif) and the logged-in users screen's appearance (the idle timer pauses while it shows);
+// and, while the current store calculates loyalty, the synchroniser's reports of the "Loyal" module.
 //
 // Threads: the session (list and current attendance) is read and changed on the main thread only. The core
-// globals may ask iuserCodeForGlobals / storeCodeForGlobals from any thread: those read a copy kept under a lock.
-// The loyalty download runs on the core globals' download queue and posts its notice from there.
+// globals may ask iuserCodeForGlobals / storeCodeForGlobals from any thread, and attendancesSnapshot() may be read
+// from any thread: those read copies kept under a lock. The loyalty download (downloadLoyaltyOfCustomers) runs on
+// the core globals' download queue.
 #pragma once
 
 #include <memory>
@@ -27,14 +32,15 @@
 #include "GeneralClasses/GlobalsMethodsDelegate.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Object.h"
+#include "ns/Value.h"
 
 class Attendance;
 
-// Names of the notices of the session.
-extern const char* const UpdateCurrentUserNotif;              // "UpdateCurrentUserNotif"
-extern const char* const UpdateShiftStartDateNotif;           // "UpdateShiftStartDateNotif"
-extern const char* const UpdateCustomerLoyalsNotif;           // "UpdateCustomerLoyalsNotif", info "customersCodes"
-extern const char* const UpdateMenuBarShortcutsNotif;         // "UpdateMenuBarShortcutsNotif"
+// Names of the notices of the session. UpdateCurrentUserNotif is defined with the core globals (Globals.h).
+extern const char* const UpdateCurrentUserNotif;                  // "UpdateCurrentUserNotif"
+extern const char* const UpdateShiftStartDateNotif;               // "UpdateShiftStartDateNotif"
+extern const char* const UpdateCustomerLoyalsNotif;               // "UpdateCustomerLoyalsNotif", info "customersCodes"
+extern const char* const UpdateMenuBarShortcutsNotif;             // "UpdateMenuBarShortcutsNotif"
 extern const char* const LoggedInUserViewControllerWillAppear;    // "LoggedInUserViewControllerWillAppear"
 extern const char* const LoggedInUserViewControllerDidDisappear;  // "LoggedInUserViewControllerDidDisappear"
 
@@ -53,6 +59,8 @@ public:
     static std::string lastLoginStore();
     // The user setting CashRegister, read on the first call and kept for the run.
     static std::string cashRegisterCode();
+    // Tests: forget the kept CashRegister, as a new run would.
+    static void resetCashRegisterCodeForTesting();
     static void applyCurrentAttendance(const AttendancePtr& attendance);
     // Removes the attendance from the list; with refresh, when it belongs to the current user, the first active
     // attendance left becomes current, or the session is emptied (without notice) when none is left.
@@ -71,18 +79,32 @@ public:
     static std::shared_ptr<GlobalsDelegateObject> shared();
 
     // ---- Instance operations ----
+    // Makes the attendance current. Ignored for null, for an attendance without user or store or with a finish,
+    // and for the current attendance itself unless it was made current before its shift started and has been
+    // started since. Posts UpdateShiftStartDateNotif when the attendance current before began on an earlier day,
+    // then UpdateCurrentUserNotif.
     void applyAttendance(const AttendancePtr& attendance);
+    // What follows every apply: the department's skin (written and UpdateSkinNotif posted when it differs from the
+    // selected one), the store's loyalty module, the user's idle time and the idle timer's restart.
     void didApplyAttendance(const AttendancePtr& attendance, bool forFirstLogin);
     void removeAttendanceAndRefreshCurrent(const AttendancePtr& attendance, bool refreshCurrent);
     AttendancePtr attendance() const { return m_attendance; }
     AttendancePtr lastAttendance() const { return m_lastAttendance; }
     const std::vector<AttendancePtr>& attendancesMutableArray() const { return m_attendances; }
+    // A copy of the list for readers off the main thread (kept under a lock, renewed at every change).
+    std::vector<AttendancePtr> attendancesSnapshot() const;
     AttendancePtr getAttendanceForUser(const std::string& iuser) const;
     std::vector<AttendancePtr> getAttendancesActive(bool active) const;
     bool isCurrentUserPinSecurityActive() const;
     bool pauseUserIdleTimer() const { return m_pauseUserIdleTimer; }
     void postNotificationWithName(const std::string& name);
     void postNotificationWithName(const std::string& name, const ns::Value& userInfo);
+    // The synchroniser's report of a module while the current store calculates loyalty: a finished report of
+    // "Loyal" whose status carries the recalculated customers' codes (a non-empty text joined by ",") queues their
+    // loyalty download on the core globals' download queue.
+    void synchroNotificationCenter(const ns::Notification& notification);
+    // Whether the synchroniser's reports of "Loyal" are observed (the current store calculates loyalty).
+    bool isObservingLoyaltySynchro() const { return m_loyaltySyncToken != nullptr; }
 
     // ---- GlobalsMethodsDelegate ----
     std::optional<std::string> iuserCodeForGlobals(Globals& globals) override;
@@ -93,10 +115,26 @@ public:
     void globalsRecordError(Globals& globals, const ns::Error& error) override;
     bool globalsSendEmailToSupportForAlertControllerMethods(
         Globals& globals, const std::shared_ptr<AlertControllerMethods>& alert) override;
+    // Deletes the library folder's items except the user and customer photo folders ("iuser", "customers", in
+    // any letter case) and removes LastLoginUser, LastLoginStore and CashRegister; other user settings stay.
     bool globalsReinstallApp(Globals& globals) override;
 
+protected:
+    // The loyalty download of the customers whose codes are joined by ",", run on the core globals' download
+    // queue. It has no download to run yet: the customers' download from the server is not part of the
+    // application so far, so nothing is fetched and nothing is posted.
+    virtual void downloadLoyaltyOfCustomers(const std::string& customersCodes);
+
 private:
-    // The codes of the current attendance, kept for the core globals' questions from other threads.
+    void observeNotices();
+    void createLanguageDictionary(const ns::Notification& notification);
+    void appSettingsUpdated(const ns::Notification& notification);
+    void applyLoyaltyModuleOfStore(const std::string& store);
+    // The parameters sent with an event recorded without any.
+    ns::Value defaultEventParameters();
+
+    // The codes of the current attendance and a copy of the list, kept for readers on other threads; called after
+    // every change of the session.
     void storeCurrentCodes();
 
     AttendancePtr m_attendance;
@@ -104,7 +142,11 @@ private:
     std::vector<AttendancePtr> m_attendances;
     bool m_pauseUserIdleTimer{false};
 
+    ns::ObserverScope m_observers;
+    ns::ObserverToken m_loyaltySyncToken;
+
     mutable std::mutex m_codesMutex;
     std::optional<std::string> m_iuserCode;
     std::optional<std::string> m_storeCode;
+    std::vector<AttendancePtr> m_attendancesCopy;
 };
