@@ -46,7 +46,7 @@ public:
     int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
 
 private:
-    std::uint64_t m_state;
+    std::uint64_t m_state{0};
 };
 
 struct DemoStore {
@@ -59,7 +59,7 @@ struct DemoStore {
     int check;
 };
 
-// One store of each user check, and a second password store for the user of two stores.
+// One store of each user check, and a second password store.
 constexpr std::array<DemoStore, 4> kStores{{
     {"ST01", "Harbour Street Store", "12 Harbour Street", "Piraeus", "Attica", "en", 1},
     {"ST02", "Κατάστημα Πλατείας", "Πλατεία Ελιάς 4", "Θεσσαλονίκη", "Κεντρική Μακεδονία", "el", 2},
@@ -293,15 +293,14 @@ void addReferenceData(CentralDatabase& database) {
                     v(1),      v(s.language), v(1),        v(kPricelistPolicy), v(s.check), v(0),
                     v(0),      v(0)});
 
-    Rows users(
-        database, "iuser",
-        {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email", "expiredate",
-         "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy", "laststore"});
+    Rows users(database, "iuser",
+               {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email",
+                "expiredate", "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy"});
     Rows rights(database, "userstore", {"iuser", "store", "fdateactive", "tdateactive", "dbupddate"});
     for (const DemoUser& u : kUsers) {
         users.add({v(u.code), v(u.descr), v(u.isadmin), v(kCountry), v(kUserClubs), v(u.department), v(u.password),
                    null(), v(std::string(u.code) + "@example.com"), u.expired ? v(kExpired) : null(), v(0), v(u.type),
-                   v(kUpdated), v(u.language), v(1), v(1), v(u.pinPolicy), v(u.stores[0])});
+                   v(kUpdated), v(u.language), v(1), v(1), v(u.pinPolicy)});
         for (const char* store : u.stores)
             if (store) rights.add({v(u.code), v(store), v(kRightsFrom), v(kRightsTo), v(kUpdated)});
     }
