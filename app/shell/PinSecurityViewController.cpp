@@ -456,6 +456,13 @@ void PinSecurityViewController::viewWillAppear(bool animated) {
     if (auto field = selectedTextField(); field && !isNumericEntry()) field->becomeFirstResponder();
 }
 
+void PinSecurityViewController::viewDidAppear(bool animated) {
+    ZOVViewController::viewDidAppear(animated);
+    // The field is in the window only now (a pushed screen, or one shown in a container).
+    if (auto field = selectedTextField(); field && !isNumericEntry() && !field->isFirstResponder())
+        field->becomeFirstResponder();
+}
+
 void PinSecurityViewController::applySkin() {
     ZOVViewController::applySkin();
     if (auto nav = zovNavigationController()) {

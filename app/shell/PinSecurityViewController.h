@@ -184,6 +184,7 @@ public:
     void applySkin() override;
     void applyLanguage() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
 protected:
     void viewDidLoad() override;

@@ -72,12 +72,6 @@ bool samePicture(const ui::ImagePtr& a, const ui::ImagePtr& b) {
     return a && b && a->pngRepresentation() == b->pngRepresentation();
 }
 
-// The texts of every label under the view.
-void collectTexts(const ui::View& view, std::vector<std::string>& texts) {
-    if (auto label = dynamic_cast<const ui::Label*>(&view)) texts.push_back(label->text());
-    for (const auto& sub : view.subviews()) collectTexts(*sub, texts);
-}
-
 class ProfilePhotoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,12 +114,6 @@ protected:
     std::string photoFile() const {
         return GlobalMethods::getApplicationLibraryPath().value_or("") +
                "/iuser/ANN/profilePhotos/ANN_profilePhoto.jpg";
-    }
-    std::vector<std::string> shownTexts() {
-        std::vector<std::string> texts;
-        for (auto vc = host->presentedViewController(); vc; vc = vc->presentedViewController())
-            if (vc->isViewLoaded()) collectTexts(*vc->view(), texts);
-        return texts;
     }
     static std::string translated(const std::string& key) {
         return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
@@ -287,9 +275,10 @@ TEST_F(ProfilePhotoTest, CameraAndLibraryRefusalsShowTheirAlertAndNothingElse) {
         pump();
         if (c.message) {
             EXPECT_TRUE(owner->presented.empty());
-            const auto texts = shownTexts();
-            EXPECT_NE(std::find(texts.begin(), texts.end(), translated(c.message)), texts.end());
-            EXPECT_NE(std::find(texts.begin(), texts.end(), translated("alertTitleError")), texts.end());
+            auto alert = std::dynamic_pointer_cast<ui::AlertController>(host->presentedViewController());
+            ASSERT_NE(alert, nullptr);
+            EXPECT_EQ(alert->alertTitle(), std::optional<std::string>(translated("alertTitleError")));
+            EXPECT_EQ(alert->message(), std::optional<std::string>(translated(c.message)));
         } else {
             ASSERT_EQ(owner->presented.size(), 1u);
             auto picker = std::dynamic_pointer_cast<ui::ImagePickerController>(owner->presented[0]);
