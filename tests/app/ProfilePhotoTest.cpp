@@ -43,12 +43,25 @@ public:
     void applySelectedUserProfilePhotoToButton(const ui::ImagePtr& image) override { buttonImages.push_back(image); }
     void presentSelectUserProfilePhotoViewController(const std::shared_ptr<ui::ViewController>& vc) override {
         presented.push_back(vc);
-        if (screen) screen->presentViewController(vc, false, nullptr);
+        // A screen going down is gone only once its dismissal completes: what comes next waits for that.
+        if (m_dismissing) {
+            m_next = vc;
+        } else if (screen) {
+            screen->presentViewController(vc, false, nullptr);
+        }
     }
     bool dismissSelectUserProfilePhotoViewController() override {
         if (!m_canDismiss) return false;
         ++dismissals;
-        if (screen && screen->presentedViewController()) screen->dismissViewControllerAnimated(false, nullptr);
+        if (screen && screen->presentedViewController()) {
+            m_dismissing = true;
+            std::weak_ptr<ui::ViewController> weakScreen = screen;
+            screen->dismissViewControllerAnimated(false, [this, weakScreen] {
+                m_dismissing = false;
+                auto next = std::move(m_next);
+                if (auto s = weakScreen.lock(); s && next) s->presentViewController(next, false, nullptr);
+            });
+        }
         return true;
     }
     void shouldRefreshAttendanceWithUserProfilePhoto(const ui::ImagePtr& image) override { refreshed.push_back(image); }
@@ -61,6 +74,8 @@ public:
 
 private:
     bool m_canDismiss;
+    bool m_dismissing{false};
+    std::shared_ptr<ui::ViewController> m_next;
 };
 
 ui::ImagePtr picture(int width, int height, std::uint32_t argb) {
