@@ -30,9 +30,12 @@
 #include "records/Iuser.h"
 #include "records/IuserPinPolicy.h"
 #include "shell/IdentityProviderClient.h"
+#include "ui/BarButtonItem.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
 #include "ui/Nib.h"
 
 namespace {
@@ -313,6 +316,8 @@ void PinSecurityViewController::viewDidLoad() {
         const auto type =
             m_pinVCType == kModeConfirmPin ? ZOVNavigationItemMethods::kBack : ZOVNavigationItemMethods::kClose;
         zovNavigationItem()->addNavigationItemTypeAsImageButton(type, true);
+        // Over the screen's own background (the bar is clear), not the bar colour the default tint is made for.
+        zovNavigationItem()->applyThemeTintColorName(kMainTextColor, kColorCategoryFont);
     }
     if (auto button = changePinButton()) {
         std::weak_ptr<PinSecurityViewController> weakSelf = selfPtr();
@@ -453,11 +458,30 @@ void PinSecurityViewController::refreshView() {
 
 void PinSecurityViewController::viewWillAppear(bool animated) {
     ZOVViewController::viewWillAppear(animated);
+    // The navigation controller styles its bar when its own view loads, after this screen's: the clear bar and
+    // the buttons' colour are made sure of here.
+    if (auto nav = zovNavigationController()) {
+        nav->setNavigationBarClear(true);
+        nav->applyThemeTintColorName(kMainTextColor, kColorCategoryFont);
+    }
+    if (!m_isClosingButtonHidden) zovNavigationItem()->applyThemeTintColorName(kMainTextColor, kColorCategoryFont);
+    tintBarButtons();
     if (auto field = selectedTextField(); field && !isNumericEntry()) field->becomeFirstResponder();
+}
+
+void PinSecurityViewController::tintBarButtons() {
+    const ui::ColorPtr color = UIColorSkin::colorThemeName(kMainTextColor, kColorCategoryAll);
+    if (!color) return;
+    if (auto nav = navigationController()) nav->navigationBar()->setTintColor(color);
+    for (const auto& item : zovNavigationItem()->leftBarButtonsArray()) {
+        item->setTintColor(color);
+        if (auto custom = item->customView()) custom->setTintColor(color);
+    }
 }
 
 void PinSecurityViewController::viewDidAppear(bool animated) {
     ZOVViewController::viewDidAppear(animated);
+    tintBarButtons();
     // The field is in the window only now (a pushed screen, or one shown in a container).
     if (auto field = selectedTextField(); field && !isNumericEntry() && !field->isFirstResponder())
         field->becomeFirstResponder();
@@ -476,12 +500,23 @@ void PinSecurityViewController::applySkin() {
     if (auto button = changePinButton()) UIButtonTheme::applyThemeTextColorName(button, kMainTextColor);
     const ui::ColorPtr border = UIColorSkin::colorThemeName(kBorderColor, kColorCategoryAll);
     if (auto photo = iuserPhotoImageView()) photo->layer()->setBorderColor(border);
+    // The themes above reset the layers' shapes: the photo is round and the boxes rounded again.
+    if (auto photo = iuserPhotoImageView()) photo->layer()->setCornerRadius(kPhotoSize / 2);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
+        m_boxes[i]->layer()->setCornerRadius(kBoxCornerRadius);
         UIViewTheme::applyThemeBackgroundColorName(m_boxes[i], kBoxBackgroundColor);
         m_boxes[i]->layer()->setBorderColor(border);
         UIViewTheme::applyThemeTextColorName(m_boxFields[i], kMainTextColor);
         UIViewTheme::applyThemeFontStyle(m_boxFields[i], kBoxFontStyle, kBoxFontSize);
     }
+}
+
+void PinSecurityViewController::viewDidLayoutSubviews() {
+    ZOVViewController::viewDidLayoutSubviews();
+    // The themed views take their layer's look from the skin when laid out: the round photo and the rounded boxes
+    // are shaped after that.
+    if (auto photo = iuserPhotoImageView()) photo->layer()->setCornerRadius(kPhotoSize / 2);
+    for (const auto& box : m_boxes) box->layer()->setCornerRadius(kBoxCornerRadius);
 }
 
 void PinSecurityViewController::applyLanguage() {

@@ -185,6 +185,7 @@ public:
     void applyLanguage() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
 
 protected:
     void viewDidLoad() override;
@@ -207,6 +208,8 @@ private:
     // The limiter of this screen's user, and whether it lets a check run now (otherwise the entry is refused).
     bool attemptMayBeChecked();
     void rebuildBoxes();
+    // The bar's buttons in the screen's text colour: the bar is clear over the screen.
+    void tintBarButtons();
     void refreshBoxes();
     void embedOrRemoveKeypad();
 
