@@ -10,6 +10,10 @@
 #include "records/RecordValues.h"
 #include "records/Store.h"
 
+using recordforms::EditTableViewItem;
+using recordforms::NumPadViewController;
+using recordforms::NumPadViewControllerDelegate;
+
 NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
     c.setTable("country_dial_code")
         .setPrimaryKey({"phone_code", "alpha2"})

@@ -11,6 +11,9 @@
 // a button's list are objects the keypad shows with their descr, imageName and imageBundlePath (the dial codes
 // answer those); the keypad keeps them as given and answers the same objects back.
 //
+// The three interfaces live in the namespace recordforms: the base library's real keypad and edit item carry the same
+// class names in the global namespace, and one program links both.
+//
 // Threads: main thread only, like every screen.
 #pragma once
 
@@ -25,10 +28,13 @@ namespace ns {
 class Object;
 }
 class NEBOrmModel;
-class NumPadViewController;
 
 // The code of the keypad's dial-prefix button.
 inline constexpr const char* NUMPAD_BUTTON_PHONE_DIAL_PREFIX = "PLUS_SIGN";
+
+namespace recordforms {
+
+class NumPadViewController;
 
 // Told by a keypad when a button's selected entry is set (the entry may be null: the selection was cleared).
 class NumPadViewControllerDelegate {
@@ -86,3 +92,5 @@ public:
     virtual bool validationRequired() const = 0;
     virtual void setValidationRequired(bool required) = 0;
 };
+
+}  // namespace recordforms

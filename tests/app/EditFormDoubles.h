@@ -14,6 +14,10 @@
 
 namespace apptest {
 
+using recordforms::EditTableViewItem;
+using recordforms::NumPadViewController;
+using recordforms::NumPadViewControllerDelegate;
+
 // A keypad: one list, selection and default entry per button, the selection and the default cleared when a new
 // list lacks them; every selection is told to the delegate.
 class FakeNumPad : public NumPadViewController {
