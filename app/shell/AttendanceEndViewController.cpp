@@ -92,6 +92,9 @@ struct AttendanceEndViewControllerNib {
         for (const ui::ViewPtr& view :
              std::vector<ui::ViewPtr>{background, main, card, userContainer, start, end, store, done})
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        // The end field's arrow, from which the time picker opens (made before the skin is applied, so that the
+        // skin reaches it).
+        end->applyRightImageName(std::string(kEndFieldImage), kImageGroupGlobal);
         root->addSubview(background);
         root->addSubview(main);
         for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{card, userContainer, start, end, store, done})
@@ -338,7 +341,6 @@ void AttendanceEndViewController::viewDidLoad() {
             },
             ui::ControlEventTouchUpInside);
     }
-    if (auto end = endDateTextField()) end->applyRightImageName(std::string(kEndFieldImage), kImageGroupGlobal);
 
     m_userView = AttendanceUsersCollectionViewCell::newFromXib<AttendanceUsersCollectionViewCell>();
     if (auto container = userViewContainer(); container && m_userView) {
