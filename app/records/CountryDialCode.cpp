@@ -10,6 +10,11 @@
 #include "records/RecordValues.h"
 #include "records/Store.h"
 
+using editform::EditTableViewItem;
+using editform::NUMPAD_BUTTON_PHONE_DIAL_PREFIX;
+using editform::NumPadViewController;
+using editform::NumPadViewControllerDelegate;
+
 NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
     c.setTable("country_dial_code")
         .setPrimaryKey({"phone_code", "alpha2"})

@@ -34,8 +34,10 @@
     X(countryCode, setCountryCode, NSString)     \
     X(countryDescr, setCountryDescr, NSString)
 
+namespace editform {
 class EditTableViewItem;
 class NumPadViewControllerDelegate;
+}  // namespace editform
 
 class CountryDialCode : public NEBOrmModel {
     NEB_RECORD(CountryDialCode, NEBOrmModel, COUNTRY_DIAL_CODE_COLUMNS)
@@ -94,18 +96,19 @@ class CountryDialCode : public NEBOrmModel {
     // both empty; else none) and the delegate; the mask becomes the selection's mask (none without one) and the
     // limit kPhoneItemLimit. Whatever the record has, the field is marked validation-required when the current
     // store's check for its kind is 2.
-    static void preparePhoneTableViewItem(const std::shared_ptr<EditTableViewItem>& item,
+    static void preparePhoneTableViewItem(const std::shared_ptr<editform::EditTableViewItem>& item,
                                           const std::optional<std::vector<std::shared_ptr<CountryDialCode>>>& list,
-                                          const std::shared_ptr<NumPadViewControllerDelegate>& delegate);
+                                          const std::shared_ptr<editform::NumPadViewControllerDelegate>& delegate);
     // Whether the text of a phone field is valid: true unless the text is not empty, the field is a phone field
     // with a column, it is to be checked (validation-required, or the current store's check for its kind is 1)
     // and its keypad, in phone mode, has a selected dial code whose length rule the text breaks.
-    static bool checkAndValidatePhoneString(const std::string& text, const std::shared_ptr<EditTableViewItem>& item);
+    static bool checkAndValidatePhoneString(const std::string& text,
+                                            const std::shared_ptr<editform::EditTableViewItem>& item);
     // Writes the keypad's selected dial code ("phone_code|alpha2", or null without one) into the record's
     // dial-code column of the field, or null when the text is empty. Only for a phone field with a record that has
     // that column.
     static void checkAndApplyDialCodeWithPhoneString(const std::string& text,
-                                                     const std::shared_ptr<EditTableViewItem>& item);
+                                                     const std::shared_ptr<editform::EditTableViewItem>& item);
 
 private:
     std::int64_t bound(const char* key);

@@ -12,6 +12,10 @@
 // answer those); the keypad keeps them as given and answers the same objects back.
 //
 // Threads: main thread only, like every screen.
+//
+// The three classes live in the namespace editform: the base components have classes of the same names (the real
+// edit item, keypad and keypad delegate), and one program holds both libraries; two classes of one name would
+// share, and break, each other's virtual tables.
 #pragma once
 
 #include <memory>
@@ -25,6 +29,9 @@ namespace ns {
 class Object;
 }
 class NEBOrmModel;
+
+namespace editform {
+
 class NumPadViewController;
 
 // The code of the keypad's dial-prefix button.
@@ -86,3 +93,5 @@ public:
     virtual bool validationRequired() const = 0;
     virtual void setValidationRequired(bool required) = 0;
 };
+
+}  // namespace editform

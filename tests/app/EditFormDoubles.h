@@ -14,6 +14,11 @@
 
 namespace apptest {
 
+using editform::EditTableViewItem;
+using editform::NUMPAD_BUTTON_PHONE_DIAL_PREFIX;
+using editform::NumPadViewController;
+using editform::NumPadViewControllerDelegate;
+
 // A keypad: one list, selection and default entry per button, the selection and the default cleared when a new
 // list lacks them; every selection is told to the delegate.
 class FakeNumPad : public NumPadViewController {
