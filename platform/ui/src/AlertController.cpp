@@ -13,6 +13,8 @@ namespace ui {
 namespace {
 
 constexpr Float kPadding = 16;
+// The least room an action's title keeps from each side of its button.
+constexpr Float kTitleMargin = 8;
 constexpr Float kTopPadding = 20;
 constexpr Float kTextFieldHeight = 24;
 constexpr Float kGap = 8;
@@ -309,8 +311,20 @@ void AlertController::rebuildPanel() {
         y += s.height;
     }
 
-    // Two actions of an alert share one row; otherwise each has its own row.
-    const bool sideBySide = m_actions.size() == 2 && m_preferredStyle == AlertControllerStyle::Alert;
+    // Two actions of an alert share one row when both titles fit their half of it (measured in the bold face, the
+    // wider one); otherwise, as for more actions, each has its own row, as the platform does.
+    auto titlesFitHalfRow = [this] {
+        for (const auto& action : m_actions) {
+            auto probe = View::create<Label>(Rect());
+            probe->setFont(Font::boldSystemFontOfSize(17));
+            probe->setText(action->title().value_or(""));
+            if (probe->sizeThatFits(Size(kUnbounded, kUnbounded)).width > kPanelWidth / 2 - 2 * kTitleMargin)
+                return false;
+        }
+        return true;
+    };
+    const bool sideBySide =
+        m_actions.size() == 2 && m_preferredStyle == AlertControllerStyle::Alert && titlesFitHalfRow();
     const Float buttonWidth = sideBySide ? kPanelWidth / 2 : kPanelWidth;
     Float rowY = y;
     for (std::size_t i = 0; i < m_actions.size(); ++i) {
