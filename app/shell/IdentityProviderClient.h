@@ -12,7 +12,13 @@
 //         [](bool ok, const std::string& messageKey) { /* main queue */ });
 //
 // Failures of the login are errors of domain "OKTA", code -1, whose user information carries "error" and
-// "error_description". Threads: the requests run on the shared URL session; the callbacks are delivered as noted.
+// "error_description" (a translation key or the provider's own text). A request that fails in transport ends the
+// login with "errorWebServicesNoInternet" when the provider could not be reached, else with the failure's text;
+// an answer that is not a JSON object ends it with "errorWebServicesForm". The re-verification answers
+// "alertMessageGivePasswordAgain" for both. The form body's values are percent-encoded (a blank as "%20"), so no
+// character of a user name or password can add or change a parameter.
+//
+// Threads: the requests run on the shared URL session; the callbacks are delivered as noted.
 #pragma once
 
 #include <functional>
@@ -26,14 +32,21 @@ public:
 
     // The error domain of the provider's refusals.
     static constexpr const char* kErrorDomain = "OKTA";
+    // The title the login shows the failures under: the Greek capitals omicron, kappa, tau, alpha.
+    static constexpr const char* kFailureTitle = "\u039F\u039A\u03A4\u0391";
 
-    // The login. Missing settings fail at once (title "errorLoggedIn", message "alertMessageTitleContactAdmin":
-    // reported through `settingsMissing`, on the caller's thread, nothing sent); a refusal calls `failure` on the
-    // main queue; good credentials call `success` on a global background queue.
+    // The login. Missing or empty settings (or a provider address that is no URL) fail at once (title
+    // "errorLoggedIn", message "alertMessageTitleContactAdmin": reported through `settingsMissing`, on the caller's
+    // thread, nothing sent); a refusal calls `failure` on the main queue; good credentials call `success` on a
+    // global background queue. An "invalid_grant" refusal is followed by exactly one primary authentication, whose
+    // answer only chooses the message.
     static void loginWithUserName(const std::string& userName, const std::string& password,
                                   std::function<void()> settingsMissing, std::function<void(const ns::Error&)> failure,
                                   std::function<void()> success);
-    // The PIN screen's re-verification: the verdict and, for a failure, its message key, on the main queue.
+    // The PIN screen's re-verification (only when the server list names a provider): the primary authentication
+    // with the user's code; ok exactly when the provider answers the status "SUCCESS". Without a connection to the
+    // synchronisation address nothing is sent and the key is "errorMessageCannotVerifyPasswordNoConnection", else
+    // a failure's key is "alertMessageGivePasswordAgain". Delivered on the main queue.
     static void verifyPasswordForIuser(const std::string& iuserCode, const std::string& password,
                                        std::function<void(bool ok, const std::string& messageKey)> verdict);
 };

@@ -18,6 +18,7 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"customer", "a table name in an example"},
     {"en", "a language code in an example"},
     {"errorLoggedIn", "an error domain"},
+    {"errorSummary", "a key of the identity provider's answers"},
     {"labelFreestring1", "a column's key made at run time; its text comes from the table labels"},
     {"labelFontSize", "a property key of picker values"},
     {"labelFontStyle", "a property key of picker values"},

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "CentralDatabase.h"
+#include "IdentityProvider.h"
 
 namespace devserver {
 
@@ -11,8 +12,9 @@ namespace {
 
 constexpr const char* kTriggerPrefix = "server_log_";
 
-constexpr std::array kServerTables = {ChangeLog::kLogTable, ChangeLog::kModuleTable, ChangeLog::kProcedureCallTable,
-                                      ChangeLog::kVersionTable, ChangeLog::kContextTable};
+constexpr std::array kServerTables = {ChangeLog::kLogTable,           ChangeLog::kModuleTable,
+                                      ChangeLog::kProcedureCallTable, ChangeLog::kVersionTable,
+                                      ChangeLog::kContextTable,       IdentityProvider::kStateTable};
 
 // The server's own SQL quotes the names it reads; the statements for devices keep names bare, as the device's
 // statement builders write them.
@@ -78,7 +80,8 @@ void ChangeLog::createServerTables(CentralDatabase& database) {
         "name TEXT NOT NULL, arguments TEXT NOT NULL, terminal TEXT, call_date TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS server_version (version TEXT PRIMARY KEY, applied_date TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS server_context (id INTEGER PRIMARY KEY CHECK (id = 1), pda TEXT);"
-        "INSERT OR IGNORE INTO server_context (id, pda) VALUES (1, NULL);");
+        "INSERT OR IGNORE INTO server_context (id, pda) VALUES (1, NULL);"
+        "CREATE TABLE IF NOT EXISTS server_identity_state (username TEXT PRIMARY KEY, state TEXT NOT NULL);");
 }
 
 bool ChangeLog::isDataTable(std::string_view table) {

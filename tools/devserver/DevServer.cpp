@@ -14,6 +14,7 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "ExecuteService.h"
+#include "IdentityProvider.h"
 #include "ServerProcedures.h"
 #include "VersionScripts.h"
 #include "ns/Crypto.h"
@@ -99,6 +100,9 @@ struct DevServer::Impl {
 
     std::mutex tokenMutex;
     std::set<std::string> tokens;
+
+    std::mutex identityMutex;
+    std::vector<IdentityRequest> identityLog;
 
     // The listener. listenMutex orders starting and stopping it.
     std::mutex listenMutex;
@@ -211,6 +215,11 @@ struct DevServer::Impl {
         });
         server.Post(R"(.*/api/execute/([A-Za-z]+))",
                     [this](const httplib::Request& req, httplib::Response& res) { handleExecute(req, res); });
+        // The identity provider's calls first: ".*/token" below would take its token path too.
+        for (const char* path : {IdentityProvider::kTokenPath, IdentityProvider::kAuthnPath})
+            server.Post(std::string(".*") + path, [this, path](const httplib::Request& req, httplib::Response& res) {
+                handleIdentity(path, req, res);
+            });
         server.Get(R"(.*/token)", [this](const httplib::Request&, httplib::Response& res) { handleToken(res); });
         server.Post(R"(.*/token)", [this](const httplib::Request&, httplib::Response& res) { handleToken(res); });
         server.Post("/admin/faults",
@@ -276,6 +285,32 @@ struct DevServer::Impl {
         if (answerStatusFault(fault, res)) return;
         const std::string token = issueToken();
         sendBody(fault, res, serialize(ns::Value{{"BearerToken", ns::Value(token)}}));
+    }
+
+    void handleIdentity(const std::string& path, const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(identityMutex);
+            identityLog.push_back({path, req.get_header_value("Content-Type"), req.body});
+        }
+        // The provider's calls count as token requests for the fault switch.
+        const Fault fault = faults.take(FaultScope::Token, true);
+        if (answerStatusFault(fault, res)) return;
+        IdentityProvider::Answer reply;
+        {
+            std::lock_guard lock(databaseMutex);
+            if (!database) {
+                res.status = 503;
+                return;
+            }
+            try {
+                reply = path == IdentityProvider::kTokenPath ? IdentityProvider::token(*database, req.body)
+                                                             : IdentityProvider::authn(*database, req.body);
+            } catch (const std::exception& e) {
+                reply = {500, ns::Value{{"errorSummary", ns::Value(std::string(e.what()))}}};
+            }
+        }
+        res.status = reply.status;
+        sendBody(fault, res, serialize(reply.body));
     }
 
     std::string issueToken() {
@@ -530,6 +565,11 @@ bool DevServer::addModuleTable(const std::string& module, const std::string& tab
         db.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                  {ns::Value(module), ns::Value(table)});
     });
+}
+
+std::vector<IdentityRequest> DevServer::identityRequests() {
+    std::lock_guard lock(m_impl->identityMutex);
+    return m_impl->identityLog;
 }
 
 std::vector<ProcedureCall> DevServer::procedureCalls() {

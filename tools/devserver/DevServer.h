@@ -12,6 +12,8 @@
 //   "Authorization: Bearer <token>" must carry a token this service issued; otherwise the answer is HTTP 998 (the
 //   token has expired) with no body. There is no unchecked mode: a service without a key and not in bearer mode
 //   does not start (the program takes the key of the bundled server list, see bundledHmacKey()).
+// - POST .../oauth2/v1/token and .../api/v1/authn: the identity provider (IdentityProvider), never checked; its
+//   requests are logged (identityRequests()) and count as token requests for the fault switch.
 // - GET or POST .../token: 200 {"BearerToken": "<32 random bytes as hexadecimal>"}; never checked.
 // - HEAD to any path: 200 without a body (the connection checker's probe); never checked.
 // - POST /admin/faults {"mode": ..., "count": n, "delayMs": ms, "scope": ...}: sets the fault switch (FaultSwitch)
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include "FaultSwitch.h"
+#include "IdentityProvider.h"
 #include "ProcedureRegistry.h"
 #include "ns/Error.h"
 #include "ns/Value.h"
@@ -86,6 +89,8 @@ public:
     bool addModuleTable(const std::string& module, const std::string& table, ns::Error* error = nullptr);
     // The procedure calls of committed requests, oldest first.
     std::vector<ProcedureCall> procedureCalls();
+    // The identity provider's requests (IdentityProvider), oldest first.
+    std::vector<IdentityRequest> identityRequests();
 
     // A new token that bearer mode accepts, as the token request issues it.
     std::string issueBearerToken();

@@ -71,6 +71,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kPolicyUnlock, &ServerProcedures::policyUnlock);
     registry.add(kRefreshItemPricelistCollection, &ServerProcedures::refreshItemPricelistCollection);
     registry.add(kCampaignCustomers, &ServerProcedures::campaignCustomers);
+    registry.add(kInitialization, &ServerProcedures::initialization);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }

@@ -93,6 +93,16 @@ public:
     static constexpr const char* kCampaignCustomers = "spc_orvan_campaign_customers";
     static ns::Array campaignCustomers(CentralDatabase& database, const ProcedureCall& call);
 
+    // "spc_orvan_initialization": a device's first data of one module (@tbname): for every data table that
+    // server_module puts into the module (tables by name), an INSERT OR REPLACE of each row, in key order, without
+    // a marker block (the device runs them as they come). In a store's modules ("log_master_store",
+    // "log_update_store", "log_notif", "log_send", "log_customer", "log_other", "log_at", "log_campaign",
+    // "log_agenda") a table with a store column gives only the rows of @store and the rows without a store. The
+    // session arguments are accepted and not used. Rows {"Statement", "LogId" 1..N, "InsDate"}; none for a
+    // missing, empty or unknown module.
+    static constexpr const char* kInitialization = "spc_orvan_initialization";
+    static ns::Array initialization(CentralDatabase& database, const ProcedureCall& call);
+
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };
 
