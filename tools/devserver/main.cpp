@@ -1,7 +1,9 @@
 // devserver: the development web service, run on its own for `make run` and manual tests.
 //
 // Prints "devserver listening on 127.0.0.1:<port>" once it accepts requests, and runs until SIGINT or SIGTERM,
-// then stops cleanly (exit status 0).
+// then stops cleanly (exit status 0). With --demo-data it first fills an empty central database with the demo
+// content ("demo data generated"; "demo data kept" when the database holds it already) and prints the demo logins,
+// one "demo login: ..." line each.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoData.h"
 #include "DevServer.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
@@ -35,6 +38,8 @@ const char* kUsage =
     "  --bearer            issue tokens at /token and require them (Authorization: Bearer)\n"
     "                      instead of signatures\n"
     "  --module M=T[,T..]  put tables into a synchronisation module (repeatable)\n"
+    "  --demo-data         fill an empty database with the demo stores, users, customers and items\n"
+    "                      (a database that holds them is kept), and print the demo logins\n"
     "  --verbose           log every request\n"
     "  --help              this text\n";
 
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
         ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), kDefaultDataSource);
     options.company = defaultCompany();
     int port = 0;
+    bool demoData = false;
     std::vector<std::pair<std::string, std::string>> modules;
 
     for (int i = 1; i < argc; ++i) {
@@ -93,6 +99,8 @@ int main(int argc, char** argv) {
             if (!value(&options.hmacKey)) return usageError("--hmac-key needs a key");
         } else if (arg == "--bearer") {
             options.bearer = true;
+        } else if (arg == "--demo-data") {
+            demoData = true;
         } else if (arg == "--verbose") {
             options.verbose = true;
         } else if (arg == "--module") {
@@ -118,6 +126,21 @@ int main(int argc, char** argv) {
     if (!ns::FileManager::defaultManager().fileExists(options.scriptsDirectory))
         std::cerr << "devserver: no scripts folder " << options.scriptsDirectory << "; the central schema has only "
                   << "the server's own tables\n";
+
+    if (demoData) {
+        devserver::DemoData::Outcome outcome = devserver::DemoData::Outcome::Kept;
+        ns::Error demoError;
+        if (!devserver::DemoData::prepareDatabase(options.databasePath, options.scriptsDirectory, options.company,
+                                                  &outcome, &demoError)) {
+            std::cerr << "devserver: " << demoError.localizedDescription() << "\n";
+            return 1;
+        }
+        std::printf("%s\n",
+                    outcome == devserver::DemoData::Outcome::Generated ? "demo data generated" : "demo data kept");
+        for (const auto& login : devserver::DemoData::logins())
+            std::printf("%s\n", devserver::DemoData::loginLine(login).c_str());
+        std::fflush(stdout);
+    }
 
     // SIGINT and SIGTERM may arrive on any thread: the handler only wakes the main thread through a pipe.
     if (pipe(gStopPipe) != 0) {

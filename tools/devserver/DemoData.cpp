@@ -1,0 +1,538 @@
+#include "DemoData.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "CentralDatabase.h"
+#include "ChangeLog.h"
+#include "VersionScripts.h"
+#include "ns/Value.h"
+
+namespace devserver {
+
+namespace {
+
+// Every date of the content is fixed, so that two machines (or two days) make the same rows.
+constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+constexpr const char* kRightsFrom = "2020-01-01 00:00:00";
+constexpr const char* kRightsTo = "2099-12-31 23:59:59";
+constexpr const char* kPricesFrom = "2026-01-01 00:00:00";
+constexpr const char* kPricesTo = "2099-12-31 23:59:59";
+constexpr const char* kExpired = "2021-06-30 00:00:00";
+constexpr const char* kCountry = "GR";
+constexpr const char* kCurrency = "EUR";
+constexpr const char* kPricelistPolicy = "PL01";
+constexpr const char* kOfferPolicy = "PL02";
+constexpr const char* kPinPolicy = "PIN4";
+constexpr std::uint64_t kSeed = 0x5EED0DE30DA7A5ULL;
+constexpr int kCustomers = 320;
+
+// A small generator with a fixed seed (splitmix64): the same sequence on every machine and library, which the
+// standard distributions do not promise.
+class Sequence {
+public:
+    explicit Sequence(std::uint64_t seed) : m_state(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    // A number from 0 to bound - 1.
+    int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
+
+private:
+    std::uint64_t m_state{0};
+};
+
+struct DemoStore {
+    const char* code;
+    const char* descr;
+    const char* address;
+    const char* city;
+    const char* district;
+    const char* language;
+    int check;
+};
+
+// One store of each user check, and a second password store.
+constexpr std::array<DemoStore, 4> kStores{{
+    {"ST01", "Harbour Street Store", "12 Harbour Street", "Piraeus", "Attica", "en", 1},
+    {"ST02", "Κατάστημα Πλατείας", "Πλατεία Ελιάς 4", "Θεσσαλονίκη", "Κεντρική Μακεδονία", "el", 2},
+    {"ST03", "Garden Arcade Store", "5 Garden Arcade", "Patras", "Western Greece", "en", 0},
+    {"ST04", "Κατάστημα Λεμονιάς", "Οδός Λεμονιάς 27", "Ηράκλειο", "Κρήτη", "el", 1},
+}};
+
+struct DemoUser {
+    const char* code;
+    const char* descr;
+    const char* password;
+    int type;  // 1 and 3 are the full edition's users
+    int isadmin;
+    const char* department;
+    const char* language;
+    const char* pinPolicy;  // nullptr: none
+    bool expired;
+    std::array<const char*, 2> stores;  // nullptr: none
+};
+
+constexpr std::array<DemoUser, 5> kUsers{{
+    {"anna", "Anna Carter", "anna1234", 1, 0, "D01", "en", nullptr, false, {"ST01", "ST03"}},
+    {"eleni", "Ελένη Δημητρίου", "eleni1234", 3, 0, "D02", "el", kPinPolicy, false, {"ST02", nullptr}},
+    {"nikos", "Νίκος Αλεξίου", "nikos1234", 1, 0, "D01", "el", nullptr, false, {"ST02", nullptr}},
+    {"mark", "Mark Ellis", "mark1234", 3, 1, "D03", "en", nullptr, false, {"ST04", nullptr}},
+    {"olga", "Olga Hayes", "olga1234", 1, 0, "D01", "en", nullptr, true, {"ST01", nullptr}},
+}};
+
+struct DemoClub {
+    const char* code;
+    const char* descr;
+    int sort;
+};
+constexpr std::array<DemoClub, 2> kClubs{{{"CL01", "Friends Club", 1}, {"CL02", "Λέσχη Φίλων", 2}}};
+constexpr const char* kUserClubs = "CL01,CL02";
+
+struct Name {
+    const char* text;
+    bool female;
+};
+constexpr std::array<Name, 12> kLatinFirstNames{{{"Laura", true},
+                                                 {"Daniel", false},
+                                                 {"Clara", true},
+                                                 {"Peter", false},
+                                                 {"Julia", true},
+                                                 {"Thomas", false},
+                                                 {"Emma", true},
+                                                 {"Victor", false},
+                                                 {"Helen", true},
+                                                 {"Oscar", false},
+                                                 {"Irene", true},
+                                                 {"Lucas", false}}};
+constexpr std::array<const char*, 10> kLatinLastNames{"Brooks", "Foster", "Lane",   "Reed",   "Walsh",
+                                                      "Grant",  "Hale",   "Porter", "Morgan", "Shaw"};
+constexpr std::array<Name, 12> kGreekFirstNames{{{"Γιώργος", false},
+                                                 {"Μαρία", true},
+                                                 {"Κώστας", false},
+                                                 {"Κατερίνα", true},
+                                                 {"Δημήτρης", false},
+                                                 {"Σοφία", true},
+                                                 {"Γιάννης", false},
+                                                 {"Αναστασία", true},
+                                                 {"Παναγιώτης", false},
+                                                 {"Ειρήνη", true},
+                                                 {"Στέφανος", false},
+                                                 {"Χριστίνα", true}}};
+// Surnames with their female form.
+constexpr std::array<std::array<const char*, 2>, 10> kGreekLastNames{{{"Παπαδόπουλος", "Παπαδοπούλου"},
+                                                                      {"Γεωργίου", "Γεωργίου"},
+                                                                      {"Νικολάου", "Νικολάου"},
+                                                                      {"Μιχαηλίδης", "Μιχαηλίδου"},
+                                                                      {"Ιωάννου", "Ιωάννου"},
+                                                                      {"Οικονόμου", "Οικονόμου"},
+                                                                      {"Βασιλείου", "Βασιλείου"},
+                                                                      {"Καραγιάννης", "Καραγιάννη"},
+                                                                      {"Κωνσταντίνου", "Κωνσταντίνου"},
+                                                                      {"Αντωνίου", "Αντωνίου"}}};
+constexpr std::array<const char*, 6> kGreekCities{"Αθήνα", "Θεσσαλονίκη", "Πάτρα", "Ηράκλειο", "Λάρισα", "Βόλος"};
+constexpr std::array<const char*, 6> kGreekStreets{"Ακακιών",  "Λεμονιάς",    "Ελιάς",
+                                                   "Πλατάνων", "Κυπαρισσιών", "Αμυγδαλιάς"};
+constexpr std::array<const char*, 4> kLatinCities{"Piraeus", "Patras", "Kalamata", "Chania"};
+constexpr std::array<const char*, 6> kLatinStreets{"Harbour Street", "Mill Lane",   "Orchard Road",
+                                                   "Station Road",   "Vine Street", "Lantern Walk"};
+
+struct Category {
+    const char* code;
+    const char* descr;
+};
+constexpr std::array<Category, 3> kCategories{{{"CLO", "Clothing"}, {"ACC", "Αξεσουάρ"}, {"HOM", "Home"}}};
+constexpr std::array<Category, 3> kBrands{{{"BR01", "Brightline"}, {"BR02", "Καλλίστη"}, {"BR03", "Oakfield"}}};
+
+struct Product {
+    const char* name;
+    int category;  // index into kCategories
+    int cents;
+    bool sized;  // comes in S, M and L
+    bool greek;  // named in Greek (colours too)
+};
+constexpr std::array<Product, 16> kProducts{{
+    {"Cotton T-shirt", 0, 1490, true, false},
+    {"Linen Shirt", 0, 3990, true, false},
+    {"Wool Sweater", 0, 5490, true, false},
+    {"Denim Jacket", 0, 6990, true, false},
+    {"Βαμβακερό φόρεμα", 0, 4590, true, true},
+    {"Λινό παντελόνι", 0, 3790, true, true},
+    {"Canvas Tote Bag", 1, 1990, false, false},
+    {"Leather Belt", 1, 2490, false, false},
+    {"Knitted Scarf", 1, 1790, false, false},
+    {"Ψάθινο καπέλο", 1, 2290, false, true},
+    {"Δερμάτινο πορτοφόλι", 1, 3490, false, true},
+    {"Ceramic Mug", 2, 890, false, false},
+    {"Glass Vase", 2, 2790, false, false},
+    {"Βαμβακερή πετσέτα", 2, 1290, false, true},
+    {"Λινό τραπεζομάντιλο", 2, 3290, false, true},
+    {"Κεραμικό μπολ", 2, 1190, false, true},
+}};
+// Colour names that Greek does not inflect, so they follow any noun.
+constexpr std::array<std::array<const char*, 2>, 10> kColours{{{"Blue", "μπλε"},
+                                                               {"Grey", "γκρι"},
+                                                               {"Beige", "μπεζ"},
+                                                               {"Pink", "ροζ"},
+                                                               {"Purple", "μωβ"},
+                                                               {"Khaki", "χακί"},
+                                                               {"Brown", "καφέ"},
+                                                               {"Orange", "πορτοκαλί"},
+                                                               {"Lilac", "λιλά"},
+                                                               {"Ecru", "εκρού"}}};
+constexpr std::array<const char*, 3> kSizes{"S", "M", "L"};
+
+// The modules a device fetches the tables from.
+const std::vector<std::pair<std::string, std::string>> kModuleTables{
+    {"log_customer", "club_customer"},
+    {"log_customer", "customer"},
+    {"log_customer", "customer_card"},
+    {"log_customer", "customer_loyal"},
+    {"log_item", "brand"},
+    {"log_item", "item"},
+    {"log_item", "item_pricelist_data"},
+    {"log_item", "item_pricelist_policy"},
+    {"log_item", "itemcategory"},
+    {"log_item", "itemtype"},
+    {"log_master", "club"},
+    {"log_master", "country"},
+    {"log_master", "department"},
+    {"log_master", "document"},
+    {"log_master", "document_type"},
+    {"log_master", "iuser"},
+    {"log_master", "iuser_pin_policy"},
+    {"log_master", "language"},
+    {"log_master", "loyal"},
+    {"log_master", "store"},
+    {"log_master", "storegroup"},
+    {"log_master", "userstore"},
+    {"log_master", "vatcat"},
+    // Stock is per store: the first store of a device and every later one bring it.
+    {"log_master_store", "item_balance_inventory"},
+    {"log_update_store", "item_balance_inventory"},
+};
+
+ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
+ns::Value v(const std::string& text) { return ns::Value(text); }
+ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
+ns::Value money(int cents) { return ns::Value(cents / 100.0); }
+ns::Value null() { return ns::Value::null(); }
+
+std::string padded(int number, int width) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
+    return buffer;
+}
+
+// "2025-MM-DD HH:mm:00.000" from the generator: a date in the year before the content's update date.
+std::string dateIn2025(Sequence& sequence) {
+    return "2025-" + padded(1 + sequence.below(12), 2) + "-" + padded(1 + sequence.below(28), 2) + " " +
+           padded(9 + sequence.below(10), 2) + ":" + padded(sequence.below(60), 2) + ":00.000";
+}
+
+// Inserts rows of one table through one statement text with bound values.
+class Rows {
+public:
+    Rows(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
+        : m_database(database) {
+        std::string names;
+        std::string places;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
+            places += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
+        m_width = columns.size();
+    }
+    void add(const std::vector<ns::Value>& values) {
+        if (values.size() != m_width) throw std::logic_error("demo row of the wrong width: " + m_sql);
+        m_database.query(m_sql, values);
+    }
+
+private:
+    CentralDatabase& m_database;
+    std::string m_sql;
+    std::size_t m_width{0};
+};
+
+void addReferenceData(CentralDatabase& database) {
+    Rows(database, "country", {"code", "descr", "currency", "is_lang", "alpha2", "alpha3", "nationality"})
+        .add({v(kCountry), v("Ελλάδα"), v(kCurrency), v(1), v("GR"), v("GRC"), v("Ελληνική")});
+    Rows languages(database, "language", {"code", "descr", "native_descr"});
+    languages.add({v("el"), v("Greek"), v("Ελληνικά")});
+    languages.add({v("en"), v("English"), v("English")});
+    Rows vat(database, "vatcat", {"itemvat", "storevat", "pcnt"});
+    vat.add({v(1), v(1), ns::Value(24.0)});
+    vat.add({v(2), v(1), ns::Value(13.0)});
+    Rows(database, "storegroup", {"code", "descr"}).add({v("SG01"), v("Demo stores")});
+    Rows departments(database, "department", {"code", "descr", "tmpl"});
+    departments.add({v("D01"), v("Sales floor"), null()});
+    departments.add({v("D02"), v("Ταμείο"), null()});
+    departments.add({v("D03"), v("Store management"), null()});
+
+    Rows pin(database, "iuser_pin_policy",
+             {"code", "descr", "type", "min_alphanumeric", "allow_last_pin", "days_expired", "idle_time", "dbupddate"});
+    // A four-digit PIN, kept for 90 days, asked again after five idle minutes.
+    pin.add({v(kPinPolicy), v("Four-digit PIN"), v(4), v(0), v(0), v(90), v(300), v(kUpdated)});
+
+    Rows stores(database, "store", {"code",           "descr",        "country",     "company",
+                                    "vatcat",         "address",      "city",        "district",
+                                    "active",         "storegroup",   "calc_loyal",  "dbupddate",
+                                    "pricelist",      "language",     "multi_club",  "item_pricelist_policy",
+                                    "req_pass_iuser", "check_mobile", "check_phone", "disable_add_customer"});
+    for (const DemoStore& s : kStores)
+        stores.add({v(s.code), v(s.descr),    v(kCountry), v("DEMO"),           v(1),       v(s.address),
+                    v(s.city), v(s.district), v(1),        v("SG01"),           v(1),       v(kUpdated),
+                    v(1),      v(s.language), v(1),        v(kPricelistPolicy), v(s.check), v(0),
+                    v(0),      v(0)});
+
+    Rows users(database, "iuser",
+               {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email",
+                "expiredate", "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy"});
+    Rows rights(database, "userstore", {"iuser", "store", "fdateactive", "tdateactive", "dbupddate"});
+    for (const DemoUser& u : kUsers) {
+        users.add({v(u.code), v(u.descr), v(u.isadmin), v(kCountry), v(kUserClubs), v(u.department), v(u.password),
+                   null(), v(std::string(u.code) + "@example.com"), u.expired ? v(kExpired) : null(), v(0), v(u.type),
+                   v(kUpdated), v(u.language), v(1), v(1), v(u.pinPolicy)});
+        for (const char* store : u.stores)
+            if (store) rights.add({v(u.code), v(store), v(kRightsFrom), v(kRightsTo), v(kUpdated)});
+    }
+
+    Rows clubs(database, "club", {"code", "descr", "active", "autocustcode", "is_download", "sort"});
+    Rows schemes(database, "loyal",
+                 {"club", "currency", "relcurrency", "ldays", "status", "webdata", "fdate", "tdate", "fdate_exchange",
+                  "tdate_exchange", "calc_sign", "use_card"});
+    for (const DemoClub& c : kClubs) {
+        // The club's picture counts as fetched: there is none to fetch from the development service.
+        clubs.add({v(c.code), v(c.descr), v(1), v(0), v(1), v(c.sort)});
+        // One point per euro, redeemable all the time.
+        schemes.add({v(c.code), v(kCurrency), ns::Value(1.0), v(365), v(1), v(0), v(kRightsFrom), v(kRightsTo),
+                     v(kRightsFrom), v(kRightsTo), v(1), v(1)});
+    }
+
+    Rows kinds(database, "document_type", {"codeid", "descr", "calc_report_pricelist", "calc_report_vat"});
+    kinds.add({v(1), v("Order"), v(0), v(0)});
+    kinds.add({v(3), v("Retail sale or return"), v(0), v(0)});
+    kinds.add({v(10), v("Gift card issue"), v(0), v(0)});
+    kinds.add({v(11), v("Gift card"), v(0), v(0)});
+    Rows documents(database, "document",
+                   {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
+                    "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
+    // Sale, return and customer order: the customer-sales group.
+    documents.add({v("RS"), v("Απόδειξη λιανικής"), v(3), v(2), v(1), v(1), v(0), v(0), v(0), v(1), v(1), v(0), v(1),
+                   v(1), v(3), v("D")});
+    documents.add({v("RR"), v("Retail return"), v(3), v(3), v(1), v(1), v(1), v(1), v(1), v(0), v(0), v(0), v(1), v(1),
+                   v(3), v("C")});
+    documents.add({v("CO"), v("Customer order"), v(1), v(6), v(1), v(1), v(0), v(0), v(0), v(0), v(0), v(0), v(1), v(1),
+                   v(3), null()});
+}
+
+void addItems(CentralDatabase& database, Sequence& sequence) {
+    Rows categories(database, "itemcategory", {"code", "descr", "groups", "active"});
+    for (const Category& c : kCategories) categories.add({v(c.code), v(c.descr), v(1), v(1)});
+    Rows brands(database, "brand", {"code", "descr", "active"});
+    for (const Category& b : kBrands) brands.add({v(b.code), v(b.descr), v(1)});
+    Rows(database, "itemtype",
+         {"code", "descr", "vapogr", "vorder", "vsales", "vsales2", "vsales3", "vinput", "voutput"})
+        .add({v("GOODS"), v("Merchandise"), v(1), v(1), v(1), v(1), v(1), v(1), v(1)});
+    Rows policies(database, "item_pricelist_policy", {"code", "descr"});
+    policies.add({v(kPricelistPolicy), v("Regular prices")});
+    policies.add({v(kOfferPolicy), v("Προσφορές εποχής")});
+
+    Rows items(database, "item",
+               {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
+                "curdate", "active", "has_photo", "dbupddate"});
+    Rows prices(database, "item_pricelist_data",
+                {"itempolicy", "item", "fdateactive", "tdateactive", "price1", "dbupddate"});
+    Rows stock(database, "item_balance_inventory",
+               {"item", "store", "qty_inventory", "imp_qty", "exp_qty", "dbupddate"});
+    int number = 0;
+    for (std::size_t p = 0; p < kProducts.size(); ++p) {
+        const Product& product = kProducts[p];
+        for (const auto& colour : kColours) {
+            for (std::size_t size = 0; size < (product.sized ? kSizes.size() : 1); ++size) {
+                const std::string code = "IT" + padded(++number, 4);
+                std::string descr = std::string(product.name) + ", " + colour[product.greek ? 1 : 0];
+                if (product.sized) descr += std::string(" ") + kSizes[size];
+                const std::string added = dateIn2025(sequence);
+                items.add({v(code), v(descr), v(product.category == 2 ? 2 : 1), v("GOODS"), v("PCS"),
+                           v(kBrands[p % kBrands.size()].code), v(kCategories[product.category].code), v(kCurrency),
+                           money(product.cents), v(added), v(added), v(1), v(0), v(kUpdated)});
+                prices.add(
+                    {v(kPricelistPolicy), v(code), v(kPricesFrom), v(kPricesTo), money(product.cents), v(kUpdated)});
+                // A fifth off every fourth item in the seasonal offers (rounded to the cent).
+                if (number % 4 == 0)
+                    prices.add({v(kOfferPolicy), v(code), v(kPricesFrom), v(kPricesTo),
+                                money((product.cents * 8 + 5) / 10), v(kUpdated)});
+                for (const DemoStore& s : kStores)
+                    stock.add({v(code), v(s.code), v(sequence.below(40)), v(0), v(0), v(kUpdated)});
+            }
+        }
+    }
+}
+
+void addCustomers(CentralDatabase& database, Sequence& sequence) {
+    Rows customers(database, "customer", {"code",       "fname",    "lname",      "country",          "address",
+                                          "address_nr", "city",     "zip",        "mobile_dial_code", "mobile",
+                                          "email",      "daybirth", "monthbirth", "yearbirth",        "active",
+                                          "curdate",    "curuser",  "curstore",   "initialstore",     "dbupddate",
+                                          "language"});
+    Rows memberships(database, "club_customer",
+                     {"club", "customer", "active", "curdate", "curstore", "dbupddate", "iuser"});
+    Rows cards(database, "customer_card",
+               {"cardnumber", "active", "club", "customer", "curdate", "iuser", "curstore", "dbupddate"});
+    Rows points(database, "customer_loyal",
+                {"club", "customer", "loyal", "loyal_exchange", "upddate", "dbupddate", "local_data"});
+    for (int i = 1; i <= kCustomers; ++i) {
+        const std::string code = "C" + padded(i, 5);
+        const bool greek = sequence.below(2) == 0;
+        std::string first, last, city, street, email, language;
+        if (greek) {
+            const Name& name = kGreekFirstNames[sequence.below(kGreekFirstNames.size())];
+            first = name.text;
+            last = kGreekLastNames[sequence.below(kGreekLastNames.size())][name.female ? 1 : 0];
+            city = kGreekCities[sequence.below(kGreekCities.size())];
+            street = kGreekStreets[sequence.below(kGreekStreets.size())];
+            email = "customer" + padded(i, 5) + "@example.com";
+            language = "el";
+        } else {
+            first = kLatinFirstNames[sequence.below(kLatinFirstNames.size())].text;
+            last = kLatinLastNames[sequence.below(kLatinLastNames.size())];
+            city = kLatinCities[sequence.below(kLatinCities.size())];
+            street = kLatinStreets[sequence.below(kLatinStreets.size())];
+            email = first + "." + last + padded(i, 5) + "@example.com";
+            for (char& c : email) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            language = "en";
+        }
+        const DemoStore& store = kStores[sequence.below(kStores.size())];
+        const char* user = store.check == 2 ? "eleni" : "anna";
+        const std::string joined = dateIn2025(sequence);
+        customers.add({v(code),
+                       v(first),
+                       v(last),
+                       v(kCountry),
+                       v(street),
+                       v(1 + sequence.below(120)),
+                       v(city),
+                       v(padded(10000 + sequence.below(80000), 5)),
+                       v("+30"),
+                       v("6900" + padded(i, 6)),
+                       v(email),
+                       v(1 + sequence.below(28)),
+                       v(1 + sequence.below(12)),
+                       v(1950 + sequence.below(55)),
+                       v(1),
+                       v(joined),
+                       v(user),
+                       v(store.code),
+                       v(store.code),
+                       v(kUpdated),
+                       v(language)});
+        // Everyone is in the first club, every third customer in the second as well; two in three have a card.
+        for (std::size_t c = 0; c < kClubs.size(); ++c) {
+            if (c == 1 && i % 3 != 0) continue;
+            const char* club = kClubs[c].code;
+            memberships.add({v(club), v(code), v(1), v(joined), v(store.code), v(kUpdated), v(user)});
+            points.add({v(club), v(code), v(sequence.below(250) * 10), v(0), v(joined), v(kUpdated), v(0)});
+        }
+        if (i % 3 != 2)
+            cards.add({v("40000" + padded(i, 8)), v(1), v(kClubs[0].code), v(code), v(joined), v(user), v(store.code),
+                       v(kUpdated)});
+    }
+}
+
+// The tables generate() fills, each once, in module-table order.
+std::vector<std::string> demoTables() {
+    std::vector<std::string> tables;
+    for (const auto& [module, table] : kModuleTables)
+        if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(table);
+    return tables;
+}
+
+}  // namespace
+
+bool DemoData::isPresent(CentralDatabase& database) {
+    try {
+        for (const DemoStore& s : kStores)
+            if (database.query("SELECT 1 FROM store WHERE code = ?1", {v(s.code)}).rows.empty()) return false;
+        for (const DemoUser& u : kUsers)
+            if (database.query("SELECT 1 FROM iuser WHERE code = ?1", {v(u.code)}).rows.empty()) return false;
+        return true;
+    } catch (const SqlError&) {
+        return false;  // no such table: no demo content either
+    }
+}
+
+DemoData::Outcome DemoData::generate(CentralDatabase& database) {
+    auto guard = database.lock();
+    if (isPresent(database)) return Outcome::Kept;
+    for (const auto& table : demoTables()) {
+        if (!database.query("SELECT 1 FROM " + sqlIdentifier(table) + " LIMIT 1").rows.empty())
+            throw std::runtime_error("The central database holds other rows in table " + table +
+                                     ": demo data is only generated into an empty database");
+    }
+    database.transaction([&] {
+        Sequence sequence(kSeed);
+        addReferenceData(database);
+        addItems(database, sequence);
+        addCustomers(database, sequence);
+        for (const auto& [module, table] : kModuleTables)
+            database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
+                           {v(module), v(table)});
+    });
+    return Outcome::Generated;
+}
+
+bool DemoData::prepareDatabase(const std::string& path, const std::string& scriptsDirectory, const std::string& company,
+                               Outcome* outcome, ns::Error* error) {
+    ns::Error openError;
+    std::unique_ptr<CentralDatabase> database = CentralDatabase::open(path, &openError);
+    if (!database) {
+        ns::setError(error, ns::Error::withDescription(
+                                "DemoData", 0, "Cannot open the central database " + path + ": " + openError.domain));
+        return false;
+    }
+    try {
+        ChangeLog::createServerTables(*database);
+        ChangeLog::dropTriggers(*database);  // the demo rows are there from the start, not changes to send
+        VersionScripts::applyPending(*database, scriptsDirectory, company);
+        const Outcome done = generate(*database);
+        if (outcome) *outcome = done;
+        return true;
+    } catch (const std::exception& e) {
+        ns::setError(error, ns::Error::withDescription("DemoData", 0, e.what()));
+        return false;
+    }
+}
+
+const std::vector<DemoLogin>& DemoData::logins() {
+    static const std::vector<DemoLogin> list = [] {
+        std::vector<DemoLogin> out;
+        for (const DemoUser& u : kUsers) {
+            if (u.expired) continue;
+            for (const char* store : u.stores) {
+                if (!store) continue;
+                for (const DemoStore& s : kStores)
+                    if (std::string(s.code) == store) out.push_back({u.code, u.password, store, s.check});
+            }
+        }
+        return out;
+    }();
+    return list;
+}
+
+std::string DemoData::loginLine(const DemoLogin& login) {
+    return "demo login: user=" + login.user + " password=" + login.password + " store=" + login.store +
+           " check=" + std::to_string(login.check);
+}
+
+const std::vector<std::pair<std::string, std::string>>& DemoData::moduleTables() { return kModuleTables; }
+
+}  // namespace devserver
