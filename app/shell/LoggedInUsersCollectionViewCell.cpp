@@ -531,6 +531,7 @@ void LoggedInUsersCollectionViewCell::applyAttendanceSkin() {
             if (auto image = addImageView()) {
                 image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kAddImage, AppImageGroups::kUser, 0,
                                                                                     kAddColor, kColorCategoryBack);
+                UIViewTheme::applyThemeBackgroundColorName(image, kClearColor);
                 UIViewTheme::applyLayerTheme(image, kRoundedLayerTheme);
             }
             if (add) {

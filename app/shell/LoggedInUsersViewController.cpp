@@ -710,8 +710,11 @@ void LoggedInUsersViewController::applyLanguage() { ZOVViewController::applyLang
 void LoggedInUsersViewController::applySkin() {
     ZOVViewController::applySkin();
     const bool phone = GlobalMethods::isIphoneDevice();
-    for (const auto& shadow : {shadowImageView(), topShadowImageView()})
-        if (shadow) shadow->applyThemeBackgroundImageName(kShadowImage, kImageGroupGlobal);
+    for (const auto& shadow : {shadowImageView(), topShadowImageView()}) {
+        if (!shadow) continue;
+        shadow->applyThemeBackgroundImageName(kShadowImage, kImageGroupGlobal);
+        shadow->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleToFill));
+    }
     if (auto add = addButton()) add->removeFromSuperview();
     auto root = view();
     auto label = storeLabel();
