@@ -645,3 +645,24 @@ TEST_F(LoggedInUsersScreenTest, PicturesPassTheAudit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long press on another user's photo opens the photo choices at once, even where the store wants the password.
+TEST_F(LoggedInUsersScreenTest, ALongPressOnThePhotoOpensThePhotoChoices) {
+    session({{1, "U1", "S4", kToday}, {2, "U2", "S4", kToday}});
+    present();
+    auto c = card("U2");
+    ASSERT_TRUE(c);
+    const ui::Rect frame =
+        c->userPhotoButton()->convertRectToView(c->userPhotoButton()->bounds(), screens.window.get());
+    ui::EventInjector::longPress(*screens.window, ui::Point(frame.midX(), frame.midY()), 0.8);
+    settle();
+    auto sheet = shownAlert();
+    ASSERT_TRUE(sheet) << "the choices are shown";
+    EXPECT_EQ(sheet->preferredStyle(), ui::AlertControllerStyle::ActionSheet);
+    EXPECT_FALSE(shown<PinSecurityViewController>());
+    EXPECT_TRUE(cardListener->selected.empty());
+}
+
+}  // namespace
