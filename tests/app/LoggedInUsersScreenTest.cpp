@@ -600,6 +600,16 @@ TEST_F(LoggedInUsersScreenTest, AddingAUserThroughTheLogin) {
         auto login = shown<UserLoginViewController>();
         ASSERT_TRUE(login);
         EXPECT_EQ(login->delegate().get(), static_cast<UserLoginViewControllerDelegate*>(users.get()));
+        // A phone slides the login up from the bottom; a tablet centres it, 600 x 400, 80 points from the top.
+        auto loginContainer = login->topContainerViewController();
+        ASSERT_TRUE(loginContainer);
+        if (form.idiom == ui::UserInterfaceIdiom::Phone) {
+            EXPECT_EQ(loginContainer->selectedPresentationStyle(), TopContainerViewController::kPresentationFromBottom);
+        } else {
+            EXPECT_EQ(loginContainer->selectedPresentationStyle(), TopContainerViewController::kPresentationCentered);
+            EXPECT_EQ(loginContainer->customSize(), (ui::Size{600, 400}));
+            EXPECT_DOUBLE_EQ(loginContainer->customEdgeInsets().top, 80);
+        }
         // The login ends with a new attendance of U3 (what its button does once the checks pass).
         rawExecute(
             "INSERT INTO attendance (attid, pda, store, iuser, category, start) VALUES "
