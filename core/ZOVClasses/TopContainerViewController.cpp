@@ -912,12 +912,13 @@ void TopContainerViewController::viewDidDisappear(bool animated) {
 
 void TopContainerViewController::topContainerViewControllerWillAppear(TopContainerViewController& other) {
     if (&other == this) return;
+    // A contained screen may take its container's dimmed background away (the PIN screen does): either may be gone.
     auto otherBackground = other.backgroundView();
     auto ownBackground = backgroundView();
-    otherBackground->setAlpha(0);
+    if (otherBackground) otherBackground->setAlpha(0);
     ui::View::animate(kNestedAppearDuration, [otherBackground, ownBackground] {
-        otherBackground->setAlpha(1);
-        ownBackground->setAlpha(0);
+        if (otherBackground) otherBackground->setAlpha(1);
+        if (ownBackground) ownBackground->setAlpha(0);
     });
 }
 
@@ -926,8 +927,8 @@ void TopContainerViewController::topContainerViewControllerWillDisappear(TopCont
     auto otherBackground = other.backgroundView();
     auto ownBackground = backgroundView();
     ui::View::animate(kNestedDisappearDuration, [otherBackground, ownBackground] {
-        otherBackground->setAlpha(0);
-        ownBackground->setAlpha(1);
+        if (otherBackground) otherBackground->setAlpha(0);
+        if (ownBackground) ownBackground->setAlpha(1);
     });
 }
 

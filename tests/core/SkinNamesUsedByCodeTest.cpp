@@ -47,6 +47,8 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"navigationBarCustomButton", "a font theme"},
     {"numPadNumericButton", "a font theme"},
     {"numPadSpecialButton", "a font theme"},
+    {"changeUserBoxButton", "a colour name"},
+    {"userChangeInactiveUserBoxButton", "a colour name"},
 };
 
 struct ListedImage {

@@ -746,3 +746,31 @@ TEST_F(TopContainerTest, ConvenienceOperationsPassTheirStyles) {
     EXPECT_TRUE(made->containerZOVNavigationController());
     EXPECT_FALSE(made->presentingViewController());
 }
+
+// A container opened from a screen inside another container, whose contained screen has taken the dimmed
+// background away when it appeared: opening and closing it dims nothing that is gone, and the outer container's
+// background comes back.
+namespace {
+class BackgroundRemover : public ViewController, public TopContainerViewControllerDelegate {
+public:
+    void topContainerViewControllerWillAppear(TopContainerViewController& container) override {
+        if (auto background = container.backgroundView()) background->removeFromSuperview();
+    }
+};
+}  // namespace
+
+TEST_F(TopContainerTest, ANestedContainerWithoutItsBackground) {
+    auto outer = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
+    show(outer);
+    advance(1);
+    auto inner =
+        TopContainerViewController::presentVC(std::make_shared<BackgroundRemover>(), std::uint64_t{3}, content);
+    advance(1);
+    ASSERT_TRUE(inner->presentingViewController());
+    EXPECT_FALSE(inner->backgroundView());
+    EXPECT_DOUBLE_EQ(outer->backgroundView()->alpha(), 0) << "the outer background gives way";
+    inner->dismissWithReturnedObject(nullptr);
+    advance(1);
+    EXPECT_FALSE(content->presentedViewController());
+    EXPECT_DOUBLE_EQ(outer->backgroundView()->alpha(), 1);
+}
