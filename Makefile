@@ -2,8 +2,11 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# make run: the device played (phone or tablet) and whether users are validated by the identity provider (IDP=1).
+DEVICE ?= tablet
+IDP ?= 0
 
-.PHONY: all bootstrap configure build test bench clean
+.PHONY: all bootstrap configure build test bench run clean
 
 all: build
 
@@ -21,6 +24,9 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+run: build
+	@BUILD_DIR="$(BUILD_DIR)" DEVICE="$(DEVICE)" IDP="$(IDP)" scripts/run
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -59,7 +59,10 @@ void Application::setApplicationState(ApplicationState state) {
     auto& center = ns::NotificationCenter::defaultCenter();
     const ns::Value self(shared_from_this());
     if (previous == ApplicationState::Active) center.post(UIApplicationWillResignActiveNotification, self);
-    if (previous == ApplicationState::Background) center.post(UIApplicationWillEnterForegroundNotification, self);
+    if (previous == ApplicationState::Background) {
+        if (m_delegate) m_delegate->applicationWillEnterForeground(*this);
+        center.post(UIApplicationWillEnterForegroundNotification, self);
+    }
     m_state.store(state);
     if (state == ApplicationState::Background) center.post(UIApplicationDidEnterBackgroundNotification, self);
     if (state == ApplicationState::Active) center.post(UIApplicationDidBecomeActiveNotification, self);

@@ -13,22 +13,50 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/Geometry.h"
+#include "ns/Value.h"
 #include "ui/Responder.h"
 
 namespace ui {
 
 class Window;
+class Application;
+class LocalNotification;
 
-// The application's delegate: here only the window it keeps; the system's delegate adds its own operations.
+// Masks of the interface orientations a window supports, with the platform's values.
+enum InterfaceOrientationMask : unsigned {
+    kInterfaceOrientationMaskPortrait = 1u << 1,
+    kInterfaceOrientationMaskPortraitUpsideDown = 1u << 2,
+    kInterfaceOrientationMaskLandscapeRight = 1u << 3,
+    kInterfaceOrientationMaskLandscapeLeft = 1u << 4,
+    kInterfaceOrientationMaskAll = 30u,
+};
+
+// The application's delegate: the window it keeps and the questions and events the application hands it. The
+// defaults answer as the platform does for a delegate that does not implement an operation.
 class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
     virtual std::shared_ptr<Window> window() const { return m_window; }
     virtual void setWindow(std::shared_ptr<Window> window) { m_window = std::move(window); }
+
+    // The launch is done (the start function calls it once, before the first screen shows); the answer is kept
+    // by nobody here, as on the platform for an ordinary launch.
+    virtual bool applicationDidFinishLaunchingWithOptions(Application&, const ns::Value& /*options*/) { return true; }
+    // The application leaves the background: called before UIApplicationWillEnterForegroundNotification posts.
+    virtual void applicationWillEnterForeground(Application&) {}
+    // The orientations the window may take (InterfaceOrientationMask bits).
+    virtual unsigned applicationSupportedInterfaceOrientationsForWindow(Application&, const std::shared_ptr<Window>&) {
+        return kInterfaceOrientationMaskAll;
+    }
+    // Whether keyboards and other extensions of that extension point may be used.
+    virtual bool applicationShouldAllowExtensionPointIdentifier(Application&, const std::string&) { return true; }
+    // A local notification of the older interface arrived (Application::receiveLocalNotification).
+    virtual void applicationDidReceiveLocalNotification(Application&, const std::shared_ptr<LocalNotification>&) {}
 
 private:
     std::shared_ptr<Window> m_window;
@@ -119,6 +147,21 @@ public:
     std::shared_ptr<ApplicationDelegate> delegate() const { return m_delegate; }
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { m_delegate = std::move(delegate); }
 
+    // ---- Local notifications of the older interface (main thread; see ui/LocalNotification.h) ----
+    // Keeps the notification among the scheduled ones (once).
+    void scheduleLocalNotification(const std::shared_ptr<LocalNotification>& notification);
+    // Removes that notification (the same object) from the scheduled ones; nothing when it is not there.
+    void cancelLocalNotification(const std::shared_ptr<LocalNotification>& notification);
+    std::vector<std::shared_ptr<LocalNotification>> scheduledLocalNotifications() const;
+    // Registers the kinds of alert the application uses (LocalNotification's type bits), without categories.
+    void registerUserNotificationSettings(unsigned types);
+    // The kinds registered last; nullopt before any registration.
+    std::optional<unsigned> registeredUserNotificationTypes() const;
+    // Tests: forgets the registration and the scheduled notifications.
+    void resetLocalNotificationsForTesting();
+    // Host and tests: the notification arrives; the delegate hears it (applicationDidReceiveLocalNotification).
+    void receiveLocalNotification(const std::shared_ptr<LocalNotification>& notification);
+
     // ---- Opening URLs (main thread) ----
     // Hands the URL to the system: records it and asks the handler the host or a test installed; answers the
     // handler's answer (false without a handler, or for an empty URL). The completion, when given, receives
@@ -145,6 +188,8 @@ private:
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::function<bool(const std::string&)> m_openURLHandler;
     std::vector<std::string> m_openedURLs;
+    std::vector<std::shared_ptr<LocalNotification>> m_scheduledLocalNotifications;
+    std::optional<unsigned> m_userNotificationTypes;
     Rect m_statusBarFrame;
     std::mutex m_exitMutex;
     ExitHandler m_exitHandler;
