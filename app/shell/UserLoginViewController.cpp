@@ -291,6 +291,8 @@ void UserLoginViewController::applySkin() {
         UIViewTheme::applyThemeTextColorNameOnViews(kInitialLabelsColor, labels);
     } else if (auto image = loginImageView(); image && image->superview()) {
         image->applyThemeBackgroundImageName(kBackgroundImage, kBackgroundImageGroup);
+        // Filling the screen, as a theme setting: the default theme pass would centre it at its own size.
+        image->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleAspectFill));
     }
     if (!phone) UIViewTheme::applyThemeBackgroundColorName(panel, kPanelColor);
     // The button takes the login screen's colours on a phone too: the core login colours do not read well on the

@@ -252,3 +252,28 @@ TEST_F(AlertControllerTest, AnAlertGoneAfterAChoiceLetsGoOfItsHandlers) {
         EXPECT_TRUE(weak.expired());
     }
 }
+
+// Two actions share one row when both titles fit their half; a title that would be cut gives each its own row.
+TEST_F(AlertControllerTest, TwoActionsShareARowOnlyWhenBothTitlesFitTheirHalf) {
+    const struct Case {
+        std::vector<std::string> titles;
+        bool sameRow;
+    } cases[] = {
+        {{"OK", "Cancel"}, true},
+        {{"OK", "Send the report to support now"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titles[1]);
+        auto alert = presentAlert(c.titles);
+        alert->view()->layoutIfNeeded();
+        auto first = alert->buttonForAction(alert->actions()[0].get());
+        auto second = std::dynamic_pointer_cast<Button>(alert->buttonForAction(alert->actions()[1].get()));
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->frame().minY() == second->frame().minY(), c.sameRow);
+        auto label = second->titleLabel();
+        const Size needed = label->sizeThatFits(Size(100000, 100000));
+        EXPECT_LE(needed.width, second->bounds().width()) << "the title fits its button";
+        root->dismissViewControllerAnimated(false, nullptr);
+        pump();
+    }
+}
