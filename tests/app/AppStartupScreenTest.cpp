@@ -15,6 +15,7 @@
 #include "AttendanceScreenTestSupport.h"
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "Menu/MenuStatusBarViewController.h"
 #include "ReferenceRows.h"
@@ -388,6 +389,28 @@ TEST_F(AppStartupTest, TheSettingsOpenedBeforeALoginAreTheLoginsSettings) {
     find(container);
     ASSERT_TRUE(settings);
     EXPECT_TRUE(settings->openSettingsFromLogin());
+}
+
+TEST_F(AppStartupTest, TheLayoutNumbersAndTheSettingsCaptionFollowTheDeviceAndTheSafeArea) {
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        start(testsupport::kScreenSkins[0], form);
+        const ui::EdgeInsets insets = GlobalMethods::windowSafeAreaInsets();
+        const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
+        EXPECT_DOUBLE_EQ(screen->statusContainerViewTopConstraint()->constant(),
+                         phone ? insets.top + AppStartupViewController::kPhoneStatusTopOffset : 0);
+        EXPECT_DOUBLE_EQ(screen->statusContainerViewHeightConstraint()->constant(),
+                         phone ? AppStartupViewController::kPhoneStatusHeight : insets.top);
+        EXPECT_DOUBLE_EQ(screen->mainViewBottomConstraint()->constant(), insets.bottom);
+        if (phone) {
+            EXPECT_DOUBLE_EQ(screen->containerView()->frame().height(),
+                             AppStartupViewController::kPhoneContainerHeight);
+        }
+        EXPECT_EQ(screen->settingsButton()->titleForState(ui::ControlStateNormal).value_or(""),
+                  phone ? std::string(10, ' ') : "   " + tr("menuLabelSettings"));
+        EXPECT_EQ(screen->versionLabel()->text().rfind(tr("versionLabel") + " ", 0), 0u);
+        EXPECT_EQ(screen->preferredStatusBarStyle(), GlobalMethods::getStatusBarStyle());
+    }
 }
 
 TEST_F(AppStartupTest, TheScreenWithItsLoginPassesTheScreenAuditInBothSkinsAndForms) {
