@@ -393,7 +393,9 @@ void AttendanceStartViewController::viewDidLoad() {
 
     m_userView = AttendanceUsersCollectionViewCell::newFromXib<AttendanceUsersCollectionViewCell>();
     if (auto container = userViewContainer(); container && m_userView) {
+        // The view was skinned when it was made; the name's colour depends on the look.
         m_userView->setIsInitialLogin(m_isInitialLogin);
+        m_userView->applySkin();
         m_userView->setTranslatesAutoresizingMaskIntoConstraints(false);
         container->addSubview(m_userView);
         ui::LayoutConstraint::activateConstraints({

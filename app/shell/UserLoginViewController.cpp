@@ -66,6 +66,7 @@ constexpr const char* kButtonTextColor = "userLoginActionButtonTextColor";
 constexpr const char* kButtonDisabledColor = "userLoginButtonDisabledColor";
 constexpr const char* kButtonDisabledTextColor = "userLoginButtonDisabledTextColor";
 constexpr const char* kFieldsTextColor = "userLoginUsernamePasswordTextColor";
+constexpr const char* kClearColor = "clearBackgroundColor";
 // The panel theme (login background and border), the login themes of the two fields and of the button, and the
 // fields' bottom line.
 constexpr std::int64_t kPanelTheme = 1;
@@ -308,6 +309,11 @@ void UserLoginViewController::applySkin() {
     if (userField) texts.push_back(userField);
     if (passwordField) texts.push_back(passwordField);
     UIViewTheme::applyThemeTextColorNameOnViews(kFieldsTextColor, texts);
+    // Captions and fields show the panel through them (the default theme gives them the page's colour).
+    std::vector<std::shared_ptr<ui::View>> clear = labels;
+    if (userField) clear.push_back(userField);
+    if (passwordField) clear.push_back(passwordField);
+    UIViewTheme::applyThemeBackgroundColorNameOnViews(kClearColor, clear);
 }
 
 void UserLoginViewController::applyLanguage() {

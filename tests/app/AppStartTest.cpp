@@ -59,7 +59,11 @@ private:
 
 class AppStartTest : public ::testing::Test {
 protected:
-    void SetUp() override { NEBOrmModel::resetDatasourceNameForTesting(); }
+    // The start reads the user defaults of the data folder it was given: none may be open from before.
+    void SetUp() override {
+        ns::UserDefaults::resetStandardForTesting();
+        NEBOrmModel::resetDatasourceNameForTesting();
+    }
     void TearDown() override {
         ui::Application::sharedApplication().setDelegate(nullptr);
         ns::Log::setSink({});

@@ -534,7 +534,8 @@ TEST_F(PinSecurityTest, PasswordOnlyChecksTheLocalRecordOrTheIdentityProvider) {
     ASSERT_EQ(listener->passwords.size(), 1u);
     EXPECT_EQ(listener->passwords[0].iuser->code(), Value("ANN"));
 
-    // With an identity provider named for the selected server, the provider decides: its placeholder refuses all.
+    // With an identity provider named for the selected server, the provider decides, not the local record: here it
+    // cannot be reached, so the password is not accepted and the screen says why.
     const std::string bundle = testsupport::tempDir() + "/resources";
     std::filesystem::copy(ORVAN_RESOURCES_DIR, bundle, std::filesystem::copy_options::recursive);
     auto servers = ns::PropertyList::readFile(bundle + "/Servers.plist");
@@ -563,7 +564,7 @@ TEST_F(PinSecurityTest, PasswordOnlyChecksTheLocalRecordOrTheIdentityProvider) {
     typeAndReturn("pa55");
     settle();
     EXPECT_TRUE(listener->passwords.empty());
-    EXPECT_EQ(errorText(*provider), translated("alertMessageGivePasswordAgain"));
+    EXPECT_EQ(errorText(*provider), translated("errorMessageCannotVerifyPasswordNoConnection"));
 }
 
 TEST_F(PinSecurityTest, TheChangeButtonAsksThePasswordThenANewPinThatMustDiffer) {

@@ -24,6 +24,7 @@
 #include "records/AppNeighbours.h"
 #include "records/Attendance.h"
 #include "shell/AppSettings.h"
+#include "shell/GlobalsDelegateObject.h"
 #include "shell/RemoteSetupIpad.h"
 #include "ui/Device.h"
 
@@ -323,6 +324,8 @@ TEST_F(RemoteSetupIpadSyntaxTest, TextOfTheCall) {
             ns::UserDefaults::standard().setObject(Value(*c.cashRegister), "CashRegister");
         else
             ns::UserDefaults::standard().removeObjectForKey("CashRegister");
+        // The session reads the cash register once per run; each case is a run of its own.
+        GlobalsDelegateObject::resetCashRegisterCodeForTesting();
         Globals::sharedSingletonInstance()->setPda(c.pda);
         EXPECT_EQ(RemoteSetupIpad::getProcedureSyntaxFor("store", c.iuser, c.store), c.expected);
         EXPECT_EQ(RemoteSetupIpad::getProcedureSyntaxFor("master", c.iuser, c.store), c.expected);

@@ -30,6 +30,7 @@
 #include "records/Iuser.h"
 #include "records/IuserPinPolicy.h"
 #include "records/Store.h"
+#include "records/TableLabelCol.h"
 #include "shell/AppCrashReportingTool.h"
 #include "shell/GlobalsDelegateObject.h"
 
@@ -449,6 +450,29 @@ TEST_F(SessionDelegateTest, OnlyAChangeOfTheMenuBarShortcutsIsPassedOn) {
         const Names notices = takePosted();
         EXPECT_EQ(std::count(notices.begin(), notices.end(), UpdateMenuBarShortcutsNotif), c.passed ? 1 : 0);
     }
+}
+
+TEST_F(SessionDelegateTest, ANewLanguagesTranslationsGetTheTableLabelsOnlyWhileAStoreIsCurrent) {
+    saveRow<Store>({{"code", Value("S1")}, {"descr", Value("Main")}, {"country", Value("GR")}, {"vatcat", Value(1)}});
+    saveRow<TableLabelCol>({{"table_name", Value("customer")},
+                            {"column_name", Value("freestring1")},
+                            {"country", Value("GR")},
+                            {"descr", Value("Size")}});
+    sessionRecords->stores["S1"] = {"GR", "el"};
+    std::vector<Value> merged;
+    notices.observe(CustomTranslationsAddedLanguageDictionaryNotif, Value(),
+                    [&](const ns::Notification& n) { merged.push_back(n.object); });
+    auto& center = ns::NotificationCenter::defaultCenter();
+    center.post(CreateLanguageDictionaryNotif, Value("el"));
+    EXPECT_TRUE(merged.empty());
+
+    GlobalsDelegateObject::applyCurrentAttendance(attendance(20, "U1", "S1", "2026-01-05 08:00:00"));
+    EXPECT_FALSE(merged.empty());  // the first login merges the selected language's labels
+    merged.clear();
+    center.post(CreateLanguageDictionaryNotif, Value("el"));
+    ASSERT_FALSE(merged.empty());
+    EXPECT_EQ(merged.back().objectAs<TranslationLanguageDictionary>(),
+              Translation::getLanguageDictionaryForLanguage("el"));
 }
 
 TEST_F(SessionDelegateTest, TheFirstLoginStoresTheStoresSecondServiceAddressAndTheUsersLastStore) {

@@ -736,13 +736,13 @@ protected:
     }
 
     // The synchronisation address, with the identity provider's settings or without; checked once.
-    void pointAt(const std::string& url, bool withProvider) {
+    void pointAt(const std::string& url, bool withProvider, const std::string& scope = "openid") {
         ns::Value entry = webtest::hmacEntry(url, "", synctest::kKey);
         if (withProvider)
             entry.set("user_validate", ns::Value{{"url", ns::Value("https://id.invalid")},
                                                  {"clientID", ns::Value("client-1")},
                                                  {"redirectUri", ns::Value("app:/callback")},
-                                                 {"scope", ns::Value("openid")}});
+                                                 {"scope", ns::Value(scope)}});
         webtest::pointClientAt(bundle, ns::Value{{JSON_URL_SYNCHRO, entry}});
         CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();
         webtest::settledChecker();
@@ -799,11 +799,11 @@ TEST_F(UserLoginEndToEndTest, WithTheProviderEveryCharacterIsTypedAndItsSettings
         const char* message;
     } cases[] = {
         {"unreachable synchronisation address", false, "errorWebServicesNoInternet"},
-        {"provider settings incomplete", true, "alertMessageTitleContactAdmin"},
+        {"provider settings incomplete (an empty scope)", true, "alertMessageTitleContactAdmin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        pointAt(c.reachable ? central->baseUrl() : webtest::closedAddress(), true);
+        pointAt(c.reachable ? central->baseUrl() : webtest::closedAddress(), true, c.reachable ? "" : "openid");
         if (!c.reachable)
             webtest::settledChecker()->applyLastUrlIndex(kNoUrlIndex, ns::Error("NSURLErrorDomain", -1009),
                                                          JSON_URL_SYNCHRO);
