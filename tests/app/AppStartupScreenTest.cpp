@@ -29,6 +29,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Keychain.h"
 #include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "ns/Timer.h"
 #include "ns/UserDefaults.h"
 #include "orm/NEBOrmModel.h"
@@ -131,6 +132,8 @@ protected:
         screen->scriptsPending = scriptsPending;
         screen->scriptsFail = scriptsFail;
         screens.showInWindow(screen);
+        // The scripts run on a global queue: wait (on the main loop) for their answer to come back.
+        if (scriptsPending) ns::RunLoop::main().runUntil([this] { return statusBar() || shownAlert(); }, 20.0);
         settle();
     }
     void settle() {
