@@ -21,6 +21,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppStart.h"
 #include "shell/AppStartHosts.h"
+#include "shell/AppStartupViewController.h"
 #include "ui/Application.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
@@ -157,7 +158,11 @@ TEST(AppStartOptions, RefusesWhatItCannotUseWithAMessage) {
 TEST_F(AppStartTest, TheProgramStartsUnderTheOffscreenHostWithItsDataFolderDeviceDemoAndServer) {
     const std::string data = testsupport::tempDir() + "/run/data";
     captureLog();
-    ASSERT_EQ(start({"--data", data, "--device", "phone", "--demo", "--server", "http://127.0.0.1:5999"}), 0);
+    // Without the start-up screen's scene (the shell registers it when it loads).
+    ui::Storyboard::unregisterStoryboard("Main");
+    const int status = start({"--data", data, "--device", "phone", "--demo", "--server", "http://127.0.0.1:5999"});
+    AppStartupViewController::registerStoryboardScene();
+    ASSERT_EQ(status, 0);
 
     EXPECT_EQ(ns::FileManager::containerRoot(), data);
     EXPECT_TRUE(ns::FileManager::defaultManager().fileExists(data + "/Library/ORVAN"));
@@ -187,6 +192,7 @@ TEST_F(AppStartTest, TheInitialSceneOfTheMainStoryboardIsTheWindowsFirstScreen) 
     ui::Storyboard::registerViewController("Main", "", [first] { return first; });
     const int status = start({"--data", testsupport::tempDir()});
     ui::Storyboard::unregisterStoryboard("Main");
+    AppStartupViewController::registerStoryboardScene();
     ASSERT_EQ(status, 0);
     EXPECT_EQ(seen.root, first);
     EXPECT_EQ(seen.screen, ui::Rect(0, 0, 1024, 768));

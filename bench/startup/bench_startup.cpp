@@ -1,0 +1,134 @@
+// bench_startup: from a process's start to the login's first frame drawn in the desktop window host, under SDL's
+// offscreen driver, against the floor measured in the same run: a bare process that opens the same window and draws
+// one frame of it (Cairo, through the same host).
+//
+//   first: the program on a new data folder (the demo data source's database copied and brought up to date by the
+//          start-up screen's scripts, the device identifier made);
+//   warm:  the program on a data folder that has started once before.
+//
+// Each sample is a new process (this program run again with "--child floor|app FOLDER"); the parent times it from
+// fork to exit. The child exits as soon as its frame is drawn. Samples of the three kinds alternate, five of each,
+// and each figure is the median. The warm ratio is printed against the goal of 3x. It never fails for time.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "host/HostConfiguration.h"
+#include "host/WindowHost.h"
+#include "ns/RunLoop.h"
+#include "shell/AppStart.h"
+#include "shell/AppStartHosts.h"
+#include "shell/AppStartupViewController.h"
+#include "ui/Application.h"
+#include "ui/View.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr int kSamples = 5;
+constexpr double kGoal = 3.0;
+constexpr double kChildLimitSeconds = 120;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The program's host for a sample: the desktop window host, run until the start-up screen shows its login; one frame
+// is then drawn and the process ends.
+class FirstFrameHost : public AppStartHost {
+public:
+    explicit FirstFrameHost(const AppStartOptions& options) : m_host(appstart::hostConfiguration(options.device)) {}
+    void showWindow(const std::shared_ptr<ui::Window>& window) override { m_host.showWindow(window); }
+    int run() override {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kChildLimitSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!m_host.processEvents(0.001)) return 1;
+            auto window = ui::Application::sharedApplication().keyWindow();
+            auto startup =
+                window ? std::dynamic_pointer_cast<AppStartupViewController>(window->rootViewController()) : nullptr;
+            if (startup && startup->loginViewController() && startup->loginViewController()->isViewLoaded() &&
+                startup->loginViewController()->view()->window()) {
+                return m_host.renderFrame() ? 0 : 1;
+            }
+            if (startup && startup->presentedViewController()) return 1;  // a start-up failure
+        }
+        return 1;
+    }
+
+private:
+    ui::host::WindowHost m_host;
+};
+
+int runFloor() {
+    ui::host::WindowHost host(appstart::hostConfiguration(ui::UserInterfaceIdiom::Pad));
+    if (!host.open()) return 1;
+    auto window = ui::View::create<ui::Window>(ui::Rect(0, 0, 1024, 768));
+    host.showWindow(window);
+    return host.renderFrame() ? 0 : 1;
+}
+
+int runApp(const std::string& folder) {
+    return AppStart::main({"--data", folder, "--demo"}, ORVAN_BUNDLE_DIR,
+                          [](const AppStartOptions& options) { return std::make_unique<FirstFrameHost>(options); });
+}
+
+// Runs this program again as a child of the kind; its wall time from fork to exit.
+double sample(const char* self, const std::string& kind, const std::string& folder) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = fork();
+    if (child < 0) bench::die("cannot fork");
+    if (child == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        execl(self, self, "--child", kind.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) bench::die("cannot wait for the " + kind + " child");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        bench::die("the " + kind + " child failed (status " + std::to_string(status) + ")");
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::programName() = "bench_startup";
+    if (argc == 4 && std::string(argv[1]) == "--child") {
+        const std::string kind = argv[2];
+        const int status = kind == "floor" ? runFloor() : runApp(argv[3]);
+        std::fflush(nullptr);
+        _exit(status);  // the measured process ends with its frame
+    }
+
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root);
+    const std::string warm = (root / "warm").string();
+    sample(argv[0], "app", warm);  // the warm folder's first start
+
+    std::vector<double> floor, first, again;
+    for (int i = 0; i < kSamples; ++i) {
+        floor.push_back(sample(argv[0], "floor", (root / "floor").string()));
+        first.push_back(sample(argv[0], "app", (root / ("first" + std::to_string(i))).string()));
+        again.push_back(sample(argv[0], "app", warm));
+    }
+    std::filesystem::remove_all(root);
+
+    const double f = median(floor), c = median(first), w = median(again);
+    std::printf("startup: floor (window and one frame) %.1f ms\n", f * 1000);
+    std::printf("startup: first run to the login's first frame %.1f ms (%.2fx the floor)\n", c * 1000, c / f);
+    std::printf("startup: warm run to the login's first frame %.1f ms (%.2fx the floor; goal at most %.0fx)\n",
+                w * 1000, w / f, kGoal);
+    return 0;
+}
