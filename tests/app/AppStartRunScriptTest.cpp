@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,28 +38,39 @@ class RunScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = testsupport::tempDir();
-        // The service: records its arguments and process, says what the real one says, runs until stopped.
+        // The service: records its arguments and process, says what the real one says, runs until stopped. Like the
+        // real one it sets its own handlers for TERM and INT (perl, because a shell script cannot take back a signal
+        // that its starter ignores, as a script does for the jobs it starts in the background).
         writeProgram(dir + "/devserver",
-                     "#!/usr/bin/env bash\n"
-                     "echo $$ > '" +
+                     "#!/usr/bin/perl\n"
+                     "open(my $f, '>', '" +
                          dir +
-                         "/devserver.pid'\n"
-                         "echo \"$@\" > '" +
+                         "/devserver.pid'); print $f \"$$\\n\"; close($f);\n"
+                         "open($f, '>', '" +
                          dir +
-                         "/devserver.args'\n"
-                         "trap 'exit 0' TERM\n"
-                         "${FAKE_SERVER_SILENT:+exit 1}\n"
-                         "echo 'demo data generated'\n"
-                         "echo 'demo login: user=anna password=pw1 store=S1 check=2'\n"
-                         "echo 'demo login: user=bob password=pw2 store=S2 check=0'\n"
-                         "echo 'devserver listening on 127.0.0.1:45678'\n"
-                         "while :; do sleep 0.05; done\n");
-        // The application: records its arguments, ends with the status asked.
+                         "/devserver.args'); print $f join(' ', @ARGV), \"\\n\"; close($f);\n"
+                         "$SIG{TERM} = sub { exit 0 }; $SIG{INT} = sub { exit 0 };\n"
+                         "exit 1 if $ENV{FAKE_SERVER_SILENT};\n"
+                         "$| = 1;\n"
+                         "print \"demo data generated\\n\";\n"
+                         "print \"demo login: user=anna password=pw1 store=S1 check=2\\n\";\n"
+                         "print \"demo login: user=bob password=pw2 store=S2 check=0\\n\";\n"
+                         "print \"devserver listening on 127.0.0.1:45678\\n\";\n"
+                         "select(undef, undef, undef, 0.05) while 1;\n");
+        // The application: records its arguments, ends with the status asked; with FAKE_APP_WAIT it says it runs
+        // and waits until interrupted, as the real one does until its window closes or Ctrl-C.
         writeProgram(dir + "/app",
                      "#!/usr/bin/env bash\n"
                      "echo \"$@\" > '" +
                          dir +
                          "/app.args'\n"
+                         "if [ -n \"${FAKE_APP_WAIT:-}\" ]; then\n"
+                         "  trap 'exit 130' INT\n"
+                         "  touch '" +
+                         dir +
+                         "/app.running'\n"
+                         "  while :; do sleep 0.05; done\n"
+                         "fi\n"
                          "exit ${FAKE_APP_STATUS:-0}\n");
     }
 
@@ -142,4 +157,38 @@ TEST_F(RunScriptTest, RefusesToStartWithoutADisplayOrWithBadSettingsAndWhenTheSe
         EXPECT_FALSE(fs::exists(dir + "/app.args")) << "the application was not started";
         EXPECT_FALSE(serverStillRuns());
     }
+}
+
+// Ctrl-C in the terminal interrupts the whole foreground process group (make, the script, the application): the
+// service runs in a session of its own, so the script is the one that stops it, and says so.
+TEST_F(RunScriptTest, CtrlCInTheTerminalEndsTheApplicationAndTheScriptStopsTheService) {
+    const std::string script = std::string(ORVAN_FIXTURES_DIR) + "/../../scripts/run";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        setpgid(0, 0);
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DEVICE", "IDP"}) unsetenv(name);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("FAKE_APP_WAIT", "1", 1);
+        setenv("ORVAN_DEVSERVER", (dir + "/devserver").c_str(), 1);
+        setenv("ORVAN_APP", (dir + "/app").c_str(), 1);
+        setenv("RUN_DIR", (dir + "/run").c_str(), 1);
+        const std::string out = dir + "/out";
+        freopen(out.c_str(), "w", stdout);
+        dup2(fileno(stdout), 2);
+        execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(child, child);
+    // Real time here: two programs of another process are waited for, not the application's clock.
+    for (int i = 0; i < 400 && !fs::exists(dir + "/app.running"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(fs::exists(dir + "/app.running"));
+    ASSERT_TRUE(serverStillRuns());
+    kill(-child, SIGINT);
+    int status = 0;
+    waitpid(child, &status, 0);
+    output = readText(dir + "/out");
+    EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
+    EXPECT_FALSE(serverStillRuns());
 }
