@@ -17,6 +17,8 @@
 // A screen that is never shown (the logged-in users screen closing today's attendance) is driven the same way:
 // loadWithAttendance, then doneButtonTapped.
 //
+// The frame (background, card, user view, button) and its look are AttendanceScreenFrame's.
+//
 // Ownership: the delegate and the outlets are weak; the user view is strong. Main thread only.
 #pragma once
 
@@ -28,19 +30,13 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Date.h"
 #include "ns/Error.h"
+#include "shell/AttendanceScreenFrame.h"
 #include "ui/TextField.h"
 
 class Attendance;
 class AttendanceEndViewController;
-class AttendanceUsersCollectionViewCell;
 class DatePickerViewController;
-class ZOVButton;
-class ZOVImageView;
 class ZOVTextField;
-class ZOVView;
-namespace ui {
-class LayoutConstraint;
-}
 
 class AttendanceEndViewControllerDelegate {
 public:
@@ -51,6 +47,7 @@ public:
 };
 
 class AttendanceEndViewController : public ZOVViewController,
+                                    public AttendanceScreenFrame,
                                     public ui::TextFieldDelegate,
                                     public DatePickerViewDelegate {
 public:
@@ -65,9 +62,7 @@ public:
     static constexpr std::uint64_t kFinishPickerType = DatePickerView::kTypeTime24;
     static constexpr double kFinishPickerSide = 150;
 
-    // ---- Configuration ----
-    bool isInitialLogin() const { return m_isInitialLogin; }
-    void setIsInitialLogin(bool initial) { m_isInitialLogin = initial; }
+    // ---- Configuration (also setIsInitialLogin) ----
     // setEndAttendance; once the view is loaded it then fills the fields (start, finish, store, user) and enables
     // the end field exactly for an attendance of an earlier day.
     void loadWithAttendance(const std::shared_ptr<Attendance>& attendance);
@@ -81,23 +76,11 @@ public:
     void setSelectedFinishDate(std::optional<ns::Date> date);
     std::shared_ptr<AttendanceEndViewControllerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<AttendanceEndViewControllerDelegate>& delegate) { m_delegate = delegate; }
-    const std::shared_ptr<AttendanceUsersCollectionViewCell>& userView() const { return m_userView; }
 
-    // ---- Outlets (null before the view loads) ----
-    std::shared_ptr<ZOVView> userViewContainer() const { return m_userViewContainer.lock(); }
-    std::shared_ptr<ZOVView> mainView() const { return m_mainView.lock(); }
-    std::shared_ptr<ZOVView> mainBackgroundView() const { return m_mainBackgroundView.lock(); }
+    // ---- Outlets (null before the view loads; the frame's are AttendanceScreenFrame's) ----
     std::shared_ptr<ZOVTextField> startDateTextField() const { return m_startDateTextField.lock(); }
     std::shared_ptr<ZOVTextField> endDateTextField() const { return m_endDateTextField.lock(); }
     std::shared_ptr<ZOVTextField> storeTextField() const { return m_storeTextField.lock(); }
-    std::shared_ptr<ZOVButton> doneButton() const { return m_doneButton.lock(); }
-    // Null once a look has removed it.
-    std::shared_ptr<ZOVImageView> backgroundImageView() const { return m_backgroundImageView.lock(); }
-    std::shared_ptr<ui::LayoutConstraint> userViewContainerHeightConstraint() const {
-        return m_userViewContainerHeight;
-    }
-    std::shared_ptr<ui::LayoutConstraint> mainViewBottomConstraint() const { return m_mainViewBottom; }
-    std::shared_ptr<ui::LayoutConstraint> mainViewCenterYConstraint() const { return m_mainViewCenterY; }
 
     // ---- Actions ----
     // Saves the finish (see above): true when saved; false without a finish or an attendance (error unset) or when
@@ -127,21 +110,11 @@ private:
     void showFinishDate();
     void recordEndEvent(const Attendance& attendance) const;
 
-    bool m_isInitialLogin{false};
     std::shared_ptr<Attendance> m_endAttendance;
     std::optional<ns::Date> m_selectedFinishDate;
     std::weak_ptr<AttendanceEndViewControllerDelegate> m_delegate;
-    std::shared_ptr<AttendanceUsersCollectionViewCell> m_userView;
 
-    std::weak_ptr<ZOVView> m_userViewContainer;
-    std::weak_ptr<ZOVView> m_mainView;
-    std::weak_ptr<ZOVView> m_mainBackgroundView;
     std::weak_ptr<ZOVTextField> m_startDateTextField;
     std::weak_ptr<ZOVTextField> m_endDateTextField;
     std::weak_ptr<ZOVTextField> m_storeTextField;
-    std::weak_ptr<ZOVButton> m_doneButton;
-    std::weak_ptr<ZOVImageView> m_backgroundImageView;
-    std::shared_ptr<ui::LayoutConstraint> m_userViewContainerHeight;
-    std::shared_ptr<ui::LayoutConstraint> m_mainViewBottom;
-    std::shared_ptr<ui::LayoutConstraint> m_mainViewCenterY;
 };

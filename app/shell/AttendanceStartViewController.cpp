@@ -5,11 +5,9 @@
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ThemeCategories/UIColorSkin.h"
-#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
-#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Strings.h"
@@ -24,7 +22,6 @@
 #include "ui/Label.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
-#include "ui/LayoutGuide.h"
 #include "ui/NavigationItem.h"
 #include "ui/Nib.h"
 #include "ui/PopoverPresentationController.h"
@@ -34,116 +31,35 @@ namespace {
 
 constexpr const char* kSceneNibName = "AttendanceStartViewController";
 
-// Layout of the card in the middle of the screen.
-constexpr double kCardWidth = 420;
-constexpr double kCardMinMargin = 16;
-constexpr double kCardPadding = 16;
-constexpr double kPhoneUserViewHeight = 125;
-constexpr double kTabletUserViewHeight = 150;
 constexpr double kRowGap = 14;
 constexpr double kButtonGap = 8;
-constexpr double kCategoryButtonHeight = 44;
-constexpr double kFieldHeight = 44;
-constexpr double kDoneButtonHeight = 48;
-constexpr double kFieldTextInset = 12;
-// On a phone outside the initial login the card sits this far above the centre.
-constexpr double kPhoneCardLift = 50;
-
-// Layer theme 31: corners of five points with a hairline border.
-constexpr std::int64_t kRoundedCornersLayerTheme = 31;
-// Whole-view theme 1: the login's background.
-constexpr std::int64_t kLoginViewTheme = 1;
-// ZOVButton theme 2: the login's action button.
-constexpr std::int64_t kLoginActionButtonTheme = 2;
 
 constexpr const char* kStartButtonKey = "buttonAttendanceStartShift";
 constexpr const char* kStoreFieldKey = "labelSelectStore";
 constexpr const char* kStorePickerTitleKey = "menuLabelStore";
 constexpr std::int64_t kStorePickerSearchViewType = 2;
 
-constexpr const char* kTabletBackgroundColor = "userLoginScreenBackgroundColor";
-constexpr const char* kPhoneBandColor = "loginActionButtonColor";
-// The disabled start button's title: the default text colour reads on the disabled colour in both skins.
-constexpr const char* kDisabledStartTextColor = "default";
-constexpr const char* kFieldBackgroundColor = "loginButtonColor";
-constexpr const char* kFieldTextColor = "loginUsernamePasswordLineColor";
 constexpr const char* kSelectedCategoryTextColor = "loginActionButtonTextColor";
 constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr const char* kBackgroundImage = "appLoginBackground";
-
-// The text of a text column; "" for null.
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-constexpr ui::LayoutPriority kMarginPriority = ui::kLayoutPriorityRequired - 1;
-
-std::shared_ptr<ui::LayoutConstraint> withPriority(std::shared_ptr<ui::LayoutConstraint> constraint,
-                                                   ui::LayoutPriority priority) {
-    constraint->setPriority(priority);
-    return constraint;
-}
 
 }  // namespace
 
-// The scene's view: a background picture filling the screen, and a card centred in the safe area holding the user
-// view, the two category buttons side by side, the store field and the start button.
+// The scene's view: the attendance frame whose card holds, under the user view, the two category buttons side by
+// side and the store field, above the start button.
 struct AttendanceStartViewControllerNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>& owner) {
-        auto root = ui::View::create<ZOVView>();
-        const auto& safe = root->safeAreaLayoutGuide();
-        auto background = ui::View::create<ZOVImageView>();
-        auto main = ui::View::create<ZOVView>();
-        auto card = ui::View::create<ZOVView>();
-        auto userContainer = ui::View::create<ZOVView>();
         auto status = ui::View::create<ZOVView>();
         auto working = ui::View::create<ZOVButton>();
         auto offline = ui::View::create<ZOVButton>();
         auto store = ui::View::create<ZOVTextField>();
-        auto done = ui::View::create<ZOVButton>();
-        for (const ui::ViewPtr& view :
-             std::vector<ui::ViewPtr>{background, main, card, userContainer, status, working, offline, store, done})
+        const double rowHeight = AttendanceScreenFrame::kFieldHeight;
+        AttendanceScreenFrame::Views views =
+            AttendanceScreenFrame::buildViews({{status, rowHeight}, {store, rowHeight}}, kRowGap);
+        for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{working, offline}) {
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
-        root->addSubview(background);
-        root->addSubview(main);
-        main->addSubview(card);
-        main->addSubview(userContainer);
-        main->addSubview(status);
-        status->addSubview(working);
-        status->addSubview(offline);
-        main->addSubview(store);
-        main->addSubview(done);
-
-        auto userHeight = userContainer->heightAnchor().constraintEqualToConstant(kTabletUserViewHeight);
-        auto centerY = main->centerYAnchor().constraintEqualToAnchor(safe->centerYAnchor());
-        // The margins to the safe area give way before the card's own rows (a view not yet sized has no room).
-        auto bottom =
-            withPriority(main->bottomAnchor().constraintLessThanOrEqualToAnchor(safe->bottomAnchor(), -kCardMinMargin),
-                         kMarginPriority);
+            status->addSubview(view);
+        }
         ui::LayoutConstraint::activateConstraints({
-            background->topAnchor().constraintEqualToAnchor(root->topAnchor()),
-            background->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
-            background->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
-            background->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor()),
-            // The card: 420 points wide where the screen allows, else the screen's width less the margins.
-            main->centerXAnchor().constraintEqualToAnchor(safe->centerXAnchor()),
-            withPriority(main->widthAnchor().constraintEqualToConstant(kCardWidth), ui::kLayoutPriorityDefaultHigh),
-            main->leadingAnchor().constraintGreaterThanOrEqualToAnchor(safe->leadingAnchor(), kCardMinMargin),
-            main->trailingAnchor().constraintLessThanOrEqualToAnchor(safe->trailingAnchor(), -kCardMinMargin),
-            withPriority(main->topAnchor().constraintGreaterThanOrEqualToAnchor(safe->topAnchor(), kCardMinMargin),
-                         kMarginPriority),
-            withPriority(centerY, ui::kLayoutPriorityDefaultHigh),
-            bottom,
-            card->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-            card->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            card->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
-            card->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-            userContainer->topAnchor().constraintEqualToAnchor(main->topAnchor(), kCardPadding),
-            userContainer->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCardPadding),
-            userContainer->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCardPadding),
-            userHeight,
-            status->topAnchor().constraintEqualToAnchor(userContainer->bottomAnchor(), kRowGap),
-            status->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCardPadding),
-            status->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCardPadding),
-            status->heightAnchor().constraintEqualToConstant(kCategoryButtonHeight),
             working->topAnchor().constraintEqualToAnchor(status->topAnchor()),
             working->bottomAnchor().constraintEqualToAnchor(status->bottomAnchor()),
             working->leadingAnchor().constraintEqualToAnchor(status->leadingAnchor()),
@@ -152,32 +68,16 @@ struct AttendanceStartViewControllerNib {
             offline->leadingAnchor().constraintEqualToAnchor(working->trailingAnchor(), kButtonGap),
             offline->trailingAnchor().constraintEqualToAnchor(status->trailingAnchor()),
             offline->widthAnchor().constraintEqualToAnchor(working->widthAnchor()),
-            store->topAnchor().constraintEqualToAnchor(status->bottomAnchor(), kRowGap),
-            store->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCardPadding),
-            store->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCardPadding),
-            store->heightAnchor().constraintEqualToConstant(kFieldHeight),
-            done->topAnchor().constraintEqualToAnchor(store->bottomAnchor(), kRowGap),
-            done->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCardPadding),
-            done->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCardPadding),
-            done->heightAnchor().constraintEqualToConstant(kDoneButtonHeight),
-            done->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), -kCardPadding),
         });
 
         if (auto screen = std::dynamic_pointer_cast<AttendanceStartViewController>(owner)) {
-            screen->m_mainView = main;
-            screen->m_mainBackgroundView = card;
-            screen->m_userViewContainer = userContainer;
-            screen->m_backgroundImageView = background;
+            screen->setFrameViews(views);
             screen->m_storeTextField = store;
             screen->m_workingDayButton = working;
             screen->m_offlineButton = offline;
-            screen->m_doneButton = done;
             screen->m_workingStatusView = status;
-            screen->m_userViewContainerHeight = userHeight;
-            screen->m_mainViewBottom = bottom;
-            screen->m_mainViewCenterY = centerY;
         }
-        return {root};
+        return {views.root};
     }
 };
 
@@ -212,7 +112,7 @@ void AttendanceStartViewController::setIuserCode(const std::string& iuserCode) {
     if (!isViewLoaded()) return;
     if (auto done = doneButton()) done->setEnabled(false);
     didWorkingButtonTapped(nullptr);
-    if (m_userView) m_userView->loadWithIuserCode(m_iuserCode);
+    if (auto view = userView()) view->loadWithIuserCode(m_iuserCode);
 }
 
 void AttendanceStartViewController::setStoreCode(const std::string& storeCode) {
@@ -391,20 +291,7 @@ void AttendanceStartViewController::viewDidLoad() {
             },
             ui::ControlEventTouchUpInside);
 
-    m_userView = AttendanceUsersCollectionViewCell::newFromXib<AttendanceUsersCollectionViewCell>();
-    if (auto container = userViewContainer(); container && m_userView) {
-        // The view was skinned when it was made; the name's colour depends on the look.
-        m_userView->setIsInitialLogin(m_isInitialLogin);
-        m_userView->applySkin();
-        m_userView->setTranslatesAutoresizingMaskIntoConstraints(false);
-        container->addSubview(m_userView);
-        ui::LayoutConstraint::activateConstraints({
-            m_userView->topAnchor().constraintEqualToAnchor(container->topAnchor()),
-            m_userView->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()),
-            m_userView->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-            m_userView->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
-        });
-    }
+    embedUserView();
     if (auto done = doneButton()) done->setEnabled(false);
     selectCategory(m_attendanceCategory != offlineAttendanceShiftCategory()->codeid().integerValue());
     if (!m_iuserCode.empty() || !m_storeCode.empty()) loadWithIuserCode(m_iuserCode, m_storeCode);
@@ -422,8 +309,8 @@ void AttendanceStartViewController::applyLanguage() {
 void AttendanceStartViewController::applyCategoryButtonSkin(const std::shared_ptr<ZOVButton>& button,
                                                             const std::shared_ptr<AttendanceShiftCategory>& category) {
     if (!button) return;
-    button->applyThemeBackgroundColorName(kFieldBackgroundColor);
-    button->applyThemeTextColorName(kFieldTextColor);
+    button->applyThemeBackgroundColorName(kEditableFieldBackgroundColor);
+    button->applyThemeTextColorName(kEditableFieldTextColor);
     button->applyThemeTextColorName(kSelectedCategoryTextColor, ui::ControlStateSelected);
     // The category's colour is a skin colour name or an "r|g|b" text: a name follows skin changes through the
     // selected state's theme; a literal colour becomes the selected state's background picture, which the button
@@ -444,55 +331,14 @@ void AttendanceStartViewController::applyCategoryButtonSkin(const std::shared_pt
 
 void AttendanceStartViewController::applySkin() {
     ZOVViewController::applySkin();
-    const bool phone = GlobalMethods::isIphoneDevice();
-    if (auto height = userViewContainerHeightConstraint())
-        height->setConstant(phone ? kPhoneUserViewHeight : kTabletUserViewHeight);
-    for (const auto& view : {mainView(), userViewContainer(), workingStatusView()})
-        if (view) UIViewTheme::applyThemeBackgroundColorName(view, kClearColor);
-    auto card = mainBackgroundView();
-    if (m_isInitialLogin) {
-        if (auto background = backgroundImageView()) background->removeFromSuperview();
-        if (card) UIViewTheme::applyTheme(card, kLoginViewTheme);
-    } else if (phone) {
-        if (auto centerY = mainViewCenterYConstraint()) centerY->setConstant(-kPhoneCardLift);
-        if (auto bottom = mainViewBottomConstraint()) bottom->setActive(false);
-        if (auto background = backgroundImageView()) {
-            background->applyThemeBackgroundImageName(kBackgroundImage, kImageGroupGlobal);
-            background->applyThemeBackgroundImageContentMode(
-                static_cast<std::int64_t>(ui::ViewContentMode::ScaleAspectFill));
-        }
-        if (card) {
-            UIViewTheme::applyThemeBackgroundColorName(card, kTabletBackgroundColor);
-            UIViewTheme::applyLayerTheme(card, kRoundedCornersLayerTheme);
-        }
-        // The user's name is drawn in the action buttons' text colour, on a band of their colour.
-        if (auto band = userViewContainer()) {
-            UIViewTheme::applyThemeBackgroundColorName(band, kPhoneBandColor);
-            UIViewTheme::applyLayerTheme(band, kRoundedCornersLayerTheme);
-        }
-    } else {
-        if (card) {
-            UIViewTheme::applyThemeBackgroundColorName(card, kTabletBackgroundColor);
-            UIViewTheme::applyLayerTheme(card, kRoundedCornersLayerTheme);
-        }
-        if (auto background = backgroundImageView()) background->removeFromSuperview();
-    }
+    applyFrameSkin();
+    if (auto status = workingStatusView()) UIViewTheme::applyThemeBackgroundColorName(status, kClearColor);
     if (auto field = storeTextField()) {
-        UIViewTheme::applyThemeBackgroundColorName(field, kFieldBackgroundColor);
-        UIViewTheme::applyThemeTextColorName(field, kFieldTextColor);
-        field->applyPlaceholderTextColorName(std::string(kFieldTextColor));
-        field->applyLeftInset(kFieldTextInset);
-        field->applyRightInset(kFieldTextInset);
-        UIViewTheme::applyLayerTheme(field, kRoundedCornersLayerTheme);
+        UIViewTheme::applyThemeBackgroundColorName(field, kEditableFieldBackgroundColor);
+        UIViewTheme::applyThemeTextColorName(field, kEditableFieldTextColor);
+        field->applyPlaceholderTextColorName(std::string(kEditableFieldTextColor));
+        applyFieldShape(field);
     }
     applyCategoryButtonSkin(workingDayButton(), workingAttendanceShiftCategory());
     applyCategoryButtonSkin(offlineButton(), offlineAttendanceShiftCategory());
-    if (auto done = doneButton()) {
-        done->applyTheme(kLoginActionButtonTheme, nullptr);
-        done->applyThemeTextColorName(kDisabledStartTextColor, ui::ControlStateDisabled);
-    }
-    if (m_userView) {
-        m_userView->setIsInitialLogin(m_isInitialLogin);
-        m_userView->applySkin();
-    }
 }

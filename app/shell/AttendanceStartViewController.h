@@ -14,6 +14,8 @@
 // returns to choosing; the delegate hears nothing of it. Starting again while the screen holds an open attendance
 // of the same user hands that attendance back with check true instead of inserting another.
 //
+// The frame (background, card, user view, start button) and its look are AttendanceScreenFrame's.
+//
 // Ownership: the delegate and the outlets are weak; the categories and the user view are strong. Main thread only.
 #pragma once
 
@@ -24,19 +26,15 @@
 
 #include "ModelDataPicker/ModelDataPickerViewControllerDelegate.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "shell/AttendanceScreenFrame.h"
 #include "ui/TextField.h"
 
 class Attendance;
 class AttendanceShiftCategory;
 class AttendanceStartViewController;
-class AttendanceUsersCollectionViewCell;
 class ZOVButton;
-class ZOVImageView;
 class ZOVTextField;
 class ZOVView;
-namespace ui {
-class LayoutConstraint;
-}
 
 class AttendanceStartViewControllerDelegate {
 public:
@@ -49,6 +47,7 @@ public:
 };
 
 class AttendanceStartViewController : public ZOVViewController,
+                                      public AttendanceScreenFrame,
                                       public ModelDataPickerViewControllerDelegate,
                                       public ui::TextFieldDelegate {
 public:
@@ -64,9 +63,7 @@ public:
     static constexpr const char* kPhoneStoreCellIdentifier = "StoreMBTableViewCell";
     static constexpr double kPhoneStoreRowHeight = 65;
 
-    // ---- Configuration (by the presenter) ----
-    bool isInitialLogin() const { return m_isInitialLogin; }
-    void setIsInitialLogin(bool initial) { m_isInitialLogin = initial; }
+    // ---- Configuration (by the presenter; also setIsInitialLogin) ----
     // setIuserCode, then setStoreCode.
     void loadWithIuserCode(const std::string& iuserCode, const std::string& storeCode);
     const std::string& iuserCode() const { return m_iuserCode; }
@@ -88,24 +85,12 @@ public:
     // Category 0 and 6 (stored or built in), made on first use.
     const std::shared_ptr<AttendanceShiftCategory>& workingAttendanceShiftCategory();
     const std::shared_ptr<AttendanceShiftCategory>& offlineAttendanceShiftCategory();
-    const std::shared_ptr<AttendanceUsersCollectionViewCell>& userView() const { return m_userView; }
 
-    // ---- Outlets (null before the view loads) ----
-    std::shared_ptr<ZOVView> mainView() const { return m_mainView.lock(); }
-    std::shared_ptr<ZOVView> mainBackgroundView() const { return m_mainBackgroundView.lock(); }
-    std::shared_ptr<ZOVView> userViewContainer() const { return m_userViewContainer.lock(); }
-    // Null once a look has removed it.
-    std::shared_ptr<ZOVImageView> backgroundImageView() const { return m_backgroundImageView.lock(); }
+    // ---- Outlets (null before the view loads; the frame's are AttendanceScreenFrame's) ----
     std::shared_ptr<ZOVTextField> storeTextField() const { return m_storeTextField.lock(); }
     std::shared_ptr<ZOVButton> workingDayButton() const { return m_workingDayButton.lock(); }
     std::shared_ptr<ZOVButton> offlineButton() const { return m_offlineButton.lock(); }
-    std::shared_ptr<ZOVButton> doneButton() const { return m_doneButton.lock(); }
     std::shared_ptr<ZOVView> workingStatusView() const { return m_workingStatusView.lock(); }
-    std::shared_ptr<ui::LayoutConstraint> userViewContainerHeightConstraint() const {
-        return m_userViewContainerHeight;
-    }
-    std::shared_ptr<ui::LayoutConstraint> mainViewBottomConstraint() const { return m_mainViewBottom; }
-    std::shared_ptr<ui::LayoutConstraint> mainViewCenterYConstraint() const { return m_mainViewCenterY; }
 
     // ---- Actions ----
     // Selects that category's button, deselects the other one and takes the category's codeid.
@@ -139,7 +124,6 @@ private:
     void applyCategoryButtonSkin(const std::shared_ptr<ZOVButton>& button,
                                  const std::shared_ptr<AttendanceShiftCategory>& category);
 
-    bool m_isInitialLogin{false};
     std::string m_iuserCode;
     std::string m_storeCode;
     std::int64_t m_attendanceCategory{0};
@@ -147,18 +131,9 @@ private:
     std::weak_ptr<AttendanceStartViewControllerDelegate> m_delegate;
     std::shared_ptr<AttendanceShiftCategory> m_workingCategory;
     std::shared_ptr<AttendanceShiftCategory> m_offlineCategory;
-    std::shared_ptr<AttendanceUsersCollectionViewCell> m_userView;
 
-    std::weak_ptr<ZOVView> m_mainView;
-    std::weak_ptr<ZOVView> m_mainBackgroundView;
-    std::weak_ptr<ZOVView> m_userViewContainer;
-    std::weak_ptr<ZOVImageView> m_backgroundImageView;
     std::weak_ptr<ZOVTextField> m_storeTextField;
     std::weak_ptr<ZOVButton> m_workingDayButton;
     std::weak_ptr<ZOVButton> m_offlineButton;
-    std::weak_ptr<ZOVButton> m_doneButton;
     std::weak_ptr<ZOVView> m_workingStatusView;
-    std::shared_ptr<ui::LayoutConstraint> m_userViewContainerHeight;
-    std::shared_ptr<ui::LayoutConstraint> m_mainViewBottom;
-    std::shared_ptr<ui::LayoutConstraint> m_mainViewCenterY;
 };
