@@ -222,8 +222,12 @@ void AttendanceStartViewController::presentStoreSelectionPopover() {
 
     if (GlobalMethods::isIphoneDevice()) {
         list->setShouldAddTopShadowImageView(true);
-        picker->setCellIdentifier(std::string(kPhoneStoreCellIdentifier));
-        picker->setCellHeight(kPhoneStoreRowHeight);
+        // The phone's store cell comes with its own nib; until that nib is registered the list keeps the picker's
+        // default cell (as the tablet does), which shows the store names.
+        if (ui::Nib::nibWithName(kPhoneStoreCellIdentifier)) {
+            picker->setCellIdentifier(std::string(kPhoneStoreCellIdentifier));
+            picker->setCellHeight(kPhoneStoreRowHeight);
+        }
         TopContainerViewController::presentFromBottomVC(list, self);
         return;
     }

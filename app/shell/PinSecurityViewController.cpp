@@ -14,6 +14,7 @@
 #include "SetupClasses/ServersPlist.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -31,6 +32,8 @@
 #include "records/IuserPinPolicy.h"
 #include "shell/IdentityProviderClient.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -65,6 +68,9 @@ constexpr double kContentWidth = 320;
 constexpr double kPhotoSize = 72;
 constexpr double kKeypadHeight = 260;
 constexpr double kBoxCornerRadius = 6;
+// Layer themes of the photo: a 1-point border, and corners of half the height (a circle).
+constexpr std::int64_t kBorderLayerTheme = 10;
+constexpr std::int64_t kRoundLayerTheme = 34;
 // The box fields' font: style 4, size 5.
 constexpr std::int64_t kBoxFontStyle = 4;
 constexpr std::int64_t kBoxFontSize = 5;
@@ -109,8 +115,6 @@ struct PinSecurityViewControllerNib {
         }
         photo->setContentMode(ui::ViewContentMode::ScaleAspectFill);
         photo->setClipsToBounds(true);
-        photo->layer()->setCornerRadius(kPhotoSize / 2);
-        photo->layer()->setBorderWidth(1);
         for (const auto& label : {name, title, error}) label->setTextAlignment(ui::TextAlignment::Center);
         title->setNumberOfLines(2);
         error->setNumberOfLines(2);
@@ -318,6 +322,17 @@ void PinSecurityViewController::viewDidLoad() {
         zovNavigationItem()->addNavigationItemTypeAsImageButton(type, true);
         // Over the screen's own background (the bar is clear), not the bar colour the default tint is made for.
         zovNavigationItem()->applyThemeTintColorName(kMainTextColor, kColorCategoryFont);
+        // The skin's bar images are drawn for a coloured bar; over the clear bar the button shows its image as a
+        // template in the screen's text colour, which reads on the screen's background in every skin.
+        if (auto item = zovNavigationItem()->leftBarButtonAtIndex(0)) {
+            const char* image = type == ZOVNavigationItemMethods::kBack ? "backListButton" : "closeButton";
+            if (auto button = std::dynamic_pointer_cast<ui::Button>(item->customView())) {
+                UIButtonTheme::applyThemeForegroundImageName(button, image, kImageGroupGlobal, kMainTextColor,
+                                                             kColorCategoryFont);
+            } else if (auto shown = item->image()) {
+                item->setImage(shown->imageWithRenderingMode(ui::ImageRenderingMode::AlwaysTemplate));
+            }
+        }
     }
     if (auto button = changePinButton()) {
         std::weak_ptr<PinSecurityViewController> weakSelf = selfPtr();
@@ -498,10 +513,14 @@ void PinSecurityViewController::applySkin() {
         if (label) UIViewTheme::applyThemeTextColorName(label, kMainTextColor);
     if (auto error = pinErrrorLabel()) UIViewTheme::applyThemeTextColorName(error, kErrorTextColor);
     if (auto button = changePinButton()) UIButtonTheme::applyThemeTextColorName(button, kMainTextColor);
+    // The photo's border and round shape are layer themes: the image view shapes its layer from them each time it
+    // lays itself out, so the border follows the circle at every size and skin.
+    if (auto photo = iuserPhotoImageView()) {
+        UIViewTheme::applyLayerThemeWithColorThemeName(photo, kBorderLayerTheme, kBorderColor, kColorCategoryAll);
+        UIViewTheme::applyLayerTheme(photo, kRoundLayerTheme);
+    }
+    // The themes above reset the layers' shapes: the boxes are rounded again.
     const ui::ColorPtr border = UIColorSkin::colorThemeName(kBorderColor, kColorCategoryAll);
-    if (auto photo = iuserPhotoImageView()) photo->layer()->setBorderColor(border);
-    // The themes above reset the layers' shapes: the photo is round and the boxes rounded again.
-    if (auto photo = iuserPhotoImageView()) photo->layer()->setCornerRadius(kPhotoSize / 2);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         m_boxes[i]->layer()->setCornerRadius(kBoxCornerRadius);
         UIViewTheme::applyThemeBackgroundColorName(m_boxes[i], kBoxBackgroundColor);
@@ -513,9 +532,7 @@ void PinSecurityViewController::applySkin() {
 
 void PinSecurityViewController::viewDidLayoutSubviews() {
     ZOVViewController::viewDidLayoutSubviews();
-    // The themed views take their layer's look from the skin when laid out: the round photo and the rounded boxes
-    // are shaped after that.
-    if (auto photo = iuserPhotoImageView()) photo->layer()->setCornerRadius(kPhotoSize / 2);
+    // The themed views take their layer's look from the skin when laid out: the rounded boxes are shaped after that.
     for (const auto& box : m_boxes) box->layer()->setCornerRadius(kBoxCornerRadius);
 }
 

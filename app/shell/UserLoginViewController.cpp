@@ -422,7 +422,9 @@ void UserLoginViewController::validateUserCredentials() {
         IdentityProviderClient::loginWithUserName(
             userName, password,
             [self] { self->cancleLoginWithMessageTitle(kLoginErrorTitle, std::string(kSetupErrorTitle)); },
-            [self](const ns::Error& failure) { self->cancleLoginWithMessageTitle(kProviderErrorTitle, failure); },
+            [self](const ns::Error& failure) {
+                self->cancleLoginWithMessageTitle(IdentityProviderClient::kFailureTitle, failure);
+            },
             [self, userName, sessionAttendance] {
                 // The provider has checked the password: the local check only decides whether the user may work.
                 self->runLoginStep([&] {

@@ -79,8 +79,7 @@ public:
     // Title and message keys of the refusals.
     static constexpr const char* kLoginErrorTitle = "errorLoggedIn";
     static constexpr const char* kSetupErrorTitle = "alertMessageTitleContactAdmin";
-    // The title of the identity provider's refusals.
-    static constexpr const char* kProviderErrorTitle = "\xCE\x9F\xCE\x9A\xCE\xA4\xCE\x91";  // "ΟΚΤΑ"
+    // The identity provider's refusals take IdentityProviderClient::kFailureTitle.
 
     // ---- Role ----
     bool isInitialLogin() const { return m_isInitialLogin; }

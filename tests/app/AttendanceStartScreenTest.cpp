@@ -10,12 +10,15 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTableViewCell.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "records/Attendance.h"
 #include "records/Store.h"
 #include "shell/AttendanceStartViewController.h"
 #include "shell/AttendanceUsersCollectionViewCell.h"
 #include "ui/Color.h"
+#include "ui/Label.h"
+#include "ui/Nib.h"
 #include "ui/TableViewCell.h"
 
 using namespace apptest;
@@ -47,6 +50,19 @@ protected:
     }
     std::string titleOf(const std::shared_ptr<ZOVButton>& button) {
         return button && button->titleLabel() ? button->titleLabel()->text() : std::string();
+    }
+
+    // The visible texts of a view's labels, depth first, joined by "|".
+    static std::string textsIn(const ui::ViewPtr& view) {
+        std::string texts;
+        if (!view || view->isHidden()) return texts;
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view); label && !label->text().empty())
+            texts = label->text();
+        for (const auto& sub : view->subviews()) {
+            const std::string inner = textsIn(sub);
+            if (!inner.empty()) texts += (texts.empty() ? "" : "|") + inner;
+        }
+        return texts;
     }
 
     std::shared_ptr<StartListener> listener = std::make_shared<StartListener>();
@@ -165,10 +181,6 @@ TEST_F(AttendanceStartScreenTest, TheStoreIsFixedOrChosen) {
             }
             ASSERT_TRUE(list);
             EXPECT_EQ(list->modelDataPicker()->navigationTitle(), "menuLabelStore");
-            if (c.phone) {
-                EXPECT_EQ(list->modelDataPicker()->cellIdentifier(), "StoreMBTableViewCell");
-                EXPECT_EQ(list->modelDataPicker()->cellHeight(), 65);
-            }
             const ns::Array& rows = list->modelResultsMutableArray();
             ASSERT_EQ(rows.size(), 2u);
             EXPECT_EQ(rows[0].objectAs<Store>()->code(), Value("S1"));  // "Athens Centre" before "Piraeus Port"
@@ -177,6 +189,9 @@ TEST_F(AttendanceStartScreenTest, TheStoreIsFixedOrChosen) {
             auto table = list->modelDataTableView();
             ASSERT_TRUE(table);
             screens.window->layoutIfNeeded();
+            // The rows show the stores' names, on a phone too.
+            EXPECT_EQ(textsIn(table->cellForRowAtIndexPath(ns::IndexPath{0, 0})), "Athens Centre");
+            EXPECT_EQ(textsIn(table->cellForRowAtIndexPath(ns::IndexPath{0, 1})), "Piraeus Port");
             tap(table->cellForRowAtIndexPath(ns::IndexPath{0, 1}));
             ui::EventInjector::wait(1);
             screens.pump();
@@ -188,6 +203,32 @@ TEST_F(AttendanceStartScreenTest, TheStoreIsFixedOrChosen) {
         ASSERT_EQ(listener->calls.size(), 1u);
         EXPECT_EQ(listener->calls[0].attendance->store(), Value(c.started));
     }
+}
+
+// The phone's own store cell takes over once its nib is registered, with its row height.
+TEST_F(AttendanceStartScreenTest, APhoneUsesTheStoreCellOnceItsNibIsRegistered) {
+    ui::Nib::registerNib("StoreMBTableViewCell", [](const std::shared_ptr<ns::Object>&) {
+        return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<ZOVTableViewCell>()};
+    });
+    session->setStoreCode(std::nullopt);
+    auto screen = newScreen(false);
+    screen->loadWithIuserCode("U1", "");
+    show(testsupport::kScreenSkins[0], testsupport::kScreenForms[0], screen, true);
+    screen->presentStoreSelectionPopover();
+    screens.pump();
+    ui::Nib::unregisterNib("StoreMBTableViewCell");
+    std::shared_ptr<ModelDataPickerTableViewController> list;
+    std::vector<ui::ViewControllerPtr> pending{presented()};
+    while (!pending.empty() && !list) {
+        ui::ViewControllerPtr next = pending.back();
+        pending.pop_back();
+        if (!next) continue;
+        list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(next);
+        for (const auto& child : next->childViewControllers()) pending.push_back(child);
+    }
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->modelDataPicker()->cellIdentifier(), "StoreMBTableViewCell");
+    EXPECT_EQ(list->modelDataPicker()->cellHeight(), 65);
 }
 
 // Opening the picker without a store takes the session's store first, and preselects it.

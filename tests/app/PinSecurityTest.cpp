@@ -20,6 +20,7 @@
 #include "GeneralClasses/Globals.h"
 #include "RecordingGlobalsDelegate.h"
 #include "ReferenceRows.h"
+#include "ScreenAudit.h"
 #include "ScreenForms.h"
 #include "Settings/PasswordAttemptLimiter.h"
 #include "SetupClasses/InfoPlist.h"
@@ -28,6 +29,7 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -45,6 +47,7 @@
 #include "shell/PinSecurityViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/EventInjector.h"
+#include "ui/ImageRenderer.h"
 #include "ui/NavigationController.h"
 
 using ns::Value;
@@ -619,6 +622,61 @@ TEST_F(PinSecurityTest, AKeychainThatRefusesTheNewPinShowsItsError) {
 }
 
 // ---- Pictures ----
+
+// Over the clear bar the close and back buttons must stand out from the screen's background, and the photo's
+// border must follow its round shape, in both skins and forms: the window is drawn and its pixels read.
+TEST_F(PinSecurityTest, TheBarButtonReadsAndThePhotoBorderIsRoundInBothSkinsAndForms) {
+    policy("P4", 4, 0, false, 30);
+    user("ANN", "P4");
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            SCOPED_TRACE(std::string(skin) + " " + form.name);
+            auto screen = present([](PinSecurityViewController& s) { s.loadWithIuserCode("ANN"); }, skin, form);
+            window->layoutIfNeeded();
+            const double scale = 2;
+            auto picture = ui::ImageRenderer(window->bounds().size, scale, true).image([&](ui::GraphicsContext& c) {
+                window->layer()->renderInContext(c);
+            });
+            ASSERT_NE(picture, nullptr);
+            auto pixel = [&](ui::Point p) {
+                return picture->colorAtPixel(static_cast<int>(p.x * scale), static_cast<int>(p.y * scale));
+            };
+
+            // The button's strongest contrast against the colour at its frame's corner (the bar behind it).
+            auto item = screen->zovNavigationItem()->leftBarButtonAtIndex(0);
+            ASSERT_NE(item, nullptr);
+            auto button = item->customView() ? item->customView() : item->itemView();
+            ASSERT_NE(button, nullptr);
+            const ui::Rect frame = button->convertRectToView(button->bounds(), window.get());
+            const ui::ColorPtr behind = pixel(ui::Point(frame.minX() + 1, frame.minY() + 1));
+            ASSERT_NE(behind, nullptr);
+            double strongest = 1;
+            for (double y = frame.minY(); y < frame.maxY(); y += 0.5) {
+                for (double x = frame.minX(); x < frame.maxX(); x += 0.5) {
+                    const ui::ColorPtr c = pixel(ui::Point(x, y));
+                    if (!c) continue;
+                    strongest = std::max(strongest, testsupport::ScreenAudit::contrastRatio(
+                                                        c->red(), c->green(), c->blue(), behind->red(), behind->green(),
+                                                        behind->blue()));
+                }
+            }
+            EXPECT_GE(strongest, 3.0) << "the bar button does not stand out from the bar";
+
+            // Just inside the photo frame's corner lies the screen's background, not the border's colour.
+            auto photo = screen->iuserPhotoImageView();
+            ASSERT_NE(photo, nullptr);
+            const ui::Rect place = photo->convertRectToView(photo->bounds(), window.get());
+            const ui::ColorPtr corner = pixel(ui::Point(place.minX() + 0.5, place.minY() + 0.5));
+            const ui::ColorPtr outside = pixel(ui::Point(place.minX() - 2, place.minY() - 2));
+            ASSERT_NE(corner, nullptr);
+            ASSERT_NE(outside, nullptr);
+            EXPECT_NEAR(corner->red(), outside->red(), 0.02);
+            EXPECT_NEAR(corner->green(), outside->green(), 0.02);
+            EXPECT_NEAR(corner->blue(), outside->blue(), 0.02);
+            EXPECT_DOUBLE_EQ(photo->layer()->cornerRadius(), photo->bounds().height() / 2);
+        }
+    }
+}
 
 TEST_F(PinSecurityTest, EveryModePassesTheAuditInBothSkinsAndForms) {
     policy("P4", 4, 0, false, 30);

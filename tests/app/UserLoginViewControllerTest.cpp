@@ -791,6 +791,26 @@ TEST_F(UserLoginEndToEndTest, AFailedRefreshRefusesWithItsOwnText) {
     EXPECT_EQ(driver.pushed<UserLoginViewController>(), driver.login);
 }
 
+// A password the identity provider refuses is shown under the provider's failure title, with its message.
+TEST_F(UserLoginEndToEndTest, TheProvidersRefusalShowsUnderItsTitle) {
+    centralUser("REMOTE");
+    ns::Value entry = webtest::hmacEntry(central->baseUrl(), "", synctest::kKey);
+    entry.set("user_validate", ns::Value{{"url", ns::Value(central->baseUrl())},
+                                         {"clientID", ns::Value("client-1")},
+                                         {"redirectUri", ns::Value("app:/callback")},
+                                         {"scope", ns::Value("openid")}});
+    webtest::pointClientAt(bundle, ns::Value{{JSON_URL_SYNCHRO, entry}});
+    CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();
+    webtest::settledChecker();
+    driver.show(false);
+    driver.logIn("REMOTE", "not the password");
+    auto alert = driver.shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "\u039F\u039A\u03A4\u0391");
+    EXPECT_EQ(alert->message().value_or(""), tr("validateCredentials"));
+    driver.dismissAlert();
+}
+
 TEST_F(UserLoginEndToEndTest, WithTheProviderEveryCharacterIsTypedAndItsSettingsOrTheNetworkRefuse) {
     centralUser("REMOTE");
     const struct Case {

@@ -15,6 +15,7 @@
 #include "ChangeLog.h"
 #include "ExecuteService.h"
 #include "IdentityProvider.h"
+#include "RequestLog.h"
 #include "ServerProcedures.h"
 #include "VersionScripts.h"
 #include "ns/Crypto.h"
@@ -229,9 +230,7 @@ struct DevServer::Impl {
         });
         if (options.verbose) {
             server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-                std::string line = "[devserver] " + req.method + " " + req.path + " -> " + std::to_string(res.status);
-                if (req.method == "POST" && !req.body.empty()) line += " " + req.body.substr(0, 500);
-                ns::NSLog(line);
+                ns::NSLog(RequestLog::line(req.method, req.path, res.status, req.body));
             });
         }
     }
