@@ -1,0 +1,414 @@
+// The session from the program's start to its end, as a store employee goes through it, against the development
+// web service in the same process (its central database filled with the demo content): the program started through
+// its start function in a fresh container under the offscreen host, the login typed and tapped, the user refreshed
+// from the server and the device and store initialised, the attendance started, a first PIN chosen and confirmed,
+// the main screen; then the logged-in users screen closing the only attendance and waiting for it to be sent. A second
+// run validates the user with the identity provider first.
+//
+// Everything runs on the main thread inside the host's run (the program's own loop); the clock is a manual clock
+// that the test moves on, and the waits for background work (the login's and the initialisation's requests) spin
+// the main run loop until what the screen shows changes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "Categories/NSStringTranslationAdditions.h"
+#include "DataPicker/NumPadCollectionViewCell.h"
+#include "DataPicker/NumPadViewController.h"
+#include "DemoData.h"
+#include "DevServer.h"
+#include "GeneralClasses/AuthenticationClass.h"
+#include "GeneralClasses/CheckConnection.h"
+#include "GeneralClasses/Globals.h"
+#include "ServerProcedures.h"
+#include "Synchro/SynchroDB.h"
+#include "TestContainer.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
+#include "ZOVClasses/ZOVTextField.h"
+#include "host/OffscreenHost.h"
+#include "ns/Clock.h"
+#include "ns/FileManager.h"
+#include "ns/PropertyList.h"
+#include "ns/RunLoop.h"
+#include "ns/Strings.h"
+#include "ns/Timer.h"
+#include "ns/UserDefaults.h"
+#include "orm/NEBOrmModel.h"
+#include "records/Attendance.h"
+#include "shell/AppMainViewController.h"
+#include "shell/AppStart.h"
+#include "shell/AppStartHosts.h"
+#include "shell/AppStartupViewController.h"
+#include "shell/AttendanceStartViewController.h"
+#include "shell/LoggedInUsersCollectionViewCell.h"
+#include "shell/LoggedInUsersViewController.h"
+#include "shell/PinSecurityViewController.h"
+#include "shell/UserLoginViewController.h"
+#include "ui/AlertController.h"
+#include "ui/Application.h"
+#include "ui/EventInjector.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+namespace {
+
+constexpr const char* kDataSource = "Orvan_V3";
+constexpr const char* kPin = "2580";
+
+std::string lit(const std::string& text) { return "'" + ns::replacingOccurrences(text, "'", "''") + "'"; }
+
+// The demo login of a store that asks for a PIN (its users have a PIN policy there).
+devserver::DemoLogin pinStoreLogin() {
+    for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+        if (login.check == 2) return login;
+    return {};
+}
+
+// The host of the run: the offscreen host of the device, whose run is the test's script.
+class ScriptedHost : public AppStartHost {
+public:
+    ScriptedHost(const AppStartOptions& options, std::function<void()> script)
+        : m_host(appstart::hostConfiguration(options.device)), m_script(std::move(script)) {}
+    void showWindow(const std::shared_ptr<ui::Window>& window) override { m_host.showWindow(window); }
+    int run() override {
+        m_script();
+        return 0;
+    }
+
+private:
+    ui::host::OffscreenHost m_host;
+    std::function<void()> m_script;
+};
+
+// What a person sees and does on the program's window.
+struct Person {
+    static std::shared_ptr<ui::Window> window() { return ui::Application::sharedApplication().keyWindow(); }
+    static void pump() { ns::RunLoop::main().runUntilIdle(); }
+    // Lets `seconds` pass on the manual clock (animations, timers, presentations).
+    static void settle(double seconds = 1.0) {
+        ui::EventInjector::wait(seconds);
+        pump();
+        if (auto w = window()) w->layoutIfNeeded();
+    }
+    // Spins the main loop until the condition holds (background requests), at most `seconds` of real time.
+    static bool waitFor(const std::function<bool()>& condition, double seconds = 120.0) {
+        const bool met = ns::RunLoop::main().runUntil(condition, seconds);
+        pump();
+        return met;
+    }
+    static void tapView(const std::shared_ptr<ui::View>& view) {
+        ASSERT_TRUE(view);
+        auto w = window();
+        ASSERT_TRUE(w);
+        w->layoutIfNeeded();
+        const ui::Rect frame = view->convertRectToView(view->bounds(), w.get());
+        ui::EventInjector::tap(*w, ui::Point(frame.midX(), frame.midY()));
+        pump();
+    }
+    static void tapAndType(const std::shared_ptr<ui::View>& field, const std::string& text) {
+        tapView(field);
+        ASSERT_TRUE(ui::EventInjector::typeText(text));
+        pump();
+    }
+    // The screens presented over the root, innermost last; a container or navigation counts as what it shows.
+    static std::vector<ui::ViewControllerPtr> presented() {
+        std::vector<ui::ViewControllerPtr> out;
+        auto w = window();
+        for (ui::ViewControllerPtr vc = w ? w->rootViewController() : nullptr; vc; vc = vc->presentedViewController()) {
+            ui::ViewControllerPtr inside = vc;
+            if (auto top = std::dynamic_pointer_cast<TopContainerViewController>(vc))
+                if (auto contained = top->containerZOVViewController()) inside = contained;
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(inside))
+                if (auto shown = nav->topViewController()) inside = shown;
+            out.push_back(inside);
+        }
+        return out;
+    }
+    template <class T>
+    static std::shared_ptr<T> shown() {
+        for (const auto& vc : presented())
+            if (auto found = std::dynamic_pointer_cast<T>(vc)) return found;
+        return nullptr;
+    }
+    static std::shared_ptr<ui::AlertController> alert() {
+        auto all = presented();
+        return all.empty() ? nullptr : std::dynamic_pointer_cast<ui::AlertController>(all.back());
+    }
+    static std::string alertText() {
+        auto a = alert();
+        return a ? a->title() + ": " + a->message().value_or("") : "no alert";
+    }
+    static bool answerAlert(const std::string& key) {
+        auto a = alert();
+        if (!a) return false;
+        const std::string title = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+        for (const auto& action : a->actions()) {
+            if (action->title().value_or("") == title || action->title().value_or("") == key) {
+                a->tapAction(action);
+                settle();
+                return true;
+            }
+        }
+        return false;
+    }
+    // The PIN screen on top of the PIN screens' navigation.
+    static std::shared_ptr<PinSecurityViewController> pinScreen() {
+        auto pin = shown<PinSecurityViewController>();
+        if (pin && pin->navigationController())
+            if (auto top = std::dynamic_pointer_cast<PinSecurityViewController>(
+                    pin->navigationController()->topViewController()))
+                return top;
+        return pin;
+    }
+    static void tapDigits(PinSecurityViewController& screen, const std::string& digits) {
+        auto pad = screen.numpadViewController();
+        ASSERT_TRUE(pad);
+        for (char digit : digits) {
+            std::shared_ptr<NumPadCollectionViewCell> key;
+            for (const auto& cell : pad->numPadCollectionView()->visibleCells()) {
+                auto keyCell = std::dynamic_pointer_cast<NumPadCollectionViewCell>(cell);
+                if (keyCell && keyCell->buttonObject() && keyCell->buttonObject()->code() == std::string(1, digit))
+                    key = keyCell;
+            }
+            ASSERT_TRUE(key) << "no key " << digit;
+            tapView(key);
+            settle(0.05);
+        }
+    }
+};
+
+class SessionFlowEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NEBOrmModel::resetDatasourceNameForTesting();
+        previousClock = ns::Clock::currentShared();
+        clock->setNow(ns::Date::fromTimeIntervalSince1970(1767225600.0 + 10 * 3600));  // 2026-01-01 10:00
+        ns::Clock::setCurrent(clock);
+        previousExit = ui::Application::sharedApplication().setExitHandler([this](int) { ++exits; });
+        startCentral();
+    }
+    void TearDown() override {
+        const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+        if (auto timer = synchro->synchroTimer()) timer->invalidate();
+        synchro->waitWhileExecuting();
+        ZOVProgressHUD::dismiss();
+        ns::RunLoop::main().runUntilIdle();
+        if (auto window = ui::Application::sharedApplication().keyWindow()) window->setRootViewController(nullptr);
+        ns::RunLoop::main().runUntilIdle();
+        Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
+        ui::Application::sharedApplication().setDelegate(nullptr);
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+        if (central) central->stop();
+        ns::Clock::setCurrent(previousClock);
+        ns::FileManager::setContainerRoot(testsupport::containerRoot());
+        ns::UserDefaults::resetStandardForTesting();
+        testsupport::useBundle(ORVAN_BUNDLE_DIR);
+        NEBOrmModel::resetDatasourceNameForTesting();
+        AuthenticationClass::resetUrls();
+    }
+
+    // The development web service on a free port over a central database with the demo content, checking the
+    // bundle's own key, as the program's developers run it.
+    void startCentral() {
+        const std::string resources = ORVAN_RESOURCES_DIR;
+        const auto info = ns::PropertyList::readFile(ns::appendingPathComponent(resources, "Info.plist"));
+        devserver::DevServerOptions options;
+        options.databasePath = testsupport::tempDir() + "/central.sqlite";
+        options.scriptsDirectory = resources + "/DatabaseScripts.bundle/" + kDataSource;
+        options.company = info ? (*info)["CompanyIdentifier"].stringValue() : "";
+        ns::Error error;
+        const auto key = devserver::DevServer::bundledHmacKey(ns::appendingPathComponent(resources, "Servers.plist"),
+                                                              options.company, kDataSource, &error);
+        ASSERT_TRUE(key) << error.localizedDescription();
+        options.hmacKey = *key;
+        devserver::DemoData::Outcome outcome{};
+        ASSERT_TRUE(devserver::DemoData::prepareDatabase(options.databasePath, options.scriptsDirectory,
+                                                         options.company, &outcome, &error))
+            << error.localizedDescription();
+        central = std::make_unique<devserver::DevServer>(options);
+        ASSERT_GT(central->start(0, &error), 0) << error.localizedDescription();
+    }
+
+    int start(const std::vector<std::string>& options, std::function<void()> script) {
+        std::vector<std::string> arguments = {
+            "--data", testsupport::tempDir() + "/container", "--device", "tablet", "--server", central->baseUrl()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return AppStart::main(arguments, ORVAN_BUNDLE_DIR, [&](const AppStartOptions& parsed) {
+            return std::make_unique<ScriptedHost>(parsed, script);
+        });
+    }
+
+    int calls(const std::string& procedure) {
+        int n = 0;
+        for (const auto& call : central->procedureCalls()) n += call.name == procedure ? 1 : 0;
+        return n;
+    }
+    std::string centralText(const std::string& sql) {
+        ns::Error error;
+        auto rows = central->queryCentral(sql, &error);
+        EXPECT_TRUE(rows) << error.localizedDescription();
+        if (!rows || rows->empty() || !(*rows)[0].isDictionary()) return "(none)";
+        for (const auto& [column, value] : (*rows)[0].dictionary())
+            return value.isNull() ? "NULL" : value.description();
+        return "(none)";
+    }
+
+    // The start-up screen's login filled in and tapped, until the attendance start screen shows (or a refusal).
+    void logInUntilTheStartScreen(const devserver::DemoLogin& demo) {
+        std::shared_ptr<AppStartupViewController> startup;
+        ASSERT_TRUE(Person::waitFor([&] {
+            auto w = Person::window();
+            startup = w ? std::dynamic_pointer_cast<AppStartupViewController>(w->rootViewController()) : nullptr;
+            return startup && (startup->loginViewController() || startup->presentedViewController());
+        })) << "the start-up screen shows neither the login nor an alert";
+        auto login = startup->loginViewController();
+        ASSERT_TRUE(login) << Person::alertText();
+        Person::settle();
+        // The device knows the user's store (its row and the last login's store), as a device that was used in
+        // the store before: the start screen then offers it without a choice.
+        const auto store = central->queryCentral(
+            "SELECT code, descr, country, req_pass_iuser FROM store WHERE code = '" + demo.store + "'");
+        ASSERT_TRUE(store && store->size() == 1u);
+        const ns::Value& row = (*store)[0];
+        apptest::rawExecute("INSERT OR IGNORE INTO store (code, descr, country, active, req_pass_iuser) VALUES (" +
+                            lit(row["code"].stringValue()) + ", " + lit(row["descr"].stringValue()) + ", " +
+                            lit(row["country"].stringValue()) + ", 1, " +
+                            std::to_string(row["req_pass_iuser"].integerValue()) + ")");
+        ns::UserDefaults::standard().setObject(ns::Value(demo.store), "LastLoginStore");
+        // The connection check of this run's address has a result before the login asks for it.
+        const std::shared_ptr<CheckConnection>& checker = CheckConnection::sharedCheckConnection();
+        checker->clearData();
+        checker->isConnectionEnabledForSynchroUrl();
+        ASSERT_TRUE(Person::waitFor([&] { return checker->lastCheckConnectionDate() && !checker->isChecking(); }, 20));
+        login->userNameTextField()->setText("");
+        Person::tapAndType(login->userNameTextField(), demo.user);
+        Person::tapAndType(login->passwordTextField(), demo.password);
+        ASSERT_TRUE(login->loginButton()->isEnabled());
+        Person::tapView(login->loginButton());
+        auto startScreen = [&] {
+            auto nav = login->navigationController();
+            return nav ? std::dynamic_pointer_cast<AttendanceStartViewController>(nav->topViewController()) : nullptr;
+        };
+        ASSERT_TRUE(Person::waitFor([&] { return startScreen() || Person::alert(); })) << "the login did not end";
+        Person::settle();
+        ASSERT_TRUE(startScreen()) << Person::alertText();
+        EXPECT_EQ(startScreen()->iuserCode(), demo.user);
+        EXPECT_EQ(startScreen()->storeCode(), demo.store);
+    }
+
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    std::shared_ptr<ns::Clock> previousClock;
+    ui::Application::ExitHandler previousExit;
+    int exits = 0;
+    std::unique_ptr<devserver::DevServer> central;
+};
+
+TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirstPinAndClosingItWaitsForTheSending) {
+    const devserver::DemoLogin demo = pinStoreLogin();
+    ASSERT_FALSE(demo.user.empty()) << "the demo data has a PIN store";
+    bool scriptEnded = false;
+    const int status = start({}, [&] {
+        // ---- The login, the initialisation, the attendance start, the first PIN, the main screen ----
+        logInUntilTheStartScreen(demo);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(calls(devserver::ServerProcedures::kSetupIuserProcedure), 1) << "the user was refreshed";
+        EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM iuser WHERE code = '" + demo.user + "'"), 1);
+
+        auto login = Person::shown<AppStartupViewController>()->loginViewController();
+        auto startScreen = std::dynamic_pointer_cast<AttendanceStartViewController>(
+            login->navigationController()->topViewController());
+        if (!startScreen->doneButton()->isEnabled()) Person::tapView(startScreen->workingDayButton());
+        ASSERT_TRUE(startScreen->doneButton()->isEnabled());
+        Person::tapView(startScreen->doneButton());
+        Person::settle();
+
+        // Starting runs the device's and the store's initialisation, then the store asks for the user's PIN.
+        ASSERT_TRUE(Person::waitFor([&] { return Person::pinScreen() || Person::alert(); }))
+            << "the initialisation did not end";
+        Person::settle();
+        auto first = Person::pinScreen();
+        ASSERT_TRUE(first) << "the PIN screen did not show; " << Person::alertText();
+        EXPECT_GE(apptest::rawScalar("SELECT count(*) FROM store"), 4) << "the store's module rows were initialised";
+        EXPECT_GE(apptest::rawScalar("SELECT count(*) FROM iuser_pin_policy"), 1);
+        EXPECT_GE(apptest::rawScalar("SELECT count(*) FROM item"), 1);
+        EXPECT_EQ(first->pinVCType(), PinSecurityViewController::kModeNewPin);
+        Person::tapDigits(*first, kPin);
+        Person::settle();
+        auto confirm = Person::pinScreen();
+        ASSERT_TRUE(confirm);
+        ASSERT_NE(confirm, first);
+        EXPECT_EQ(confirm->pinVCType(), PinSecurityViewController::kModeConfirmPin);
+        Person::tapDigits(*confirm, kPin);
+        Person::settle();
+        Person::settle();
+        auto main = std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(main) << "the main screen is not the window's root; " << Person::alertText();
+        EXPECT_EQ(
+            apptest::rawScalar("SELECT count(*) FROM attendance WHERE finish IS NULL AND iuser = '" + demo.user + "'"),
+            1);
+
+        // ---- The logged-in users screen closes the only attendance ----
+        auto users = ZOVViewController::newFromStoryboard<LoggedInUsersViewController>();
+        ASSERT_TRUE(users);
+        users->setDidOpenedFromUser(true);
+        TopContainerViewController::presentVC(users, std::uint64_t{0}, main);
+        Person::settle();
+        std::shared_ptr<LoggedInUsersCollectionViewCell> card;
+        for (const auto& cell : users->loggedInUsersCollectionView()->visibleCells()) {
+            auto c = std::dynamic_pointer_cast<LoggedInUsersCollectionViewCell>(cell);
+            if (c && c->attendance() && c->attendance()->iuser().stringValue() == demo.user) card = c;
+        }
+        ASSERT_TRUE(card) << "the user's card";
+        Person::tapView(card->closeShiftButton());
+        Person::settle();
+        // The confirmation, and the PIN when the store asks for it, in whichever order they come.
+        for (int step = 0; step < 4 && !users->isWaitingForSending(); ++step) {
+            if (Person::answerAlert("buttonYes")) continue;
+            if (auto pin = Person::pinScreen()) {
+                Person::tapDigits(*pin, kPin);
+                Person::settle();
+                continue;
+            }
+            Person::settle();
+        }
+        ASSERT_TRUE(users->isWaitingForSending()) << Person::alertText();
+        EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
+        EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM attendance WHERE finish IS NOT NULL AND iuser = '" +
+                                     demo.user + "'"),
+                  1)
+            << "the finish is saved";
+        EXPECT_EQ(exits, 0);
+
+        scriptEnded = true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(scriptEnded);
+}
+
+TEST_F(SessionFlowEndToEndTest, WithTheIdentityProviderTheUserIsValidatedThenTheLocalChecksGoOn) {
+    const devserver::DemoLogin demo = pinStoreLogin();
+    ASSERT_FALSE(demo.user.empty());
+    bool scriptEnded = false;
+    const int status = start({"--identity-provider"}, [&] {
+        logInUntilTheStartScreen(demo);
+        if (HasFatalFailure()) return;
+        std::vector<std::string> paths;
+        for (const auto& request : central->identityRequests()) paths.push_back(request.path);
+        EXPECT_FALSE(paths.empty()) << "the provider was asked";
+        EXPECT_EQ(calls(devserver::ServerProcedures::kSetupIuserProcedure), 1) << "then the user was refreshed";
+        EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM iuser WHERE code = '" + demo.user + "'"), 1);
+        scriptEnded = true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(scriptEnded);
+}
+
+}  // namespace
