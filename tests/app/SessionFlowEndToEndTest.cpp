@@ -41,6 +41,7 @@
 #include "ns/Strings.h"
 #include "ns/Timer.h"
 #include "ns/UserDefaults.h"
+#include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 #include "records/Attendance.h"
 #include "shell/AppMainViewController.h"
@@ -62,6 +63,15 @@ namespace {
 
 constexpr const char* kDataSource = "Orvan_V3";
 constexpr const char* kPin = "2580";
+
+// Rows of the user's attendances, finished or open, read through the application's own connection (which waits
+// for the synchroniser's pass that may hold the database at that moment).
+std::size_t attendancesOf(const std::string& user, bool finished) {
+    const ns::Value rows = NEBDbConnection::classQuery(
+        std::string("select attid from attendance where iuser = ? and finish is ") + (finished ? "not null" : "null"),
+        ns::Array{ns::Value(user)}, nullptr, nullptr);
+    return rows.isArray() ? rows.count() : 0;
+}
 
 std::string lit(const std::string& text) { return "'" + ns::replacingOccurrences(text, "'", "''") + "'"; }
 
@@ -351,9 +361,7 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
         Person::settle();
         auto main = std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
         ASSERT_TRUE(main) << "the main screen is not the window's root; " << Person::alertText();
-        EXPECT_EQ(
-            apptest::rawScalar("SELECT count(*) FROM attendance WHERE finish IS NULL AND iuser = '" + demo.user + "'"),
-            1);
+        EXPECT_EQ(attendancesOf(demo.user, false), 1);
 
         // ---- The logged-in users screen closes the only attendance ----
         auto users = ZOVViewController::newFromStoryboard<LoggedInUsersViewController>();
@@ -381,10 +389,7 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
         }
         ASSERT_TRUE(users->isWaitingForSending()) << Person::alertText();
         EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
-        EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM attendance WHERE finish IS NOT NULL AND iuser = '" +
-                                     demo.user + "'"),
-                  1)
-            << "the finish is saved";
+        EXPECT_EQ(attendancesOf(demo.user, true), 1) << "the finish is saved";
         EXPECT_EQ(exits, 0);
 
         scriptEnded = true;
