@@ -73,8 +73,6 @@ std::size_t attendancesOf(const std::string& user, bool finished) {
     return rows.isArray() ? rows.count() : 0;
 }
 
-std::string lit(const std::string& text) { return "'" + ns::replacingOccurrences(text, "'", "''") + "'"; }
-
 // The demo login of a store that asks for a PIN (its users have a PIN policy there).
 devserver::DemoLogin pinStoreLogin() {
     for (const devserver::DemoLogin& login : devserver::DemoData::logins())
@@ -282,16 +280,8 @@ protected:
         auto login = startup->loginViewController();
         ASSERT_TRUE(login) << Person::alertText();
         Person::settle();
-        // The device knows the user's store (its row and the last login's store), as a device that was used in
-        // the store before: the start screen then offers it without a choice.
-        const auto store = central->queryCentral(
-            "SELECT code, descr, country, req_pass_iuser FROM store WHERE code = '" + demo.store + "'");
-        ASSERT_TRUE(store && store->size() == 1u);
-        const ns::Value& row = (*store)[0];
-        apptest::rawExecute("INSERT OR IGNORE INTO store (code, descr, country, active, req_pass_iuser) VALUES (" +
-                            lit(row["code"].stringValue()) + ", " + lit(row["descr"].stringValue()) + ", " +
-                            lit(row["country"].stringValue()) + ", 1, " +
-                            std::to_string(row["req_pass_iuser"].integerValue()) + ")");
+        // The last login's store is the user's (as on a device used in that store before); its row comes with the
+        // user's refresh, so the start screen offers it without a choice.
         ns::UserDefaults::standard().setObject(ns::Value(demo.store), "LastLoginStore");
         // The connection check of this run's address has a result before the login asks for it.
         const std::shared_ptr<CheckConnection>& checker = CheckConnection::sharedCheckConnection();

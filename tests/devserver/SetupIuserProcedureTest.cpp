@@ -121,6 +121,23 @@ TEST_F(SetupIuserProcedureTest, TextsOfTheUserStayValues) {
     EXPECT_EQ(deviceRows("SELECT count(*) FROM userstore"), std::to_string(names.size()) + "|\n");
 }
 
+// A device not yet set up has no store rows: the user's stores come with the assignments, and only those; a second
+// refresh replaces them rather than failing on the rows already there.
+TEST_F(SetupIuserProcedureTest, TheUsersStoresComeWithTheAssignments) {
+    const char* storeTable = "CREATE TABLE store (code VARCHAR(50) NOT NULL, descr VARCHAR(100), PRIMARY KEY (code));";
+    server->execute(storeTable);
+    device->execute(storeTable);
+    server->execute(
+        "INSERT INTO iuser (code, password, type) VALUES ('ANN', 'pw', 1);"
+        "INSERT INTO userstore (iuser, store) VALUES ('ANN', 'S1'), ('ANN', 'S2');"
+        "INSERT INTO store (code, descr) VALUES ('S1', 'Athens'), ('S2', 'O''Neil Street'), ('S3', 'Other');");
+    refresh(call("ANN"));
+    EXPECT_EQ(deviceRows("SELECT code, descr FROM store ORDER BY code"), "S1|Athens|\nS2|O'Neil Street|\n");
+    server->execute("UPDATE store SET descr = 'Athens Centre' WHERE code = 'S1'");
+    refresh(call("ANN"));
+    EXPECT_EQ(deviceRows("SELECT code, descr FROM store ORDER BY code"), "S1|Athens Centre|\nS2|O'Neil Street|\n");
+}
+
 TEST_F(SetupIuserProcedureTest, TheServiceKnowsTheProcedure) {
     devserver::ProcedureRegistry registry;
     ServerProcedures::registerBuiltIns(registry);

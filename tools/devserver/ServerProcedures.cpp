@@ -175,6 +175,16 @@ ns::Array ServerProcedures::setupIuser(CentralDatabase& database, const Procedur
         const auto rows = database.query(
             "SELECT " + ChangeLog::insertExpression(stores, "") + " FROM userstore WHERE iuser = ?1", {user});
         for (const auto& r : rows.rows) statements.push_back(r[0]);
+        // The user's stores themselves, so that a device not yet set up can offer them when the shift starts (the
+        // store's own set-up comes only after that).
+        const TableShape storeShape = ChangeLog::shapeOf(database, "store");
+        if (!storeShape.columns.empty()) {
+            const auto storeRows = database.query("SELECT " + ChangeLog::insertExpression(storeShape, "") +
+                                                      " FROM store WHERE code IN (SELECT store FROM userstore WHERE "
+                                                      "iuser = ?1)",
+                                                  {user});
+            for (const auto& r : storeRows.rows) statements.push_back(r[0]);
+        }
     }
     ns::Array out;
     std::int64_t logId = 0;

@@ -20,7 +20,8 @@
 // - "spc_orvan_setup_iuser": the statements that bring a device's iuser and userstore rows of one user (@iuser) up
 //   to date: the user's row unless @dbupddateuser is given and the row is not newer, and, unless
 //   @dbupddateuserstore is given and no assignment is newer, a delete of the user's assignments followed by the
-//   current ones. Nothing for a user the server does not know. Rows {"Statement", "LogId", "InsDate"}, statements
+//   current ones, with the rows of the stores they name (a device not yet set up offers them at the shift's
+//   start). Nothing for a user the server does not know. Rows {"Statement", "LogId", "InsDate"}, statements
 //   without a marker block (the device runs them as they come).
 // - "spc_orvan_balance_per_item": the stock of one item (@item) in every store that has a balance row for it (the
 //   session arguments are accepted and not used), stores by code. Each row's "Statement" holds the fields
