@@ -379,6 +379,8 @@ TEST_F(AppStartupTest, AMissingDeviceIdentifierShowsItsAlertAndEndsTheProgram) {
 TEST_F(AppStartupTest, TheSettingsOpenedBeforeALoginAreTheLoginsSettings) {
     start();
     tap(screen->settingsButton());
+    // The container is presented behind the progress indicator, after a pass through a global queue.
+    ns::RunLoop::main().runUntil([this] { return screen->presentedViewController() != nullptr; }, 20.0);
     settle();
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(screen->presentedViewController());
     ASSERT_TRUE(container);

@@ -26,6 +26,7 @@
 #include "GeneralClasses/Globals.h"
 #include "ServerProcedures.h"
 #include "Synchro/SynchroDB.h"
+#include "shell/GlobalsDelegateObject.h"
 #include "TestContainer.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -84,12 +85,19 @@ devserver::DemoLogin pinStoreLogin() {
 class ScriptedHost : public AppStartHost {
 public:
     ScriptedHost(const AppStartOptions& options, std::function<void()> script)
-        : m_host(appstart::hostConfiguration(options.device)), m_script(std::move(script)) {}
+        : m_host(appstart::hostConfiguration(options.device)), m_script(std::move(script)) {
+        current = this;
+    }
+    ~ScriptedHost() override { current = nullptr; }
+    // The host of the program the test runs (one at a time).
+    static inline ScriptedHost* current = nullptr;
     void showWindow(const std::shared_ptr<ui::Window>& window) override { m_host.showWindow(window); }
     int run() override {
         m_script();
         return 0;
     }
+    // The status the program asked to end with while the script ran, if it did.
+    std::optional<int> exitStatus() const { return m_host.exitStatus(); }
 
 private:
     ui::host::OffscreenHost m_host;
@@ -381,6 +389,24 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
         EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
         EXPECT_EQ(attendancesOf(demo.user, true), 1) << "the finish is saved";
         EXPECT_EQ(exits, 0);
+
+        // The synchroniser's passes send the closed attendance; its report ends the wait, the attendance leaves the
+        // session and, with nobody left, the program ends after its terminating indicator.
+        const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+        const auto ended = [] { return ScriptedHost::current && ScriptedHost::current->exitStatus().has_value(); };
+        for (int pass = 0; pass < 12 && !ended(); ++pass) {
+            synchro->waitWhileExecuting();
+            clock->advance(31);
+            synchro->runSynchronizer();
+            Person::settle(4);
+        }
+        EXPECT_FALSE(users->isWaitingForSending());
+        EXPECT_EQ(GlobalsDelegateObject::currentAttendance(), nullptr) << "nobody is left in the session";
+        EXPECT_TRUE(ended()) << "the program did not end";
+        EXPECT_EQ(centralText("SELECT count(*) FROM attendance WHERE finish IS NOT NULL AND iuser = '" + demo.user +
+                              "'"),
+                  "1")
+            << "the central database holds the finished attendance";
 
         scriptEnded = true;
     });
