@@ -1,7 +1,7 @@
 #include "records/DocumentRecords.h"
 
-#include "GeneralClasses/Globals.h"
 #include "records/CustomerLoyal.h"
+#include "records/CustomerLoyalMethods.h"
 #include "records/DepbrdSales.h"
 #include "records/ItemAvailabilityGroupPerPolicy.h"
 #include "records/PrTranMaster.h"
@@ -12,9 +12,7 @@ void DocumentRecords::install() { AppNeighbours::setDocumentRecords(std::make_sh
 std::optional<double> DocumentRecords::totalAvailableLoyal(const std::string& customer, const std::string& club) {
     if (customer.empty() || club.empty()) return std::nullopt;
     // Points are held per store when the current store's calc_loyal is 3; either way only in the user's clubs.
-    const std::optional<std::string> storeCode = Globals::sharedSingletonInstance()->storeCode();
-    std::shared_ptr<Store> store = storeCode ? Store::getCachedStore(*storeCode) : nullptr;
-    const bool perStore = store && !store->calc_loyal().isNull() && store->calc_loyal().integerValue() == 3;
+    const bool perStore = CustomerLoyalMethods::isCustomerLoyalPerStore();
     std::vector<std::shared_ptr<CustomerLoyal>> balances;
     if (perStore) {
         for (auto& balance : CustomerLoyalPerStore::fetchCustomerLoyalForCustomer(customer, club))

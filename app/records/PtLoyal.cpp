@@ -1,10 +1,10 @@
 #include "records/PtLoyal.h"
 
-#include "GeneralClasses/Globals.h"
 #include "Methods/DecimalRounding.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/ClubCustomer.h"
 #include "records/Customer.h"
+#include "records/CustomerLoyalMethods.h"
 #include "records/Document.h"
 #include "records/Dt.h"
 #include "records/Loyal.h"
@@ -13,7 +13,6 @@
 #include "records/LoyaltyPolicyScenario.h"
 #include "records/Pt.h"
 #include "records/RecordValues.h"
-#include "records/Store.h"
 
 namespace {
 
@@ -63,9 +62,7 @@ bool PtLoyal::shouldCalculateLoyalsForDt(const std::shared_ptr<Dt>& header) {
     const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
     if (tranType != Document::kTranSale && tranType != Document::kTranReturn) return false;
     // The loyalty module counts points only in a store whose calc_loyal is set.
-    const std::optional<std::string> storeCode = Globals::sharedSingletonInstance()->storeCode();
-    std::shared_ptr<Store> store = storeCode ? Store::getCachedStore(*storeCode) : nullptr;
-    if (!store || store->calc_loyal().isNull() || store->calc_loyal().integerValue() == 0) return false;
+    if (!CustomerLoyalMethods::isCustomerLoyalModuleActive()) return false;
     // Without a customer record the points are decided club by club by the points rows.
     std::shared_ptr<Customer> customer = header->customerModel();
     if (!customer) return true;
