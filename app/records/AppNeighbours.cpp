@@ -11,6 +11,7 @@ struct Slots {
     std::shared_ptr<DocumentRecordsService> documentRecords;
     std::shared_ptr<SessionRecordsService> sessionRecords;
     std::shared_ptr<AlertService> alerts;
+    std::shared_ptr<CampaignEngineService> campaignEngine;
 };
 
 Slots& slots() {
@@ -54,6 +55,10 @@ void AppNeighbours::setSessionRecords(std::shared_ptr<SessionRecordsService> ser
 }
 std::shared_ptr<AlertService> AppNeighbours::alerts() { return read(&Slots::alerts); }
 void AppNeighbours::setAlerts(std::shared_ptr<AlertService> service) { write(&Slots::alerts, std::move(service)); }
+std::shared_ptr<CampaignEngineService> AppNeighbours::campaignEngine() { return read(&Slots::campaignEngine); }
+void AppNeighbours::setCampaignEngine(std::shared_ptr<CampaignEngineService> service) {
+    write(&Slots::campaignEngine, std::move(service));
+}
 
 void AppNeighbours::reset() {
     Slots& s = slots();
@@ -63,4 +68,5 @@ void AppNeighbours::reset() {
     s.documentRecords.reset();
     s.sessionRecords.reset();
     s.alerts.reset();
+    s.campaignEngine.reset();
 }

@@ -9,6 +9,7 @@
 //   SessionRecordsService   user, store, title and translation lookups that the customer and club records read
 //                           (answered by those record classes once they exist).
 //   AlertService            the alerts of the base screens: a message with its kind.
+//   CampaignEngineService   the campaign criteria engine: the call of a campaign's own server procedure.
 //
 // Each slot holds one service; an empty slot answers the neutral value (no row, nothing, the key untranslated).
 //
@@ -48,6 +49,8 @@ public:
     // Records an analytics event with its parameters (text -> text) and status (1 done, 0 failed). Neutral: nothing.
     virtual void logEventName(const std::string& /*name*/,
                               const std::vector<std::pair<std::string, std::string>>& /*parameters*/, int /*status*/) {}
+    // The device's cash register (retail edition). Neutral: none.
+    virtual std::string cashRegisterCode() { return {}; }
 };
 
 class CustomerLogicService {
@@ -119,6 +122,21 @@ public:
     virtual void showAlert(int /*kind*/, const std::string& /*title*/, const std::string& /*message*/) {}
 };
 
+class Campaign;
+struct CampaignCriterion;
+
+class CampaignEngineService {
+public:
+    virtual ~CampaignEngineService() = default;
+    // Runs the campaign's procedure on the server with the criteria: the answered rows' texts in order (an empty
+    // list when none came), or nullopt with the error. Neutral: nothing is sent; nullopt with an error.
+    virtual std::optional<std::vector<std::string>> executeStoreProcedureForCriteria(
+        const std::vector<CampaignCriterion>& /*criteria*/, const Campaign& /*campaign*/, ns::Error* error) {
+        ns::setError(error, ns::Error::withDescription("AppNeighbours", 0, "No campaign engine"));
+        return std::nullopt;
+    }
+};
+
 class AppNeighbours {
 public:
     static std::shared_ptr<RecordRefreshService> recordRefresh();
@@ -131,6 +149,8 @@ public:
     static void setSessionRecords(std::shared_ptr<SessionRecordsService> service);
     static std::shared_ptr<AlertService> alerts();
     static void setAlerts(std::shared_ptr<AlertService> service);
+    static std::shared_ptr<CampaignEngineService> campaignEngine();
+    static void setCampaignEngine(std::shared_ptr<CampaignEngineService> service);
     // Empties every slot.
     static void reset();
 };

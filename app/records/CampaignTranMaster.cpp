@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "Filter/SelectPeriodObject.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
@@ -11,6 +12,7 @@
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Campaign.h"
@@ -39,6 +41,10 @@ namespace {
 
 std::string dayText(const ns::Value& value) {
     return value.isDate() ? GlobalFormatters::dbDateFormatter()->stringFromDate(value.dateValue()) : textOf(value);
+}
+
+std::string dayText(const std::optional<ns::Date>& date) {
+    return date ? GlobalFormatters::dbDateFormatter()->stringFromDate(*date) : std::string();
 }
 
 const CampaignCriterion* firstNamed(const std::vector<CampaignCriterion>& criteria, std::string_view name) {
@@ -78,7 +84,7 @@ std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMaster
 
     ns::Error error;
     std::optional<std::vector<std::string>> rows =
-        CampaignProcedureCall::executeStoreProcedureForCriteria(copy, *campaign, &error);
+        AppNeighbours::campaignEngine()->executeStoreProcedureForCriteria(copy, *campaign, &error);
     if (!rows || rows->empty()) return nullptr;
 
     // The new key is read before the connection is taken: the run's statements then all go through that one.
@@ -127,9 +133,10 @@ std::shared_ptr<CampaignTranMaster> CampaignTranMaster::createCampaignTranMaster
             std::string value = criterion.value;
             if (criterion.valueObject.isArray()) value = ns::replacingOccurrences(value, "[:]", ",");
             row->setField_value(value);
+            const auto period = criterion.valueObject.objectAs<SelectPeriodObject>();
             if (criterion.columnName == "dateperiod") {
-                const std::string from = dayText(criterion.valueObject["fromDate"]);
-                const std::string to = dayText(criterion.valueObject["toDate"]);
+                const std::string from = period ? dayText(period->fromDate()) : std::string();
+                const std::string to = period ? dayText(period->toDate()) : std::string();
                 header->setFdateactivecriteria(from);
                 header->setTdateactivecriteria(to);
                 auto toRow = std::make_shared<CampaignTranCriteria>();

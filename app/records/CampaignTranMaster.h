@@ -19,10 +19,22 @@
 #include <vector>
 
 #include "ns/Error.h"
+#include "ns/Object.h"
+#include "ns/Value.h"
 #include "orm/NEBOrmModel.h"
-#include "records/CampaignProcedureCall.h"
 
 class CampaignTranCriteria;
+
+// One filled-in criterion of a run as the records read it: its column (the criterion's name), its value text
+// (several values joined by "[:]") and the chosen value (a record, a date, a list, or for "dateperiod" a period
+// object, SelectPeriodObject), with the criterion object these were read from (a criterion of the criteria
+// engines, opaque here), which the campaign engine sends to the server.
+struct CampaignCriterion {
+    std::string columnName;
+    std::string value;
+    ns::Value valueObject;
+    std::shared_ptr<ns::Object> criterio;
+};
 
 #define CAMPAIGN_TRAN_MASTER_COLUMNS(X)                                \
     X(map, setMap, NSNumber)                                           \
@@ -56,7 +68,8 @@ class CampaignTranMaster : public NEBOrmModel {
     void initWithDefaultValues() override;
 
     // Creates a run from the criteria: the "campaign" criterion names the campaign (its value object), the "club"
-    // criterion the club, the "notes" criterion the notes. The procedure's rows become lines (position from 1, status
+    // criterion the club, the "notes" criterion the notes. The other criteria go to the campaign's procedure through
+    // the campaign engine (AppNeighbours::campaignEngine). The procedure's rows become lines (position from 1, status
     // 0, contact way 1; a customer returned twice is one line with the later row's data); every criterion but
     // "campaign" becomes a criteria row. One transaction on a connection of its own. Null, with nothing saved, when
     // the campaign or club is missing, the procedure fails or answers no rows, no connection can be had, or a save

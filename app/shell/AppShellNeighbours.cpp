@@ -23,6 +23,7 @@ public:
     }
     bool isOrvanProduct() override { return AppSettings::isOrvanProduct(); }
     bool isRetailProduct() override { return AppSettings::isRetailProduct(); }
+    std::string cashRegisterCode() override { return GlobalsDelegateObject::cashRegisterCode(); }
     void logEventName(const std::string& name, const std::vector<std::pair<std::string, std::string>>& parameters,
                       int status) override {
         ns::Value dictionary{ns::Dictionary()};

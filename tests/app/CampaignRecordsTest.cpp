@@ -1,5 +1,5 @@
 // Campaign definitions, runs, repeated-campaign calls and free-report definitions: status titles, club lists,
-// result rows, the procedure call's literals, a cancellation or line save that fails, the calls of a range of days,
+// result rows, a cancellation or line save that fails, the calls of a range of days,
 // and the reports a user is offered.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include "records/At.h"
 #include "records/Campaign.h"
 #include "records/CampaignPerClub.h"
-#include "records/CampaignProcedureCall.h"
 #include "records/CampaignRepeatedTran.h"
 #include "records/CampaignStatusLabel.h"
 #include "records/CampaignTranDetail.h"
@@ -93,32 +92,6 @@ TEST_F(CampaignRecordsTest, ALineFromAProcedureRow) {
         EXPECT_EQ(line->status(), Value(0));
         EXPECT_EQ(line->contact_way(), Value(1));
         EXPECT_EQ(line->pda(), Value(kDevice));
-    }
-}
-
-TEST_F(CampaignRecordsTest, TheProcedureCallKeepsEveryValueALiteralAndRefusesOddNames) {
-    Campaign campaign;
-    campaign.setCode("SPRING");
-    campaign.setProc_name("spc_orvan_campaign_customers");
-    for (const std::string& text : injectionCorpus()) {
-        SCOPED_TRACE(text);
-        ns::Error error;
-        auto statement = CampaignProcedureCall::statementForCriteria({{"freevalue1", text, Value()}}, campaign, &error);
-        ASSERT_TRUE(statement);
-        std::string doubled;
-        for (char c : text) doubled += c == '\'' ? std::string("''") : std::string(1, c);
-        EXPECT_NE(statement->find("@freevalue1 = N'" + doubled + "'"), std::string::npos) << *statement;
-    }
-    const struct {
-        const char* procedure;
-        const char* criterion;
-    } refused[] = {
-        {"spc_x]; DROP TABLE customer; --", "club"}, {"", "club"}, {"spc_ok", "club = N'x'; --"}, {"spc_ok", ""}};
-    for (const auto& r : refused) {
-        campaign.setProc_name(r.procedure);
-        ns::Error error;
-        EXPECT_FALSE(CampaignProcedureCall::statementForCriteria({{r.criterion, "x", Value()}}, campaign, &error));
-        EXPECT_EQ(error.code, CampaignProcedureCall::kRefusedNameCode);
     }
 }
 

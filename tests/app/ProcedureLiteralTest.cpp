@@ -18,8 +18,6 @@
 #include "SynchroDBTestSupport.h"
 #include "WebServiceTestSupport.h"
 #include "records/AppNeighbours.h"
-#include "records/Campaign.h"
-#include "records/CampaignProcedureCall.h"
 #include "records/CustomerTermTrace.h"
 #include "records/DocumentViewPolicy.h"
 #include "records/ItemBalanceInventory.h"
@@ -30,16 +28,11 @@ using ns::Value;
 
 namespace {
 
-constexpr const char* kCampaignProcedure = "spc_test_campaign";
-
 class ProcedureLiteralTest : public apptest::RecordSyncTest {
 protected:
     void SetUp() override {
         RecordSyncTest::SetUp();
         central = startCentralFromBundleScripts();
-        central->procedures().add(kCampaignProcedure, [](devserver::CentralDatabase&, const devserver::ProcedureCall&) {
-            return ns::Array{};
-        });
         webtest::pointClientAt(bundle,
                                Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)}});
         CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();
@@ -73,13 +66,6 @@ TEST_F(ProcedureLiteralTest, HostileValuesArriveUnchanged) {
         session->setIuserCode(v);
         session->setStoreCode(v);
         Globals::sharedSingletonInstance()->setPda(v);
-        Campaign campaign;
-        campaign.setCode(v);
-        campaign.setProc_name(kCampaignProcedure);
-        ns::Error campaignError;
-        const std::optional<std::string> campaignCall =
-            CampaignProcedureCall::statementForCriteria({{"segment", v, Value()}}, campaign, &campaignError);
-        ASSERT_TRUE(campaignCall);
 
         struct Call {
             std::string statement;
@@ -98,7 +84,6 @@ TEST_F(ProcedureLiteralTest, HostileValuesArriveUnchanged) {
             {ItemPricelistCollection::refreshStatement(),
              devserver::ServerProcedures::kRefreshItemPricelistCollection,
              {"iuser", "store", "pda"}},
-            {*campaignCall, kCampaignProcedure, {"campaign", "segment", "iuser", "store", "pda"}},
         };
         for (const Call& call : calls) {
             SCOPED_TRACE(call.procedure);

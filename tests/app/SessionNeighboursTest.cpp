@@ -73,6 +73,15 @@ TEST_F(SessionNeighboursTest, TheRecordsSeeTheSessionsActiveUsersAndTheEdition) 
     EXPECT_EQ(service->refreshTableProcedureForTable("customer", "C1", &error), std::vector<std::string>{});
 }
 
+TEST_F(SessionNeighboursTest, TheRecordsSeeTheDevicesCashRegister) {
+    ns::UserDefaults::standard().setObject(Value("REG'1"), "CashRegister");
+    GlobalsDelegateObject::resetCashRegisterCodeForTesting();
+    EXPECT_EQ(AppNeighbours::recordRefresh()->cashRegisterCode(), "REG'1");
+    ns::UserDefaults::standard().removeObjectForKey("CashRegister");
+    GlobalsDelegateObject::resetCashRegisterCodeForTesting();
+    EXPECT_EQ(AppNeighbours::recordRefresh()->cashRegisterCode(), "");
+}
+
 TEST_F(SessionNeighboursTest, TheStartOfAnAttendanceIsLoggedWithItsStatus) {
     ASSERT_NE(Attendance::insertAttendanceForIuser("U1", "", std::nullopt), nullptr);
     std::ifstream in(AppCrashReportingTool::logFilePath().value());

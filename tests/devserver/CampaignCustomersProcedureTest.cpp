@@ -49,4 +49,21 @@ TEST_F(CampaignCustomersProcedureTest, ActiveMembersOfTheClubComeByCode) {
     EXPECT_TRUE(customers(" ,@club = N'GOLD'' OR ''1''=''1'").empty());
 }
 
+// The device writes a criterion's quotes four times; the literal halves them and the procedure reads each remaining
+// pair as one quote, as the server does.
+TEST_F(CampaignCustomersProcedureTest, CriteriaWrittenWithQuotesFourTimesMeanOneQuote) {
+    const struct {
+        const char* arguments;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {" ,@club = N'O''''Neil'", {"1[:]C5[;]2[:]Quo'te"}},
+        {" ,@club = N'O''''Neil' ,@freevalue1 = N'it''''s'", {"1[:]C5[;]2[:]it's"}},
+        {" ,@club = N'GOLD' ,@freevalue1 = N'a''''); DROP TABLE customer; --'",
+         {"1[:]C1[;]2[:]a'); DROP TABLE customer; --", "1[:]C2[;]2[:]a'); DROP TABLE customer; --"}},
+        {" ,@club = N'GOLD'''' OR ''''1''''=''''1'", {}},
+        {" ,@club = N''''''", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(customers(c.arguments), c.rows) << c.arguments;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "CustomerDataViewProcedure.h"
+#include "FreeReportProcedures.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
 
@@ -74,6 +75,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kCampaignCustomers, &ServerProcedures::campaignCustomers);
     registry.add(kInitialization, &ServerProcedures::initialization);
     registry.add(kCustomerDataView, &customerDataView);
+    FreeReportProcedures::registerIn(registry);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
@@ -294,18 +296,19 @@ ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int6
 namespace devserver {
 
 ns::Array ServerProcedures::campaignCustomers(CentralDatabase& database, const ProcedureCall& call) {
-    const ns::Value& club = call.argument("club");
-    if (!club.isString() || club.string().empty()) return {};
+    // @club and @freevalue1 are criteria: their quotes come doubled and each pair means one.
+    const std::string club = FreeReportProcedures::criterionText(call.argument("club"));
+    if (club.empty()) return {};
     const ns::Value& echoed = call.argument("freevalue1");
     const auto result = database.query(
         "SELECT c.code, c.lname FROM customer c JOIN club_customer m ON m.customer = c.code "
         "WHERE m.club = ?1 AND m.active = 1 AND ifnull(c.active, 1) = 1 ORDER BY c.code",
-        {club});
+        {ns::Value(club)});
     ns::Array out;
     std::int64_t number = 0;
     for (const auto& r : result.rows) {
-        const std::string info =
-            echoed.isString() ? echoed.string() : (r[1].isNull() ? std::string() : r[1].stringValue());
+        const std::string info = echoed.isString() ? FreeReportProcedures::criterionText(echoed)
+                                                   : (r[1].isNull() ? std::string() : r[1].stringValue());
         out.push_back(row(ns::Value("1[:]" + r[0].stringValue() + "[;]2[:]" + info), ++number, ns::Value::null()));
     }
     return out;

@@ -90,7 +90,8 @@ public:
     // "spc_orvan_campaign_customers": a mini campaign's customer selection (@campaign, @club; the session arguments
     // and further criteria are accepted, @freevalue1 is echoed). One row per active customer with an active
     // membership of @club, by customer code: "1[:]<customer>[;]2[:]<@freevalue1, or the customer's last name>". No rows
-    // for a missing @club.
+    // for a missing @club. @club and @freevalue1 are criteria, read as the server reads them (their doubled quotes
+    // mean one quote, FreeReportProcedures::criterionText).
     static constexpr const char* kCampaignCustomers = "spc_orvan_campaign_customers";
     static ns::Array campaignCustomers(CentralDatabase& database, const ProcedureCall& call);
 
