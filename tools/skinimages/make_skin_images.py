@@ -176,6 +176,68 @@ def icon(kind, fg):
     elif kind == "lock":
         rect(img, 6, 11, 18, 20, fg)
         paint(img, lambda x, y: y <= 11 and abs(math.hypot(x - 12, y - 10) - 4) <= 1.2, fg)
+    elif kind == "bag":
+        stroke(img, [(5, 9), (19, 9), (18, 20), (6, 20), (5, 9)], 2, fg)
+        paint(img, lambda x, y: y <= 9 and abs(math.hypot(x - 12, y - 9) - 3.5) <= 1, fg)
+    elif kind == "return":
+        paint(img, lambda x, y: x >= 10 and abs(math.hypot(x - 12, y - 13) - 6) <= 1.2, fg)
+        stroke(img, [(12, 7), (6, 7)], 2.5, fg)
+        stroke(img, [(9, 4), (6, 7), (9, 10)], 2.5, fg)
+        stroke(img, [(12, 19), (7, 19)], 2.5, fg)
+    elif kind == "clipboard":
+        stroke(img, [(6, 5), (18, 5), (18, 20), (6, 20), (6, 5)], 2, fg)
+        rect(img, 9, 3, 15, 6, fg)
+        for yy in (10, 13, 16):
+            rect(img, 9, yy, 15, yy + 1, fg)
+    elif kind == "star":
+        pts = []
+        for i in range(11):
+            r = 9 if i % 2 == 0 else 4
+            ang = -math.pi / 2 + i * math.pi / 5
+            pts.append((12 + r * math.cos(ang), 12.5 + r * math.sin(ang)))
+        stroke(img, pts, 2, fg)
+    elif kind == "bolt":
+        stroke(img, [(14, 3), (7, 13), (12, 13), (10, 21), (17, 10), (12, 10), (14, 3)], 2, fg)
+    elif kind == "calendar":
+        stroke(img, [(5, 7), (19, 7), (19, 19), (5, 19), (5, 7)], 2, fg)
+        rect(img, 5, 7, 19, 10, fg)
+        stroke(img, [(9, 4), (9, 8)], 2, fg)
+        stroke(img, [(15, 4), (15, 8)], 2, fg)
+        for cx, cy in ((9, 14), (12, 14), (15, 14), (9, 17), (12, 17)):
+            rect(img, cx - 0.75, cy - 0.75, cx + 0.75, cy + 0.75, fg)
+    elif kind in ("phone", "phoneCalendar", "phoneClock"):
+        stroke(img, [(6, 5), (9, 5), (10, 9), (8, 11), (13, 16), (15, 14), (19, 15), (19, 18), (16, 20), (6, 9),
+                     (6, 5)], 2, fg)
+        if kind == "phoneCalendar":
+            rect(img, 14, 3, 21, 9, fg)
+        elif kind == "phoneClock":
+            circle(img, 17.5, 6.5, 4, fg, ring=1.5)
+            stroke(img, [(17.5, 4.5), (17.5, 6.5), (19, 7.5)], 1.2, fg)
+    elif kind == "service":
+        circle(img, 12, 12, 8.5, fg, ring=2)
+        stroke(img, [(12, 7), (12, 12), (16, 14)], 2, fg)
+    elif kind == "boxes":
+        stroke(img, [(4, 12), (11, 12), (11, 20), (4, 20), (4, 12)], 2, fg)
+        stroke(img, [(13, 12), (20, 12), (20, 20), (13, 20), (13, 12)], 2, fg)
+        stroke(img, [(8, 4), (16, 4), (16, 10), (8, 10), (8, 4)], 2, fg)
+    elif kind in ("export", "import"):
+        stroke(img, [(5, 12), (5, 20), (19, 20), (19, 12)], 2, fg)
+        if kind == "export":
+            stroke(img, [(12, 15), (12, 4)], 2.5, fg)
+            stroke(img, [(8, 8), (12, 4), (16, 8)], 2.5, fg)
+        else:
+            stroke(img, [(12, 4), (12, 15)], 2.5, fg)
+            stroke(img, [(8, 11), (12, 15), (16, 11)], 2.5, fg)
+    elif kind == "truck":
+        stroke(img, [(3, 7), (14, 7), (14, 17), (3, 17), (3, 7)], 2, fg)
+        stroke(img, [(14, 10), (18, 10), (21, 13), (21, 17), (14, 17)], 2, fg)
+        circle(img, 7, 18.5, 2, fg)
+        circle(img, 17, 18.5, 2, fg)
+    elif kind in ("opened", "closed"):
+        # The row's open state on a tablet: a chevron in a ring, pointing to the uncovered buttons or back.
+        circle(img, 12, 12, 9, fg, ring=2)
+        pts = [(14, 7.5), (9.5, 12), (14, 16.5)] if kind == "closed" else [(10, 7.5), (14.5, 12), (10, 16.5)]
+        stroke(img, pts, 2.2, fg)
     return img
 
 
@@ -287,6 +349,17 @@ SKINS = {
 BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
 # The picture behind the main container's screens: the skin's paper colour.
 MAIN_BACKGROUND_COLOURS = {"ZV": (250, 250, 252, 255), "ZVDark": (24, 24, 28, 255)}
+CUSTOMER_MODULE_ICONS = (
+    ("Customer", "customerSalesButton", "bag"), ("Customer", "customerTransactionReturn", "return"),
+    ("Customer", "customerTransactionOrder", "clipboard"), ("Customer", "customerTransactionExchanges", "star"),
+    ("Customer", "customerActionButton", "bolt"), ("Customer", "customerAppointmentButton", "calendar"),
+    ("Customer", "customerCallAppointmentButton", "phoneCalendar"),
+    ("Customer", "customerCallFutureButton", "phoneClock"), ("Customer", "customerCallAppointment", "phone"),
+    ("Customer", "customerInstantServiceButton", "service"), ("Customer", "customerProfileButton", "user"),
+    ("Store", "storeMenuInventory", "boxes"), ("Store", "storeMenuOrders", "clipboard"),
+    ("Store", "storeMenuExport", "export"), ("Store", "storeMenuImport", "import"),
+    ("Store", "storeMenuDeliveries", "truck"),
+)
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
 
@@ -320,6 +393,12 @@ def draw_skins(root, suffix):
             out("Global", name + "DisconnectedImage", status_icon(service, False, fg))
         out("Global", "dbSync", database(fg))
         out("Global", "dbSyncArrow", download_arrow(fg))
+        # The search result rows' open and closed indicators on a tablet, shown in their own colours.
+        out("Customer", "customerCellOpenedIndicator", icon("opened", fg))
+        out("Customer", "customerCellClosedIndicator", icon("closed", fg))
+        # The customer modules' and the store documents' icons, drawn as templates (the action buttons tint them).
+        for group, name, kind in CUSTOMER_MODULE_ICONS:
+            out(group, name, icon(kind, fg))
         # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
         out("Menu", "menuPageDot", icon("dot", fg))
         # The menu container's left menu button (tinted by the bar).
