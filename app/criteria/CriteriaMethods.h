@@ -57,6 +57,8 @@ public:
     static constexpr const char* kErrorDomain = "CriteriaMethods";
     // A procedure, parameter or column name that is not a plain name: nothing was sent.
     static constexpr std::int64_t kRefusedNameCode = 1;
+    // A value the call may only carry as a number was none: nothing was sent.
+    static constexpr std::int64_t kRefusedValueCode = 2;
     // The local literal "REMOVE": a criterion whose literal it is adds no condition.
     static constexpr const char* kRemoveValue = "REMOVE";
 
@@ -173,6 +175,8 @@ public:
     // for a period, ", @<column> = N'<v>'" for texts and lists (several values joined by ","); quotes of v written
     // four times.
     virtual std::string getStringForOnlineProcedureForCriterio(const Criterio& criterio) const;
+    // The same parameter under another name (engines that send a column under a name of their own).
+    std::string onlineProcedureParameterForCriterio(const Criterio& criterio, const std::string& name) const;
     // The answer rows (each a text, or an array of field texts) made into the result; base: the rows unchanged.
     virtual ns::Array prepareArrayFromJSONStatements(const ns::Array& rows, ns::Error* error) const;
 

@@ -1,0 +1,208 @@
+#include "CustomerDataViewProcedure.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CentralDatabase.h"
+#include "ProcedureRegistry.h"
+#include "ns/Strings.h"
+
+namespace devserver {
+
+namespace {
+
+// The typed text of a parameter whose quotes arrive doubled; a lone quote means the text was not written for this
+// procedure, and is refused rather than guessed at.
+std::string typedText(std::string_view name, std::string_view arrived) {
+    std::string out;
+    out.reserve(arrived.size());
+    for (std::size_t k = 0; k < arrived.size(); ++k) {
+        if (arrived[k] != '\'') {
+            out += arrived[k];
+            continue;
+        }
+        if (k + 1 >= arrived.size() || arrived[k + 1] != '\'')
+            throw std::runtime_error("spc_orvan_customer_data_view: @" + std::string(name) +
+                                     " holds a quote that is not doubled");
+        out += '\'';
+        ++k;
+    }
+    return out;
+}
+
+// The parameter as typed text; nullopt when the call has none (or an empty one).
+std::optional<std::string> textArgument(const ProcedureCall& call, std::string_view name) {
+    const ns::Value& value = call.argument(name);
+    if (value.isNull()) return std::nullopt;
+    if (value.isInteger() || value.isReal()) return value.stringValue();
+    if (!value.isString())
+        throw std::runtime_error("spc_orvan_customer_data_view: @" + std::string(name) + " is no text");
+    std::string text = typedText(name, value.string());
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+// A switch or code parameter: an integer, or text that is one; anything else is refused.
+std::optional<std::int64_t> numberArgument(const ProcedureCall& call, std::string_view name) {
+    const ns::Value& value = call.argument(name);
+    if (value.isNull()) return std::nullopt;
+    if (value.isInteger()) return value.integerValue();
+    const std::string text = value.isString() ? value.string() : std::string();
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 18)
+        return std::stoll(text);
+    throw std::runtime_error("spc_orvan_customer_data_view: @" + std::string(name) + " is not a number");
+}
+
+// One condition with its values: "(" + expression + ")" where each "?" takes the next value.
+struct Filter {
+    std::string sql;
+    std::vector<ns::Value> values;
+};
+
+// Fixed columns: the parameter name (any letter case) chooses one of them; nothing of the call becomes SQL text.
+constexpr std::pair<const char*, const char*> kPrefixColumns[] = {
+    {"customer", "c.code"}, {"fname", "c.fname"},   {"lname", "c.lname"},       {"language", "c.language"},
+    {"email", "c.email"},   {"zip", "c.zip"},       {"area", "c.area"},         {"city", "c.city"},
+    {"phone1", "c.phone1"}, {"mobile", "c.mobile"}, {"curstore", "c.curstore"},
+};
+constexpr std::pair<const char*, const char*> kEqualColumns[] = {
+    {"country", "c.country"},       {"custgroup", "c.custgroup"}, {"custgroup2", "c.custgroup2"},
+    {"custgroup3", "c.custgroup3"}, {"origin", "c.origin"},
+};
+
+// A LIKE pattern: the text's own wildcards and the escape character are escaped, so the text matches as written.
+std::string likeBody(std::string_view text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '%' || ch == '_' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out;
+}
+
+std::vector<std::string> listValues(const std::string& text) {
+    std::vector<std::string> values;
+    for (const std::string& part : ns::componentsSeparatedBy(text, ","))
+        if (!part.empty()) values.push_back(part);
+    return values;
+}
+
+Filter inList(const std::string& column, const std::string& text) {
+    Filter f{column + " IN (", {}};
+    for (const std::string& value : listValues(text)) {
+        f.sql += std::string(f.values.empty() ? "" : ",") + "?";
+        f.values.emplace_back(value);
+    }
+    if (f.values.empty()) return {"0", {}};
+    f.sql += ")";
+    return f;
+}
+
+std::string statementOf(const std::vector<ns::Value>& r) {
+    // Field numbers the device reads, in the order of the select below.
+    static const char* const kFields[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
+                                          "12", "13", "14", "15", "16", "18", "19", "20", "21", "30"};
+    std::string out;
+    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+        if (i) out += "[;]";
+        out += std::string(kFields[i]) + "[:]" + (r[i].isNull() ? std::string() : r[i].stringValue());
+    }
+    return out;
+}
+
+ns::Value answerRow(const std::string& statement, std::int64_t logId) {
+    ns::Dictionary d;
+    d[ns::Value("Statement")] = ns::Value(statement);
+    d[ns::Value("LogId")] = ns::Value(static_cast<long long>(logId));
+    d[ns::Value("InsDate")] = ns::Value::null();
+    return ns::Value(std::move(d));
+}
+
+}  // namespace
+
+ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call) {
+    const std::string user = textArgument(call, "iuser").value_or("");
+    const std::string store = textArgument(call, "store").value_or("");
+    std::vector<Filter> filters;
+
+    // The clubs searched: the user's, or with the existence check the one club asked for.
+    if (numberArgument(call, "check_exists").value_or(0) == 1) {
+        const std::optional<std::string> club = textArgument(call, "club");
+        if (!club) throw std::runtime_error("spc_orvan_customer_data_view: @check_exists needs @club");
+        filters.push_back({"m.club = ?", {ns::Value(*club)}});
+    } else {
+        const ns::Value clubs = database.query("SELECT clubs FROM iuser WHERE code = ?1", {ns::Value(user)}).scalar();
+        filters.push_back(inList("m.club", clubs.isString() ? clubs.string() : std::string()));
+    }
+
+    for (const auto& [name, column] : kPrefixColumns) {
+        if (auto text = textArgument(call, name))
+            filters.push_back({std::string(column) + " LIKE ? ESCAPE '\\'", {ns::Value(likeBody(*text) + "%")}});
+    }
+    for (const auto& [name, column] : kEqualColumns) {
+        if (auto text = textArgument(call, name)) filters.push_back(inList(column, *text));
+    }
+    if (auto text = textArgument(call, "cardnumber")) {
+        Filter f = inList("k.cardnumber", *text);
+        f.sql = "EXISTS (SELECT 1 FROM customer_card k WHERE k.customer = c.code AND k.active = 1 AND " + f.sql + ")";
+        filters.push_back(f);
+    }
+    if (auto text = textArgument(call, "address")) {
+        filters.push_back({"trim(ifnull(c.address,'')) || trim(ifnull(c.address_nr,'')) LIKE ? ESCAPE '\\'",
+                           {ns::Value("%" + likeBody(*text) + "%")}});
+    }
+    if (auto text = textArgument(call, "searchBar")) {
+        // Each blank of the typed text stands for any run of characters, as the local search reads it.
+        const std::string pattern = "%" + ns::replacingOccurrences(likeBody(*text), " ", "%") + "%";
+        filters.push_back(
+            {"(ifnull(c.mobile,'') || ifnull(c.phone1,'') || ifnull(c.fname,'') || ifnull(c.lname,'') "
+             "|| ifnull(c.fname,'') || ifnull(c.code,'') || ifnull(c.email,'') || ifnull((SELECT "
+             "group_concat(k.cardnumber, '') FROM customer_card k WHERE k.customer = c.code AND "
+             "k.active = 1),'')) LIKE ? ESCAPE '\\'",
+             {ns::Value(pattern)}});
+    }
+    if (numberArgument(call, "fromstore").value_or(0) == 1) filters.push_back({"c.curstore = ?", {ns::Value(store)}});
+    if (numberArgument(call, "fromUser").value_or(0) == 1) filters.push_back({"c.curuser = ?", {ns::Value(user)}});
+    if (numberArgument(call, "fromCountry").value_or(0) == 1)
+        filters.push_back({"c.country = (SELECT country FROM store WHERE code = ?)", {ns::Value(store)}});
+    if (auto source = numberArgument(call, "fromsource")) {
+        if (*source == 2) {
+            filters.push_back({"c.curstore = ?", {ns::Value(store)}});
+        } else if (*source == 1) {
+            filters.push_back(
+                {"c.curstore IN (SELECT s.code FROM store s WHERE s.storegroup = (SELECT g.storegroup "
+                 "FROM store g WHERE g.code = ?))",
+                 {ns::Value(store)}});
+        } else {
+            throw std::runtime_error("spc_orvan_customer_data_view: @fromsource is neither 1 nor 2");
+        }
+    }
+
+    std::string where;
+    std::vector<ns::Value> values;
+    for (const Filter& f : filters) {
+        where += " AND (" + f.sql + ")";
+        values.insert(values.end(), f.values.begin(), f.values.end());
+    }
+    const std::string from =
+        " FROM customer c JOIN club_customer m ON m.customer = c.code AND ifnull(m.active, 1) = 1 "
+        "WHERE ifnull(c.active, 1) = 1" +
+        where;
+
+    // One row per customer: its first club of the search as main club.
+    const std::string select =
+        "SELECT c.code, c.fname, c.lname, c.mobile, c.phone1, c.address, c.country, c.area, c.city, c.zip, c.email, "
+        "c.daybirth, c.monthbirth, c.curstore, c.servuser, NULL, min(m.club), NULL, c.address_nr, c.title, "
+        "c.dbupddate" +
+        from + " GROUP BY c.code ORDER BY c.code LIMIT " + std::to_string(kCustomerDataViewMaximum + 1);
+    const QueryResult result = database.query(select, values);
+    if (static_cast<std::int64_t>(result.rows.size()) > kCustomerDataViewMaximum)
+        return {answerRow(kCustomerDataViewMarker, 1)};
+    ns::Array out;
+    std::int64_t logId = 0;
+    for (const auto& r : result.rows) out.push_back(answerRow(statementOf(r), ++logId));
+    return out;
+}
+
+}  // namespace devserver
