@@ -130,6 +130,21 @@ TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnTheDrawnPixels) {
     EXPECT_TRUE(mended.ofKind(Kind::LowContrast).empty()) << mended.summary();
 }
 
+// A text half scrolled out of a list that clips it is judged on the part the list lets through, not on what is
+// drawn beyond the list (a bar under it).
+TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnlyWhereTheTextIsNotClippedAway) {
+    auto list = addBox(window, ui::Rect(0, 0, 400, 100), ui::Color::whiteColor());
+    list->setClipsToBounds(true);
+    addLabel(list, ui::Rect(10, 80, 300, 60), "Half out of its list");  // black, mostly below the list
+    addBox(window, ui::Rect(0, 100, 400, 100), ui::Color::rgba(0, 0.4, 0.7));
+    auto light = addLabel(list, ui::Rect(10, 40, 300, 60), "Light in the list");
+    light->setTextColor(ui::Color::white(0.95));
+
+    const ScreenAuditReport report = audit();
+    EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "Half out of its list")) << report.summary();
+    EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Light in the list")) << report.summary();
+}
+
 // A test that already drew the window (at its own scale) has it audited against that picture.
 TEST_F(ScreenAuditTest, AuditsAPictureTheTestDrew) {
     addBox(window, ui::Rect(0, 0, 400, 60), ui::Color::rgba(0x1C / 255.0, 0x1C / 255.0, 0x1E / 255.0));

@@ -267,8 +267,14 @@ private:
     // view's coordinates).
     void checkContrast(const ui::View& view, const std::string& text, const ui::Rect& rect, const ui::ColorPtr& color) {
         if (!color || !m_image || rect.width() <= 0 || rect.height() <= 0) return;
-        const ui::Rect r = inRoot(view, rect);
+        ui::Rect r = inRoot(view, rect);
         if (isCovered(view, r)) return;
+        // Only what the clipping views above it let through is drawn (a row half scrolled out of its list): the
+        // pixels beyond belong to other views.
+        for (auto above = view.superview(); above; above = above->superview()) {
+            if (above->clipsToBounds()) r = r.intersection(inRoot(*above));
+        }
+        if (r.isNull() || r.width() <= 0 || r.height() <= 0) return;
         const double s = m_image->scale();
         const int x0 = std::max(0, static_cast<int>(std::floor(r.minX() * s)));
         const int y0 = std::max(0, static_cast<int>(std::floor(r.minY() * s)));

@@ -403,6 +403,8 @@ def draw_skins(root, suffix):
         out("Menu", "menuPageDot", icon("dot", fg))
         # The menu container's left menu button (tinted by the bar).
         out("Menu", "leftMenuBarButton", icon("menu", BAR_ITEM_COLOURS[skin]))
+        # The criteria list's bar button that clears every chosen criterion (tinted by the bar).
+        out("Search", "searchClearSelectedButton", icon("clear", BAR_ITEM_COLOURS[skin]))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
