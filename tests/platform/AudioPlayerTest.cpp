@@ -146,7 +146,12 @@ TEST_F(AudioPlayerTest, RefusesFilesItCannotRead) {
         {"empty", {}, AudioPlayer::kUnsupportedFileTypeError},
         {"text", ns::Data{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
          AudioPlayer::kUnsupportedFileTypeError},
-        {"riff without wave", [] { ns::Data d = wave(0.1); std::memcpy(d.data() + 8, "AVI ", 4); return d; }(),
+        {"riff without wave",
+         [] {
+             ns::Data d = wave(0.1);
+             std::memcpy(d.data() + 8, "AVI ", 4);
+             return d;
+         }(),
          AudioPlayer::kUnsupportedFileTypeError},
         {"compressed samples", wave(0.1, 2), AudioPlayer::kUnsupportedFileTypeError},
         {"format cut short", truncatedFormat(), AudioPlayer::kInvalidFileError},
@@ -154,7 +159,13 @@ TEST_F(AudioPlayerTest, RefusesFilesItCannotRead) {
         {"chunk longer than the file", hugeChunk(), AudioPlayer::kInvalidFileError},
         {"byte rate 0", zeroRate(), AudioPlayer::kInvalidFileError},
         {"no channels", noChannels(), AudioPlayer::kInvalidFileError},
-        {"header only", [] { ns::Data d = wave(0.1); d.resize(12); return d; }(), AudioPlayer::kInvalidFileError},
+        {"header only",
+         [] {
+             ns::Data d = wave(0.1);
+             d.resize(12);
+             return d;
+         }(),
+         AudioPlayer::kInvalidFileError},
     };
     for (const auto& c : cases) {
         ns::Error error;
@@ -197,7 +208,11 @@ TEST_F(AudioPlayerTest, VolumeStaysWithinItsRange) {
         float set;
         float expected;
     };
-    const Case cases[] = {{10.0f, 1.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {-3.0f, 0.0f},
+    const Case cases[] = {{10.0f, 1.0f},
+                          {1.0f, 1.0f},
+                          {0.5f, 0.5f},
+                          {0.0f, 0.0f},
+                          {-3.0f, 0.0f},
                           {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                           {std::numeric_limits<float>::infinity(), 1.0f}};
     auto player = AudioPlayer::createWithData(wave(0.1));

@@ -110,8 +110,8 @@ private:
     float m_volume{1.0f};
     std::int64_t m_numberOfLoops{0};
     bool m_playing{false};
-    double m_position{0};          // where the playback stands (paused or stopped), or where it started
-    double m_startUptime{0};       // clock uptime when the playback started from m_position
+    double m_position{0};     // where the playback stands (paused or stopped), or where it started
+    double m_startUptime{0};  // clock uptime when the playback started from m_position
     std::shared_ptr<Timer> m_endTimer;
     std::weak_ptr<AudioPlayerDelegate> m_delegate;
 };
