@@ -239,6 +239,16 @@ TEST_F(ScreenAuditTest, ViewsOutsideWhatClipsThem) {
     card->subviews()[0]->setFrame(ui::Rect(90, 10, 80, 30));
     report = audit();
     EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
+
+    // A clipping list at the bottom of a clipping screen: its last row, partly scrolled in, reaches below the screen
+    // too, but the list already cuts it where it ends.
+    auto screenView = addBox(window, ui::Rect(0, 120, 400, 100), ui::Color::white(0.9));
+    screenView->setClipsToBounds(true);
+    auto bottomList = ui::View::create<ui::ScrollView>(ui::Rect(0, 40, 400, 50));
+    screenView->addSubview(bottomList);
+    for (int row = 0; row < 2; ++row) addBox(bottomList, ui::Rect(0, row * 44, 400, 44), ui::Color::white(0.95));
+    report = audit();
+    EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
 }
 
 // A screen's content laid out from the top of its view under the platform's bar, and under the system's own bar

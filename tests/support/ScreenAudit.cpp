@@ -147,8 +147,14 @@ private:
         if (!m_shownSet.count(view.get())) return;
         const ui::Rect rect = inRoot(*view);
         const bool sized = rect.width() > 0 && rect.height() > 0;
-        for (auto& a : ancestors) {
-            if (a.settled || !sized || contains(a.rect, rect)) continue;
+        for (std::size_t i = 0; i < ancestors.size(); ++i) {
+            auto& a = ancestors[i];
+            // A scroll view that clips, nearer to the view, already hides what lies outside it: an ancestor further
+            // out judges only the part that the scroll view lets through (its partly scrolled-in rows are fine).
+            ui::Rect shown = rect;
+            for (std::size_t j = i + 1; j < ancestors.size(); ++j)
+                if (ancestors[j].clips && ancestors[j].scroll) shown = shown.intersection(ancestors[j].rect);
+            if (a.settled || !sized || shown.isEmpty() || contains(a.rect, shown)) continue;
             if (a.clips && !a.scroll) {
                 add(Kind::OutsideClippingAncestor, *view, shownText(*view),
                     "cut off by the clipping " + a.view->objectClass().name() + " " + formatRect(a.rect));

@@ -238,6 +238,12 @@ def icon(kind, fg):
         circle(img, 12, 12, 9, fg, ring=2)
         pts = [(14, 7.5), (9.5, 12), (14, 16.5)] if kind == "closed" else [(10, 7.5), (14.5, 12), (10, 16.5)]
         stroke(img, pts, 2.2, fg)
+    elif kind == "listDrop":
+        # A short list with a small arrow under its last line: the list opens below.
+        for yy in (7, 12, 17):
+            circle(img, 4.5, yy, 1.3, fg)
+            stroke(img, [(8, yy), (14, yy)], 2, fg)
+        stroke(img, [(16.5, 14.5), (19.5, 18), (22.5, 14.5)], 2, fg)
     return img
 
 
@@ -431,6 +437,9 @@ def draw_skins(root, suffix):
             out("Customer", gender + "DetailCustomerImage", portrait(chip, white, 96))
         out("User", "iuserImage", portrait((120, 130, 145, 255), white, 64))
         out("User", "userButton", icon("user", fg))
+        # The search bar's button that opens the criteria panel and the list field's button (templates).
+        out("Search", "searchBarListDropButton", icon("listDrop", fg))
+        out("Search", "searchListButton", icon("menu", fg))
 
 
 if __name__ == "__main__":

@@ -41,6 +41,7 @@ enum class BarButtonSystemItem {
     Add = 4,
     FlexibleSpace = 5,
     FixedSpace = 6,
+    Action = 9,
 };
 
 class BarButtonItem : public ns::Object {

@@ -11,7 +11,10 @@
 // Threads: main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "ui/TextInputAssistantItem.h"
 
 namespace ns {
 class Object;
@@ -63,6 +66,15 @@ public:
     // Secure entry shows the text as dots and keeps it off the pasteboard (no cut, copy or share).
     bool isSecureTextEntry() const { return m_secureTextEntry; }
     virtual void setSecureTextEntry(bool secure) { m_secureTextEntry = secure; }
+    // The shortcut-bar groups of the input (made empty on first read).
+    const std::shared_ptr<TextInputAssistantItem>& inputAssistantItem() {
+        if (!m_inputAssistantItem) m_inputAssistantItem = std::make_shared<TextInputAssistantItem>();
+        return m_inputAssistantItem;
+    }
+    // Asks the keyboard to take changed traits now, while the input is editing. The stand-in's keyboard reads the
+    // traits whenever it needs them; the calls are only counted, for tests.
+    void reloadInputViews() { ++m_inputViewReloadCount; }
+    int inputViewReloadCount() const { return m_inputViewReloadCount; }
 
 protected:
     virtual ~TextInputTraits() = default;
@@ -74,6 +86,8 @@ private:
     TextAutocorrectionType m_autocorrection{TextAutocorrectionType::Default};
     ReturnKeyType m_returnKeyType{ReturnKeyType::Default};
     bool m_secureTextEntry{false};
+    std::shared_ptr<TextInputAssistantItem> m_inputAssistantItem;
+    int m_inputViewReloadCount{0};
 };
 
 // The editing side of a text input, beside Responder::insertText / deleteBackward.
