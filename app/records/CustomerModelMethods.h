@@ -3,7 +3,7 @@
 //
 //     ns::Error error;
 //     CustomerModelMethods::getCustomersFromServerWithCommaSeparatedCodes("C1,C2", {{"customer_loyal", 1}}, &error);
-//     std::string caption = CustomerModelMethods::getTranslationForCustomerField("lname").value_or("");
+//     std::string caption = CustomerModelMethods::getTranslationForCustomerField(column).value_or("");
 //
 // Threads: any thread; the download blocks until the server has answered, so run it off the main thread.
 #pragma once
