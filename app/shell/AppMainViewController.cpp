@@ -249,6 +249,8 @@ bool AppMainViewController::topContainerViewControllerShouldClose(TopContainerVi
 void AppMainViewController::topContainerViewControllerDidDismissedForViewControllerWithReturnedObject(
     TopContainerViewController&, const std::shared_ptr<ui::ViewController>& contained,
     const std::shared_ptr<ns::Object>&) {
+    // The user page is made afresh after each dismissal.
+    if (contained && contained == m_userPageViewController) m_userPageViewController.reset();
     if (!std::dynamic_pointer_cast<LoggedInUsersViewController>(contained)) return;
     const auto user = Globals::sharedSingletonInstance()->iuserCode();
     if (!user || user->empty()) GlobalMethods::preparingAppTerminationWithDelay(true);

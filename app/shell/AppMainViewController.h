@@ -85,7 +85,8 @@ public:
     void topContainerViewControllerPresentationDidCompleted(TopContainerViewController& container) override;
     // A container holding the logged-in users screen closes from outside only when the user opened it.
     bool topContainerViewControllerShouldClose(TopContainerViewController& container) override;
-    // The logged-in users screen closed with nobody current: the program ends after its terminating indicator.
+    // The user page's container closed: the page is dropped. The logged-in users screen closed with nobody
+    // current: the program ends after its terminating indicator.
     void topContainerViewControllerDidDismissedForViewControllerWithReturnedObject(
         TopContainerViewController& container, const std::shared_ptr<ui::ViewController>& contained,
         const std::shared_ptr<ns::Object>& returned) override;

@@ -424,6 +424,14 @@ TEST_F(AppMainUserBarTest, TheUserOrShiftDayChangeResetsTheScreens) {
         ASSERT_FALSE(itemsAfter.empty());
         EXPECT_EQ(itemsAfter.front() != itemsBefore.front(), shiftDay) << "the menu rebuilt";
     }
+    // The user page closed from outside is dropped too, to be made afresh.
+    main->setUserPageViewController(ZOVViewController::create<PlainScreen>());
+    main->menuUserBarButtonItemViewDidUserAgendaButtonTapped(*bar(), bar()->userAgendaButton());
+    settle();
+    ASSERT_TRUE(shownContainer());
+    shownContainer()->dismissWithReturnedObject(nullptr, false);
+    settle();
+    EXPECT_FALSE(main->userPageViewController());
     // A screen presented over the main container goes with a change of the shift day.
     auto over = ZOVViewController::create<PlainScreen>();
     main->mainContainerViewController()->presentViewController(over, false, nullptr);
