@@ -31,6 +31,7 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTextField.h"
@@ -52,6 +53,7 @@
 #include "shell/AttendanceStartViewController.h"
 #include "shell/LoggedInUsersCollectionViewCell.h"
 #include "shell/LoggedInUsersViewController.h"
+#include "shell/MenuUserBarButtonItemView.h"
 #include "shell/PinSecurityViewController.h"
 #include "shell/UserLoginViewController.h"
 #include "ui/AlertController.h"
@@ -254,8 +256,7 @@ protected:
     }
 
     int start(const std::vector<std::string>& options, std::function<void()> script) {
-        std::vector<std::string> arguments = {
-            "--data", testsupport::tempDir() + "/container", "--device", "tablet", "--server", central->baseUrl()};
+        std::vector<std::string> arguments = {"--data", dataDir, "--device", "tablet", "--server", central->baseUrl()};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return AppStart::main(arguments, ORVAN_BUNDLE_DIR, [&](const AppStartOptions& parsed) {
             return std::make_unique<ScriptedHost>(parsed, script);
@@ -312,6 +313,8 @@ protected:
         EXPECT_EQ(startScreen()->storeCode(), demo.store);
     }
 
+    // The program's data folder, the same for every run of one test.
+    const std::string dataDir = testsupport::tempDir() + "/container";
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
     std::shared_ptr<ns::Clock> previousClock;
     ui::Application::ExitHandler previousExit;
@@ -361,12 +364,17 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
         ASSERT_TRUE(main) << "the main screen is not the window's root; " << Person::alertText();
         EXPECT_EQ(attendancesOf(demo.user, false), 1);
 
-        // ---- The logged-in users screen closes the only attendance ----
-        auto users = ZOVViewController::newFromStoryboard<LoggedInUsersViewController>();
-        ASSERT_TRUE(users);
-        users->setDidOpenedFromUser(true);
-        TopContainerViewController::presentVC(users, std::uint64_t{0}, main);
+        // ---- The user bar's users button opens the logged-in users screen, which closes the only attendance ----
+        auto bar = main->getMenuUserBarButtonItemView();
+        ASSERT_TRUE(bar) << "the main screen shows the user bar";
+        EXPECT_EQ(bar->iuserCode(), demo.user);
+        ASSERT_TRUE(bar->userNameLabel());
+        EXPECT_FALSE(bar->userNameLabel()->text().empty()) << "the bar names the user";
+        Person::tapView(bar->userNameLabel());
         Person::settle();
+        auto users = Person::shown<LoggedInUsersViewController>();
+        ASSERT_TRUE(users) << "the users button opens the logged-in users screen";
+        EXPECT_FALSE(users->didOpenedFromUser()) << "a store that demands the PIN opens the locking form";
         std::shared_ptr<LoggedInUsersCollectionViewCell> card;
         for (const auto& cell : users->loggedInUsersCollectionView()->visibleCells()) {
             auto c = std::dynamic_pointer_cast<LoggedInUsersCollectionViewCell>(cell);
@@ -412,6 +420,91 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
     });
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(scriptEnded);
+}
+
+// A program ended while a user of a PIN store was working resumes that attendance at the next start, and the
+// main screen comes up behind the locking logged-in users screen: the PIN is asked before anyone works.
+TEST_F(SessionFlowEndToEndTest, AResumedPinStoreAttendanceAsksForThePinBeforeAnyoneWorks) {
+    const devserver::DemoLogin demo = pinStoreLogin();
+    ASSERT_FALSE(demo.user.empty());
+    bool firstEnded = false;
+    EXPECT_EQ(start({}, [&] {
+                  logInUntilTheStartScreen(demo);
+                  if (HasFatalFailure()) return;
+                  auto login = Person::shown<AppStartupViewController>()->loginViewController();
+                  auto startScreen = std::dynamic_pointer_cast<AttendanceStartViewController>(
+                      login->navigationController()->topViewController());
+                  if (!startScreen->doneButton()->isEnabled()) Person::tapView(startScreen->workingDayButton());
+                  Person::tapView(startScreen->doneButton());
+                  ASSERT_TRUE(Person::waitFor([&] { return Person::pinScreen() || Person::alert(); }));
+                  Person::settle();
+                  for (int entry = 0; entry < 2; ++entry) {
+                      auto pin = Person::pinScreen();
+                      ASSERT_TRUE(pin) << Person::alertText();
+                      Person::tapDigits(*pin, kPin);
+                      Person::settle();
+                  }
+                  Person::settle();
+                  ASSERT_TRUE(std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController()));
+                  firstEnded = true;
+              }),
+              0);
+    ASSERT_TRUE(firstEnded);
+    ASSERT_EQ(attendancesOf(demo.user, false), 1) << "the attendance stays open";
+    // The program ends without closing it.
+    const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+    if (auto timer = synchro->synchroTimer()) timer->invalidate();
+    synchro->waitWhileExecuting();
+    ZOVProgressHUD::dismiss();
+    ns::RunLoop::main().runUntilIdle();
+    if (auto window = ui::Application::sharedApplication().keyWindow()) window->setRootViewController(nullptr);
+    ns::RunLoop::main().runUntilIdle();
+    Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
+    ui::Application::sharedApplication().setDelegate(nullptr);
+
+    bool resumed = false;
+    EXPECT_EQ(start({}, [&] {
+                  ASSERT_TRUE(Person::waitFor([&] {
+                      return Person::shown<LoggedInUsersViewController>() != nullptr || Person::alert() != nullptr;
+                  }))
+                      << "the resumed program shows neither the logged-in users nor an alert";
+                  Person::settle();
+                  auto main = std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+                  ASSERT_TRUE(main) << "the main screen is the window's root";
+                  auto users = Person::shown<LoggedInUsersViewController>();
+                  ASSERT_TRUE(users) << "the logged-in users screen locks the main screen; " << Person::alertText();
+                  EXPECT_FALSE(users->didOpenedFromUser());
+                  auto container = users->topContainerViewController();
+                  ASSERT_TRUE(container);
+                  EXPECT_FALSE(main->topContainerViewControllerShouldClose(*container)) << "only the PIN opens it";
+                  // The main screen behind it shows the user bar with the resumed user, as the program shows it.
+                  auto bar = main->getMenuUserBarButtonItemView();
+                  ASSERT_TRUE(bar);
+                  EXPECT_TRUE(bar->window());
+                  EXPECT_EQ(bar->iuserCode(), demo.user);
+
+                  // The user's card asks for the PIN; the right one lets the user work.
+                  std::shared_ptr<LoggedInUsersCollectionViewCell> card;
+                  for (const auto& cell : users->loggedInUsersCollectionView()->visibleCells()) {
+                      auto c = std::dynamic_pointer_cast<LoggedInUsersCollectionViewCell>(cell);
+                      if (c && c->attendance() && c->attendance()->iuser().stringValue() == demo.user) card = c;
+                  }
+                  ASSERT_TRUE(card);
+                  Person::tapView(card->userNameLabel());
+                  Person::settle();
+                  auto pin = Person::pinScreen();
+                  ASSERT_TRUE(pin) << "the PIN is asked; " << Person::alertText();
+                  Person::tapDigits(*pin, kPin);
+                  ASSERT_TRUE(Person::waitFor([&] { return !Person::shown<LoggedInUsersViewController>(); }, 20));
+                  Person::settle();
+                  EXPECT_FALSE(Person::shown<LoggedInUsersViewController>()) << "the lock is gone";
+                  ASSERT_TRUE(GlobalsDelegateObject::currentAttendance());
+                  EXPECT_EQ(GlobalsDelegateObject::currentAttendance()->iuser().stringValue(), demo.user);
+                  EXPECT_EQ(exits, 0);
+                  resumed = true;
+              }),
+              0);
+    EXPECT_TRUE(resumed);
 }
 
 TEST_F(SessionFlowEndToEndTest, WithTheIdentityProviderTheUserIsValidatedThenTheLocalChecksGoOn) {

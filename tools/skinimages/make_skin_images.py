@@ -173,6 +173,22 @@ def icon(kind, fg):
         circle(img, 16, 9, 3, fg)
         paint(img, lambda x, y: 13 <= y <= 19 and (math.hypot(x - 8, y - 19) <= 6 or math.hypot(x - 16, y - 19) <= 6),
               fg)
+    elif kind == "agenda":
+        # A calendar page: the frame, the binding rings and the rows of days.
+        stroke(img, [(4, 6), (20, 6), (20, 20), (4, 20), (4, 6)], 2, fg)
+        rect(img, 4, 6, 20, 10, fg)
+        stroke(img, [(8, 3), (8, 7)], 2, fg)
+        stroke(img, [(16, 3), (16, 7)], 2, fg)
+        for yy in (13, 17):
+            for xx in (8, 12, 16):
+                rect(img, xx - 1, yy - 1, xx + 1, yy + 1, fg)
+    elif kind == "bell":
+        paint(img, lambda x, y: 8 <= y <= 17 and abs(x - 12) <= 3 + (y - 8) * 0.45
+              and math.hypot(x - 12, y - 9) >= 0 and (y >= 9 or math.hypot(x - 12, y - 9) <= 4.5), fg)
+        circle(img, 12, 8.5, 4.5, fg)
+        rect(img, 5, 17, 19, 18.5, fg)
+        circle(img, 12, 20, 1.8, fg)
+        circle(img, 12, 3.8, 1.2, fg)
     elif kind == "lock":
         rect(img, 6, 11, 18, 20, fg)
         paint(img, lambda x, y: y <= 11 and abs(math.hypot(x - 12, y - 10) - 4) <= 1.2, fg)
@@ -411,6 +427,11 @@ def draw_skins(root, suffix):
         out("Menu", "leftMenuBarButton", icon("menu", BAR_ITEM_COLOURS[skin]))
         # The criteria list's bar button that clears every chosen criterion (tinted by the bar).
         out("Search", "searchClearSelectedButton", icon("clear", BAR_ITEM_COLOURS[skin]))
+        # The user bar's agenda and notifications buttons, and the bar's variants ("Top") of the menu icons of the
+        # user entries, drawn as templates in both skins (the bar tints them).
+        for name, kind in (("userAgenda", "agenda"), ("userNotifications", "bell")):
+            out("User", name, icon(kind, fg))
+            out("Menu", name + "Top", icon(kind, fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),

@@ -365,6 +365,12 @@ void LongPressGestureRecognizer::touchesBegan(const TouchSet& touches, Event* ev
     }
     if (count == m_touchesRequired) {
         m_start = locationInView(nullptr);
+        // Without a minimum duration the press begins as the finger comes down, as on the platform (a quick tap
+        // is then a press that began and ended).
+        if (m_minimumPressDuration <= 0) {
+            setState(State::Began);
+            return;
+        }
         startTimer(m_minimumPressDuration, [this] {
             if (state() == State::Possible) setState(State::Began);
         });

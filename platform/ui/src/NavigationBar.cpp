@@ -191,32 +191,38 @@ void NavigationBar::layoutSubviews() {
         Float h = std::min(v->frame().height() > 0 ? v->frame().height() : b.height(), b.height());
         v->setFrame(Rect(x, b.minY() + (b.height() - h) / 2, width, h));
     };
+    // Where each item goes, from the edges inwards.
+    std::vector<Float> leftX;
     Float left = b.minX() + kEdgeMargin;
     for (std::size_t i = 0; i < m_leftViews.size(); ++i) {
-        left += i == 0 ? m_leftGaps[i] : m_leftGaps[i];
-        const auto& [view, width] = m_leftViews[i];
-        centreY(view, left, width);
-        left += width;
+        left += m_leftGaps[i];
+        leftX.push_back(left);
+        left += m_leftViews[i].second;
     }
+    std::vector<Float> rightX;
     Float right = b.maxX() - kEdgeMargin;
     for (std::size_t i = 0; i < m_rightViews.size(); ++i) {
-        right -= m_rightGaps[i];
-        const auto& [view, width] = m_rightViews[i];
-        right -= width;
-        centreY(view, right, width);
+        right -= m_rightGaps[i] + m_rightViews[i].second;
+        rightX.push_back(right);
     }
-    if (!m_shownTitleView) return;
-    // The title is centred on the bar, then pushed aside (and at last narrowed) to stay between the items.
-    const Float minX = m_leftViews.empty() ? b.minX() + kEdgeMargin : left + kItemSpacing;
-    const Float maxX = m_rightViews.empty() ? b.maxX() - kEdgeMargin : right - kItemSpacing;
-    const Float room = std::max<Float>(0, maxX - minX);
-    Size size = m_shownTitleView == m_titleLabel ? m_titleLabel->sizeThatFits(Size(room, b.height()))
-                                                 : m_shownTitleView->frame().size;
-    size.width = std::min(size.width, room);
-    size.height = std::min(size.height > 0 ? size.height : b.height(), b.height());
-    Float x = b.midX() - size.width / 2;
-    x = std::clamp(x, minX, std::max(minX, maxX - size.width));
-    m_shownTitleView->setFrame(Rect(x, b.minY() + (b.height() - size.height) / 2, size.width, size.height));
+    // The title is placed before the items are given their frames, so that an item view that sizes itself beside
+    // the title (from its setFrame) finds the title where it is shown now, as on the platform.
+    if (m_shownTitleView) {
+        // The title is centred on the bar, then pushed aside (and at last narrowed) to stay between the items.
+        const Float minX = m_leftViews.empty() ? b.minX() + kEdgeMargin : left + kItemSpacing;
+        const Float maxX = m_rightViews.empty() ? b.maxX() - kEdgeMargin : right - kItemSpacing;
+        const Float room = std::max<Float>(0, maxX - minX);
+        Size size = m_shownTitleView == m_titleLabel ? m_titleLabel->sizeThatFits(Size(room, b.height()))
+                                                     : m_shownTitleView->frame().size;
+        size.width = std::min(size.width, room);
+        size.height = std::min(size.height > 0 ? size.height : b.height(), b.height());
+        Float x = b.midX() - size.width / 2;
+        x = std::clamp(x, minX, std::max(minX, maxX - size.width));
+        m_shownTitleView->setFrame(Rect(x, b.minY() + (b.height() - size.height) / 2, size.width, size.height));
+    }
+    for (std::size_t i = 0; i < m_leftViews.size(); ++i) centreY(m_leftViews[i].first, leftX[i], m_leftViews[i].second);
+    for (std::size_t i = 0; i < m_rightViews.size(); ++i)
+        centreY(m_rightViews[i].first, rightX[i], m_rightViews[i].second);
 }
 
 void NavigationBar::drawRect(GraphicsContext& context, const Rect&) {

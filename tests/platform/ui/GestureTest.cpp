@@ -197,6 +197,15 @@ TEST_F(GestureTest, LongPressBeginsAfterTheMinimumDurationOnTheClock) {
     EXPECT_TRUE(actions.empty());
 }
 
+// Without a minimum duration the press begins as the finger comes down: a quick tap is a press that began and ended.
+TEST_F(GestureTest, LongPressWithoutMinimumDurationBeginsAtTouchDown) {
+    auto press = add<LongPressGestureRecognizer>("press");
+    press->setMinimumPressDuration(0);
+    EventInjector::tap(*window, {50, 50});
+    EXPECT_EQ(actions, (Actions{"press:began", "press:ended"}));
+    EXPECT_EQ(press->state(), State::Possible) << "ready for the next press";
+}
+
 TEST_F(GestureTest, PanReportsTranslationAndVelocityAfterTheHysteresis) {
     auto pan = add<PanGestureRecognizer>("pan");
     std::vector<Point> translations;

@@ -573,6 +573,36 @@ TEST_F(ViewControllerTest, NavigationBarLaysOutSpacesBetweenItems) {
     EXPECT_EQ(vc->navigationItem()->rightBarButtonItems().size(), 4u) << "null entries are dropped";
 }
 
+// A bar item's view that, like a view sizing itself beside the title, notes where the bar's title is whenever
+// its own frame is set.
+class TitleWatchingView : public View {
+public:
+    void setFrame(const Rect& frame) override {
+        if (auto bar = std::dynamic_pointer_cast<NavigationBar>(superview()))
+            if (auto title = bar->titleViewShown()) titleFrameSeen = title->frame();
+        View::setFrame(frame);
+    }
+    Rect titleFrameSeen;
+};
+
+TEST_F(ViewControllerTest, NavigationBarPlacesItsTitleBeforeItsItems) {
+    auto vc = std::make_shared<ViewController>();
+    auto nav = NavigationController::createWithRootViewController(vc);
+    window->setRootViewController(nav);
+    auto watcher = View::create<TitleWatchingView>(Rect(0, 0, 120, 30));
+    vc->navigationItem()->setRightBarButtonItems({BarButtonItem::createWithCustomView(watcher)});
+    const auto bar = nav->navigationBar();
+    // The first layout, then a longer title: each time the item sees the title where it ends up.
+    for (const char* title : {"Customers", "Customers of the whole store and their visits"}) {
+        SCOPED_TRACE(title);
+        vc->navigationItem()->setTitle(title);
+        window->layoutIfNeeded();
+        ASSERT_TRUE(bar->titleViewShown());
+        EXPECT_GT(bar->titleViewShown()->frame().width(), 0);
+        EXPECT_EQ(watcher->titleFrameSeen, bar->titleViewShown()->frame());
+    }
+}
+
 // ---- Bar button items ----
 
 TEST_F(ViewControllerTest, BarButtonItemSendsItsActionOnlyWhenItShould) {

@@ -7,7 +7,8 @@
 // the items' itemView()) and tap them.
 // Layout: left items from the left edge inwards, right items from the right edge inwards, kItemSpacing apart
 // (fixed spaces add their width, flexible spaces nothing); the title (or title view) is centred on the bar and
-// pushed aside, then narrowed, so that it never overlaps the items.
+// pushed aside, then narrowed, so that it never overlaps the items. The title gets its frame before the items do, so
+// an item's view may place itself beside the title (titleViewShown()) when its frame is set.
 // Ownership: the bar holds its items; the back action is the owner's. Threads: main thread only.
 #pragma once
 

@@ -121,8 +121,10 @@ public:
     // ---- Geometry (kept in the layer) ----
     // The frame in the superview's coordinates (the bounding box when transformed). Setting it sets the centre
     // and the bounds size; a size change marks the view as needing layout and resizes autoresizing subviews.
+    // Overridable, as on the platform: a view may adjust the frame it is given (a bar's view placing itself) and
+    // pass the adjusted one on.
     Rect frame() const;
-    void setFrame(const Rect& frame);
+    virtual void setFrame(const Rect& frame);
     Rect bounds() const;
     void setBounds(const Rect& bounds);
     // The centre of the frame in the superview's coordinates (the layer's position).
