@@ -174,7 +174,7 @@ Criterio::Ptr criterion(const char* model, const char* column, const char* text)
 
 int main() {
     bench::programName() = "bench_search";
-    makeContainer();
+    const std::string root = makeContainer();
     std::string library = GlobalMethods::getApplicationLibraryPath().value_or("");
     if (library.empty()) die("no library folder");
     std::filesystem::create_directories(library);
@@ -230,5 +230,7 @@ int main() {
                     r * 1e3, ratio);
     }
     std::printf("  worst ratio %.2fx (goal at most 1.3x)\n", worst);
+    holder.closeAllConnections();
+    std::filesystem::remove_all(root);
     return 0;
 }

@@ -5,10 +5,13 @@
 
 #include "AppTestSupport.h"
 #include "GeneralClasses/Globals.h"
+#include "ModelDataPicker/ModelDataPicker.h"
 #include "SetupClasses/InfoPlist.h"
+#include "SetupClasses/SettingsBundle.h"
 #include "Synchro/ServerTextLiteral.h"
 #include "criteria/CustomerCriteriaMethods.h"
 #include "records/AppNeighbours.h"
+#include "records/CriteriaList.h"
 #include "records/Customer.h"
 #include "records/Store.h"
 
@@ -275,6 +278,35 @@ TEST_F(CustomerCriteriaMethodsTest, AnswerRowsBecomeCustomers) {
         EXPECT_NE(details.find("1[:]C2;2[:]v2;3[:]v3;4[:]v4;5[:]v5"), std::string::npos) << details;
         EXPECT_EQ(details.find("C3"), std::string::npos) << details;
     }
+}
+
+// The source list is a statement of its own made with the captions: a quote in a caption is a quote in the text.
+TEST_F(CustomerCriteriaMethodsTest, TheSourceListReadsCaptionsWithQuotes) {
+    const std::string language = SettingsBundle::languageSelection().stringValue();
+    ASSERT_TRUE(CriteriaMethods::isPlainName(language));
+    apptest::rawExecute("INSERT INTO translation (keyword, " + language +
+                        ") VALUES ('labelFromStore', 'Store''s own'), ('labelFromStoreGroup', 'Group''s')");
+    apptest::rawExecute("INSERT INTO club (code, descr, active) VALUES ('GOLD', 'Gold', 1)");
+    apptest::rawExecute("UPDATE store SET storegroup = 'G1'");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    auto entries = CriteriaList::getDefaultCriteriaForListArray({"fromsource"});
+    entries[0]->setDef_value("1");
+    class Engine : public CustomerCriteriaMethods {
+    public:
+        ListEntries entries;
+        ListEntries getModelOrderClassFields() const override { return entries; }
+    } sourceOnly;
+    sourceOnly.entries = entries;
+    auto criteria = sourceOnly.modelCriterioArrayForModelClass("Customer");
+    ASSERT_EQ(criteria.size(), 1u);
+    EXPECT_EQ(criteria[0]->pickerClass(), "Custom");
+    ns::Error error;
+    auto rows = criteria[0]->modelDataPicker()->getModelResultsArray(&error);
+    EXPECT_FALSE(error.isSet()) << error.domain;
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 2u);
+    EXPECT_EQ(criteria[0]->value(), "1");
+    EXPECT_EQ(criteria[0]->displayValue(), "Group's");
 }
 
 TEST_F(CustomerCriteriaMethodsTest, TheDefaultCriteria) {
