@@ -41,9 +41,11 @@ std::string categoryLevel(const std::string& column) {
     return number ? level : CriteriaMethods::localTextLiteral(level);
 }
 
-// The item-type label key of a category column.
+constexpr const char* kItemTable = "item";
+
+// The item table's label key of a category column.
 std::string categoryTranslationKey(const std::string& column) {
-    return TableLabelCol::getTranslationKeyForTable("item", column).value_or(column);
+    return TableLabelCol::getTranslationKeyForTable(kItemTable, column).value_or(column);
 }
 
 }  // namespace

@@ -111,9 +111,8 @@ TEST_F(ReportCampaignCriteriaTest, CriteriaOfAReport) {
     EXPECT_NE(find(criteria, "custgroup")->translationKey(), "myCaption");
     EXPECT_EQ(find(criteria, "odd_column")->translationKey(), "odd_column");
 
-    // A report of all clubs offers both of the user's... the user has one club: it is chosen. Dates without a
-    // period stay; the logged-in users, the store lists and the salesmen narrow their lists; an odd name makes no
-    // criterion.
+    // A report of all clubs: the user's one club is chosen. Dates without a period stay; the logged-in users, the
+    // store lists and the salesmen narrow their lists; a column that is not a plain name makes no criterion.
     edition->attendanceUsers = {"U1", "U'2"};
     criteria = engine.modelCriterioArrayForFReportCode("R2");
     EXPECT_EQ(columns(criteria),
