@@ -256,11 +256,17 @@ std::string CriteriaMethods::buildLocalQueryForSelectedCriteria(const CriteriaAr
     const std::string bareWhere = " where ";
     std::string joinPart = " ";
     std::string where = bareWhere + extra;
+    // The clauses added, as the dictionary has them: a clause whose "%@" was filled no longer reads as it did, and
+    // must still not be added a second time.
+    std::vector<std::string> added;
     for (const Criterio::Ptr& criterio : criteria) {
         if (!criterio || criterio->value().empty() || criterio->valueObject().isNull()) continue;
         const std::string op = getSqlOperatorForCriterio(*criterio);
         const std::string join = lookup(joins, criterio->columnName());
-        if (!join.empty() && joinPart.find(join) == std::string::npos) joinPart += join;
+        if (!join.empty() && !listed(added, join) && joinPart.find(join) == std::string::npos) {
+            joinPart += join;
+            added.push_back(join);
+        }
         const std::string connector = where == bareWhere ? "" : "AND";
         const std::string value = getLocalValueForCriterio(*criterio);
 
@@ -304,7 +310,11 @@ std::string CriteriaMethods::getLocalValueForCriterio(const Criterio& criterio) 
     } else if (listed(modelFieldsForSqlOperatorSingleLike(), column)) {
         text += "%";
     }
-    if (text.find(Criterio::kValueSeparator) != std::string::npos) {
+    // Several values make a list, except on a column compared with LIKE: there a list is no pattern, and the text
+    // is compared as it stands.
+    const bool like =
+        listed(modelFieldsForSqlOperatorDoubleLike(), column) || listed(modelFieldsForSqlOperatorSingleLike(), column);
+    if (!like && text.find(Criterio::kValueSeparator) != std::string::npos) {
         std::vector<std::string> literals;
         for (const std::string& part : ns::componentsSeparatedBy(text, Criterio::kValueSeparator))
             literals.push_back(localTextLiteral(part));

@@ -145,7 +145,8 @@ const std::map<std::string, std::int64_t>& Criterio::getDatePeriodsDictionary() 
 // ---- Caption ----
 
 void Criterio::createTranslationKeyFromColumnName(std::string_view columnName) {
-    setTranslationKey("label" + firstLetterUpper(columnName));
+    const std::string prefix = "label";
+    setTranslationKey(prefix + firstLetterUpper(columnName));
 }
 
 void Criterio::setTranslationKey(const std::string& key) {

@@ -23,6 +23,8 @@ constexpr const char* kFromStore = "fromstore";
 constexpr const char* kFromUser = "fromuser";
 constexpr const char* kCurUser = "curuser";
 constexpr const char* kFromCountry = "fromcountry";
+// The field name that drops the customer module's kept captions.
+constexpr const char* kClearTranslations = "ClearTranslations";
 // An answer row needs more fields than this to be a customer row.
 constexpr std::size_t kShortRowFields = 11;
 
@@ -137,7 +139,7 @@ CriteriaMethods::CriteriaArray CustomerCriteriaMethods::modelCriterioArrayForMod
 }
 
 void CustomerCriteriaMethods::refreshTranslationsForCriteria(const CriteriaArray& criteria) const {
-    CustomerModelMethods::getTranslationForCustomerField("ClearTranslations");
+    CustomerModelMethods::getTranslationForCustomerField(kClearTranslations);
     const std::map<std::string, std::string> fields = CustomerModelMethods::customerFieldsDictionary();
     for (const Criterio::Ptr& criterio : criteria) {
         if (!criterio) continue;

@@ -17,6 +17,7 @@ namespace {
 const std::map<std::string, const char*> kNotTranslationKeys = {
     {"customer", "a table name in an example"},
     {"en", "a language code in an example"},
+    {"errorDetails", "a key of an error's user information"},
     {"errorLoggedIn", "an error domain"},
     {"errorSummary", "a key of the identity provider's answers"},
     {"labelFreestring1", "a column's key made at run time; its text comes from the table labels"},
@@ -24,6 +25,7 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"labelFontStyle", "a property key of picker values"},
     {"labelFontThemeName", "a property key of picker values"},
     {"labelTextColorName", "a property key of picker values"},
+    {"lname", "a column name in an example"},
 };
 
 std::set<std::string> listedKeys() {
