@@ -353,7 +353,11 @@ void CriteriaTableViewCell::applySkin() {
             UIViewTheme::applyThemeBackgroundColorName(empty, kEmptyTitleBackground);
             UIViewTheme::applyThemeTextColorName(empty, kEmptyTitleText);
         }
+        // The empty title's colour runs under its leading margin, so that the title column reads as one.
+        if (auto main = myContentView()) UIViewTheme::applyThemeBackgroundColorName(main, kEmptyTitleBackground);
         if (auto filled = filledCriterioTitleDataLabel()) {
+            // The filled title is a box from the row's edge: its text sits in the middle of it.
+            filled->setTextAlignment(ui::TextAlignment::Center);
             UIViewTheme::applyThemeBackgroundColorName(filled, kFilledTitleBackground);
             UIViewTheme::applyThemeTextColorName(filled, kFilledTitleText);
         }

@@ -135,7 +135,7 @@ TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnTheDrawnPixels) {
 TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnlyWhereTheTextIsNotClippedAway) {
     auto list = addBox(window, ui::Rect(0, 0, 400, 100), ui::Color::whiteColor());
     list->setClipsToBounds(true);
-    addLabel(list, ui::Rect(10, 80, 300, 60), "Half out of its list");  // black, mostly below the list
+    addLabel(list, ui::Rect(10, 74, 300, 60), "Half out of its list");  // black, its line mostly below the list
     addBox(window, ui::Rect(0, 100, 400, 100), ui::Color::rgba(0, 0.4, 0.7));
     auto light = addLabel(list, ui::Rect(10, 40, 300, 60), "Light in the list");
     light->setTextColor(ui::Color::white(0.95));

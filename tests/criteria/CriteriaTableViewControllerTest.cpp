@@ -17,6 +17,8 @@
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Calendar.h"
+#include "ns/NotificationCenter.h"
+#include "ui/Keyboard.h"
 #include "ui/LayoutConstraint.h"
 
 namespace {
@@ -41,6 +43,15 @@ protected:
     std::shared_ptr<ui::ViewController> top() const { return navigation->topViewController(); }
     bool selected(const std::string& column) const {
         return screen->selectedCriteriaMutableDictionary().count(column) > 0;
+    }
+    // The owner empties the screen and loads other criteria into it, as after a change of user.
+    void reloadWith(const CriteriaArray& list) {
+        screen->selectedCriteriaMutableDictionary().clear();
+        criteria->clear();
+        criteria->insert(criteria->end(), list.begin(), list.end());
+        screen->setCriteriaMutableArray(criteria);
+        table()->reloadData();
+        settle();
     }
     ns::Date startOfToday() const { return ns::Calendar::current().startOfDay(ns::Clock::current().now()); }
     std::vector<ValueCase> valueCases() {
@@ -391,13 +402,7 @@ TEST_F(CriteriaTableViewControllerTest, AReusedRowEditsTheCriterionItNowShows) {
 
         // The owner loads the criteria of another user into the same screen; the row is reused.
         auto second = criterion("second", "timeTo", reuse.secondPicker);
-        screen->selectedCriteriaMutableDictionary().clear();
-        criteria->clear();
-        screen->setCriteriaMutableArray(criteria);
-        criteria->push_back(second);
-        screen->setCriteriaMutableArray(criteria);
-        table()->reloadData();
-        settle();
+        reloadWith({second});
         ASSERT_EQ(cell(0), row) << "the same row object shows the new criterion";
 
         tapRow(0);
@@ -412,6 +417,58 @@ TEST_F(CriteriaTableViewControllerTest, AReusedRowEditsTheCriterionItNowShows) {
         }
         EXPECT_TRUE(first->valueObject().isNull()) << "the criterion shown before is left alone";
     }
+}
+
+TEST_F(CriteriaTableViewControllerTest, ARowThatShowedASwitchOrAFixedCriterionShowsTheClearButtonOfAValueAgain) {
+    auto tourist = criterion("tourist", "labelIsTourist");
+    tourist->setIsSwitch(true);
+    auto fixed = criterion("store", "labelStore");
+    fixed->setValueObject(ns::Value("S1"));
+    fixed->setIsNotEditable(true);
+    for (const auto& before : {tourist, fixed}) {
+        SCOPED_TRACE(before->columnName());
+        open(phone(), {before});
+        auto row = cell(0);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->clearCriterioButton()->isHidden());
+
+        auto code = criterion("code", "labelCode");
+        code->setValueObject(ns::Value("A-10"));
+        reloadWith({code});
+        ASSERT_EQ(cell(0), row);
+        EXPECT_FALSE(row->clearCriterioButton()->isHidden()) << "the value can be cleared";
+        EXPECT_EQ(row->clearCriterioButton()->alpha(), 1);
+        EXPECT_TRUE(row->criterioSwitch()->isHidden());
+    }
+}
+
+// ---- Keyboard type ----
+
+TEST_F(CriteriaTableViewControllerTest, ACardNumberIsTypedOnTheAsciiKeyboardWhenOnlyAnExternalKeyboardsStripShows) {
+    auto card = criterion("card", "labelCode");
+    card->setColumnType("ASCII");
+    open(phone(), {card});
+    tapRow(0);
+    auto row = cell(0);
+    auto text = row->criterioTextView();
+    ASSERT_TRUE(text->isEditing());
+    EXPECT_EQ(text->keyboardType(), ui::KeyboardType::Default) << "the on-screen keyboard keeps its own type";
+
+    const auto announce = [](const ui::Rect& begin, const ui::Rect& end) {
+        ns::NotificationCenter::defaultCenter().post(
+            ui::UIKeyboardWillShowNotification, ns::Value(),
+            ns::Value{{ui::UIKeyboardFrameBeginUserInfoKey, ui::valueWithRect(begin)},
+                      {ui::UIKeyboardFrameEndUserInfoKey, ui::valueWithRect(end)}});
+    };
+    // An external keyboard: only the shortcut strip, 44 points high, comes up.
+    announce(ui::Rect(0, 667, 375, 44), ui::Rect(0, 623, 375, 44));
+    EXPECT_EQ(row->keyboardHeight(), CriteriaTableViewCell::kKeyboardSmall);
+    EXPECT_EQ(text->keyboardType(), ui::KeyboardType::ASCIICapable);
+
+    // The on-screen keyboard again: the default type is back.
+    announce(ui::Rect(0, 667, 375, 260), ui::Rect(0, 407, 375, 260));
+    EXPECT_EQ(row->keyboardHeight(), CriteriaTableViewCell::kKeyboardShowing);
+    EXPECT_EQ(text->keyboardType(), ui::KeyboardType::Default);
 }
 
 }  // namespace
