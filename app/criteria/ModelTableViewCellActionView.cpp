@@ -225,8 +225,13 @@ void ModelTableViewCellActionView::applyImageForType() {
         icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
             name, group, static_cast<std::int64_t>(state), colour, kColorCategoryFont);
     };
+    // One image for both states, so that a selected button keeps its icon.
+    auto showAlways = [&](const std::string& name, std::int64_t group) {
+        show(name, group, kNormalState);
+        show(name, group, kSelectedState);
+    };
     if (contains(m_actionType, kAddType)) {
-        show(kAddImage, kImageGroupGlobal, kNormalState);
+        showAlways(kAddImage, kImageGroupGlobal);
         return;
     }
     if (m_actionType == kDefCustomerType || contains(m_actionType, kOrderByType)) {
@@ -239,7 +244,7 @@ void ModelTableViewCellActionView::applyImageForType() {
         const auto name = CustomerModules::getImageNameForModule(module);
         const auto group = CustomerModules::getImageBundleForModule(module);
         if (name && group && !name->empty()) {
-            show(*name, *group, kNormalState);
+            showAlways(*name, *group);
             return;
         }
     }

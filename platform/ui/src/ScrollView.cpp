@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "ns/Clock.h"
 #include "ns/Timer.h"
@@ -21,6 +23,9 @@ namespace ui {
 // pan over a list that only scrolls up and down, or that fits) when a scroll view around it scrolls along the pan:
 // the pan fails, so that the outer scroll view (pages side by side) takes the touches instead.
 //
+// Nor does it take such a pan while a swipe or pan recogniser of a view under the finger inside it still follows the
+// touch (a row's sideways swipe in a list that scrolls up and down): the pan fails and leaves the touch to it.
+//
 // A picker's wheels turn by upright drags as the platform's do (their own scroll views win over the ones around
 // them): an upright pan that starts on a picker or date picker inside the scroll view fails, and the wheel keeps the
 // touch.
@@ -28,7 +33,10 @@ class ScrollViewPan : public PanGestureRecognizer {
 public:
     void touchesBegan(const TouchSet& touches, Event* event) override {
         PanGestureRecognizer::touchesBegan(touches, event);
-        if (activeTouches().size() <= touches.size()) m_onWheel = startsOnAWheel(touches);
+        if (activeTouches().size() <= touches.size()) {
+            m_onWheel = startsOnAWheel(touches);
+            m_touchedViews = viewsUnder(touches);
+        }
         m_start = locationInView(nullptr);
         notify(true);
     }
@@ -65,12 +73,36 @@ private:
         if (std::hypot(dx, dy) < kDirectionDistance) return false;
         const bool sideways = dx > dy;
         if (sideways ? scroll->scrollsHorizontally() : scroll->scrollsVertically()) return false;
+        if (aRecognizerInsideFollows()) return true;
         // Only when a scroll view around it can take the pan along that axis.
         for (auto outer = scroll->superview(); outer; outer = outer->superview()) {
             auto around = std::dynamic_pointer_cast<ScrollView>(outer);
             if (around && around->isScrollEnabled() &&
                 (sideways ? around->scrollsHorizontally() : around->scrollsVertically())) {
                 return true;
+            }
+        }
+        return false;
+    }
+
+    // The views from those the fingers came down on up to (not including) this scroll view.
+    std::vector<std::weak_ptr<View>> viewsUnder(const TouchSet& touches) const {
+        std::vector<std::weak_ptr<View>> views;
+        auto scroll = view();
+        for (const auto& touch : touches) {
+            for (auto v = touch ? touch->view() : nullptr; v && v != scroll; v = v->superview()) views.push_back(v);
+        }
+        return views;
+    }
+    bool aRecognizerInsideFollows() const {
+        for (const auto& weak : m_touchedViews) {
+            auto v = weak.lock();
+            if (!v) continue;
+            for (const auto& recognizer : v->gestureRecognizers()) {
+                // Only recognisers that follow a moving finger (a swipe, a pan), not taps and presses.
+                const bool follows = std::dynamic_pointer_cast<SwipeGestureRecognizer>(recognizer) ||
+                                     std::dynamic_pointer_cast<PanGestureRecognizer>(recognizer);
+                if (recognizer.get() != this && follows && recognizer->isTracking()) return true;
             }
         }
         return false;
@@ -96,6 +128,7 @@ private:
 
     Point m_start;
     bool m_onWheel{false};
+    std::vector<std::weak_ptr<View>> m_touchedViews;
 };
 
 namespace {
