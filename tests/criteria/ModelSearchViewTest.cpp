@@ -26,6 +26,7 @@ protected:
     ModelSearchViewTest() : ScreenTest("criteria") {}
     void SetUp() override {
         testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
         openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
         host = ZOVViewController::create<ZOVViewController>();
