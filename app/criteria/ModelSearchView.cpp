@@ -402,7 +402,7 @@ void ModelSearchView::applySkin() {
     if (auto field = searchTextField()) {
         field->applyTheme(kSearchFieldTheme, shared_from_this());
         if (field->disableClearListButton()) {
-            field->applyClearButtonMode(kClearButtonModeNone);
+            field->applyClearButtonMode(kClearButtonModePlain);
         } else {
             field->applyClearButtonImageName(std::string("searchClearSelectedButton"), kSearchImageGroup);
             field->applyClearButtonMode(kClearButtonModeWithImage);
