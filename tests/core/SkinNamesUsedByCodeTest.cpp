@@ -30,6 +30,7 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"borderColor", "a theme module identifier and a layer key"},
     {"shadowColor", "a theme module identifier and a layer key"},
     {"C1", "a customer code in an example"},
+    {"custGroupColor", "the model name of a search criterion"},
     {"UpdateFontNotif", "a notification name"},
     {"textFont", "a theme module identifier"},
     {"backgroundImage", "a theme module identifier"},
