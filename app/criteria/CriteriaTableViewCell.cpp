@@ -78,6 +78,7 @@ constexpr const char* kFilledTitleText = "searchCriterioSelectedTextColor";
 constexpr const char* kEmptyTitleText = "searchCriterioUnselectedTextColor";
 constexpr const char* kAreaBackground = "editContainerBackgroundColor";
 constexpr const char* kButtonTint = "searchCriteriaContainerBackgroundColor";
+constexpr const char* kButtonBackground = "clearBackgroundColor";
 constexpr const char* kErrorColor = "errorLabelColor";
 constexpr const char* kSwitchPlaceholderColor = "editFloatingLabelsColor";
 constexpr const char* kPlaceholderColor = "editIconsColor";
@@ -383,6 +384,10 @@ void CriteriaTableViewCell::applySkin() {
     if (auto clear = clearCriterioButton()) {
         UIButtonTheme::applyThemeForegroundImageName(clear, kClearImage, kGlobalImageGroup, kButtonTint,
                                                      kTintCategoryImage);
+    }
+    // The buttons show their images on the row's own colour.
+    for (const auto& button : {clearCriterioButton(), actionButton()}) {
+        if (button) UIViewTheme::applyThemeBackgroundColorName(button, kButtonBackground);
     }
     if (auto label = alertTitleLabel()) {
         UIViewTheme::applyThemeTextColorName(label, kErrorColor);
