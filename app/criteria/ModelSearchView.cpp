@@ -402,7 +402,7 @@ void ModelSearchView::applySkin() {
     if (auto field = searchTextField()) {
         field->applyTheme(kSearchFieldTheme, shared_from_this());
         if (field->disableClearListButton()) {
-            field->applyClearButtonMode(kClearButtonModeNone);
+            field->applyClearButtonMode(kClearButtonModePlain);
         } else {
             field->applyClearButtonImageName(std::string("searchClearSelectedButton"), kSearchImageGroup);
             field->applyClearButtonMode(kClearButtonModeWithImage);
@@ -420,6 +420,11 @@ void ModelSearchView::applySkin() {
     if (auto b = showCriteriaButton()) buttons.push_back(b);
     if (auto b = helpButton()) buttons.push_back(b);
     UIViewTheme::applyThemeTintColorOnViews(kTintColorIndex, kBackgroundColorCategory, buttons);
+    // The buttons lie on the bar: they take its colour rather than the default button background.
+    UIViewTheme::applyThemeBackgroundColorNameOnViews(kBackgroundColorName, buttons);
+    if (auto field = searchTextField())
+        if (auto clear = field->getClearButton())
+            UIViewTheme::applyThemeBackgroundColorName(clear, kBackgroundColorName);
     if (auto small = searchButtonSmall()) {
         small->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
         UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(small, "searchSmallButton", kImageGroupGlobal,

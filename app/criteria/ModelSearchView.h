@@ -115,8 +115,10 @@ public:
     static constexpr const char* kDefaultSearchBarColumn = "searchBar";
     // The application's "Search" image group.
     static constexpr std::int64_t kSearchImageGroup = 94;
-    // Clear-button modes of the text-input engine: shown while editing, never, shown with text, always.
-    static constexpr std::uint64_t kClearButtonModeNone = 4;
+    // Clear-button modes of the text-input engine (ZOVTextMethods): 4 shows the button while there is text, 5 to 7
+    // keep it shown. The field takes 5 with the skin's image (4 when its clear-list button is disabled), 6 once it
+    // has text or results and 7 when it is emptied.
+    static constexpr std::uint64_t kClearButtonModePlain = 4;
     static constexpr std::uint64_t kClearButtonModeWithImage = 5;
     static constexpr std::uint64_t kClearButtonModeWithText = 6;
     static constexpr std::uint64_t kClearButtonModeIdle = 7;

@@ -104,6 +104,7 @@ protected:
     ModelSearchTableViewControllerTest() : ScreenTest("criteria") {}
     void SetUp() override {
         testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
         useClock(clock);
     }
@@ -307,7 +308,8 @@ TEST_F(ModelSearchTableViewControllerTest, PicturesPassTheAudit) {
             ui::EventInjector::typeText("Papadopoulos");
             field->resignFirstResponder();
             check("searchview-text");
-            // The mark that criteria are selected, as a criterion's edit on the panel leaves it.
+            // The mark that criteria are selected, as a criterion's edit on the panel leaves it: the free text gone.
+            field->setText("");
             screen->searchView()->criteriaIndicatorImageView()->setAlpha(1);
             check("searchview-criteria");
             search("nobody", [] { return ns::Array(); });

@@ -78,6 +78,7 @@ protected:
     ModelSearchViewControllerTest() : ScreenTest("criteria") {}
     void SetUp() override {
         testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
         openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
         screen = ZOVViewController::create<BareSearchScreen>();

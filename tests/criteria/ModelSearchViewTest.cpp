@@ -26,6 +26,7 @@ protected:
     ModelSearchViewTest() : ScreenTest("criteria") {}
     void SetUp() override {
         testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
         testsupport::selectLanguage("en");
         openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
         host = ZOVViewController::create<ZOVViewController>();
@@ -159,6 +160,31 @@ TEST_F(ModelSearchViewTest, ASearchWorksOnItsOwnCopyOfTheSearchBarCriterion) {
     ASSERT_EQ(queries.size(), 2u);
     EXPECT_EQ(queries[1].criteria.front().column, "code");
     EXPECT_EQ(queries[1].criteria.front().value, "first");
+}
+
+// The same for the criteria chosen on the panel: a change made while the query runs waits for the next search.
+TEST_F(ModelSearchViewTest, ASearchWorksOnItsOwnCopyOfThePanelsCriteria) {
+    auto city = Criterio::initWithModelName("Customer", "city");
+    city->setValueObject(ns::Value("Athens"));
+    view->setCriteriaForModelSearch({city});
+    Gate running;
+    gates.push_back(&running);
+    std::atomic<bool> started{false};
+    std::string seen;
+    delegate->answer = [&](const Query& q) -> std::optional<ns::Array> {
+        started = true;
+        running.wait();
+        for (const auto& c : q.objects)
+            if (c->columnName() == "city") seen = c->value();
+        return rows({"found"});
+    };
+    view->searchButtonTapped(view->criteriaViewController()->searchButton());
+    ASSERT_TRUE(runUntil([&] { return started.load(); }));
+    ASSERT_EQ(view->criteriaViewController()->getSelectedCriteria().size(), 1u);
+    view->criteriaViewController()->getSelectedCriteria().front()->setValueObject(ns::Value("Patras"));
+    running.open();
+    ASSERT_TRUE(delivered(1));
+    EXPECT_EQ(seen, "Athens");
 }
 
 TEST_F(ModelSearchViewTest, ADeliveryOlderThanALaterSearchIsDropped) {

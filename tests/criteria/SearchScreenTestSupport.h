@@ -50,6 +50,8 @@ struct SeenCriterio {
 struct Query {
     std::thread::id thread;
     std::vector<SeenCriterio> criteria;
+    // The criteria themselves, to read them again later in the query.
+    ModelSearchViewDelegate::Criteria objects;
     // The value of the criterion of that column, or "" when the query had none.
     std::string valueOf(const std::string& column) const {
         for (const auto& c : criteria)
@@ -73,6 +75,7 @@ public:
         Query query;
         query.thread = std::this_thread::get_id();
         for (const auto& c : criteria) query.criteria.push_back({c->columnName(), c->value()});
+        query.objects = criteria;
         std::function<std::optional<ns::Array>(const Query&)> reply;
         {
             std::lock_guard lock(mutex);
