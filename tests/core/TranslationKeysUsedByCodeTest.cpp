@@ -25,7 +25,6 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"labelFontStyle", "a property key of picker values"},
     {"labelFontThemeName", "a property key of picker values"},
     {"labelTextColorName", "a property key of picker values"},
-    {"lname", "a column name in an example"},
 };
 
 std::set<std::string> listedKeys() {
