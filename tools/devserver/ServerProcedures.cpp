@@ -72,6 +72,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kRefreshItemPricelistCollection, &ServerProcedures::refreshItemPricelistCollection);
     registry.add(kCampaignCustomers, &ServerProcedures::campaignCustomers);
     registry.add(kInitialization, &ServerProcedures::initialization);
+    registry.add(kRefreshTable, &ServerProcedures::refreshTable);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
