@@ -3,9 +3,9 @@
 // put the title view in the bar, and the screen (when it is a MenuNavigationTitleViewDelegate) hears the choices.
 //
 //     auto bar = MenuNavigationItemMethods::initWithViewController(screen);   // the screen keeps it
-//     bar->addNavigationTitleViewMenuItem("menuLabelAgenda");
-//     bar->addNavigationTitleViewMenuItem("menuLabelTransactions");
-//     std::string shown = bar->getTitle();                                  // "Agenda"
+//     bar->addNavigationTitleViewMenuItem("S1");                              // codes, also caption keys
+//     bar->addNavigationTitleViewMenuItem("S2");
+//     std::string shown = bar->getTitle();                                  // the caption of "S1"
 //
 // A custom title view set by the screen wins over the menu; setting none drops the menu's view as well.
 // The title goes into the screen's navigation item, which the platform's bar shows. A navigation controller with the

@@ -4,8 +4,8 @@
 //
 //     auto title = ZOVView::newFromXib<MenuNavigationTitleView>();   // the nib "MenuNavigationTitleView"
 //     title->setDelegate(screen);                                     // a MenuNavigationTitleViewDelegate
-//     title->addMenuItem("menuLabelAgenda");                          // shown as its caption: the first entry
-//     title->addMenuItem("S1", "Main store", std::nullopt, std::nullopt);
+//     title->addMenuItem("S1");                                       // shown as its caption: the first entry
+//     title->addMenuItem("S2", "Main store", std::nullopt, std::nullopt);
 //
 // The text field only shows the title: it never edits. The arrow, and the list, come only while the menu is on,
 // which the first entry switches on. The list opens only when the delegate is a screen (it presents the popover).

@@ -339,8 +339,10 @@ TEST_F(ModelMethodsTest, ARowMissedOfflineArrivesAfterTheNextRefreshThatRuns) {
     EXPECT_EQ(ModelMethods::pendingRefreshKeys(), std::vector<std::string>{"store||S7"});
     setReachable(true);
     // The next lookup that misses runs its refresh at once (on this thread), and the waiting key follows on the
-    // download queue.
+    // download queue (held until this test has read the database behind the application's back).
+    downloadQueue()->setSuspended(true);
     EXPECT_EQ(Department::cachedDepartment("D1"), nullptr);
+    EXPECT_EQ(downloadQueue()->operationCount(), 1u);
     EXPECT_EQ(synctest::localScalar("SELECT count(*) FROM department WHERE code = 'D1'"), 1);
     workOffQueue(2);
     EXPECT_EQ(askedKeys(), (std::vector<std::string>{"department||D1", "store||S7"}));
