@@ -6,11 +6,24 @@
 #include "shell/AppCrashReportingTool.h"
 #include "shell/AppSettings.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ModelMethods.h"
 
 namespace {
 
 class ShellRecordRefresh : public RecordRefreshService {
 public:
+    void refreshTableForNEBOrmModelTable(const std::string& table, const std::string& key) override {
+        ModelMethods::refreshTableForNEBOrmModelTable(table, key);
+    }
+    std::optional<std::vector<std::string>> refreshTableProcedureForTable(const std::string& table,
+                                                                          const std::string& key,
+                                                                          ns::Error* error) override {
+        ns::Error failure;
+        auto statements = ModelMethods::refreshTableProcedureForTable(table, key, std::string(), &failure);
+        ns::setError(error, failure);
+        if (failure.isSet()) return std::nullopt;
+        return statements ? std::move(statements) : std::vector<std::string>{};
+    }
     std::vector<std::string> activeAttendanceIusers() override {
         // Asked from background queues as well: the session's copy of its list is read, never the list itself.
         std::vector<std::string> users;

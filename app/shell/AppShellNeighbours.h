@@ -1,10 +1,10 @@
-// AppShellNeighbours: installs the shell's answers in the records' neighbour slots (AppNeighbours): the edition,
-// the users logged in on the device and the analytics events, through the record-refresh slot; and the
-// application's skin image groups. Called once at launch, before any record is used.
+// AppShellNeighbours: installs the shell's answers in the records' neighbour slots (AppNeighbours): the refresh of
+// single rows from the server (ModelMethods), the edition, the users logged in on the device and the analytics
+// events, through the record-refresh slot; and the application's skin image groups. Called once at launch, before
+// any record is used.
 //
 //     AppShellNeighbours::install();
 //
-// The record-refresh slot's refresh operations keep their neutral answers (no row is fetched from the server).
 // Threads: install() on the main thread, at launch. The installed service answers from any thread; the users
 // logged in are read from the session, which the main thread changes.
 #pragma once

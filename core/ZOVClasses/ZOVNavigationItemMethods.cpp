@@ -139,6 +139,13 @@ std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithView
 std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithViewController(
     const std::shared_ptr<ZOVViewController>& screen, bool useCustomBar) {
     auto methods = std::make_shared<ZOVNavigationItemMethods>();
+    bindToViewController(methods, screen, useCustomBar);
+    return methods;
+}
+
+void ZOVNavigationItemMethods::bindToViewController(const std::shared_ptr<ZOVNavigationItemMethods>& methods,
+                                                    const std::shared_ptr<ZOVViewController>& screen,
+                                                    bool useCustomBar) {
     methods->m_screen = screen;
     methods->m_delegate = std::dynamic_pointer_cast<ZOVNavigationItemDelegate>(screen);
     methods->m_useCustomButtons = useCustomBar;
@@ -150,7 +157,6 @@ std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithView
         }
     }
     if (methods->m_useCustomButtons) methods->loadNavigationBarView();
-    return methods;
 }
 
 bool ZOVNavigationItemMethods::isLeftNavigationItemType(std::uint64_t type) {

@@ -154,7 +154,7 @@ public:
     void navigationTitleDefault();
     // A title view supplied by the screen in place of the label (null: none); subclasses may answer their own.
     virtual std::shared_ptr<ui::View> titleCustomView() const { return m_titleCustomView; }
-    void setTitleCustomView(std::shared_ptr<ui::View> view) { m_titleCustomView = std::move(view); }
+    virtual void setTitleCustomView(std::shared_ptr<ui::View> view) { m_titleCustomView = std::move(view); }
     // The key's translation, in the screen's language, on the left control at position 0.
     void applyLeftButtonTitle(const std::string& key);
 
@@ -187,6 +187,11 @@ public:
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
+
+protected:
+    // Binds a new helper (of this class or a subclass) to its screen as initWithViewController does.
+    static void bindToViewController(const std::shared_ptr<ZOVNavigationItemMethods>& methods,
+                                     const std::shared_ptr<ZOVViewController>& screen, bool useCustomBar);
 
 private:
     using Side = std::map<std::uint64_t, Entry>;

@@ -15,6 +15,7 @@
 #include "shell/AppSettings.h"
 #include "shell/AppShellNeighbours.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ModelMethods.h"
 
 using namespace apptest;
 using ns::Value;
@@ -68,9 +69,11 @@ TEST_F(SessionNeighboursTest, TheRecordsSeeTheSessionsActiveUsersAndTheEdition) 
     queue->addOperation(std::function<void()>([&] { fromQueue = service->activeAttendanceIusers(); }));
     queue->waitUntilAllOperationsAreFinished();
     EXPECT_EQ(fromQueue, (std::vector<std::string>{"U1", "U3"}));
-    // The refresh of one row stays neutral.
+    // The refresh of one row goes to the server through the shell's refresh of single records, which refuses a
+    // table name that is not plain before anything is sent.
     ns::Error error;
-    EXPECT_EQ(service->refreshTableProcedureForTable("customer", "C1", &error), std::vector<std::string>{});
+    EXPECT_EQ(service->refreshTableProcedureForTable("customer c", "C1", &error), std::nullopt);
+    EXPECT_EQ(error.domain, ModelMethods::kTableNameErrorDomain);
 }
 
 TEST_F(SessionNeighboursTest, TheRecordsSeeTheDevicesCashRegister) {

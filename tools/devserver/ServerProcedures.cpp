@@ -76,6 +76,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kInitialization, &ServerProcedures::initialization);
     registry.add(kCustomerDataView, &customerDataView);
     FreeReportProcedures::registerIn(registry);
+    registry.add(kRefreshTable, &ServerProcedures::refreshTable);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }

@@ -105,6 +105,14 @@ public:
     static constexpr const char* kInitialization = "spc_orvan_initialization";
     static ns::Array initialization(CentralDatabase& database, const ProcedureCall& call);
 
+    // "spc_orvan_refresh_table": the statements that recreate one row on a device: an INSERT OR REPLACE of each row
+    // of @tbname whose first key column is @keyvalue (and second @keyvalue2, when given), in key order, without a
+    // marker block. @tbname must be a plain name (letters, digits, "_") of a data table with a primary key, the
+    // key values texts; anything else is refused. The session arguments are accepted and not used. Rows
+    // {"Statement", "LogId" 1..N, "InsDate"}; none when the server has no such row.
+    static constexpr const char* kRefreshTable = "spc_orvan_refresh_table";
+    static ns::Array refreshTable(CentralDatabase& database, const ProcedureCall& call);
+
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 };
 

@@ -1,0 +1,98 @@
+#include "shell/UserPageViewController.h"
+
+#include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ns/Strings.h"
+#include "ui/Layer.h"
+#include "ui/LayoutConstraint.h"
+
+namespace {
+constexpr const char* kBackgroundColorName = "userAgendaBackgroundColor";
+// The empty page's text: the theme's default text colour ("default"), a body font.
+constexpr std::int64_t kEmptyTextColorIndex = 0;
+constexpr std::int64_t kEmptyFontStyle = 1;
+constexpr std::int64_t kEmptyFontSize = 4;
+constexpr double kEmptyTextMargin = 24.0;
+}  // namespace
+
+const ns::Class& UserPageViewController::staticClass() {
+    static const ns::Class cls("UserPageViewController", &PageMenuViewController::staticClass(),
+                               [] { return ZOVViewController::newFromXib<UserPageViewController>(); });
+    return cls;
+}
+const ns::Class& UserPageViewController::objectClass() const { return staticClass(); }
+
+namespace {
+[[maybe_unused]] const ns::Class& kRegistered = UserPageViewController::staticClass();
+}
+
+std::shared_ptr<UserPageViewController> UserPageViewController::newWithKeyIdentifier(
+    const std::optional<std::string>& identifier) {
+    if (!identifier || ns::isBlank(*identifier)) return ZOVViewController::newFromXib<UserPageViewController>();
+    return ZOVViewController::newWithKeyIdentifier<UserPageViewController>(identifier);
+}
+
+void UserPageViewController::postInit() {
+    PageMenuViewController::postInit();
+    setMenuIdentifier(kMenuIdentifier);
+    setTopMenuConstraintsDictionary(ns::Value{{"leading", kTopMenuLeading}, {"trailing", kTopMenuTrailing}});
+}
+
+void UserPageViewController::viewDidLoad() {
+    PageMenuViewController::viewDidLoad();
+    m_hasTopContainer = topContainerViewController() != nullptr;
+    // Pages handed over before the view loaded did not pass through setViewControllersArray with a view.
+    if (GlobalMethods::isIphoneDevice())
+        if (auto right = topRightContainerView()) right->removeFromSuperview();
+    if (auto strip = topMenuView())
+        if (auto row = strip->segmentedButtonsView()) row->setSegmentWidth(kSegmentWidth);
+    const ViewControllerList pages = viewControllersArray();
+    if (pages && !pages->empty()) return;
+    // Nothing to page through: say so where the pages would be, rather than leave an empty frame.
+    auto label = ui::View::create<ZOVLabel>();
+    label->setNumberOfLines(0);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->applyTranslationKey("userPageNoPages");
+    UIViewTheme::applyThemeTextColor(label, kEmptyTextColorIndex);
+    UIViewTheme::applyThemeFontStyle(label, kEmptyFontStyle, kEmptyFontSize);
+    auto root = view();
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    root->addSubview(label);
+    auto area = pageContainerView();
+    const std::shared_ptr<ui::View> reference = area ? std::static_pointer_cast<ui::View>(area) : root;
+    ui::LayoutConstraint::activateConstraints({
+        label->centerYAnchor().constraintEqualToAnchor(reference->centerYAnchor()),
+        label->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kEmptyTextMargin),
+        root->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kEmptyTextMargin),
+    });
+    m_emptyPageLabel = label;
+}
+
+void UserPageViewController::setViewControllersArray(ViewControllerList pages) {
+    PageMenuViewController::setViewControllersArray(std::move(pages));
+    if (!GlobalMethods::isIphoneDevice()) return;
+    if (auto right = topRightContainerView()) right->removeFromSuperview();
+}
+
+void UserPageViewController::pageViewControllerDidSelectViewController(PageViewController& pageViewController,
+                                                                       const ui::ViewControllerPtr& controller,
+                                                                       std::uint64_t index) {
+    PageMenuViewController::pageViewControllerDidSelectViewController(pageViewController, controller, index);
+    auto right = topRightContainerView();
+    if (!right || !right->superview()) return;
+    // No page of this build shows anything in the top-right area.
+    right->setAlpha(0);
+}
+
+void UserPageViewController::applySkin() {
+    PageMenuViewController::applySkin();
+    auto root = view();
+    UIViewTheme::applyThemeBackgroundColorName(root, kBackgroundColorName);
+    UIViewTheme::applyLayerTheme(root, kLayerThemeShadow);
+    root->layer()->setShadowRadius(kShadowRadius);
+}

@@ -1,0 +1,64 @@
+// UserPageViewController: the user's own page, opened from the user bar in a container. It is a page menu over the
+// entries listed under "userPageMenu" in the menu property list: a row of segments on top and one screen per
+// segment. Entries whose screens this build does not have give no page; with none at all the page says so.
+//
+//     auto page = ZOVViewController::newFromXib<UserPageViewController>();          // the page menu's nib
+//     auto same = ns::Class::named("UserPageViewController")->create();             // the same, by class name
+//     TopContainerViewController::presentFromBottomVC(page, mainScreen);            // hasTopContainer: YES
+//
+// On a phone the top-right area of the page menu goes; on a tablet it stays, hidden until a page that has
+// something to show there is selected.
+// Ownership and threads: as PageMenuViewController; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "PageMenu/PageMenuViewController.h"
+
+class ZOVLabel;
+
+class UserPageViewController : public PageMenuViewController {
+public:
+    static constexpr const char* kMenuIdentifier = "userPageMenu";
+    // Where the segments sit in the top area, and a segment's width.
+    static constexpr double kTopMenuLeading = 138.0;
+    static constexpr double kTopMenuTrailing = 138.0;
+    static constexpr double kSegmentWidth = 120.0;
+    // The shadow of the page in its container.
+    static constexpr std::int64_t kLayerThemeShadow = 20;
+    static constexpr double kShadowRadius = 10.0;
+
+    // From the nib with a blank identifier, else as the page menu is made.
+    static std::shared_ptr<UserPageViewController> newWithKeyIdentifier(const std::optional<std::string>& identifier);
+
+    // The menu identifier, the segments' place and width.
+    void postInit() override;
+
+    // Whether the page is shown in a modal container (read when its view loads).
+    bool hasTopContainer() const { return m_hasTopContainer; }
+
+    // After the base: on a phone the top-right area is removed.
+    void setViewControllersArray(ViewControllerList pages) override;
+    // Where the top-right area is in the view (tablets): it is hidden while the selected page shows nothing there.
+    void pageViewControllerDidSelectViewController(PageViewController& pageViewController,
+                                                   const ui::ViewControllerPtr& controller,
+                                                   std::uint64_t index) override;
+    // The page's background and its shadow.
+    void applySkin() override;
+
+    // The text shown while the page has no pages; null while it has pages.
+    std::shared_ptr<ZOVLabel> emptyPageLabel() const { return m_emptyPageLabel.lock(); }
+
+    const ns::Class& objectClass() const override;
+    static const ns::Class& staticClass();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    bool m_hasTopContainer{false};
+    std::weak_ptr<ZOVLabel> m_emptyPageLabel;
+};

@@ -1,0 +1,148 @@
+// The user's page: made by class name from its nib as the main screen makes it, its entries from the menu list, the
+// top-right area on a phone and a tablet, whether it knows it is in a container, and its look when this build has
+// none of its pages, in both skins at phone and tablet size under build/screens/shell/.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Menu/MenuPropertyList.h"
+#include "ScreenForms.h"
+#include "TestContainer.h"
+#include "TestFonts.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ZOVClasses/ZOVViewController.h"
+#include "ns/Clock.h"
+#include "shell/UserPageViewController.h"
+#include "ui/EventInjector.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Window.h"
+
+namespace {
+
+// A page of the test: a caption on the skin's background.
+class UserPageTestPage : public ZOVViewController {
+public:
+    void viewDidLoad() override {
+        ZOVViewController::viewDidLoad();
+        auto caption = ui::View::create<ZOVLabel>();
+        caption->applyTranslationKey("menuLabelSummary");
+        caption->setTranslatesAutoresizingMaskIntoConstraints(false);
+        view()->addSubview(caption);
+        caption->centerXAnchor().constraintEqualToAnchor(view()->centerXAnchor())->setActive(true);
+        caption->centerYAnchor().constraintEqualToAnchor(view()->centerYAnchor())->setActive(true);
+    }
+};
+
+class UserPageViewControllerTest : public testsupport::ScreenTest {
+protected:
+    UserPageViewControllerTest() : ScreenTest("shell") {}
+    void SetUp() override {
+        testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
+        testsupport::selectLanguage("en");
+        useClock(clock);
+    }
+    void settle() {
+        ui::EventInjector::wait(1.0);
+        pump();
+        window->layoutIfNeeded();
+    }
+    // A store screen as the window's root, and the page shown over it in a container, as the main screen shows it.
+    std::shared_ptr<UserPageViewController> presentPage(const char* skin, const testsupport::ScreenForm& form,
+                                                        std::optional<std::vector<ui::ViewControllerPtr>> pages) {
+        openWindow(skin, form);
+        root = ZOVViewController::create<ZOVViewController>();
+        showInWindow(ZOVNavigationController::createWithRoot(root));
+        auto page = ZOVViewController::newFromXib<UserPageViewController>();
+        if (pages) page->setViewControllersArray(std::move(pages));
+        // A panel of 700 x 600 points on a tablet, nearly the whole screen on a phone.
+        TopContainerViewController::presentVC(page, 5, root);
+        settle();
+        return page;
+    }
+    static std::vector<ui::ViewControllerPtr> testPages() {
+        return {ZOVViewController::create<UserPageTestPage>(), ZOVViewController::create<UserPageTestPage>()};
+    }
+
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    std::shared_ptr<ZOVViewController> root;
+};
+
+TEST_F(UserPageViewControllerTest, IsMadeByClassNameFromThePageMenusNib) {
+    const ns::Class* cls = ns::Class::named("UserPageViewController");
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->isSubclassOfClass(PageMenuViewController::staticClass()));
+    for (const auto& page :
+         {std::dynamic_pointer_cast<UserPageViewController>(cls->create()),
+          UserPageViewController::newWithKeyIdentifier(""), UserPageViewController::newWithKeyIdentifier(std::nullopt),
+          ZOVViewController::newFromXib<UserPageViewController>()}) {
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->nibName(), PageViewController::xibName());
+        EXPECT_EQ(page->menuIdentifier(), "userPageMenu");
+        EXPECT_EQ(page->topMenuConstraintsDictionary()["leading"].doubleValue(), 138);
+        EXPECT_EQ(page->topMenuConstraintsDictionary()["trailing"].doubleValue(), 138);
+        page->loadViewIfNeeded();
+        EXPECT_NE(page->topContainerView(), nullptr);
+    }
+}
+
+TEST_F(UserPageViewControllerTest, ItsEntriesComeFromTheMenuListAndThisBuildHasNoneOfTheirScreens) {
+    std::vector<std::string> labels;
+    for (const auto& item : MenuPropertyList::pageMenuItemsArrayForIdentifier("userPageMenu"))
+        labels.push_back(item->menuLabel());
+    EXPECT_EQ(labels, (std::vector<std::string>{"menuLabelTransactions", "menuLabelAgenda", "menuLabelTargets"}));
+    auto page = presentPage("ZV", testsupport::kScreenForms[1], std::nullopt);
+    const auto pages = page->viewControllersArray();
+    EXPECT_TRUE(!pages || pages->empty());
+    ASSERT_NE(page->emptyPageLabel(), nullptr);
+    EXPECT_EQ(page->emptyPageLabel()->text(), "Nothing to show on your page yet.");
+}
+
+TEST_F(UserPageViewControllerTest, TheTopRightAreaGoesOnAPhoneAndIsHiddenOnATablet) {
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        auto page = presentPage("ZV", form, testPages());
+        EXPECT_EQ(page->emptyPageLabel(), nullptr);
+        auto right = page->topRightContainerView();
+        if (form.idiom == ui::UserInterfaceIdiom::Phone) {
+            EXPECT_TRUE(right == nullptr || right->superview() == nullptr);
+            continue;
+        }
+        ASSERT_NE(right, nullptr);
+        EXPECT_NE(right->superview(), nullptr);
+        EXPECT_EQ(right->alpha(), 0);
+        page->selectViewControllerAtIndex(1);
+        settle();
+        EXPECT_EQ(right->alpha(), 0);
+    }
+}
+
+TEST_F(UserPageViewControllerTest, KnowsWhetherItIsShownInAContainer) {
+    openWindow("ZV", testsupport::kScreenForms[1]);
+    auto alone = ZOVViewController::newFromXib<UserPageViewController>();
+    showInWindow(ZOVNavigationController::createWithRoot(alone));
+    settle();
+    EXPECT_FALSE(alone->hasTopContainer());
+    auto contained = presentPage("ZV", testsupport::kScreenForms[1], std::nullopt);
+    EXPECT_TRUE(contained->hasTopContainer());
+}
+
+TEST_F(UserPageViewControllerTest, TheEmptyPageInBothSkinsOnPhoneAndTablet) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-userpage-empty";
+            SCOPED_TRACE(name);
+            presentPage(skin, form, std::nullopt);
+            const auto report = shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+    writeFindings();
+}
+
+}  // namespace
