@@ -5,6 +5,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DeviceRefreshProcedures.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
 
@@ -72,6 +73,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kRefreshItemPricelistCollection, &ServerProcedures::refreshItemPricelistCollection);
     registry.add(kCampaignCustomers, &ServerProcedures::campaignCustomers);
     registry.add(kInitialization, &ServerProcedures::initialization);
+    DeviceRefreshProcedures::registerProcedures(registry);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }
