@@ -442,8 +442,10 @@ TEST(SynchroTableDbupddateScript, BothDataSourcesAndTheShippedDatabasesHoldTheTa
     expectTablesOfRecordClasses(file, "", {&SynchroTableDbupddate::staticOrmClass()}, {});
     for (const char* dataSource : {"Orvan_V3", "Orvan_V3_Demo"}) {
         SCOPED_TRACE(dataSource);
-        expectTablesOfRecordClasses(shippedDatabaseCopy(dataSource), NEBDbConnection::databaseKey(),
-                                    {&SynchroTableDbupddate::staticOrmClass()}, {});
+        // The copy makes the bundle's key settings current: read the key after it.
+        const std::string copy = shippedDatabaseCopy(dataSource);
+        expectTablesOfRecordClasses(copy, NEBDbConnection::databaseKey(), {&SynchroTableDbupddate::staticOrmClass()},
+                                    {});
     }
 }
 
