@@ -22,6 +22,7 @@
 #include "ns/Strings.h"
 #include "ns/UserDefaults.h"
 #include "records/Attendance.h"
+#include "records/CustomerModelMethods.h"
 #include "records/Department.h"
 #include "records/Iuser.h"
 #include "records/IuserPinPolicy.h"
@@ -363,7 +364,13 @@ void GlobalsDelegateObject::synchroNotificationCenter(const ns::Notification& no
     }));
 }
 
-void GlobalsDelegateObject::downloadLoyaltyOfCustomers(const std::string&) {}
+void GlobalsDelegateObject::downloadLoyaltyOfCustomers(const std::string& customersCodes) {
+    ns::Error error;
+    CustomerModelMethods::getCustomersFromServerWithCommaSeparatedCodes(
+        customersCodes, {{"customer_loyal", 1}, {"customer_loyal_per_store", 1}}, &error);
+    if (error.isSet()) return;
+    postNotificationWithName(UpdateCustomerLoyalsNotif, ns::Value{{"customersCodes", ns::Value(customersCodes)}});
+}
 
 // ---- GlobalsMethodsDelegate ----
 

@@ -121,8 +121,9 @@ public:
 
 protected:
     // The loyalty download of the customers whose codes are joined by ",", run on the core globals' download
-    // queue. It has no download to run yet: the customers' download from the server is not part of the
-    // application so far, so nothing is fetched and nothing is posted.
+    // queue: their "customer_loyal" and "customer_loyal_per_store" parts from the server; when that reports no
+    // error, UpdateCustomerLoyalsNotif is posted (from that queue) with the codes under "customersCodes". A failed
+    // download is not reported and posts nothing.
     virtual void downloadLoyaltyOfCustomers(const std::string& customersCodes);
 
 private:

@@ -4,6 +4,8 @@
 
 #include "GeneralClasses/Globals.h"
 #include "shell/RemoteSetupIpad.h"
+#include "shell/SynchroGetProcedures.h"
+#include "shell/SynchroSendProcedures.h"
 
 namespace {
 
@@ -19,6 +21,31 @@ bool hasText(const std::optional<std::string>& value) { return value && !value->
 }  // namespace
 
 std::optional<bool> SynchroDelegateObject::shouldBeEnabledSynchroDB(SynchroDB&) { return shouldEnableSynchro(); }
+
+std::optional<std::vector<std::shared_ptr<SynchroStatus>>>
+SynchroDelegateObject::synchroDBSynchroStatusGetArrayForTbnameWithDbConnection(SynchroDB&, const std::string& tbname,
+                                                                               NEBDbConnection* connection) {
+    return SynchroGetProcedures::shared().getSynchroStatusProceduresArrayForTbname(tbname, connection);
+}
+
+bool SynchroDelegateObject::synchroDBDoSomethingAfterGettingWithDbConnectionForStatement(SynchroDB&,
+                                                                                         SynchroStatus& status,
+                                                                                         NEBDbConnection* connection,
+                                                                                         const std::string& statement) {
+    SynchroGetProcedures::shared().doSomethingAfterGettingDataForSynchroStatus(status, connection, statement);
+    return true;
+}
+
+bool SynchroDelegateObject::synchroDBDoSomethingAfterFinishGetting(SynchroDB&, SynchroStatus& status) {
+    SynchroGetProcedures::shared().doSomethingAfterFinishGettingDataForSynchroStatus(status);
+    return true;
+}
+
+std::optional<std::vector<std::shared_ptr<SynchroStatus>>>
+SynchroDelegateObject::synchroDBSynchroStatusSendArrayAfterSendingWithDbConnection(SynchroDB&, SynchroStatus& status,
+                                                                                   NEBDbConnection* connection) {
+    return SynchroSendProcedures::shared().getSynchroStatusProcedureForSendSynchroStatus(status, connection);
+}
 
 bool SynchroDelegateObject::shouldEnableSynchro() {
     if (!setupCompleted().load()) {

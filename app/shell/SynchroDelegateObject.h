@@ -6,12 +6,17 @@
 //
 // It decides whether a pass may run: once the device setup has been found complete (remembered for the run, never
 // asked again), while the core globals have a device identifier, a current user and a current store. Its other
-// answers are the protocol's defaults (the synchroniser's own procedures).
+// answers come from the application's procedure classes: the GET statuses of a table and the work after a table's
+// rows arrived from SynchroGetProcedures, the follow-up procedures after a send from SynchroSendProcedures.
 //
-// Threads: asked on the synchroniser's background queue; the remembered setup flag is safe from any thread.
+// Threads: asked on the synchroniser's background queue with its connection; the remembered setup flag is safe from
+// any thread.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "Synchro/SynchroMethodsDelegate.h"
 
@@ -20,6 +25,19 @@ public:
     // YES when the device setup is complete and the core globals' pda, iuserCode and storeCode are neither nil nor
     // empty, tested in that order.
     std::optional<bool> shouldBeEnabledSynchroDB(SynchroDB& synchro) override;
+    // SynchroGetProcedures' automatic GET statuses of the table.
+    std::optional<std::vector<std::shared_ptr<SynchroStatus>>> synchroDBSynchroStatusGetArrayForTbnameWithDbConnection(
+        SynchroDB& synchro, const std::string& tbname, NEBDbConnection* connection) override;
+    // SynchroGetProcedures' work after each statement (none).
+    bool synchroDBDoSomethingAfterGettingWithDbConnectionForStatement(SynchroDB& synchro, SynchroStatus& status,
+                                                                      NEBDbConnection* connection,
+                                                                      const std::string& statement) override;
+    // SynchroGetProcedures' work after a status's rows arrived (caches emptied).
+    bool synchroDBDoSomethingAfterFinishGetting(SynchroDB& synchro, SynchroStatus& status) override;
+    // SynchroSendProcedures' follow-up procedures of a sent table.
+    std::optional<std::vector<std::shared_ptr<SynchroStatus>>>
+    synchroDBSynchroStatusSendArrayAfterSendingWithDbConnection(SynchroDB& synchro, SynchroStatus& status,
+                                                                NEBDbConnection* connection) override;
 
     // The rule itself, without a synchroniser.
     static bool shouldEnableSynchro();

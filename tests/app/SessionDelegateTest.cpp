@@ -428,7 +428,7 @@ TEST_F(SessionDelegateTest, AFinishedLoyaltyReportWithCustomerCodesQueuesTheirDo
         EXPECT_EQ(session->downloads(), c.downloads ? Names{"C1,C2"} : Names{});
         Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
     }
-    // The download has nothing to post yet.
+    // The recorded download (instead of the real one) posts nothing.
     for (const std::string& name : takePosted()) EXPECT_NE(name, UpdateCustomerLoyalsNotif);
 }
 

@@ -7,6 +7,7 @@
 #include "ChangeLog.h"
 #include "CustomerDataViewProcedure.h"
 #include "FreeReportProcedures.h"
+#include "DeviceRefreshProcedures.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
 
@@ -77,6 +78,7 @@ void ServerProcedures::registerBuiltIns(ProcedureRegistry& registry, const std::
     registry.add(kCustomerDataView, &customerDataView);
     FreeReportProcedures::registerIn(registry);
     registry.add(kRefreshTable, &ServerProcedures::refreshTable);
+    DeviceRefreshProcedures::registerProcedures(registry);
     for (const auto& name : extraNames)
         if (!registry.find(name)) registry.add(name, &noRows);
 }

@@ -7,8 +7,9 @@
 //   device or the server itself caused, in log_id order: {"Statement", "LogId", "InsDate"}.
 //   A table belongs to the modules that server_module names for it, and to "log_other" when it names none.
 //   The module "log_initial" answers the initial download instead (see initialDownload).
-// - "spc_orvan_loyal_multi", "spc_orvan_calc_item_balance" (follow-up procedures of a device's send) and
-//   "spc_orvan_noop" (a generic one for upgrade PROCEDURE lines and manual tests): answer no rows.
+// - "spc_orvan_noop" (a generic one for upgrade PROCEDURE lines and manual tests): answers no rows.
+// - the customer refresh and data transfer, the item-balance refresh and the recalculations after a send
+//   ("spc_orvan_loyal_multi", "spc_orvan_calc_item_balance"): see DeviceRefreshProcedures.h.
 // - "spc_orvan_report_customer_term_trace": the consent history of a customer (@customer; the session arguments
 //   @version_orvan, @dbversion, @pda, @store, @iuser are accepted and not used). One row per customer_term_trace row
 //   of the customer, newest curdate first: its "Statement" holds the fields "<number>[:]<value>" joined by "[;]"

@@ -1,0 +1,264 @@
+// Customer refresh, customer data transfer, item balances and the recalculations after a send (see
+// DeviceRefreshProcedures.h).
+#include "DeviceRefreshProcedures.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CentralDatabase.h"
+#include "ChangeLog.h"
+#include "ProcedureRegistry.h"
+#include "ns/Strings.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kDbupddateTable = "synchro_table_dbupddate";
+
+// A customer table and the column that names the customer in it.
+struct CustomerTable {
+    const char* table;
+    const char* column;
+};
+
+constexpr CustomerTable kCustomerTables[] = {
+    {"customer", "code"},
+    {"club_customer", "customer"},
+    {"custcategory_tran", "customer"},
+    {"customer_card", "customer"},
+    {"customer_signature", "customer"},
+    {"customer_notes", "customer"},
+    {"customer_loyal", "customer"},
+    {"customer_loyal_per_store", "customer"},
+    {"customer_term", "customer"},
+    {"custgroupcolor_customer", "customer"},
+    {"custgroupcolor2_customer", "customer"},
+    {"pr_tran_master", "customer"},
+    {"pr_tran_detail", "customer"},
+};
+
+const CustomerTable* customerTable(std::string_view name) {
+    for (const CustomerTable& t : kCustomerTables)
+        if (name == t.table) return &t;
+    return nullptr;
+}
+
+// The data parts of the customer data transfer that have a table of their own.
+constexpr const char* kTransferParts[] = {"customer",
+                                          "club_customer",
+                                          "customer_term",
+                                          "customer_loyal",
+                                          "customer_loyal_per_store",
+                                          "custcategory_tran",
+                                          "customer_card",
+                                          "customer_signature",
+                                          "customer_notes",
+                                          "custgroupcolor_customer",
+                                          "custgroupcolor2_customer"};
+
+// A text argument; nil when missing, empty or not a text.
+ns::Value textArgument(const ProcedureCall& call, std::string_view name) {
+    const ns::Value& value = call.argument(name);
+    return value.isString() && !value.string().empty() ? value : ns::Value::null();
+}
+
+// The codes of a list joined by ",", without empty ones.
+std::vector<std::string> codesOf(const ns::Value& list) {
+    std::vector<std::string> codes;
+    if (!list.isString()) return codes;
+    for (const std::string& code : ns::componentsSeparatedBy(list.string(), ","))
+        if (!code.empty()) codes.push_back(code);
+    return codes;
+}
+
+// Whether the central database has all the tables (a central database made for other tests may have none).
+bool hasTables(CentralDatabase& database, std::initializer_list<const char*> tables) {
+    return std::all_of(tables.begin(), tables.end(),
+                       [&](const char* table) { return !ChangeLog::shapeOf(database, table).columns.empty(); });
+}
+
+bool hasColumn(const TableShape& shape, std::string_view column) {
+    return std::find(shape.columns.begin(), shape.columns.end(), column) != shape.columns.end();
+}
+
+ns::Value now(CentralDatabase& database) {
+    return database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+}
+
+class Answer {
+public:
+    explicit Answer(CentralDatabase& database) : m_insDate(now(database)) {}
+    void add(const ns::Value& statement) {
+        ns::Dictionary d;
+        d[ns::Value("Statement")] = statement;
+        d[ns::Value("LogId")] = ns::Value(static_cast<long long>(++m_logId));
+        d[ns::Value("InsDate")] = m_insDate;
+        m_rows.push_back(ns::Value(std::move(d)));
+    }
+    ns::Array take() { return std::move(m_rows); }
+
+private:
+    ns::Value m_insDate;
+    std::int64_t m_logId{0};
+    ns::Array m_rows;
+};
+
+// The customer's rows of a table newer than `since` (all when it is nil), by dbupddate, and with `withDates` the
+// synchro_table_dbupddate row of the table; without marker blocks (the device runs them as they come).
+void addCustomerRows(CentralDatabase& database, Answer& answer, const CustomerTable& table, const std::string& customer,
+                     const ns::Value& since, bool withDates) {
+    const TableShape shape = ChangeLog::shapeOf(database, table.table);
+    if (shape.columns.empty()) return;
+    const bool dated = hasColumn(shape, "dbupddate");
+    std::string select = "SELECT " + ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name) +
+                         " WHERE " + sqlIdentifier(table.column) + " = ?1";
+    if (dated) select += " AND (?2 IS NULL OR dbupddate > ?2) ORDER BY dbupddate";
+    const QueryResult rows =
+        dated ? database.query(select, {ns::Value(customer), since}) : database.query(select, {ns::Value(customer)});
+    for (const auto& r : rows.rows) answer.add(r[0]);
+    if (!withDates || !dated) return;
+    const QueryResult newest = database.query(
+        std::string("SELECT 'INSERT OR REPLACE INTO ") + kDbupddateTable +
+            " (tbkey, tbname, dbupddate) VALUES (' || quote(?1) || ', ' || quote(?2) || ', ' || quote(newest) || ')' "
+            "FROM (SELECT max(dbupddate) AS newest FROM " +
+            sqlIdentifier(shape.name) + " WHERE " + sqlIdentifier(table.column) + " = ?1) WHERE newest IS NOT NULL",
+        {ns::Value(customer), ns::Value(table.table)});
+    for (const auto& r : newest.rows) answer.add(r[0]);
+}
+
+// The newest points of the customers' documents and exchanges, per club (and per store), written into
+// customer_loyal and customer_loyal_per_store.
+void recalculateLoyalty(CentralDatabase& database, const std::string& customer) {
+    const std::string earned =
+        "SELECT d.store AS store, p.club AS club, p.loyal AS loyal, 0 AS exchanged FROM pt_loyal p JOIN dt d ON "
+        "d.map = p.map AND d.pda = p.pda WHERE d.customer = ?1 "
+        "UNION ALL SELECT g.store, g.club, 0, g.loyal FROM gt g WHERE g.customer = ?1 AND IFNULL(g.canceled, 0) = 0";
+    database.query(
+        "INSERT OR REPLACE INTO customer_loyal (club, customer, loyal, loyal_exchange, upddate, dbupddate) "
+        "SELECT club, ?1, SUM(loyal), SUM(exchanged), " +
+            std::string(ChangeLog::kNowExpression) + ", " + ChangeLog::kNowExpression + " FROM (" + earned +
+            ") GROUP BY club",
+        {ns::Value(customer)});
+    database.query(
+        "INSERT OR REPLACE INTO customer_loyal_per_store (store, club, customer, loyal, loyal_exchange, upddate, "
+        "dbupddate) SELECT store, club, ?1, SUM(loyal), SUM(exchanged), " +
+            std::string(ChangeLog::kNowExpression) + ", " + ChangeLog::kNowExpression + " FROM (" + earned +
+            ") WHERE store IS NOT NULL GROUP BY store, club",
+        {ns::Value(customer)});
+}
+
+}  // namespace
+
+void DeviceRefreshProcedures::registerProcedures(ProcedureRegistry& registry) {
+    registry.add(kRefreshItemBalance, &refreshItemBalance);
+    registry.add(kRefreshCustomer, &refreshCustomer);
+    for (const CustomerTable& table : kCustomerTables)
+        registry.add(std::string(kRefreshCustomerTablePrefix) + table.table, &refreshCustomerTable);
+    registry.add(std::string(kRefreshCustomerTablePrefix) + "pr_tran", &refreshCustomerTable);
+    registry.add(kCustomerDataTransfer, &customerDataTransfer);
+    registry.add(kLoyalMulti, &loyalMulti);
+    registry.add(kCalcItemBalance, &calcItemBalance);
+}
+
+ns::Array DeviceRefreshProcedures::refreshItemBalance(CentralDatabase& database, const ProcedureCall& call) {
+    Answer answer(database);
+    for (const std::string word : {"sales", "inventory"}) {
+        const TableShape shape = ChangeLog::shapeOf(database, "item_balance_" + word);
+        if (shape.columns.empty()) throw SqlError("no such table: item_balance_" + word, 1);
+        const ns::Value since = textArgument(call, "dbupddate_" + word);
+        // The id arrives as a text or a number; anything else counts as missing.
+        ns::Value id = call.argument("dbupdid_" + word);
+        if (id.isString()) {
+            const std::string text = id.string();
+            const bool digits =
+                !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            id = digits && text.size() < 19 ? ns::Value(static_cast<long long>(std::stoll(text))) : ns::Value::null();
+        } else if (!id.isInteger()) {
+            id = ns::Value::null();
+        }
+        const QueryResult rows = database.query(
+            "SELECT " + sqlLiteral(ChangeLog::markerBlock(shape.name)) + " || " +
+                ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name) +
+                " WHERE ?1 IS NULL OR dbupddate > ?1 OR (dbupddate = ?1 AND (?2 IS NULL OR dbupdid > ?2)) "
+                "ORDER BY dbupddate, dbupdid",
+            {since, id});
+        for (const auto& r : rows.rows) answer.add(r[0]);
+    }
+    return answer.take();
+}
+
+ns::Array DeviceRefreshProcedures::refreshCustomer(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value customer = textArgument(call, "customer");
+    if (customer.isNull()) return {};
+    Answer answer(database);
+    for (const CustomerTable& table : kCustomerTables)
+        addCustomerRows(database, answer, table, customer.string(),
+                        textArgument(call, std::string("dbupddate_") + table.table), true);
+    return answer.take();
+}
+
+ns::Array DeviceRefreshProcedures::refreshCustomerTable(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value customer = textArgument(call, "customer");
+    const std::string name = ns::lowercased(call.name);
+    const std::string prefix = kRefreshCustomerTablePrefix;
+    if (customer.isNull() || !ns::hasPrefix(name, prefix)) return {};
+    const std::string requested = name.substr(prefix.size());
+    const std::vector<std::string> tables = requested == "pr_tran"
+                                                ? std::vector<std::string>{"pr_tran_master", "pr_tran_detail"}
+                                                : std::vector<std::string>{requested};
+    Answer answer(database);
+    for (const std::string& tableName : tables) {
+        const CustomerTable* table = customerTable(tableName);
+        if (!table) return {};
+        addCustomerRows(database, answer, *table, customer.string(),
+                        textArgument(call, "dbupddate" + tableName.substr(requested.size())), true);
+    }
+    return answer.take();
+}
+
+ns::Array DeviceRefreshProcedures::customerDataTransfer(CentralDatabase& database, const ProcedureCall& call) {
+    std::vector<std::string> codes = codesOf(call.argument("customercode_multi"));
+    if (codes.empty()) codes = codesOf(textArgument(call, "customercode"));
+    Answer answer(database);
+    for (const char* part : kTransferParts) {
+        if (call.integerArgument(part, 0) != 1) continue;
+        const CustomerTable* table = customerTable(part);
+        if (!table) continue;
+        for (const std::string& code : codes) addCustomerRows(database, answer, *table, code, ns::Value::null(), false);
+    }
+    return answer.take();
+}
+
+ns::Array DeviceRefreshProcedures::loyalMulti(CentralDatabase& database, const ProcedureCall& call) {
+    if (!hasTables(database, {"customer_loyal", "customer_loyal_per_store", "pt_loyal", "dt", "gt"})) return {};
+    for (const std::string& code : codesOf(call.argument("customer_multi"))) recalculateLoyalty(database, code);
+    return {};
+}
+
+ns::Array DeviceRefreshProcedures::calcItemBalance(CentralDatabase& database, const ProcedureCall& call) {
+    const ns::Value device = textArgument(call, "pda");
+    if (device.isNull() || !hasTables(database, {"item_balance_sales", "pt", "dt"})) return {};
+    // Every month of every item and store the device's lines touch, summed over all devices' lines.
+    database.query(
+        "INSERT OR REPLACE INTO item_balance_sales (item, store, tyear, tmonth, qty, value, qty_return, value_return, "
+        "dbupddate, dbupdid) "
+        "SELECT k.item, k.store, k.tyear, k.tmonth, "
+        "(SELECT SUM(p.qty) FROM pt p JOIN dt d ON d.map = p.map AND d.pda = p.pda WHERE p.item = k.item AND d.store "
+        "= k.store AND CAST(strftime('%Y', d.insdate) AS INTEGER) = k.tyear AND CAST(strftime('%m', d.insdate) AS "
+        "INTEGER) = k.tmonth), "
+        "(SELECT SUM(p.netvalue) FROM pt p JOIN dt d ON d.map = p.map AND d.pda = p.pda WHERE p.item = k.item AND "
+        "d.store = k.store AND CAST(strftime('%Y', d.insdate) AS INTEGER) = k.tyear AND CAST(strftime('%m', "
+        "d.insdate) AS INTEGER) = k.tmonth), "
+        "0, 0, " +
+            std::string(ChangeLog::kNowExpression) +
+            ", (SELECT IFNULL(MAX(dbupdid), 0) FROM item_balance_sales) + 1 FROM (SELECT DISTINCT p.item AS item, "
+            "d.store AS store, CAST(strftime('%Y', d.insdate) AS INTEGER) AS tyear, CAST(strftime('%m', d.insdate) "
+            "AS INTEGER) AS tmonth FROM pt p JOIN dt d ON d.map = p.map AND d.pda = p.pda WHERE d.pda = ?1 AND "
+            "p.item IS NOT NULL AND d.store IS NOT NULL AND d.insdate IS NOT NULL) k",
+        {device});
+    return {};
+}
+
+}  // namespace devserver
