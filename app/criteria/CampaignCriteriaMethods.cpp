@@ -108,12 +108,7 @@ CriteriaMethods::CriteriaArray CampaignCriteriaMethods::getModelCriteriaArrayFor
 
 void CampaignCriteriaMethods::refreshTranslationsForCriteria(const CriteriaArray& criteria) const {
     CriteriaMethods::refreshTranslationsForCriteria(criteria);
-    const StringMap captions = getTranslationDictionariesForCriterioColumns();
-    for (const Criterio::Ptr& criterio : criteria) {
-        if (!criterio) continue;
-        const auto caption = captions.find(criterio->columnName());
-        if (caption != captions.end()) criterio->setTranslationKey(caption->second);
-    }
+    FReportsCriteriaMethods::applyCaptionsToCriteria(criteria, getTranslationDictionariesForCriterioColumns());
 }
 
 std::optional<std::string> CampaignCriteriaMethods::statementForCriteria(const CriteriaArray& criteria,

@@ -250,7 +250,10 @@ CriteriaMethods::CriteriaArray FReportsCriteriaMethods::modelCriterioArrayForFRe
 
 void FReportsCriteriaMethods::refreshTranslationsForCriteria(const CriteriaArray& criteria) const {
     CriteriaMethods::refreshTranslationsForCriteria(criteria);
-    const StringMap captions = getTranslationDictionariesForCriterioColumns();
+    applyCaptionsToCriteria(criteria, getTranslationDictionariesForCriterioColumns());
+}
+
+void FReportsCriteriaMethods::applyCaptionsToCriteria(const CriteriaArray& criteria, const StringMap& captions) {
     for (const Criterio::Ptr& criterio : criteria) {
         if (!criterio) continue;
         const auto caption = captions.find(criterio->columnName());

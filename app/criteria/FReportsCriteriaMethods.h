@@ -76,6 +76,8 @@ public:
     // campaign's differences in the options). Main thread.
     static CriteriaArray criteriaForRows(const std::vector<CriterionRow>& rows, const CriteriaMethods& engine,
                                          const StringMap& captions, const CriteriaOptions& options);
+    // Sets each criterion's caption key from the engine's caption table (a column without one keeps its key).
+    static void applyCaptionsToCriteria(const CriteriaArray& criteria, const StringMap& captions);
     // The current user's clubs as a list of quoted literals ("'A','B'"); "" when the user has none.
     static std::string currentUserClubList();
     // The rows that answer a procedure call at an address of the web service, their texts as the server wrote

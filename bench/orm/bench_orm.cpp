@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchContainer.h"
 #include "BenchSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -264,25 +265,6 @@ ReadCustomer readCustomer(sqlite3_stmt* s) {
 
 // ---- The container ----
 
-std::string makeContainer() {
-    std::string pattern =
-        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/orvan-bench-orm-XXXXXX" : "/tmp/orvan-bench-orm-XXXXXX";
-    if (!::mkdtemp(pattern.data())) die("cannot create a temporary container");
-    std::string root = pattern;
-    ns::FileManager::setContainerRoot(root);
-    std::string bundle = root + "/Bundle";
-    std::filesystem::create_directories(bundle);
-    ns::Error error;
-    auto write = [&](const std::string& name, const ns::Value& value) {
-        if (!ns::PropertyList::writeFile(value, bundle + "/" + name, true, &error)) die("cannot write " + name);
-    };
-    write("Info.plist", ns::Value{{"CFBundleIdentifier", "bench.orvan.orm"}, {"AppName", "OrvanBench"}});
-    write("db.plist", ns::Value{{kDataSource, ns::Value{{"type", "sqlite"}, {"database", kDatabaseFile}}}});
-    write("GeneralAppSettings.plist",
-          ns::Value{{"DEFAULT", ns::Value{{"Database", ns::Value{{"DATABASE_KEY", kDatabaseKey}}}}}});
-    ns::Bundle::setMainBundlePath(bundle);
-    return root;
-}
 
 std::string g_onlyPhase;  // empty: every phase, kRuns times
 
@@ -335,7 +317,7 @@ void line(const char* what, double seconds, int count) {
 int main(int argc, char** argv) {
     bench::programName() = "bench_orm";
     if (argc > 1) g_onlyPhase = argv[1];
-    std::string root = makeContainer();
+    std::string root = bench::makeAppContainer("orm", kDataSource, kDatabaseFile, kDatabaseKey);
     std::string library = GlobalMethods::getApplicationLibraryPath().value_or("");
     if (library.empty()) die("no library folder");
     std::filesystem::create_directories(library);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchContainer.h"
 #include "BenchSupport.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
@@ -51,25 +52,6 @@ public:
     std::vector<std::string> activeAttendanceIusers() override { return {"U1"}; }
 };
 
-std::string makeContainer() {
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/orvan-bench-search-XXXXXX"
-                                                                    : "/tmp/orvan-bench-search-XXXXXX";
-    if (!::mkdtemp(pattern.data())) die("cannot create a temporary container");
-    std::string root = pattern;
-    ns::FileManager::setContainerRoot(root);
-    std::string bundle = root + "/Bundle";
-    std::filesystem::create_directories(bundle);
-    ns::Error error;
-    auto write = [&](const std::string& name, const ns::Value& value) {
-        if (!ns::PropertyList::writeFile(value, bundle + "/" + name, true, &error)) die("cannot write " + name);
-    };
-    write("Info.plist", ns::Value{{"CFBundleIdentifier", "bench.orvan.search"}, {"AppName", "OrvanBench"}});
-    write("db.plist", ns::Value{{kDataSource, ns::Value{{"type", "sqlite"}, {"database", kDatabaseFile}}}});
-    write("GeneralAppSettings.plist",
-          ns::Value{{"DEFAULT", ns::Value{{"Database", ns::Value{{"DATABASE_KEY", kDatabaseKey}}}}}});
-    ns::Bundle::setMainBundlePath(bundle);
-    return root;
-}
 
 void createDatabase(const std::string& path) {
     bench::Raw raw(path, kDatabaseKey);
@@ -174,7 +156,7 @@ Criterio::Ptr criterion(const char* model, const char* column, const char* text)
 
 int main() {
     bench::programName() = "bench_search";
-    const std::string root = makeContainer();
+    const std::string root = bench::makeAppContainer("search", kDataSource, kDatabaseFile, kDatabaseKey);
     std::string library = GlobalMethods::getApplicationLibraryPath().value_or("");
     if (library.empty()) die("no library folder");
     std::filesystem::create_directories(library);
