@@ -43,6 +43,7 @@
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/LoggedInUsersViewController.h"
 #include "shell/MenuUserBarButtonItemView.h"
+#include "shell/UserPageViewController.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/LayoutConstraint.h"
@@ -439,6 +440,19 @@ TEST_F(AppMainUserBarTest, TheUserOrShiftDayChangeResetsTheScreens) {
     ASSERT_TRUE(over->presentingViewController());
     post(UpdateShiftStartDateNotif);
     EXPECT_FALSE(over->presentingViewController());
+}
+
+// The agenda button, tapped on the bar, opens the application's own user page in a container dropped from it.
+TEST_F(AppMainUserBarTest, TheAgendaButtonOpensTheUserPage) {
+    sessionFrom(kToday);
+    showMain();
+    auto agenda = bar()->userAgendaButton();
+    ASSERT_TRUE(agenda);
+    tapAt(agenda, agenda->bounds().midX(), agenda->bounds().midY());
+    settle();
+    ASSERT_TRUE(shownContainer());
+    EXPECT_TRUE(std::dynamic_pointer_cast<UserPageViewController>(shownContainer()->containerZOVViewController()));
+    EXPECT_EQ(shownContainer()->containerZOVViewController(), main->userPageViewController());
 }
 
 // The users screen closes with nobody current: the program ends after its terminating indicator; with someone
