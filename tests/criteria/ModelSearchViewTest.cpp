@@ -4,6 +4,8 @@
 // the search field, and the small rules of the field and the buttons.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "ModelDataPicker/SearchClasses/SearchButton.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
@@ -38,7 +40,7 @@ protected:
     }
     void TearDown() override {
         // A search still held by a gate must not outlive the test's objects.
-        for (auto* gate : gates) gate->open();
+        for (auto& gate : gates) gate.open();
         runUntil([&] { return delegate->running == 0; });
         pump();
         ScreenTest::TearDown();
@@ -58,7 +60,9 @@ protected:
     std::shared_ptr<ZOVViewController> host;
     std::shared_ptr<ModelSearchView> view;
     std::shared_ptr<RecordingSearchDelegate> delegate = std::make_shared<RecordingSearchDelegate>();
-    std::vector<Gate*> gates;
+    // The gates of a test live as long as the fixture: TearDown opens them after the test body has ended.
+    std::deque<Gate> gates;
+    Gate& newGate() { return gates.emplace_back(); }
 };
 
 }  // namespace
@@ -137,8 +141,7 @@ TEST_F(ModelSearchViewTest, AnEmptyResultIsDeliveredWithoutFallbackForOneColumnO
 // fallback works on its own copy, never on the view's criterion.
 TEST_F(ModelSearchViewTest, ASearchWorksOnItsOwnCopyOfTheSearchBarCriterion) {
     view->setSearchBarCriterioFieldsArray({"barcode", "code"});
-    Gate atCode;
-    gates.push_back(&atCode);
+    Gate& atCode = newGate();
     std::atomic<bool> onCode{false};
     delegate->answer = [&](const Query& q) -> std::optional<ns::Array> {
         if (q.criteria.front().column == "barcode") return ns::Array();
@@ -167,8 +170,7 @@ TEST_F(ModelSearchViewTest, ASearchWorksOnItsOwnCopyOfThePanelsCriteria) {
     auto city = Criterio::initWithModelName("Customer", "city");
     city->setValueObject(ns::Value("Athens"));
     view->setCriteriaForModelSearch({city});
-    Gate running;
-    gates.push_back(&running);
+    Gate& running = newGate();
     std::atomic<bool> started{false};
     std::string seen;
     delegate->answer = [&](const Query& q) -> std::optional<ns::Array> {
@@ -188,8 +190,7 @@ TEST_F(ModelSearchViewTest, ASearchWorksOnItsOwnCopyOfThePanelsCriteria) {
 }
 
 TEST_F(ModelSearchViewTest, ADeliveryOlderThanALaterSearchIsDropped) {
-    Gate slow;
-    gates.push_back(&slow);
+    Gate& slow = newGate();
     std::atomic<bool> slowStarted{false};
     std::atomic<bool> slowReturned{false};
     delegate->answer = [&](const Query& q) -> std::optional<ns::Array> {
