@@ -18,8 +18,6 @@ CRITERIA_METHODS_REGISTER(CampaignCriteriaMethods);
 
 namespace {
 
-std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
 std::string argument(const std::string& text) { return serverTextLiteral(text, ServerLiteralPlace::procedureArgument); }
 
 // The campaign work list's way to the campaign's procedure.
@@ -75,15 +73,7 @@ CriteriaMethods::CriteriaArray CampaignCriteriaMethods::getModelCriteriaArrayFor
     using Row = FReportsCriteriaMethods::CriterionRow;
     std::vector<Row> rows;
     for (const auto& record : CampaignCriteria::fetchCampaignCriteriaForCampaign(campaignCode)) {
-        Row row;
-        row.criterion = textOf(record->criterion());
-        row.descr = textOf(record->descr());
-        row.defValue = textOf(record->def_value());
-        if (!record->sort().isNull()) row.sort = record->sort().integerValue();
-        row.mandatory = integerOf(record->mandatory()) != 0;
-        row.multiselect = integerOf(record->multiselect());
-        row.multiselectNumOfValues = integerOf(record->multiselect_numofvalues());
-        rows.push_back(std::move(row));
+        rows.push_back(Row::of(*record));
     }
     // Every campaign runs in one chosen club.
     if (std::none_of(rows.begin(), rows.end(), [](const Row& r) { return r.criterion == "club"; })) {

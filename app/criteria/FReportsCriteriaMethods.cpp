@@ -21,8 +21,6 @@ CRITERIA_METHODS_REGISTER(FReportsCriteriaMethods);
 
 namespace {
 
-std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
 std::string currentUserCode() { return Globals::sharedSingletonInstance()->iuserCode().value_or(""); }
 
 std::string argument(const std::string& text) { return serverTextLiteral(text, ServerLiteralPlace::procedureArgument); }
@@ -218,15 +216,7 @@ CriteriaMethods::CriteriaArray FReportsCriteriaMethods::modelCriterioArrayForFRe
     const std::string& reportCode) const {
     std::vector<CriterionRow> rows;
     for (const auto& record : FReportCriteria::fetchActiveFReportCriteriaForReport(reportCode)) {
-        CriterionRow row;
-        row.criterion = textOf(record->criterion());
-        row.descr = textOf(record->descr());
-        row.defValue = textOf(record->def_value());
-        if (!record->sort().isNull()) row.sort = record->sort().integerValue();
-        row.mandatory = integerOf(record->mandatory()) != 0;
-        row.multiselect = integerOf(record->multiselect());
-        row.multiselectNumOfValues = integerOf(record->multiselect_numofvalues());
-        rows.push_back(std::move(row));
+        rows.push_back(CriterionRow::of(*record));
     }
     const bool hasClub = std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.criterion == "club"; });
     const bool hasConsultation =

@@ -26,6 +26,7 @@
 
 #include "criteria/CriteriaMethods.h"
 #include "ns/Error.h"
+#include "records/RecordValues.h"
 
 class FReport;
 
@@ -64,6 +65,21 @@ public:
         bool mandatory{false};
         std::int64_t multiselect{0};
         std::int64_t multiselectNumOfValues{0};
+
+        // The row of a criterion record (a report's or a campaign's: the same columns).
+        template <class Record>
+        static CriterionRow of(const Record& record) {
+            auto integer = [](const ns::Value& v) -> std::int64_t { return v.isNull() ? 0 : v.integerValue(); };
+            CriterionRow row;
+            row.criterion = textOf(record.criterion());
+            row.descr = textOf(record.descr());
+            row.defValue = textOf(record.def_value());
+            if (!record.sort().isNull()) row.sort = record.sort().integerValue();
+            row.mandatory = integer(record.mandatory()) != 0;
+            row.multiselect = integer(record.multiselect());
+            row.multiselectNumOfValues = integer(record.multiselect_numofvalues());
+            return row;
+        }
     };
     // What sets the campaign criteria apart from the report criteria.
     struct CriteriaOptions {
