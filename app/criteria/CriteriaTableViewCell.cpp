@@ -612,13 +612,8 @@ void CriteriaTableViewCell::openOrCloseArea() {
 // ---- Editing ----
 
 void CriteriaTableViewCell::becomeFirstResponderRecognizer() {
-    auto text = criterioTextView();
-    if (!text) return;
-    // The text view takes no touches while idle, and our text view refuses to become first responder without
-    // them: it takes them for the question, and keeps them only when editing begins.
-    const bool touches = text->isUserInteractionEnabled();
-    text->setUserInteractionEnabled(true);
-    if (!text->becomeFirstResponder() && !text->isFirstResponder()) text->setUserInteractionEnabled(touches);
+    // The text view takes no touches while idle; it takes them once editing begins (textViewShouldBeginEditing).
+    if (auto text = criterioTextView()) text->becomeFirstResponder();
 }
 
 void CriteriaTableViewCell::didCriterioActionButtonTapped() { becomeFirstResponderRecognizer(); }

@@ -104,7 +104,9 @@ void TextView::layoutSubviews() {
 
 void TextView::setSelectedRange(ns::Range range) { m_selection = detail::clampRange(range, ns::utf16Length(m_text)); }
 
-bool TextView::canBecomeFirstResponder() const { return m_editable && isUserInteractionEnabled(); }
+// Being made first responder by code does not need touches: a text view that takes none while idle can still be
+// given the keyboard. Only an editable one can.
+bool TextView::canBecomeFirstResponder() const { return m_editable; }
 
 bool TextView::becomeFirstResponder() {
     if (isFirstResponder()) return true;

@@ -278,6 +278,18 @@ std::vector<std::uint32_t> pixelsOf(View& view) {
         ->pixels();
 }
 
+// A text view that takes no touches can still be made first responder by code; one that cannot be edited cannot.
+TEST_F(TextInputTest, ATextViewWithoutTouchesCanBeGivenTheKeyboardByCode) {
+    auto view = View::create<TextView>(Rect(0, 0, 200, 60));
+    window->addSubview(view);
+    view->setUserInteractionEnabled(false);
+    EXPECT_TRUE(view->becomeFirstResponder());
+    EXPECT_TRUE(view->isFirstResponder());
+    view->resignFirstResponder();
+    view->setEditable(false);
+    EXPECT_FALSE(view->becomeFirstResponder());
+}
+
 TEST_F(TextInputTest, SecureEntryDrawsNoneOfTheSecret) {
     auto plain = View::create<TextField>(Rect(0, 0, 160, 30));
     plain->setText("ab");
