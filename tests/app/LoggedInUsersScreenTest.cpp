@@ -597,6 +597,8 @@ TEST_F(LoggedInUsersScreenTest, AddingAUserThroughTheLogin) {
             tapCard("(add)");
             settle();
         }
+        // Under load the login may come up a little later than the settling time.
+        ASSERT_TRUE(waitFor([&] { return shown<UserLoginViewController>() != nullptr; }));
         auto login = shown<UserLoginViewController>();
         ASSERT_TRUE(login);
         EXPECT_EQ(login->delegate().get(), static_cast<UserLoginViewControllerDelegate*>(users.get()));
