@@ -45,8 +45,10 @@ public:
     }
 };
 
-// The work list finds the engine as soon as the library is loaded.
-const bool kCampaignEngineInstalled = (CampaignCriteriaMethods::installCampaignEngine(), true);
+// The work list finds the engine as soon as the library is loaded, and again after each launch of the application.
+const bool kCampaignEngineInstalled = (CampaignCriteriaMethods::installCampaignEngine(),
+                                       AppNeighbours::registerInstaller(&CampaignCriteriaMethods::installCampaignEngine),
+                                       true);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "records/AppNeighbours.h"
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -12,6 +13,7 @@ struct Slots {
     std::shared_ptr<SessionRecordsService> sessionRecords;
     std::shared_ptr<AlertService> alerts;
     std::shared_ptr<CampaignEngineService> campaignEngine;
+    std::vector<void (*)()> installers;
 };
 
 Slots& slots() {
@@ -69,4 +71,21 @@ void AppNeighbours::reset() {
     s.sessionRecords.reset();
     s.alerts.reset();
     s.campaignEngine.reset();
+}
+
+void AppNeighbours::registerInstaller(void (*installer)()) {
+    if (!installer) return;
+    Slots& s = slots();
+    std::lock_guard lock(s.mutex);
+    s.installers.push_back(installer);
+}
+
+void AppNeighbours::installRegistered() {
+    std::vector<void (*)()> installers;
+    {
+        Slots& s = slots();
+        std::lock_guard lock(s.mutex);
+        installers = s.installers;
+    }
+    for (auto installer : installers) installer();  // outside the lock: an installer fills slots
 }

@@ -12,6 +12,9 @@
 //   CampaignEngineService   the campaign criteria engine: the call of a campaign's own server procedure.
 //
 // Each slot holds one service; an empty slot answers the neutral value (no row, nothing, the key untranslated).
+// The application fills every slot at launch (AppShellNeighbours::install). A library that the program loads beside
+// the shell and that answers a slot (the criteria engines) registers its installer when it loads; the launch runs
+// every registered installer (installRegistered), so such a slot is filled at each launch as well.
 //
 //     AppNeighbours::setCustomerLogic(std::make_shared<MyCustomerLogic>());
 //     auto logic = AppNeighbours::customerLogic();   // never null: a neutral service while none is installed
@@ -153,4 +156,8 @@ public:
     static void setCampaignEngine(std::shared_ptr<CampaignEngineService> service);
     // Empties every slot.
     static void reset();
+    // Keeps an installer of a service, run by installRegistered (in the order registered).
+    static void registerInstaller(void (*installer)());
+    // Runs every registered installer.
+    static void installRegistered();
 };

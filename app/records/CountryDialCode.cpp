@@ -2,17 +2,16 @@
 
 #include <charconv>
 
+#include "DataPicker/NumPadViewController.h"
+#include "DataPicker/NumPadViewControllerDelegate.h"
+#include "EditTableViewController/EditTableViewItem.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
-#include "records/EditFormNeighbours.h"
 #include "records/RecordValues.h"
 #include "records/Store.h"
-
-using recordforms::EditTableViewItem;
-using recordforms::NumPadViewController;
-using recordforms::NumPadViewControllerDelegate;
 
 NEB_RECORD_DEFINE(CountryDialCode, [](NEBOrmClass& c) {
     c.setTable("country_dial_code")
@@ -48,18 +47,44 @@ std::int64_t storeCheckForColumn(const std::string& column) {
     return check.isNull() ? 0 : check.integerValue();
 }
 
+bool isPhoneField(const EditTableViewItem& item) {
+    return item.itemType() == EditTableViewItem::kItemTypePhone && !item.columnName().empty();
+}
+
 // The field's record when it is a phone field with a record and a column; null otherwise.
 std::shared_ptr<NEBOrmModel> phoneFieldRecord(const EditTableViewItem& item) {
-    if (item.itemType() != EditTableViewItem::kPhoneItemType || item.columnName().empty()) return nullptr;
-    return item.getMainModel();
+    if (!isPhoneField(item)) return nullptr;
+    return std::dynamic_pointer_cast<NEBOrmModel>(item.getMainModel());
 }
 
 std::shared_ptr<CountryDialCode> selectedDialCode(EditTableViewItem& item) {
-    std::shared_ptr<NumPadViewController> numPad = item.getListViewController();
+    std::shared_ptr<NumPadViewController> numPad = item.numPadViewController();
     if (!numPad) return nullptr;
-    return std::dynamic_pointer_cast<CountryDialCode>(
-        numPad->getSelectedItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX));
+    return CountryDialCode::dialCodeForKeypadEntry(numPad->getSelectedItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX));
 }
+
+// A dial code in the keypad's list: the list shows descr and the flag, the dial-prefix key its shortDescr.
+class DialCodeKeypadEntry : public ModelDataPickerObject {
+public:
+    explicit DialCodeKeypadEntry(const std::shared_ptr<CountryDialCode>& dialCode)
+        : m_shortDescr(dialCode->shortDescr().value_or(dialCode->descr().value_or(""))) {
+        setCode(dialCode->dialCode().value_or(""));
+        setDescr(dialCode->descr().value_or(""));
+        setImageName(dialCode->imageName());
+        setImageBundlePath(CountryDialCode::imageBundlePath());
+        setObject(ns::Value(dialCode));
+    }
+    bool respondsToKey(std::string_view key) const override {
+        return key == "shortDescr" || ModelDataPickerObject::respondsToKey(key);
+    }
+    ns::Value valueForKey(std::string_view key) const override {
+        if (key == "shortDescr") return ns::Value(m_shortDescr);
+        return ModelDataPickerObject::valueForKey(key);
+    }
+
+private:
+    std::string m_shortDescr;
+};
 
 }  // namespace
 
@@ -218,42 +243,43 @@ void CountryDialCode::preparePhoneTableViewItem(
 
     if (record->respondsToKey(*dialColumn)) {
         const std::vector<std::shared_ptr<CountryDialCode>> dialCodes = list ? *list : fetchCountryDialCodesArray();
-        std::shared_ptr<CountryDialCode> defaultItem, selectedItem;
+        NumPadViewController::Key defaultEntry, selectedEntry;
+        std::shared_ptr<CountryDialCode> selectedItem;
+        std::vector<NumPadViewController::Key> entries;
         if (!dialCodes.empty()) {
             // The record's own country when it has one, else the country of the store the device works in.
             std::string country = record->respondsToKey("country") ? textOf(record->valueForKey("country")) : "";
             if (country.empty())
                 if (std::shared_ptr<Store> store = Store::getCashedCurrentLoggedInStore())
                     country = textOf(store->country());
+            const std::string stored = textOf(record->valueForKey(*dialColumn));
+            const bool selectDefault = stored.empty() && textOf(item->getColumnValue()).empty();
             for (const auto& dialCode : dialCodes) {
-                if (dialCode && !country.empty() && textOf(dialCode->countryCode()) == country) {
-                    defaultItem = dialCode;
-                    break;
+                NumPadViewController::Key entry = keypadEntryForDialCode(dialCode);
+                if (!entry) continue;
+                entries.push_back(entry);
+                if (!defaultEntry && !country.empty() && textOf(dialCode->countryCode()) == country)
+                    defaultEntry = entry;
+                if (!selectedEntry && !stored.empty() && dialCode->dialCode() == stored) {
+                    selectedEntry = entry;
+                    selectedItem = dialCode;
                 }
             }
-            const std::string stored = textOf(record->valueForKey(*dialColumn));
-            if (!stored.empty()) {
-                for (const auto& dialCode : dialCodes) {
-                    if (dialCode && dialCode->dialCode() == stored) {
-                        selectedItem = dialCode;
-                        break;
-                    }
-                }
-            } else if (textOf(item->getColumnValue()).empty()) {
-                selectedItem = defaultItem;
+            if (selectDefault && defaultEntry) {
+                selectedEntry = defaultEntry;
+                selectedItem = dialCodeForKeypadEntry(defaultEntry);
             }
         }
         if (selectedItem)
             item->setEditMask(isMobileColumn(column) ? selectedItem->mobileEditMask() : selectedItem->phoneEditMask());
         else
-            item->setEditMask(std::nullopt);
+            item->setEditMask(std::string());
         item->setLimit(kPhoneItemLimit);
         item->refreshDisplayValue();
-        if (std::shared_ptr<NumPadViewController> numPad = item->getListViewController()) {
-            numPad->applyListArray(NumPadViewController::Items(dialCodes.begin(), dialCodes.end()),
-                                   NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
-            numPad->applySelectedItem(selectedItem, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
-            numPad->applyDefaultItem(defaultItem, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+        if (std::shared_ptr<NumPadViewController> numPad = item->numPadViewController()) {
+            numPad->applyListArray(entries, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            numPad->applySelectedItem(selectedEntry, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            numPad->applyDefaultItem(defaultEntry, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
             numPad->setDelegate(delegate);
         }
     }
@@ -262,12 +288,10 @@ void CountryDialCode::preparePhoneTableViewItem(
 
 bool CountryDialCode::checkAndValidatePhoneString(const std::string& text,
                                                   const std::shared_ptr<EditTableViewItem>& item) {
-    if (text.empty() || !item) return true;
-    if (item->itemType() != EditTableViewItem::kPhoneItemType) return true;
+    if (text.empty() || !item || !isPhoneField(*item)) return true;
     const std::string column = item->columnName();
-    if (column.empty()) return true;
     if (!item->validationRequired() && storeCheckForColumn(column) != 1) return true;
-    std::shared_ptr<NumPadViewController> numPad = item->getListViewController();
+    std::shared_ptr<NumPadViewController> numPad = item->numPadViewController();
     if (!numPad || !numPad->isPhonePad()) return true;
     std::shared_ptr<CountryDialCode> selected = selectedDialCode(*item);
     return selected ? selected->isValidPhoneString(text, column) : true;
@@ -285,4 +309,17 @@ void CountryDialCode::checkAndApplyDialCodeWithPhoneString(const std::string& te
         if (std::shared_ptr<CountryDialCode> selected = selectedDialCode(*item))
             if (std::optional<std::string> key = selected->dialCode()) value = ns::Value(*key);
     record->setValueForKey(value, *dialColumn);
+}
+
+std::shared_ptr<ModelDataPickerObject> CountryDialCode::keypadEntryForDialCode(
+    const std::shared_ptr<CountryDialCode>& dialCode) {
+    if (!dialCode) return nullptr;
+    return std::make_shared<DialCodeKeypadEntry>(dialCode);
+}
+
+std::shared_ptr<CountryDialCode> CountryDialCode::dialCodeForKeypadEntry(
+    const std::shared_ptr<ModelDataPickerObject>& entry) {
+    if (!entry) return nullptr;
+    if (auto record = entry->object().objectAs<CountryDialCode>()) return record;
+    return cachedCountryDialCode(entry->code());
 }

@@ -4,14 +4,17 @@
 //     auto list = CountryDialCode::fetchCountryDialCodesArray();       // with their country's code and name
 //     auto gr = CountryDialCode::cachedCountryDialCode("30|GR");       // by the key "phone_code|alpha2"
 //     bool ok = gr->isValidPhoneString("6912345678", "mobile");        // the length rules of the column
-//     CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);  // a phone field of an edit form
+//     CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, form);    // a phone field of an edit form
 //
 // A dial code is identified by "phone_code|alpha2" (customers keep this text in their dial-code columns). Length
 // rules are one length ("10") or the shortest and the longest joined by "-" ("9-10"); they are parsed once per
 // record. Missing dial codes are not asked of the server.
-// The phone-field operations work on the edit items of EditFormNeighbours.h: the field's column "mobile" pairs with
-// the record's "mobile_dial_code", a column containing "phone" with "phone_dial_code"; the current store's
-// check_mobile / check_phone (1: check, 2: check and mark the field validation-required) decide the validation.
+// The phone-field operations work on a field of an edit form (EditTableViewItem of item type 9) and its numeric
+// keypad (the item's NumPadViewController in phone mode): the field's column "mobile" pairs with the record's
+// "mobile_dial_code", a column containing "phone" with "phone_dial_code"; the current store's check_mobile /
+// check_phone (1: check, 2: check and mark the field validation-required) decide the validation. The keypad's
+// dial-prefix key lists the dial codes as keypad entries (keypadEntryForDialCode): each shows the dial code's descr
+// and flag in the list, and its shortDescr on the key once chosen.
 // Threads: a record belongs to one thread at a time; the class operations may be called from any thread, the
 // phone-field operations from the main thread (they drive screens).
 #pragma once
@@ -34,10 +37,9 @@
     X(countryCode, setCountryCode, NSString)     \
     X(countryDescr, setCountryDescr, NSString)
 
-namespace recordforms {
 class EditTableViewItem;
+class ModelDataPickerObject;
 class NumPadViewControllerDelegate;
-}  // namespace recordforms
 
 class CountryDialCode : public NEBOrmModel {
     NEB_RECORD(CountryDialCode, NEBOrmModel, COUNTRY_DIAL_CODE_COLUMNS)
@@ -96,19 +98,25 @@ class CountryDialCode : public NEBOrmModel {
     // both empty; else none) and the delegate; the mask becomes the selection's mask (none without one) and the
     // limit kPhoneItemLimit. Whatever the record has, the field is marked validation-required when the current
     // store's check for its kind is 2.
-    static void preparePhoneTableViewItem(const std::shared_ptr<recordforms::EditTableViewItem>& item,
+    static void preparePhoneTableViewItem(const std::shared_ptr<EditTableViewItem>& item,
                                           const std::optional<std::vector<std::shared_ptr<CountryDialCode>>>& list,
-                                          const std::shared_ptr<recordforms::NumPadViewControllerDelegate>& delegate);
+                                          const std::shared_ptr<NumPadViewControllerDelegate>& delegate);
     // Whether the text of a phone field is valid: true unless the text is not empty, the field is a phone field
     // with a column, it is to be checked (validation-required, or the current store's check for its kind is 1)
     // and its keypad, in phone mode, has a selected dial code whose length rule the text breaks.
-    static bool checkAndValidatePhoneString(const std::string& text,
-                                            const std::shared_ptr<recordforms::EditTableViewItem>& item);
+    static bool checkAndValidatePhoneString(const std::string& text, const std::shared_ptr<EditTableViewItem>& item);
     // Writes the keypad's selected dial code ("phone_code|alpha2", or null without one) into the record's
     // dial-code column of the field, or null when the text is empty. Only for a phone field with a record that has
     // that column.
     static void checkAndApplyDialCodeWithPhoneString(const std::string& text,
-                                                     const std::shared_ptr<recordforms::EditTableViewItem>& item);
+                                                     const std::shared_ptr<EditTableViewItem>& item);
+    // The keypad entry of a dial code: its code is the key "phone_code|alpha2", with descr, the flag image
+    // (imageName in image group imageBundlePath) and the record as its object; it also answers "shortDescr", which
+    // the dial-prefix key shows once the entry is chosen. Null for no dial code.
+    static std::shared_ptr<ModelDataPickerObject> keypadEntryForDialCode(
+        const std::shared_ptr<CountryDialCode>& dialCode);
+    // The dial code of a keypad entry: its record, else the cached dial code of its code; null for none.
+    static std::shared_ptr<CountryDialCode> dialCodeForKeypadEntry(const std::shared_ptr<ModelDataPickerObject>& entry);
 
 private:
     std::int64_t bound(const char* key);

@@ -1,14 +1,13 @@
 #include "records/SessionRecords.h"
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "records/Country.h"
 #include "records/Iuser.h"
 #include "records/Store.h"
 #include "records/Title.h"
 
 void SessionRecords::install() {
-    auto records = std::make_shared<SessionRecords>();
-    records->m_translations = AppNeighbours::sessionRecords();
-    AppNeighbours::setSessionRecords(records);
+    AppNeighbours::setSessionRecords(std::make_shared<SessionRecords>());
     ReferenceLookups::setCountries(std::make_shared<CountryRecords>());
 }
 
@@ -42,7 +41,7 @@ std::optional<std::string> SessionRecords::iuserCriteriaParam(const std::string&
 }
 
 std::string SessionRecords::translate(const std::string& key) {
-    return m_translations ? m_translations->translate(key) : key;
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
 }
 
 std::string CountryRecords::getDescrForCountryCode(const std::string& code) {

@@ -1,10 +1,10 @@
-// SessionRecords: the user, store, title and country lookups that the customer and club records ask through their
-// neighbour slots (AppNeighbours::sessionRecords, ReferenceLookups::countries), answered by the user, store, title
-// and country records. The application installs them once at start-up; tests install them to read real rows.
+// SessionRecords: the user, store, title, country and translation lookups that the customer and club records ask
+// through their neighbour slots (AppNeighbours::sessionRecords, ReferenceLookups::countries), answered by the user,
+// store, title and country records and by the translations (the translation table, then the bundle's string files).
+// The application installs them once at start-up (AppRecordServices); so do the record tests.
 //
 //     SessionRecords::install();     // both slots answered by the record classes
 //
-// Translation stays with the installed service before it (or the key itself): it belongs to the translation part.
 // Threads: any thread; every answer is read through the records' class caches.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 class SessionRecords : public SessionRecordsService {
 public:
-    // Installs a SessionRecords (keeping the translations of the service installed before) and a country service.
+    // Installs a SessionRecords and a CountryRecords, replacing the services there.
     static void install();
 
     std::vector<std::string> iuserClubCodes(const std::string& iuser) override;
@@ -23,10 +23,8 @@ public:
     std::optional<StoreDefaults> storeDefaults(const std::string& store) override;
     std::string firstTitleCodeForCurrentStore() override;
     std::optional<std::string> iuserCriteriaParam(const std::string& iuser) override;
+    // The key's phrase in the selected language; the key itself when it has none.
     std::string translate(const std::string& key) override;
-
-private:
-    std::shared_ptr<SessionRecordsService> m_translations;
 };
 
 // The description of a country code from the country records: descr, else code, else "".

@@ -1,7 +1,10 @@
 #include "shell/AppShellNeighbours.h"
 
+#include "ZOVClasses/AlertControllerMethods.h"
+#include "ns/Dispatch.h"
 #include "records/AppImageGroups.h"
 #include "records/AppNeighbours.h"
+#include "records/AppRecordServices.h"
 #include "records/Attendance.h"
 #include "shell/AppCrashReportingTool.h"
 #include "shell/AppSettings.h"
@@ -45,7 +48,19 @@ public:
     }
 };
 
+// The records' alerts: asked from background queues too, so each is shown from the main queue.
+class ShellAlerts : public AlertService {
+public:
+    void showAlert(int kind, const std::string& title, const std::string& message) override {
+        ns::dispatchAsync(ns::mainQueue(), [kind, title, message] {
+            AlertControllerMethods::showAlert(kind, title, message, nullptr);
+        });
+    }
+};
+
 }  // namespace
+
+std::shared_ptr<AlertService> AppShellNeighbours::makeAlertService() { return std::make_shared<ShellAlerts>(); }
 
 std::shared_ptr<RecordRefreshService> AppShellNeighbours::makeRecordRefreshService() {
     return std::make_shared<ShellRecordRefresh>();
@@ -53,5 +68,8 @@ std::shared_ptr<RecordRefreshService> AppShellNeighbours::makeRecordRefreshServi
 
 void AppShellNeighbours::install() {
     AppNeighbours::setRecordRefresh(makeRecordRefreshService());
+    AppNeighbours::setAlerts(makeAlertService());
+    AppRecordServices::install();
+    AppNeighbours::installRegistered();
     AppImageGroups::install();
 }

@@ -1,7 +1,9 @@
-// AppShellNeighbours: installs the shell's answers in the records' neighbour slots (AppNeighbours): the refresh of
-// single rows from the server (ModelMethods), the edition, the users logged in on the device and the analytics
-// events, through the record-refresh slot; and the application's skin image groups. Called once at launch, before
-// any record is used.
+// AppShellNeighbours: fills every one of the records' neighbour slots (AppNeighbours) at launch, before any record
+// is used: the shell's own answers (the refresh of single rows from the server through ModelMethods, the edition,
+// the users logged in on the device and the analytics events, through the record-refresh slot; the alerts, shown
+// over the top screen), the record library's services (AppRecordServices: users, stores, translations, customer
+// field rules, document and loyalty lookups), the services that libraries loaded with the program registered (the
+// campaign engine), and the application's skin image groups.
 //
 //     AppShellNeighbours::install();
 //
@@ -11,6 +13,7 @@
 
 #include <memory>
 
+class AlertService;
 class RecordRefreshService;
 
 class AppShellNeighbours {
@@ -19,4 +22,6 @@ public:
     static void install();
     // The record-refresh service install() puts in its slot.
     static std::shared_ptr<RecordRefreshService> makeRecordRefreshService();
+    // The alert service install() puts in its slot: each alert is shown on the main queue over the top screen.
+    static std::shared_ptr<AlertService> makeAlertService();
 };

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
         ReferenceLookups::setCountries(std::make_shared<FakeCountries>());
-        sessionRecords->stores[kStore] = {"GR", "el"};
+        saveStore(kStore, "GR");
         saveRow<Club>({{"code", "GOLD"}, {"descr", "Gold"}, {"cust_param_scenario", "ZV"}});
         customer = std::make_shared<Customer>();
         customer->setAddress("Main Street");

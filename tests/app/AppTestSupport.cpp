@@ -14,6 +14,10 @@
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
+#include "records/AppRecordServices.h"
+#include "records/Iuser.h"
+#include "records/ReferenceLookups.h"
+#include "records/Store.h"
 
 namespace apptest {
 
@@ -65,6 +69,13 @@ dbtest::RawResult rawMain(const std::string& sql) {
         kept.file = file;
     }
     return dbtest::rawOn(kept.db, sql);
+}
+
+// A text as an SQL literal.
+std::string sqlText(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
 }
 
 // Version names compared part by part as numbers.
@@ -158,6 +169,43 @@ void rawExecute(const std::string& sql) {
     ASSERT_EQ(result.rc, SQLITE_OK) << result.message << " " << sql;
 }
 
+void addTranslation(const std::string& key, const std::string& phrase) {
+    std::string languages, phrases;
+    for (const char* language : {"el", "en", "es", "ru", "de", "fr", "it", "cs", "ko", "zh", "zh_hant", "zh_hans"}) {
+        languages += std::string(", ") + language;
+        phrases += ", " + sqlText(phrase);
+    }
+    rawExecute("INSERT OR REPLACE INTO translation (keyword, descr" + languages + ") VALUES (" +
+               sqlText(key) + ", " + sqlText(phrase) + phrases + ")");
+    NEBOrmClass::uncacheAllModelsDictionary();
+}
+
+void addTranslations(const std::vector<std::pair<std::string, std::string>>& phrases) {
+    for (const auto& [key, phrase] : phrases) addTranslation(key, phrase);
+}
+
+void saveStore(const std::string& code, const std::string& country, const std::string& language) {
+    auto store = std::make_shared<Store>();
+    store->setCode(code);
+    store->setDescr(code);
+    store->setCountry(country);
+    store->setLanguage(language);
+    store->setVatcat(1);
+    store->saveOnConnection(nullptr, false);
+    NEBOrmClass::uncacheAllModelsDictionary();
+}
+
+void saveUser(const std::string& code, const ns::Value& clubs, const ns::Value& autoid,
+              const ns::Value& criteriaParam) {
+    auto user = std::make_shared<Iuser>();
+    user->setCode(code);
+    user->setClubs(clubs);
+    user->setAutoid(autoid);
+    user->setCriteria_param(criteriaParam);
+    user->saveOnConnection(nullptr, false);
+    NEBOrmClass::uncacheAllModelsDictionary();
+}
+
 void AppRecordsTest::SetUp() {
     ns::Clock::setCurrent(clock);
     dbtest::useDatabaseBundle();
@@ -168,9 +216,7 @@ void AppRecordsTest::SetUp() {
     session->setIuserCode(std::string(kUser));
     globals->setGlobalsDelegate(session);
     NEBOrmClass::uncacheAllModelsDictionary();
-    AppNeighbours::setSessionRecords(sessionRecords);
-    AppNeighbours::setCustomerLogic(customerLogic);
-    AppNeighbours::setDocumentRecords(documentRecords);
+    AppRecordServices::install();
     AppNeighbours::setAlerts(alerts);
 }
 
@@ -190,6 +236,7 @@ void AppRecordsTest::TearDown() {
         keptRawHandle().active = false;
     }
     AppNeighbours::reset();
+    ReferenceLookups::setCountries(nullptr);
     NEBOrmClass::uncacheAllModelsDictionary();
     Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
     ns::Clock::setCurrent(nullptr);

@@ -1,6 +1,7 @@
 // What the tests of the application's records share: the local database as a real encrypted file made from the
 // bundle's own upgrade scripts (every version of a data source, in order), a session with device, user and store,
-// test doubles of the neighbour services, and raw reads of the database past the record layer.
+// the application's own neighbour services (doubles only for the tests that must force an answer), and raw reads of
+// the database past the record layer.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,47 +43,27 @@ std::vector<std::map<std::string, std::string>> rawRows(const std::string& sql);
 long long rawScalar(const std::string& sql);
 void rawExecute(const std::string& sql);
 
-// Doubles of the neighbour services: they answer what the test sets and record what they were asked.
+// The phrase of a translation key in every language of the translation table, as the server sends it; the
+// translations read from the table are read again.
+void addTranslation(const std::string& key, const std::string& phrase);
+void addTranslations(const std::vector<std::pair<std::string, std::string>>& phrases);
+// The row of a store with its country and language (a row that was there is replaced as a whole); the records kept
+// in the class caches are read again.
+void saveStore(const std::string& code, const std::string& country, const std::string& language = "el");
+// The row of a user with its clubs ("," between codes; null: none), its number for generated customer codes and
+// its criteria parameter (null: none); the records kept in the class caches are read again.
+void saveUser(const std::string& code, const ns::Value& clubs, const ns::Value& autoid = ns::Value(),
+              const ns::Value& criteriaParam = ns::Value());
+
+// Doubles of the neighbour services, for tests that must force an answer the records cannot give: they answer
+// what the test sets and record what they were asked. A test installs the one it needs.
 class FakeSessionRecords : public SessionRecordsService {
 public:
     std::map<std::string, std::vector<std::string>> clubCodes;
-    std::map<std::string, std::int64_t> autoids;
-    std::map<std::string, StoreDefaults> stores;
-    std::string firstTitle;
-    std::map<std::string, std::string> captions;
-    std::map<std::string, std::string> criteriaParams;
 
     std::vector<std::string> iuserClubCodes(const std::string& iuser) override {
         auto found = clubCodes.find(iuser);
         return found == clubCodes.end() ? std::vector<std::string>{} : found->second;
-    }
-    std::optional<std::int64_t> iuserAutoid(const std::string& iuser) override {
-        auto found = autoids.find(iuser);
-        return found == autoids.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
-    }
-    std::optional<StoreDefaults> storeDefaults(const std::string& store) override {
-        auto found = stores.find(store);
-        return found == stores.end() ? std::nullopt : std::optional<StoreDefaults>(found->second);
-    }
-    std::optional<std::string> iuserCriteriaParam(const std::string& iuser) override {
-        auto found = criteriaParams.find(iuser);
-        return found == criteriaParams.end() ? std::nullopt : std::optional<std::string>(found->second);
-    }
-    std::string firstTitleCodeForCurrentStore() override { return firstTitle; }
-    std::string translate(const std::string& key) override {
-        auto found = captions.find(key);
-        return found == captions.end() ? key : found->second;
-    }
-};
-
-class FakeCustomerLogic : public CustomerLogicService {
-public:
-    std::map<std::string, std::string> formatted;  // dial code -> shown text; codes not listed are not formatted
-    bool shouldUseDialCodeFormatForDialCode(const std::string& dialCode) override {
-        return formatted.count(dialCode) > 0;
-    }
-    std::string getDialCodeWithFormatFromDialCode(const std::string& dialCode) override {
-        return formatted.at(dialCode);
     }
 };
 
@@ -113,7 +94,8 @@ public:
 };
 
 // A main database made from the bundle's scripts for "Orvan_V3", the session (device kDevice, user kUser, store
-// kStore), a manual clock, fresh record caches and the doubles installed.
+// kStore), a manual clock, fresh record caches, the application's record services (AppRecordServices) and the
+// alerts recorded.
 class AppRecordsTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -126,9 +108,6 @@ protected:
     void useOneConnection();
 
     std::shared_ptr<RecordingGlobalsDelegate> session = std::make_shared<RecordingGlobalsDelegate>();
-    std::shared_ptr<FakeSessionRecords> sessionRecords = std::make_shared<FakeSessionRecords>();
-    std::shared_ptr<FakeCustomerLogic> customerLogic = std::make_shared<FakeCustomerLogic>();
-    std::shared_ptr<FakeDocumentRecords> documentRecords = std::make_shared<FakeDocumentRecords>();
     std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
 

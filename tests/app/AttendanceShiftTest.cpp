@@ -48,7 +48,7 @@ TEST_F(AttendanceShiftTest, ANewShiftAndAWholeDayShift) {
     fresh->makeDateIntervalFromDate(std::nullopt);
     EXPECT_EQ(fresh->fdategmt(), Value(today.addingTimeInterval(3 * 86400 + 9 * 3600)));
 
-    sessionRecords->captions["labelAllDay"] = "All day";
+    addTranslation("labelAllDay", "All day");
     auto allDay = shift(kUser, "2026-01-05 14:30:00", "2026-01-05 15:00:00", false);
     allDay->setAllday(1);
     allDay->saveOnConnection(nullptr);

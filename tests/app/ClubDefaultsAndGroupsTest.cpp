@@ -31,7 +31,7 @@ using GroupsTest = AppRecordsTest;
 }  // namespace
 
 TEST_F(ClubDefaultsTest, DefaultsOfTheClubInTheLoginStoresCountry) {
-    sessionRecords->stores[kStore] = {"GR", "el"};
+    saveStore(kStore, "GR");
     defaultRow("A", "GR", "occupation", "Teacher");
     defaultRow("A", "GR", "daybirth", "12");  // a number column receives a number
     defaultRow("A", "GR", "first_purchase", "2024-05-01 10:00:00");
@@ -62,12 +62,12 @@ TEST_F(ClubDefaultsTest, DefaultsOfTheClubInTheLoginStoresCountry) {
 TEST_F(ClubDefaultsTest, ClubAndCountryCodesStayValues) {
     int n = 0;
     for (const std::string& code : injectionCorpus()) {
-        sessionRecords->stores[kStore] = {code, "el"};
+        saveStore(kStore, code);
         defaultRow(code, code, "occupation", "value " + std::to_string(n++));
     }
     n = 0;
     for (const std::string& code : injectionCorpus()) {
-        sessionRecords->stores[kStore] = {code, "el"};
+        saveStore(kStore, code);
         auto customer = std::make_shared<Customer>();
         TableDefaultValuePerClub::initNebOrmModelWithDefaultValues(*customer, code);
         EXPECT_EQ(customer->occupation(), Value("value " + std::to_string(n++))) << code;

@@ -20,6 +20,9 @@ std::vector<std::string> codesOf(const Club::ClubList& clubs) {
     return codes;
 }
 
+// The session user's clubs.
+constexpr const char* kClubs = "GOLD,SILVER,G-KIDS,OLD,NODESCR";
+
 class ClubTest : public AppRecordsTest {
 protected:
     void SetUp() override {
@@ -32,7 +35,7 @@ protected:
             "('OTHER', 'Other', 1, NULL, 0, 1), ('NODESCR', '', 1, NULL, 9, 0);"
             "INSERT INTO club_customer (club, customer, active, curdate) VALUES "
             "('GOLD', 'C1', 1, '2026-01-02'), ('SILVER', 'C1', 0, '2026-01-01'), ('G-KIDS', 'C1', 1, '2026-01-01')");
-        sessionRecords->clubCodes[kUser] = {"GOLD", "SILVER", "G-KIDS", "OLD", "NODESCR"};
+        saveUser(kUser, Value(kClubs));
     }
 };
 
@@ -62,7 +65,7 @@ TEST_F(ClubTest, TheUsersClubsByListFlagCustomerAndParent) {
 }
 
 TEST_F(ClubTest, AUserWithoutClubsGetsNoListAtAll) {
-    sessionRecords->clubCodes.clear();
+    saveUser(kUser, Value());
     EXPECT_FALSE(Club::fetchIuserClubs().has_value());
     EXPECT_FALSE(Club::fetchIuserClubsList().has_value());
     EXPECT_FALSE(Club::fetchIuserClubsForCustomerCode("C1").has_value());
@@ -110,10 +113,10 @@ TEST_F(ClubTest, GeneratedCustomerCodesNeverNameAStoredCustomer) {
     EXPECT_FALSE(Club::getNewCustomerCodeForClubCode("MISSING"));
     EXPECT_FALSE(Club::getNewCustomerCodeForClubCode(""));
     EXPECT_FALSE(Club::getNewCustomerCodeForClubCode("GOLD"));  // the user has no autoid
-    sessionRecords->autoids[kUser] = 0;
+    saveUser(kUser, Value(kClubs), Value(0));
     EXPECT_FALSE(Club::getNewCustomerCodeForClubCode("GOLD"));
 
-    sessionRecords->autoids[kUser] = 7;
+    saveUser(kUser, Value(kClubs), Value(7));
     std::optional<std::string> code = Club::getNewCustomerCodeForClubCode("GOLD");
     ASSERT_TRUE(code);
     EXPECT_EQ(code->substr(0, 1), "7");

@@ -36,7 +36,7 @@ TEST_F(ConsentInjectionTest, EveryPastedValueStaysAValue) {
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         const std::string code = "K" + std::to_string(++n) + text;
-        sessionRecords->stores[text] = {text, "el"};
+        saveStore(text, text);
         session->setStoreCode(text);
 
         // Reference rows keyed by the text.
@@ -55,7 +55,7 @@ TEST_F(ConsentInjectionTest, EveryPastedValueStaysAValue) {
                                {"list_name", Value(text)},
                                {"column_name", Value(code)},
                                {"active", Value(1)}});
-        sessionRecords->criteriaParams[text] = text;
+        saveUser(text, Value(), Value(), Value(text));
 
         // The consent record keyed by the text.
         auto consent = std::make_shared<CustomerTerm>();

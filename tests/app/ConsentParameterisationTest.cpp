@@ -96,9 +96,9 @@ TEST_F(ConsentParameterisationTest, AFoundParameterisationIsKeptAMissIsAskedAgai
 }
 
 TEST_F(ConsentParameterisationTest, TheGdprMessageListsWhatIsStillMissing) {
-    sessionRecords->captions = {{"alertMessageAcceptMoreTermsRequired", "Please accept: %@."},
+    addTranslations({{"alertMessageAcceptMoreTermsRequired", "Please accept: %@."},
                                 {"labelTermsAndConditions", "Terms"},
-                                {"labelLoyaltyTerms", "Loyalty"}};
+                                {"labelLoyaltyTerms", "Loyalty"}});
     variable("V1", 0, "Photos");
     variable("V2", 0, "");
     rawExecute("UPDATE term_variable SET label = '' WHERE code = 'V2'");

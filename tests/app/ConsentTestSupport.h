@@ -28,9 +28,9 @@ protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
         SettingsBundle::writeToSettingsValueForSetting(ns::Value("en"), kSettingLanguage);
-        sessionRecords->stores[kStore] = {kCountry, "el"};
-        sessionRecords->stores["S2"] = {kCountry, "el"};
-        sessionRecords->stores["S9"] = {"CY", "el"};
+        saveStore(kStore, kCountry);
+        saveStore("S2", kCountry);
+        saveStore("S9", "CY");
     }
 
     // A row of term_param_per_store, valid between the two moments (database date-time texts).

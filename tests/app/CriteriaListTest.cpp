@@ -20,7 +20,8 @@ protected:
         row("CP1", "customer", "city", 0, 3);
         row("CP1", "item", "code", 1, 1);
         row("CP2", "customer", "email", 1, 1);
-        sessionRecords->criteriaParams = {{kUser, "CP1"}, {"U2", "CP1"}, {"U3", "CP2"}, {"U4", ""}};
+        for (const auto& [user, param] : {std::pair{kUser, "CP1"}, {"U2", "CP1"}, {"U3", "CP2"}, {"U4", ""}})
+            saveUser(user, Value(), Value(), Value(param));
     }
     static void row(const char* param, const char* list, const char* column, int active, int sort) {
         saveRow<CriteriaList>({{"criteria_param", Value(param)},

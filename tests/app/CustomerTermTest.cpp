@@ -148,8 +148,8 @@ TEST_F(ContactColumnsTest, NotedWaysAreRemovedOnceAndTheNoteEmptied) {
 
 TEST_F(ContactColumnsTest, PreferredWaysReadAsTranslatedTypeNames) {
     way("5", "post office");
-    sessionRecords->captions = {
-        {"communication_email", "E-mail"}, {"communication_phones", "Phones"}, {"communication_postoffice", "Post"}};
+    addTranslations({
+        {"communication_email", "E-mail"}, {"communication_phones", "Phones"}, {"communication_postoffice", "Post"}});
     EXPECT_EQ(CustomerTerm::getDescrForCommunicationPreferred(""), "");
     EXPECT_EQ(CustomerTerm::getDescrForCommunicationPreferred("1"), "E-mail");
     EXPECT_EQ(CustomerTerm::getDescrForCommunicationPreferred("1,2"), "E-mail, Phones");

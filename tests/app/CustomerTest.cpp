@@ -12,11 +12,13 @@
 #include "records/AppRecordCache.h"
 #include "records/Club.h"
 #include "records/ClubCustomer.h"
+#include "records/Country.h"
 #include "records/CustGroupColorCustomer.h"
 #include "records/Customer.h"
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
 #include "records/TableDefaultValuePerClub.h"
+#include "records/Title.h"
 
 using namespace apptest;
 using ns::Value;
@@ -75,8 +77,8 @@ TEST(CustomerDeclarations, LengthLimitsOfTheEditForms) {
 }
 
 TEST_F(CustomerTest, ANewCustomerTakesTheSessionsDefaults) {
-    sessionRecords->stores[kStore] = {"GR", "el"};
-    sessionRecords->firstTitle = "MRS";
+    saveStore(kStore, "GR");
+    saveRow<Title>({{"code", Value("MRS")}, {"country", Value("GR")}, {"def_title", Value(1)}});
     session->setStoreCode(std::string(kStore));
     auto customer = std::make_shared<Customer>();
     customer->setCurstore("S9");
@@ -96,8 +98,8 @@ TEST_F(CustomerTest, ANewCustomerTakesTheSessionsDefaults) {
     EXPECT_EQ(customer->dataOriginType(), Value(2));
 
     // An unknown store leaves country and language unset; no title leaves the title unset.
-    sessionRecords->stores.clear();
-    sessionRecords->firstTitle.clear();
+    rawExecute("DELETE FROM store; DELETE FROM title");
+    NEBOrmClass::uncacheAllModelsDictionary();
     auto plain = std::make_shared<Customer>();
     plain->initWithDefaultValues();
     EXPECT_TRUE(plain->country().isNull());
@@ -105,8 +107,8 @@ TEST_F(CustomerTest, ANewCustomerTakesTheSessionsDefaults) {
 }
 
 TEST_F(CustomerTest, ANewCustomerOfAClubTakesTheClubsDefaultsOverItsOwn) {
-    sessionRecords->stores[kStore] = {"GR", "el"};
-    sessionRecords->firstTitle = "MRS";
+    saveStore(kStore, "GR");
+    saveRow<Title>({{"code", Value("MRS")}, {"country", Value("GR")}, {"def_title", Value(1)}});
     session->setStoreCode(std::string(kStore));
     auto defaultRow = [](const std::string& club, const std::string& country, const std::string& column,
                          const std::string& value) {
@@ -218,7 +220,7 @@ TEST_F(CustomerTest, SavesWriteChangeLogRowsWithTheKeyAndTheChangedColumns) {
 }
 
 TEST_F(CustomerTest, TheDefaultCustomerIsNeverRead) {
-    sessionRecords->captions = {{"buttonDefCustomer", "Retail customer"}, {"labelIsTourist", "Tourist"}};
+    addTranslations({{"buttonDefCustomer", "Retail customer"}, {"labelIsTourist", "Tourist"}});
     std::shared_ptr<Customer> anonymous = Customer::initWithCustomer(Customer::defCustomerCode());
     ASSERT_TRUE(anonymous);
     EXPECT_EQ(anonymous->code(), Value("00001"));
@@ -241,14 +243,18 @@ TEST_F(CustomerTest, DescriptionsAndPhoneNumbers) {
     customer->setLname(Value());
     EXPECT_EQ(customer->getCustomerDescr(), "C7");
 
-    customerLogic->formatted["30"] = "+30 ";
+    // The store is in Greece: numbers of another country are shown with their calling code.
+    saveStore(kStore, "GR");
+    saveRow<Country>({{"code", Value("GR")}, {"descr", Value("Greece")}, {"alpha2", Value("GR")}});
     customer->setMobile("6900000000");
-    customer->setMobile_dial_code("30");
+    customer->setMobile_dial_code("357|CY");
     customer->setPhone1("2100000000");
-    customer->setPhone_dial_code("44");  // not formatted
-    EXPECT_EQ(customer->getCustomerFullMobile(), "+30 6900000000");
+    customer->setPhone_dial_code("30|GR");  // the store's own country
+    EXPECT_EQ(customer->getCustomerFullMobile(), "(+357) 6900000000");
     EXPECT_EQ(customer->getCustomerFullPhone(), "2100000000");
-    EXPECT_EQ(customer->getCustomerNotificationInfo(), "+30 6900000000");
+    EXPECT_EQ(customer->getCustomerNotificationInfo(), "(+357) 6900000000");
+    customer->setPhone_dial_code("44");  // no country part: never formatted
+    EXPECT_EQ(customer->getCustomerFullPhone(), "2100000000");
     customer->setMobile("");
     customer->setEmail("a@b.c");
     EXPECT_EQ(customer->getCustomerNotificationInfo(), "a@b.c");
@@ -384,7 +390,10 @@ TEST_F(CustomerTest, FetchesByCodeList) {
 }
 
 TEST_F(CustomerTest, CompanionsAreReadOnceAndKept) {
-    sessionRecords->clubCodes[kUser] = {"GOLD", "SILVER"};
+    // The loyalty service is asked through a double that counts the questions.
+    auto documentRecords = std::make_shared<FakeDocumentRecords>();
+    AppNeighbours::setDocumentRecords(documentRecords);
+    saveUser(kUser, Value("GOLD,SILVER"));
     rawExecute(
         "INSERT INTO club (code, descr, active, sort) VALUES ('GOLD', 'Gold', 1, 2), ('SILVER', 'Silver', 1, 1);"
         "INSERT INTO club_customer (club, customer, active, curdate) VALUES ('GOLD', 'C1', 1, '2026-01-01'),"

@@ -20,6 +20,7 @@
 #include "ns/UserDefaults.h"
 #include "records/AppImageGroups.h"
 #include "records/CommunicationWay.h"
+#include "records/Country.h"
 #include "records/CustCategoryTran.h"
 #include "records/CustGroup.h"
 #include "records/Customer.h"
@@ -165,11 +166,11 @@ TEST_F(CustomerTextsTest, CodeColumnsAreDescribedForDisplay) {
         {{"code", Value("U7")}, {"descr", Value("Helen Dow")}, {"country", Value("GR")}, {"type", Value(3)}});
     saveRow<Language>({{"code", Value("el")}, {"descr", Value("Greek")}});
     saveRow<Origin>({{"codeid", Value(4)}, {"descr", Value("Web shop")}});
+    saveRow<Country>({{"code", Value("GR")}, {"descr", Value("Greece")}, {"alpha2", Value("GR")}});
     saveRow<CustGroup>({{"code", Value("G1")}, {"descr", Value("Gold")}});
     saveRow<CustGroup>({{"code", Value("G2")}, {"descr", Value("Silver")}});
     saveRow<CustGroup2>({{"code", Value("G1")}, {"descr", Value("Second dimension")}});
     saveRow<CustGroup3>({{"code", Value("T1")}, {"descr", Value("")}});
-    customerLogic->formatted["30"] = "+30 ";
 
     auto record = customer("MS", Value("el"));
     record->setServuser("U7");
@@ -179,9 +180,9 @@ TEST_F(CustomerTextsTest, CodeColumnsAreDescribedForDisplay) {
     record->setCustgroup3("T1");
     record->setOrigin(4);
     record->setMobile("6912345678");
-    record->setMobile_dial_code("30");
+    record->setMobile_dial_code("357|CY");
     record->setPhone1("2101234567");
-    record->setPhone_dial_code("99");  // a dial code the customer logic does not format
+    record->setPhone_dial_code("30|GR");  // the store's own country: shown without the calling code
     record->setDaybirth(7);
     record->setYearbirth(1984);
     const ns::Date changed = ns::Date::fromTimeIntervalSince1970(1.7e9);
@@ -200,7 +201,7 @@ TEST_F(CustomerTextsTest, CodeColumnsAreDescribedForDisplay) {
         {"custgroup2", "Second dimension"},
         {"custgroup3", "T1"},  // an empty description shows the code
         {"origin", "Web shop"},
-        {"mobile", "+30 6912345678"},
+        {"mobile", "(+357) 6912345678"},
         {"phone1", "2101234567"},
         {"daybirth", GlobalFormatters::numFormatter()->stringFromNumber(std::int64_t{7})},
         {"yearbirth", GlobalFormatters::numFormatter()->stringFromNumber(std::int64_t{1984})},

@@ -45,7 +45,7 @@ protected:
             "10, 0), (2, 'SRV', '*', 'PP', 2, 'B3', '', '2000-01-01 00:00:00', '2999-12-31 23:59:59', 40, 0)");
         // Customer C1 of club GOLD (the user's club, so the customer's main one): points on the value after
         // discount, by brand.
-        sessionRecords->clubCodes[kUser] = {"GOLD"};
+        saveUser(kUser, Value("GOLD"));
         rawExecute(
             "INSERT INTO customer (code, fname, lname) VALUES ('C1', 'Ann', 'Lee');"
             "INSERT INTO club (code, active, loyalty_policy_scenario) VALUES ('GOLD', 1, 'LS');"

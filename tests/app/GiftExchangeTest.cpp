@@ -93,7 +93,7 @@ TEST_F(GiftExchangeTest, AGiftRowStandsForOneGift) {
 }
 
 TEST_F(GiftExchangeTest, AShippingAddressFromTheCustomer) {
-    sessionRecords->captions["labelPhone"] = "Phone";
+    addTranslation("labelPhone", "Phone");
     auto customer = std::make_shared<Customer>();
     customer->setCode(Value("C1"));
     customer->setCity(Value("Cork"));

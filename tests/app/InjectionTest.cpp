@@ -24,7 +24,7 @@ protected:
         AppRecordsTest::SetUp();
         useOneConnection();
         rawExecute("INSERT INTO club (code, descr, active) VALUES ('GOLD', 'Gold', 1)");
-        sessionRecords->clubCodes[kUser] = {"GOLD"};
+        saveUser(kUser, Value("GOLD"));
     }
     void expectTablesIntact() {
         for (const char* table : {"customer", "customer_log", "club", "club_customer", "customer_card",

@@ -27,7 +27,7 @@ class LoyaltyTest : public AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
-        sessionRecords->clubCodes[kUser] = {"GOLD", "SILVER"};
+        saveUser(kUser, Value("GOLD,SILVER"));
         rawExecute(
             "INSERT INTO document (code, type, type_group, imp_qty, imp_val, exp_qty, exp_val) VALUES "
             "('RS', 3, 2, 0, 0, 1, 1), ('RR', 3, 3, 1, 1, 0, 0)");
@@ -113,12 +113,15 @@ TEST_F(LoyaltyTest, BalancesAreThoseOfTheUsersClubs) {
     EXPECT_DOUBLE_EQ(here.front()->totalAvailableLoyal(), 20.0);  // kept once read
     EXPECT_DOUBLE_EQ(here.front()->availableLoyal(), 990.0);      // computed on each read
 
-    sessionRecords->clubCodes[kUser] = {};
+    saveUser(kUser, Value());
     EXPECT_TRUE(CustomerLoyal::fetchCustomerLoyalForCustomer("C1", std::nullopt).empty());
 }
 
 TEST_F(LoyaltyTest, CustomerAndClubReachTheQueryAsValues) {
     useOneConnection();
+    // A club code with a comma cannot stand in a user's club list: the user's clubs are forced.
+    auto sessionRecords = std::make_shared<FakeSessionRecords>();
+    AppNeighbours::setSessionRecords(sessionRecords);
     for (const std::string& text : injectionCorpus()) {
         SCOPED_TRACE(text);
         sessionRecords->clubCodes[kUser] = {text};

@@ -1,16 +1,35 @@
-// The phone and mobile fields of the customer forms as the dial codes drive them: the keypad's dial-prefix list with
-// its default and selection, the edit mask and limit, the validation against the selected dial code's length rules
-// as the current store asks for it, and the chosen dial code written back into the record.
+// The phone and mobile fields of the customer forms as the dial codes drive them, on the edit forms' own field
+// (EditTableViewItem) and numeric keypad (NumPadViewController): the keypad's dial-prefix list with its default and
+// selection, the edit mask and limit, the validation against the selected dial code's length rules as the current
+// store asks for it, and the chosen dial code written back into the record; the keypad driven by taps.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
-#include "EditFormDoubles.h"
+#include "DataPicker/NumPadCollectionViewCell.h"
+#include "DataPicker/NumPadViewController.h"
+#include "DataPicker/NumPadViewControllerDelegate.h"
+#include "EditTableViewController/EditTableViewItem.h"
+#include "ModelDataPicker/ModelDataPicker.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ReferenceRows.h"
+#include "TestFonts.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ns/RunLoop.h"
 #include "records/Country.h"
 #include "records/CountryDialCode.h"
 #include "records/Customer.h"
 #include "records/Iuser.h"
 #include "records/Store.h"
+#include "ui/Device.h"
+#include "ui/EventInjector.h"
+#include "ui/Label.h"
+#include "ui/Screen.h"
+#include "ui/TableViewCell.h"
+#include "ui/Window.h"
 
 using namespace apptest;
 using ns::Value;
@@ -18,6 +37,36 @@ using ns::Value;
 namespace {
 
 const std::string kHashes(30, '#');
+
+// A form screen that hears which dial code the keypad applies.
+class RecordingNumPadDelegate : public NumPadViewControllerDelegate {
+public:
+    void numPadViewControllerDidApplySelectedItem(NumPadViewController&, const ModelDataPickerObject::Ptr& item,
+                                                  const std::string& buttonCode) override {
+        told.emplace_back(item, buttonCode);
+    }
+    std::vector<std::pair<ModelDataPickerObject::Ptr, std::string>> told;
+};
+
+// A field of the edit form bound to the record's column, of the given item type (a phone field by default).
+std::shared_ptr<EditTableViewItem> field(const std::shared_ptr<NEBOrmModel>& record, const std::string& column,
+                                         std::uint64_t type = EditTableViewItem::kItemTypePhone) {
+    auto item = EditTableViewItem::initWithColumnName(column, record);
+    item->setItemType(type);
+    return item;
+}
+
+// The dial-prefix button's list, selection and default of the field's keypad.
+std::optional<std::vector<ModelDataPickerObject::Ptr>> listOf(EditTableViewItem& item) {
+    auto pad = item.numPadViewController();
+    return pad ? pad->getListArrayForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX) : std::nullopt;
+}
+ModelDataPickerObject::Ptr selectedOf(EditTableViewItem& item) {
+    return item.numPadViewController()->getSelectedItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+}
+ModelDataPickerObject::Ptr defaultOf(EditTableViewItem& item) {
+    return item.numPadViewController()->getDefautItemForButton(NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+}
 
 class PhoneFieldTest : public AppRecordsTest {
 protected:
@@ -60,13 +109,15 @@ protected:
         return c;
     }
 
-    static std::vector<std::string> keysOf(const NumPadViewController::Items& items) {
+    static std::vector<std::string> keysOf(const std::optional<std::vector<ModelDataPickerObject::Ptr>>& entries) {
         std::vector<std::string> keys;
-        for (const auto& item : items) keys.push_back(keyOf(item));
+        if (entries)
+            for (const auto& entry : *entries) keys.push_back(keyOf(entry));
         return keys;
     }
-    static std::string keyOf(const std::shared_ptr<ns::Object>& item) {
-        auto dial = std::dynamic_pointer_cast<CountryDialCode>(item);
+    // The dial code behind a keypad entry, "none" for no entry.
+    static std::string keyOf(const ModelDataPickerObject::Ptr& entry) {
+        auto dial = CountryDialCode::dialCodeForKeypadEntry(entry);
         return dial ? dial->dialCode().value_or("?") : std::string("none");
     }
 
@@ -81,7 +132,7 @@ TEST_F(PhoneFieldTest, PreparingAPhoneFieldPicksTheDefaultAndTheSelection) {
         Value country, mobileDial, phoneDial, mobile, phone;
         const char* selected;
         const char* defaultItem;
-        std::optional<std::string> mask;
+        std::string mask;  // "" for none
     };
     const Value none;
     const std::vector<Case> cases{
@@ -94,28 +145,26 @@ TEST_F(PhoneFieldTest, PreparingAPhoneFieldPicksTheDefaultAndTheSelection) {
         {"the stored dial code of a phone column", "phone1", Value("CY"), Value("357|CY"), Value("30|GR"), none,
          Value("2101234567"), "30|GR", "357|CY", "(+30) " + kHashes},
         {"a stored dial code no longer offered", "mobile", Value("CY"), Value("44|GB"), none, Value("7700900123"), none,
-         "none", "357|CY", std::nullopt},
+         "none", "357|CY", ""},
         {"a number without dial code keeps it unselected", "mobile", Value("CY"), none, none, Value("99123456"), none,
-         "none", "357|CY", std::nullopt},
-        {"a country without dial code: no default", "mobile", Value("FR"), none, none, none, none, "none", "none",
-         std::nullopt},
+         "none", "357|CY", ""},
+        {"a country without dial code: no default", "mobile", Value("FR"), none, none, none, none, "none", "none", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto item =
-            std::make_shared<FakeEditItem>(customer(c.country, c.mobileDial, c.phoneDial, c.mobile, c.phone), c.column);
+        auto item = field(customer(c.country, c.mobileDial, c.phoneDial, c.mobile, c.phone), c.column);
         CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);
 
-        EXPECT_TRUE(item->maskSet);
-        EXPECT_EQ(item->mask, c.mask);
-        EXPECT_EQ(item->limit, std::optional<int>(CountryDialCode::kPhoneItemLimit));
-        EXPECT_EQ(item->refreshes, 1);
-        const FakeNumPad::Button& button = item->numPad->buttons[NUMPAD_BUTTON_PHONE_DIAL_PREFIX];
-        EXPECT_EQ(keysOf(button.items), (std::vector<std::string>{"357|CY", "30|GR"}));  // by country name
-        EXPECT_EQ(keyOf(button.selected), c.selected);
-        EXPECT_EQ(keyOf(button.defaultItem), c.defaultItem);
-        EXPECT_EQ(item->numPad->delegate.lock(), screen);
-        EXPECT_FALSE(item->required);
+        EXPECT_EQ(item->editMask(), c.mask);
+        EXPECT_EQ(item->limit(), CountryDialCode::kPhoneItemLimit);
+        auto pad = item->numPadViewController();
+        ASSERT_TRUE(pad);
+        EXPECT_TRUE(pad->isPhonePad());
+        EXPECT_EQ(keysOf(listOf(*item)), (std::vector<std::string>{"357|CY", "30|GR"}));  // by country name
+        EXPECT_EQ(keyOf(selectedOf(*item)), c.selected);
+        EXPECT_EQ(keyOf(defaultOf(*item)), c.defaultItem);
+        EXPECT_EQ(pad->delegate(), screen);
+        EXPECT_FALSE(item->validationRequired());
     }
 }
 
@@ -124,7 +173,7 @@ TEST_F(PhoneFieldTest, FieldsThatAreNotPreparedAndTheValidationMark) {
         const char* what;
         std::shared_ptr<NEBOrmModel> record;
         const char* column;
-        int type;
+        std::uint64_t type;
         Value checkMobile, checkPhone;
         bool listed;    // the keypad receives the dial codes and the field its mask
         bool required;  // marked validation-required
@@ -132,31 +181,29 @@ TEST_F(PhoneFieldTest, FieldsThatAreNotPreparedAndTheValidationMark) {
     const Value none;
     auto plain = [&] { return customer(Value("GR"), none, none, none, none); };
     auto user = std::make_shared<Iuser>();  // has a mobile column but no dial-code column
+    const std::uint64_t phone = EditTableViewItem::kItemTypePhone;
     const std::vector<Case> cases{
-        {"mobile, store checks and marks", plain(), "mobile", EditTableViewItem::kPhoneItemType, Value(2), Value(0),
-         true, true},
-        {"phone column, store checks and marks", plain(), "phone1", EditTableViewItem::kPhoneItemType, Value(0),
-         Value(2), true, true},
-        {"the other kind's mark does not count", plain(), "mobile", EditTableViewItem::kPhoneItemType, Value(1),
-         Value(2), true, false},
-        {"a record without the dial-code column is still marked", user, "mobile", EditTableViewItem::kPhoneItemType,
-         Value(2), Value(2), false, true},
-        {"not a phone field", plain(), "mobile", 3, Value(2), Value(2), false, false},
-        {"a column of another kind", plain(), "email", EditTableViewItem::kPhoneItemType, Value(2), Value(2), false,
-         false},
-        {"no column", plain(), "", EditTableViewItem::kPhoneItemType, Value(2), Value(2), false, false},
-        {"no record", nullptr, "mobile", EditTableViewItem::kPhoneItemType, Value(2), Value(2), false, false},
+        {"mobile, store checks and marks", plain(), "mobile", phone, Value(2), Value(0), true, true},
+        {"phone column, store checks and marks", plain(), "phone1", phone, Value(0), Value(2), true, true},
+        {"the other kind's mark does not count", plain(), "mobile", phone, Value(1), Value(2), true, false},
+        {"a record without the dial-code column is still marked", user, "mobile", phone, Value(2), Value(2), false,
+         true},
+        {"a number field that is no phone field", plain(), "mobile", EditTableViewItem::kItemTypeInteger, Value(2),
+         Value(2), false, false},
+        {"a column of another kind", plain(), "email", phone, Value(2), Value(2), false, false},
+        {"no column", plain(), "", phone, Value(2), Value(2), false, false},
+        {"no record", nullptr, "mobile", phone, Value(2), Value(2), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sessionStore(c.checkMobile, c.checkPhone);
         NEBOrmClass::uncacheAllModelsDictionary();
-        auto item = std::make_shared<FakeEditItem>(c.record, c.column, c.type);
+        auto item = field(c.record, c.column, c.type);
         CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);
-        EXPECT_EQ(item->maskSet, c.listed);
-        EXPECT_EQ(item->limit.has_value(), c.listed);
-        EXPECT_EQ(item->numPad->buttons.count(NUMPAD_BUTTON_PHONE_DIAL_PREFIX) > 0, c.listed);
-        EXPECT_EQ(item->required, c.required);
+        EXPECT_EQ(item->hasEditMask(), c.listed);
+        EXPECT_EQ(item->limit() == CountryDialCode::kPhoneItemLimit, c.listed);
+        EXPECT_EQ(listOf(*item).has_value(), c.listed);
+        EXPECT_EQ(item->validationRequired(), c.required);
     }
 }
 
@@ -167,56 +214,41 @@ TEST_F(PhoneFieldTest, AGivenListReplacesTheStoredOnesAndAnEmptyListSelectsNothi
     greece->setCountryCode("GR");
     const Value none;
 
-    auto item = std::make_shared<FakeEditItem>(customer(Value("GR"), none, none, none, none), "mobile");
+    auto item = field(customer(Value("GR"), none, none, none, none), "mobile");
     CountryDialCode::preparePhoneTableViewItem(item, std::vector<std::shared_ptr<CountryDialCode>>{greece}, nullptr);
-    const FakeNumPad::Button& given = item->numPad->buttons[NUMPAD_BUTTON_PHONE_DIAL_PREFIX];
-    EXPECT_EQ(keysOf(given.items), std::vector<std::string>{"30|GR"});
-    EXPECT_EQ(given.selected, greece);
+    EXPECT_EQ(keysOf(listOf(*item)), std::vector<std::string>{"30|GR"});
+    EXPECT_EQ(CountryDialCode::dialCodeForKeypadEntry(selectedOf(*item)), greece);
 
-    auto empty = std::make_shared<FakeEditItem>(customer(Value("GR"), none, none, none, none), "mobile");
-    empty->mask = "stale";
+    auto empty = field(customer(Value("GR"), none, none, none, none), "mobile");
+    empty->setEditMask("stale");
     CountryDialCode::preparePhoneTableViewItem(empty, std::vector<std::shared_ptr<CountryDialCode>>{}, nullptr);
-    EXPECT_TRUE(empty->maskSet);
-    EXPECT_EQ(empty->mask, std::nullopt);
-    const FakeNumPad::Button& emptied = empty->numPad->buttons[NUMPAD_BUTTON_PHONE_DIAL_PREFIX];
-    EXPECT_TRUE(emptied.listApplied);
-    EXPECT_TRUE(emptied.items.empty());
-    EXPECT_EQ(emptied.selected, nullptr);
-
-    // A field without a keypad still gets its mask and limit.
-    auto bare = std::make_shared<FakeEditItem>(customer(Value("GR"), none, none, none, none), "mobile");
-    bare->numPad = nullptr;
-    CountryDialCode::preparePhoneTableViewItem(bare, std::nullopt, nullptr);
-    EXPECT_EQ(bare->mask, "(+30) " + kHashes);
+    EXPECT_FALSE(empty->hasEditMask());
+    EXPECT_FALSE(listOf(*empty).has_value());
+    EXPECT_EQ(selectedOf(*empty), nullptr);
     CountryDialCode::preparePhoneTableViewItem(nullptr, std::nullopt, nullptr);  // nothing to prepare
 }
 
-TEST_F(PhoneFieldTest, TheKeypadShowsTheDialCodesAndTellsTheScreenWhatIsChosen) {
+TEST_F(PhoneFieldTest, TheKeypadEntriesShowTheDialCodesAndLeadBackToThem) {
     sessionStore(Value(0), Value(0));
-    const Value none;
-    auto record = customer(Value("GR"), none, none, none, none);
-    auto item = std::make_shared<FakeEditItem>(record, "mobile");
-    CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);
-    // The first selection happened before the screen became the delegate.
-    EXPECT_TRUE(screen->told.empty());
-
-    FakeNumPad::Button& button = item->numPad->buttons[NUMPAD_BUTTON_PHONE_DIAL_PREFIX];
-    auto cyprus = std::dynamic_pointer_cast<CountryDialCode>(button.items.at(0));
-    ASSERT_TRUE(cyprus);
+    auto item = field(customer(Value("GR"), Value(), Value(), Value(), Value()), "mobile");
+    CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, nullptr);
+    ASSERT_TRUE(listOf(*item));
+    const ModelDataPickerObject::Ptr cyprus = listOf(*item)->at(0);
+    EXPECT_EQ(cyprus->code(), "357|CY");
     EXPECT_EQ(cyprus->descr(), "Cyprus (+357)");
     EXPECT_EQ(cyprus->imageName(), "Flags/cy");
-    EXPECT_EQ(CountryDialCode::imageBundlePath(), 2);
-
-    item->numPad->choose(0, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
-    ASSERT_EQ(screen->told.size(), 1u);
-    EXPECT_EQ(screen->told[0].first, cyprus);
-    EXPECT_EQ(screen->told[0].second, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
-    CountryDialCode::checkAndApplyDialCodeWithPhoneString("99123456", item);
-    EXPECT_EQ(record->mobile_dial_code(), Value("357|CY"));
-
-    // The keypad holds the screen weakly.
-    screen.reset();
-    EXPECT_EQ(item->numPad->delegate.lock(), nullptr);
+    EXPECT_EQ(cyprus->imageBundlePath(), std::optional<std::int64_t>(CountryDialCode::imageBundlePath()));
+    ASSERT_TRUE(cyprus->respondsToKey("shortDescr"));
+    EXPECT_EQ(cyprus->valueForKey("shortDescr"), Value("CY (+357)"));
+    // An entry without its record (a copy) leads back through its code.
+    auto copy = ModelDataPickerObject::create();
+    copy->setCode("357|CY");
+    ASSERT_TRUE(CountryDialCode::dialCodeForKeypadEntry(copy));
+    EXPECT_EQ(CountryDialCode::dialCodeForKeypadEntry(copy)->dialCode(), "357|CY");
+    copy->setCode("nothing");
+    EXPECT_EQ(CountryDialCode::dialCodeForKeypadEntry(copy), nullptr);
+    EXPECT_EQ(CountryDialCode::dialCodeForKeypadEntry(nullptr), nullptr);
+    EXPECT_EQ(CountryDialCode::keypadEntryForDialCode(nullptr), nullptr);
 }
 
 TEST_F(PhoneFieldTest, ValidationFollowsTheStoreAndTheSelectedDialCode) {
@@ -257,12 +289,12 @@ TEST_F(PhoneFieldTest, ValidationFollowsTheStoreAndTheSelectedDialCode) {
         NEBOrmClass::uncacheAllModelsDictionary();
         // A stored number keeps the default unselected; the test chooses the dial code as the user would.
         auto record = customer(Value(c.country), none, none, Value("stored"), Value("stored"));
-        auto item = std::make_shared<FakeEditItem>(record, c.column);
+        auto item = field(record, c.column);
         CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, nullptr);
-        FakeNumPad::Button& button = item->numPad->buttons[NUMPAD_BUTTON_PHONE_DIAL_PREFIX];
-        ASSERT_EQ(button.selected, nullptr);
-        if (*c.country) item->numPad->applySelectedItem(button.defaultItem, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
-        item->numPad->phonePad = c.phonePad;
+        auto pad = item->numPadViewController();
+        ASSERT_EQ(selectedOf(*item), nullptr);
+        if (*c.country) pad->applySelectedItem(defaultOf(*item), NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+        pad->setIsPhonePad(c.phonePad);
         EXPECT_EQ(CountryDialCode::checkAndValidatePhoneString(c.text, item), c.valid);
     }
 }
@@ -272,7 +304,7 @@ TEST_F(PhoneFieldTest, ValidationOfFieldsThatAreNotPhoneFields) {
     const Value none;
     auto record = customer(Value("GR"), none, none, none, none);
     // A field marked by its form is checked even where the store does not ask.
-    auto marked = std::make_shared<FakeEditItem>(record, "mobile");
+    auto marked = field(record, "mobile");
     CountryDialCode::preparePhoneTableViewItem(marked, std::nullopt, nullptr);
     EXPECT_FALSE(CountryDialCode::checkAndValidatePhoneString("12", marked));
     saveRow<Store>({{"code", Value(kStore)}, {"descr", Value("Main")}, {"country", Value("GR")}, {"vatcat", Value(1)}});
@@ -281,14 +313,15 @@ TEST_F(PhoneFieldTest, ValidationOfFieldsThatAreNotPhoneFields) {
     marked->setValidationRequired(true);
     EXPECT_FALSE(CountryDialCode::checkAndValidatePhoneString("12", marked));
 
-    auto other = std::make_shared<FakeEditItem>(record, "mobile", 3);
-    other->numPad = marked->numPad;
-    other->required = true;
-    EXPECT_TRUE(CountryDialCode::checkAndValidatePhoneString("12", other));
-    auto email = std::make_shared<FakeEditItem>(record, "email");
-    email->numPad = marked->numPad;
-    email->required = true;
-    EXPECT_TRUE(CountryDialCode::checkAndValidatePhoneString("12", email));
+    for (const auto& [column, type] : {std::pair{"mobile", EditTableViewItem::kItemTypeInteger},
+                                       {"mobile", EditTableViewItem::kItemTypeText},
+                                       {"email", EditTableViewItem::kItemTypePhone}}) {
+        SCOPED_TRACE(std::string(column) + " " + std::to_string(type));
+        auto other = field(record, column, type);
+        other->setNumPadViewController(marked->numPadViewController());
+        other->setValidationRequired(true);
+        EXPECT_TRUE(CountryDialCode::checkAndValidatePhoneString("12", other));
+    }
     EXPECT_TRUE(CountryDialCode::checkAndValidatePhoneString("12", nullptr));
 }
 
@@ -297,29 +330,30 @@ TEST_F(PhoneFieldTest, TheChosenDialCodeIsWrittenIntoTheRecord) {
     struct Case {
         const char* what;
         const char* column;
-        const char* chosen;  // country whose dial code is selected; "" for none
+        const char* chosen;  // the dial code selected; "" for none
         const char* text;
         Value mobileDial, phoneDial;  // the record's dial-code columns afterwards
     };
     const Value none, old("44|GB");
     const std::vector<Case> cases{
-        {"mobile with a number", "mobile", "GR", "6912345678", Value("30|GR"), old},
-        {"fixed line with a number", "phone1", "CY", "22123456", old, Value("357|CY")},
-        {"cleared number clears the dial code", "mobile", "GR", "", none, old},
-        {"cleared fixed line", "phone2", "CY", "", old, none},
+        {"mobile with a number", "mobile", "30|GR", "6912345678", Value("30|GR"), old},
+        {"fixed line with a number", "phone1", "357|CY", "22123456", old, Value("357|CY")},
+        {"cleared number clears the dial code", "mobile", "30|GR", "", none, old},
+        {"cleared fixed line", "phone2", "357|CY", "", old, none},
         {"no dial code chosen", "mobile", "", "6912345678", none, old},
-        {"a column of another kind", "email", "GR", "x@y.z", old, old},
+        {"a column of another kind", "email", "30|GR", "x@y.z", old, old},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto record = customer(Value(c.chosen), old, old, none, none);
-        auto item = std::make_shared<FakeEditItem>(record, c.column);
-        item->numPad->applyListArray(NumPadViewController::Items(), NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+        auto record = customer(Value("GR"), old, old, none, none);
+        auto item = field(record, c.column);
+        auto pad = item->numPadViewController();
+        ASSERT_TRUE(pad);
         if (*c.chosen) {
-            auto dial = CountryDialCode::cachedCountryDialCode(std::string(*c.chosen == 'G' ? "30|GR" : "357|CY"));
-            ASSERT_TRUE(dial);
-            item->numPad->applyListArray({dial}, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
-            item->numPad->applySelectedItem(dial, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            auto entry = CountryDialCode::keypadEntryForDialCode(CountryDialCode::cachedCountryDialCode(c.chosen));
+            ASSERT_TRUE(entry);
+            pad->applyListArray({entry}, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+            pad->applySelectedItem(entry, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
         }
         CountryDialCode::checkAndApplyDialCodeWithPhoneString(c.text, item);
         EXPECT_EQ(record->mobile_dial_code(), c.mobileDial);
@@ -328,17 +362,120 @@ TEST_F(PhoneFieldTest, TheChosenDialCodeIsWrittenIntoTheRecord) {
 
     // Fields that are not written: another item type, a record without the dial-code column, no record.
     auto record = customer(Value("GR"), old, old, none, none);
-    auto other = std::make_shared<FakeEditItem>(record, "mobile", 3);
-    CountryDialCode::checkAndApplyDialCodeWithPhoneString("", other);
+    CountryDialCode::checkAndApplyDialCodeWithPhoneString("", field(record, "mobile", EditTableViewItem::kItemTypeText));
     EXPECT_EQ(record->mobile_dial_code(), old);
     auto user = std::make_shared<Iuser>();
     user->setMobile("6912345678");
-    auto userItem = std::make_shared<FakeEditItem>(user, "mobile");
-    CountryDialCode::checkAndApplyDialCodeWithPhoneString("", userItem);
+    CountryDialCode::checkAndApplyDialCodeWithPhoneString("", field(user, "mobile"));
     EXPECT_FALSE(user->respondsToKey("mobile_dial_code"));
     EXPECT_EQ(user->mobile(), Value("6912345678"));
-    CountryDialCode::checkAndApplyDialCodeWithPhoneString("", std::make_shared<FakeEditItem>(nullptr, "mobile"));
+    CountryDialCode::checkAndApplyDialCodeWithPhoneString("", field(nullptr, "mobile"));
     CountryDialCode::checkAndApplyDialCodeWithPhoneString("", nullptr);
+}
+
+// The customer's mobile field with its keypad on screen: the dial-prefix key opens the list of dial codes, a tap on
+// Cyprus chooses it (the key shows it, the form hears of it), the digits are typed by taps, and the number is
+// checked against Cyprus's rule and its dial code written into the customer.
+class PhoneKeypadTapTest : public PhoneFieldTest {
+protected:
+    void SetUp() override {
+        PhoneFieldTest::SetUp();
+        testsupport::useBundleFonts();
+        ui::Device::currentDevice()->setUserInterfaceIdiom(ui::UserInterfaceIdiom::Phone);
+    }
+    void TearDown() override {
+        if (window) window->setRootViewController(nullptr);
+        window.reset();
+        pump();
+        PhoneFieldTest::TearDown();
+    }
+    static void pump() {
+        ui::EventInjector::wait(0.5);
+        ns::RunLoop::main().runUntilIdle();
+    }
+    void show(const std::shared_ptr<NumPadViewController>& shown) {
+        pad = shown;
+        ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, {375, 667}));
+        window = ui::View::create<ui::Window>(ui::Rect({0, 0}, {375, 667}));
+        window->setRootViewController(pad);
+        window->makeKeyAndVisible();
+        pump();
+        window->layoutIfNeeded();
+    }
+    std::shared_ptr<NumPadCollectionViewCell> keyCell(const std::string& code) {
+        auto grid = pad->numPadCollectionView();
+        if (!grid) return nullptr;
+        for (const auto& cell : grid->visibleCells()) {
+            auto key = std::dynamic_pointer_cast<NumPadCollectionViewCell>(cell);
+            if (key && key->buttonObject() && key->buttonObject()->code() == code) return key;
+        }
+        return nullptr;
+    }
+    void tapView(const ui::View& view) {
+        const ui::Rect frame = view.convertRectToView(view.bounds(), window.get());
+        ui::EventInjector::tap(*window, {frame.midX(), frame.midY()});
+        pump();
+        window->layoutIfNeeded();
+    }
+    // Whether a label in the view's tree shows the text.
+    static bool showsText(const ui::View& view, const std::string& text) {
+        if (auto label = dynamic_cast<const ui::Label*>(&view); label && label->text() == text) return true;
+        for (const auto& child : view.subviews())
+            if (child && showsText(*child, text)) return true;
+        return false;
+    }
+    void tapKey(const std::string& code) {
+        auto cell = keyCell(code);
+        ASSERT_NE(cell, nullptr) << "no key " << code;
+        tapView(*cell);
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<NumPadViewController> pad;
+};
+
+TEST_F(PhoneKeypadTapTest, TheDialCodeIsChosenAndTheNumberTypedOnTheKeypad) {
+    sessionStore(Value(1), Value(0));  // mobile numbers are checked
+    auto record = customer(Value("GR"), Value(), Value(), Value(), Value());
+    auto item = field(record, "mobile");
+    CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);
+    show(item->numPadViewController());
+    EXPECT_EQ(keyOf(selectedOf(*item)), "30|GR");
+
+    tapKey(NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+    auto container = std::dynamic_pointer_cast<TopContainerViewController>(pad->presentedViewController());
+    ASSERT_NE(container, nullptr) << "the dial codes' list opened";
+    auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(container->containerZOVViewController());
+    ASSERT_NE(list, nullptr);
+    auto table = list->modelDataTableView();
+    ASSERT_NE(table, nullptr);
+    std::shared_ptr<ui::TableViewCell> cyprusRow;
+    for (const auto& cell : table->visibleCells())
+        if (showsText(*cell, "Cyprus (+357)")) cyprusRow = cell;
+    ASSERT_NE(cyprusRow, nullptr) << "the list shows each dial code by its country";
+    tapView(*cyprusRow);
+    ns::RunLoop::main().runUntil([&] { return !pad->presentedViewController(); }, 5.0);
+
+    EXPECT_EQ(keyOf(selectedOf(*item)), "357|CY");
+    ASSERT_FALSE(screen->told.empty());
+    EXPECT_EQ(keyOf(screen->told.back().first), "357|CY");
+    EXPECT_EQ(screen->told.back().second, NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+    auto prefix = keyCell(NUMPAD_BUTTON_PHONE_DIAL_PREFIX);
+    ASSERT_NE(prefix, nullptr);
+    EXPECT_EQ(prefix->numLabel()->text(), "CY (+357)");
+
+    for (const char* digit : {"9", "9", "1", "2", "3"}) tapKey(digit);
+    const std::string typed = pad->getSelectedString();
+    EXPECT_EQ(typed, "99123");
+    EXPECT_FALSE(CountryDialCode::checkAndValidatePhoneString(typed, item)) << "Cyprus's mobile numbers have 8 digits";
+    for (const char* digit : {"4", "5", "6"}) tapKey(digit);
+    EXPECT_TRUE(CountryDialCode::checkAndValidatePhoneString(pad->getSelectedString(), item));
+    CountryDialCode::checkAndApplyDialCodeWithPhoneString(pad->getSelectedString(), item);
+    EXPECT_EQ(record->mobile_dial_code(), Value("357|CY"));
+
+    // The keypad holds the form weakly.
+    screen.reset();
+    EXPECT_EQ(pad->delegate(), nullptr);
 }
 
 }  // namespace

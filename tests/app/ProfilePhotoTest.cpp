@@ -20,7 +20,9 @@
 #include "ns/RunLoop.h"
 #include "records/AppImageGroups.h"
 #include "records/AppNeighbours.h"
+#include "records/AppRecordServices.h"
 #include "records/Iuser.h"
+#include "records/ReferenceLookups.h"
 #include "shell/UserProfilePhotoObject.h"
 #include "ui/AlertController.h"
 #include "ui/Button.h"
@@ -96,7 +98,7 @@ protected:
         ns::Clock::setCurrent(clock);
         ui::ImagePickerController::resetForTesting();
         AppNeighbours::setAlerts(alerts);
-        AppNeighbours::setSessionRecords(sessionRecords);
+        AppRecordServices::install();
         ui::Device::currentDevice()->setUserInterfaceIdiom(ui::UserInterfaceIdiom::Phone);
         window = ui::View::create<ui::Window>(ui::Screen::mainScreen()->bounds());
         host = ZOVViewController::create<ZOVViewController>();
@@ -114,6 +116,7 @@ protected:
         pump();
         ui::ImagePickerController::resetForTesting();
         AppNeighbours::reset();
+        ReferenceLookups::setCountries(nullptr);
         ns::Clock::setCurrent(nullptr);
     }
     void pump() {
@@ -150,7 +153,6 @@ protected:
 
     std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
     std::shared_ptr<apptest::RecordingAlerts> alerts = std::make_shared<apptest::RecordingAlerts>();
-    std::shared_ptr<apptest::FakeSessionRecords> sessionRecords = std::make_shared<apptest::FakeSessionRecords>();
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ZOVViewController> host;
     std::shared_ptr<PhotoOwner> owner = std::make_shared<PhotoOwner>(true);

@@ -151,7 +151,7 @@ TEST_F(PtCalculationTest, Validation) {
         {"INC", Value(0), Value(0), Value(0.0), {"ptItemValidationErrorZeroPrice", "ptItemValidationErrorZeroQty"}},
         {"EXC", Value(1), Value(), Value(0.0), {}},  // this type does not check the price
     };
-    sessionRecords->captions["ptItemValidationError"] = "Line is not valid";
+    addTranslation("ptItemValidationError", "Line is not valid");
     for (const Case& c : cases) {
         auto pt = line(c.doccode, 0, 0, 0, 0);
         pt->setQty(c.qty);

@@ -135,7 +135,7 @@ TEST(RequiredColumnRule, InjectionCorpusStaysValues) {
 class RequiredColumnRuleFetchTest : public AppRecordsTest {};
 
 TEST_F(RequiredColumnRuleFetchTest, OnlyRulesOfTheLoginStoresCountry) {
-    sessionRecords->stores[kStore] = {"GR", "el"};
+    saveStore(kStore, "GR");
     saveRow<Rule>({{"cust_param_scenario", "ZV"}, {"country", "GR"}, {"source", "Customer"}, {"logictype", "[fname]"}});
     saveRow<Rule>({{"cust_param_scenario", "ZV"}, {"country", "DE"}, {"source", "Consultation"}, {"logictype", "*"}});
     saveRow<Rule>({{"cust_param_scenario", "ZV"}, {"country", "GR"}, {"source", "GtShipping"}, {"logictype", "*"}});
@@ -168,7 +168,7 @@ TEST_F(RequiredColumnRuleFetchTest, OnlyRulesOfTheLoginStoresCountry) {
 TEST_F(RequiredColumnRuleFetchTest, ScenarioSourceAndCountryAreValues) {
     std::vector<std::string> corpus = injectionCorpus();
     corpus.push_back("\xC3\x28");  // not UTF-8: found by nothing, harms nothing
-    sessionRecords->stores[kStore] = {"GR'--", "el"};
+    saveStore(kStore, "GR'--");
     int n = 0;
     for (const std::string& code : injectionCorpus()) {
         saveRow<Rule>({{"cust_param_scenario", Value(code)},

@@ -458,7 +458,6 @@ TEST_F(SessionDelegateTest, ANewLanguagesTranslationsGetTheTableLabelsOnlyWhileA
                             {"column_name", Value("freestring1")},
                             {"country", Value("GR")},
                             {"descr", Value("Size")}});
-    sessionRecords->stores["S1"] = {"GR", "el"};
     std::vector<Value> merged;
     notices.observe(CustomTranslationsAddedLanguageDictionaryNotif, Value(),
                     [&](const ns::Notification& n) { merged.push_back(n.object); });

@@ -28,12 +28,7 @@ class SessionRecordsTest : public AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
-        sessionRecords->captions["hello"] = "Hello";
-        SessionRecords::install();
-    }
-    void TearDown() override {
-        ReferenceLookups::setCountries(nullptr);
-        AppRecordsTest::TearDown();
+        addTranslation("hello", "Hello");
     }
 };
 
@@ -66,8 +61,9 @@ TEST_F(SessionRecordsTest, CustomerAndClubRecordsReadTheRealRows) {
     EXPECT_EQ(ReferenceLookups::countryDescription("GR"), "Greece");
     EXPECT_EQ(ReferenceLookups::countryDescription("ZZ"), "ZZ");
     EXPECT_EQ(ReferenceLookups::countryDescription(""), "");
-    // Translation stays with the service that was installed before.
+    // Translations come from the translation table; a key without a phrase answers itself.
     EXPECT_EQ(AppNeighbours::sessionRecords()->translate("hello"), "Hello");
+    EXPECT_EQ(AppNeighbours::sessionRecords()->translate("noSuchKey"), "noSuchKey");
 
     // Unknown user and store answer the neutral values.
     session->setStoreCode(std::string("NOWHERE"));

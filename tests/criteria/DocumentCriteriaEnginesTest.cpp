@@ -124,7 +124,6 @@ TEST_F(DocumentCriteriaEnginesTest, CriteriaOfTheDocumentList) {
 
     // The user's own "dt" list serves both engines, with its multi-select settings.
     rawExecute("INSERT INTO iuser (code, criteria_param, department) VALUES ('U1', 'P1', 'D''1')");
-    sessionRecords->criteriaParams["U1"] = "P1";
     rawExecute(
         "INSERT INTO criteria_list (criteria_param, list_name, column_name, active, sort, multiselect, "
         "multiselect_numofvalues) VALUES ('P1', 'dt', 'brand', 1, 1, 1, 3), ('P1', 'dt_temp', 'customer', 1, 0, 0, 0)");

@@ -227,7 +227,7 @@ TEST_F(ItemCriteriaEngineTest, CriteriaOfTheItemList) {
     // A user's list may name a category column whose level is not a number: its list compares with a quoted text
     // (and lists nothing) instead of naming a column.
     rawExecute("UPDATE iuser SET criteria_param = 'P1'");
-    sessionRecords->criteriaParams["U1"] = "P1";
+    NEBOrmClass::uncacheAllModelsDictionary();
     rawExecute(
         "INSERT INTO criteria_list (criteria_param, list_name, column_name, active, sort) VALUES "
         "('P1', 'item', 'cat3', 1, 0), ('P1', 'item', 'catcode', 1, 1)");
