@@ -3,12 +3,12 @@
 //
 //   RecordRefreshService    the application shell: refresh of one row from the server, the edition, the users
 //                           logged in on the device.
-//   CustomerLogicService    the customer logic: dial-code display and the profile-photo path.
-//   DocumentRecordsService  document, item, loyalty and recommendation records: loyalty balance and counts, the
-//                           department-brand sales of a user, the availability groups of a scenario.
+//   CustomerLogicService    the customer field rules (CustomerModelLogic): dial-code display, the profile-photo path.
+//   DocumentRecordsService  document, item, loyalty and recommendation records (DocumentRecords): loyalty balance and
+//                           counts, the department-brand sales of a user, the availability groups of a scenario.
 //   SessionRecordsService   user, store, title and translation lookups that the customer and club records read
-//                           (answered by those record classes once they exist).
-//   AlertService            the alerts of the base screens: a message with its kind.
+//                           (SessionRecords).
+//   AlertService            the alerts of the base screens: a message with its kind (shown by the shell).
 //   CampaignEngineService   the campaign criteria engine: the call of a campaign's own server procedure.
 //
 // Each slot holds one service; an empty slot answers the neutral value (no row, nothing, the key untranslated).

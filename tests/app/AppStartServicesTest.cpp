@@ -137,17 +137,18 @@ TEST_F(AppStartServicesTest, TheLaunchFillsEveryRecordSlotWithTheApplicationsOwn
 
     // A record's alert comes up over the top screen (asked from any thread, shown from the main queue).
     AppNeighbours::alerts()->showAlert(1, "alertTitleError", "Something failed");
-    std::shared_ptr<ui::ViewController> top;
+    std::shared_ptr<ui::AlertController> alert;
     ns::RunLoop::main().runUntil(
         [&] {
             auto window = ui::Application::sharedApplication().keyWindow();
-            top = window ? window->rootViewController() : nullptr;
+            auto top = window ? window->rootViewController() : nullptr;
             while (top && top->presentedViewController()) top = top->presentedViewController();
-            return top && top->view() && top != window->rootViewController();
+            alert = std::dynamic_pointer_cast<ui::AlertController>(top);
+            return alert != nullptr;
         },
         10.0);
-    ASSERT_TRUE(top);
-    EXPECT_NE(top, ui::Application::sharedApplication().keyWindow()->rootViewController()) << "an alert is shown";
+    ASSERT_TRUE(alert) << "the record's alert is shown";
+    EXPECT_EQ(alert->message(), std::optional<std::string>("Something failed"));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "records/CustCategoryTran.h"
 #include "records/CustGroup.h"
 #include "records/Customer.h"
+#include "records/CustomerModelMethods.h"
 #include "records/CustomerTerm.h"
 #include "records/Iuser.h"
 #include "records/Language.h"
@@ -381,15 +382,58 @@ TEST_F(CustomerTextsTest, PicturesAreTheOwnPhotoElseTheSkinsMaleOrFemalePicture)
     auto photo = ui::Image::fromPixels(2, 2, 1, std::vector<std::uint32_t>(4, 0xFF336699u));
     ASSERT_TRUE(photo);
     ns::Error error;
-    UIImageAdditions::savePhoto(*photo, "C1", "customerPhotos", Value("png"), &error);
+    UIImageAdditions::savePhoto(*photo, "C1_profileImage", "Customers/C1/ProfileImage", Value("jpg"), &error);
     ASSERT_FALSE(error.isSet());
+    auto saved = ui::Image::imageWithContentsOfFile(GlobalMethods::getApplicationLibraryPath().value() +
+                                                    "/Customers/C1/ProfileImage/C1_profileImage.jpg");
+    ASSERT_NE(saved, nullptr);
     auto record = customer("MR");
     auto own = record->getCustomerProfileImage();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->pixels(), photo->pixels());
-    EXPECT_EQ(record->getCustomerImageForList(true)->pixels(), photo->pixels());
-    EXPECT_EQ(record->getCustomerImageForList(false)->pixels(), photo->pixels());
+    EXPECT_EQ(own->pixels(), saved->pixels());
+    EXPECT_EQ(record->getCustomerImageForList(true)->pixels(), saved->pixels());
+    EXPECT_EQ(record->getCustomerImageForList(false)->pixels(), saved->pixels());
     EXPECT_EQ(record->profileImage(), record->profileImage());  // read once, then kept
+}
+
+// The customer field rules that the records ask of the customer logic: the calling code of another country than the
+// store's is shown before a number, and a customer's photo lives in the customer's own folder, whatever the code.
+TEST_F(CustomerTextsTest, DialCodesAndThePhotoPathFollowTheCustomerFieldRules) {
+    saveRow<Country>({{"code", Value("GR")}, {"descr", Value("Greece")}, {"alpha2", Value("GR")}});
+    NEBOrmClass::uncacheAllModelsDictionary();
+    const std::shared_ptr<CustomerLogicService> logic = AppNeighbours::customerLogic();
+    const struct DialCase {
+        const char* stored;
+        const char* display;
+        const char* plain;
+        bool formatted;  // the store is in Greece
+    } dialCases[] = {
+        {"30|GR", "(+30) ", "+30", false}, {"357|CY", "(+357) ", "+357", true}, {"30|", "(+30) ", "+30", false},
+        {"30", "", "", false},            {"", "", "", false},
+    };
+    for (const DialCase& c : dialCases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(CustomerModelMethods::getDialCodeWithFormatFromDialCode(c.stored), c.display);
+        EXPECT_EQ(logic->getDialCodeWithFormatFromDialCode(c.stored), c.display);
+        EXPECT_EQ(CustomerModelMethods::getDialCodeWithFormatFromDialCode(c.stored, false), c.plain);
+        EXPECT_EQ(logic->shouldUseDialCodeFormatForDialCode(c.stored), c.formatted);
+    }
+
+    EXPECT_EQ(CustomerModelMethods::localAttachmentsDirectoryPathForCustomer("C1"), "Customers/C1/ProfileImage");
+    EXPECT_EQ(logic->localDirectoryPathForCustomerProfileImage("C1"), "Customers/C1/ProfileImage/C1_profileImage.jpg");
+    // A code that would name another folder than its own names no photo.
+    for (const std::string& code :
+         {std::string(), std::string("."), std::string(".."), std::string("../C1"), std::string("C1/../../x"),
+          std::string("a/b"), std::string("a\\b"), std::string("a\0b", 3), std::string("/etc")}) {
+        EXPECT_EQ(logic->localDirectoryPathForCustomerProfileImage(code), "") << code;
+        EXPECT_EQ(CustomerModelMethods::localAttachmentsDirectoryPathForCustomer(code), "") << code;
+        auto record = customer("MR");
+        record->setCode(Value(code));
+        EXPECT_EQ(record->getCustomerProfileImage(), nullptr) << code;
+    }
+    // Codes with dots and blanks are names like any other.
+    EXPECT_EQ(logic->localDirectoryPathForCustomerProfileImage("C.1 x"),
+              "Customers/C.1 x/ProfileImage/C.1 x_profileImage.jpg");
 }
 
 // A photo path that the customer logic builds from a code (which comes from the server or from typing) must stay
