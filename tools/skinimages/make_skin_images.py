@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the skin images of the bundle: simple, clean icons and shadow strips, one image bundle per skin.
 
-Run from the repository root:  python3 tools/skinimages/make_skin_images.py resources
+Run from the repository root:  python3 tools/skinimages/make_skin_images.py resources [--only NAME,...]
+(--only draws just the named images, "menu" standing for the menu icons, and leaves every other file untouched.)
 It writes "<skin>-Images.bundle/<group>/<name>.png" for the default skin "ZV" and the dark skin "ZVDark", and beside
 each the "@2x" and "@3x" variants drawn at two and three pixels per point, so that screens of those scales show them
 sharp. The dark skin deliberately carries only the images whose look differs, so that the rest falls back to the
@@ -260,7 +261,41 @@ def icon(kind, fg):
             circle(img, 4.5, yy, 1.3, fg)
             stroke(img, [(8, yy), (14, yy)], 2, fg)
         stroke(img, [(16.5, 14.5), (19.5, 18), (22.5, 14.5)], 2, fg)
+    elif kind == "people":
+        # Two people, the second behind the first's shoulder: the store's customers.
+        circle(img, 9.5, 8.5, 3.5, fg, ring=2)
+        arc(img, 9.5, 21, 7, 180, 360, 2, fg)
+        stroke(img, [(2.5, 21), (16.5, 21)], 2, fg)
+        circle(img, 16.5, 7, 2.8, fg, ring=1.8)
+        arc(img, 16.5, 18.5, 5.5, 255, 360, 1.8, fg)
+        stroke(img, [(22, 18.5), (22, 19.5)], 1.8, fg)
+    elif kind == "document":
+        # A page with its corner folded and three lines of text.
+        stroke(img, [(6, 3), (14, 3), (19, 8), (19, 21), (6, 21), (6, 3)], 2, fg)
+        stroke(img, [(14, 3), (14, 8), (19, 8)], 1.6, fg)
+        for yy, x1 in ((12, 16), (15, 16), (18, 13)):
+            stroke(img, [(9, yy), (x1, yy)], 1.6, fg)
+    elif kind == "receipt":
+        # A till receipt: lines of items and a torn lower edge.
+        stroke(img, [(6, 3), (18, 3), (18, 20.5), (16, 19), (14, 20.5), (12, 19), (10, 20.5), (8, 19), (6, 20.5),
+                     (6, 3)], 2, fg)
+        for yy, x1 in ((7.5, 15), (11, 15), (14.5, 12)):
+            stroke(img, [(9, yy), (x1, yy)], 1.6, fg)
+    elif kind == "chart":
+        # A bar chart on its axes: the reports.
+        stroke(img, [(4, 3.5), (4, 20), (20.5, 20)], 2, fg)
+        for xx, top in ((8.5, 13), (13, 7.5), (17.5, 10.5)):
+            stroke(img, [(xx, 17), (xx, top)], 2.6, fg)
     return img
+
+
+def arc(img, cx, cy, r, start, end, width, color):
+    """A stroked arc of the circle around (cx, cy), from angle start to end in degrees (0 to the right, clockwise on
+    the screen since y grows downwards)."""
+    steps = max(8, int(abs(end - start) / 6))
+    pts = [(cx + r * math.cos(math.radians(start + (end - start) * i / steps)),
+            cy + r * math.sin(math.radians(start + (end - start) * i / steps))) for i in range(steps + 1)]
+    stroke(img, pts, width, color)
 
 
 def touch_mark(fg, side=44):
@@ -382,22 +417,38 @@ CUSTOMER_MODULE_ICONS = (
     ("Store", "storeMenuExport", "export"), ("Store", "storeMenuImport", "import"),
     ("Store", "storeMenuDeliveries", "truck"),
 )
+# The left menu's entries, named by their caption keys (an entry without an image name of its own takes its caption
+# key), drawn as templates in both skins: the menu tints them, and so does the navigation bar when a phone shows an
+# entry as a shortcut. The entries that reach the same screens elsewhere share those icons.
+MENU_ICONS = (
+    ("menuLabelCustomers", "people"), ("menuLabelAgenda", "agenda"), ("menuLabelTransactions", "document"),
+    ("menuLabelOrder", "clipboard"), ("menuLabelInvoice", "receipt"), ("menuLabelReturn", "return"),
+    ("menuLabelInventory", "boxes"), ("menuLabelReports", "chart"), ("menuLabelNotifications", "bell"),
+)
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
 
 
-def main(root):
+def main(root, only=None):
+    """Draws every image, or with `only` (a set of image names) just those, leaving the other files as they are."""
     global SCALE
+    drawn = set()
     for scale, suffix in VARIANTS:
         SCALE = scale
-        draw_skins(root, suffix)
+        draw_skins(root, suffix, only, drawn)
+    if only is not None and only - drawn:
+        sys.exit("no such image: " + ", ".join(sorted(only - drawn)))
 
 
-def draw_skins(root, suffix):
+def draw_skins(root, suffix, only=None, drawn=None):
     for skin, (fg, logo_bg, logo_fg, back, shade, full) in SKINS.items():
         base = os.path.join(root, skin + "-Images.bundle")
-        out = lambda group, name, img: write_png(os.path.join(base, group, name + suffix + ".png"), len(img[0]),
-                                                 len(img), img)
+
+        def out(group, name, img):
+            if only is None or name in only:
+                write_png(os.path.join(base, group, name + suffix + ".png"), len(img[0]), len(img), img)
+                if drawn is not None:
+                    drawn.add(name)
         for edge in ("bottom", "top", "left", "right"):
             out("Global", edge + "Shadow", shadow(edge, 16, shade))
         out("Global", "primaryAppBackgroundImage", solid(16, 16, back))
@@ -432,6 +483,8 @@ def draw_skins(root, suffix):
         for name, kind in (("userAgenda", "agenda"), ("userNotifications", "bell")):
             out("User", name, icon(kind, fg))
             out("Menu", name + "Top", icon(kind, fg))
+        for name, kind in MENU_ICONS:
+            out("Menu", name, icon(kind, fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
@@ -464,4 +517,19 @@ def draw_skins(root, suffix):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "resources")
+    # make_skin_images.py [ROOT] [--only NAME,NAME...]: --only draws just the named images (for instance the menu
+    # icons: --only menu), so that adding an image leaves every committed one untouched.
+    args = sys.argv[1:]
+    names = None
+    if "--only" in args:
+        at = args.index("--only")
+        if at + 1 >= len(args):
+            sys.exit("--only needs a list of image names (or \"menu\" for the menu icons)")
+        names = set()
+        for name in args[at + 1].split(","):
+            if name == "menu":
+                names.update(n for n, _ in MENU_ICONS)
+            else:
+                names.add(name)
+        del args[at:at + 2]
+    main(args[0] if args else "resources", names)
