@@ -5,6 +5,7 @@
 
 #include "Menu/MenuItem.h"
 #include "Menu/MenuPropertyList.h"
+#include "Menu/MenuUnavailableViewController.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -302,6 +303,14 @@ ui::ViewControllerPtr MenuContainerViewController::showViewControllerForMenuItem
     const std::shared_ptr<MenuItem>& item) {
     auto screen = item ? item->selectedViewController() : nullptr;
     if (screen) return showHostedViewController(screen);
+    // An entry whose screen is not part of this build says so, under its caption, instead of a blank page.
+    if (item && item->namesMissingScreenClass()) {
+        auto page = ZOVViewController::create<MenuUnavailableViewController>();
+        const std::string title = item->menuLabel();
+        showHostedViewController(page);
+        applyNavigationTitle(title);
+        return page;
+    }
     closeAllViewControllers();
     if (item) item->setSelectedViewController(nullptr);
     return nullptr;

@@ -101,7 +101,8 @@ public:
     ui::ViewControllerPtr showHostedViewController(const ui::ViewControllerPtr& screen);
     // The hosted screen, or null.
     ui::ViewControllerPtr hostedViewController() const;
-    // The entry's screen (its selectedViewController, made on demand) hosted and answered; an entry without a screen
+    // The entry's screen (its selectedViewController, made on demand) hosted and answered. An entry naming a screen
+    // class that does not exist gets a MenuUnavailableViewController page under its caption; an entry naming none
     // empties the container, loses its selected screen and answers null.
     ui::ViewControllerPtr showViewControllerForMenuItem(const std::shared_ptr<MenuItem>& item);
     // Dismisses the screens presented over the container (the innermost first), pops to the root, all without

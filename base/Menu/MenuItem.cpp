@@ -71,10 +71,15 @@ void MenuItem::setMenuBackColorString(std::string value) {
     m_menuBackColor = UIColorSkin::colorFromRGBString(m_menuBackColorString);
 }
 
-ui::ViewControllerPtr MenuItem::getMainViewController() const {
-    if (m_viewControllerClassName.empty()) return nullptr;
+bool MenuItem::hasScreenClass() const {
+    if (m_viewControllerClassName.empty()) return false;
     const ns::Class* cls = ns::Class::named(m_viewControllerClassName);
-    if (!cls || !cls->isSubclassOfClass(ui::ViewController::staticClass())) return nullptr;
+    return cls && cls->isSubclassOfClass(ui::ViewController::staticClass());
+}
+
+ui::ViewControllerPtr MenuItem::getMainViewController() const {
+    if (!hasScreenClass()) return nullptr;
+    const ns::Class* cls = ns::Class::named(m_viewControllerClassName);
 
     ui::ViewControllerPtr screen;
     const auto* themed = dynamic_cast<const MenuScreenClass*>(cls);

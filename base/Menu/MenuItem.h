@@ -120,6 +120,11 @@ public:
     // A new screen for the entry (see the file comment), wrapped in a ZOVNavigationController when navController
     // is set and topContainer is not; null when viewControllerClassName names no screen class.
     ui::ViewControllerPtr getMainViewController() const;
+    // Whether viewControllerClassName names a screen class that exists (a screen can be made for the entry).
+    bool hasScreenClass() const;
+    // Whether the entry names a screen class that does not exist (yet): the main container shows a clear
+    // "not available" page for it rather than nothing.
+    bool namesMissingScreenClass() const { return !m_viewControllerClassName.empty() && !hasScreenClass(); }
     // The kept screen, made by getMainViewController on first use. Setting null drops it; the next read makes a
     // new one.
     ui::ViewControllerPtr mainViewController();

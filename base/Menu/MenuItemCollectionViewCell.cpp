@@ -36,9 +36,13 @@ void MenuItemCollectionViewCell::buildContent() {
     comments->setTextAlignment(ui::TextAlignment::Center);
     comments->setTranslatesAutoresizingMaskIntoConstraints(false);
     content->addSubview(comments);
+    m_iconTopConstraint = image->topAnchor().constraintEqualToAnchor(content->topAnchor(), 6);
+    m_iconCenterXConstraint = image->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor(), 0);
+    m_iconOnlyCenterYConstraint = image->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor(), 0);
+    m_iconOnlyCenterXConstraint = image->centerXAnchor().constraintEqualToAnchor(content->leadingAnchor(), 0);
     ui::LayoutConstraint::activateConstraints({
-        image->topAnchor().constraintEqualToAnchor(content->topAnchor(), 6),
-        image->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor(), 0),
+        m_iconTopConstraint,
+        m_iconCenterXConstraint,
         image->widthAnchor().constraintEqualToConstant(28),
         image->heightAnchor().constraintEqualToConstant(28),
         label->topAnchor().constraintEqualToAnchor(image->bottomAnchor(), 4),
@@ -56,6 +60,33 @@ void MenuItemCollectionViewCell::buildContent() {
 void MenuItemCollectionViewCell::awakeFromNib() {
     ZOVCollectionViewCell::awakeFromNib();
     setEnableHighlightImageView(true);
+}
+
+void MenuItemCollectionViewCell::setIconOnlyCenterX(std::optional<double> centerX) {
+    m_iconOnlyCenterX = centerX;
+    const bool iconOnly = centerX.has_value();
+    for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{menuLabel(), menuComments()})
+        if (view) view->setHidden(iconOnly);
+    if (m_iconTopConstraint && m_iconOnlyCenterYConstraint) {
+        std::vector<ui::LayoutConstraintPtr> full{m_iconTopConstraint, m_iconCenterXConstraint};
+        std::vector<ui::LayoutConstraintPtr> alone{m_iconOnlyCenterYConstraint, m_iconOnlyCenterXConstraint};
+        if (iconOnly) {
+            ui::LayoutConstraint::deactivateConstraints(full);
+            m_iconOnlyCenterXConstraint->setConstant(*centerX);
+            ui::LayoutConstraint::activateConstraints(alone);
+        } else {
+            ui::LayoutConstraint::deactivateConstraints(alone);
+            ui::LayoutConstraint::activateConstraints(full);
+        }
+    }
+    setNeedsLayout();
+}
+
+void MenuItemCollectionViewCell::setHighlighted(bool highlighted) {
+    ZOVCollectionViewCell::setHighlighted(highlighted);
+    if (auto overlay = highlightedImageView()) {
+        if (auto parent = overlay->superview()) parent->sendSubviewToBack(overlay.get());
+    }
 }
 
 void MenuItemCollectionViewCell::setMenuItem(const MenuItemPtr& item) {

@@ -11,9 +11,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Menu/MenuItem.h"
 #include "ZOVClasses/ZOVCollectionViewCell.h"
+
+namespace ui {
+class LayoutConstraint;
+}
 
 class MenuItemCollectionViewCell : public ZOVCollectionViewCell, public MenuItemCellView {
 public:
@@ -29,6 +34,13 @@ public:
     std::shared_ptr<ZOVLabel> menuComments() const override { return m_menuComments.lock(); }
     std::shared_ptr<ZOVImageView> menuImage() const override { return m_menuImage.lock(); }
 
+    // Icons only: with a centre (in the cell's coordinates) the cell shows its icon alone, centred there and
+    // vertically, as a menu narrowed to a rail does; null gives the full cell back.
+    const std::optional<double>& iconOnlyCenterX() const { return m_iconOnlyCenterX; }
+    void setIconOnlyCenterX(std::optional<double> centerX);
+
+    // The pressed highlight lies behind the icon and caption, which stay readable over it.
+    void setHighlighted(bool highlighted) override;
     void awakeFromNib() override;
 
     const ns::Class& objectClass() const override;
@@ -41,4 +53,8 @@ private:
     std::weak_ptr<ZOVLabel> m_menuLabel;
     std::weak_ptr<ZOVLabel> m_menuComments;
     std::weak_ptr<ZOVImageView> m_menuImage;
+    // The icon's placement: below the top and centred (full cell), or centred at a given x (icon only).
+    std::shared_ptr<ui::LayoutConstraint> m_iconTopConstraint, m_iconCenterXConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_iconOnlyCenterYConstraint, m_iconOnlyCenterXConstraint;
+    std::optional<double> m_iconOnlyCenterX;
 };

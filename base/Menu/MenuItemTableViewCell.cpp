@@ -18,6 +18,7 @@ namespace {
 // The embedded list's rows are this much higher than the parent row's own content.
 constexpr ui::Float kSubRowExtraHeight = 2;
 constexpr ui::Float kDefaultMainViewHeight = 79;
+constexpr ui::Float kPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -64,6 +65,9 @@ void MenuItemTableViewCell::buildContent() {
     content->addSubview(list);
 
     m_mainViewHeightConstraint = main->heightAnchor().constraintEqualToConstant(kDefaultMainViewHeight);
+    m_iconLeadingConstraint = image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), 16);
+    // Switched on instead of the leading inset while the row shows its icon alone.
+    m_iconCenterXConstraint = image->centerXAnchor().constraintEqualToAnchor(main->leadingAnchor(), 0);
     ui::LayoutConstraint::activateConstraints({
         main->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0),
         main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 0),
@@ -73,7 +77,7 @@ void MenuItemTableViewCell::buildContent() {
         selection->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), 0),
         selection->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), 0),
         selection->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), 0),
-        image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), 16),
+        m_iconLeadingConstraint,
         image->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor(), 0),
         image->widthAnchor().constraintEqualToConstant(28),
         image->heightAnchor().constraintEqualToConstant(28),
@@ -143,6 +147,29 @@ void MenuItemTableViewCell::setMenuItem(const MenuItemPtr& item) {
     if (auto list = moreMenuTableView()) list->reloadData();
 }
 
+void MenuItemTableViewCell::setIconOnlyCenterX(std::optional<double> centerX) {
+    m_iconOnlyCenterX = centerX;
+    const bool iconOnly = centerX.has_value();
+    for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{menuLabel(), menuComments(), moreImageView()})
+        if (view) view->setHidden(iconOnly);
+    if (m_iconLeadingConstraint && m_iconCenterXConstraint) {
+        if (iconOnly) {
+            m_iconLeadingConstraint->setActive(false);
+            m_iconCenterXConstraint->setConstant(*centerX);
+            m_iconCenterXConstraint->setActive(true);
+        } else {
+            m_iconCenterXConstraint->setActive(false);
+            m_iconLeadingConstraint->setActive(true);
+        }
+    }
+    if (auto list = moreMenuTableView()) {
+        for (const auto& row : list->visibleCells()) {
+            if (auto sub = std::dynamic_pointer_cast<MenuItemTableViewCell>(row)) sub->setIconOnlyCenterX(centerX);
+        }
+    }
+    setNeedsLayout();
+}
+
 void MenuItemTableViewCell::setSelected(bool selected, bool animated) {
     ZOVTableViewCell::setSelected(selected, animated);
     const bool hasSubMenu = m_menuItem && m_menuItem->hasSubMenu();
@@ -160,6 +187,16 @@ void MenuItemTableViewCell::setSelected(bool selected, bool animated) {
             if (auto path = list->indexPathForSelectedRow()) list->deselectRow(*path, false);
         }
     }
+}
+
+void MenuItemTableViewCell::setHighlighted(bool highlighted, bool animated) {
+    ZOVTableViewCell::setHighlighted(highlighted, animated);
+    auto overlay = highlightedImageView();
+    auto parent = overlay ? overlay->superview() : nullptr;
+    if (!parent) return;
+    parent->sendSubviewToBack(overlay.get());
+    if (auto selection = selectedBackgroundImageView(); selection && selection->superview() == parent)
+        parent->sendSubviewToBack(selection.get());
 }
 
 void MenuItemTableViewCell::setIsLastCell(bool last) {
@@ -181,9 +218,13 @@ void MenuItemTableViewCell::showSeparator() {
 void MenuItemTableViewCell::layoutSubviews() {
     ZOVTableViewCell::layoutSubviews();
     showSeparator();
-    // The sub-entries show only while the row is unfolded, taller than its own content.
-    if (auto list = moreMenuTableView(); list && m_mainViewHeightConstraint)
-        list->setHidden(contentView()->bounds().size.height <= m_mainViewHeightConstraint->constant() + 1);
+    // The sub-entries show only while the row is unfolded, taller than its own content; the arrow then points up.
+    if (auto list = moreMenuTableView(); list && m_mainViewHeightConstraint) {
+        const bool unfolded = contentView()->bounds().size.height > m_mainViewHeightConstraint->constant() + 1;
+        list->setHidden(!unfolded);
+        if (auto more = moreImageView())
+            more->setTransform(unfolded ? ui::AffineTransform::rotation(kPi) : ui::AffineTransform());
+    }
 }
 
 std::shared_ptr<ZOVImageView> MenuItemTableViewCell::highlightedImageView() {
@@ -216,6 +257,7 @@ std::shared_ptr<ui::TableViewCell> MenuItemTableViewCell::tableViewCellForRowAtI
     cell->setUserInteractionEnabled(active);
     if (!active) cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
     cell->setIsLastCell(indexPath.row + 1 == static_cast<std::int64_t>(items.size()));
+    cell->setIconOnlyCenterX(m_iconOnlyCenterX);
     return cell;
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "Menu/MenuItem.h"
 #include "ZOVClasses/ZOVTableViewCell.h"
@@ -67,7 +68,16 @@ public:
     // The height of the row's own content, above the embedded list.
     const std::shared_ptr<ui::LayoutConstraint>& mainViewHeightConstraint() const { return m_mainViewHeightConstraint; }
 
+    // Icons only: with a centre (in the cell's coordinates) the row shows its icon alone, centred there, and hides
+    // caption, comment and arrow, as a menu narrowed to a rail does; null gives the full row back. The sub-entry
+    // rows follow.
+    const std::optional<double>& iconOnlyCenterX() const { return m_iconOnlyCenterX; }
+    void setIconOnlyCenterX(std::optional<double> centerX);
+
     void setSelected(bool selected, bool animated) override;
+    // The pressed highlight lies over the selection background but behind the icon and caption.
+    void setHighlighted(bool highlighted, bool animated) override;
+    using ZOVTableViewCell::setHighlighted;
     // The base class's highlight, moved into the row's own content.
     std::shared_ptr<ZOVImageView> highlightedImageView() override;
     void awakeFromNib() override;
@@ -99,6 +109,9 @@ private:
     std::weak_ptr<ZOVImageView> m_moreImageView;
     std::weak_ptr<ZOVTableView> m_moreMenuTableView;
     std::shared_ptr<ui::LayoutConstraint> m_mainViewHeightConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_iconLeadingConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_iconCenterXConstraint;
+    std::optional<double> m_iconOnlyCenterX;
     std::weak_ptr<ZOVImageView> m_selectedBackgroundImageView;
     std::weak_ptr<ZOVView> m_mainView;
     std::weak_ptr<MenuItemTableViewCellDelegate> m_delegate;

@@ -243,6 +243,8 @@ private:
     void initializeLeftMenu();
     void initializeRightMenu();
     void switchOffSide(Side side);
+    // Tells the left menu how much of it shows beside the main container at width k (a rail shows icons only).
+    void showLeftMenuWidth(double k);
     // Whether the side's menu is closed (active constant at its minimum) or faded out.
     bool isClosedOrHidden(Side side) const;
     void toggle(Side side);

@@ -266,6 +266,7 @@ void MenuMainViewController::applyOnActiveConstraint(const ConstraintPtr& constr
     }
 
     if (k > minimum && menu) menu->setAlpha(1);
+    if (left) showLeftMenuWidth(k);
     const bool pushes = left && pushesMainContainer(type);
     const bool shrinks = type == kShrinkingType;
     const ConstraintPtr shift = pushes ? this->constraint(Constraint::MainTrailingShift) : nullptr;
@@ -304,6 +305,20 @@ void MenuMainViewController::applyOnActiveConstraint(const ConstraintPtr& constr
             }
             self->menuViewDidAppear(menu, k == maximum);
         });
+}
+
+// The left menu types that stay fixed at the leading edge while the main container slides off them: at width k only
+// their leading k points show.
+namespace {
+bool fixedUnderMainContainer(std::int64_t type) { return type == 1 || type == 2 || type == 6; }
+}  // namespace
+
+void MenuMainViewController::showLeftMenuWidth(double k) {
+    if (!m_leftMenuViewController) return;
+    const double shown = fixedUnderMainContainer(m_leftMenuType) ? k : m_leftMaxWidth;
+    auto strip = leftMenuStatusContainerView();
+    const double covered = strip && strip->superview() ? kPhoneStatusBarWidth : 0;
+    m_leftMenuViewController->setShownWidth(shown, covered);
 }
 
 // ---- Appearance notices ----

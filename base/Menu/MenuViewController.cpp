@@ -1,5 +1,6 @@
 #include "Menu/MenuViewController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -298,6 +299,8 @@ void MenuViewController::viewDidLayoutSubviews() {
     ZOVViewController::viewDidLayoutSubviews();
     updateTableViewMenuSize();
     fitBackgroundImage(false);
+    // Cells laid out since the width last changed take the rail's icon placement too.
+    if (m_iconOnlyCenterX) applyIconOnlyToShownCells();
 }
 
 void MenuViewController::viewDidRotateToOrientation(ui::DeviceOrientation, ui::TransitionCoordinator&) {
@@ -385,6 +388,56 @@ void MenuViewController::didMenuLogoImageViewLongTapped(ui::GestureRecognizer& p
     didSelectMenuItem(MenuItem::create());
 }
 
+// ---- Shown width ----
+
+void MenuViewController::setShownWidth(double width, double coveredLeading) {
+    m_shownWidth = width;
+    m_coveredLeading = coveredLeading;
+    std::optional<double> centre;
+    if (width < kIconOnlyWidth && width > coveredLeading) centre = coveredLeading + (width - coveredLeading) / 2;
+    if (centre == m_iconOnlyCenterX) return;
+    m_iconOnlyCenterX = centre;
+    if (auto caption = bottomLabel()) caption->setHidden(centre.has_value());
+    applyIconOnlyToShownCells();
+}
+
+void MenuViewController::applyIconOnly(MenuItemTableViewCell& cell) {
+    std::optional<double> centre;
+    if (m_iconOnlyCenterX) {
+        auto table = menuTableView();
+        const double origin = table && isViewLoaded() ? table->convertPointToView({0, 0}, view().get()).x : 0;
+        centre = *m_iconOnlyCenterX - origin;
+    }
+    if (cell.iconOnlyCenterX() != centre) cell.setIconOnlyCenterX(centre);
+}
+
+// A strip cell centres its icon in the part of it that shows in the rail.
+void MenuViewController::applyIconOnly(MenuItemCollectionViewCell& cell) {
+    std::optional<double> centre;
+    auto strip = menuCollectionView();
+    if (m_iconOnlyCenterX && strip && isViewLoaded()) {
+        const ui::Rect frame = cell.convertRectToView(cell.bounds(), view().get());
+        const double from = std::max(frame.minX(), m_coveredLeading);
+        const double to = std::min(frame.maxX(), m_shownWidth);
+        centre = (to > from ? (from + to) / 2 : *m_iconOnlyCenterX) - frame.minX();
+    }
+    if (cell.iconOnlyCenterX() != centre) cell.setIconOnlyCenterX(centre);
+}
+
+void MenuViewController::applyIconOnlyToShownCells() {
+    if (!isViewLoaded()) return;
+    if (auto table = menuTableView()) {
+        for (const auto& row : table->visibleCells()) {
+            if (auto cell = std::dynamic_pointer_cast<MenuItemTableViewCell>(row)) applyIconOnly(*cell);
+        }
+    }
+    if (auto strip = menuCollectionView()) {
+        for (const auto& item : strip->visibleCells()) {
+            if (auto cell = std::dynamic_pointer_cast<MenuItemCollectionViewCell>(item)) applyIconOnly(*cell);
+        }
+    }
+}
+
 // ---- Loading ----
 
 void MenuViewController::loadMenu() {
@@ -428,18 +481,38 @@ void MenuViewController::refreshMenu() {
     loadMenu();
 }
 
+namespace {
+// An entry that opens a page of its own in the main container: no sub-entries to unfold, no presentation of its
+// own, and a screen class that exists.
+bool opensPageInContainer(const MenuItemPtr& item) {
+    return !item->hasSubMenu() && !item->topContainer() && !item->presentFromMenu() && !item->popover() &&
+           item->hasScreenClass();
+}
+}  // namespace
+
 void MenuViewController::checkAndOpenStartMenu() {
     const std::string start = menuPList()->startMenuID();
     if (start.empty()) return;
     const auto& items = menuItemsArray();
-    for (std::size_t row = 0; row < items.size(); ++row) {
-        if (items[row]->menuIdentifier() != start) continue;
-        if (auto table = menuTableView())
-            table->selectRow(ns::IndexPath{0, static_cast<std::int64_t>(row)}, false,
-                             ui::TableViewScrollPosition::None);
-        didSelectMenuItem(items[row]);
-        return;
+    std::optional<std::size_t> startRow;
+    for (std::size_t row = 0; row < items.size() && !startRow; ++row) {
+        if (items[row]->menuIdentifier() == start) startRow = row;
     }
+    if (!startRow) return;
+    // A start entry whose screen is not part of this build gives way to the first entry that has one; when none
+    // has, it opens all the same and says that it is not available.
+    if (items[*startRow]->namesMissingScreenClass()) {
+        for (std::size_t row = 0; row < items.size(); ++row) {
+            if (opensPageInContainer(items[row])) {
+                startRow = row;
+                break;
+            }
+        }
+    }
+    if (auto table = menuTableView())
+        table->selectRow(ns::IndexPath{0, static_cast<std::int64_t>(*startRow)}, false,
+                         ui::TableViewScrollPosition::None);
+    didSelectMenuItem(items[*startRow]);
 }
 
 // The selected entry's row: the one its cell shows in the list, or else the entry's own row, since a cell the list
@@ -554,6 +627,7 @@ std::shared_ptr<MenuItemTableViewCell> MenuViewController::getCellForIndexPath(
     const bool active = item && item->isActive();
     cell->setUserInteractionEnabled(active);
     if (!active) cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
+    applyIconOnly(*cell);
     return cell;
 }
 
@@ -605,6 +679,7 @@ std::shared_ptr<MenuItemCollectionViewCell> MenuViewController::getBottomCellFor
     if (!cell) return nullptr;
     cell->setMenuItem(item);
     cell->setUserInteractionEnabled(item && item->isActive());
+    applyIconOnly(*cell);
     return cell;
 }
 

@@ -98,6 +98,16 @@ public:
     const MenuItemPtr& selectedMenuItem() const { return m_selectedMenuItem; }
     const MenuItemPtr& openedMenuItem() const { return m_openedMenuItem; }
 
+    // ---- Shown width ----
+    // Below this shown width the menu is a rail: its entries show their icons alone.
+    static constexpr double kIconOnlyWidth = 160;
+    // How much of the menu shows beside the main container, from the menu's leading edge, and how much of that a
+    // strip laid over the menu's leading edge covers (the phone's status strip). A menu shown narrower than
+    // kIconOnlyWidth centres its entries' icons in the free part and hides their captions and the demo caption.
+    void setShownWidth(double width, double coveredLeading);
+    // The icons' centre in the menu view's coordinates while the menu is a rail, else null.
+    const std::optional<double>& iconOnlyCenterX() const { return m_iconOnlyCenterX; }
+
     // ---- Delegates ----
     std::shared_ptr<MultiDelegateMethods> delegateMethods();
     void addDelegate(const std::shared_ptr<ns::Object>& delegate);
@@ -177,6 +187,10 @@ private:
     void deselectCell(ui::TableViewCell& cell);
     bool isCellSelected(ui::TableViewCell& cell);
     std::optional<ns::IndexPath> listPathOfSelection(ui::TableViewCell& cell);
+    // Puts the rail's icon centre (or the full layout) on a list row or a strip cell.
+    void applyIconOnly(MenuItemTableViewCell& cell);
+    void applyIconOnly(MenuItemCollectionViewCell& cell);
+    void applyIconOnlyToShownCells();
 
     std::shared_ptr<MenuPropertyList> m_menuPList;
     std::weak_ptr<ui::View> m_topView;
@@ -201,4 +215,7 @@ private:
     MenuItemPtr m_selectedMenuItem;
     MenuItemPtr m_openedMenuItem;
     std::shared_ptr<MultiDelegateMethods> m_delegateMethods;
+    std::optional<double> m_iconOnlyCenterX;
+    double m_shownWidth{0};
+    double m_coveredLeading{0};
 };

@@ -127,8 +127,7 @@ TEST_F(AppMainScreenTest, TheFrameAfterLoginPassesTheAudit) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name + "-main";
             SCOPED_TRACE(name);
-            // The menu beside the main container. (Type 1, the demo company's default, keeps the menu under the
-            // main container, whose closed state leaves the demo's icon-less entries cut off: left to the menu.)
+            // The menu hanging beside the main container (type 0, as the demo company ships it).
             ns::UserDefaults::standard().setObject(ns::Value(0), "menuType");
             openWindow(skin, form);
             // The devices' own status bar, 20 points across the top.

@@ -11,6 +11,7 @@
 
 #include "Menu/MenuContainerNavigationController.h"
 #include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuUnavailableViewController.h"
 #include "Menu/MenuItem.h"
 #include "Menu/MenuViewController.h"
 #include "ScreenForms.h"
@@ -227,17 +228,29 @@ TEST_F(MenuContainerViewControllerTest, AnEntryWithoutAScreenEmptiesTheContainer
     leftMenu(false);
     ASSERT_EQ(container->mainContainterControllerView()->alpha(), 1);
 
-    for (const char* className : {"NoSuchScreenClass", ""}) {
-        SCOPED_TRACE(className);
-        auto broken = entry("menuBroken", className);
-        EXPECT_EQ(choose(broken), nullptr);
-        EXPECT_TRUE(container->childViewControllers().empty());
-        EXPECT_EQ(container->delegateObject(), nullptr);
-        EXPECT_EQ(title(), "");
-        EXPECT_EQ(container->mainContainterControllerView()->alpha(), 0);
-        EXPECT_EQ(container->shadowView()->alpha(), 0);
-        EXPECT_EQ(broken->selectedViewController(), nullptr);
-    }
+    auto broken = entry("menuBroken", "");
+    EXPECT_EQ(choose(broken), nullptr);
+    EXPECT_TRUE(container->childViewControllers().empty());
+    EXPECT_EQ(container->delegateObject(), nullptr);
+    EXPECT_EQ(title(), "");
+    EXPECT_EQ(container->mainContainterControllerView()->alpha(), 0);
+    EXPECT_EQ(container->shadowView()->alpha(), 0);
+    EXPECT_EQ(broken->selectedViewController(), nullptr);
+}
+
+TEST_F(MenuContainerViewControllerTest, AnEntryWhoseScreenClassDoesNotExistShowsTheNotAvailablePageUnderItsCaption) {
+    open();
+    choose(entry("menuCustomers", "MenuContainerHostedScreen"));
+    leftMenu(false);
+
+    auto later = entry("menuLater", "NoSuchScreenClass");
+    auto page = std::dynamic_pointer_cast<MenuUnavailableViewController>(choose(later));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(container->childViewControllers(), std::vector<ui::ViewControllerPtr>{page});
+    EXPECT_EQ(title(), "menuLater");
+    EXPECT_EQ(container->mainContainterControllerView()->alpha(), 1);
+    EXPECT_EQ(later->selectedViewController(), page);
+    EXPECT_EQ(page->messageLabel()->translationKey(), MenuUnavailableViewController::kMessageKey);
 }
 
 TEST_F(MenuContainerViewControllerTest, TheOverlayDimsTheScreenWhileTheLeftMenuIsOpenAndATapOnItClosesIt) {

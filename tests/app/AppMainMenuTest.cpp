@@ -1,0 +1,411 @@
+// The main screen with the menu list and in-app settings the program ships (resources/), as a user meets it after
+// the shift starts, driven by taps: the closed menu leaves the content the whole width with every bar button on
+// the screen; the rail that the shipped "Grid" menu type rests at shows icons only; an entry whose screen is not
+// built yet shows a clear page instead of a blank one and the start page is the first entry that has a screen; a
+// tap on the dimmed content closes the menu; the Documents entry unfolds into rows that fill it and turns its
+// arrow; a pressed strip entry keeps its icon and caption readable. Pictures under build/screens/shell-menu/, in
+// both skins at phone and tablet size, each audited.
+#include <gtest/gtest.h>
+
+#ifndef ORVAN_SCREENS_DIR
+#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../base/MenuStatusBarTestSupport.h"
+#include "AppTestSupport.h"
+#include "DbTestSupport.h"
+#include "GeneralClasses/Globals.h"
+#include "GeneralClasses/JSON.h"
+#include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuItem.h"
+#include "Menu/MenuItemCollectionViewCell.h"
+#include "Menu/MenuItemTableViewCell.h"
+#include "Menu/MenuMainViewController.h"
+#include "Menu/MenuPropertyList.h"
+#include "Menu/MenuUnavailableViewController.h"
+#include "Menu/MenuViewController.h"
+#include "ScreenAudit.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "SetupClasses/SettingsInsideApplicationPlist.h"
+#include "TestFonts.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ns/Date.h"
+#include "ns/UserDefaults.h"
+#include "orm/NEBDbConnection.h"
+#include "orm/NEBOrmModel.h"
+#include "records/Attendance.h"
+#include "shell/AppMainViewController.h"
+#include "shell/GlobalsDelegateObject.h"
+#include "shell/MenuUserBarButtonItemView.h"
+#include "ui/EventInjector.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Screen.h"
+#include "ui/Window.h"
+
+namespace {
+
+using statusbartest::postResult;
+constexpr std::int64_t kUnreachable = 7;
+constexpr double kTolerance = 0.5;
+
+// A screen standing in for one that a later delivery brings (registered under that screen's class name only
+// while a test needs it).
+class MenuStandInScreen : public ZOVViewController {
+public:
+    const ns::Class& objectClass() const override { return staticClass(); }
+    static const ns::Class& staticClass() {
+        static const ns::Class cls("MenuStandInScreen", &ZOVViewController::staticClass(),
+                                   [] { return ZOVViewController::create<MenuStandInScreen>(); });
+        return cls;
+    }
+};
+
+ui::Rect inWindow(const std::shared_ptr<ui::View>& view) { return view->convertRectToView(view->bounds(), nullptr); }
+
+bool shows(const std::shared_ptr<ui::View>& view) {
+    for (auto v = view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    }
+    return true;
+}
+
+// The shown views of the tree that stick out of the window sideways.
+void collectOffScreen(const std::shared_ptr<ui::View>& view, double width, std::vector<std::string>& out) {
+    if (view->isHidden() || view->alpha() < 0.01) return;
+    const ui::Rect frame = inWindow(view);
+    if (frame.size.width > 0 && (frame.minX() < -kTolerance || frame.maxX() > width + kTolerance)) {
+        out.push_back(std::string(typeid(*view).name()) + " x " + std::to_string(frame.minX()) + "..." +
+                      std::to_string(frame.maxX()));
+    }
+    for (const auto& sub : view->subviews()) collectOffScreen(sub, width, out);
+}
+
+class AppMainMenuTest : public statusbartest::StatusBarTest {
+protected:
+    AppMainMenuTest() : StatusBarTest("shell-menu") {}
+    void SetUp() override {
+        StatusBarTest::SetUp();
+        GeneralAppSettingsPlist::resetCacheForTesting();
+        dbtest::createDatabase(dbtest::libraryFile(dbtest::kMainFile), NEBDbConnection::databaseKey(),
+                               apptest::bundleSchema(dbtest::kMain));
+        NEBOrmClass::uncacheAllModelsDictionary();
+        Globals::sharedSingletonInstance()->setPda(apptest::kDevice);
+        Globals::sharedSingletonInstance()->setGlobalsDelegate(session);
+        // The shipped settings: no menu type of the user's own.
+        ns::UserDefaults::standard().removeObjectForKey("menuType");
+        auto attendance = std::make_shared<Attendance>();
+        attendance->setAttid(1);
+        attendance->setPda(std::string(apptest::kDevice));
+        attendance->setIuser(std::string(apptest::kUser));
+        attendance->setStore(std::string(apptest::kStore));
+        attendance->setStart(ns::Date::now());
+        GlobalsDelegateObject::applyCurrentAttendance(attendance);
+    }
+    void TearDown() override {
+        ui::Screen::mainScreen()->setSafeAreaInsets({});
+        ns::UserDefaults::standard().removeObjectForKey("menuType");
+        Globals::sharedSingletonInstance()->checkAndStopUserIdleTimer();
+        Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
+        for (const char* key : {"LastLoginUser", "LastLoginStore", "Store_url_synchro2", "userIdleTime"})
+            ns::UserDefaults::standard().removeObjectForKey(key);
+        NEBOrmClass::uncacheAllModelsDictionary();
+        StatusBarTest::TearDown();
+    }
+    void settle() {
+        ui::EventInjector::wait(1.0);
+        pump();
+        window->layoutIfNeeded();
+    }
+    // The main screen as the start-up screen makes it, shown in a window of the form after the shift started.
+    std::shared_ptr<AppMainViewController> showMain(const char* skin, const testsupport::ScreenForm& form) {
+        openWindow(skin, form);
+        ui::Screen::mainScreen()->setSafeAreaInsets({20, 0, 0, 0});
+        const ns::Class* cls = ns::Class::named("AppMainViewController");
+        if (!cls) return nullptr;
+        auto frame = std::dynamic_pointer_cast<AppMainViewController>(cls->create());
+        if (!frame) return nullptr;
+        showInWindow(frame);
+        quietChecker();
+        postResult(JSON_URL_SYNCHRO, 0);
+        postResult(JSON_URL_SYNCHRO2, 0);
+        postResult(JSON_URL_REPORT, kUnreachable);
+        settle();
+        return frame;
+    }
+    void tapAt(const std::shared_ptr<ui::View>& view) {
+        const ui::Rect f = inWindow(view);
+        ui::EventInjector::tap(*window, {f.midX(), f.midY()});
+        settle();
+    }
+    void tapMenuButton(const std::shared_ptr<AppMainViewController>& frame) {
+        tapAt(frame->mainContainerViewController()->leftMenuBarButton()->itemView());
+    }
+    // Every shown view of the main container's bar lies on the screen, the user button too.
+    void expectBarOnScreen(const std::shared_ptr<AppMainViewController>& frame) {
+        auto nav = frame->mainContainerViewController()->navigationController();
+        ASSERT_NE(nav, nullptr);
+        std::vector<std::string> off;
+        collectOffScreen(nav->navigationBar(), window->bounds().size.width, off);
+        EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
+        auto bar = frame->getMenuUserBarButtonItemView();
+        ASSERT_NE(bar, nullptr);
+        auto user = bar->userView();
+        ASSERT_NE(user, nullptr);
+        ASSERT_TRUE(shows(user));
+        const ui::Rect f = inWindow(user);
+        EXPECT_GT(f.size.width, 20);
+        EXPECT_GE(f.minX(), -kTolerance);
+        EXPECT_LE(f.maxX(), window->bounds().size.width + kTolerance);
+    }
+    // The list row showing the entry of that identifier (top level), or null.
+    std::shared_ptr<MenuItemTableViewCell> rowOf(const std::shared_ptr<AppMainViewController>& frame,
+                                                 const std::string& identifier) {
+        for (const auto& row : frame->leftMenuViewController()->menuTableView()->visibleCells()) {
+            auto cell = std::dynamic_pointer_cast<MenuItemTableViewCell>(row);
+            if (cell && cell->menuItem() && cell->menuItem()->menuIdentifier() == identifier) return cell;
+        }
+        return nullptr;
+    }
+    void audit(const std::string& name) {
+        auto report = shoot(name);
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+
+    std::shared_ptr<GlobalsDelegateObject> session = std::make_shared<GlobalsDelegateObject>();
+};
+
+TEST_F(AppMainMenuTest, TheShippedMenuRestsClosedWithTheWholeBarOnScreenAndATapOnTheDimmedContentClosesIt) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-";
+            SCOPED_TRACE(name);
+            auto frame = showMain(skin, form);
+            ASSERT_NE(frame, nullptr);
+            // After the start page opened, the menu is closed and the content has the whole width.
+            ASSERT_NE(frame->mainContainerViewController()->hostedViewController(), nullptr);
+            EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), frame->leftMinWidth());
+            const ui::Rect main = inWindow(frame->mainContainerView());
+            EXPECT_NEAR(main.minX(), 0, kTolerance);
+            EXPECT_NEAR(main.size.width, window->bounds().size.width, kTolerance);
+            expectBarOnScreen(frame);
+            audit(name + "closed");
+
+            // The menu button opens it over dimmed content; a tap on that content closes it again.
+            tapMenuButton(frame);
+            ASSERT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), frame->leftMaxWidth());
+            auto overlay = frame->mainContainerViewController()->mainContainerDisableImageView();
+            ASSERT_TRUE(shows(overlay));
+            audit(name + "open");
+            const ui::Rect shown = inWindow(frame->mainContainerView()).intersection(window->bounds());
+            ui::EventInjector::tap(*window, {shown.midX(), shown.midY()});
+            settle();
+            EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), frame->leftMinWidth());
+            EXPECT_FALSE(shows(overlay));
+            EXPECT_NEAR(inWindow(frame->mainContainerView()).minX(), 0, kTolerance);
+        }
+    }
+    writeFindings();
+}
+
+TEST_F(AppMainMenuTest, TheShippedRailMenuTypeShowsIconsOnlyBesideTheNarrowedContent) {
+    // The second menu type the settings offer ("Grid"): the menu rests as a rail beside the content.
+    const ns::Value values = SettingsInsideApplicationPlist::getValuesArrayForKeyCode("menuType");
+    ASSERT_TRUE(values.isArray());
+    ASSERT_EQ(values.array().size(), 2u);
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-rail";
+            SCOPED_TRACE(name);
+            ns::UserDefaults::standard().setObject(values.array()[1], "menuType");
+            auto frame = showMain(skin, form);
+            ASSERT_NE(frame, nullptr);
+            const double rail = frame->leftActiveConstraint()->constant();
+            ASSERT_GT(rail, 0);
+            ASSERT_LT(rail, MenuViewController::kIconOnlyWidth);
+            // The content narrows beside the rail: nothing of it, nor of its bar, leaves the screen.
+            const ui::Rect main = inWindow(frame->mainContainerView());
+            EXPECT_NEAR(main.minX(), rail, kTolerance);
+            EXPECT_NEAR(main.maxX(), window->bounds().size.width, kTolerance);
+            expectBarOnScreen(frame);
+
+            // Each entry of the rail shows its icon alone, centred in the part of the rail nothing covers, with the
+            // image the menu list names; no caption is cut.
+            auto menu = frame->leftMenuViewController();
+            const double covered = form.idiom == ui::UserInterfaceIdiom::Phone ? MenuMainViewController::kPhoneStatusBarWidth
+                                                                                : 0;
+            std::vector<std::pair<std::shared_ptr<ZOVImageView>, MenuItemPtr>> icons;
+            std::vector<std::shared_ptr<ZOVLabel>> captions;
+            for (const auto& row : menu->menuTableView()->visibleCells()) {
+                auto cell = std::dynamic_pointer_cast<MenuItemTableViewCell>(row);
+                ASSERT_NE(cell, nullptr);
+                icons.emplace_back(cell->menuImage(), cell->menuItem());
+                captions.push_back(cell->menuLabel());
+            }
+            for (const auto& item : menu->menuCollectionView()->visibleCells()) {
+                auto cell = std::dynamic_pointer_cast<MenuItemCollectionViewCell>(item);
+                ASSERT_NE(cell, nullptr);
+                icons.emplace_back(cell->menuImage(), cell->menuItem());
+                captions.push_back(cell->menuLabel());
+            }
+            ASSERT_EQ(icons.size(), menu->menuItemsArray().size() + menu->bottomMenuItemsArray().size());
+            for (const auto& [icon, item] : icons) {
+                SCOPED_TRACE(item->menuIdentifier());
+                ASSERT_TRUE(shows(icon));
+                const ui::Rect f = inWindow(icon);
+                EXPECT_NEAR(f.midX(), covered + (rail - covered) / 2, 1);
+                EXPECT_GE(f.minX(), covered - kTolerance);
+                EXPECT_LE(f.maxX(), rail + kTolerance);
+                EXPECT_EQ(icon->themeView()->backgroundImageThemeName(), std::optional<std::string>(item->menuImage()));
+            }
+            for (const auto& caption : captions) EXPECT_FALSE(shows(caption)) << caption->text();
+            EXPECT_FALSE(shows(menu->bottomLabel()));
+            audit(name);
+
+            // The menu button opens the full menu, with captions, over the dimmed content.
+            tapMenuButton(frame);
+            ASSERT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), frame->leftMaxWidth());
+            for (const auto& caption : captions) EXPECT_TRUE(shows(caption));
+            audit(name + "-open");
+        }
+    }
+    writeFindings();
+}
+
+TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEntryWithAScreen) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-";
+            SCOPED_TRACE(name);
+            // None of the shipped list's screens is built: the start entry opens and says it is not available.
+            auto frame = showMain(skin, form);
+            ASSERT_NE(frame, nullptr);
+            auto container = frame->mainContainerViewController();
+            auto page = std::dynamic_pointer_cast<MenuUnavailableViewController>(container->hostedViewController());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(),
+                      MenuPropertyList().startMenuID());
+            ASSERT_TRUE(shows(page->messageLabel()));
+            EXPECT_FALSE(page->messageLabel()->text().empty());
+            EXPECT_NE(page->messageLabel()->text(), MenuUnavailableViewController::kMessageKey);
+            audit(name + "unavailable-start");
+
+            // Another such entry, chosen from the menu, says the same under its own caption.
+            tapMenuButton(frame);
+            auto reports = rowOf(frame, "reportsMenuID");
+            ASSERT_NE(reports, nullptr);
+            tapAt(reports->mainView());
+            EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "reportsMenuID");
+            EXPECT_NE(std::dynamic_pointer_cast<MenuUnavailableViewController>(container->hostedViewController()),
+                      nullptr);
+            EXPECT_EQ(container->zovNavigationItem()->titleKey(), "menuLabelReports");
+            audit(name + "unavailable-reports");
+        }
+    }
+    writeFindings();
+
+    // Once a later entry's screen exists, it is the start page.
+    openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
+    {
+        const ns::Class agenda("AgendaMainViewController", &ZOVViewController::staticClass(),
+                               [] { return ZOVViewController::create<MenuStandInScreen>(); });
+        auto frame = showMain(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "agendaMenuID");
+        EXPECT_NE(std::dynamic_pointer_cast<MenuStandInScreen>(
+                      frame->mainContainerViewController()->hostedViewController()),
+                  nullptr);
+        window->setRootViewController(nullptr);
+        pump();
+    }
+}
+
+TEST_F(AppMainMenuTest, DocumentsUnfoldsIntoRowsThatFillItAndTurnsItsArrow) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-documents";
+            SCOPED_TRACE(name);
+            auto frame = showMain(skin, form);
+            ASSERT_NE(frame, nullptr);
+            tapMenuButton(frame);
+            auto documents = rowOf(frame, "transactionsMenuID");
+            ASSERT_NE(documents, nullptr);
+            auto arrow = documents->moreImageView();
+            ASSERT_TRUE(shows(arrow));
+            EXPECT_EQ(arrow->transform(), ui::AffineTransform());
+            tapAt(documents->mainView());
+            documents = rowOf(frame, "transactionsMenuID");
+            ASSERT_NE(documents, nullptr);
+            const auto& subs = *documents->menuItem()->subMenuItemsArray();
+            // Unfolded: the arrow turns, and the sub-entries' rows run from the entry's own content to the row's
+            // end, one after the other, with no empty band.
+            EXPECT_NE(documents->moreImageView()->transform(), ui::AffineTransform());
+            auto list = documents->moreMenuTableView();
+            ASSERT_TRUE(shows(list));
+            const ui::Rect row = inWindow(documents);
+            double bottom = inWindow(documents->mainView()).maxY();
+            std::vector<std::shared_ptr<ui::TableViewCell>> rows = list->visibleCells();
+            ASSERT_EQ(rows.size(), subs.size());
+            for (const auto& sub : rows) {
+                const ui::Rect f = inWindow(sub);
+                EXPECT_NEAR(f.minY(), bottom, kTolerance);
+                bottom = f.maxY();
+            }
+            EXPECT_NEAR(bottom, row.maxY(), kTolerance);
+            audit(name);
+            // Folded again, the arrow turns back.
+            tapAt(documents->mainView());
+            documents = rowOf(frame, "transactionsMenuID");
+            ASSERT_NE(documents, nullptr);
+            EXPECT_EQ(documents->moreImageView()->transform(), ui::AffineTransform());
+        }
+    }
+    writeFindings();
+}
+
+TEST_F(AppMainMenuTest, APressedSettingsEntryKeepsItsIconAndCaptionOverTheHighlight) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-settings-pressed";
+            SCOPED_TRACE(name);
+            auto frame = showMain(skin, form);
+            ASSERT_NE(frame, nullptr);
+            tapMenuButton(frame);
+            auto strip = frame->leftMenuViewController()->menuCollectionView();
+            ASSERT_EQ(strip->visibleCells().size(), 1u);
+            auto settings = std::dynamic_pointer_cast<MenuItemCollectionViewCell>(strip->visibleCells().front());
+            ASSERT_NE(settings, nullptr);
+            const ui::Rect f = inWindow(settings);
+            auto touch = ui::EventInjector::touchDown(*window, {f.midX(), f.midY()});
+            pump();
+            auto highlight = settings->highlightedImageView();
+            ASSERT_NE(highlight, nullptr);
+            ASSERT_TRUE(shows(highlight));
+            // The icon and the caption are drawn over the highlight, and the caption stays readable on it.
+            const auto& order = highlight->superview()->subviews();
+            auto indexOf = [&](const std::shared_ptr<ui::View>& view) {
+                return std::find(order.begin(), order.end(), view) - order.begin();
+            };
+            EXPECT_LT(indexOf(highlight), indexOf(settings->menuImage()));
+            EXPECT_LT(indexOf(highlight), indexOf(settings->menuLabel()));
+            audit(name);
+            ui::EventInjector::touchCancel(*window, touch);
+            settle();
+        }
+    }
+    writeFindings();
+}
+
+}  // namespace
