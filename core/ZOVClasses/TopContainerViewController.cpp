@@ -679,8 +679,10 @@ void TopContainerViewController::makeSenderImageView(const SenderImage& source, 
     copy->applyTheme(0, shared_from_this());
     copy->setImage(source.image);
     // The copy is drawn over the panel's top, not over the bar it was taken from: it takes the skin's colour for a
-    // bar button shown there, so that it stands out in every skin.
-    copy->applyThemeTintColorName(kSenderColorName, kColorCategoryFont, 0);
+    // bar button shown there, so that it stands out in every skin (white in a skin without one).
+    copy->setTintColor(ui::Color::whiteColor());
+    if (UIColorSkin::colorThemeName(kSenderColorName, kColorCategoryFont))
+        copy->applyThemeTintColorName(kSenderColorName, kColorCategoryFont, 0);
     copy->setAlpha(0);
     if (source.imageView) {
         copy->setContentMode(source.imageView->contentMode());
