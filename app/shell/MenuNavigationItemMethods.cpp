@@ -66,3 +66,14 @@ std::string MenuNavigationItemMethods::getTitle() {
     if (m_menuTitleView && titleCustomView() == m_menuTitleView) return m_menuTitleView->currentTitle();
     return titleLabel()->text();
 }
+
+// ---- The screen's own helper ----
+
+std::shared_ptr<ZOVNavigationItemMethods> MenuNavigationItemScreen::newNavigationItemMethods(
+    const std::shared_ptr<ZOVViewController>& screen, bool useCustomBar) {
+    return MenuNavigationItemMethods::initWithViewController(screen, useCustomBar);
+}
+
+std::shared_ptr<MenuNavigationItemMethods> MenuNavigationItemScreen::menuNavigationItem(ZOVViewController& screen) {
+    return std::dynamic_pointer_cast<MenuNavigationItemMethods>(screen.zovNavigationItem());
+}

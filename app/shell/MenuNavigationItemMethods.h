@@ -8,9 +8,14 @@
 //     std::string shown = bar->getTitle();                                  // the caption of "S1"
 //
 // A custom title view set by the screen wins over the menu; setting none drops the menu's view as well.
-// The title goes into the screen's navigation item, which the platform's bar shows. A navigation controller with the
-// custom bar lays the bar of the screen's own helper (zovNavigationItem) instead, so the menu shows there only once
-// the screen's own helper is a MenuNavigationItemMethods.
+// A navigation controller shows the bar of the screen's own helper (zovNavigationItem): a screen with a title menu
+// makes that helper a MenuNavigationItemMethods by deriving from MenuNavigationItemScreen, and the menu then shows in
+// the platform's bar and in the custom one alike:
+//
+//     class StoreScreen : public ZOVViewController, public MenuNavigationItemScreen,
+//                         public MenuNavigationTitleViewDelegate { ... };
+//     MenuNavigationItemScreen::menuNavigationItem(*screen)->addNavigationTitleViewMenuItem("S1");
+//
 // Ownership: the helper owns its title view (the bar shows it); the screen is weak. Threads: main thread only.
 #pragma once
 
@@ -19,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "ZOVClasses/ZOVNavigationItemFactory.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 
 class MenuNavigationTitleView;
@@ -53,4 +59,13 @@ public:
 
 private:
     std::shared_ptr<MenuNavigationTitleView> m_menuTitleView;
+};
+
+// The mixin of a screen whose title is a menu: its own navigation-bar helper is a MenuNavigationItemMethods.
+class MenuNavigationItemScreen : public ZOVNavigationItemFactory {
+public:
+    std::shared_ptr<ZOVNavigationItemMethods> newNavigationItemMethods(const std::shared_ptr<ZOVViewController>& screen,
+                                                                       bool useCustomBar) override;
+    // The screen's own helper as the menu helper (null when the screen is not such a screen).
+    static std::shared_ptr<MenuNavigationItemMethods> menuNavigationItem(ZOVViewController& screen);
 };

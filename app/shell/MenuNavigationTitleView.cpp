@@ -134,15 +134,10 @@ void MenuNavigationTitleView::applySkin() {
     setBackgroundColor(ui::Color::clearColor());
     field->setBackgroundColor(ui::Color::clearColor());
     UIViewTheme::applyThemeFontStyle(field, kFontStyle, kFontSize);
-    // The arrow's colour first, so that the image takes it when it is set.
-    applyThemeTextColorName(colorName);
     field->applyRightImageName(std::string(kArrowImageName), kArrowImageGroup);
-    if (auto arrow = field->getRightImageView()) {
-        arrow->setBackgroundColor(ui::Color::clearColor());
-        if (m_textColorThemeName)
-            if (auto color = UIColorSkin::colorThemeName(*m_textColorThemeName, kColorCategoryFont))
-                arrow->setTintColor(color);
-    }
+    if (auto arrow = field->getRightImageView()) arrow->setBackgroundColor(ui::Color::clearColor());
+    // The arrow exists now: it takes the title's colour with the text.
+    applyThemeTextColorName(colorName);
     if (auto button = field->getRightButton()) button->setBackgroundColor(ui::Color::clearColor());
     field->rightImageSetVisible(m_menuActivate);
 }
@@ -153,8 +148,10 @@ void MenuNavigationTitleView::applyThemeTextColorName(const std::string& name) {
     auto field = menuTextField();
     if (!field) return;
     UIViewTheme::applyThemeTextColorName(field, name);
-    field->applyRightImageFilledColorName(name);
-    field->applyRightImageEmptyColorName(name);
+    // The arrow is drawn in the text's colour. The name is a text colour (on the bar, the colour of its items): the
+    // field's own image colours are background colours, which a skin may set otherwise (the bar's colour itself), so
+    // the arrow is tinted here, as text, and follows the skin like the text does.
+    if (auto arrow = field->getRightImageView()) arrow->applyThemeTintColorName(name, kColorCategoryFont, 0);
 }
 
 // ---- Field and list ----

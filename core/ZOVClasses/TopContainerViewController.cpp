@@ -7,6 +7,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "GeneralClasses/SendEmailMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
@@ -38,6 +39,8 @@ constexpr ui::LayoutPriority kBelowRequired = 999;
 constexpr double kNestedAppearDuration = 0.3;
 constexpr double kNestedDisappearDuration = 0.25;
 constexpr double kPi = 3.14159265358979323846;
+// The colour of the copy of the button a panel drops down from.
+constexpr const char* kSenderColorName = "dropDownSenderColor";
 
 double g_statusBarHeight = TopContainerViewController::kStatusBarHeightUnmeasured;
 
@@ -675,7 +678,11 @@ void TopContainerViewController::makeSenderImageView(const SenderImage& source, 
     auto copy = ui::View::create<ZOVImageView>(ui::Rect(origin, measured->bounds().size));
     copy->applyTheme(0, shared_from_this());
     copy->setImage(source.image);
+    // The copy is drawn over the panel's top, not over the bar it was taken from: it takes the skin's colour for a
+    // bar button shown there, so that it stands out in every skin (white in a skin without one).
     copy->setTintColor(ui::Color::whiteColor());
+    if (UIColorSkin::colorThemeName(kSenderColorName, kColorCategoryFont))
+        copy->applyThemeTintColorName(kSenderColorName, kColorCategoryFont, 0);
     copy->setAlpha(0);
     if (source.imageView) {
         copy->setContentMode(source.imageView->contentMode());

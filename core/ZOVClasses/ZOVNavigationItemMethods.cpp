@@ -129,6 +129,18 @@ protected:
     }
 };
 
+// The title of the custom bar: the view becomes the only one in the bar's title container (null: none).
+void placeTitle(const std::shared_ptr<ui::View>& container, const std::shared_ptr<ui::View>& bar,
+                const std::shared_ptr<ui::View>& view) {
+    if (!container) return;
+    const std::vector<ui::ViewPtr> shown = container->subviews();
+    for (const auto& old : shown) {
+        if (old != view) old->removeFromSuperview();
+    }
+    if (view && view->superview() != container) container->addSubview(view);
+    if (bar) bar->setNeedsLayout();
+}
+
 }  // namespace
 
 std::shared_ptr<ZOVNavigationItemMethods> ZOVNavigationItemMethods::initWithViewController(
@@ -613,6 +625,12 @@ void ZOVNavigationItemMethods::showTitleView(const std::shared_ptr<ui::View>& vi
     auto screen = zovViewController();
     if (!screen) return;
     screen->navigationItem()->setTitle("");
+    if (m_useCustomButtons) {
+        // The custom bar shows its own title container, never the navigation item's title view.
+        screen->navigationItem()->setTitleView(nullptr);
+        placeTitle(navBarTitleView(), m_navigationBarView, view);
+        return;
+    }
     screen->navigationItem()->setTitleView(view);
 }
 
@@ -748,10 +766,7 @@ void ZOVNavigationItemMethods::applyNavigationTitle(const std::string& key) {
     if (m_useCustomButtons) {
         screen->navigationItem()->setTitleView(nullptr);
         screen->navigationItem()->setTitle("");
-        if (auto container = navBarTitleView(); container && label->superview() != container) {
-            container->addSubview(label);
-        }
-        if (m_navigationBarView) m_navigationBarView->setNeedsLayout();
+        placeTitle(navBarTitleView(), m_navigationBarView, label);
         return;
     }
     screen->navigationItem()->setTitleView(label);

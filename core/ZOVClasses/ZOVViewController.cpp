@@ -14,6 +14,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "TopContainerViewController.h"
 #include "ZOVNavigationController.h"
+#include "ZOVNavigationItemFactory.h"
 #include "ZOVNavigationItemMethods.h"
 #include "ZOVTranslationViewMethods.h"
 #include "ns/Dispatch.h"
@@ -271,9 +272,13 @@ std::shared_ptr<ZOVNavigationItemMethods> ZOVViewController::zovNavigationItem()
         // A screen already in a navigation controller takes the bar that controller shows, which may differ from the
         // general setting; its buttons would otherwise go to a bar nobody shows.
         auto nav = zovNavigationController();
-        m_zovNavigationItem = nav ? ZOVNavigationItemMethods::initWithViewController(
-                                        zovSelf(), nav->shouldUseCustomNavigationBar())
-                                  : ZOVNavigationItemMethods::initWithViewController(zovSelf());
+        const bool useCustomBar =
+            nav ? nav->shouldUseCustomNavigationBar() : GeneralAppSettingsPlist::UseCustomNavigationBar();
+        // A screen that shows its bar through a subclass of the helper makes it.
+        if (auto* factory = dynamic_cast<ZOVNavigationItemFactory*>(this))
+            m_zovNavigationItem = factory->newNavigationItemMethods(zovSelf(), useCustomBar);
+        if (!m_zovNavigationItem)
+            m_zovNavigationItem = ZOVNavigationItemMethods::initWithViewController(zovSelf(), useCustomBar);
     }
     return m_zovNavigationItem;
 }

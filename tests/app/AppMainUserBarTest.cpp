@@ -6,7 +6,9 @@
 // phone and tablet size, under build/screens/shell/.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "TestContainer.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
@@ -45,6 +48,10 @@
 #include "shell/MenuUserBarButtonItemView.h"
 #include "shell/UserPageViewController.h"
 #include "ui/Application.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Layer.h"
 #include "ui/BarButtonItem.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -580,6 +587,69 @@ TEST_F(AppMainUserBarTest, AUserChangeOnAPhoneRenewsTheShortcutScreens) {
     for (std::size_t i = 0; i < kept.size(); ++i) {
         SCOPED_TRACE(view->menuItemsArray()[i]->menuIdentifier());
         EXPECT_NE(view->menuItemsArray()[i]->mainViewController(), kept[i]);
+    }
+}
+
+// How many pixels of the area of the picture (drawn at scale 2) stand out from the colour most of them have.
+int pixelsStandingOut(const ui::Image& picture, const ui::Rect& area) {
+    std::vector<ui::ColorPtr> colours;
+    std::map<std::uint32_t, int> counts;
+    for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+            auto c = picture.colorAtPixel(x, y);
+            if (!c) continue;
+            colours.push_back(c);
+            ++counts[picture.pixels()[static_cast<std::size_t>(y * picture.pixelWidth() + x)]];
+        }
+    }
+    if (counts.empty()) return 0;
+    std::uint32_t most = 0;
+    int best = -1;
+    for (const auto& [pixel, n] : counts)
+        if (n > best) most = pixel, best = n;
+    const ui::Color back(((most >> 16) & 0xFF) / 255.0, ((most >> 8) & 0xFF) / 255.0, (most & 0xFF) / 255.0, 1.0);
+    int standing = 0;
+    for (const auto& c : colours)
+        if (std::abs(c->red() - back.red()) > 0.25 || std::abs(c->green() - back.green()) > 0.25 ||
+            std::abs(c->blue() - back.blue()) > 0.25)
+            ++standing;
+    return standing;
+}
+
+// The bar's button that dropped a panel down (the users from the name, the user page from the agenda button) stays
+// drawn where it was, over the panel, in both skins: the employee sees it and taps it to fold the panel away.
+TEST_F(AppMainUserBarTest, TheButtonThatDroppedAPanelShowsOverItAndFoldsItAway) {
+    sessionFrom(kToday);
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const bool page : {false, true}) {
+            const std::string name = std::string(skin) + "-tablet-main-userbar-" + (page ? "userpage" : "users");
+            SCOPED_TRACE(name);
+            showMain(skin, tablet());
+            std::shared_ptr<ui::View> button = page ? std::static_pointer_cast<ui::View>(bar()->userAgendaButton())
+                                                    : std::static_pointer_cast<ui::View>(bar()->userNameLabel());
+            ASSERT_TRUE(button);
+            tapAt(button, button->bounds().midX(), button->bounds().midY());
+            settle();
+            auto container = shownContainer();
+            ASSERT_TRUE(container);
+            auto copy = container->senderImageView();
+            ASSERT_TRUE(copy);
+            EXPECT_EQ(copy->alpha(), 1);
+            auto& window = screens.window;
+            window->layoutIfNeeded();
+            auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+                window->layer()->renderInContext(c);
+            });
+            ASSERT_TRUE(picture);
+            const ui::Rect area = copy->convertRectToView(copy->bounds(), window.get());
+            EXPECT_GT(pixelsStandingOut(*picture, area), 40) << "the button is lost over the panel";
+            screens.shoot(name);
+            // A tap on it folds the panel away.
+            tapAt(copy, copy->bounds().midX(), copy->bounds().midY());
+            settle();
+            EXPECT_FALSE(shownContainer()) << "the button did not fold the panel away";
+            main.reset();
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 // The navigation title menu on a store screen in a navigation controller, driven by injected taps: its entries and
 // the title they give, the closed menu (no arrow, a tap does nothing), the delegate that keeps the list closed, the
-// popover list from which a tap chooses an entry, and the helper that puts the title into the bar; the open menu
-// drawn in both skins at phone and tablet size under build/screens/shell/.
+// popover list from which a tap chooses an entry, the helper that puts the title into the bar, and a screen whose own
+// helper carries the menu, shown in the platform's bar and in the company's custom bar with an arrow that stands out
+// from the bar; the menus drawn in both skins at phone and tablet size under build/screens/shell/.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,11 @@
 #include "shell/MenuNavigationItemMethods.h"
 #include "shell/MenuNavigationTitleView.h"
 #include "ui/EventInjector.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Layer.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/PopoverPresentationController.h"
 #include "ui/TableViewCell.h"
@@ -51,6 +58,23 @@ public:
 class PlatformBarNavigationController : public ZOVNavigationController {
 public:
     bool shouldUseCustomNavigationBar() const override { return false; }
+};
+
+// The company's bar, which the navigation controller builds from the screen's own helper.
+class CustomBarNavigationController : public ZOVNavigationController {
+public:
+    bool shouldUseCustomNavigationBar() const override { return true; }
+};
+
+// A store screen whose own navigation-bar helper carries the title menu.
+class OwnTitleMenuScreen : public ZOVViewController,
+                           public MenuNavigationItemScreen,
+                           public MenuNavigationTitleViewDelegate {
+public:
+    std::vector<std::string> chosen;
+    void menuNavigationTitleViewDidSelectedMenuItem(MenuNavigationTitleView&, const std::string& code) override {
+        chosen.push_back(code);
+    }
 };
 
 class MenuNavigationTitleViewTest : public testsupport::ScreenTest {
@@ -232,6 +256,101 @@ TEST_F(MenuNavigationTitleViewTest, TheHelperGivesWayToAScreensOwnTitleView) {
     auto fresh = MenuNavigationItemMethods::initWithViewController(screen, false);
     fresh->activateNavigationTitleViewMenu(true);
     EXPECT_EQ(fresh->titleCustomView(), nullptr);
+}
+
+// The pixels of the view's area of the picture (drawn at scale 2) that stand out from the colour: a channel at least
+// a quarter of its range away.
+int pixelsStandingOutFrom(const ui::Image& picture, const ui::Rect& area, const ui::Color& from) {
+    int count = 0;
+    for (int y = static_cast<int>(area.minY() * 2); y < static_cast<int>(area.maxY() * 2); ++y) {
+        for (int x = static_cast<int>(area.minX() * 2); x < static_cast<int>(area.maxX() * 2); ++x) {
+            auto c = picture.colorAtPixel(x, y);
+            if (c && (std::abs(c->red() - from.red()) > 0.25 || std::abs(c->green() - from.green()) > 0.25 ||
+                      std::abs(c->blue() - from.blue()) > 0.25))
+                ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(MenuNavigationTitleViewTest, AScreensOwnHelperShowsTheMenuInEitherBarWithAnArrowThatStandsOut) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            for (const bool customBar : {true, false}) {
+                const std::string name =
+                    std::string(skin) + "-" + form.name + (customBar ? "-titlemenu-custombar" : "-titlemenu-platformbar");
+                SCOPED_TRACE(name);
+                openWindow(skin, form);
+                auto own = ZOVViewController::create<OwnTitleMenuScreen>();
+                std::shared_ptr<ZOVNavigationController> nav;
+                if (customBar) {
+                    nav = ui::NavigationController::createWithRootViewController<CustomBarNavigationController>(own);
+                } else {
+                    nav = ui::NavigationController::createWithRootViewController<PlatformBarNavigationController>(own);
+                }
+                nav->postInit();
+                auto bar = MenuNavigationItemScreen::menuNavigationItem(*own);
+                ASSERT_NE(bar, nullptr) << "the screen's own helper is not the menu's";
+                bar->addNavigationTitleViewMenuItem("menuLabelAgenda");
+                bar->addNavigationTitleViewMenuItem("menuLabelTransactions");
+                showInWindow(nav);
+                settle();
+
+                // The menu is the title of the bar the employee sees.
+                auto menu = bar->menuTitleView();
+                ASSERT_EQ(menu->window(), window);
+                EXPECT_FALSE(menu->isHidden());
+                if (customBar) {
+                    ASSERT_NE(bar->navigationBarView(), nullptr);
+                    EXPECT_TRUE(menu->isDescendantOfView(bar->navigationBarView().get()));
+                    EXPECT_EQ(nav->customNavigationBarView(), bar->navigationBarView());
+                    EXPECT_TRUE(nav->navigationBar()->isHidden());
+                } else {
+                    EXPECT_EQ(own->navigationItem()->titleView(), menu);
+                }
+                const ui::Rect frame = menu->convertRectToView(menu->bounds(), window.get());
+                EXPECT_GT(frame.width(), 100);
+                EXPECT_GE(frame.minY(), 0);
+                EXPECT_LE(frame.maxY(), 20 + 64);
+
+                // Its arrow stands out from the bar beside the title.
+                window->layoutIfNeeded();
+                auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+                    window->layer()->renderInContext(c);
+                });
+                ASSERT_NE(picture, nullptr);
+                auto barColour = picture->colorAtPixel(static_cast<int>((frame.minX() - 6) * 2),
+                                                       static_cast<int>(frame.midY() * 2));
+                ASSERT_NE(barColour, nullptr);
+                auto arrow = menu->menuTextField()->getRightImageView();
+                ASSERT_NE(arrow, nullptr);
+                const ui::Rect arrowFrame = arrow->convertRectToView(arrow->bounds(), window.get());
+                EXPECT_GT(pixelsStandingOutFrom(*picture, arrowFrame, *barColour), 20)
+                    << "the arrow is lost on the bar, " << arrowFrame.width() << " x " << arrowFrame.height();
+
+                // A tap on the title opens the list; choosing an entry changes the title and tells the screen.
+                const ui::Rect field = menu->menuTextField()->convertRectToView(menu->menuTextField()->bounds(),
+                                                                                window.get());
+                ui::EventInjector::tap(*window, {field.midX(), field.midY()});
+                settle();
+                auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(
+                    window->rootViewController()->presentedViewController());
+                ASSERT_NE(list, nullptr);
+                auto report = shoot(name + "-open");
+                EXPECT_TRUE(report.isClean()) << report.summary();
+                auto cell = list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 1});
+                ASSERT_NE(cell, nullptr);
+                const ui::Rect row = cell->convertRectToView(cell->bounds(), window.get());
+                ui::EventInjector::tap(*window, {row.midX(), row.midY()});
+                settle();
+                EXPECT_EQ(own->chosen, std::vector<std::string>{"menuLabelTransactions"});
+                EXPECT_EQ(bar->getTitle(), "Documents");
+                report = shoot(name);
+                EXPECT_TRUE(report.isClean()) << report.summary();
+            }
+        }
+    }
+    writeFindings();
 }
 
 TEST_F(MenuNavigationTitleViewTest, TheOpenMenuInBothSkinsOnPhoneAndTablet) {

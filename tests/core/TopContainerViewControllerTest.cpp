@@ -12,6 +12,7 @@
 
 #include "TestContainer.h"
 #include "TestFonts.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -527,7 +528,9 @@ TEST_F(TopContainerTest, TheSenderCopyBySenderKind) {
         }
         EXPECT_EQ(copy->superview(), container->backView());
         ASSERT_TRUE(copy->image());
-        EXPECT_TRUE(colorsEqual(copy->tintColor(), Color::whiteColor()));
+        // Drawn over the panel in the skin's colour for it (white in a skin without one).
+        ColorPtr senderColour = UIColorSkin::colorThemeName("dropDownSenderColor", kColorCategoryFont);
+        EXPECT_TRUE(colorsEqual(copy->tintColor(), senderColour ? senderColour : Color::whiteColor()));
         if (c.fromImageView) {
             auto source = std::dynamic_pointer_cast<Button>(sender)
                               ? std::dynamic_pointer_cast<Button>(sender)->imageView()

@@ -242,17 +242,27 @@ std::shared_ptr<ZOVThemeViewMethods> engineOf(const std::shared_ptr<BarButtonIte
 
 bool sameColor(const ColorPtr& a, const ColorPtr& b) { return a && b ? a->isEqual(*b) : a == b; }
 
-TEST_F(ZOVNavigationTest, TitleCanBeDisabledRestoredAndReplacedByTheScreensView) {
+TEST_F(ZOVNavigationTest, TitleCanBeDisabledRestoredAndReplacedByTheScreensViewInEitherBar) {
     for (bool customBar : {false, true}) {
         SCOPED_TRACE(customBar ? "custom bar" : "platform bar");
         screen = ZOVViewController::create<ButtonScreen>();
         auto items = Items::initWithViewController(screen, customBar);
         auto navItem = screen->navigationItem();
+        // The title shown: the navigation item's title view in the platform's bar; in the custom bar, the one view
+        // of the bar's title container (the navigation item's title view is then nobody's).
+        auto shownTitle = [&]() -> ViewPtr {
+            if (!customBar) return navItem->titleView();
+            EXPECT_EQ(navItem->titleView(), nullptr);
+            const auto& shown = items->navBarTitleView()->subviews();
+            EXPECT_EQ(shown.size(), 1u);
+            return shown.empty() ? nullptr : shown.back();
+        };
         items->applyNavigationTitle("labelVersion");
         auto label = items->titleLabel();
+        EXPECT_EQ(shownTitle(), label);
 
         items->navigationTitleEnable(false, std::string("labelDemo"));
-        auto disabled = std::dynamic_pointer_cast<ZOVLabel>(navItem->titleView());
+        auto disabled = std::dynamic_pointer_cast<ZOVLabel>(shownTitle());
         ASSERT_NE(disabled, nullptr);
         EXPECT_NE(disabled, label) << "a label of its own";
         EXPECT_EQ(disabled->text(), tr("labelDemo", screen->currentLanguage()));
@@ -260,21 +270,21 @@ TEST_F(ZOVNavigationTest, TitleCanBeDisabledRestoredAndReplacedByTheScreensView)
         EXPECT_EQ(navItem->title(), "");
 
         items->navigationTitleEnable(true, std::nullopt);
-        EXPECT_EQ(navItem->titleView(), label);
+        EXPECT_EQ(shownTitle(), label);
         EXPECT_EQ(label->text(), "") << "an absent key clears the title";
 
         auto own = View::create<View>(Rect(0, 0, 120, 30));
         items->setTitleCustomView(own);
         items->navigationTitleEnable(true, std::string("labelDemo"));
-        EXPECT_EQ(navItem->titleView(), own);
+        EXPECT_EQ(shownTitle(), own);
         items->navigationTitleEnable(false, std::string("labelDemo"));
         items->navigationTitleDefault();
-        EXPECT_EQ(navItem->titleView(), own);
+        EXPECT_EQ(shownTitle(), own);
 
         items->applyNavigationTitle("labelVersion");
         EXPECT_EQ(items->titleCustomView(), nullptr) << "a title by key replaces the screen's view";
         items->navigationTitleDefault();
-        EXPECT_EQ(navItem->titleView(), label);
+        EXPECT_EQ(shownTitle(), label);
     }
 }
 
