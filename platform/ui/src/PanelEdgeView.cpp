@@ -56,7 +56,6 @@ std::shared_ptr<PanelEdgeView> PanelEdgeView::attach(const std::shared_ptr<View>
     auto edge = View::create<PanelEdgeView>(super->bounds());
     edge->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
     edge->setUserInteractionEnabled(false);
-    edge->setBackgroundColor(nullptr);
     edge->setPanelView(panel);
     super->insertSubviewBelow(edge, panel.get());
     edge->roundPanelCorners(false);
@@ -165,6 +164,8 @@ std::shared_ptr<BezierPath> PanelEdgeView::pathAround(Float outset) const {
 std::shared_ptr<BezierPath> PanelEdgeView::edgePath() const { return pathAround(kBorderWidth / 2); }
 
 ViewPtr PanelEdgeView::hitTest(Point, Event*) { return nullptr; }
+
+void PanelEdgeView::setBackgroundColor(ColorPtr) { View::setBackgroundColor(nullptr); }
 
 void PanelEdgeView::drawRect(GraphicsContext& context, const Rect&) {
     auto shape = pathAround(0);

@@ -169,7 +169,7 @@ TEST_F(PanelPresentationTest, TheArrowPointsAtTheSourceOnEverySide) {
 }
 
 // The edge on its own: it goes right below its panel, reads the panel's frame when it draws (so it follows a
-// moved panel), draws nothing for a hidden or faded-out panel, and takes no touches.
+// moved panel), draws nothing for a hidden or faded-out panel, takes no touches and keeps no background.
 TEST_F(PanelPresentationTest, ThePanelEdgeFollowsItsPanel) {
     auto panel = View::create(Rect(100, 100, 300, 200));
     panel->setBackgroundColor(Color::whiteColor());
@@ -183,6 +183,8 @@ TEST_F(PanelPresentationTest, ThePanelEdgeFollowsItsPanel) {
     EXPECT_EQ(panel->layer()->cornerRadius(), PanelEdgeView::kCornerRadius);
     EXPECT_TRUE(panel->clipsToBounds());
     EXPECT_EQ(edge->hitTest(Point(50, 50), nullptr), nullptr);
+    edge->setBackgroundColor(Color::whiteColor());  // as a theme colouring every view of a screen does
+    EXPECT_EQ(edge->backgroundColor(), nullptr) << "what is under the edge stays visible";
 
     ASSERT_TRUE(edge->panelFrame());
     EXPECT_EQ(*edge->panelFrame(), Rect(100, 100, 300, 200));

@@ -79,6 +79,9 @@ public:
 
     // Takes no touches: what lies under it (the dimmed screen) gets them.
     ViewPtr hitTest(Point point, Event* event) override;
+    // Keeps no background colour (a theme that colours every view of a screen would hide the dimmed screen under
+    // the edge view): it draws the panel's edge only.
+    void setBackgroundColor(ColorPtr color) override;
 
 protected:
     void drawRect(GraphicsContext& context, const Rect& rect) override;
