@@ -4,6 +4,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ZOVClasses/ZOVPanelEdge.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
@@ -114,6 +115,9 @@ void ZOVPresentationController::presentationTransitionWillBegin() {
     if (auto view = presentedView()) {
         view->setFrame(ui::Rect(ui::Point(), m_presentedContainerView->frame().size));
         UIViewConstraints::addSubview(m_presentedContainerView, view, ns::Value());
+        // Over a dimmed screen the presented screen stands out with the edge every panel has (drawn only while
+        // the screen itself is shown, not over the moving picture of it).
+        if (m_useDim && !ZOVPanelEdge::edgeOf(view)) ZOVPanelEdge::attach(view);
         m_presentedContainerView->layoutIfNeeded();
     }
 }

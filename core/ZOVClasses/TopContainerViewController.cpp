@@ -11,6 +11,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVPanelEdge.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
@@ -321,6 +322,8 @@ void TopContainerViewController::loadView() {
     auto panel = ui::View::create<ZOVContainerControllerView>();
     panel->setTranslatesAutoresizingMaskIntoConstraints(false);
     back->addSubview(panel);
+    // The panel stands out from the dimmed screen with the edge every panel has: shadow, border, rounded corners.
+    ZOVPanelEdge::attach(panel);
     auto indicator = ui::View::create<ZOVView>(ui::Rect(0, 0, kIndicatorSide, kIndicatorSide));
     indicator->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(indicator);
@@ -402,6 +405,7 @@ void TopContainerViewController::applySkin() {
     ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(backgroundView(), "windowEmptySpaceButtonColor");
     if (GlobalMethods::isIphoneDevice()) UIViewTheme::applyLayerTheme(mainContainerView(), 31);
+    ZOVPanelEdge::applySkin(ZOVPanelEdge::edgeOf(mainContainerView()));
 }
 
 // ---- Closing by a tap on the dimmed area ----

@@ -8,10 +8,12 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVPanelEdge.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
 #include "ui/Font.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/PanelEdgeView.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/Window.h"
@@ -93,9 +95,10 @@ void ZOVAlertViewController::addActionTitleForAlertActionTypeWithAlertAction(con
 }
 
 void ZOVAlertViewController::loadView() {
-    // As tall as the screen until the size is chosen, so that the panel's own height decides.
-    auto root =
-        ui::View::create<ZOVView>(ui::Rect(0, 0, kNormal.panelWidth, ui::Screen::mainScreen()->bounds().size.height));
+    // The whole screen, dimmed (in the platform's colour until the skin gives its own), with the panel in its
+    // middle.
+    auto root = ui::View::create<ZOVView>(ui::Screen::mainScreen()->bounds());
+    root->setBackgroundColor(ui::PanelEdgeView::dimmingColor());
     auto panel = ui::View::create<ZOVView>();
     panel->setTranslatesAutoresizingMaskIntoConstraints(false);
     root->addSubview(panel);
@@ -125,7 +128,7 @@ void ZOVAlertViewController::loadView() {
     title->setFont(ui::Font::boldSystemFontOfSize(17));
     message->setFont(ui::Font::systemFontOfSize(13));
 
-    pin(panel, LayoutAttribute::Top, root, LayoutAttribute::Top);
+    pin(panel, LayoutAttribute::CenterY, root, LayoutAttribute::CenterY);
     pin(panel, LayoutAttribute::CenterX, root, LayoutAttribute::CenterX);
     auto width = fix(panel, LayoutAttribute::Width, kNormal.panelWidth);
     pin(title, LayoutAttribute::Top, panel, LayoutAttribute::Top, kTopMargin);
@@ -177,6 +180,9 @@ void ZOVAlertViewController::loadView() {
             ui::ControlEventTouchUpInside);
     }
 
+    // The edge every panel over a dimmed screen has: shadow, border, rounded corners.
+    ZOVPanelEdge::attach(panel);
+
     m_mainView = panel;
     m_titleImageView = image;
     m_titleLabel = title;
@@ -212,8 +218,8 @@ void ZOVAlertViewController::applySkin() {
     UIViewTheme::applyThemeBackgroundColorName(view(), "windowEmptySpaceButtonColor");
     if (auto panel = mainView()) {
         UIViewTheme::applyThemeBackgroundColorName(panel, "alertBackgroundColor");
-        UIViewTheme::applyLayerTheme(panel, 10);
         UIViewTheme::applyLayerTheme(panel, 32);
+        ZOVPanelEdge::applySkin(ZOVPanelEdge::edgeOf(panel));
     }
     const std::pair<std::shared_ptr<ZOVLabel>, std::pair<const char*, const char*>> labels[] = {
         {titleLabel(), {"alertTitleLabel", "alertTitleTextColor"}},
@@ -284,7 +290,6 @@ void ZOVAlertViewController::setAlertViewSize(std::uint64_t size) {
         label->setPreferredMaxLayoutWidth(panelWidth - 2 * kMargin);
         label->invalidateIntrinsicContentSize();
     }
-    root->setFrame(ui::Rect(0, 0, panelWidth, root->frame().size.height));
     root->layoutIfNeeded();
     const ui::Float panelHeight = mainView() ? mainView()->frame().size.height : 0;
     const ui::Float height = std::max(minimumHeight, std::min(panelHeight, root->bounds().size.height));
@@ -296,12 +301,9 @@ void ZOVAlertViewController::placeCentered() {
     auto root = view();
     auto super = root->superview();
     if (!super) return;
-    const ui::Size size = preferredContentSize();
-    const ui::Rect b = super->bounds();
-    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleLeftMargin | ui::ViewAutoresizingFlexibleRightMargin |
-                              ui::ViewAutoresizingFlexibleTopMargin | ui::ViewAutoresizingFlexibleBottomMargin);
-    root->setFrame(ui::Rect(b.origin.x + (b.size.width - size.width) / 2,
-                            b.origin.y + (b.size.height - size.height) / 2, size.width, size.height));
+    // The root covers the screen with the dimmed colour; the panel keeps to the middle by its constraints.
+    root->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
+    root->setFrame(super->bounds());
     root->layoutIfNeeded();
 }
 

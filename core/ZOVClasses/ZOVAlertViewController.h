@@ -8,9 +8,10 @@
 // A kind with more than two actions (kind 6 with three or more keys) cannot be drawn here without dropping
 // choices, so its builder makes the platform alert instead.
 //
-// The screen is presented over the presenting screen; its view takes the panel's width and the preferred content
-// size, centred in the window. Tapping a button dismisses the screen, and once it is gone the alert object
-// reports the choice.
+// The screen is presented over the presenting screen; its view covers the window in the dimming colour of the skin
+// ("windowEmptySpaceButtonColor") with the panel, of the preferred content size, in its middle, drawn with the
+// edge of every panel (shadow, border, rounded corners). Tapping a button dismisses the screen, and once it is
+// gone the alert object reports the choice.
 // Ownership: the screen and its alert object hold each other while the alert is shown; the screen lets go of the
 // alert object once the choice has been reported. Threads: main thread only.
 #pragma once
@@ -93,7 +94,7 @@ protected:
     void viewDidLoad() override;
 
 private:
-    // Centres the view in its window at the preferred content size.
+    // Makes the view cover its window (the panel stays centred in it).
     void placeCentered();
 
     std::shared_ptr<AlertControllerMethods> m_alertControllerMethods;

@@ -130,6 +130,32 @@ TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnTheDrawnPixels) {
     EXPECT_TRUE(mended.ofKind(Kind::LowContrast).empty()) << mended.summary();
 }
 
+// Inactive controls are drawn faint on purpose (a Done button before any change): their texts are not judged for
+// contrast, as WCAG exempts inactive components. The same faint texts on active controls are.
+TEST_F(ScreenAuditTest, InactiveControlsAreNotJudgedForContrast) {
+    const auto faint = ui::Color::white(0.8);  // 1.6:1 on white
+    auto button = ui::View::create<ui::Button>(ui::Rect(10, 10, 200, 44), ui::ButtonType::Custom);
+    button->setTitle("Done", ui::ControlStateNormal);
+    button->setTitleColor(faint, ui::ControlStateNormal);
+    window->addSubview(button);
+    auto label = addLabel(window, ui::Rect(10, 60, 300, 30), "Not available now");
+    label->setTextColor(faint);
+    auto field = ui::View::create<ui::TextField>(ui::Rect(10, 100, 300, 40));
+    field->setText("Locked value");
+    field->setTextColor(faint);
+    window->addSubview(field);
+
+    const ScreenAuditReport active = audit();
+    for (const char* text : {"Done", "Not available now", "Locked value"})
+        EXPECT_TRUE(active.hasFinding(Kind::LowContrast, text)) << text << "\n" << active.summary();
+
+    button->setEnabled(false);
+    label->setEnabled(false);
+    field->setEnabled(false);
+    const ScreenAuditReport inactive = audit();
+    EXPECT_TRUE(inactive.ofKind(Kind::LowContrast).empty()) << inactive.summary();
+}
+
 // A text half scrolled out of a list that clips it is judged on the part the list lets through, not on what is
 // drawn beyond the list (a bar under it).
 TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnlyWhereTheTextIsNotClippedAway) {

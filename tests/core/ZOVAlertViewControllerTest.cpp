@@ -200,20 +200,36 @@ TEST_F(ZOVAlertTest, TwoSizesAndTheSkinChoosesOne) {
     EXPECT_EQ(ZOVAlertViewController::newWithTitle("t", "m")->alertViewSize(), large ? 2u : 1u);
 }
 
-TEST_F(ZOVAlertTest, RendersCentredOverTheScreen) {
+// The alert's panel sits in the middle of the window, and the screen around it is dimmed: the whole window is
+// covered in the skin's dimming colour, and the panel has the edge of every panel (a shadow under it).
+TEST_F(ZOVAlertTest, RendersCentredOverTheDimmedScreen) {
     testsupport::useBundleFonts();  // the shipped faces, so that the texts are measured and drawn
     screen->view()->setBackgroundColor(Color::whiteColor());
     ASSERT_TRUE(ZOVAlertControllerMethods::showAlert(kAlertKindOKCancel, "alertTitleError", "errorMail", screen));
     pump();
     auto alert = shown();
-    const Rect frame = alert->view()->frame();
     const Rect bounds = window->bounds();
-    EXPECT_NEAR(frame.midX(), bounds.midX(), 0.5);
-    EXPECT_NEAR(frame.midY(), bounds.midY(), 0.5);
-    EXPECT_EQ(frame.size, alert->preferredContentSize());
+    const Rect panel = alert->mainView()->convertRectToView(alert->mainView()->bounds(), window.get());
+    EXPECT_NEAR(panel.midX(), bounds.midX(), 0.5);
+    EXPECT_NEAR(panel.midY(), bounds.midY(), 0.5);
+    EXPECT_EQ(panel.size.width, alert->preferredContentSize().width);
+    EXPECT_EQ(alert->view()->convertRectToView(alert->view()->bounds(), window.get()), bounds)
+        << "the dimmed cover fills the window";
+
     const std::string path = testsupport::tempDir() + "/skinned-alert.png";
-    ImageRenderer renderer(bounds.size, 1);
-    EXPECT_TRUE(renderer.writePNG(path, [&](GraphicsContext& c) { window->layer()->renderInContext(c); }));
+    ImageRenderer renderer(bounds.size, 1, true);
+    const auto draw = [&](GraphicsContext& c) { window->layer()->renderInContext(c); };
+    EXPECT_TRUE(renderer.writePNG(path, draw));
+    const auto image = renderer.image(draw);
+    ASSERT_TRUE(image);
+    const auto grey = [&](double x, double y) {
+        const ColorPtr c = image->colorAtPixel(static_cast<int>(x), static_cast<int>(y));
+        return c ? (c->red() + c->green() + c->blue()) / 3 : -1.0;
+    };
+    const double dimmed = grey(5, 5);
+    EXPECT_LT(dimmed, 0.8) << "the white screen around the alert is dimmed";
+    EXPECT_GT(grey(panel.midX(), panel.minY() + 3), dimmed + 0.2) << "the panel is not";
+    EXPECT_LT(grey(panel.midX(), panel.maxY() + 6), dimmed - 0.03) << "a shadow under the panel";
 }
 
 // The skinned alert keeps its actions; once gone, their handlers (which may hold the alert) are let go.

@@ -233,8 +233,19 @@ private:
                     color = c;
         }
         if (label->isHighlighted() && label->highlightedTextColor()) color = label->highlightedTextColor();
-        if (!label->isEnabled()) color = ui::Color::lightGrayColor();
+        // The text of an inactive control is drawn faint on purpose, to show that it does nothing now; the
+        // contrast rule does not cover it (WCAG 2 exempts inactive user-interface components).
+        if (isInactive(*label)) return;
         checkContrast(*label, text, textRect, color);
+    }
+
+    // A disabled label or text field, or a view inside a disabled control (a disabled button's title).
+    static bool isInactive(const ui::View& view) {
+        if (auto label = dynamic_cast<const ui::Label*>(&view); label && !label->isEnabled()) return true;
+        for (const ui::View* v = &view; v; v = v->superview().get()) {
+            if (auto control = dynamic_cast<const ui::Control*>(v); control && !control->isEnabled()) return true;
+        }
+        return false;
     }
 
     void checkTextField(const std::shared_ptr<ui::TextField>& field) {
@@ -259,6 +270,7 @@ private:
         const ui::Rect textRect(alignedX(area, used.width, field->textAlignment()),
                                 area.minY() + (area.height() - used.height) / 2, std::min(used.width, area.width()),
                                 used.height);
+        if (isInactive(*field)) return;
         checkContrast(*field, text, textRect, field->textColor());
     }
 

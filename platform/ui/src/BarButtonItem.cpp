@@ -9,6 +9,39 @@ namespace ui {
 
 namespace {
 
+// How much of a disabled item shows: its title and image keep their colours, faded, as the platform's bar draws
+// them (a system button's own grey would read as enabled on a coloured bar).
+constexpr Float kDisabledItemAlpha = 0.35;
+
+// The button a bar shows for a title or image item.
+class BarItemButton final : public Button {
+public:
+    BarItemButton() : Button(ButtonType::System) {}
+
+    // Faded while disabled, its title in the colour it has when enabled (its own, else the tint).
+    void applyEnabledLook() {
+        const bool disabled = !isEnabled();
+        setAlpha(disabled ? kDisabledItemAlpha : 1);
+        if (disabled && !titleColorForState(ControlStateDisabled) && !attributedTitleForState(ControlStateDisabled))
+            titleLabel()->setTextColor(tintColor());
+    }
+
+protected:
+    void initialize() override {
+        Button::initialize();
+        // The whole button fades: its image is not faded a second time.
+        setAdjustsImageWhenDisabled(false);
+    }
+    void stateDidChange() override {
+        Button::stateDidChange();
+        applyEnabledLook();
+    }
+    void tintColorDidChange() override {
+        Button::tintColorDidChange();
+        applyEnabledLook();
+    }
+};
+
 // The bar's default title font of items: done items are bold, as on the platform.
 FontPtr defaultItemFont(BarButtonItemStyle style) {
     return style == BarButtonItemStyle::Done ? Font::boldSystemFontOfSize(17) : Font::systemFontOfSize(17);
@@ -139,7 +172,10 @@ void BarButtonItem::setTitleColor(ColorPtr color, ControlState state) {
 
 void BarButtonItem::setEnabled(bool enabled) {
     m_enabled = enabled;
-    if (m_button) m_button->setEnabled(enabled);
+    if (m_button) {
+        m_button->setEnabled(enabled);
+        static_cast<BarItemButton&>(*m_button).applyEnabledLook();
+    }
 }
 
 void BarButtonItem::setTarget(const std::shared_ptr<ns::Object>& target) {
@@ -161,7 +197,7 @@ std::shared_ptr<View> BarButtonItem::itemView() {
     if (m_customView) return m_customView;
     if (isSpace()) return nullptr;
     if (!m_button) {
-        m_button = View::create<Button>(Rect(), ButtonType::System);
+        m_button = View::create<BarItemButton>(Rect());
         std::weak_ptr<BarButtonItem> weakSelf = std::static_pointer_cast<BarButtonItem>(shared_from_this());
         m_button->addAction(
             [weakSelf](Control&, Event*) {
@@ -182,6 +218,7 @@ void BarButtonItem::refreshButton() {
     auto font = titleFont(ControlStateNormal);
     m_button->titleLabel()->setFont(font ? font : defaultItemFont(m_style));
     for (const auto& [state, color] : m_titleColors) m_button->setTitleColor(color, state);
+    static_cast<BarItemButton&>(*m_button).applyEnabledLook();
     Size size = m_button->sizeThatFits(Size());
     if (m_width > 0) size.width = m_width;
     Rect f = m_button->frame();

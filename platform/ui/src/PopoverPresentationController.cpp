@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ui/BarButtonItem.h"
+#include "ui/Layer.h"
+#include "ui/PanelEdgeView.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
@@ -10,8 +12,8 @@ namespace ui {
 
 namespace {
 
-// The area around a popover: a tap on it asks to dismiss the popover; touches over a passthrough view go to that
-// view instead.
+// The area around a popover, dimmed: a tap on it asks to dismiss the popover; touches over a passthrough view go
+// to that view instead.
 class PopoverOutsideView : public View {
 public:
     explicit PopoverOutsideView(std::weak_ptr<PopoverPresentationController> popover) : m_popover(std::move(popover)) {}
@@ -143,10 +145,43 @@ void PopoverPresentationController::presentationTransitionWillBegin() {
     auto self = std::static_pointer_cast<PopoverPresentationController>(shared_from_this());
     auto outside = View::create<PopoverOutsideView>(m_containerView->bounds(), self);
     outside->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    outside->setBackgroundColor(PanelEdgeView::dimmingColor());
     m_containerView->insertSubviewAt(outside, 0);
-    if (m_backgroundColor) {
-        if (auto v = presentedView()) v->setBackgroundColor(m_backgroundColor);
-    }
+
+    auto view = presentedView();
+    if (!view) return;
+    if (m_backgroundColor) view->setBackgroundColor(m_backgroundColor);
+    // The box's edge and arrow go between the dimmed area and the box (placed in the container after this hook).
+    auto edge = View::create<PanelEdgeView>(m_containerView->bounds());
+    edge->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+    edge->setUserInteractionEnabled(false);
+    edge->setPanelView(view);
+    edge->setFillColor(m_backgroundColor);
+    std::weak_ptr<PopoverPresentationController> weakSelf = self;
+    edge->setArrowProvider([weakSelf]() -> std::optional<PanelEdgeView::Arrow> {
+        auto popover = weakSelf.lock();
+        auto box = popover ? popover->presentedView() : nullptr;
+        const auto source = popover ? popover->sourceRectInContainer() : std::nullopt;
+        if (!box || !source) return std::nullopt;
+        // The edge view fills the container: its coordinates are the container's.
+        const Rect f = box->convertRectToView(box->bounds(), popover->m_containerView.get());
+        using Edge = PanelEdgeView::ArrowEdge;
+        switch (popover->arrowDirection()) {
+            case PopoverArrowDirectionUp:
+                return PanelEdgeView::Arrow{Edge::Top, Point(source->midX(), f.minY() - kArrowLength)};
+            case PopoverArrowDirectionDown:
+                return PanelEdgeView::Arrow{Edge::Bottom, Point(source->midX(), f.maxY() + kArrowLength)};
+            case PopoverArrowDirectionLeft:
+                return PanelEdgeView::Arrow{Edge::Left, Point(f.minX() - kArrowLength, source->midY())};
+            case PopoverArrowDirectionRight:
+                return PanelEdgeView::Arrow{Edge::Right, Point(f.maxX() + kArrowLength, source->midY())};
+            default:
+                return std::nullopt;  // no source when placed, or shown adapted
+        }
+    });
+    m_containerView->insertSubviewAbove(edge, outside.get());
+    // Rounded while the popover is shown; the presented view has its own corners back once it is closed.
+    edge->roundPanelCorners(true);
 }
 
 bool PopoverPresentationController::userRequestedDismissal() {

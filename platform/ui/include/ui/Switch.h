@@ -5,8 +5,9 @@
 //     sw->setOn(true, false);
 //     sw->addAction([](ui::Control& c, ui::Event*) { ... }, ui::ControlEventValueChanged);
 //
-// It draws a rounded track, filled with onTintColor when on (green by default) and outlined with tintColor when
-// off, and a round thumb in thumbTintColor (white by default). Its natural size is 51 × 31 points.
+// It draws a rounded track, filled with onTintColor when on (green by default) and, when off, filled with a faint
+// grey and outlined with tintColor; and a round thumb in thumbTintColor (white by default) with a small shadow and
+// a hairline rim, so that it shows on any track and screen. Its natural size is 51 × 31 points.
 // Threads: main thread only.
 #pragma once
 #include "ui/Control.h"
