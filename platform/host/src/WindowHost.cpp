@@ -227,20 +227,35 @@ void WindowHost::handleEvent(const void* sdlEvent) {
             break;
         }
         case SDL_TEXTINPUT:
-            EventInjector::typeText(e.text.text);
+            // Every key goes to the window as a press first: a screen with its own keypad hears digits typed on
+            // the keyboard; a text field types them.
+            if (window) {
+                EventInjector::pressHardwareKey(*window, KeyPress{e.text.text, std::nullopt});
+            } else {
+                EventInjector::typeText(e.text.text);
+            }
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode code = e.key.keysym.sym;
+            std::optional<KeyPress> press;
             if (code == SDLK_BACKSPACE) {
-                EventInjector::deleteBackward();
+                press = KeyPress{"\b", std::nullopt};
             } else if (code == SDLK_RETURN || code == SDLK_KP_ENTER) {
-                EventInjector::typeText("\n");
+                press = KeyPress{"\n", std::nullopt};
             } else if (code == SDLK_TAB) {
-                EventInjector::typeText("\t");
-            } else if (window) {
+                press = KeyPress{"\t", std::nullopt};
+            } else {
                 auto it =
                     std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& k) { return k.sdl == code; });
-                if (it != std::end(kKeys)) EventInjector::pressKey(*window, it->key);
+                if (it != std::end(kKeys)) press = KeyPress{std::string(), it->key};
+            }
+            if (!press) break;
+            if (window) {
+                EventInjector::pressHardwareKey(*window, *press);
+            } else if (press->characters == "\b") {
+                EventInjector::deleteBackward();
+            } else if (!press->characters.empty()) {
+                EventInjector::typeText(press->characters);
             }
             break;
         }

@@ -7,6 +7,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
 #include "ui/TextInput.h"
+#include "ui/TextView.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -127,6 +128,30 @@ void EventInjector::pressKey(Window& window, Key key) {
         return;
     }
     window.keyPressed(key);
+}
+
+bool EventInjector::pressHardwareKey(Window& window, const KeyPress& press) {
+    std::shared_ptr<Responder> first = Responder::currentFirstResponder();
+    // A text input being edited types what is pressed, as the platform's fields do.
+    const auto field = std::dynamic_pointer_cast<TextField>(first);
+    const auto view = std::dynamic_pointer_cast<TextView>(first);
+    const bool editing = (field && field->isEditing()) || (view && view->isEditing());
+    if (!editing) {
+        for (std::shared_ptr<Responder> responder =
+                 first ? first : std::static_pointer_cast<Responder>(window.shared_from_this());
+             responder; responder = responder->nextResponder()) {
+            auto handler = std::dynamic_pointer_cast<KeyPressHandler>(responder);
+            if (handler && handler->pressBegan(press)) return true;
+        }
+    }
+    if (press.characters == "\b") {
+        deleteBackward();
+    } else if (!press.characters.empty()) {
+        typeText(press.characters);
+    } else if (press.key) {
+        pressKey(window, *press.key);
+    }
+    return editing && !press.characters.empty();
 }
 
 }  // namespace ui

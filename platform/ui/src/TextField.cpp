@@ -367,7 +367,12 @@ void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
         const Float caretX = layout->caretRectForOffset(m_selection.location + m_selection.length).origin.x;
         shift = std::clamp<Float>(caretX + kCaretWidth - rect.size.width, 0, width - rect.size.width);
     }
-    const Float height = layout->size().height;
+    // An empty text has no line to measure: the caret's line is one line of the font, centred as a typed one is.
+    Float height = layout->size().height;
+    if (height <= 0) {
+        const Float caretLine = layout->caretRectForOffset(0).height();
+        height = caretLine > 0 ? caretLine : (m_font ? m_font->lineHeight() : 0);
+    }
     const Rect place(rect.origin.x - shift, rect.origin.y + (rect.size.height - height) / 2, width, height);
 
     context.saveGState();

@@ -23,6 +23,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageView.h"
+#include "ui/KeyPress.h"
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -343,6 +344,78 @@ TEST_F(WindowHostTest, KeyboardTypesIntoTheFirstResponderAndTheWheelScrolls) {
     push(wheel);
     EXPECT_TRUE(host.processEvents());
     EXPECT_EQ(list->contentOffset(), Point(0, 50));  // no further than the content's end
+}
+
+namespace {
+
+// A screen with its own keypad: first responder only to hear the keys pressed on a hardware keyboard, of which it
+// takes digits and Backspace; it types into nothing.
+class KeypadScreen : public ViewController, public KeyPressHandler {
+public:
+    std::string digits;
+    std::vector<std::string> inserted;
+    bool canBecomeFirstResponder() const override { return true; }
+    bool pressBegan(const KeyPress& press) override {
+        if (press.characters.size() == 1 && press.characters[0] >= '0' && press.characters[0] <= '9') {
+            digits += press.characters;
+            return true;
+        }
+        if (press.characters == "\b" && !digits.empty()) {
+            digits.pop_back();
+            return true;
+        }
+        return false;
+    }
+    void insertText(const std::string& text) override { inserted.push_back(text); }
+};
+
+}  // namespace
+
+// Every key of the keyboard is first a press along the responder chain: a screen that is first responder hears
+// digits and Backspace; a text field types its presses itself, so the screen under it hears none of them; a key
+// nobody takes types into the first responder as before.
+TEST_F(WindowHostTest, KeyboardKeysArePressesBeforeTheyAreTyped) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    auto screen = std::make_shared<KeypadScreen>();
+    window->setRootViewController(screen);
+    host.showWindow(window);
+    auto field = View::create<TextField>(Rect(10, 10, 150, 30));
+    screen->view()->addSubview(field);
+    auto text = [&](const char* typed) {
+        SDL_Event e{};
+        e.text.type = SDL_TEXTINPUT;
+        std::snprintf(e.text.text, sizeof e.text.text, "%s", typed);
+        push(e);
+    };
+
+    ASSERT_TRUE(screen->becomeFirstResponder());
+    text("4");
+    text("7");
+    key(SDLK_BACKSPACE);
+    text("2");
+    text("x");  // not a digit: nobody takes it, so it is typed into the first responder
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(screen->digits, "42");
+    EXPECT_EQ(screen->inserted, (std::vector<std::string>{"x"}));
+
+    // The field being edited takes what is typed, digits included; the screen under it hears nothing.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    text("9");
+    text("a");
+    key(SDLK_BACKSPACE);
+    text("b");
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(field->text(), "9b");
+    EXPECT_EQ(screen->digits, "42");
+    field->resignFirstResponder();
+
+    // Without a first responder the press goes to the window and, unhandled, nowhere.
+    text("5");
+    EXPECT_TRUE(host.processEvents());
+    EXPECT_EQ(screen->digits, "42");
+    EXPECT_EQ(field->text(), "9b");
 }
 
 TEST_F(WindowHostTest, ApplicationExitEndsTheLoopWithItsStatus) {

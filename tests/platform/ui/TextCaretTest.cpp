@@ -44,6 +44,26 @@ Columns tinted(const Image& image, int top, int bottom, bool faded) {
     return c;
 }
 
+// The rows (of the window, at scale 1) in the columns [left, right) that hold the caret's tint colour.
+struct Rows {
+    int first{-1};
+    int last{-1};
+};
+Rows caretRows(const Image& image, int left, int right) {
+    Rows r;
+    for (int y = 0; y < image.pixelHeight(); ++y) {
+        bool hit = false;
+        for (int x = left; x < right && !hit; ++x) {
+            ColorPtr p = image.colorAtPixel(x, y);
+            hit = p->blue() > 0.8 && p->red() < 0.3 && p->green() < 0.6;
+        }
+        if (!hit) continue;
+        if (r.first < 0) r.first = y;
+        r.last = y;
+    }
+    return r;
+}
+
 class TextCaretTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -91,6 +111,27 @@ TEST_F(TextCaretTest, AFieldShowsItsCaretOnlyWhileEditing) {
     EXPECT_GT(typed.first, empty.first + 15) << "after the typed text";
     field->resignFirstResponder();
     EXPECT_EQ(fieldCaret().count, 0);
+}
+
+// The caret of an empty field stands where the caret of a typed character stands: on the line, in the middle of a
+// tall field (centred and secret, as a password box is), never down across the field's lower edge.
+TEST_F(TextCaretTest, AnEmptyFieldsCaretStandsOnTheLineATypedOneWould) {
+    auto box = View::create<TextField>(Rect(20, 100, 200, 50));
+    box->setFont(Font::systemFontOfSize(26));
+    box->setTextAlignment(TextAlignment::Center);
+    box->setSecureTextEntry(true);
+    window->addSubview(box);
+    ASSERT_TRUE(box->becomeFirstResponder());
+    const Rows empty = caretRows(*shot(), 20, 220);
+    ASSERT_GE(empty.first, 0) << "the empty field shows its caret";
+    EventInjector::typeText("a");
+    const Rows typed = caretRows(*shot(), 20, 220);
+    ASSERT_GE(typed.first, 0);
+    EXPECT_NEAR(empty.first, typed.first, 1);
+    EXPECT_NEAR(empty.last, typed.last, 1);
+    EXPECT_GE(empty.first, 100);
+    EXPECT_LT(empty.last, 150) << "inside the field";
+    EXPECT_NEAR((empty.first + empty.last) / 2.0, 125, 3) << "in its middle";
 }
 
 TEST_F(TextCaretTest, ALongTextShowsTheCaretsEndOfIt) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/Geometry.h"
+#include "ui/KeyPress.h"
 #include "ui/Touch.h"
 
 namespace ui {
@@ -56,6 +57,12 @@ public:
     static void tapClearButton(Window& window, TextField& field);
     // A key that types no text: to the first responder, or to the window without one.
     static void pressKey(Window& window, Key key);
+    // A key of a hardware keyboard, as the desktop window host sends every key (ui/KeyPress.h): a text field or
+    // text view being edited types it; otherwise it travels from the first responder (or the window without one)
+    // to the first KeyPressHandler that takes it; a press nobody takes is typed into the first responder
+    // (typeText; Backspace: deleteBackward) or, for a key that types none, sent as pressKey sends it. Answers
+    // whether an editing text input or a handler took it.
+    static bool pressHardwareKey(Window& window, const KeyPress& press);
 
     // Lets `seconds` pass on the clock (see above), running what comes due on the main run loop.
     static void wait(double seconds);
