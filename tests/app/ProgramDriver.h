@@ -41,6 +41,7 @@
 #include "TestContainer.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextField.h"

@@ -462,7 +462,10 @@ protected:
         const devserver::DemoLogin demo = programtest::Program::demoLogin(1, 1);
         ASSERT_FALSE(demo.user.empty()) << "the demo data has a user with one store";
         bool ended = false;
-        const int status = program.start({.device = form.device, .skin = form.skin}, [&] {
+        programtest::ProgramOptions options;
+        options.device = form.device;
+        options.skin = form.skin;
+        const int status = program.start(options, [&] {
             auto start = Person::logIn(demo);
             ASSERT_TRUE(start);
             shoot("attendance-start");

@@ -32,7 +32,9 @@ TEST(ShiftEndSendingTest, ClosingTheLastShiftIsSentAndTheWaitEndsPromptly) {
     programtest::Program program;
     bool scriptEnded = false;
     double waited = -1;
-    const int status = program.start({.device = "tablet"}, [&] {
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    const int status = program.start(options, [&] {
         // The user's last login store, as on a device used in that store before: no store to pick.
         ns::UserDefaults::standard().setObject(ns::Value(demo.store), "LastLoginStore");
         auto start = Person::logIn(demo);
