@@ -429,6 +429,7 @@ protected:
                 continue;
             }
             const std::size_t before = Person::presentedChain().size();
+            const ui::ViewControllerPtr hostedBefore = container()->hostedViewController();
             Person::tapView(cell);
             Person::settle(kStepSeconds);
             if (Person::presentedChain().size() > before) {
@@ -441,6 +442,10 @@ protected:
             }
             const ui::ViewControllerPtr hosted = container()->hostedViewController();
             const auto picture = shoot(step + "-" + classNameOf(hosted.get()));
+            // (The start page is already shown: choosing its entry again keeps it.)
+            EXPECT_TRUE(hosted &&
+                        (hosted != hostedBefore || classNameOf(hosted.get()) == entry->viewControllerClassName()))
+                << step << ": the entry opens nothing";
             if (hasScreen) {
                 EXPECT_EQ(classNameOf(hosted.get()), entry->viewControllerClassName())
                     << step << ": the entry's screen is not the one shown";
