@@ -225,18 +225,34 @@ std::vector<pid_t> childrenRunning(pid_t parent, const std::string& program) {
 
 // The program itself under the script, its window open (SDL's dummy video driver): Ctrl-C, as the terminal sends it to
 // the whole foreground process group or as a signal to the program alone, ends the program, and the script stops the
-// service. Real time here: another process's programs are waited for, with bounds.
+// service; also when `make run` was started in the background of a script, whose shell starts it with SIGINT
+// ignored. Real time here: another process's programs are waited for, with bounds.
 TEST_F(RunScriptTest, CtrlCEndsTheProgramWhileItsWindowIsOpenAndTheServiceStops) {
     const std::string script = std::string(ORVAN_FIXTURES_DIR) + "/../../scripts/run";
     const std::string program = fs::canonical(ORVAN_APP_PROGRAM).string();
-    for (const bool wholeGroup : {true, false}) {
-        SCOPED_TRACE(wholeGroup ? "SIGINT to the process group" : "SIGINT to the program");
+    const struct {
+        const char* name;
+        bool wholeGroup;
+        bool startedIgnoringInterrupts;
+    } cases[] = {
+        {"group", true, false},
+        {"group-background", true, true},
+        {"program-background", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool wholeGroup = c.wholeGroup;
         fs::remove(dir + "/devserver.pid");
-        const std::string runDir = dir + (wholeGroup ? "/run-group" : "/run-program");
+        const std::string runDir = dir + "/run-" + c.name;
         const pid_t child = fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
             setpgid(0, 0);
+            // What a non-interactive shell does to a job it starts in the background.
+            if (c.startedIgnoringInterrupts) {
+                signal(SIGINT, SIG_IGN);
+                signal(SIGQUIT, SIG_IGN);
+            }
             for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DEVICE", "IDP"}) unsetenv(name);
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("ORVAN_DEVSERVER", (dir + "/devserver").c_str(), 1);
