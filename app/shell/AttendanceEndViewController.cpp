@@ -6,6 +6,7 @@
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
 #include "SetupClasses/InfoPlist.h"
+#include "Synchro/SynchroDB.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -153,6 +154,10 @@ bool AttendanceEndViewController::doneButtonTapped(ns::Error* error) {
     const bool saved = !saveError.isSet();
     if (saved) {
         if (auto listener = delegate()) listener->attendanceEndViewControllerDismissWithAttendance(*this, attendance);
+        // The closed shift goes to the server by a pass started now, not when the synchroniser next reads its
+        // change log (up to SyncSendRefreshInterval later): the last user of the day waits for it. The delegate
+        // has been told first, so whoever waits for the report is listening before the pass can send.
+        if (const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB()) synchro->runSynchronizerNow();
     } else {
         // The row still has no finish: neither has the record, so that a closed attendance is never assumed.
         attendance->setFinish(finishBefore);

@@ -134,9 +134,22 @@ void SynchroDB::runSynchronizerInBackground() {
     if (m_passDispatched.exchange(true)) return;
     std::shared_ptr<SynchroDB> self = std::static_pointer_cast<SynchroDB>(shared_from_this());
     ns::dispatchAsync(ns::globalQueue(), [self] {
-        self->runSynchronizer();
+        // A request made while this pass ran is served by another pass right after it.
+        do {
+            self->m_passRequested = false;
+            self->runSynchronizer();
+        } while (self->m_passRequested.load());
         self->m_passDispatched = false;
+        // A request that came between the last look and the line above found the pass still dispatched.
+        if (self->m_passRequested.load()) self->runSynchronizerInBackground();
     });
+}
+
+void SynchroDB::runSynchronizerNow() {
+    if (m_disabled) return;
+    m_sendRefreshRequested = true;
+    m_passRequested = true;
+    runSynchronizerInBackground();
 }
 
 void SynchroDB::runSynchronizer() {

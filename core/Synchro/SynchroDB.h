@@ -119,6 +119,11 @@ public:
     std::shared_ptr<ns::Timer> synchroTimer() const;
     // The timer's action: dispatches one pass to the global queue, unless a pass dispatched earlier has not ended.
     void runSynchronizerInBackground();
+    // A pass at once, for a change someone waits for (the end of a shift): the next send phase reads the change
+    // log again even when the last reading is younger than SyncSendRefreshInterval, and a pass is dispatched now;
+    // when one is running, another follows as soon as it ends (rather than on the next tick). The timer's rhythm
+    // is unchanged. Nothing on an inert instance. Thread-safe.
+    void runSynchronizerNow();
     // One pass, on the calling thread: nothing when another pass is running, when shouldRunSynchronizer() or
     // shouldContinueWithNewAction() is NO, or on an inert instance; otherwise the send phase (skipped when the
     // previous pass was cut short in GET) and then the GET phase (skipped when this pass's send phase was cut
@@ -343,6 +348,9 @@ private:
     mutable std::mutex m_timerMutex;
     std::shared_ptr<ns::Timer> m_timer;
     std::atomic<bool> m_passDispatched{false};
+    // runSynchronizerNow: a pass is wanted after the one dispatched, and the next send phase reads the log again.
+    std::atomic<bool> m_passRequested{false};
+    std::atomic<bool> m_sendRefreshRequested{false};
 
     mutable std::mutex m_registryMutex;
     std::vector<std::string> m_registeredModules;

@@ -408,6 +408,7 @@ void SynchroDB::sendingData() {
         ~ClearAction() { synchro.setActiveAction(""); }
     } clearAction{*this};
 
+    if (m_sendRefreshRequested.exchange(false)) m_sendDataAreRefreshed = false;
     if (m_sendDataAreRefreshed && m_sendDataRefreshedLastDate &&
         ns::Date::now().timeIntervalSinceDate(*m_sendDataRefreshedLastDate) >
             static_cast<double>(SyncSendRefreshInterval.load()))

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -191,4 +193,106 @@ TEST_F(RunScriptTest, CtrlCInTheTerminalEndsTheApplicationAndTheScriptStopsTheSe
     output = readText(dir + "/out");
     EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
     EXPECT_FALSE(serverStillRuns());
+}
+
+namespace {
+
+// The processes whose parent is `parent` and whose program is `program` (read from /proc).
+std::vector<pid_t> childrenRunning(pid_t parent, const std::string& program) {
+    std::vector<pid_t> out;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit)) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its closing parenthesis.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid != parent || state == "Z") continue;
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path() / "exe", linkError).string() == program) out.push_back(std::stoi(name));
+    }
+    return out;
+}
+
+}  // namespace
+
+// The program itself under the script, its window open (SDL's dummy video driver): Ctrl-C, as the terminal sends it to
+// the whole foreground process group or as a signal to the program alone, ends the program, and the script stops the
+// service; also when `make run` was started in the background of a script, whose shell starts it with SIGINT
+// ignored. Real time here: another process's programs are waited for, with bounds.
+TEST_F(RunScriptTest, CtrlCEndsTheProgramWhileItsWindowIsOpenAndTheServiceStops) {
+    const std::string script = std::string(ORVAN_FIXTURES_DIR) + "/../../scripts/run";
+    const std::string program = fs::canonical(ORVAN_APP_PROGRAM).string();
+    const struct {
+        const char* name;
+        bool wholeGroup;
+        bool startedIgnoringInterrupts;
+    } cases[] = {
+        {"group", true, false},
+        {"group-background", true, true},
+        {"program-background", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool wholeGroup = c.wholeGroup;
+        fs::remove(dir + "/devserver.pid");
+        const std::string runDir = dir + "/run-" + c.name;
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            setpgid(0, 0);
+            // What a non-interactive shell does to a job it starts in the background.
+            if (c.startedIgnoringInterrupts) {
+                signal(SIGINT, SIG_IGN);
+                signal(SIGQUIT, SIG_IGN);
+            }
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DEVICE", "IDP"}) unsetenv(name);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("ORVAN_DEVSERVER", (dir + "/devserver").c_str(), 1);
+            setenv("ORVAN_APP", program.c_str(), 1);
+            setenv("RUN_DIR", runDir.c_str(), 1);
+            const std::string out = dir + "/out";
+            freopen(out.c_str(), "w", stdout);
+            dup2(fileno(stdout), 2);
+            execl("/bin/bash", "bash", script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(child, child);
+        // The program runs once the script has started it and the program has made its library folder (the
+        // start-up screen, in the window, then creates the database there).
+        std::vector<pid_t> app;
+        for (int i = 0; i < 600 && (app.empty() || !fs::exists(runDir + "/data/Library")); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            app = childrenRunning(child, program);
+        }
+        ASSERT_EQ(app.size(), 1u) << readText(dir + "/out");
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // the window is open and the loop runs
+        ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the script ended by itself: " << readText(dir + "/out");
+
+        kill(wholeGroup ? -child : app[0], SIGINT);
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 300 && ended == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ended = waitpid(child, &status, WNOHANG);
+        }
+        output = readText(dir + "/out");
+        EXPECT_EQ(ended, child) << "Ctrl-C did not end the run within 15 s\n" << output;
+        if (ended != child) {
+            kill(-child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(childrenRunning(child, program).empty() && kill(app[0], 0) != 0) << "the program still runs";
+        EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
+        EXPECT_FALSE(serverStillRuns());
+        if (serverStillRuns()) kill(std::stoi(readText(dir + "/devserver.pid")), SIGTERM);
+        if (kill(app[0], 0) == 0) kill(app[0], SIGKILL);
+    }
 }

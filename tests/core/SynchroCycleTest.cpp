@@ -258,3 +258,26 @@ TEST_F(SynchroCycleTest, APassOpensTheDatabaseOnceAndOrdinaryConnectionsStillOpe
     EXPECT_TRUE(screen->isConnected());
     holder.closeConnection(screen);
 }
+
+// A change someone waits for (the end of a shift) is sent by a pass started at once: the change log is read again
+// although its last reading is younger than the refresh interval, which otherwise holds the change back.
+TEST_F(SynchroCycleTest, APassRequestedNowSendsAChangeBeforeTheRefreshInterval) {
+    useManualClock();  // the refresh interval never runs out by itself
+    saveClient("C1", Value("Ann"));
+    pass();
+    ASSERT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C1'"), 1);
+    saveClient("C2", Value("Bea"));
+    pass();
+    ASSERT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C2'"), 0)
+        << "within the refresh interval the log is not read again";
+
+    synchro->runSynchronizerNow();
+    EXPECT_TRUE(pumpUntil([] { return localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C2'") == 1; },
+                          10.0));
+    EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM sync_client WHERE client_code = 'C2'"), 1);
+    // The request is spent: the next change waits for the interval again.
+    EXPECT_TRUE(pumpUntil([this] { return !synchro->isPassDispatchedForTesting(); }, 10.0));
+    saveClient("C3", Value("Cy"));
+    pass();
+    EXPECT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C3'"), 0);
+}

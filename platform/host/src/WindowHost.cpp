@@ -3,6 +3,8 @@
 #define SDL_MAIN_HANDLED  // the program keeps its own main function
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,6 +38,22 @@ ns::Error sdlError(const std::string& what) {
 }
 
 double realSeconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+// Ctrl-C (SIGINT) and SIGTERM close the window as its close button does. SDL turns them into SDL_QUIT, but only when
+// the process takes them the default way: a program started in the background by a non-interactive shell (`make
+// run &` from a script) inherits SIGINT ignored, and nothing would end it short of a kill. The window belongs to a
+// person, so the host takes both back before SDL starts.
+void takeBackQuitSignals() {
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            sigemptyset(&standard.sa_mask);
+            sigaction(signal, &standard, nullptr);
+        }
+    }
+}
 
 // The keys that type no text, by SDL key code.
 struct KeyMapping {
@@ -126,6 +144,7 @@ bool WindowHost::isOpen() const { return m_sdl != nullptr; }
 
 bool WindowHost::open(ns::Error* error) {
     if (m_sdl) return true;
+    takeBackQuitSignals();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) *error = sdlError("SDL could not start its video");
         return false;

@@ -2,6 +2,7 @@
 // window host under SDL's offscreen video driver, fed with SDL events as a person's mouse and keyboard would.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
 
@@ -641,4 +642,29 @@ TEST_F(WindowHostTest, PresentedAndPushedScreensComeInOverTime) {
     EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 0.5, 0.5, 0.5, 1, 0.1)) << "half way through the presentation";
     clock->advance(0.2);
     EXPECT_TRUE(pixelIs(*host.renderFrame(), 100, 100, 1, 1, 1));
+}
+
+// Ctrl-C closes the window as its close button does, also in a program started in the background by a script,
+// which inherits SIGINT ignored; SIGTERM likewise.
+TEST_F(WindowHostTest, CtrlCClosesTheWindowEvenWhenTheProgramWasStartedWithItIgnored) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        for (const bool ignored : {false, true}) {
+            SCOPED_TRACE(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + (ignored ? ", ignored" : ""));
+            struct sigaction before {};
+            struct sigaction start {};
+            start.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+            sigemptyset(&start.sa_mask);
+            ASSERT_EQ(sigaction(signal, &start, &before), 0);
+            {
+                host::WindowHost host(smallTablet(), "test");
+                host.showWindow(View::create<Window>(Screen::mainScreen()->bounds()));
+                ASSERT_TRUE(host.open());
+                EXPECT_TRUE(host.processEvents());
+                ASSERT_EQ(raise(signal), 0);  // the process lives on: the host took the signal
+                EXPECT_FALSE(host.processEvents()) << "the window is still open";
+                EXPECT_EQ(host.run(), 0);
+            }
+            sigaction(signal, &before, nullptr);
+        }
+    }
 }

@@ -27,7 +27,9 @@
 //     return host.run();                          // until the window closes or the application exits
 //
 // While it lives the host stands for the process's end: Application::exitProcess ends run() with the status
-// (instead of std::exit); the previous exit handler comes back when the host goes. Tests run it under SDL's
+// (instead of std::exit); the previous exit handler comes back when the host goes. Ctrl-C (SIGINT) and SIGTERM close
+// the window like its close button, also when the process was started with them ignored (in the background of a
+// script). Tests run it under SDL's
 // "offscreen" or "dummy" video driver (SDL_VIDEODRIVER, set before the host opens), pushing SDL events.
 // One host per process at a time. Ownership: the host holds the window it shows and its SDL window and renderer.
 // Threads: main thread only (SDL's video functions must run there).

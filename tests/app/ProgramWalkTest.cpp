@@ -1,0 +1,510 @@
+// The walk: the shipped program started through its start function with the shipped bundle and its menu list,
+// against the development web service with the demo content, on a phone and a tablet in both skins. A demo user logs
+// in by typing and starts the shift; then every button of the main screen's bar and every entry of the shipped menu
+// list is opened as a person would (a tap), every screen reached is audited (ScreenAudit) and pictured under
+// build/screens/walk/, and each is left by its visible way out.
+//
+// The walk is driven by data, not by a list of screens: the bar's buttons are the controls the main screen's bar
+// shows, the entries are those of the shipped menu list, and the screen an entry opens is whatever class the list
+// names. A screen built later joins the walk by existing; a screen that needs a particular way in or out describes
+// it in kScreenWays.
+//
+// What the walk holds a screen to:
+//   - an entry whose screen exists is offered by the menu and opens it; an entry whose screen does not exist is not
+//     offered, or shows a page that is not blank (an empty state that says so);
+//   - every bar button lies on the screen;
+//   - every screen reached passes the audit;
+//   - a screen presented over the main screen shows a way out (its back, close or cancel item, drawn where a person
+//     sees it, or a popover's outside), and that way out leaves it.
+// Each failure names its step; the walk goes on after it (a screen without a way out is taken down by code).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuItem.h"
+#include "Menu/MenuItemCollectionViewCell.h"
+#include "Menu/MenuItemTableViewCell.h"
+#include "Menu/MenuPropertyList.h"
+#include "ProgramDriver.h"
+#include "ScreenAudit.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ns/Clock.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Control.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
+#include "ui/Keyboard.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/NavigationBar.h"
+#include "ui/Responder.h"
+
+#ifndef ORVAN_SCREENS_DIR
+#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
+#endif
+
+namespace {
+
+using programtest::Person;
+
+// Time given to a tap's consequences (presentations, menu slides, the screens' own first loads).
+constexpr double kStepSeconds = 1.5;
+// A page whose most common colour covers this share of its pixels shows nothing.
+constexpr double kBlankShare = 0.995;
+
+// A skin and a device the walk runs in.
+struct WalkForm {
+    const char* skin;
+    const char* device;
+};
+
+// How a person goes into or out of a particular screen, where the generic way does not do (none yet). Keyed by the
+// screen's class name; a later screen that needs one adds its entry.
+struct ScreenWay {
+    // Leaves the screen; answers whether it did. Null: the generic way out.
+    std::function<bool()> leave;
+};
+const std::map<std::string, ScreenWay>& screenWays() {
+    static const std::map<std::string, ScreenWay> kScreenWays{};
+    return kScreenWays;
+}
+
+std::string classNameOf(const ns::Object* object) { return object ? object->objectClass().name() : "(none)"; }
+
+// Whether a person sees the view: in the window, no hidden or faded ancestor, some of it on the window.
+bool isShown(const std::shared_ptr<ui::View>& view) {
+    auto window = Person::window();
+    if (!view || !window || view->window() != window) return false;
+    for (auto v = view; v; v = v->superview())
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    const ui::Rect frame = Person::frameInWindow(view);
+    return frame.width() > 0 && frame.height() > 0 && frame.intersects(window->bounds());
+}
+
+// The share of the picture's pixels inside `rect` (points) that have its most common colour.
+double mostCommonColourShare(const ui::ImagePtr& picture, const ui::Rect& rect) {
+    if (!picture || rect.isNull() || rect.width() <= 0 || rect.height() <= 0) return 1;
+    const double scale = picture->scale();
+    const int x0 = std::max(0, static_cast<int>(rect.minX() * scale));
+    const int y0 = std::max(0, static_cast<int>(rect.minY() * scale));
+    const int x1 = std::min(picture->pixelWidth(), static_cast<int>(rect.maxX() * scale));
+    const int y1 = std::min(picture->pixelHeight(), static_cast<int>(rect.maxY() * scale));
+    std::unordered_map<std::uint32_t, std::size_t> counts;
+    std::size_t total = 0;
+    const auto& pixels = picture->pixels();
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            ++counts[pixels[static_cast<std::size_t>(y) * picture->pixelWidth() + x]];
+            ++total;
+        }
+    }
+    if (total == 0) return 1;
+    std::size_t most = 0;
+    for (const auto& [colour, count] : counts) most = std::max(most, count);
+    return static_cast<double>(most) / static_cast<double>(total);
+}
+
+// Every menu entry of the list, each followed by its sub-entries.
+void flatten(const MenuItemList& items, std::vector<MenuItemPtr>& out) {
+    if (!items) return;
+    for (const MenuItemPtr& item : *items) {
+        if (!item) continue;
+        out.push_back(item);
+        flatten(item->subMenuItemsArray(), out);
+    }
+}
+
+// Whether the entry's class makes a screen, as the menu makes it (a copy of the entry, so nothing is kept).
+bool opensAScreen(const MenuItem& entry) {
+    if (entry.viewControllerClassName().empty()) return false;
+    auto probe = MenuItem::create();
+    probe->setViewControllerClassName(entry.viewControllerClassName());
+    probe->setViewControllerIdentifier(entry.viewControllerIdentifier());
+    return probe->mainViewController() != nullptr;
+}
+
+class ProgramWalkTest : public ::testing::TestWithParam<WalkForm> {
+protected:
+    void SetUp() override {
+        // Animations and timers move with the walk's own clock; background work (requests, passes) runs for real.
+        previousClock = ns::Clock::currentShared();
+        clock->setNow(ns::Date::now());
+        ns::Clock::setCurrent(clock);
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+        std::filesystem::create_directories(screensDir());
+    }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+        ns::Clock::setCurrent(previousClock);
+        std::ofstream(screensDir() + "/" + prefix() + "findings.txt") << findings;
+    }
+
+    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/walk"; }
+    std::string prefix() const { return std::string(GetParam().skin) + "-" + GetParam().device + "-"; }
+
+    // Draws the window into walk/<skin>-<device>-NN-<name>.png, audits it against that picture (a failure of the
+    // step) and answers the picture.
+    ui::ImagePtr shoot(const std::string& name) {
+        auto window = Person::window();
+        EXPECT_TRUE(window);
+        if (!window) return nullptr;
+        Person::pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d-", ++shots);
+        const std::string file = prefix() + number + name;
+        if (picture) {
+            const ns::Data png = picture->pngRepresentation();
+            std::ofstream(screensDir() + "/" + file + ".png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        }
+        const auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        findings += "== " + file + "\n" + report.summary() + "\n";
+        EXPECT_TRUE(report.isClean()) << file << "\n" << report.summary();
+        return picture;
+    }
+
+    // ---- The main screen ----
+
+    std::shared_ptr<MenuContainerViewController> container() const { return main->mainContainerViewController(); }
+    // The left menu is open when it rests wider than its narrowest width.
+    bool menuOpen() const {
+        return main->leftActiveConstraint() && main->leftActiveConstraint()->constant() > main->leftMinWidth() + 1 &&
+               main->leftActiveConstraint()->constant() >= main->leftMaxWidth() - 1;
+    }
+    std::shared_ptr<ui::View> menuButtonView() const {
+        auto item = container()->leftMenuBarButton();
+        if (!item) return nullptr;
+        return item->customView() ? item->customView() : item->itemView();
+    }
+    // The bar of the main container in the window's coordinates (the platform's bar, under a custom bar if any).
+    ui::Rect barFrame() const {
+        auto nav = container()->navigationController();
+        return nav ? Person::frameInWindow(nav->navigationBar()) : ui::Rect{};
+    }
+    // The controls a person can tap on the main screen's bar, in the order of the view tree.
+    std::vector<std::shared_ptr<ui::Control>> barControls() const {
+        std::vector<std::shared_ptr<ui::Control>> out;
+        auto nav = container()->navigationController();
+        if (!nav) return out;
+        const ui::Rect bar = barFrame();
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || view->isHidden() || view->alpha() < 0.01) return;
+            if (auto control = std::dynamic_pointer_cast<ui::Control>(view)) {
+                const ui::Rect frame = Person::frameInWindow(view);
+                if (control->isEnabled() && control->isUserInteractionEnabled() && frame.width() > 0 &&
+                    frame.height() > 0 && frame.midY() >= bar.minY() && frame.midY() <= bar.maxY()) {
+                    out.push_back(control);
+                    return;  // a control's own parts are the control
+                }
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(nav->view());
+        return out;
+    }
+    static std::string controlName(const ui::Control& control, std::size_t index) {
+        std::string name = "bar" + std::to_string(index) + "-" + classNameOf(&control);
+        if (auto button = dynamic_cast<const ui::Button*>(&control))
+            if (auto title = button->currentTitle(); title && !title->empty()) name += "-" + *title;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+        return name;
+    }
+
+    // ---- Presented screens and their ways out ----
+
+    // Views of the top presented screen that lead out of it: a pushed screen's back button, the screen's own back,
+    // close and cancel items.
+    std::vector<std::shared_ptr<ui::View>> waysOut(const ui::ViewControllerPtr& top) const {
+        std::vector<std::shared_ptr<ui::View>> out;
+        ui::ViewControllerPtr shownScreen = Person::inner(top);
+        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(top);
+        if (!nav) {
+            if (auto box = std::dynamic_pointer_cast<TopContainerViewController>(top))
+                nav = std::dynamic_pointer_cast<ui::NavigationController>(box->containerZOVViewController());
+        }
+        if (!nav && shownScreen) nav = shownScreen->navigationController();
+        if (nav && nav->viewControllers().size() > 1 && !nav->isNavigationBarHidden())
+            if (auto back = nav->navigationBar()->backButton()) out.push_back(back);
+        if (auto screen = std::dynamic_pointer_cast<ZOVViewController>(shownScreen)) {
+            auto items = screen->zovNavigationItem();
+            std::vector<ZOVNavigationItemMethods::Entry> entries = items->leftBarButtonsArrayWithInfo();
+            for (const auto& entry : items->rightBarButtonsArrayWithInfo()) entries.push_back(entry);
+            for (const auto& entry : entries) {
+                if (entry.itemType != ZOVNavigationItemMethods::kCancel &&
+                    entry.itemType != ZOVNavigationItemMethods::kClose &&
+                    entry.itemType != ZOVNavigationItemMethods::kBack)
+                    continue;
+                if (!entry.barButton) continue;
+                auto view = entry.barButton->customView() ? entry.barButton->customView() : entry.barButton->itemView();
+                if (view) out.push_back(view);
+            }
+        }
+        return out;
+    }
+    // Whether the way out can be seen: shown, on the window, and drawing something (not one flat colour).
+    bool isVisibleWayOut(const std::shared_ptr<ui::View>& view, const ui::ImagePtr& picture) const {
+        if (!isShown(view)) return false;
+        const ui::Rect frame = Person::frameInWindow(view);
+        if (!Person::window()->bounds().contains(ui::Point(frame.midX(), frame.midY()))) return false;
+        return mostCommonColourShare(picture, frame) < 0.98;
+    }
+    // Takes whatever is presented over the main screen down by code (after a failure, so that the walk goes on).
+    void takeDown() {
+        for (int i = 0; i < 4 && Person::presentedChain().size() > 1; ++i) {
+            main->dismissViewControllerAnimated(false, nullptr);
+            Person::settle(kStepSeconds);
+        }
+    }
+    // Leaves the screen presented over the main screen by its visible way out; `step` names it in failures.
+    void leave(const std::string& step, const ui::ImagePtr& picture) {
+        const auto chain = Person::presentedChain();
+        if (chain.size() <= 1) return;
+        const ui::ViewControllerPtr top = chain.back();
+        const ui::ViewControllerPtr shownScreen = Person::inner(top);
+        const std::string screenClass = classNameOf(shownScreen.get());
+        if (auto way = screenWays().find(screenClass); way != screenWays().end() && way->second.leave) {
+            EXPECT_TRUE(way->second.leave()) << step << ": " << screenClass << " was not left";
+            if (Person::presentedChain().size() > 1) takeDown();
+            return;
+        }
+        auto nav = shownScreen ? shownScreen->navigationController() : nullptr;
+        const std::size_t depth = nav ? nav->viewControllers().size() : 0;
+        std::shared_ptr<ui::View> exit;
+        for (const auto& view : waysOut(top))
+            if (!exit && isVisibleWayOut(view, picture)) exit = view;
+        if (!exit && top->modalPresentationStyle() == ui::ModalPresentationStyle::Popover) {
+            // A popover is left by a tap beside it.
+            const ui::Rect panel = Person::frameInWindow(top->view());
+            const ui::Rect bounds = Person::window()->bounds();
+            const ui::Point outside =
+                panel.minY() > 40 ? ui::Point(bounds.midX(), 10) : ui::Point(bounds.midX(), bounds.maxY() - 10);
+            Person::tapAt(outside);
+            Person::settle(kStepSeconds);
+            EXPECT_LE(Person::presentedChain().size(), chain.size() - 1)
+                << step << ": a tap beside the popover " << screenClass << " does not close it";
+            if (Person::presentedChain().size() > 1) takeDown();
+            return;
+        }
+        if (!exit) {
+            ADD_FAILURE() << step << ": " << screenClass << " shows no way out (no visible back, close or cancel)";
+            takeDown();
+            return;
+        }
+        Person::tapView(exit);
+        Person::settle(kStepSeconds);
+        const bool left = Person::presentedChain().size() < chain.size() ||
+                          (nav && nav->viewControllers().size() < depth && depth > 1);
+        EXPECT_TRUE(left) << step << ": the way out of " << screenClass << " (" << classNameOf(exit.get())
+                          << ") does nothing";
+        if (!left) {
+            takeDown();
+            return;
+        }
+        // A pushed screen left for the screen under it: that one is shown and left in its turn.
+        if (Person::presentedChain().size() > 1) {
+            const auto back = shoot(step + "-back");
+            leave(step + "-back", back);
+        }
+    }
+
+    // ---- The walk's parts ----
+
+    // Every control of the bar: on the screen, and what its tap shows is audited and left.
+    void walkBar() {
+        const auto controls = barControls();
+        EXPECT_FALSE(controls.empty()) << "the main screen's bar has no buttons";
+        const ui::Rect bounds = Person::window()->bounds();
+        std::vector<std::weak_ptr<ui::Control>> kept(controls.begin(), controls.end());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            auto control = kept[i].lock();
+            if (!control || !isShown(control)) continue;
+            const std::string name = controlName(*control, i);
+            SCOPED_TRACE(name);
+            const ui::Rect frame = Person::frameInWindow(control);
+            EXPECT_TRUE(bounds.contains(frame))
+                << name << " is not wholly on the screen: " << frame.minX() << "," << frame.minY() << " "
+                << frame.width() << "x" << frame.height() << " on " << bounds.width() << "x" << bounds.height();
+            if (!bounds.contains(ui::Point(frame.midX(), frame.midY()))) continue;  // no one can tap it
+
+            const std::size_t before = Person::presentedChain().size();
+            const bool menuWasOpen = menuOpen();
+            const ui::ViewControllerPtr hostedBefore = container()->hostedViewController();
+            Person::tapView(control);
+            Person::settle(kStepSeconds);
+            if (Person::presentedChain().size() > before) {
+                const auto picture = shoot(name + "-" + classNameOf(Person::presented().back().get()));
+                leave(name, picture);
+                EXPECT_EQ(Person::presentedChain().size(), before) << name << ": the main screen is not back";
+            } else if (menuOpen() != menuWasOpen) {
+                shoot(name + (menuOpen() ? "-menu-open" : "-menu-closed"));
+                // The same button puts the menu back.
+                Person::tapView(control);
+                Person::settle(kStepSeconds);
+                EXPECT_EQ(menuOpen(), menuWasOpen) << name << ": the menu button does not put the menu back";
+            } else if (container()->hostedViewController() != hostedBefore) {
+                shoot(name + "-" + classNameOf(container()->hostedViewController().get()));
+            } else {
+                ADD_FAILURE() << name << ": its tap shows nothing";
+            }
+        }
+    }
+
+    // The cell of the left menu that shows the entry, if the menu offers it.
+    std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) const {
+        std::shared_ptr<ui::View> found;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || found || view->isHidden()) return;
+            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
+                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && isShown(row)) {
+                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
+                    return;
+                }
+            } else if (auto strip = std::dynamic_pointer_cast<MenuItemCollectionViewCell>(view)) {
+                if (strip->menuItem() && strip->menuItem()->menuIdentifier() == menuIdentifier && isShown(strip)) {
+                    found = view;
+                    return;
+                }
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(main->leftMenuViewController()->view());
+        return found;
+    }
+    void openMenu() {
+        if (menuOpen()) return;
+        auto button = menuButtonView();
+        ASSERT_TRUE(button && isShown(button)) << "the menu button is not shown";
+        Person::tapView(button);
+        Person::settle(kStepSeconds);
+        EXPECT_TRUE(menuOpen()) << "the menu button does not open the menu";
+    }
+
+    // Every entry of the shipped menu list: offered and opened when its screen exists, else not offered (or a page
+    // that is not blank).
+    void walkMenu() {
+        MenuPropertyList list;
+        std::vector<MenuItemPtr> entries;
+        flatten(list.leftMenuItemsArray(), entries);
+        flatten(list.leftBottomMenuItemsArray(), entries);
+        EXPECT_FALSE(entries.empty()) << "the shipped menu list has no entries";
+        for (const MenuItemPtr& entry : entries) {
+            const std::string id = entry->menuIdentifier();
+            const std::string step = "menu-" + id;
+            SCOPED_TRACE(step);
+            const bool hasScreen = opensAScreen(*entry);
+            if (entry->hasSubMenu() && !hasScreen) continue;  // a heading: its sub-entries are walked
+            openMenu();
+            if (HasFatalFailure()) return;
+            std::shared_ptr<ui::View> cell = menuCell(id);
+            if (!cell && entry->parentMenuItem()) {
+                // A sub-entry shows once its heading is unfolded.
+                if (auto heading = menuCell(entry->parentMenuItem()->menuIdentifier())) {
+                    Person::tapView(heading);
+                    Person::settle(kStepSeconds);
+                    cell = menuCell(id);
+                }
+            }
+            if (!cell) {
+                EXPECT_FALSE(hasScreen) << step << ": the menu does not offer an entry whose screen "
+                                        << entry->viewControllerClassName() << " exists";
+                continue;
+            }
+            const std::size_t before = Person::presentedChain().size();
+            const ui::ViewControllerPtr hostedBefore = container()->hostedViewController();
+            Person::tapView(cell);
+            Person::settle(kStepSeconds);
+            if (Person::presentedChain().size() > before) {
+                const auto picture = shoot(step + "-" + classNameOf(Person::presented().back().get()));
+                EXPECT_TRUE(hasScreen) << step << ": an entry without a screen presents "
+                                       << classNameOf(Person::presented().back().get());
+                leave(step, picture);
+                EXPECT_EQ(Person::presentedChain().size(), before) << step << ": the main screen is not back";
+                continue;
+            }
+            const ui::ViewControllerPtr hosted = container()->hostedViewController();
+            const auto picture = shoot(step + "-" + classNameOf(hosted.get()));
+            // (The start page is already shown: choosing its entry again keeps it.)
+            EXPECT_TRUE(hosted &&
+                        (hosted != hostedBefore || classNameOf(hosted.get()) == entry->viewControllerClassName()))
+                << step << ": the entry opens nothing";
+            if (hasScreen) {
+                EXPECT_EQ(classNameOf(hosted.get()), entry->viewControllerClassName())
+                    << step << ": the entry's screen is not the one shown";
+            }
+            // The page under the bar shows something: a screen, or an empty state that says why there is none.
+            ui::Rect page = hosted && hosted->view() ? Person::frameInWindow(hosted->view()) : ui::Rect{};
+            const ui::Rect bar = barFrame();
+            if (page.minY() < bar.maxY())
+                page = ui::Rect(page.minX(), bar.maxY(), page.width(), page.maxY() - bar.maxY());
+            page = page.intersection(Person::window()->bounds());
+            EXPECT_LT(mostCommonColourShare(picture, page), kBlankShare)
+                << step << ": the entry opens a blank page (" << classNameOf(hosted.get()) << ")";
+        }
+    }
+
+    void walk() {
+        const WalkForm form = GetParam();
+        // A user with one store, whose store asks for no PIN.
+        const devserver::DemoLogin demo = programtest::Program::demoLogin(1, 1);
+        ASSERT_FALSE(demo.user.empty()) << "the demo data has a user with one store";
+        bool ended = false;
+        programtest::ProgramOptions options;
+        options.device = form.device;
+        options.skin = form.skin;
+        const int status = program.start(options, [&] {
+            auto start = Person::logIn(demo);
+            ASSERT_TRUE(start);
+            shoot("attendance-start");
+            bool picked = false;
+            main = Person::startShift(start, demo, &picked);
+            EXPECT_FALSE(picked) << "a user with one store had to pick it to start the shift";
+            ASSERT_TRUE(main);
+            Person::settle(kStepSeconds);
+            shoot("main");
+            walkBar();
+            walkMenu();
+            ended = true;
+        });
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(ended) << "the walk did not reach its end";
+        main.reset();
+    }
+
+    programtest::Program program;
+    std::shared_ptr<AppMainViewController> main;
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    std::shared_ptr<ns::Clock> previousClock;
+    ui::Application::ExitHandler previousExit;
+    int shots = 0;
+    std::string findings;
+};
+
+TEST_P(ProgramWalkTest, EveryBarButtonAndMenuEntryIsOpenedAuditedAndLeft) { walk(); }
+
+INSTANTIATE_TEST_SUITE_P(SkinsAndDevices, ProgramWalkTest,
+                         ::testing::Values(WalkForm{"ZV", "tablet"}, WalkForm{"ZV", "phone"},
+                                           WalkForm{"ZVDark", "tablet"}, WalkForm{"ZVDark", "phone"}),
+                         [](const ::testing::TestParamInfo<WalkForm>& info) {
+                             return std::string(info.param.skin) + "_" + info.param.device;
+                         });
+
+}  // namespace
