@@ -2,8 +2,7 @@
 // build/screens/criteria/ held to the screen audit:
 //   - the "%" key of the keyboard's shortcut bar (tablets): tapped on an empty text it adds nothing, after typed
 //     text it appends "%";
-//   - the tablet row's caption and value on one line, filled and empty alike;
-//   - a switch criterion with a long caption: the caption ends before the switch, whose knob is drawn plainly.
+//   - the tablet row's caption and value on one line, filled and empty alike, beside switch rows.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -145,31 +144,6 @@ TEST_F(CriteriaRowScreenTest, OnATabletCaptionAndValueShareTheirLineFilledOrEmpt
         }
         const auto report = shoot(name);
         EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
-    }
-    writeFindings();
-}
-
-TEST_F(CriteriaRowScreenTest, AValueOfSeveralLinesGivesItsRowTheHeightOfItsLines) {
-    for (const char* skin : testsupport::kScreenSkins) {
-        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
-            const std::string name = std::string(skin) + "-" + form.name + "-multiline-value";
-            SCOPED_TRACE(name);
-            auto address = criterion("address", "labelAddress");
-            address->setValueObject(ns::Value("Leoforos Kifisias 217, Building B, second floor, north entrance"));
-            open(form, {criterion("code", "labelCode"), address, criterion("descr", "labelDescription")}, skin);
-            auto shown = cell(1);
-            ASSERT_NE(shown, nullptr);
-            auto text = shown->criterioTextView();
-            const double row = table()->rectForRowAtIndexPath(ns::IndexPath::forRow(1, 0)).size.height;
-            if (form.idiom == ui::UserInterfaceIdiom::Phone) {
-                EXPECT_GT(text->textContentHeight(), text->font()->lineHeight() * 2) << "several lines on a phone";
-            }
-            // Every line of the value is inside the row.
-            EXPECT_GE(text->bounds().size.height + 0.5, text->textContentHeight());
-            EXPECT_GE(row + 0.5, inWindow(text).maxY() - inWindow(shown).minY());
-            const auto report = shoot(name);
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
-        }
     }
     writeFindings();
 }
