@@ -79,11 +79,12 @@ TEST_F(ShortcutBarTest, TheEditedInputsGroupsShowOnTheKeyboardsTopEdgeAndATapSen
     auto bar = keyboard.shortcutBar();
     ASSERT_NE(bar, nullptr);
     const Rect barFrame = bar->convertRectToView(bar->bounds(), nullptr);
-    EXPECT_EQ(barFrame, Rect(0, keyboard.frame().origin.y, 1024, ShortcutBar::kHeight));
+    const Float width = keyboard.frame().size.width;  // the main screen's
+    EXPECT_EQ(barFrame, Rect(0, keyboard.frame().origin.y, width, ShortcutBar::kHeight));
     auto percent = bar->buttonWithTitle("%");
     ASSERT_NE(percent, nullptr);
     // A trailing group sits at the trailing edge.
-    EXPECT_NEAR(percent->convertRectToView(percent->bounds(), nullptr).maxX(), 1024 - ShortcutBar::kMargin, 0.5);
+    EXPECT_NEAR(percent->convertRectToView(percent->bounds(), nullptr).maxX(), width - ShortcutBar::kMargin, 0.5);
     tapInKeyboard(percent);
     EXPECT_EQ(field->text(), "ab%");
     tapInKeyboard(percent);
