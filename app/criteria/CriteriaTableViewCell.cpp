@@ -1,5 +1,6 @@
 #include "criteria/CriteriaTableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Strings.h"
 #include "ns/Timer.h"
+#include "ui/BarButtonItem.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/Keyboard.h"
 #include "ui/LayoutConstraint.h"
@@ -37,6 +39,7 @@ constexpr std::int64_t kGlobalImageGroup = 1;
 constexpr std::int64_t kTintCategoryImage = 2;
 constexpr std::int64_t kTintCategoryText = 1;
 constexpr std::int64_t kEditTextTheme = 13;
+constexpr std::int64_t kSwitchTheme = 0;
 constexpr std::int64_t kTitleFontStyle = 4;
 constexpr std::int64_t kTitleFontSize = 3;
 constexpr std::int64_t kTextFontStyle = 2;
@@ -55,6 +58,8 @@ constexpr double kSwitchMargin = 12;
 constexpr double kTabletTitleLeading = 16;
 constexpr double kTabletTitleWidthRatio = 0.32;
 constexpr double kTitleToTextGap = 16;
+constexpr double kTitleTrailingGap = 12;
+constexpr double kTitleBoxGap = 1;
 constexpr double kArrowSide = 14;
 constexpr double kAlertHeight = 22;
 constexpr double kAlertImageSide = 16;
@@ -69,6 +74,8 @@ constexpr double kSmallKeyboardDrop = 50;
 constexpr const char* kRequiredFieldKey = "messageEditRequiredField";
 constexpr const char* kMaximumLengthKey = "messageEditMaximumLength";
 constexpr const char* kAsciiColumnType = "ASCII";
+// The key of the keyboard's shortcut bar: the wildcard of the search's text comparisons.
+constexpr const char* kPercentKey = "%";
 
 // Skin names.
 constexpr const char* kEmptyTitleBackground = "searchBarBackgroundColor";
@@ -78,7 +85,7 @@ constexpr const char* kFilledTitleText = "searchCriterioSelectedTextColor";
 constexpr const char* kEmptyTitleText = "searchCriterioUnselectedTextColor";
 constexpr const char* kAreaBackground = "editContainerBackgroundColor";
 constexpr const char* kButtonTint = "searchCriteriaContainerBackgroundColor";
-constexpr const char* kButtonBackground = "clearBackgroundColor";
+constexpr const char* kClearBackground = "clearBackgroundColor";
 constexpr const char* kErrorColor = "errorLabelColor";
 constexpr const char* kSwitchPlaceholderColor = "editFloatingLabelsColor";
 constexpr const char* kPlaceholderColor = "editIconsColor";
@@ -118,11 +125,12 @@ struct CriteriaTableViewCellNib {
         }
         content->addSubview(main);
         content->addSubview(area);
-        // The arrow lies under the titles: the half that sticks out beside the filled title is its point.
+        // Tablets: the title column holds the caption at the same place filled or empty; a filled one shows on its
+        // box, whose arrow (a square turned by 45 degrees, half of it under the box) points at the value.
         main->addSubview(arrow);
+        main->addSubview(halfArrow);
         main->addSubview(empty);
         main->addSubview(filled);
-        main->addSubview(halfArrow);
         main->addSubview(text);
         main->addSubview(clear);
         main->addSubview(action);
@@ -159,23 +167,24 @@ struct CriteriaTableViewCellNib {
             area->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
             area->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
             areaHeight,
+            halfArrow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+            // A hairline apart from the box of the row above or below.
+            halfArrow->topAnchor().constraintEqualToAnchor(main->topAnchor(), kTitleBoxGap),
+            halfArrow->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), -kTitleBoxGap),
+            halfArrow->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kTabletTitleWidthRatio, 0),
             emptyLeading,
             empty->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             empty->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            empty->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kTabletTitleWidthRatio, 0),
-            filled->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+            empty->trailingAnchor().constraintEqualToAnchor(halfArrow->trailingAnchor(), -kTitleTrailingGap),
+            filled->leadingAnchor().constraintEqualToAnchor(empty->leadingAnchor()),
             filled->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             filled->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             filled->trailingAnchor().constraintEqualToAnchor(empty->trailingAnchor()),
-            arrow->centerXAnchor().constraintEqualToAnchor(filled->trailingAnchor()),
+            arrow->centerXAnchor().constraintEqualToAnchor(halfArrow->trailingAnchor()),
             arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             arrow->widthAnchor().constraintEqualToConstant(kArrowSide),
             arrow->heightAnchor().constraintEqualToConstant(kArrowSide),
-            halfArrow->leadingAnchor().constraintEqualToAnchor(arrow->leadingAnchor()),
-            halfArrow->trailingAnchor().constraintEqualToAnchor(arrow->centerXAnchor()),
-            halfArrow->topAnchor().constraintEqualToAnchor(arrow->topAnchor()),
-            halfArrow->bottomAnchor().constraintEqualToAnchor(arrow->bottomAnchor()),
-            text->leadingAnchor().constraintEqualToAnchor(empty->trailingAnchor(), kTitleToTextGap),
+            text->leadingAnchor().constraintEqualToAnchor(halfArrow->trailingAnchor(), kTitleToTextGap),
             textLeadingAlone,
             text->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             text->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
@@ -278,6 +287,7 @@ void CriteriaTableViewCell::awakeFromNib() {
     if (auto text = criterioTextView()) {
         text->setDelegate(self());
         text->setUserInteractionEnabled(false);
+        addPercentShortcut();
     }
     registerNotification(ui::UIKeyboardWillShowNotification);
     registerNotification(ui::UIKeyboardDidHideNotification);
@@ -350,20 +360,20 @@ void CriteriaTableViewCell::applySkin() {
         for (const auto& label : {filledCriterioTitleDataLabel(), emptyCriterioTitleDataLabel()}) {
             if (label) UIViewTheme::applyThemeFontStyle(label, kTitleFontStyle, kTitleFontSize);
         }
+        // Filled or empty, the caption starts at the same place; the filled one shows on its box.
         if (auto empty = emptyCriterioTitleDataLabel()) {
+            empty->setTextAlignment(ui::TextAlignment::Left);
             UIViewTheme::applyThemeBackgroundColorName(empty, kEmptyTitleBackground);
             UIViewTheme::applyThemeTextColorName(empty, kEmptyTitleText);
         }
-        // The empty title's colour runs under its leading margin, so that the title column reads as one.
         if (auto main = myContentView()) UIViewTheme::applyThemeBackgroundColorName(main, kEmptyTitleBackground);
         if (auto filled = filledCriterioTitleDataLabel()) {
-            // The filled title is a box from the row's edge: its text sits in the middle of it.
-            filled->setTextAlignment(ui::TextAlignment::Center);
-            UIViewTheme::applyThemeBackgroundColorName(filled, kFilledTitleBackground);
+            filled->setTextAlignment(ui::TextAlignment::Left);
+            UIViewTheme::applyThemeBackgroundColorName(filled, kClearBackground);
             UIViewTheme::applyThemeTextColorName(filled, kFilledTitleText);
         }
-        if (auto half = hideHalfArrowImageView())
-            UIViewTheme::applyThemeBackgroundColorName(half, kFilledTitleBackground);
+        if (auto box = hideHalfArrowImageView())
+            UIViewTheme::applyThemeBackgroundColorName(box, kFilledTitleBackground);
         if (text) text->applyTopInset(kTabletTextTopInset);
         if (auto leading = criterioTextFieldAlertViewLeadingConstraint()) leading->setConstant(kTabletAlertLeading);
     }
@@ -373,6 +383,9 @@ void CriteriaTableViewCell::applySkin() {
     if (text) {
         text->setScrollEnabled(false);
         text->applyTheme(kEditTextTheme, self());
+        // Tablets: the value lies on the row's own colour, beside its caption, rather than in a field of its own
+        // (the fields of consecutive rows would join into one column).
+        if (!isPhone()) UIViewTheme::applyThemeBackgroundColorName(text, kClearBackground);
         text->applyClearButtonMode(kClearWhileEditing);
         const double contentHeight =
             myContentViewHeightConstraint() ? myContentViewHeightConstraint()->constant() : kInitialContentHeight;
@@ -381,13 +394,15 @@ void CriteriaTableViewCell::applySkin() {
                                             ? ui::TextAutocapitalizationType::AllCharacters
                                             : ui::TextAutocapitalizationType::None);
     }
+    // The switch takes the skin's switch look (track, border and knob colours), as the edit form's switches do.
+    if (auto sw = criterioSwitch()) sw->applyTheme(kSwitchTheme, self());
     if (auto clear = clearCriterioButton()) {
         UIButtonTheme::applyThemeForegroundImageName(clear, kClearImage, kGlobalImageGroup, kButtonTint,
                                                      kTintCategoryImage);
     }
     // The buttons show their images on the row's own colour.
     for (const auto& button : {clearCriterioButton(), actionButton()}) {
-        if (button) UIViewTheme::applyThemeBackgroundColorName(button, kButtonBackground);
+        if (button) UIViewTheme::applyThemeBackgroundColorName(button, kClearBackground);
     }
     if (auto label = alertTitleLabel()) {
         UIViewTheme::applyThemeTextColorName(label, kErrorColor);
@@ -398,6 +413,27 @@ void CriteriaTableViewCell::applySkin() {
                                                                             kErrorColor, kTintCategoryText);
     }
     updateCellView();
+}
+
+// ---- Layout ----
+
+void CriteriaTableViewCell::layoutSubviews() {
+    ModelTableViewCell::layoutSubviews();
+    centreValueText();
+}
+
+void CriteriaTableViewCell::centreValueText() {
+    // Tablets: the value's lines sit in the middle of the row, where its caption is.
+    auto text = criterioTextView();
+    if (isPhone() || !text || text->bounds().size.height <= 0) return;
+    const ui::EdgeInsets insets = text->textContainerInset();
+    const double lines = text->textContentHeight() - insets.top - insets.bottom;
+    const double top = std::max(kTabletTextTopInset, std::floor((text->bounds().size.height - lines) / 2));
+    if (std::abs(top - insets.top) < 0.5) return;
+    text->applyTopInset(top);
+    ui::EdgeInsets centred = insets;
+    centred.top = top;
+    text->setTextContainerInset(centred);
 }
 
 // ---- The criterion ----
@@ -447,8 +483,9 @@ void CriteriaTableViewCell::showHideViewsForString(const std::string& text, doub
     ui::View::animate(seconds, [weak, target] {
         auto cell = weak.lock();
         if (!cell) return;
-        for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{
-                 cell->clearCriterioButton(), cell->filledCriterioTitleDataLabel(), cell->hideHalfArrowImageView()}) {
+        for (const ui::ViewPtr& view :
+             std::vector<ui::ViewPtr>{cell->clearCriterioButton(), cell->filledCriterioTitleDataLabel(),
+                                      cell->hideHalfArrowImageView(), cell->labelArrowImageView()}) {
             if (view) view->setAlpha(target);
         }
         for (const ui::ViewPtr& view :
@@ -610,6 +647,30 @@ void CriteriaTableViewCell::openOrCloseArea() {
 }
 
 // ---- Editing ----
+
+void CriteriaTableViewCell::addPercentShortcut() {
+    auto text = criterioTextView();
+    if (!text || !GlobalMethods::iOSEqualOrGreater("9.0")) return;
+    std::weak_ptr<CriteriaTableViewCell> weak = self();
+    auto percent = ui::BarButtonItem::createWithTitle(kPercentKey, ui::BarButtonItemStyle::Plain, self(),
+                                                      [weak](ui::BarButtonItem&) {
+                                                          if (auto cell = weak.lock()) cell->appendPercent();
+                                                      });
+    auto collapsed = ui::BarButtonItem::createWithSystemItem(ui::BarButtonSystemItem::Action, nullptr, {});
+    text->inputAssistantItem()->setTrailingBarButtonGroups({ui::BarButtonItemGroup::create({percent}, collapsed)});
+}
+
+void CriteriaTableViewCell::appendPercent() {
+    auto text = criterioTextView();
+    if (!text || text->text().empty()) return;
+    // The key obeys the length limit of typed text.
+    if (ns::utf16Length(text->text()) + 1 > kMaximumTextLength) {
+        showAlertLabelForMaximumCharacters(true);
+        return;
+    }
+    text->setText(text->text() + kPercentKey);
+    textViewDidChange(*text);
+}
 
 void CriteriaTableViewCell::becomeFirstResponderRecognizer() {
     // The text view takes no touches while idle; it takes them once editing begins (textViewShouldBeginEditing).

@@ -139,6 +139,8 @@ public:
     void didCriterioActionButtonTapped();
     void clearCriterioButtonTapped();
     void didCriterioSwitchValueChanged();
+    // The "%" key of the keyboard's shortcut bar: appends "%" to a text that is not empty; nothing on an empty one.
+    void appendPercent();
 
     // ---- Opening area ----
     // Open: the area becomes 200 high, then the base opens it. Close: the base closes it, then the height is 0.
@@ -195,6 +197,9 @@ public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
+protected:
+    void layoutSubviews() override;
+
 private:
     friend struct CriteriaTableViewCellNib;
 
@@ -206,6 +211,10 @@ private:
     unsigned datePickerTypeForCriterio() const;
     // Makes the inline pickers fit the shown criterion (see setModelObject).
     void rebindInlinePickers();
+    // Puts the "%" key in the text view's shortcut bar (its collapsed form the action item).
+    void addPercentShortcut();
+    // Tablets: the value text's top inset that puts its lines in the middle of the row, level with the caption.
+    void centreValueText();
     void showInArea(const std::shared_ptr<ui::View>& view);
     void openOrCloseArea();
 

@@ -401,12 +401,9 @@ void ModelSearchView::applySkin() {
     SearchView::applySkin();
     if (auto field = searchTextField()) {
         field->applyTheme(kSearchFieldTheme, shared_from_this());
-        if (field->disableClearListButton()) {
-            field->applyClearButtonMode(kClearButtonModePlain);
-        } else {
+        if (!field->disableClearListButton())
             field->applyClearButtonImageName(std::string("searchClearSelectedButton"), kSearchImageGroup);
-            field->applyClearButtonMode(kClearButtonModeWithImage);
-        }
+        field->applyClearButtonMode(kClearButtonModeWithText);
         field->setReturnKeyType(ui::ReturnKeyType::Search);
         // The field keeps the search look's text colour: the text colour index 4 is the inverted one, white in the
         // default skin on the light search bar.
@@ -517,7 +514,7 @@ void ModelSearchView::enableDisableButton(const std::shared_ptr<ui::Control>& bu
     button->setEnabled((isSmall && !text.empty()) || m_shouldSearchWithEmptyCriteria);
     auto field = searchTextField();
     if (field && !field->disableClearListButton())
-        field->applyClearButtonMode(isSmall && !text.empty() ? kClearButtonModeWithText : kClearButtonModeIdle);
+        field->applyClearButtonMode(kClearButtonModeWithText);
 }
 
 // ---- Searching ----

@@ -115,13 +115,10 @@ public:
     static constexpr const char* kDefaultSearchBarColumn = "searchBar";
     // The application's "Search" image group.
     static constexpr std::int64_t kSearchImageGroup = 94;
-    // Clear-button modes of the text-input engine (ZOVTextMethods): 4 shows the button while there is text, 5 to 7
-    // keep it shown. The field takes 5 with the skin's image (4 when its clear-list button is disabled), 6 once it
-    // has text or results and 7 when it is emptied.
-    static constexpr std::uint64_t kClearButtonModePlain = 4;
-    static constexpr std::uint64_t kClearButtonModeWithImage = 5;
-    static constexpr std::uint64_t kClearButtonModeWithText = 6;
-    static constexpr std::uint64_t kClearButtonModeIdle = 7;
+    // The search field's clear-button mode of the text-input engine (ZOVTextMethods): the button shows only while
+    // the field has text (with the skin's image unless the field's clear-list button is disabled); a cross on an
+    // empty field would offer to clear nothing.
+    static constexpr std::uint64_t kClearButtonModeWithText = 4;
 
     ~ModelSearchView() override;
 

@@ -11,6 +11,8 @@
 #include "records/AppImageGroups.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
+#include "ui/LayoutPriority.h"
 
 namespace {
 
@@ -66,6 +68,20 @@ void ModelSwipeableTableViewCell::postInit() {
         indicatorHeight,
         indicatorTrailing,
     });
+    // The part of the front view on the row: its leading edge never goes past the row's.
+    auto visible = std::make_shared<ui::LayoutGuide>();
+    front->addLayoutGuide(visible);
+    auto followFront = visible->leadingAnchor().constraintEqualToAnchor(front->leadingAnchor());
+    followFront->setPriority(ui::kLayoutPriorityDefaultHigh);
+    ui::LayoutConstraint::activateConstraints({
+        visible->leadingAnchor().constraintGreaterThanOrEqualToAnchor(front->leadingAnchor()),
+        visible->leadingAnchor().constraintGreaterThanOrEqualToAnchor(content->leadingAnchor()),
+        followFront,
+        visible->trailingAnchor().constraintEqualToAnchor(front->trailingAnchor()),
+        visible->topAnchor().constraintEqualToAnchor(front->topAnchor()),
+        visible->bottomAnchor().constraintEqualToAnchor(front->bottomAnchor()),
+    });
+    m_frontContentLayoutGuide = visible;
     m_swipableView = front;
     m_buttonsView = buttons;
     m_cellIndicatorImageView = indicator;

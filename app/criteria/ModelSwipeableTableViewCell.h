@@ -16,6 +16,9 @@
 // A row without buttons loses its button row and never opens. Reuse closes a row at once, telling nobody.
 // On a phone the trailing indicator is a right arrow; on a tablet it shows the opened and closed states.
 //
+// The front view slides out to the leading side by the buttons' width; what a row must keep readable while it is
+// open (the customer's name) goes into frontContentLayoutGuide, the part of the front view still on the row: from
+// the row's leading edge (or the front view's, while that is inside the row) to the front view's trailing edge.
 // The front view, the button row and the indicator are made when the cell is created (postInit).
 // Ownership: the delegate and the outlets are weak (the screen and the view tree own them); the recogniser is
 // owned by the cell. Main thread only; animation completions run on the main thread.
@@ -35,6 +38,7 @@ class ZOVImageView;
 class ZOVView;
 namespace ui {
 class LayoutConstraint;
+class LayoutGuide;
 }
 
 // What a swipeable row tells its delegate.
@@ -84,6 +88,8 @@ public:
 
     // ---- Outlets ----
     std::shared_ptr<ZOVView> swipableView() const { return m_swipableView.lock(); }
+    // The part of the front view that is on the row (see above); a guide of swipableView.
+    const std::shared_ptr<ui::LayoutGuide>& frontContentLayoutGuide() const { return m_frontContentLayoutGuide; }
     // Null once a row without buttons has dropped it.
     std::shared_ptr<ZOVView> buttonsView() const { return m_buttonsView.lock(); }
     std::shared_ptr<ZOVImageView> cellIndicatorImageView() const { return m_cellIndicatorImageView.lock(); }
@@ -156,6 +162,7 @@ private:
     std::shared_ptr<ui::SwipeGestureRecognizer> m_swipeGestureRecognizer;
     std::weak_ptr<SwipeableCellDelegate> m_swipableDelegate;
     std::weak_ptr<ZOVView> m_swipableView;
+    std::shared_ptr<ui::LayoutGuide> m_frontContentLayoutGuide;
     std::weak_ptr<ZOVView> m_buttonsView;
     std::weak_ptr<ZOVImageView> m_cellIndicatorImageView;
     std::weak_ptr<ui::LayoutConstraint> m_swipableViewLeadingConstraint;

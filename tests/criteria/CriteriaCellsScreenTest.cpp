@@ -179,6 +179,14 @@ TEST_F(CriteriaCellsScreenTest, OpenResultRowAndFooterButtonsPassTheAudit) {
                 EXPECT_GE(frame.origin.x, form.size.width - 330 - 0.5) << name << " " << button->actionType();
                 EXPECT_NE(button->actionImageView(), nullptr) << name << " " << button->actionType();
             }
+            // The open row keeps the customer's name on the row, before the buttons; on a tablet it reads whole.
+            window->layoutIfNeeded();
+            auto nameLabel = first->nameLabel();
+            const ui::Rect nameFrame = nameLabel->convertRectToView(nameLabel->bounds(), window.get());
+            EXPECT_GE(nameFrame.minX(), 0) << name;
+            EXPECT_LE(nameFrame.maxX(), form.size.width - 330 + 0.5) << name;
+            if (form.idiom == ui::UserInterfaceIdiom::Pad)
+                EXPECT_GE(nameFrame.size.width, nameLabel->intrinsicContentSize().width) << name;
             const auto report = shoot(name);
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }

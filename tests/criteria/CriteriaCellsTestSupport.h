@@ -17,6 +17,7 @@
 #include "criteria/ModelSwipeableTableViewCell.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 
 namespace criteriatest {
 
@@ -36,9 +37,15 @@ public:
         for (const auto& label : {m_name, m_detail}) {
             label->setTranslatesAutoresizingMaskIntoConstraints(false);
             front->addSubview(label);
+            // On the part of the front view that stays on the row, so that an open row still shows the name; with
+            // no room left (a phone's row under three buttons) the text gives way.
+            auto beforeIndicator =
+                label->trailingAnchor().constraintEqualToAnchor(cellIndicatorImageView()->leadingAnchor(), -8);
+            beforeIndicator->setPriority(999);
             ui::LayoutConstraint::activateConstraints({
-                label->leadingAnchor().constraintEqualToAnchor(front->leadingAnchor(), 16),
-                label->trailingAnchor().constraintEqualToAnchor(cellIndicatorImageView()->leadingAnchor(), -8),
+                label->leadingAnchor().constraintEqualToAnchor(frontContentLayoutGuide()->leadingAnchor(), 16),
+                beforeIndicator,
+                label->widthAnchor().constraintGreaterThanOrEqualToConstant(0),
             });
         }
         ui::LayoutConstraint::activateConstraints({
@@ -65,6 +72,8 @@ public:
             UIViewTheme::applyThemeBackgroundColorName(label, "clearBackgroundColor");
         }
     }
+
+    std::shared_ptr<ZOVLabel> nameLabel() const { return m_name; }
 
 private:
     std::shared_ptr<ZOVLabel> m_name;

@@ -302,16 +302,26 @@ TEST_F(ModelSearchTableViewControllerTest, PicturesPassTheAudit) {
                 EXPECT_TRUE(report.isClean()) << prefix + name << "\n" << report.summary();
             };
             show(skin, form);
-            check("searchview-empty");
             auto field = screen->searchView()->searchTextField();
+            // The field's clear button shows only while there is text to clear.
+            auto clearShown = [&] {
+                auto clear = field->getClearButton();
+                return clear && !clear->isHidden() && clear->alpha() > 0.01;
+            };
+            check("searchview-empty");
+            EXPECT_FALSE(clearShown()) << prefix << "empty";
             field->becomeFirstResponder();
+            EXPECT_FALSE(clearShown()) << prefix << "empty, editing";
             ui::EventInjector::typeText("Papadopoulos");
+            EXPECT_TRUE(clearShown()) << prefix << "typed";
             field->resignFirstResponder();
             check("searchview-text");
+            EXPECT_TRUE(clearShown()) << prefix << "text";
             // The mark that criteria are selected, as a criterion's edit on the panel leaves it: the free text gone.
             field->setText("");
             screen->searchView()->criteriaIndicatorImageView()->setAlpha(1);
             check("searchview-criteria");
+            EXPECT_FALSE(clearShown()) << prefix << "emptied";
             search("nobody", [] { return ns::Array(); });
             check("results-splash");
 

@@ -2,7 +2,11 @@
 
 #include "ns/Dispatch.h"
 #include "ns/NotificationCenter.h"
+#include "ui/Device.h"
+#include "ui/Responder.h"
 #include "ui/Screen.h"
+#include "ui/ShortcutBar.h"
+#include "ui/TextInput.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -131,12 +135,37 @@ void Keyboard::change(const Rect& endFrame, bool showing, double duration) {
     if (!showing) {
         // The keyboard's window goes once it is hidden.
         m_window.reset();
+        m_shortcutBar.reset();
+    } else if (m_shortcutBar) {
+        reloadShortcutBar();
     }
     ns::dispatchAfter(duration, ns::mainQueue(), [info, showing] {
         auto& c = ns::NotificationCenter::defaultCenter();
         c.post(UIKeyboardDidChangeFrameNotification, {}, info);
         c.post(showing ? UIKeyboardDidShowNotification : UIKeyboardDidHideNotification, {}, info);
     });
+}
+
+void Keyboard::reloadShortcutBar() {
+    auto* input = dynamic_cast<TextInputTraits*>(Responder::currentFirstResponder().get());
+    const bool tablet = Device::currentDevice()->userInterfaceIdiom() == UserInterfaceIdiom::Pad;
+    std::shared_ptr<View> host;
+    if (m_window && !m_window->subviews().empty() && !m_window->subviews()[0]->subviews().empty())
+        host = m_window->subviews()[0]->subviews()[0];
+    const bool wanted = input && tablet && m_visible && host && m_frame.size.height > 0 &&
+                        (!input->inputAssistantItem()->leadingBarButtonGroups().empty() ||
+                         !input->inputAssistantItem()->trailingBarButtonGroups().empty());
+    if (!wanted) {
+        if (m_shortcutBar) m_shortcutBar->removeFromSuperview();
+        m_shortcutBar.reset();
+        return;
+    }
+    if (!m_shortcutBar) m_shortcutBar = View::create<ShortcutBar>();
+    m_shortcutBar->setFrame(Rect(0, 0, host->bounds().size.width, ShortcutBar::kHeight));
+    if (m_shortcutBar->superview() != host) host->addSubview(m_shortcutBar);
+    m_shortcutBar->setGroups(input->inputAssistantItem()->leadingBarButtonGroups(),
+                             input->inputAssistantItem()->trailingBarButtonGroups());
+    m_shortcutBar->layoutIfNeeded();
 }
 
 }  // namespace ui

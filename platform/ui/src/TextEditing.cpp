@@ -54,7 +54,11 @@ TextEdit replacing(const std::string& text, ns::Range range, const std::string& 
 
 bool pasteboardHasText() { return Pasteboard::generalPasteboard()->hasStrings(); }
 
-void KeyboardSession::began() { Keyboard::sharedKeyboard().show(kEditingKeyboardHeight); }
+void KeyboardSession::began() {
+    Keyboard::sharedKeyboard().show(kEditingKeyboardHeight);
+    // The input that began (first responder by now) brings its own shortcut bar.
+    Keyboard::sharedKeyboard().reloadShortcutBar();
+}
 
 void KeyboardSession::ended() {
     if (g_handOvers == 0) Keyboard::sharedKeyboard().hide();

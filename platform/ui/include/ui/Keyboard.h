@@ -21,6 +21,10 @@
 // posts the same notifications in the same order, but every frame they carry lies just below the screen with a
 // height of 0, so screens that make room for the keyboard make none. Tests (and the offscreen host) keep the
 // modelled on-screen keyboard, the default.
+//
+// On a tablet the on-screen keyboard shows, along its top edge, the shortcut bar (ShortcutBar) of the text input
+// being edited: its leading and trailing shortcut-bar groups. Editing text rebuilds it as an input begins
+// (reloadShortcutBar); an input without groups, a phone, or a hardware keyboard shows none.
 // Threads: main thread only.
 #pragma once
 
@@ -32,6 +36,7 @@
 
 namespace ui {
 
+class ShortcutBar;
 class Window;
 
 extern const char* const UIKeyboardWillShowNotification;          // "UIKeyboardWillShowNotification"
@@ -76,6 +81,12 @@ public:
     // The keyboard's window while shown, else null.
     std::shared_ptr<Window> keyboardWindow() const { return m_window; }
 
+    // Shows the first responder's shortcut-bar groups on the shown keyboard of a tablet, or removes the bar (see
+    // above).
+    void reloadShortcutBar();
+    // The shortcut bar while it shows, else null.
+    std::shared_ptr<ShortcutBar> shortcutBar() const { return m_shortcutBar; }
+
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
@@ -87,6 +98,7 @@ private:
     bool m_hardwareKeyboard{false};
     Rect m_frame;
     std::shared_ptr<Window> m_window;
+    std::shared_ptr<ShortcutBar> m_shortcutBar;
 };
 
 }  // namespace ui
