@@ -40,6 +40,7 @@
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ns/Date.h"
 #include "ns/UserDefaults.h"
