@@ -38,7 +38,9 @@ std::string notesText(const ns::Value& notes) { return NSStringAdditions::getChe
 
 void reportFailure(const std::string& message, ns::Error* error) {
     ns::setError(error, ns::Error::withDescription(kErrorDomain, -1, message));
-    AppNeighbours::alerts()->showAlert(4, AppNeighbours::sessionRecords()->translate(kErrorTitleKey), message);
+    // The alert translates its title key itself: translating here would read the translations while the failed
+    // commit's connection is still open, and a second connection waits for that one to close.
+    AppNeighbours::alerts()->showAlert(4, kErrorTitleKey, message);
 }
 
 }  // namespace

@@ -189,9 +189,9 @@ TEST_F(AttendanceStartScreenTest, TheStoreIsFixedOrChosen) {
             auto table = list->modelDataTableView();
             ASSERT_TRUE(table);
             screens.window->layoutIfNeeded();
-            // The rows show the stores' names, on a phone too.
-            EXPECT_EQ(textsIn(table->cellForRowAtIndexPath(ns::IndexPath{0, 0})), "Athens Centre");
-            EXPECT_EQ(textsIn(table->cellForRowAtIndexPath(ns::IndexPath{0, 1})), "Piraeus Port");
+            // The rows are the store rows of the selection lists (code, name, address), on a phone too.
+            EXPECT_EQ(textsIn(table->cellForRowAtIndexPath(ns::IndexPath{0, 0})), "S1|Athens Centre|Ermou 12  GR");
+            EXPECT_EQ(textsIn(table->cellForRowAtIndexPath(ns::IndexPath{0, 1})), "S2|Piraeus Port|Akti 3  GR");
             tap(table->cellForRowAtIndexPath(ns::IndexPath{0, 1}));
             ui::EventInjector::wait(1);
             screens.pump();

@@ -48,7 +48,8 @@ public:
     std::vector<std::pair<ModelDataPickerObject::Ptr, std::string>> told;
 };
 
-// A field of the edit form bound to the record's column, of the given item type (a phone field by default).
+// A field of the edit form bound to the record's column, of the given item type (a phone field by default). The
+// field holds the record weakly: the caller keeps it, as the form does.
 std::shared_ptr<EditTableViewItem> field(const std::shared_ptr<NEBOrmModel>& record, const std::string& column,
                                          std::uint64_t type = EditTableViewItem::kItemTypePhone) {
     auto item = EditTableViewItem::initWithColumnName(column, record);
@@ -152,7 +153,8 @@ TEST_F(PhoneFieldTest, PreparingAPhoneFieldPicksTheDefaultAndTheSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto item = field(customer(c.country, c.mobileDial, c.phoneDial, c.mobile, c.phone), c.column);
+        auto record = customer(c.country, c.mobileDial, c.phoneDial, c.mobile, c.phone);  // the form keeps it
+        auto item = field(record, c.column);
         CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, screen);
 
         EXPECT_EQ(item->editMask(), c.mask);
@@ -214,12 +216,14 @@ TEST_F(PhoneFieldTest, AGivenListReplacesTheStoredOnesAndAnEmptyListSelectsNothi
     greece->setCountryCode("GR");
     const Value none;
 
-    auto item = field(customer(Value("GR"), none, none, none, none), "mobile");
+    auto record = customer(Value("GR"), none, none, none, none);
+    auto item = field(record, "mobile");
     CountryDialCode::preparePhoneTableViewItem(item, std::vector<std::shared_ptr<CountryDialCode>>{greece}, nullptr);
     EXPECT_EQ(keysOf(listOf(*item)), std::vector<std::string>{"30|GR"});
     EXPECT_EQ(CountryDialCode::dialCodeForKeypadEntry(selectedOf(*item)), greece);
 
-    auto empty = field(customer(Value("GR"), none, none, none, none), "mobile");
+    auto emptyRecord = customer(Value("GR"), none, none, none, none);
+    auto empty = field(emptyRecord, "mobile");
     empty->setEditMask("stale");
     CountryDialCode::preparePhoneTableViewItem(empty, std::vector<std::shared_ptr<CountryDialCode>>{}, nullptr);
     EXPECT_FALSE(empty->hasEditMask());
@@ -230,7 +234,8 @@ TEST_F(PhoneFieldTest, AGivenListReplacesTheStoredOnesAndAnEmptyListSelectsNothi
 
 TEST_F(PhoneFieldTest, TheKeypadEntriesShowTheDialCodesAndLeadBackToThem) {
     sessionStore(Value(0), Value(0));
-    auto item = field(customer(Value("GR"), Value(), Value(), Value(), Value()), "mobile");
+    auto record = customer(Value("GR"), Value(), Value(), Value(), Value());
+    auto item = field(record, "mobile");
     CountryDialCode::preparePhoneTableViewItem(item, std::nullopt, nullptr);
     ASSERT_TRUE(listOf(*item));
     const ModelDataPickerObject::Ptr cyprus = listOf(*item)->at(0);
