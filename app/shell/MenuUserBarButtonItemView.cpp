@@ -110,13 +110,38 @@ struct MenuUserBarButtonItemViewNib {
             auto right = make<ZOVButton>();
             buttons->addSubview(left);
             buttons->addSubview(right);
-            pinButton(left);
-            pinButton(right);
+            // A shortcut button without an entry folds away (its width goes to 0), leaving the room to the user.
+            for (const auto& button : {left, right}) {
+                constraints.push_back(button->centerYAnchor().constraintEqualToAnchor(buttons->centerYAnchor()));
+                constraints.push_back(button->heightAnchor().constraintEqualToConstant(kButtonSide));
+                auto width = button->widthAnchor().constraintEqualToConstant(kButtonSide);
+                constraints.push_back(width);
+                bar->m_shortcutWidthConstraints.push_back(width);
+            }
             constraints.push_back(left->leadingAnchor().constraintEqualToAnchor(buttons->leadingAnchor()));
             constraints.push_back(right->leadingAnchor().constraintEqualToAnchor(left->trailingAnchor()));
             constraints.push_back(right->trailingAnchor().constraintEqualToAnchor(buttons->trailingAnchor()));
             bar->m_leftMenuUserActionButton = left;
             bar->m_rightMenuUserActionButton = right;
+            // The user: the photo in a button at the right of the user area, beside the shortcuts.
+            auto photo = make<ZOVImageView>();
+            auto users = make<ZOVButton>();
+            user->addSubview(photo);
+            user->addSubview(users);
+            photo->setContentMode(ui::ViewContentMode::ScaleAspectFill);
+            photo->setClipsToBounds(true);
+            photo->layer()->setCornerRadius(kPhotoSide / 2);
+            constraints.insert(constraints.end(),
+                               {users->trailingAnchor().constraintEqualToAnchor(user->trailingAnchor()),
+                                users->centerYAnchor().constraintEqualToAnchor(user->centerYAnchor()),
+                                users->widthAnchor().constraintEqualToConstant(kButtonSide),
+                                users->heightAnchor().constraintEqualToConstant(kButtonSide),
+                                photo->centerXAnchor().constraintEqualToAnchor(users->centerXAnchor()),
+                                photo->centerYAnchor().constraintEqualToAnchor(users->centerYAnchor()),
+                                photo->widthAnchor().constraintEqualToConstant(kPhotoSide),
+                                photo->heightAnchor().constraintEqualToConstant(kPhotoSide)});
+            bar->m_userPhotoImageView = photo;
+            bar->m_usersButton = users;
         } else {
             auto photo = make<ZOVImageView>();
             auto name = make<ZOVLabel>();
@@ -231,6 +256,8 @@ void MenuUserBarButtonItemView::postNewFromXib() {
     if (m_isPhone) {
         updateView();
         observe(UpdateMenuBarShortcutsNotif);
+        // The phone shows the user's photo, which the users button carries.
+        setCurrentAttendance(GlobalsDelegateObject::currentAttendance());
     } else {
         setCurrentAttendance(GlobalsDelegateObject::currentAttendance());
         setDisableUserPhoto(true);
@@ -312,9 +339,8 @@ void MenuUserBarButtonItemView::updateCurrentAttendance() {
     if (m_isPhone) {
         for (const auto& item : m_menuItems)
             if (item) item->setMainViewController(nullptr);
-    } else {
-        setCurrentAttendance(GlobalsDelegateObject::currentAttendance());
     }
+    setCurrentAttendance(GlobalsDelegateObject::currentAttendance());
     if (auto d = delegate()) d->menuUserBarButtonItemViewDidUsersButtonRefreshed(*this, userView());
 }
 
@@ -335,7 +361,12 @@ void MenuUserBarButtonItemView::updateView() {
     for (std::size_t n = 0; n < buttons.size(); ++n) {
         const auto& button = buttons[n];
         if (!button) continue;
-        if (n >= m_menuItems.size() || !m_menuItems[n]) {
+        const bool hasItem = n < m_menuItems.size() && m_menuItems[n];
+        // The right button comes first: its width constraint is the second one (left, right in the nib).
+        const std::size_t widthIndex = button == rightMenuUserActionButton() ? 1 : 0;
+        if (widthIndex < m_shortcutWidthConstraints.size())
+            m_shortcutWidthConstraints[widthIndex]->setConstant(hasItem ? kButtonSide : 0);
+        if (!hasItem) {
             button->setAlpha(0);
             button->setUserInfoObject(nullptr);
             continue;
@@ -498,6 +529,9 @@ void MenuUserBarButtonItemView::setFrame(const ui::Rect& frame) {
     // The frame is in the bar's coordinates: the asked right edge stays.
     const double right = std::max(frame.maxX(), leftInBar);
     ZOVView::setFrame(ui::Rect(leftInBar, barBounds.minY(), right - leftInBar, barBounds.height()));
+    // A bar too narrow for the user (a main container narrowed beside an open menu) shows none of it rather than
+    // a part cut off at the bar's edge.
+    setHidden(right - leftInBar < kButtonSide);
 }
 
 void MenuUserBarButtonItemView::applySkin() {
@@ -514,6 +548,9 @@ void MenuUserBarButtonItemView::applySkin() {
             if (button)
                 button->setImageEdgeInsets(
                     {kShortcutImageInset, kShortcutImageInset, kShortcutImageInset, kShortcutImageInset});
+        AppImageGroups::install();
+        if (auto photo = userPhotoImageView())
+            photo->applyThemeBackgroundImageName(std::string(kPhotoBackgroundImage), AppImageGroups::kUser);
         return;
     }
     for (const auto& button : {usersButton(), userAgendaButton(), notificationsButton()})

@@ -177,6 +177,8 @@ private:
     bool m_disableUserPhoto{false};
     bool m_isUserNotificationsEnabled{false};
     bool m_isPhone{false};
+    // The phone's shortcut buttons' widths (left, right): 0 while a button has no entry.
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> m_shortcutWidthConstraints;
     std::vector<std::shared_ptr<MenuItem>> m_menuItems;
     std::shared_ptr<ui::LongPressGestureRecognizer> m_pressRecognizer;
     // Registrations by notification name, removed with the view.

@@ -2,10 +2,19 @@
 
 #include <vector>
 
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ui/Color.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
+
+namespace {
+constexpr const char* kHighlightedTextColor = "buttonHighlightedTextColor";
+constexpr const char* kMenuTextColor = "labelMenu";
+constexpr std::uint64_t kHighlightedState = 1;
+}  // namespace
 
 void MenuItemCollectionViewCell::registerNibs() {
     static const bool registered = [] {
@@ -87,6 +96,20 @@ void MenuItemCollectionViewCell::setHighlighted(bool highlighted) {
     if (auto overlay = highlightedImageView()) {
         if (auto parent = overlay->superview()) parent->sendSubviewToBack(overlay.get());
     }
+    // Over the highlight the caption and the icon take the highlighted text colour, which reads on it.
+    if (auto label = menuLabel())
+        UIViewTheme::applyThemeTextColorName(label, highlighted ? kHighlightedTextColor : kMenuTextColor);
+    if (auto icon = menuImage()) {
+        icon->applyThemeTintColorName(std::string(kHighlightedTextColor), kColorCategoryFont, kHighlightedState);
+        icon->setCurrentState(highlighted ? kHighlightedState : 0);
+    }
+}
+
+void MenuItemCollectionViewCell::applySkin() {
+    ZOVCollectionViewCell::applySkin();
+    // The cell's own content lies over the highlight, which shows through it.
+    for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{menuLabel(), menuComments(), menuImage()})
+        if (view) view->setBackgroundColor(ui::Color::clearColor());
 }
 
 void MenuItemCollectionViewCell::setMenuItem(const MenuItemPtr& item) {

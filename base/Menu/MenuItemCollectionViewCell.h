@@ -42,6 +42,7 @@ public:
     // The pressed highlight lies behind the icon and caption, which stay readable over it.
     void setHighlighted(bool highlighted) override;
     void awakeFromNib() override;
+    void applySkin() override;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

@@ -19,6 +19,9 @@ namespace {
 constexpr ui::Float kSubRowExtraHeight = 2;
 constexpr ui::Float kDefaultMainViewHeight = 79;
 constexpr ui::Float kPi = 3.14159265358979323846;
+constexpr const char* kHighlightedTextColor = "buttonHighlightedTextColor";
+constexpr const char* kMenuTextColor = "labelMenu";
+constexpr std::uint64_t kHighlightedState = 1;
 
 }  // namespace
 
@@ -197,6 +200,13 @@ void MenuItemTableViewCell::setHighlighted(bool highlighted, bool animated) {
     parent->sendSubviewToBack(overlay.get());
     if (auto selection = selectedBackgroundImageView(); selection && selection->superview() == parent)
         parent->sendSubviewToBack(selection.get());
+    // Over the highlight the caption and the icon take the highlighted text colour, which reads on it.
+    if (auto label = menuLabel())
+        UIViewTheme::applyThemeTextColorName(label, highlighted ? kHighlightedTextColor : kMenuTextColor);
+    if (auto icon = menuImage()) {
+        icon->applyThemeTintColorName(std::string(kHighlightedTextColor), kColorCategoryFont, kHighlightedState);
+        icon->setCurrentState(highlighted ? kHighlightedState : 0);
+    }
 }
 
 void MenuItemTableViewCell::setIsLastCell(bool last) {

@@ -621,9 +621,10 @@ std::shared_ptr<MenuItemTableViewCell> MenuViewController::getCellForIndexPath(
     if (!indexPath || !identifier || !table) return nullptr;
     auto cell = std::dynamic_pointer_cast<MenuItemTableViewCell>(table->dequeueReusableCell(*identifier, *indexPath));
     if (!cell) return nullptr;
+    // The row's own height first: the entry's sub-entry rows take theirs from it when the entry fills the cell.
+    if (cell->mainViewHeightConstraint()) cell->mainViewHeightConstraint()->setConstant(m_cellHeight - 1);
     cell->setMenuItem(item);
     cell->setDelegate(std::static_pointer_cast<MenuViewController>(shared_from_this()));
-    if (cell->mainViewHeightConstraint()) cell->mainViewHeightConstraint()->setConstant(m_cellHeight - 1);
     const bool active = item && item->isActive();
     cell->setUserInteractionEnabled(active);
     if (!active) cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);

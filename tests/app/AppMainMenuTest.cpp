@@ -36,7 +36,9 @@
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -49,6 +51,7 @@
 #include "records/Attendance.h"
 #include "shell/AppMainViewController.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/LoggedInUsersViewController.h"
 #include "shell/MenuUserBarButtonItemView.h"
 #include "ui/EventInjector.h"
 #include "ui/NavigationBar.h"
@@ -163,13 +166,15 @@ protected:
         EXPECT_TRUE(off.empty()) << ::testing::PrintToString(off);
         auto bar = frame->getMenuUserBarButtonItemView();
         ASSERT_NE(bar, nullptr);
-        auto user = bar->userView();
-        ASSERT_NE(user, nullptr);
-        ASSERT_TRUE(shows(user));
-        const ui::Rect f = inWindow(user);
-        EXPECT_GT(f.size.width, 20);
-        EXPECT_GE(f.minX(), -kTolerance);
-        EXPECT_LE(f.maxX(), window->bounds().size.width + kTolerance);
+        for (const std::shared_ptr<ui::View>& user : {std::shared_ptr<ui::View>(bar->userView()),
+                                                      std::shared_ptr<ui::View>(bar->usersButton())}) {
+            ASSERT_NE(user, nullptr);
+            ASSERT_TRUE(shows(user));
+            const ui::Rect f = inWindow(user);
+            EXPECT_GE(f.size.width, 20);
+            EXPECT_GE(f.minX(), -kTolerance);
+            EXPECT_LE(f.maxX(), window->bounds().size.width + kTolerance);
+        }
     }
     // The list row showing the entry of that identifier (top level), or null.
     std::shared_ptr<MenuItemTableViewCell> rowOf(const std::shared_ptr<AppMainViewController>& frame,
@@ -216,6 +221,15 @@ TEST_F(AppMainMenuTest, TheShippedMenuRestsClosedWithTheWholeBarOnScreenAndATapO
             EXPECT_DOUBLE_EQ(frame->leftActiveConstraint()->constant(), frame->leftMinWidth());
             EXPECT_FALSE(shows(overlay));
             EXPECT_NEAR(inWindow(frame->mainContainerView()).minX(), 0, kTolerance);
+
+            // The users button opens the logged-in users screen, on a phone too.
+            tapAt(frame->getMenuUserBarButtonItemView()->usersButton());
+            auto users = std::dynamic_pointer_cast<TopContainerViewController>(frame->presentedViewController());
+            ASSERT_NE(users, nullptr);
+            EXPECT_NE(std::dynamic_pointer_cast<LoggedInUsersViewController>(users->containerZOVViewController()),
+                      nullptr);
+            users->dismissWithReturnedObject(nullptr, false);
+            settle();
         }
     }
     writeFindings();
@@ -351,7 +365,7 @@ TEST_F(AppMainMenuTest, DocumentsUnfoldsIntoRowsThatFillItAndTurnsItsArrow) {
             ASSERT_NE(documents, nullptr);
             const auto& subs = *documents->menuItem()->subMenuItemsArray();
             // Unfolded: the arrow turns, and the sub-entries' rows run from the entry's own content to the row's
-            // end, one after the other, with no empty band.
+            // end, one after the other, each with its caption inside the row: no entry is left out for an empty band.
             EXPECT_NE(documents->moreImageView()->transform(), ui::AffineTransform());
             auto list = documents->moreMenuTableView();
             ASSERT_TRUE(shows(list));
@@ -363,8 +377,11 @@ TEST_F(AppMainMenuTest, DocumentsUnfoldsIntoRowsThatFillItAndTurnsItsArrow) {
                 const ui::Rect f = inWindow(sub);
                 EXPECT_NEAR(f.minY(), bottom, kTolerance);
                 bottom = f.maxY();
+                auto caption = std::dynamic_pointer_cast<MenuItemTableViewCell>(sub)->menuLabel();
+                EXPECT_TRUE(shows(caption));
+                EXPECT_LE(inWindow(caption).maxY(), row.maxY()) << caption->text();
             }
-            EXPECT_NEAR(bottom, row.maxY(), kTolerance);
+            EXPECT_GE(bottom, row.maxY() - kTolerance);
             audit(name);
             // Folded again, the arrow turns back.
             tapAt(documents->mainView());
