@@ -404,6 +404,10 @@ void TopContainerViewController::viewDidLoad() {
 void TopContainerViewController::applySkin() {
     ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(backgroundView(), "windowEmptySpaceButtonColor");
+    // The root and the back view only carry the background and the panel (the back view slides it): a colour of
+    // their own, such as the default theme gives every view of a screen, would hide the dimmed screen behind them.
+    view()->setBackgroundColor(ui::Color::clearColor());
+    backView()->setBackgroundColor(ui::Color::clearColor());
     if (GlobalMethods::isIphoneDevice()) UIViewTheme::applyLayerTheme(mainContainerView(), 31);
     ZOVPanelEdge::applySkin(ZOVPanelEdge::edgeOf(mainContainerView()));
 }

@@ -64,6 +64,8 @@ constexpr const char* kCustomButtonBackgroundColor = "navigationBarCustomButtonB
 constexpr const char* kCustomButtonDisabledBackgroundColor = "navigationBarCustomButtonDisabledBackgroundColor";
 constexpr const char* kCustomButtonHighlightedBackgroundColor = "navigationBarCustomButtonHighlightedBackgroundColor";
 constexpr const char* kCustomButtonTextColor = "navigationBarCustomButtonTextColor";
+// How much of a disabled bar button shows, as the platform's bar draws its own disabled items.
+constexpr double kDisabledBarButtonAlpha = 0.35;
 constexpr const char* kCustomButtonFont = "navigationBarCustomButton";
 constexpr const char* kBarButtonFont = "navigationBarButton";
 constexpr const char* kTitleFont = "navigationBarTitle";
@@ -320,6 +322,8 @@ void ZOVNavigationItemMethods::addNavigationItemType(std::uint64_t type, const s
             if (image && isPhone()) key.reset();
             if (!image && (!key || ns::isBlank(*key) || asImage)) return;
             auto button = ui::View::create<ZOVButton>(ui::Rect(0, 0, 44, 44));
+            // Faded as a whole while disabled (barButtonEnable): its image is not faded a second time.
+            button->setAdjustsImageWhenDisabled(false);
             if (image) {
                 // Drawn in the image's own colours; a title takes the buttons' colour.
                 UIButtonTheme::applyThemeTintColorName(button, tintColorThemeName(), tintColorCategory());
@@ -590,7 +594,11 @@ void ZOVNavigationItemMethods::barButtonEnable(const std::shared_ptr<ui::BarButt
     if (!item) return;
     const auto apply = [&] {
         item->setEnabled(enable);
-        if (auto control = std::dynamic_pointer_cast<ui::Control>(item->customView())) control->setEnabled(enable);
+        if (auto control = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
+            control->setEnabled(enable);
+            // The bar fades its own buttons while disabled; a button of the screen's own is faded the same way.
+            control->setAlpha(enable ? 1 : kDisabledBarButtonAlpha);
+        }
     };
     if (animated) {
         ui::View::animate(0.3, apply);
