@@ -167,7 +167,7 @@ protected:
         auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
             window->layer()->renderInContext(c);
         });
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         const std::string file = prefix() + number + name;
         if (picture) {
