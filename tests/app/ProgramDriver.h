@@ -219,14 +219,16 @@ struct Person {
     }
 
     // The start-up screen's login, typed and tapped, until the attendance start screen shows (a refusal fails).
-    static std::shared_ptr<AttendanceStartViewController> logIn(const devserver::DemoLogin& demo) {
+    // `shown` runs once the login shows, before anything is typed.
+    static std::shared_ptr<AttendanceStartViewController> logIn(const devserver::DemoLogin& demo,
+                                                                const std::function<void()>& shown = {}) {
         std::shared_ptr<AppStartupViewController> startup;
-        const bool shown = waitFor([&] {
+        const bool appeared = waitFor([&] {
             auto w = window();
             startup = w ? std::dynamic_pointer_cast<AppStartupViewController>(w->rootViewController()) : nullptr;
             return startup && (startup->loginViewController() || startup->presentedViewController());
         });
-        EXPECT_TRUE(shown) << "the start-up screen shows neither the login nor an alert";
+        EXPECT_TRUE(appeared) << "the start-up screen shows neither the login nor an alert";
         auto login = startup ? startup->loginViewController() : nullptr;
         EXPECT_TRUE(login) << alertText();
         if (!login) return nullptr;
@@ -236,6 +238,7 @@ struct Person {
         checker->clearData();
         checker->isConnectionEnabledForSynchroUrl();
         EXPECT_TRUE(waitFor([&] { return checker->lastCheckConnectionDate() && !checker->isChecking(); }, 20));
+        if (shown) shown();
         login->userNameTextField()->setText("");
         tapAndType(login->userNameTextField(), demo.user);
         tapAndType(login->passwordTextField(), demo.password);

@@ -17,16 +17,19 @@
 //   - a screen presented over the main screen shows a way out (its back, close or cancel item, drawn where a person
 //     sees it, or a popover's outside), and that way out leaves it.
 // Each failure names its step; the walk goes on after it (a screen without a way out is taken down by code).
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -82,7 +85,15 @@ const std::map<std::string, ScreenWay>& screenWays() {
     return kScreenWays;
 }
 
-std::string classNameOf(const ns::Object* object) { return object ? object->objectClass().name() : "(none)"; }
+// The object's own class (a screen that registers no class object of its own answers its base's name).
+std::string classNameOf(const ns::Object* object) {
+    if (!object) return "(none)";
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : object->objectClass().name();
+    std::free(name);
+    return out;
+}
 
 // Whether a person sees the view: in the window, no hidden or faded ancestor, some of it on the window.
 bool isShown(const std::shared_ptr<ui::View>& view) {
@@ -167,7 +178,7 @@ protected:
         auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
             window->layer()->renderInContext(c);
         });
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         const std::string file = prefix() + number + name;
         if (picture) {
@@ -471,7 +482,7 @@ protected:
         options.device = form.device;
         options.skin = form.skin;
         const int status = program.start(options, [&] {
-            auto start = Person::logIn(demo);
+            auto start = Person::logIn(demo, [&] { shoot("login"); });
             ASSERT_TRUE(start);
             shoot("attendance-start");
             bool picked = false;
