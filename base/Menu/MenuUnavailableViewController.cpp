@@ -16,11 +16,12 @@ void MenuUnavailableViewController::viewDidLoad() {
     label->setNumberOfLines(0);
     label->setTextAlignment(ui::TextAlignment::Center);
     view()->addSubview(label);
-    const auto& safe = view()->safeAreaLayoutGuide();
+    // Across the page's own width: while a menu pushes the page partly off the screen, the message keeps its lines.
+    const auto& root = view();
     ui::LayoutConstraint::activateConstraints({
-        label->centerYAnchor().constraintEqualToAnchor(safe->centerYAnchor(), 0),
-        label->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor(), kMessageMargin),
-        label->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor(), -kMessageMargin),
+        label->centerYAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->centerYAnchor(), 0),
+        label->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMessageMargin),
+        label->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -kMessageMargin),
     });
     m_messageLabel = label;
     applySkin();
