@@ -1,5 +1,7 @@
 #include "shell/AttendanceScreenFrame.h"
 
+#include <algorithm>
+
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -27,6 +29,12 @@ constexpr double kFieldTextInset = 12;
 constexpr double kPhoneCardLift = 50;
 // The margins to the safe area give way before the card's own rows (a view not yet sized has no room).
 constexpr ui::LayoutPriority kMarginPriority = ui::kLayoutPriorityRequired - 1;
+// The user view's height gives way before the card leaves the safe area or its centre.
+constexpr ui::LayoutPriority kUserViewHeightPriority = ui::kLayoutPriorityDefaultHigh - 50;
+// In the initial login the card fills the start-up screen's container under the logo: no margins, and tighter
+// padding and gaps, so that it fits the container without covering the logo.
+constexpr double kInitialLoginPadding = 8;
+constexpr double kInitialLoginRowGap = 7;
 
 // Whole-view theme 1: the login's background.
 constexpr std::int64_t kLoginViewTheme = 1;
@@ -99,28 +107,38 @@ AttendanceScreenFrame::Views AttendanceScreenFrame::buildViews(const std::vector
         main->trailingAnchor().constraintLessThanOrEqualToAnchor(safe->trailingAnchor(), -kCardMinMargin));
     pinEdges(constraints, views.card, main);
     ui::ViewPtr above;
+    views.rowGap = rowGap;
     for (const Row& row : stack) {
-        constraints.push_back(above ? row.view->topAnchor().constraintEqualToAnchor(above->bottomAnchor(), rowGap)
-                                    : row.view->topAnchor().constraintEqualToAnchor(main->topAnchor(), kCardPadding));
+        auto top = above ? row.view->topAnchor().constraintEqualToAnchor(above->bottomAnchor(), rowGap)
+                         : row.view->topAnchor().constraintEqualToAnchor(main->topAnchor(), kCardPadding);
+        views.spacing.push_back(top);
+        constraints.push_back(top);
         constraints.push_back(row.view->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCardPadding));
         constraints.push_back(
             row.view->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCardPadding));
-        auto height = row.view->heightAnchor().constraintEqualToConstant(row.height);
-        if (row.view == views.userContainer) views.userHeight = height;
-        constraints.push_back(height);
+        if (row.view == views.userContainer) {
+            views.userHeight = row.view->heightAnchor().constraintEqualToConstant(row.height);
+            constraints.push_back(row.view->heightAnchor().constraintGreaterThanOrEqualToConstant(
+                std::min(row.height, kMinimumUserViewHeight)));
+        } else {
+            constraints.push_back(row.view->heightAnchor().constraintEqualToConstant(row.height));
+        }
         above = row.view;
     }
-    constraints.push_back(views.done->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), -kCardPadding));
+    auto bottomPadding = views.done->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), -kCardPadding);
+    views.spacing.push_back(bottomPadding);
+    constraints.push_back(bottomPadding);
     ui::LayoutConstraint::activateConstraints(constraints);
 
     views.centerY = main->centerYAnchor().constraintEqualToAnchor(safe->centerYAnchor());
+    views.top = main->topAnchor().constraintGreaterThanOrEqualToAnchor(safe->topAnchor(), kCardMinMargin);
     views.bottom = main->bottomAnchor().constraintLessThanOrEqualToAnchor(safe->bottomAnchor(), -kCardMinMargin);
     UIViewConstraints::activate(main->widthAnchor().constraintEqualToConstant(kCardWidth),
                                 ui::kLayoutPriorityDefaultHigh);
-    UIViewConstraints::activate(
-        main->topAnchor().constraintGreaterThanOrEqualToAnchor(safe->topAnchor(), kCardMinMargin), kMarginPriority);
+    UIViewConstraints::activate(views.top, kMarginPriority);
     UIViewConstraints::activate(views.centerY, ui::kLayoutPriorityDefaultHigh);
     UIViewConstraints::activate(views.bottom, kMarginPriority);
+    if (views.userHeight) UIViewConstraints::activate(views.userHeight, kUserViewHeightPriority);
     return views;
 }
 
@@ -131,8 +149,11 @@ void AttendanceScreenFrame::setFrameViews(const Views& views) {
     m_backgroundImageView = views.background;
     m_doneButton = views.done;
     m_userViewContainerHeight = views.userHeight;
+    m_mainViewTop = views.top;
     m_mainViewBottom = views.bottom;
     m_mainViewCenterY = views.centerY;
+    m_cardSpacing = views.spacing;
+    m_rowGap = views.rowGap;
 }
 
 void AttendanceScreenFrame::embedUserView() {
@@ -158,6 +179,16 @@ void AttendanceScreenFrame::applyFrameSkin() {
     for (const auto& view : {mainView(), userViewContainer()})
         if (view) UIViewTheme::applyThemeBackgroundColorName(view, kClearColor);
     auto card = mainBackgroundView();
+    // The card's margins and inner spacing for the look (see kInitialLoginPadding).
+    const double padding = m_isInitialLogin ? kInitialLoginPadding : kCardPadding;
+    const double gap = m_isInitialLogin ? kInitialLoginRowGap : m_rowGap;
+    for (std::size_t i = 0; i < m_cardSpacing.size(); ++i) {
+        const bool first = i == 0;
+        const bool last = i + 1 == m_cardSpacing.size();
+        m_cardSpacing[i]->setConstant(first ? padding : last ? -padding : gap);
+    }
+    if (m_mainViewTop) m_mainViewTop->setConstant(m_isInitialLogin ? 0 : kCardMinMargin);
+    if (m_mainViewBottom) m_mainViewBottom->setConstant(m_isInitialLogin ? 0 : -kCardMinMargin);
     if (m_isInitialLogin) {
         if (auto background = backgroundImageView()) background->removeFromSuperview();
         if (card) UIViewTheme::applyTheme(card, kLoginViewTheme);

@@ -71,16 +71,25 @@ public:
         std::shared_ptr<ZOVView> userContainer;
         std::shared_ptr<ZOVButton> done;
         std::shared_ptr<ui::LayoutConstraint> userHeight;
+        std::shared_ptr<ui::LayoutConstraint> top;
         std::shared_ptr<ui::LayoutConstraint> bottom;
         std::shared_ptr<ui::LayoutConstraint> centerY;
+        // The card's inner spacing, top to bottom: the padding above the user view, the gaps under it and between
+        // the rows, the padding under the action button.
+        std::vector<std::shared_ptr<ui::LayoutConstraint>> spacing;
+        double rowGap{0};
     };
     // Builds the frame with the rows one under the other between the user view and the action button, `rowGap`
-    // points apart, each across the card, and switches its constraints on. The rows are added to the card's view;
+    // points apart, each across the card, and switches its constraints on. The card keeps inside the safe area:
+    // where it is short of room (the initial login's container on the start-up screen, under the logo) the user
+    // view gives way, down to kMinimumUserViewHeight. The rows are added to the card's view;
     // their own subviews and constraints are the caller's.
     static Views buildViews(const std::vector<Row>& rows, double rowGap);
 
     // The height of the card's text fields and of rows like them.
     static constexpr double kFieldHeight = 44;
+    // The least height of the user view when the card is short of room.
+    static constexpr double kMinimumUserViewHeight = 72;
     // Layer theme 31: corners of five points with a hairline border.
     static constexpr std::int64_t kRoundedCornersLayerTheme = 31;
     // An editable field's colours on the card.
@@ -112,6 +121,9 @@ private:
     std::weak_ptr<ZOVImageView> m_backgroundImageView;
     std::weak_ptr<ZOVButton> m_doneButton;
     std::shared_ptr<ui::LayoutConstraint> m_userViewContainerHeight;
+    std::shared_ptr<ui::LayoutConstraint> m_mainViewTop;
     std::shared_ptr<ui::LayoutConstraint> m_mainViewBottom;
     std::shared_ptr<ui::LayoutConstraint> m_mainViewCenterY;
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> m_cardSpacing;
+    double m_rowGap{0};
 };

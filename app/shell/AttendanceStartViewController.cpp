@@ -40,6 +40,8 @@ constexpr const char* kStorePickerTitleKey = "menuLabelStore";
 constexpr std::int64_t kStorePickerSearchViewType = 2;
 
 constexpr const char* kSelectedCategoryTextColor = "loginActionButtonTextColor";
+// The chosen category's caption starts with a check mark, so that the choice reads without its colour.
+constexpr const char* kSelectedCategoryMark = "\u2713 ";
 constexpr const char* kClearColor = "clearBackgroundColor";
 
 }  // namespace
@@ -306,6 +308,14 @@ void AttendanceStartViewController::applyLanguage() {
     if (auto button = workingDayButton())
         button->applyTranslationKey(textOf(workingAttendanceShiftCategory()->descr()));
     if (auto button = offlineButton()) button->applyTranslationKey(textOf(offlineAttendanceShiftCategory()->descr()));
+    for (const auto& button : {workingDayButton(), offlineButton()}) {
+        if (!button) continue;
+        const std::string caption = button->titleForState(ui::ControlStateNormal).value_or("");
+        for (const ui::ControlState state :
+             {ui::ControlStateSelected, ui::ControlStateSelected | ui::ControlStateHighlighted,
+              ui::ControlStateSelected | ui::ControlStateDisabled})
+            button->setTitle(kSelectedCategoryMark + caption, state);
+    }
     if (auto button = doneButton()) button->applyTranslationKey(kStartButtonKey);
     if (auto field = storeTextField()) field->applyTranslationKey(kStoreFieldKey);
 }

@@ -469,6 +469,7 @@ void PinSecurityViewController::refreshView() {
     if (auto pad = numpadViewController()) pad->applySelectedString(std::string());
     refreshBoxes();
     if (!isNumericEntry() && !m_boxFields.empty()) setSelectedTextField(m_boxFields.front());
+    listenToHardwareKeys();
 }
 
 void PinSecurityViewController::viewWillAppear(bool animated) {
@@ -482,6 +483,29 @@ void PinSecurityViewController::viewWillAppear(bool animated) {
     if (!m_isClosingButtonHidden) zovNavigationItem()->applyThemeTintColorName(kMainTextColor, kColorCategoryFont);
     tintBarButtons();
     if (auto field = selectedTextField(); field && !isNumericEntry()) field->becomeFirstResponder();
+}
+
+void PinSecurityViewController::viewWillDisappear(bool animated) {
+    ZOVViewController::viewWillDisappear(animated);
+    if (isFirstResponder()) resignFirstResponder();
+}
+
+// ---- Hardware keyboard ----
+
+bool PinSecurityViewController::canBecomeFirstResponder() const {
+    auto root = viewIfLoaded();
+    return isNumericEntry() && !m_numpadViewController.expired() && root && root->window();
+}
+
+void PinSecurityViewController::listenToHardwareKeys() {
+    if (canBecomeFirstResponder() && !isFirstResponder()) becomeFirstResponder();
+}
+
+bool PinSecurityViewController::pressBegan(const ui::KeyPress& press) {
+    if (isNumericEntry()) {
+        if (auto pad = numpadViewController(); pad && pad->typeHardwareKey(press.characters)) return true;
+    }
+    return false;
 }
 
 void PinSecurityViewController::tintBarButtons() {
@@ -500,6 +524,7 @@ void PinSecurityViewController::viewDidAppear(bool animated) {
     // The field is in the window only now (a pushed screen, or one shown in a container).
     if (auto field = selectedTextField(); field && !isNumericEntry() && !field->isFirstResponder())
         field->becomeFirstResponder();
+    listenToHardwareKeys();
 }
 
 void PinSecurityViewController::applySkin() {

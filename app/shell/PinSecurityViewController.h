@@ -34,6 +34,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/Date.h"
 #include "ns/Error.h"
+#include "ui/KeyPress.h"
 #include "ui/TextField.h"
 
 class Attendance;
@@ -68,7 +69,8 @@ class PinSecurityViewController : public ZOVViewController,
                                   public ZOVTextMethodsDelegate,
                                   public NumPadViewControllerDelegate,
                                   public TopContainerViewControllerDelegate,
-                                  public PinSecurityVCDelegate {
+                                  public PinSecurityVCDelegate,
+                                  public ui::KeyPressHandler {
 public:
     enum Mode : std::uint64_t {
         kModeVerify = 0,
@@ -186,6 +188,13 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    void viewWillDisappear(bool animated) override;
+
+    // ---- Hardware keyboard ----
+    // A numeric PIN screen on screen is first responder itself (it has no field to type into): digits and
+    // Backspace typed on a keyboard work its keypad as taps on the keys would.
+    bool canBecomeFirstResponder() const override;
+    bool pressBegan(const ui::KeyPress& press) override;
 
 protected:
     void viewDidLoad() override;
@@ -212,6 +221,8 @@ private:
     void tintBarButtons();
     void refreshBoxes();
     void embedOrRemoveKeypad();
+    // A numeric screen in the window takes the keyboard's presses (see canBecomeFirstResponder).
+    void listenToHardwareKeys();
 
     std::uint64_t m_pinVCType{kModeVerify};
     std::shared_ptr<Attendance> m_attendance;

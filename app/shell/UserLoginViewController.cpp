@@ -702,9 +702,9 @@ void UserLoginViewController::cancleLoginWithMessageTitle(const std::string& tit
 }
 
 void UserLoginViewController::cancleLoginWithMessageTitle(const std::string& title, const std::string& messageBody) {
-    ZOVProgressHUD::dismiss();
+    // The alert comes once the indicator has faded out: the two never show together.
     auto self = loginSelf();
-    ns::dispatchAsync(ns::mainQueue(), [self, title, messageBody] { self->showRefusal(title, messageBody); });
+    ZOVProgressHUD::dismissWithCompletion([self, title, messageBody] { self->showRefusal(title, messageBody); });
 }
 
 void UserLoginViewController::showRefusal(const std::string& title, const std::string& message) {

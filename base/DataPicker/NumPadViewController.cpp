@@ -764,6 +764,24 @@ void NumPadViewController::didSelectButtonObject(const Key& key, ns::IndexPath i
     numStringDidChange(code, indexPath, collectionView);
 }
 
+bool NumPadViewController::typeHardwareKey(const std::string& characters) {
+    if (characters.empty()) return false;
+    const std::string code = characters == "\b" ? std::string(NUMPAD_BUTTON_CLEAR_ENTRY) : characters;
+    const Structure& structure = numPadButtonsArray();
+    for (std::size_t section = 0; section < structure.size(); ++section) {
+        for (std::size_t item = 0; item < structure[section].size(); ++item) {
+            for (const Key& key : structure[section][item]) {
+                if (!key || key->code() != code) continue;
+                didSelectButtonObject(
+                    key, ns::IndexPath::forRow(static_cast<std::int64_t>(item), static_cast<std::int64_t>(section)),
+                    numPadCollectionView().get());
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void NumPadViewController::presentListForKey(const Key& key, ns::IndexPath indexPath, ui::CollectionView*) {
     const auto list = getListArrayForButton(key->code());
     if (!list) return;

@@ -318,6 +318,10 @@ public:
     // Types the code through the entry rules (see the .cpp).
     void numStringDidChange(const std::optional<std::string>& code, ns::IndexPath indexPath,
                             ui::CollectionView* collectionView);
+    // A key typed on a hardware keyboard, handed on by the screen that holds the keypad: a character that is the
+    // code of one of the number grid's keys (a digit, the decimal separator) is typed as a tap on that key would
+    // type it, Backspace ("\b") as the clear-entry key. Answers whether the keypad took it.
+    bool typeHardwareKey(const std::string& characters);
     // Switches between "AMOUNT" and "PERC".
     void applySelectedButtonCode(const std::string& code);
     const std::string& lastSelectedButtonCode() const { return m_lastSelectedButtonCode; }

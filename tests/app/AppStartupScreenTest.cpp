@@ -23,9 +23,11 @@
 #include "Synchro/SynchroDB.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
+#include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Keychain.h"
 #include "ns/NotificationCenter.h"
@@ -39,11 +41,13 @@
 #include "shell/AppMainViewController.h"
 #include "shell/AppSettingsViewController.h"
 #include "shell/AppStartupViewController.h"
+#include "shell/AttendanceStartViewController.h"
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/PinSecurityViewController.h"
 #include "shell/SynchroDelegateObject.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
+#include "ui/EventInjector.h"
 #include "ui/NavigationBar.h"
 #include "ui/Storyboard.h"
 
@@ -416,6 +420,53 @@ TEST_F(AppStartupTest, TheLayoutNumbersAndTheSettingsCaptionFollowTheDeviceAndTh
         EXPECT_EQ(screen->versionLabel()->text().rfind(tr("versionLabel") + " ", 0), 0u);
         EXPECT_EQ(screen->preferredStatusBarStyle(), GlobalMethods::getStatusBarStyle());
     }
+}
+
+// A user logged in on the start-up screen starts the shift on a card that fits the login's place under the logo:
+// the card keeps off the logo and inside the window, on a phone and a tablet, in both skins.
+TEST_F(AppStartupTest, TheShiftStartCardKeepsOffTheLogo) {
+    apptest::rawExecute("UPDATE iuser SET password = 'pw', type = 1 WHERE code = 'U1'");
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string("startup-shift-start-") + skin + "-" + form.name;
+            SCOPED_TRACE(name);
+            start(skin, form);
+            auto login = screen->loginViewController();
+            ASSERT_TRUE(login);
+            for (const auto& [field, text] :
+                 {std::pair{login->userNameTextField(), "U1"}, std::pair{login->passwordTextField(), "pw"}}) {
+                field->setText("");
+                tap(field);
+                ui::EventInjector::typeText(text);
+            }
+            tap(login->loginButton());
+            std::shared_ptr<AttendanceStartViewController> shift;
+            for (int i = 0; i < 400 && !shift; ++i) {
+                ns::RunLoop::main().runUntil(
+                    [&] {
+                        return std::dynamic_pointer_cast<AttendanceStartViewController>(
+                                   login->navigationController()->topViewController()) != nullptr;
+                    },
+                    0.05);
+                shift = std::dynamic_pointer_cast<AttendanceStartViewController>(
+                    login->navigationController()->topViewController());
+                clock->advance(0.05);
+            }
+            ASSERT_TRUE(shift) << "the shift start is shown";
+            settle();
+            auto card = shift->mainBackgroundView();
+            auto logo = screen->logoImageView();
+            ASSERT_TRUE(card && logo);
+            const ui::Rect cardFrame = card->convertRectToView(card->bounds(), screens.window.get());
+            const ui::Rect logoFrame = logo->convertRectToView(logo->bounds(), screens.window.get());
+            EXPECT_GE(cardFrame.minY(), logoFrame.maxY()) << "the card keeps below the logo";
+            EXPECT_LE(cardFrame.maxY(), screens.window->bounds().maxY());
+            EXPECT_GE(shift->userViewContainer()->frame().height(), AttendanceScreenFrame::kMinimumUserViewHeight);
+            auto report = screens.shoot(name);
+            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        }
+    }
+    screens.writeFindings();
 }
 
 TEST_F(AppStartupTest, TheScreenWithItsLoginPassesTheScreenAuditInBothSkinsAndForms) {

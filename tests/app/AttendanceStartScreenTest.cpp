@@ -3,6 +3,8 @@
 // captions and colours, and its pictures in both skins on a phone and a tablet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AttendanceScreenTestSupport.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -17,6 +19,8 @@
 #include "shell/AttendanceStartViewController.h"
 #include "shell/AttendanceUsersCollectionViewCell.h"
 #include "ui/Color.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
 #include "ui/Label.h"
 #include "ui/Nib.h"
 #include "ui/TableViewCell.h"
@@ -346,8 +350,8 @@ TEST_F(AttendanceStartScreenTest, CategoryButtonsFollowTheShiftCategories) {
         auto screen = newScreen();
         screen->loadWithIuserCode("U1", "S1");
         show(screen);
-        EXPECT_EQ(titleOf(screen->workingDayButton()), c.working);
-        EXPECT_EQ(titleOf(screen->offlineButton()), c.offline);
+        EXPECT_EQ(screen->workingDayButton()->titleForState(ui::ControlStateNormal).value_or(""), c.working);
+        EXPECT_EQ(screen->offlineButton()->titleForState(ui::ControlStateNormal).value_or(""), c.offline);
         const std::pair<std::shared_ptr<ZOVButton>, const char*> buttons[] = {
             {screen->workingDayButton(), c.workingColour}, {screen->offlineButton(), c.offlineColour}};
         for (const auto& [button, colour] : buttons) {
@@ -365,6 +369,55 @@ TEST_F(AttendanceStartScreenTest, CategoryButtonsFollowTheShiftCategories) {
         EXPECT_TRUE(screen->offlineButton()->isSelected());
         EXPECT_FALSE(screen->workingDayButton()->isSelected());
     }
+}
+
+// The chosen category looks chosen and the other one plainly open, whichever is chosen: the chosen one is filled in
+// a clear colour (not the grey of a disabled control) with a check mark before its caption, the other one is
+// filled otherwise, without the mark, and stays enabled. Drawn in both skins on a phone and a tablet.
+TEST_F(AttendanceStartScreenTest, TheChosenCategoryLooksChosenAndTheOtherOpen) {
+    // The fill of a button: the window's pixel just inside its leading edge, at mid height.
+    auto fillOf = [this](const ui::Image& picture, const std::shared_ptr<ZOVButton>& button) {
+        const ui::Rect frame = button->convertRectToView(button->bounds(), screens.window.get());
+        return picture.colorAtPixel(static_cast<int>((frame.minX() + 5) * 2), static_cast<int>(frame.midY() * 2));
+    };
+    auto saturation = [](const ui::ColorPtr& c) {
+        const double high = std::max({c->red(), c->green(), c->blue()});
+        const double low = std::min({c->red(), c->green(), c->blue()});
+        return high > 0 ? (high - low) / high : 0.0;
+    };
+    const std::string mark = "\u2713 ";
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            for (bool offline : {true, false}) {
+                const std::string name =
+                    std::string("start-chosen-") + (offline ? "offline-" : "working-") + skin + "-" + form.name;
+                SCOPED_TRACE(name);
+                auto screen = newScreen(false);
+                screen->loadWithIuserCode("U1", "S1");
+                show(skin, form, screen, true);
+                if (offline) tap(screen->offlineButton());
+                auto chosen = offline ? screen->offlineButton() : screen->workingDayButton();
+                auto other = offline ? screen->workingDayButton() : screen->offlineButton();
+                ASSERT_TRUE(chosen->isSelected());
+                ASSERT_FALSE(other->isSelected());
+                EXPECT_TRUE(other->isEnabled());
+                EXPECT_EQ(titleOf(chosen).rfind(mark, 0), 0u) << titleOf(chosen);
+                EXPECT_EQ(titleOf(other).find(mark), std::string::npos) << titleOf(other);
+                const auto report = screens.shoot(name);
+                EXPECT_TRUE(report.isClean()) << report.summary();
+                screens.window->layoutIfNeeded();
+                auto picture =
+                    ui::ImageRenderer(screens.window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+                        screens.window->layer()->renderInContext(c);
+                    });
+                const ui::ColorPtr chosenFill = fillOf(*picture, chosen);
+                const ui::ColorPtr otherFill = fillOf(*picture, other);
+                EXPECT_GE(saturation(chosenFill), 0.35) << "the chosen category is not a disabled grey";
+                EXPECT_FALSE(chosenFill->isEqual(*otherFill)) << "the two fills differ";
+            }
+        }
+    }
+    screens.writeFindings();
 }
 
 // Every look of the screen, in both skins on a phone and a tablet, passes the audit.

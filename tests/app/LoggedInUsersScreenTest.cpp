@@ -43,6 +43,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/CollectionViewLayoutAttributes.h"
 #include "ui/GestureRecognizer.h"
+#include "ui/KeyPress.h"
 
 using namespace apptest;
 using ns::Value;
@@ -575,6 +576,65 @@ TEST_F(LoggedInUsersScreenTest, APasswordStoreAsksTheCardUsersPassword) {
         // A switch passes through a background queue: let it end before the next case.
         waitFor([] { return ZOVProgressHUD::status().empty(); });
     }
+}
+
+// Switching to another user of a password store, typed on a keyboard as in the program's window: the prompt asks
+// for the password, shows what is typed in its one editing field, and after a wrong try takes the keyboard again in
+// that same field; the right password switches. Both skins, phone and tablet.
+TEST_F(LoggedInUsersScreenTest, TheSwitchingPasswordPromptTakesWhatIsTypedInOneField) {
+    std::function<int(const ui::ViewPtr&)> editingFields = [&](const ui::ViewPtr& view) {
+        auto field = std::dynamic_pointer_cast<ui::TextField>(view);
+        int count = field && field->isEditing() ? 1 : 0;
+        for (const auto& sub : view->subviews()) count += editingFields(sub);
+        return count;
+    };
+    auto press = [this](const std::string& keys) {
+        for (char key : keys) {
+            ui::EventInjector::pressHardwareKey(*screens.window, ui::KeyPress{std::string(1, key), std::nullopt});
+            settle(0.05);
+        }
+    };
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string("users-switch-password-") + skin + "-" + form.name;
+            SCOPED_TRACE(name);
+            rawExecute("DELETE FROM attendance");
+            sessionObject = std::make_shared<GlobalsDelegateObject>();
+            Globals::sharedSingletonInstance()->setGlobalsDelegate(sessionObject);
+            PinSecurityViewController::resetAttemptLimiters();
+            cardListener->selected.clear();
+            session({{1, "U1", "S4", kToday}, {2, "U2", "S4", kToday}});
+            present(skin, form);
+            tapCard("U2");
+            settle();
+            auto pin = shown<PinSecurityViewController>();
+            ASSERT_TRUE(pin);
+            EXPECT_EQ(pin->pinTitleLabel()->text(), tr("messageApplyPassword"));
+            EXPECT_EQ(tr("messageApplyPassword").find("administrator"), std::string::npos);
+            auto field = pin->selectedTextField();
+            ASSERT_TRUE(field);
+            EXPECT_TRUE(field->isFirstResponder());
+            EXPECT_EQ(editingFields(screens.window), 1);
+            press("pw");
+            EXPECT_EQ(field->text(), "pw") << "the first characters typed reach the box";
+            auto typed = screens.shoot(name + "-typed");
+            EXPECT_TRUE(typed.isClean()) << typed.summary();
+            press("9\n");
+            settle();
+            EXPECT_EQ(field->text(), "");
+            EXPECT_TRUE(field->isFirstResponder());
+            EXPECT_EQ(editingFields(screens.window), 1) << "one caret after a wrong try";
+            press("pw");
+            EXPECT_EQ(field->text(), "pw");
+            auto again = screens.shoot(name + "-again");
+            EXPECT_TRUE(again.isClean()) << again.summary();
+            press("2\n");
+            settle();
+            EXPECT_EQ(cardListener->selected, (std::vector<std::string>{"U2"}));
+            waitFor([] { return ZOVProgressHUD::status().empty(); });
+        }
+    }
+    screens.writeFindings();
 }
 
 // The floating add button (phone) and the add card (tablet) open the login; a good login makes the new user current

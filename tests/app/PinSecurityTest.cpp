@@ -48,6 +48,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/EventInjector.h"
 #include "ui/ImageRenderer.h"
+#include "ui/KeyPress.h"
 #include "ui/NavigationController.h"
 
 using ns::Value;
@@ -619,6 +620,157 @@ TEST_F(PinSecurityTest, AKeychainThatRefusesTheNewPinShowsItsError) {
     EXPECT_EQ(errorText(*confirm), translated("NSOSStatusErrorDomain"));
     EXPECT_TRUE(listener->pins.empty());
     EXPECT_EQ(topOf(first), confirm);
+}
+
+// ---- Keyboard ----
+
+// Keys of a hardware keyboard: digits and Backspace ('<' here) work the keypad of a numeric PIN as its keys do, on
+// the first screen and on the confirm screen it pushes; other keys are no keys of the keypad. A password box types
+// what is pressed, Return included.
+TEST_F(PinSecurityTest, KeysTypedOnAKeyboardWorkTheKeypadAndThePasswordBox) {
+    policy("P4", 4, 0, false, 30);
+    user("ANN", "P4", "pa55");
+    auto press = [this](const std::string& keys) {
+        for (char key : keys) {
+            ui::EventInjector::pressHardwareKey(*window,
+                                                ui::KeyPress{key == '<' ? "\b" : std::string(1, key), std::nullopt});
+            settle(0.05);
+        }
+    };
+    auto first = presentFor("ANN");
+    ASSERT_EQ(first->pinVCType(), PinSecurityViewController::kModeNewPin);
+    press("25x9");
+    EXPECT_EQ(first->selectedPin(), "259");
+    EXPECT_EQ(first->selectedBoxIndex(), 3);
+    press("<80");
+    settle();
+    auto confirm = topOf(first);
+    ASSERT_NE(confirm, first);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->existingPin(), "2580");
+    press("2580");
+    settle();
+    EXPECT_EQ(Iuser::cachedIuserWithCode("ANN")->getSecurityPin(), std::optional<std::string>("2580"));
+    ASSERT_EQ(listener->pins.size(), 1u);
+
+    auto password = present([](PinSecurityViewController& s) { s.loadWithIuserCode("ANN"); });
+    ASSERT_NE(password->selectedTextField(), nullptr);
+    EXPECT_TRUE(password->selectedTextField()->isFirstResponder());
+    press("pa5x<5");
+    EXPECT_EQ(password->selectedTextField()->text(), "pa55");
+    press("\n");
+    settle();
+    EXPECT_EQ(errorText(*password), "");
+    ASSERT_EQ(listener->passwords.size(), 1u);
+    EXPECT_EQ(listener->passwords[0].iuser->code(), Value("ANN"));
+}
+
+// The password box of a user being switched to, as a person sees it while typing, in both skins and forms: the
+// instruction does not ask for an administrator's password; what is typed shows; one caret stands inside the box,
+// from the first entry on and again after a wrong try; no other field is left editing.
+TEST_F(PinSecurityTest, ThePasswordBoxShowsWhatIsTypedAndOneCaretInsideIt) {
+    user("ANN", "", "pa55");
+    // The pixels that differ between two pictures of the window within the area (the box and 30 points around it):
+    // their bounds, and how many separate runs of columns they form.
+    struct Change {
+        ui::Rect bounds;
+        int runs{0};
+    };
+    auto changed = [](const ui::Image& a, const ui::Image& b, const ui::Rect& box) {
+        Change change;
+        const int left = std::max(0, static_cast<int>(box.minX()) - 30);
+        const int right = std::min(a.pixelWidth(), static_cast<int>(box.maxX()) + 30);
+        const int top = std::max(0, static_cast<int>(box.minY()) - 30);
+        const int bottom = std::min(a.pixelHeight(), static_cast<int>(box.maxY()) + 30);
+        int minX = -1, maxX = -1, minY = -1, maxY = -1, lastColumn = -2;
+        for (int x = left; x < right; ++x) {
+            bool column = false;
+            for (int y = top; y < bottom; ++y) {
+                const ui::ColorPtr p = a.colorAtPixel(x, y);
+                const ui::ColorPtr q = b.colorAtPixel(x, y);
+                if (std::abs(p->red() - q->red()) + std::abs(p->green() - q->green()) +
+                        std::abs(p->blue() - q->blue()) <
+                    0.1)
+                    continue;
+                column = true;
+                minY = minY < 0 ? y : std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+            if (!column) continue;
+            if (x != lastColumn + 1) ++change.runs;
+            lastColumn = x;
+            minX = minX < 0 ? x : minX;
+            maxX = x;
+        }
+        if (minX >= 0) change.bounds = ui::Rect(minX, minY, maxX - minX + 1, maxY - minY + 1);
+        return change;
+    };
+    auto press = [this](const std::string& keys) {
+        for (char key : keys) {
+            ui::EventInjector::pressHardwareKey(*window, ui::KeyPress{std::string(1, key), std::nullopt});
+            settle(0.05);
+        }
+    };
+    std::function<int(const ui::ViewPtr&)> editingFields = [&](const ui::ViewPtr& view) {
+        auto field = std::dynamic_pointer_cast<ui::TextField>(view);
+        int count = field && field->isEditing() ? 1 : 0;
+        for (const auto& sub : view->subviews()) count += editingFields(sub);
+        return count;
+    };
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string("pin-") + skin + "-" + form.name + "-password-typing";
+            SCOPED_TRACE(name);
+            PinSecurityViewController::resetAttemptLimiters();
+            auto screen = present([](PinSecurityViewController& s) { s.loadWithIuserCode("ANN"); }, skin, form);
+            const std::string instruction = screen->pinTitleLabel()->text();
+            EXPECT_EQ(instruction.find("administrator"), std::string::npos) << instruction;
+            auto field = screen->selectedTextField();
+            ASSERT_NE(field, nullptr);
+            ASSERT_TRUE(field->isFirstResponder());
+            auto box = field->superview();
+            const ui::Rect boxFrame = box->convertRectToView(box->bounds(), window.get());
+            auto picture = [&] {
+                window->layoutIfNeeded();
+                return ui::ImageRenderer(window->bounds().size, 1, true).image([&](ui::GraphicsContext& c) {
+                    window->layer()->renderInContext(c);
+                });
+            };
+            // The caret is what editing adds to the box.
+            auto checkCaret = [&](const char* when) {
+                SCOPED_TRACE(when);
+                EXPECT_EQ(editingFields(window), 1);
+                auto editing = picture();
+                field->resignFirstResponder();
+                auto idle = picture();
+                ASSERT_TRUE(field->becomeFirstResponder());
+                const Change caret = changed(*editing, *idle, boxFrame);
+                ASSERT_GT(caret.runs, 0) << "a caret shows";
+                EXPECT_EQ(caret.runs, 1) << "one caret";
+                EXPECT_GE(caret.bounds.minY(), boxFrame.minY());
+                EXPECT_LE(caret.bounds.maxY(), boxFrame.maxY()) << "the caret stays inside the box";
+                EXPECT_GE(caret.bounds.minX(), boxFrame.minX());
+                EXPECT_LE(caret.bounds.maxX(), boxFrame.maxX());
+            };
+            checkCaret("empty");
+            auto empty = picture();
+            press("pa5");
+            const Change typed = changed(*picture(), *empty, boxFrame);
+            EXPECT_GT(typed.bounds.width(), 12) << "the typed characters show";
+            EXPECT_TRUE(boxFrame.contains(ui::Point(typed.bounds.midX(), typed.bounds.midY())));
+            auto report = shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+            press("\n");
+            EXPECT_EQ(errorText(*screen), translated("alertMessageGivePasswordAgain"));
+            settle(1.0);
+            checkCaret("after a wrong try");
+            press("x");
+            checkCaret("typing again");
+            field->resignFirstResponder();
+            settle(0.1);
+        }
+    }
+    writeFindings();
 }
 
 // ---- Pictures ----

@@ -12,6 +12,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTextField.h"
+#include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "shell/UserLoginViewController.h"
 #include "ui/AlertController.h"
@@ -56,6 +57,12 @@ protected:
         pump();
     }
 
+    bool alertShown() const {
+        ui::ViewControllerPtr top = window ? window->rootViewController() : nullptr;
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return std::dynamic_pointer_cast<ui::AlertController>(top) != nullptr;
+    }
+
     std::shared_ptr<ZOVViewController> host;
     std::shared_ptr<UserLoginViewController> login;
     std::shared_ptr<ZOVNavigationController> nav;
@@ -80,7 +87,8 @@ TEST_F(UserLoginScreenTest, EveryStatePassesTheScreenAudit) {
 
                 login->cancleLoginWithMessageTitle(UserLoginViewController::kLoginErrorTitle,
                                                    std::string("validateCredentials"));
-                pump();
+                // The alert follows the progress indicator's fading out.
+                EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return alertShown(); }, 5.0));
                 auto alert = shoot(prefix + "alert");
                 EXPECT_TRUE(alert.isClean()) << prefix << "alert\n" << alert.summary();
             }

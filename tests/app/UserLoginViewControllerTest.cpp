@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,8 +107,15 @@ long long traces(const std::string& code) {
 }
 
 void pump() { ns::RunLoop::main().runUntilIdle(); }
-bool waitFor(const std::function<bool()>& condition) {
-    const bool met = ns::RunLoop::main().runUntil(condition, 20.0);
+// Pumps until the condition holds, for at most 20 s of real time. With a manual clock, the clock moves on 0.05 s
+// whenever the loop has had nothing to run for a moment, so that fades and presentations end as on the screen.
+bool waitFor(const std::function<bool()>& condition, ns::ManualClock* clock = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool met = ns::RunLoop::main().runUntil(condition, clock ? 0.05 : 20.0);
+    while (!met && clock && std::chrono::steady_clock::now() < deadline) {
+        clock->advance(0.05);
+        met = ns::RunLoop::main().runUntil(condition, 0.05);
+    }
     pump();
     return met;
 }
@@ -173,10 +181,13 @@ struct LoginScreenDriver {
         typeCredentials(name, password);
         ASSERT_TRUE(login->loginButton()->isEnabled());
         tapView(login->loginButton());
-        EXPECT_TRUE(waitFor([&] {
-            return shownAlert() || pushed<AttendanceStartViewController>() || pushed<AttendanceEndViewController>() ||
-                   !listener->asked.empty();
-        })) << "the login did not end";
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return shownAlert() || pushed<AttendanceStartViewController>() ||
+                       pushed<AttendanceEndViewController>() || !listener->asked.empty();
+            },
+            clock.get()))
+            << "the login did not end";
         settle();
     }
     // Lets animated presentations and fades end.
@@ -421,6 +432,29 @@ TEST_F(UserLoginViewControllerTest, RefusalsShowTheirTitleAndMessageAndKeepTheTe
     }
     EXPECT_TRUE(listener->asked.empty());
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM pda_trace"), 0);
+}
+
+// A refusal's alert comes only once the progress indicator has gone: the two are never up together. Time passes in
+// small steps, as on the screen.
+TEST_F(UserLoginViewControllerTest, TheRefusalsAlertComesOnceTheProgressIndicatorHasGone) {
+    setUpDeviceAndStores({"S1"});
+    user("GOOD", {"S1"});
+    show(false);
+    typeCredentials("GOOD", "wrong");
+    tapView(login->loginButton());
+    auto indicator = ZOVProgressHUD::sharedView();
+    bool indicatorShown = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!shownAlert() && std::chrono::steady_clock::now() < deadline) {
+        ns::RunLoop::main().runUntil([&] { return shownAlert() != nullptr; }, 0.01);
+        if (indicator->superview()) indicatorShown = true;
+        if (!shownAlert()) clock->advance(0.01);
+    }
+    ASSERT_NE(shownAlert(), nullptr);
+    EXPECT_TRUE(indicatorShown) << "the indicator showed while the details were checked";
+    EXPECT_EQ(indicator->superview(), nullptr) << "the indicator is gone before the alert shows";
+    EXPECT_FALSE(ZOVProgressHUD::isVisible());
+    EXPECT_TRUE(login->loginButton()->isEnabled());
 }
 
 TEST_F(UserLoginViewControllerTest, TheLocalCheckRefusesMissingTextsAndKeepsHostileNamesValues) {
@@ -672,7 +706,7 @@ TEST_F(UserLoginViewControllerTest, InitialisationsByRoleAndTheToleratedFurtherS
         show(c.initial);
         login->storeSetupFails = c.storeFails;
         logIn(code, kPassword);
-        waitFor([&] { return shownAlert() || !listener->handed.empty(); });
+        waitFor([&] { return shownAlert() || !listener->handed.empty(); }, clock.get());
         EXPECT_EQ(login->deviceSetups, c.deviceSetups);
         EXPECT_EQ(login->storeSetups, c.storeSetups) << "tried once at most";
         EXPECT_EQ(listener->handed.size(), c.finished ? 1u : 0u);
@@ -706,6 +740,7 @@ TEST_F(UserLoginViewControllerTest, TheRefusalsMessageIsTheFirstNonEmptyEntryEls
         login->loginButton()->setEnabled(false);
         login->cancleLoginWithMessageTitle("errorLoggedIn", ns::Error("domain", 3, c.userInfo));
         pump();
+        settle();  // the alert follows the progress indicator's fading out
         auto alert = shownAlert();
         ASSERT_NE(alert, nullptr);
         EXPECT_EQ(alert->message().value_or(""), tr(c.expected));
