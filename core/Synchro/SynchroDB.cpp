@@ -160,7 +160,9 @@ void SynchroDB::runSynchronizer() {
 
     PassConnectionScope keptConnection(*this);
     std::string resume = activeActionBeforeStopping();
-    if (resume.empty() || resume == kActionSend) sendingData();
+    // A send asked for now goes before the further fetches of a GET cycle (which would skip the send phase for up to
+    // SyncMaxMainPacketGetLoops passes); the send phase then clears the resume mark and GET follows in this pass.
+    if (resume.empty() || resume == kActionSend || m_sendRefreshRequested.load()) sendingData();
     resume = activeActionBeforeStopping();
     if (resume.empty() || resume == kActionGet) gettingData();
 }

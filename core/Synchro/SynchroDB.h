@@ -120,9 +120,10 @@ public:
     // The timer's action: dispatches one pass to the global queue, unless a pass dispatched earlier has not ended.
     void runSynchronizerInBackground();
     // A pass at once, for a change someone waits for (the end of a shift): the next send phase reads the change
-    // log again even when the last reading is younger than SyncSendRefreshInterval, and a pass is dispatched now;
-    // when one is running, another follows as soon as it ends (rather than on the next tick). The timer's rhythm
-    // is unchanged. Nothing on an inert instance. Thread-safe.
+    // log again even when the last reading is younger than SyncSendRefreshInterval, that pass runs its send phase
+    // even while a GET cycle would skip it, and it is dispatched now; when one is running, another follows as soon
+    // as it ends (rather than on the next tick). The timer's rhythm is unchanged. Nothing on an inert instance.
+    // Thread-safe.
     void runSynchronizerNow();
     // One pass, on the calling thread: nothing when another pass is running, when shouldRunSynchronizer() or
     // shouldContinueWithNewAction() is NO, or on an inert instance; otherwise the send phase (skipped when the

@@ -221,6 +221,17 @@ std::vector<pid_t> childrenRunning(pid_t parent, const std::string& program) {
     return out;
 }
 
+// Whether the process has a handler of its own for the signal (SigCgt of /proc/<pid>/status).
+bool catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The program itself under the script, its window open (SDL's dummy video driver): Ctrl-C, as the terminal sends it to
@@ -273,7 +284,11 @@ TEST_F(RunScriptTest, CtrlCEndsTheProgramWhileItsWindowIsOpenAndTheServiceStops)
             app = childrenRunning(child, program);
         }
         ASSERT_EQ(app.size(), 1u) << readText(dir + "/out");
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // the window is open and the loop runs
+        // The window is open once its host catches SIGINT (it turns it into the window's closing); a program that
+        // cannot take it never gets there, and is interrupted after the bound all the same.
+        for (int i = 0; i < 600 && !catches(app[0], SIGINT); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the script ended by itself: " << readText(dir + "/out");
 
         kill(wholeGroup ? -child : app[0], SIGINT);

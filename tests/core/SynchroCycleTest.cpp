@@ -260,9 +260,11 @@ TEST_F(SynchroCycleTest, APassOpensTheDatabaseOnceAndOrdinaryConnectionsStillOpe
 }
 
 // A change someone waits for (the end of a shift) is sent by a pass started at once: the change log is read again
-// although its last reading is younger than the refresh interval, which otherwise holds the change back.
+// although its last reading is younger than the refresh interval, and the send phase runs although a GET cycle
+// would skip it; either would otherwise hold the change back.
 TEST_F(SynchroCycleTest, APassRequestedNowSendsAChangeBeforeTheRefreshInterval) {
-    useManualClock();  // the refresh interval never runs out by itself
+    // The real clock: the request's pass runs on the global queue, and the 30-second refresh interval outlasts the
+    // test.
     saveClient("C1", Value("Ann"));
     pass();
     ASSERT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C1'"), 1);
@@ -271,13 +273,14 @@ TEST_F(SynchroCycleTest, APassRequestedNowSendsAChangeBeforeTheRefreshInterval) 
     ASSERT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C2'"), 0)
         << "within the refresh interval the log is not read again";
 
+    // Even while a GET cycle would have the next passes fetch again without sending.
+    synchro->setActiveActionBeforeStopping(SynchroDB::kActionGet);
     synchro->runSynchronizerNow();
-    EXPECT_TRUE(pumpUntil([] { return localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C2'") == 1; },
-                          10.0));
+    ASSERT_TRUE(pumpUntil([this] { return !synchro->isPassDispatchedForTesting(); }, 10.0));
+    EXPECT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C2'"), 1);
     EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM sync_client WHERE client_code = 'C2'"), 1);
     // The request is spent: the next change waits for the interval again.
-    EXPECT_TRUE(pumpUntil([this] { return !synchro->isPassDispatchedForTesting(); }, 10.0));
     saveClient("C3", Value("Cy"));
-    pass();
+    sendingPass();
     EXPECT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C3'"), 0);
 }
