@@ -13,6 +13,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ns/Object.h"
 #include "ns/Strings.h"
 #include "records/AppImageGroups.h"
 #include "records/Attendance.h"
@@ -40,6 +41,7 @@ constexpr const char* kNameFont = "labelMenuUser";
 constexpr const char* kArrowImage = "downArrowButton";
 constexpr const char* kAgendaImage = "userAgenda";
 constexpr const char* kNotificationsImage = "userNotifications";
+constexpr const char* kNotificationsScreenClassName = "UserNotificationsViewController";
 constexpr const char* kPhotoBackgroundImage = "userButton";
 // The shortcut entries' images are their own with this ending (the bar's variant).
 constexpr const char* kShortcutImageSuffix = "Top";
@@ -100,10 +102,11 @@ struct MenuUserBarButtonItemViewNib {
             buttons->topAnchor().constraintEqualToAnchor(bar->topAnchor()),
             buttons->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor()),
         };
-        const auto pinButton = [&](const std::shared_ptr<ZOVButton>& button) {
+        const auto pinButton = [&](const std::shared_ptr<ZOVButton>& button, bool offered = true) {
             constraints.push_back(button->centerYAnchor().constraintEqualToAnchor(buttons->centerYAnchor()));
-            constraints.push_back(button->widthAnchor().constraintEqualToConstant(kButtonSide));
+            constraints.push_back(button->widthAnchor().constraintEqualToConstant(offered ? kButtonSide : 0));
             constraints.push_back(button->heightAnchor().constraintEqualToConstant(kButtonSide));
+            button->setHidden(!offered);
         };
         if (phone) {
             auto left = make<ZOVButton>();
@@ -183,7 +186,8 @@ struct MenuUserBarButtonItemViewNib {
                  notifications->leadingAnchor().constraintEqualToAnchor(agenda->trailingAnchor()),
                  notifications->trailingAnchor().constraintEqualToAnchor(buttons->trailingAnchor())});
             pinButton(agenda);
-            pinButton(notifications);
+            // The bell opens the notifications screen; a build without that screen does not offer it.
+            pinButton(notifications, ns::Class::named(kNotificationsScreenClassName) != nullptr);
             bar->m_userPhotoImageView = photo;
             bar->m_userNameLabel = name;
             bar->m_usersButton = arrow;

@@ -632,8 +632,8 @@ void TopContainerViewController::checkAndEnableIndicator() {
         }
     }
     if (m_presentationStyle == kPresentationBelowStatusBar) setActive(constraint(C::IndicatorTop), false);
-    const ui::Point origin = senderOriginInWindow();
     const SenderImage source = getSenderImageWithImageView();
+    const ui::Point origin = copyOriginInWindow(source);
     m_viewForIndicatorView = source.viewForIndicator;
     checkPositionOfViewForIndicatorView();
     indicator->setTransform(ui::AffineTransform::rotation(kPi / 4));
@@ -646,6 +646,15 @@ ui::Point TopContainerViewController::senderOriginInWindow() const {
     std::shared_ptr<ui::Window> window;
     if (auto delegate = ui::Application::sharedApplication().delegate()) window = delegate->window();
     return sender->convertPointToView(sender->bounds().origin, window.get());
+}
+
+// The copy lies over the view its image came from: a button's image view sits inside the button, not at its origin,
+// and a copy placed at the button's origin would stand off the icon it repeats.
+ui::Point TopContainerViewController::copyOriginInWindow(const SenderImage& source) const {
+    if (!source.imageView || source.imageView == senderView()) return senderOriginInWindow();
+    std::shared_ptr<ui::Window> window;
+    if (auto delegate = ui::Application::sharedApplication().delegate()) window = delegate->window();
+    return source.imageView->convertPointToView(source.imageView->bounds().origin, window.get());
 }
 
 TopContainerViewController::SenderImage TopContainerViewController::getSenderImageWithImageView() {
@@ -742,7 +751,8 @@ void TopContainerViewController::refreshSenderImageView() {
         if (!self || !self->m_senderImageView) return;
         auto sender = self->senderView();
         if (!sender) return;
-        self->m_senderImageView->setImage(self->getSenderImageWithImageView().image);
+        const SenderImage source = self->getSenderImageWithImageView();
+        self->m_senderImageView->setImage(source.image);
         auto& made = self->m_senderImageViewConstraints;
         auto setConstant = [&made](const char* key, ui::Float value) {
             auto it = made.find(key);
@@ -750,9 +760,10 @@ void TopContainerViewController::refreshSenderImageView() {
             it->second->setConstant(value);
             return true;
         };
-        setConstant("width", sender->frame().size.width);
-        setConstant("height", sender->frame().size.height);
-        const ui::Point origin = self->senderOriginInWindow();
+        const ui::ViewPtr measured = source.imageView ? ui::ViewPtr(source.imageView) : sender;
+        setConstant("width", measured->frame().size.width);
+        setConstant("height", measured->frame().size.height);
+        const ui::Point origin = self->copyOriginInWindow(source);
         if (!setConstant("alignTop", origin.y)) setConstant("top", origin.y - g_statusBarHeight);
         self->m_senderImageView->layoutIfNeeded();
     });

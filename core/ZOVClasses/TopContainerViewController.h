@@ -313,6 +313,7 @@ protected:
 private:
     // The sender's bounds origin in the coordinates of the application's window.
     ui::Point senderOriginInWindow() const;
+    ui::Point copyOriginInWindow(const SenderImage& source) const;
     void makeSenderImageView(const SenderImage& source, ui::Point origin);
     void replaceWithLowPriorityCopy(Constraint name, const std::string& key, const ui::ViewPtr& first,
                                     const ui::ViewPtr& second);

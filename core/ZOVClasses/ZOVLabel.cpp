@@ -1,5 +1,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 
+#include "ThemeCategories/UIColorSkin.h"
+
 #include "Categories/NSStringTranslationAdditions.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -48,8 +50,12 @@ void ZOVLabel::applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& 
     if (type == 0) {
         setAdjustsFontSizeToFitWidth(true);
     } else if (type == 6 || type == 7) {
-        UIViewTheme::applyThemeTextColorName(std::static_pointer_cast<ui::View>(shared_from_this()),
-                                             "demoVersionTextColor");
+        // The menu's caption (type 7) sits on the menu's own background, which in a light skin is far from the
+        // start-up screen's: a skin may give it a colour of its own.
+        const char* colourName = "demoVersionTextColor";
+        if (type == 7 && UIColorSkin::colorThemeName("menuDemoVersionTextColor", kColorCategoryFont))
+            colourName = "menuDemoVersionTextColor";
+        UIViewTheme::applyThemeTextColorName(std::static_pointer_cast<ui::View>(shared_from_this()), colourName);
         setTextAlignment(type == 6 ? ui::TextAlignment::Center : ui::TextAlignment::Left);
         const ui::FontPtr demoFont = captionFont("labelDemo", font());
         const ui::FontPtr versionFont = captionFont("labelVersion", font());

@@ -405,6 +405,25 @@ TEST_F(AppMainUserBarTest, TheTabletBarShowsTheNameAndIgnoresTapsLeftOfIt) {
     EXPECT_EQ(listener->heard, std::vector<std::string>{"users"});
 }
 
+// The bell opens the notifications screen: a build that has no such screen does not offer it, and the agenda
+// button then ends the bar.
+TEST_F(AppMainUserBarTest, TheBellIsOfferedOnlyWithTheNotificationsScreen) {
+    sessionFrom(kToday);
+    showMain();
+    auto view = bar();
+    ASSERT_TRUE(view);
+    auto bell = view->notificationsButton();
+    ASSERT_TRUE(bell);
+    view->layoutIfNeeded();
+    const bool built = ns::Class::named("UserNotificationsViewController") != nullptr;
+    EXPECT_EQ(!bell->isHidden() && bell->frame().width() > 0, built);
+    if (!built) {
+        auto agenda = view->userAgendaButton();
+        ASSERT_TRUE(agenda);
+        EXPECT_NEAR(agenda->convertRectToView(agenda->bounds(), view.get()).maxX(), view->bounds().maxX(), 1);
+    }
+}
+
 // The shift day changes: the user page goes, every record cache is emptied, the screens presented over the main
 // container are dismissed and the menu is rebuilt. A change of the user only takes the user page away.
 TEST_F(AppMainUserBarTest, TheUserOrShiftDayChangeResetsTheScreens) {
@@ -643,6 +662,14 @@ TEST_F(AppMainUserBarTest, TheButtonThatDroppedAPanelShowsOverItAndFoldsItAway) 
             ASSERT_TRUE(picture);
             const ui::Rect area = copy->convertRectToView(copy->bounds(), window.get());
             EXPECT_GT(pixelsStandingOut(*picture, area), 40) << "the button is lost over the panel";
+            // It lies over what it repeats: a button's icon, not the button's corner.
+            std::shared_ptr<ui::View> repeated = bar()->userView();
+            if (page) repeated = bar()->userAgendaButton()->imageView();
+            ASSERT_TRUE(repeated);
+            const ui::Rect original = repeated->convertRectToView(repeated->bounds(), window.get());
+            EXPECT_NEAR(area.minX(), original.minX(), 1);
+            EXPECT_NEAR(area.minY(), original.minY(), 1);
+            EXPECT_NEAR(area.width(), original.width(), 1);
             screens.shoot(name);
             // A tap on it folds the panel away.
             tapAt(copy, copy->bounds().midX(), copy->bounds().midY());

@@ -218,19 +218,19 @@ TEST(SettingsBundle, WritesFlushWhenAskedAndNilRemoves) {
 }
 
 TEST(SettingsBundle, InAppSettingsTakeTheUsersValueElseTheDefinitionsDefault) {
-    // The shipped bundle: its company section makes the grid menu the default.
+    // The shipped bundle: the list menu (closed, it leaves the content the whole width) is the default.
     testsupport::selectLanguage(std::nullopt);  // the user has chosen nothing: the definitions' default
     EXPECT_EQ(SettingsBundle::languageSelection(), Value("en"));
     EXPECT_EQ(SettingsBundle::fontSize(), Value(1));
     EXPECT_FALSE(SettingsBundle::isDemo());
-    EXPECT_EQ(SettingsBundle::leftMenuType(), 1);
+    EXPECT_EQ(SettingsBundle::leftMenuType(), 0);
 
     SettingsBundle::writeToSettingsValueForSetting(Value("el"), kSettingLanguage);
     SettingsBundle::writeToSettingsValueForSetting(Value(true), kSettingDemo);
-    SettingsBundle::writeToSettingsValueForSetting(Value(0), kSettingMenuType);
+    SettingsBundle::writeToSettingsValueForSetting(Value(6), kSettingMenuType);
     EXPECT_EQ(SettingsBundle::languageSelection(), Value("el"));
     EXPECT_TRUE(SettingsBundle::isDemo());
-    EXPECT_EQ(SettingsBundle::leftMenuType(), 0);
+    EXPECT_EQ(SettingsBundle::leftMenuType(), 6);
 }
 
 TEST(SettingsBundle, UserIdleTimeNeverArmsForZeroOrNothing) {

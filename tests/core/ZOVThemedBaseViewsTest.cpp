@@ -298,15 +298,17 @@ TEST_F(ThemedBaseViewsTest, VersionCaptionIsAlignedByTypeAndSurvivesSkinChanges)
     struct Case {
         std::int64_t type;
         ui::TextAlignment alignment;
+        const char* colour;  // in the shipped light skin, whose menu caption has a colour of its own
     };
-    for (const Case& c : {Case{6, ui::TextAlignment::Center}, Case{7, ui::TextAlignment::Left}}) {
+    for (const Case& c : {Case{6, ui::TextAlignment::Center, "demoVersionTextColor"},
+                          Case{7, ui::TextAlignment::Left, "menuDemoVersionTextColor"}}) {
         SCOPED_TRACE(c.type);
         auto label = ui::View::create<ZOVLabel>(ui::Rect(0, 0, 200, 20));
         label->applyTheme(c.type, nullptr);
         EXPECT_EQ(label->textAlignment(), c.alignment);
         ASSERT_TRUE(label->customAttributedText().has_value());
         EXPECT_EQ(label->customAttributedText()->string(), "DEMO Version");
-        EXPECT_EQ(label->themeView()->textColorThemeName(), ThemeName("demoVersionTextColor"));
+        EXPECT_EQ(label->themeView()->textColorThemeName(), ThemeName(c.colour));
         // Two runs, each with a font.
         ASSERT_NE(label->customAttributedText()->attributeAtIndex(ui::kFontAttributeName, 0).objectAs<ui::Font>(),
                   nullptr);
