@@ -24,6 +24,7 @@
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
+#include "ProgramDriver.h"
 #include "ServerProcedures.h"
 #include "Synchro/SynchroDB.h"
 #include "shell/GlobalsDelegateObject.h"
@@ -107,101 +108,7 @@ private:
 };
 
 // What a person sees and does on the program's window.
-struct Person {
-    static std::shared_ptr<ui::Window> window() { return ui::Application::sharedApplication().keyWindow(); }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
-    // Lets `seconds` pass on the manual clock (animations, timers, presentations).
-    static void settle(double seconds = 1.0) {
-        ui::EventInjector::wait(seconds);
-        pump();
-        if (auto w = window()) w->layoutIfNeeded();
-    }
-    // Spins the main loop until the condition holds (background requests), at most `seconds` of real time.
-    static bool waitFor(const std::function<bool()>& condition, double seconds = 120.0) {
-        const bool met = ns::RunLoop::main().runUntil(condition, seconds);
-        pump();
-        return met;
-    }
-    static void tapView(const std::shared_ptr<ui::View>& view) {
-        ASSERT_TRUE(view);
-        auto w = window();
-        ASSERT_TRUE(w);
-        w->layoutIfNeeded();
-        const ui::Rect frame = view->convertRectToView(view->bounds(), w.get());
-        ui::EventInjector::tap(*w, ui::Point(frame.midX(), frame.midY()));
-        pump();
-    }
-    static void tapAndType(const std::shared_ptr<ui::View>& field, const std::string& text) {
-        tapView(field);
-        ASSERT_TRUE(ui::EventInjector::typeText(text));
-        pump();
-    }
-    // The screens presented over the root, innermost last; a container or navigation counts as what it shows.
-    static std::vector<ui::ViewControllerPtr> presented() {
-        std::vector<ui::ViewControllerPtr> out;
-        auto w = window();
-        for (ui::ViewControllerPtr vc = w ? w->rootViewController() : nullptr; vc; vc = vc->presentedViewController()) {
-            ui::ViewControllerPtr inside = vc;
-            if (auto top = std::dynamic_pointer_cast<TopContainerViewController>(vc))
-                if (auto contained = top->containerZOVViewController()) inside = contained;
-            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(inside))
-                if (auto shown = nav->topViewController()) inside = shown;
-            out.push_back(inside);
-        }
-        return out;
-    }
-    template <class T>
-    static std::shared_ptr<T> shown() {
-        for (const auto& vc : presented())
-            if (auto found = std::dynamic_pointer_cast<T>(vc)) return found;
-        return nullptr;
-    }
-    static std::shared_ptr<ui::AlertController> alert() {
-        auto all = presented();
-        return all.empty() ? nullptr : std::dynamic_pointer_cast<ui::AlertController>(all.back());
-    }
-    static std::string alertText() {
-        auto a = alert();
-        return a ? a->title() + ": " + a->message().value_or("") : "no alert";
-    }
-    static bool answerAlert(const std::string& key) {
-        auto a = alert();
-        if (!a) return false;
-        const std::string title = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
-        for (const auto& action : a->actions()) {
-            if (action->title().value_or("") == title || action->title().value_or("") == key) {
-                a->tapAction(action);
-                settle();
-                return true;
-            }
-        }
-        return false;
-    }
-    // The PIN screen on top of the PIN screens' navigation.
-    static std::shared_ptr<PinSecurityViewController> pinScreen() {
-        auto pin = shown<PinSecurityViewController>();
-        if (pin && pin->navigationController())
-            if (auto top = std::dynamic_pointer_cast<PinSecurityViewController>(
-                    pin->navigationController()->topViewController()))
-                return top;
-        return pin;
-    }
-    static void tapDigits(PinSecurityViewController& screen, const std::string& digits) {
-        auto pad = screen.numpadViewController();
-        ASSERT_TRUE(pad);
-        for (char digit : digits) {
-            std::shared_ptr<NumPadCollectionViewCell> key;
-            for (const auto& cell : pad->numPadCollectionView()->visibleCells()) {
-                auto keyCell = std::dynamic_pointer_cast<NumPadCollectionViewCell>(cell);
-                if (keyCell && keyCell->buttonObject() && keyCell->buttonObject()->code() == std::string(1, digit))
-                    key = keyCell;
-            }
-            ASSERT_TRUE(key) << "no key " << digit;
-            tapView(key);
-            settle(0.05);
-        }
-    }
-};
+using programtest::Person;
 
 class SessionFlowEndToEndTest : public ::testing::Test {
 protected:
