@@ -43,6 +43,7 @@ constexpr const char* kAgendaImage = "userAgenda";
 constexpr const char* kNotificationsImage = "userNotifications";
 constexpr const char* kNotificationsScreenClassName = "UserNotificationsViewController";
 constexpr const char* kPhotoBackgroundImage = "userButton";
+constexpr const char* kPhotoBackgroundColor = "clearBackgroundColor";
 // The shortcut entries' images are their own with this ending (the bar's variant).
 constexpr const char* kShortcutImageSuffix = "Top";
 
@@ -553,8 +554,13 @@ void MenuUserBarButtonItemView::applySkin() {
                 button->setImageEdgeInsets(
                     {kShortcutImageInset, kShortcutImageInset, kShortcutImageInset, kShortcutImageInset});
         AppImageGroups::install();
-        if (auto photo = userPhotoImageView())
+        if (auto photo = userPhotoImageView()) {
             photo->applyThemeBackgroundImageName(std::string(kPhotoBackgroundImage), AppImageGroups::kUser);
+            // The photo sits on the bar, round: no square of the skin's default background around it (in a light
+            // skin, the template person drawn in the bar's button colour vanished into it).
+            photo->applyThemeBackgroundColorName(std::string(kPhotoBackgroundColor));
+            photo->themeView()->applysCornerRadiusPercentage(0, kPhotoSide / 2);
+        }
         return;
     }
     for (const auto& button : {usersButton(), userAgendaButton(), notificationsButton()})

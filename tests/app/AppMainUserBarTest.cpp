@@ -682,6 +682,37 @@ TEST_F(AppMainUserBarTest, TheButtonThatDroppedAPanelShowsOverItAndFoldsItAway) 
 
 // ---- Pictures ----
 
+// On a phone the users button shows the user's photo (the default person without one) round on the bar, in both
+// skins: the person stands out, and no square of the skin's background frames it.
+TEST_F(AppMainUserBarTest, APhonesUserButtonShowsThePhotoRoundOnTheBar) {
+    sessionFrom(kToday);
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        showMain(skin, phone());
+        auto photo = bar()->userPhotoImageView();
+        ASSERT_TRUE(photo);
+        auto& window = screens.window;
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        const ui::Rect area = photo->convertRectToView(photo->bounds(), window.get());
+        EXPECT_GT(pixelsStandingOut(*picture, area), 40) << "the person does not show";
+        // Just inside the photo's corner, the bar shows as it does beside the photo on the same line.
+        const auto corner = picture->colorAtPixel(static_cast<int>((area.minX() + 1) * 2),
+                                                  static_cast<int>((area.minY() + 1) * 2));
+        const auto beside = picture->colorAtPixel(static_cast<int>((area.minX() - 3) * 2),
+                                                  static_cast<int>((area.minY() + 1) * 2));
+        ASSERT_TRUE(corner && beside);
+        EXPECT_NEAR(corner->red(), beside->red(), 0.05);
+        EXPECT_NEAR(corner->green(), beside->green(), 0.05);
+        EXPECT_NEAR(corner->blue(), beside->blue(), 0.05);
+        screens.shoot(std::string(skin) + "-phone-main-userbar-photo");
+        main.reset();
+    }
+}
+
 TEST_F(AppMainUserBarTest, TheMainScreenWithTheUserBarPassesTheAudit) {
     rawExecute("INSERT INTO notification (codeid, reading) VALUES (1, 0), (2, 0), (3, 0)");
     rawExecute(
