@@ -313,6 +313,10 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
             synchro->waitWhileExecuting();
             clock->advance(31);
             synchro->runSynchronizer();
+            // A pass that the end of the shift started at once may hold the synchroniser, and the call above then
+            // returns at once: its report is waited for on the real clock before the manual one moves on again (the
+            // wait gives up after a minute of the manual clock, which would end it without the sending).
+            Person::waitFor([&] { return !users->isWaitingForSending(); }, 10);
             Person::settle(4);
         }
         EXPECT_FALSE(users->isWaitingForSending());
