@@ -609,6 +609,13 @@ TEST_F(AppMainUserBarTest, AUserChangeOnAPhoneRenewsTheShortcutScreens) {
     }
 }
 
+// The window laid out and drawn at two pixels per point.
+ui::ImagePtr drawnAtTwice(ui::Window& window) {
+    window.layoutIfNeeded();
+    return ui::ImageRenderer(window.bounds().size, 2, true).image(
+        [&](ui::GraphicsContext& c) { window.layer()->renderInContext(c); });
+}
+
 // How many pixels of the area of the picture (drawn at scale 2) stand out from the colour most of them have.
 int pixelsStandingOut(const ui::Image& picture, const ui::Rect& area) {
     std::vector<ui::ColorPtr> colours;
@@ -655,10 +662,7 @@ TEST_F(AppMainUserBarTest, TheButtonThatDroppedAPanelShowsOverItAndFoldsItAway) 
             ASSERT_TRUE(copy);
             EXPECT_EQ(copy->alpha(), 1);
             auto& window = screens.window;
-            window->layoutIfNeeded();
-            auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-                window->layer()->renderInContext(c);
-            });
+            auto picture = drawnAtTwice(*window);
             ASSERT_TRUE(picture);
             const ui::Rect area = copy->convertRectToView(copy->bounds(), window.get());
             EXPECT_GT(pixelsStandingOut(*picture, area), 40) << "the button is lost over the panel";
@@ -692,10 +696,7 @@ TEST_F(AppMainUserBarTest, APhonesUserButtonShowsThePhotoRoundOnTheBar) {
         auto photo = bar()->userPhotoImageView();
         ASSERT_TRUE(photo);
         auto& window = screens.window;
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
+        auto picture = drawnAtTwice(*window);
         ASSERT_TRUE(picture);
         const ui::Rect area = photo->convertRectToView(photo->bounds(), window.get());
         EXPECT_GT(pixelsStandingOut(*picture, area), 40) << "the person does not show";
