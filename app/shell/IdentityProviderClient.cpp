@@ -111,6 +111,13 @@ std::optional<ns::Value> answerObject(const ns::URLSessionResult& result) {
     return parsed;
 }
 
+// The token service accepted the credentials: it answered with a success status and an access token.
+bool grantAccepted(const ns::URLSessionResult& result, const ns::Value& answer) {
+    if (!result.response || result.response->statusCode < 200 || result.response->statusCode >= 300) return false;
+    const ns::Value& token = answer["access_token"];
+    return token.isString() && !token.string().empty();
+}
+
 ns::Error loginError(const std::string& error, const std::string& description) {
     return ns::Error(IdentityProviderClient::kErrorDomain, -1,
                      ns::Value{{kErrorKey, ns::Value(error)}, {kErrorDescriptionKey, ns::Value(description)}});
@@ -199,6 +206,12 @@ void IdentityProviderClient::loginWithUserName(const std::string& userName, cons
                            return;
                        }
                        if (!answer->contains(kErrorKey)) {
+                           // Only the provider's acceptance lets the login go on: a success status with a token.
+                           // A gateway's or a failing provider's own answer ({} from a 401 or a 503) is no pass.
+                           if (!grantAccepted(result, *answer)) {
+                               failOnMain(failure, loginError("", "errorWebServicesForm"));
+                               return;
+                           }
                            ns::dispatchAsync(ns::globalQueue(), [success] {
                                if (success) success();
                            });

@@ -54,7 +54,7 @@ public:
             std::vector<std::string>& answers = m_answers[req.path];
             const std::string body = answers.empty() ? "" : answers.front();
             if (answers.size() > 1) answers.erase(answers.begin());
-            res.status = 200;
+            res.status = m_status.count(req.path) ? m_status[req.path] : 200;
             res.set_content(body, "application/json");
         });
         m_server.set_keep_alive_max_count(1);
@@ -66,9 +66,10 @@ public:
         m_server.stop();
         m_thread.join();
     }
-    void answer(const std::string& path, std::vector<std::string> bodies) {
+    void answer(const std::string& path, std::vector<std::string> bodies, int status = 200) {
         std::lock_guard lock(m_mutex);
         m_answers[path] = std::move(bodies);
+        m_status[path] = status;
     }
     std::vector<std::string> paths() {
         std::lock_guard lock(m_mutex);
@@ -80,6 +81,7 @@ private:
     httplib::Server m_server;
     std::mutex m_mutex;
     std::map<std::string, std::vector<std::string>> m_answers;
+    std::map<std::string, int> m_status;
     std::vector<std::string> m_paths;
     int m_port{0};
     std::thread m_thread;
@@ -319,6 +321,38 @@ TEST_F(IdentityProviderClientTest, OddAnswersChooseTheMessageAndNeverHang) {
         EXPECT_EQ(std::vector<std::string>(paths.begin() + seen, paths.end()), c.paths);
         seen = paths.size();
     }
+}
+
+// Only the provider's acceptance is good credentials: an answer without "error" that is not a success with an access
+// token (a failing provider's or a gateway's own body) ends the login, and nothing else is asked.
+TEST_F(IdentityProviderClientTest, OnlyAnAcceptedGrantLetsTheLoginGoOn) {
+    CannedProvider canned;
+    useProvider(canned.url());
+    struct Case {
+        const char* name;
+        int status;
+        const char* body;
+        bool passes;
+    } cases[] = {
+        {"401 with an empty object", 401, "{}", false},
+        {"500 with an empty object", 500, "{}", false},
+        {"502 with a gateway's message", 502, R"({"message":"Bad gateway"})", false},
+        {"503 with an empty object", 503, "{}", false},
+        {"200 without a token", 200, R"({"token_type":"Bearer"})", false},
+        {"200 with an empty token", 200, R"({"access_token":""})", false},
+        {"200 with a token", 200, R"({"token_type":"Bearer","access_token":"abc"})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        canned.answer(IdentityProvider::kTokenPath, {c.body}, c.status);
+        const auto outcome = login("anna", "pw");
+        EXPECT_EQ(outcome->succeeded.load(), c.passes);
+        EXPECT_EQ(outcome->failed.load(), !c.passes);
+        if (!c.passes) {
+            EXPECT_EQ(outcome->error.userInfo["error_description"], Value("errorWebServicesForm"));
+        }
+    }
+    for (const std::string& path : canned.paths()) EXPECT_EQ(path, IdentityProvider::kTokenPath);
 }
 
 TEST_F(IdentityProviderClientTest, TransportFailuresEndTheLoginWithAMessage) {
