@@ -41,6 +41,9 @@ constexpr const char* kTerminatingStatus = "progressTerminatingApp";
 // The name of the animation that takes the window away.
 constexpr const char* kExitAnimationName = "exitApplication";
 constexpr ui::Float kExitScale = 0.01;
+// Set from the first request to end the application until the process is told to exit: several screens may ask
+// for the end of the same moment (the users screen and the screen that opened it), and it is shown and run once.
+bool gTerminationUnderWay = false;
 
 ns::Error keychainError(int status) {
     return ns::Error::withDescription(
@@ -288,6 +291,8 @@ ui::EdgeInsets GlobalMethods::windowSafeAreaInsets() {
 // ---- Ending the application ----
 
 void GlobalMethods::preparingAppTerminationWithDelay(bool delay) {
+    if (gTerminationUnderWay) return;
+    gTerminationUnderWay = true;
     auto window = terminationWindow();
     if (window) {
         window->setUserInteractionEnabled(false);
@@ -317,4 +322,8 @@ void GlobalMethods::appTermination() {
     window->layer()->addAnimation(flip, kExitAnimationName);
 }
 
-void GlobalMethods::exitApplication() { ui::Application::sharedApplication().exitProcess(0); }
+void GlobalMethods::exitApplication() {
+    // A host or a test may keep the process going: a later request ends it again.
+    gTerminationUnderWay = false;
+    ui::Application::sharedApplication().exitProcess(0);
+}

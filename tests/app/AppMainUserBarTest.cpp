@@ -505,6 +505,25 @@ TEST_F(AppMainUserBarTest, TheUsersScreenClosingWithNobodyCurrentEndsTheProgram)
     }
 }
 
+// The users screen ends the program when its last shift is closed; its container closing with nobody current then
+// asks for the same end: the terminating indicator runs once and the program is ended once.
+TEST_F(AppMainUserBarTest, ClosingTheLastShiftAndThenTheUsersScreenEndsTheProgramOnce) {
+    sessionFrom(kToday);
+    showMain();
+    main->openLoggedInUsersViewControllerFromUser(true);
+    settle();
+    auto container = shownContainer();
+    auto users = shownUsers();
+    ASSERT_TRUE(container && users);
+    users->closeShiftAttendance(GlobalsDelegateObject::currentAttendance());
+    settle(0.1);
+    ASSERT_EQ(ZOVProgressHUD::status(), "progressTerminatingApp");
+    container->dismissWithReturnedObject(nullptr, false);
+    settle(GlobalMethods::kTerminationDelaySeconds + 2);
+    settle(GlobalMethods::kTerminationDelaySeconds + GlobalMethods::kExitAnimationSeconds + 1);
+    EXPECT_EQ(exits, 1) << "the program is ended once";
+}
+
 // ---- The bar ----
 
 // A phone with no shortcut setting: both shortcut buttons are hidden and no badge is kept.
