@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "Categories/NSDateAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
@@ -51,6 +53,32 @@ const std::vector<std::string>& modelOnlyFields() {
 #undef CUSTOMER_FIELD_NAME
 
 constexpr const char* kFieldSeparator = "[:]";
+
+// One field value of a server customer row read back as data. The service writes the characters that would meet the
+// answer's own marks inside a value ("[" of "[;]" and "[:]", the quote that opens a literal, "(" of "(id") as
+// "[5B]", "[27]" and "[28]"; those become the characters again, and everything else stays as it is.
+std::string dataFromAnswerField(std::string_view field) {
+    static constexpr std::pair<std::string_view, char> kEscapes[] = {{"[5B]", '['}, {"[27]", '\''}, {"[28]", '('}};
+    std::string out;
+    out.reserve(field.size());
+    std::size_t i = 0;
+    while (i < field.size()) {
+        bool escaped = false;
+        if (field[i] == '[') {
+            for (const auto& [text, character] : kEscapes) {
+                if (field.substr(i, text.size()) != text) continue;
+                out += character;
+                i += text.size();
+                escaped = true;
+                break;
+            }
+        }
+        if (escaped) continue;
+        out += field[i];
+        ++i;
+    }
+    return out;
+}
 
 // The default customer's name keys that describe themselves.
 bool isDefaultCustomerNameKey(const std::string& key) {
@@ -256,7 +284,7 @@ std::shared_ptr<Customer> Customer::getReportCustomerFromJSONStatement(const std
         std::size_t at = item.find(kFieldSeparator);
         if (at == std::string::npos) continue;
         auto key = keys.find(item.substr(0, at));
-        std::string value = item.substr(at + 3);
+        const std::string value = dataFromAnswerField(std::string_view(item).substr(at + 3));
         if (key == keys.end() || value.empty()) continue;
         const std::string& field = key->second;
         if (field.find("dbupddate") != std::string::npos) {

@@ -3,6 +3,11 @@
 // club; a search over the server's maximum answers the marker alone; hostile texts reach the procedure intact.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "AppTestSupport.h"
 #include "DevServer.h"
 #include "GeneralClasses/JSON.h"
@@ -119,6 +124,42 @@ TEST_F(CustomerSearchEndToEndTest, HostileTextsReachTheProcedureIntact) {
         EXPECT_EQ(server({criterion("customer", "lname", Value(text))}), std::vector<std::string>{code}) << text;
     }
     EXPECT_EQ(server({criterion("customer", "fname", Value("Hostile"))}).size(), apptest::injectionCorpus().size());
+}
+
+// The answer's own marks inside a customer's fields: the row and field marks, a literal's quotes, the placeholder
+// literal, the "(id" the device rewrites, and the service's own escape written as text come back as they were.
+TEST_F(CustomerSearchEndToEndTest, TheAnswersMarksInsideFieldsComeBackAsData) {
+    const std::vector<std::string> texts = {"[;]2[:]x", "a[:]b", "x[;]",   "O'Neil", "'#'",  "(idea)",
+                                            "[5B][27]", "[",     "]]['(", "[[;]]", "a;b:c", "Ann"};
+    int number = 0;
+    for (const std::string& text : texts) {
+        const std::string code = "K" + std::to_string(++number);
+        const std::string literal = CriteriaMethods::localTextLiteral(text);
+        ns::Error error;
+        ASSERT_TRUE(central->executeCentral("INSERT INTO customer (code, fname, lname, city, active) VALUES ('" +
+                                                code + "', " + literal + ", 'Marks', " + literal + ", 1)",
+                                            &error))
+            << error.localizedDescription();
+        ASSERT_TRUE(central->executeCentral(
+            "INSERT INTO club_customer (club, customer, active) VALUES ('GOLD', '" + code + "', 1)", &error));
+    }
+    ns::Error error;
+    auto rows = CustomerCriteriaMethods::shared().executeStoreProcedureForCriteria(
+        {criterion("customer", "lname", Value("Marks"))}, false, &error);
+    EXPECT_FALSE(error.isSet()) << error.domain << " " << error.userInfo.description();
+    ASSERT_TRUE(rows);
+    std::map<std::string, std::shared_ptr<Customer>> found;
+    for (const Value& row : *rows)
+        if (auto customer = row.objectAs<Customer>()) found[customer->code().stringValue()] = customer;
+    ASSERT_EQ(found.size(), texts.size());
+    number = 0;
+    for (const std::string& text : texts) {
+        auto customer = found["K" + std::to_string(++number)];
+        ASSERT_TRUE(customer) << text;
+        EXPECT_EQ(customer->fname().stringValue(), text);
+        EXPECT_EQ(customer->lname().stringValue(), "Marks") << text;
+        EXPECT_EQ(customer->city().stringValue(), text);
+    }
 }
 
 TEST_F(CustomerSearchEndToEndTest, OverTheServersMaximumOnlyTheMarkerComes) {

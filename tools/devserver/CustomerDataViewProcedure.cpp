@@ -106,7 +106,7 @@ std::string statementOf(const std::vector<ns::Value>& r) {
     std::string out;
     for (std::size_t i = 0; i < std::size(kFields); ++i) {
         if (i) out += "[;]";
-        out += std::string(kFields[i]) + "[:]" + (r[i].isNull() ? std::string() : r[i].stringValue());
+        out += std::string(kFields[i]) + "[:]" + (r[i].isNull() ? std::string() : answerFieldText(r[i].stringValue()));
     }
     return out;
 }
@@ -120,6 +120,22 @@ ns::Value answerRow(const std::string& statement, std::int64_t logId) {
 }
 
 }  // namespace
+
+std::string answerFieldText(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char ch : value) {
+        if (ch == '[')
+            out += "[5B]";
+        else if (ch == '\'')
+            out += "[27]";
+        else if (ch == '(')
+            out += "[28]";
+        else
+            out += ch;
+    }
+    return out;
+}
 
 ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call) {
     const std::string user = textArgument(call, "iuser").value_or("");

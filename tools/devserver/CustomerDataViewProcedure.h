@@ -12,9 +12,15 @@
 // @custgroup2, @custgroup3, @origin, @cardnumber (several values as "a,b"); switches @fromstore (the store's
 // customers), @fromUser (the user's), @fromCountry (the store's country); @fromsource = 2 the store's customers,
 // 1 those of the store's group. More than kCustomerDataViewMaximum customers answer the marker row alone.
+//
+// A value may hold the answer's own marks. The device splits a row at every "[;]" and a field at its first "[:]",
+// reads a quote as the start of a literal and rewrites "(id": so every "[", "'" and "(" of a value is written as
+// "[5B]", "[27]" and "[28]" (answerFieldText), which the device reads back as the character.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "ns/Value.h"
 
@@ -28,5 +34,8 @@ inline constexpr const char* kCustomerDataViewMarker = "maximumRecordsCustomerLi
 inline constexpr std::int64_t kCustomerDataViewMaximum = 100;
 
 ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call);
+
+// A value as a field of an answer row: "[", "'" and "(" written as "[5B]", "[27]" and "[28]".
+std::string answerFieldText(std::string_view value);
 
 }  // namespace devserver
