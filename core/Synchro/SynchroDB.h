@@ -26,6 +26,11 @@
 // at -1 by a process that ended between marking and recording are sent again by the next one. The server applies a
 // packet in one transaction and skips guarded inserts whose key exists, so a packet sent again changes nothing.
 //
+// The follow-ups that the delegate asks for after a table's rows were accepted (SynchroMethodsDelegate) are kept in
+// the local table synchro_followup, written in the transaction that marks the rows sent and deleted in the one that
+// records the service's success for the follow-up. A follow-up the service did not answer (down, refusing, failing)
+// stays there and is queued again at each reading of the change log, also by a later process.
+//
 // ---- Threads ------------------------------------------------------------------------------------------------------
 // Every public operation is safe from any thread. The flags (isStopping, isExecuting, activeAction,
 // activeActionBeforeStopping) are guarded by one lock; the registered module names, the delegate and the timer by

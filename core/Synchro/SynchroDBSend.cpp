@@ -77,6 +77,55 @@ std::string deleteInsertQuery(const NEBOrmClass& logClass, const NEBOrmClass& re
            " \nwhere log_transfer2<>1 \nand log_action = 'UPDATE' \nand log_id = " + newest + " \norder by 1,2 \n";
 }
 
+// The follow-ups owed after sends. A follow-up status (the application's procedure after a table's rows were
+// accepted) is written here in the transaction that marks those rows sent, and deleted in the one that records the
+// service's success for it; until then each reading of the change log queues it again, in this process or a later
+// one, so a service that went down between the rows and their follow-up still gets the follow-up.
+constexpr const char* kFollowUpTable =
+    "CREATE TABLE IF NOT EXISTS synchro_followup (id INTEGER PRIMARY KEY AUTOINCREMENT, tipos TEXT NOT NULL, "
+    "packet TEXT NOT NULL, tbname TEXT NOT NULL, procedure_transfer TEXT NOT NULL, info TEXT, total_statements "
+    "INTEGER)";
+
+std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
+
+// Writes the follow-up to the queue and gives it its row's id. Raises the connection's exceptions.
+void keepFollowUp(SynchroStatus& followUp, NEBDbConnection& connection) {
+    connection.execute(kFollowUpTable);
+    const ns::Value& info = followUp.infoObject();
+    const ns::Value id = connection.execute(
+        "INSERT INTO synchro_followup (tipos, packet, tbname, procedure_transfer, info, total_statements) VALUES "
+        "(?, ?, ?, ?, ?, ?)",
+        ns::Array{ns::Value(textOf(followUp.tipos())), ns::Value(textOf(followUp.packet())),
+                  ns::Value(textOf(followUp.tbname())), ns::Value(followUp.procedureTransfer().value_or("")),
+                  info.isString() ? info : ns::Value::null(),
+                  followUp.total_statements().isNumber() ? followUp.total_statements() : ns::Value::null()});
+    followUp.setFollowUpId(id.integerValue());
+}
+
+// The owed follow-ups that are not in `queued` already, oldest first, each a new status to send. Raises the
+// connection's exceptions.
+SynchroStatusArray owedFollowUps(NEBDbConnection& connection, const SynchroStatusArray& queued) {
+    connection.execute(kFollowUpTable);
+    std::set<std::int64_t> present;
+    for (const SynchroStatusPtr& status : queued)
+        if (status->followUpId()) present.insert(*status->followUpId());
+    SynchroStatusArray owed;
+    for (const ns::Value& row : connection.query(
+             "SELECT id, tipos, packet, tbname, procedure_transfer, info, total_statements FROM synchro_followup "
+             "ORDER BY id")) {
+        const std::int64_t id = row["id"].integerValue();
+        if (present.contains(id)) continue;
+        SynchroStatusPtr status =
+            SynchroStatus::synchroStatusForPacket(textOf(row["packet"]), textOf(row["tbname"]), textOf(row["tipos"]));
+        status->setProcedureTransfer(textOf(row["procedure_transfer"]));
+        if (row["info"].isString()) status->setInfoObject(row["info"]);
+        if (row["total_statements"].isNumber()) status->setTotal_statements(row["total_statements"]);
+        status->setFollowUpId(id);
+        owed.push_back(std::move(status));
+    }
+    return owed;
+}
+
 }  // namespace
 
 // ---- Working dictionaries ----------------------------------------------------------------------------------------
@@ -122,6 +171,12 @@ SynchroStatusArray SynchroDB::preparingSendData(SynchroStatusArray queue) {
         m_shouldPrepareSendingData = true;
         std::shared_ptr<NEBDbConnection> connection = connectToDatabase();
         if (connection) {
+            try {
+                SynchroStatusArray owed = owedFollowUps(*connection, queue);
+                queue.insert(queue.end(), owed.begin(), owed.end());
+            } catch (const std::exception& e) {
+                logSynchroActivity(">Reading of the owed follow-ups failed: " + std::string(e.what()));
+            }
             emptyLogTablesWithConnection(*connection);
             for (const char* direction : {SYNC_ACTION_SEND, SYNC_ACTION_SEND2}) {
                 if (isStopping()) break;
@@ -535,6 +590,7 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
                     require(executeSQL(mark, &connection, false, &exception), exception);
                     if (sent == 1) {
                         SynchroStatusArray more = synchroStatusSendArrayAfterSending(*table, &connection);
+                        for (const SynchroStatusPtr& followUp : more) keepFollowUp(*followUp, connection);
                         followUps.insert(followUps.end(), more.begin(), more.end());
                     }
                 }
@@ -555,6 +611,9 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
             if (stored) keepStoredProgress(packet, *stored);
         }
         require(updateSynchroStatus(packet, &connection, false, &exception), exception);
+        // A follow-up the service ran is no longer owed; any other answer keeps it for the next reading.
+        if (packet.followUpId() && integerOf(packet.status()) == 1)
+            connection.execute("DELETE FROM synchro_followup WHERE id = ?", ns::Array{ns::Value(*packet.followUpId())});
         announce.push_back(std::static_pointer_cast<SynchroStatus>(packet.shared_from_this()));
         if (begun) connection.commitTransaction();
         return true;

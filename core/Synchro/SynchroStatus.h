@@ -168,6 +168,10 @@ public:
     // The application's payload, carried to the post-synchronisation notification; nil when none.
     const ns::Value& infoObject() const { return m_infoObject; }
     void setInfoObject(ns::Value object) { m_infoObject = std::move(object); }
+    // A follow-up status after a send: its row in the local queue of follow-ups, which keeps it until the service
+    // has answered it (see SynchroDB); nullopt for any other status.
+    const std::optional<std::int64_t>& followUpId() const { return m_followUpId; }
+    void setFollowUpId(std::optional<std::int64_t> id) { m_followUpId = id; }
     // SEND table: the lowest and highest log_id read.
     const std::optional<std::int64_t>& minLogId() const { return m_minLogId; }
     void setMinLogId(std::optional<std::int64_t> id) { m_minLogId = id; }
@@ -197,6 +201,7 @@ private:
     std::optional<std::int64_t> m_procedureIndex;
     bool m_synchroHasError{false};
     ns::Value m_infoObject;
+    std::optional<std::int64_t> m_followUpId;
     std::optional<std::int64_t> m_minLogId;
     std::optional<std::int64_t> m_maxLogId;
     std::vector<std::int64_t> m_unsendableLogIds;

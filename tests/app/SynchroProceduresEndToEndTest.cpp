@@ -149,6 +149,68 @@ TEST_F(SynchroProceduresEndToEndTest, ASaleWithACustomerBringsItsNewPointsAndIts
     EXPECT_EQ(centralScalar(*central, "SELECT qty FROM item_balance_sales WHERE item = 'I1' AND store = 'S1'"), 2);
 }
 
+// The application's delegate that takes the service down once the sent rows have been accepted, before their
+// follow-ups are sent.
+class ServiceDownAfterTheRows : public SetUpSynchroDelegate {
+public:
+    explicit ServiceDownAfterTheRows(devserver::DevServer& service) : m_service(service) {}
+    std::optional<std::vector<std::shared_ptr<SynchroStatus>>>
+    synchroDBSynchroStatusSendArrayAfterSendingWithDbConnection(SynchroDB& synchro, SynchroStatus& status,
+                                                                NEBDbConnection* connection) override {
+        m_service.setFault({devserver::FaultMode::Refuse, 0, 0, devserver::FaultScope::Any});
+        return SetUpSynchroDelegate::synchroDBSynchroStatusSendArrayAfterSendingWithDbConnection(synchro, status,
+                                                                                                 connection);
+    }
+
+private:
+    devserver::DevServer& m_service;
+};
+
+// The service goes down after accepting a sale's rows and before the loyalty and item-balance follow-ups: they stay
+// owed, survive a new synchroniser (as after a restart) and are sent, once, when the service is back.
+TEST_F(SynchroProceduresEndToEndTest, FollowUpsOfAcceptedRowsAreSentOnceTheServiceIsBackAfterARestart) {
+    apptest::saveRow<Store>({{"code", Value(kStore)},
+                             {"descr", Value("Main")},
+                             {"country", Value("GR")},
+                             {"vatcat", Value(1)},
+                             {"calc_loyal", Value(1)}});
+    apptest::saveRow<Document>({{"code", Value("SALE")}, {"type_group", Value(2)}});
+    synchro->setSynchroDelegate(std::make_shared<ServiceDownAfterTheRows>(*central));
+    saveLogged<Dt>({{"map", Value(700)}, {"customer", Value("C1")}, {"doccode", Value("SALE")}});
+    saveLogged<Pt>(
+        {{"map", Value(700)}, {"line", Value(1)}, {"item", Value("I1")}, {"qty", Value(2)}, {"netvalue", Value(20)}});
+    saveLogged<PtLoyal>({{"map", Value(700)},
+                         {"line", Value(1)},
+                         {"club", Value("GOLD")},
+                         {"loyalty_policy_data", Value(1)},
+                         {"loyal", Value(12)}});
+    sendingPass();
+    ASSERT_EQ(centralScalar(*central, "SELECT count(*) FROM dt WHERE map = 700"), 1) << "the rows were accepted";
+    EXPECT_EQ(localScalar("SELECT count(*) FROM dt_log WHERE log_transfer <> 1"), 0) << "and marked sent";
+    EXPECT_EQ(centralCalls("spc_orvan_loyal_multi"), 0);
+    EXPECT_EQ(centralCalls("spc_orvan_calc_item_balance"), 0);
+
+    // A new synchroniser, as the next process would have, with the service back.
+    central->clearFault();
+    recreateSynchro();
+    synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
+    webtest::settledChecker();
+    sendingPass();
+    EXPECT_EQ(centralCalls("spc_orvan_loyal_multi"), 1);
+    const devserver::ProcedureCall* loyal = lastCall("spc_orvan_loyal_multi");
+    ASSERT_TRUE(loyal);
+    EXPECT_EQ(loyal->argument("customer_multi"), Value("C1"));
+    EXPECT_EQ(centralCalls("spc_orvan_calc_item_balance"), 1);
+    EXPECT_EQ(centralScalar(*central, "SELECT qty FROM item_balance_sales WHERE item = 'I1' AND store = 'S1'"), 2);
+
+    // Answered: never sent again, not even by a further process.
+    recreateSynchro();
+    synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
+    sendingPass();
+    EXPECT_EQ(centralCalls("spc_orvan_loyal_multi"), 1);
+    EXPECT_EQ(centralCalls("spc_orvan_calc_item_balance"), 1);
+}
+
 TEST_F(SynchroProceduresEndToEndTest, AManualRefreshAppliesTheModulesChangesSavesItsProgressAndTellsTheScreens) {
     ns::Error error;
     ASSERT_TRUE(central->addModuleTable("log_master", "brand", &error)) << error.localizedDescription();
