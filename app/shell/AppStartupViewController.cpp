@@ -25,8 +25,10 @@
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Dispatch.h"
+#include "ns/Log.h"
 #include "ns/NotificationCenter.h"
 #include "ns/UserDefaults.h"
+#include "orm/NEBDbSoundness.h"
 #include "records/Attendance.h"
 #include "records/IuserPinPolicy.h"
 #include "records/Store.h"
@@ -307,6 +309,16 @@ void AppStartupViewController::viewWillAppearForFirstTime() {
         globals.setPda(*pda);
     }
 
+    // A database file that does not open with its key or fails its check is left exactly as it is: nothing may
+    // read on from it (or write over it) before the user chose what to do.
+    if (std::optional<std::string> damage = NEBDbSoundness::damageOfDataSource(NEBOrmModel::getDatasourceName())) {
+        std::weak_ptr<AppStartupViewController> weak = startupSelf();
+        ns::dispatchAsync(ns::mainQueue(), [weak, damage] {
+            if (auto self = weak.lock()) self->showDamagedDatabaseAlert(*damage);
+        });
+        return;
+    }
+
     // Steps 3 and 4: the database scripts, then the containers.
     if (!shouldRunPendingScripts()) {
         loadContainerViewControllers();
@@ -452,6 +464,27 @@ void AppStartupViewController::showAlertError(const ns::Error& error, const std:
         code.isString() && !code.stringValue().empty() ? code.stringValue() : error.localizedDescription();
     if (isViewLoaded()) view()->setUserInteractionEnabled(false);
     AlertControllerMethods::showAlertSendEmailWithTitle(title, message);
+}
+
+void AppStartupViewController::showDamagedDatabaseAlert(const std::string& damage) {
+    ns::NSLog("The local database cannot be used: " + damage);
+    AlertControllerMethods::showAlertActionArray({kDamagedDatabaseReinstallKey, kDamagedDatabaseCloseKey},
+                                                 kDamagedDatabaseTitle, kDamagedDatabaseMessage, 1, startupSelf(),
+                                                 nullptr, 0);
+}
+
+void AppStartupViewController::
+    alertControllerMethodsWithTitleDidSelectAlertActionForCustomAlertActionKeyWithInfoObjectAndAlertTag(
+        const std::shared_ptr<ui::ViewController>& /*alert*/, const std::string& titleKey,
+        const ui::AlertActionPtr& /*action*/, const std::string& key, const std::shared_ptr<ns::Object>& /*info*/,
+        std::uint64_t /*tag*/) {
+    if (titleKey != kDamagedDatabaseTitle) return;
+    // The settings before login hold the reinstall, which asks for its password; closing them leaves this screen
+    // with its settings button, so the choice can be made again.
+    if (key == kDamagedDatabaseReinstallKey)
+        settingsButtonTapped(nullptr);
+    else if (key == kDamagedDatabaseCloseKey)
+        GlobalMethods::preparingAppTerminationWithDelay(true);
 }
 
 void AppStartupViewController::

@@ -6,7 +6,9 @@
 // exists the synchroniser gets the application's delegate and its timer, and the main screen (AppMainViewController,
 // looked up by class name) replaces this screen as the window's root: with a flip after a login; at once, followed
 // by "ShouldOpenLoggedInUsersVC", after a resume. A start-up failure (no device identifier, failing scripts) shows
-// the send-to-support alert, whose answer ends the program.
+// the send-to-support alert, whose answer ends the program. A local database that does not open or fails SQLite's
+// quick check is never touched further: an alert says so and offers the reinstall (through the settings, behind the
+// reinstall password) or the end of the program.
 //
 // Use: the program shows it first (AppStart takes the main storyboard's initial scene):
 //     auto first = ui::Storyboard::storyboardWithName("Main")->instantiateInitialViewController();
@@ -58,6 +60,12 @@ public:
     static constexpr const char* kPdaNotFoundTitle = "alertTitlePdaNotFound";
     static constexpr const char* kPdaNotFoundMessage = "alertMessagePdaNotFound";
     static constexpr const char* kContactAdminTitle = "alertMessageTitleContactAdmin";
+    // The alert of a local database that does not open or fails its check: it offers the reinstall (the settings,
+    // where the reinstall password is asked) or the end of the program.
+    static constexpr const char* kDamagedDatabaseTitle = "attention";
+    static constexpr const char* kDamagedDatabaseMessage = "alertMessageDatabaseDamaged";
+    static constexpr const char* kDamagedDatabaseReinstallKey = "reinstall";
+    static constexpr const char* kDamagedDatabaseCloseKey = "buttonClose";
     // The flip that brings the main screen in after a login.
     static constexpr double kLoginTransitionSeconds = 0.76;
     // Layout numbers applied at load.
@@ -112,6 +120,8 @@ public:
     // The start-up failure alert: the error's "DbErrorCode" when not empty, else its description; the screen stops
     // taking touches.
     void showAlertError(const ns::Error& error, const std::string& title);
+    // The damaged-database alert (see kDamagedDatabaseTitle); the file is left as it is.
+    void showDamagedDatabaseAlert(const std::string& damage);
 
     // ---- Delegates ----
     std::optional<bool> userLoginViewControllerShouldDismissUserLoginViewControllerWithAttendance(
@@ -123,6 +133,9 @@ public:
     void alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
         const std::shared_ptr<ui::ViewController>& alert, const std::string& titleKey, const ui::AlertActionPtr& action,
         std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t tag) override;
+    void alertControllerMethodsWithTitleDidSelectAlertActionForCustomAlertActionKeyWithInfoObjectAndAlertTag(
+        const std::shared_ptr<ui::ViewController>& alert, const std::string& titleKey, const ui::AlertActionPtr& action,
+        const std::string& key, const std::shared_ptr<ns::Object>& info, std::uint64_t tag) override;
     void mailComposeControllerDidFinishWithResult(ui::MailComposeViewController& controller,
                                                   ui::MailComposeResult result, const ns::Error* error) override;
 

@@ -1,4 +1,5 @@
 #include "orm/NEBDbConnection.h"
+#include "orm/NEBDbSoundness.h"
 
 #include <sqlite3.h>
 
@@ -1198,6 +1199,26 @@ ns::Value NEBDbConnection::rollbackTransaction() { return execute("ROLLBACK TRAN
 ns::Value NEBDbConnection::vacuum() { return execute("VACUUM;"); }
 
 ns::Array NEBDbConnection::query(std::string_view sql) { return query(sql, nullptr, nullptr); }
+
+std::optional<std::string> NEBDbSoundness::damageOfDataSource(const std::string& dataSource) {
+    try {
+        std::shared_ptr<NEBDbConnection> connection = NEBDbConnection::initWithDataSource(dataSource, true, false);
+        // One row "ok" for a sound file; otherwise a row per finding.
+        const ns::Array rows = connection->query("PRAGMA quick_check");
+        connection->close();
+        if (rows.size() == 1) {
+            for (const auto& [column, value] : rows.front().dictionary())
+                if (value.isString() && value.string() == "ok") return std::nullopt;
+        }
+        if (rows.empty()) return std::string("The quick check of the database answered nothing");
+        for (const auto& [column, value] : rows.front().dictionary()) return value.stringValue();
+        return std::string("The quick check of the database found a fault");
+    } catch (const ns::Exception& e) {
+        return e.reason();
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+}
 
 ns::Array NEBDbConnection::query(std::string_view sql, const NEBOrmClass* modelClass) {
     return query(sql, modelClass, nullptr);

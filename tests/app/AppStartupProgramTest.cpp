@@ -3,6 +3,9 @@
 // login.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +15,10 @@
 #include "Menu/MenuStatusBarViewController.h"
 #include "SetupClasses/DatabaseScriptsBundle.h"
 #include "Synchro/SynchroDB.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
+#include "Categories/NSStringTranslationAdditions.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "host/OffscreenHost.h"
 #include "ns/FileManager.h"
@@ -24,10 +30,14 @@
 #include "records/Attendance.h"
 #include "shell/AppStart.h"
 #include "shell/AppStartHosts.h"
+#include "shell/AppSettingsViewController.h"
 #include "shell/AppStartupViewController.h"
 #include "shell/GlobalsDelegateObject.h"
 #include "ui/AlertController.h"
 #include "ui/Application.h"
+#include "ui/GraphicsContext.h"
+#include "ui/Image.h"
+#include "ui/ImageRenderer.h"
 #include "ui/Window.h"
 
 namespace {
@@ -77,8 +87,10 @@ protected:
         NEBOrmModel::resetDatasourceNameForTesting();
         AuthenticationClass::resetUrls();
     }
-    int start(const std::vector<std::string>& arguments) {
-        return AppStart::main(arguments, ORVAN_BUNDLE_DIR, [this](const AppStartOptions& options) {
+    // `skin`, when given, is the user's skin of the run (set once the container is in place).
+    int start(const std::vector<std::string>& arguments, const char* skin = nullptr) {
+        return AppStart::main(arguments, ORVAN_BUNDLE_DIR, [this, skin](const AppStartOptions& options) {
+            if (skin) ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
             return std::make_unique<StartupHost>(options, &startup);
         });
     }
@@ -104,6 +116,97 @@ TEST_F(AppStartupProgramTest, AFreshContainerShowsTheStartupScreenWhichCreatesTh
         TearDown();
         SetUp();
     }
+}
+
+// The local database damaged between two runs: truncated, its first page overwritten, or a page in the middle
+// overwritten. The start-up screen says so in an alert that offers the reinstall (the settings, behind the reinstall
+// password) or the end; it shows no login, and the file keeps every byte.
+TEST_F(AppStartupProgramTest, ADamagedDatabaseIsReportedAndKeptAsItIs) {
+    const std::string data = testsupport::tempDir() + "/damaged";
+    ASSERT_EQ(start({"--data", data}), 0);
+    ASSERT_TRUE(startup && startup->loginViewController()) << "the first run made a sound database";
+    const std::string file = data + "/Library/Orvan_V3.sqlite";
+    std::string sound;
+    {
+        std::ifstream in(file, std::ios::binary);
+        sound.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    constexpr std::size_t kPage = 4096;
+    ASSERT_GT(sound.size(), 8 * kPage);
+    startup.reset();
+    TearDown();
+
+    struct Case {
+        const char* what;
+        const char* device;
+        const char* skin;
+        std::function<std::string(std::string)> damage;
+    };
+    const Case cases[] = {
+        {"truncated", "phone", "ZV", [](std::string bytes) { return bytes.substr(0, bytes.size() / 2 + 100); }},
+        {"header damaged", "tablet", "ZVDark",
+         [](std::string bytes) {
+             std::fill_n(bytes.begin(), 64, '\x55');
+             return bytes;
+         }},
+        {"a middle page overwritten", "tablet", "ZV",
+         [&](std::string bytes) {
+             const std::size_t page = bytes.size() / kPage / 2;
+             for (std::size_t i = 0; i < kPage; ++i) bytes[page * kPage + i] = static_cast<char>(i * 7 + 3);
+             return bytes;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const std::string damaged = c.damage(sound);
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << damaged;
+        }
+        ASSERT_EQ(start({"--data", data, "--device", c.device}, c.skin), 0);
+        ASSERT_TRUE(startup);
+        EXPECT_FALSE(startup->loginViewController()) << "no login over a damaged database";
+        {
+            auto window = ui::Application::sharedApplication().keyWindow();
+            ASSERT_TRUE(window);
+            window->layoutIfNeeded();
+            auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& g) {
+                window->layer()->renderInContext(g);
+            });
+            ASSERT_TRUE(picture);
+            const ns::Data png = picture->pngRepresentation();
+            const std::string name = std::string(c.skin) + "-" + c.device + "-damaged-database.png";
+            std::ofstream(testsupport::screensDir("startup") + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+            const auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        }
+        auto alert = std::dynamic_pointer_cast<ui::AlertController>(startup->presentedViewController());
+        ASSERT_TRUE(alert) << "an alert says what is wrong";
+        EXPECT_EQ(alert->message().value_or(""),
+                  NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageDatabaseDamaged"));
+        std::vector<std::string> actions;
+        for (const auto& action : alert->actions()) actions.push_back(action->title().value_or(""));
+        EXPECT_EQ(actions, (std::vector<std::string>{
+                               NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("reinstall"),
+                               NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonClose")}));
+        // The reinstall goes through the settings, where its password is asked.
+        alert->tapAction(alert->actions().front());
+        ns::RunLoop::main().runUntil([&] { return startup->presentedViewController() != alert; }, 5.0);
+        ns::RunLoop::main().runUntilIdle();
+        auto container = std::dynamic_pointer_cast<TopContainerViewController>(startup->presentedViewController());
+        ASSERT_TRUE(container) << "the settings are shown";
+        EXPECT_TRUE(std::dynamic_pointer_cast<AppSettingsViewController>(container->containerZOVViewController()));
+
+        std::ifstream in(file, std::ios::binary);
+        const std::string after{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_TRUE(after == damaged) << "the damaged file keeps every byte (" << after.size() << " of "
+                                      << damaged.size() << ")";
+        startup.reset();
+        TearDown();
+    }
+    SetUp();
 }
 
 }  // namespace
