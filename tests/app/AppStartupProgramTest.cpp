@@ -3,6 +3,7 @@
 // login.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -125,7 +126,10 @@ TEST_F(AppStartupProgramTest, ADamagedDatabaseIsReportedAndKeptAsItIs) {
     const std::string data = testsupport::tempDir() + "/damaged";
     ASSERT_EQ(start({"--data", data}), 0);
     ASSERT_TRUE(startup && startup->loginViewController()) << "the first run made a sound database";
-    const std::string file = data + "/Library/Orvan_V3.sqlite";
+    std::string file;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.path().filename() == "Orvan_V3.sqlite") file = entry.path().string();
+    ASSERT_FALSE(file.empty()) << "the database file of the run";
     std::string sound;
     {
         std::ifstream in(file, std::ios::binary);
