@@ -518,7 +518,12 @@ TEST_F(AppMainUserBarTest, ClosingTheLastShiftAndThenTheUsersScreenEndsTheProgra
     users->closeShiftAttendance(GlobalsDelegateObject::currentAttendance());
     settle(0.1);
     ASSERT_EQ(ZOVProgressHUD::status(), "progressTerminatingApp");
+    // The container goes while the window is already on its way out.
+    settle(GlobalMethods::kTerminationDelaySeconds);
+    ASSERT_FALSE(ZOVProgressHUD::isVisible());
     container->dismissWithReturnedObject(nullptr, false);
+    settle(0.1);
+    EXPECT_FALSE(ZOVProgressHUD::isVisible()) << "the terminating indicator is not shown a second time";
     settle(GlobalMethods::kTerminationDelaySeconds + 2);
     settle(GlobalMethods::kTerminationDelaySeconds + GlobalMethods::kExitAnimationSeconds + 1);
     EXPECT_EQ(exits, 1) << "the program is ended once";

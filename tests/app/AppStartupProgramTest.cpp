@@ -171,6 +171,10 @@ TEST_F(AppStartupProgramTest, ADamagedDatabaseIsReportedAndKeptAsItIs) {
         ASSERT_EQ(start({"--data", data, "--device", c.device}, c.skin), 0);
         ASSERT_TRUE(startup);
         EXPECT_FALSE(startup->loginViewController()) << "no login over a damaged database";
+        auto alert = std::dynamic_pointer_cast<ui::AlertController>(startup->presentedViewController());
+        ASSERT_TRUE(alert) << "an alert says what is wrong";
+        ns::RunLoop::main().runUntil([&] { return !alert->isBeingPresented(); }, 10.0);
+        ns::RunLoop::main().runUntilIdle();
         {
             auto window = ui::Application::sharedApplication().keyWindow();
             ASSERT_TRUE(window);
@@ -186,8 +190,6 @@ TEST_F(AppStartupProgramTest, ADamagedDatabaseIsReportedAndKeptAsItIs) {
             const auto report = testsupport::ScreenAudit::auditRendered(window, picture);
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
-        auto alert = std::dynamic_pointer_cast<ui::AlertController>(startup->presentedViewController());
-        ASSERT_TRUE(alert) << "an alert says what is wrong";
         EXPECT_EQ(alert->message().value_or(""),
                   NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageDatabaseDamaged"));
         std::vector<std::string> actions;
@@ -197,7 +199,12 @@ TEST_F(AppStartupProgramTest, ADamagedDatabaseIsReportedAndKeptAsItIs) {
                                NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonClose")}));
         // The reinstall goes through the settings, where its password is asked.
         alert->tapAction(alert->actions().front());
-        ns::RunLoop::main().runUntil([&] { return startup->presentedViewController() != alert; }, 5.0);
+        ns::RunLoop::main().runUntil(
+            [&] {
+                auto shown = startup->presentedViewController();
+                return shown && shown != alert && !shown->isBeingPresented();
+            },
+            20.0);
         ns::RunLoop::main().runUntilIdle();
         auto container = std::dynamic_pointer_cast<TopContainerViewController>(startup->presentedViewController());
         ASSERT_TRUE(container) << "the settings are shown";
