@@ -100,7 +100,8 @@ TEST_F(CustomerDataViewProcedureTest, RowsCarryTheNumberedFields) {
     ASSERT_TRUE(reply.success()) << reply.body;
     ASSERT_EQ(reply.data().array().size(), 1u);
     const std::string statement = reply.data().array()[0]["Statement"].stringValue();
-    EXPECT_EQ(statement.rfind("1[:]C1[;]2[:]Ann[;]3[:]O'Neil[;]", 0), 0u) << statement;
+    // The quote of a value is written as [27]: the device reads a quote as the start of a literal.
+    EXPECT_EQ(statement.rfind("1[:]C1[;]2[:]Ann[;]3[:]O[27]Neil[;]", 0), 0u) << statement;
     EXPECT_NE(statement.find("[;]18[:]GOLD[;]"), std::string::npos) << statement;
     EXPECT_GT(std::count(statement.begin(), statement.end(), ';'), 11) << statement;
 }
