@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +281,7 @@ TEST_F(ScreenAuditTest, ViewsOutsideWhatClipsThem) {
 
     // A list that clips shows its rows scrolled, not outside it; the button moved in.
     list->setClipsToBounds(true);
+    list->setContentSize({190, 3 * 44});
     card->subviews()[0]->setFrame(ui::Rect(90, 10, 80, 30));
     report = audit();
     EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
@@ -292,6 +293,7 @@ TEST_F(ScreenAuditTest, ViewsOutsideWhatClipsThem) {
     auto bottomList = ui::View::create<ui::ScrollView>(ui::Rect(0, 40, 400, 50));
     screenView->addSubview(bottomList);
     for (int row = 0; row < 2; ++row) addBox(bottomList, ui::Rect(0, row * 44, 400, 44), ui::Color::white(0.95));
+    bottomList->setContentSize({400, 2 * 44});
     report = audit();
     EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
 }
@@ -424,11 +426,20 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
         row->addSubview(toggle);
     };
     const Case cases[] = {
-        {"a row's label past the table's right edge", [&]() { table({16, 7, 460, 30}, 1, 17); },
+        {"a row's label past the table's right edge",
+         [&]() {
+             table({16, 7, 460, 30}, 1, 17);
+         },
          Kind::OutsideClippingAncestor, "Marketing consent by e-mail and text message"},
-        {"... and over the row's switch", [&]() { table({16, 7, 460, 30}, 1, 17); }, Kind::Overlapping,
-         "UISwitch"},
-        {"a row's label that wraps short of the switch", [&]() { table({16, 2, 310, 40}, 2, 14); },
+        {"... and over the row's switch",
+         [&]() {
+             table({16, 7, 460, 30}, 1, 17);
+         },
+         Kind::Overlapping, "UISwitch"},
+        {"a row's label that wraps short of the switch",
+         [&]() {
+             table({16, 2, 310, 40}, 2, 14);
+         },
          std::nullopt, nullptr},
         {"two texts drawn over each other",
          [&]() {
@@ -442,6 +453,7 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
              addLabel(window, ui::Rect(16, 44, 200, 24), "Card 4000 6606");
              auto button = ui::View::create<ui::Button>(ui::Rect(300, 20, 80, 24), ui::ButtonType::System);
              button->setTitle("Edit", ui::ControlStateNormal);
+             button->setTitleColor(ui::Color::rgba(0, 0.3, 0.6), ui::ControlStateNormal);
              window->addSubview(button);
          },
          std::nullopt, nullptr},
@@ -452,9 +464,8 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
              window->addSubview(button);
          },
          Kind::RawTranslationKey, "userLoginTitle"},
-        {"a word that is a key and its own phrase",
-         [&]() { addLabel(window, ui::Rect(16, 20, 200, 24), "Error"); }, std::nullopt,
-         nullptr},
+        {"a word that is a key and its own phrase", [&]() { addLabel(window, ui::Rect(16, 20, 200, 24), "Error"); },
+         std::nullopt, nullptr},
         {"a key in a text view",
          [&]() {
              auto notes = ui::View::create<ui::TextView>(ui::Rect(16, 20, 300, 100));
@@ -473,38 +484,45 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
         {"a key on a segment",
          [&]() {
              window->addSubview(ui::View::create<ui::SegmentedControl>(
-                 std::vector<std::string>{"Day", "menuLabelOrder"}));
-             window->subviews()[0]->setFrame(ui::Rect(16, 20, 300, 32));
+                 ui::Rect(16, 20, 300, 32), std::vector<std::string>{"Day", "menuLabelOrder"}));
          },
          Kind::RawTranslationKey, "menuLabelOrder"},
         {"a segment's title wider than its segment",
          [&]() {
              window->addSubview(ui::View::create<ui::SegmentedControl>(
-                 std::vector<std::string>{"Day", "Appointments of the whole week"}));
-             window->subviews()[0]->setFrame(ui::Rect(16, 20, 200, 32));
+                 ui::Rect(16, 20, 200, 32), std::vector<std::string>{"Day", "Appointments of the whole week"}));
          },
          Kind::Truncated, "Appointments of the whole week"},
         {"a faint segment",
          [&]() {
-             window->addSubview(ui::View::create<ui::SegmentedControl>(std::vector<std::string>{"Day", "Week"}));
-             window->subviews()[0]->setFrame(ui::Rect(16, 20, 300, 32));
+             window->addSubview(ui::View::create<ui::SegmentedControl>(ui::Rect(16, 20, 300, 32),
+                                                                       std::vector<std::string>{"Day", "Week"}));
              window->subviews()[0]->setTintColor(ui::Color::white(0.85));
          },
          Kind::LowContrast, "Week"},
         {"a segmented control as it should be",
          [&]() {
-             auto segments = ui::View::create<ui::SegmentedControl>(std::vector<std::string>{"Day", "Week"});
-             segments->setFrame(ui::Rect(16, 20, 300, 32));
+             auto segments = ui::View::create<ui::SegmentedControl>(ui::Rect(16, 20, 300, 32),
+                                                                    std::vector<std::string>{"Day", "Week"});
              segments->setTintColor(ui::Color::rgba(0, 0.3, 0.6));
              segments->setSelectedSegmentIndex(0);
              window->addSubview(segments);
          },
          std::nullopt, nullptr},
-        {"a key on a wheel", [&]() { picker({"Athens", "labelStore", "Chania"}, nullptr); },
+        {"a key on a wheel",
+         [&]() {
+             picker({"Athens", "labelStore", "Chania"}, nullptr);
+         },
          Kind::RawTranslationKey, "labelStore"},
-        {"a wheel's black rows on a dark panel", [&]() { picker({"Athens", "Chania"}, dark); },
+        {"a wheel's black rows on a dark panel",
+         [&]() {
+             picker({"Athens", "Chania"}, dark);
+         },
          Kind::LowContrast, "Athens"},
-        {"a wheel as it should be", [&]() { picker({"Athens", "Chania"}, nullptr); },
+        {"a wheel as it should be",
+         [&]() {
+             picker({"Athens", "Chania"}, nullptr);
+         },
          std::nullopt, nullptr},
         {"a date picker's black value on a dark panel",
          [&]() {
@@ -533,8 +551,8 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
          [&]() {
              auto field = ui::View::create<ui::TextField>(ui::Rect(16, 20, 300, 40));
              field->setAttributedPlaceholder(ns::AttributedString(
-                 "User name", ns::Value(ns::Dictionary{{ns::Value(ui::kForegroundColorAttributeName),
-                                                         ns::Value(ui::Color::white(0.4))}})));
+                 "User name", ns::Value(ns::Dictionary{
+                                  {ns::Value(ui::kForegroundColorAttributeName), ns::Value(ui::Color::white(0.4))}})));
              window->addSubview(field);
          },
          std::nullopt, nullptr},
@@ -611,6 +629,7 @@ TEST_F(ScreenAuditTest, CleanWindowPasses) {
     view->addSubview(list);
     for (int row = 0; row < 3; ++row)
         addLabel(list, ui::Rect(16, row * 44 + 7, 300, 30), "Eleni Papadopoulou " + std::to_string(row));
+    list->setContentSize({400, 3 * 44});
     auto button = ui::View::create<ui::Button>(ui::Rect(16, 250, 200, 40), ui::ButtonType::Custom);
     button->setBackgroundColor(ui::Color::rgba(0, 0.4, 0.7));
     button->setTitle("New customer", ui::ControlStateNormal);

@@ -444,8 +444,7 @@ private:
                 const int row = selected + offset;
                 if (row < 0 || row >= picker->numberOfRowsInComponent(c)) continue;
                 const auto styled = delegate->pickerViewAttributedTitleForRow(*picker, row, c);
-                const std::string title =
-                    styled ? styled->string() : delegate->pickerViewTitleForRow(*picker, row, c);
+                const std::string title = styled ? styled->string() : delegate->pickerViewTitleForRow(*picker, row, c);
                 if (title.empty()) continue;
                 checkRawKey(*picker, title);
                 if (offset != 0) continue;
