@@ -457,8 +457,10 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
              window->addSubview(button);
          },
          std::nullopt, nullptr},
+        // A language whose phrases are not in the bundle: the lookup answers the key itself.
         {"a key of the string files of no key family on a button",
          [&]() {
+             testsupport::selectLanguage("de");
              auto button = ui::View::create<ui::Button>(ui::Rect(16, 20, 200, 44), ui::ButtonType::System);
              button->setTitle("userLoginTitle", ui::ControlStateNormal);
              window->addSubview(button);
@@ -592,7 +594,9 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& sub : window->subviews()) sub->removeFromSuperview();
+        testsupport::selectLanguage(std::nullopt);
+        const auto planted = window->subviews();  // a copy: removing changes the list
+        for (const auto& sub : planted) sub->removeFromSuperview();
         c.plant();
         const ScreenAuditReport report = audit();
         if (!c.kind) {
