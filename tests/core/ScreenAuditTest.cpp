@@ -579,12 +579,14 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
              addBox(window, ui::Rect(0, 10, 400, 50), ui::Color::white(1, 0.05));
          },
          Kind::LowContrast, "Offer ends today"},
-        {"a text hidden under an opaque view of its screen",
+        {"a search field tucked under its opaque list, as hidden",
          [&]() {
-             addLabel(window, ui::Rect(16, 20, 300, 30), "Offer ends today");
-             addBox(window, ui::Rect(0, 10, 400, 50), ui::Color::white(0.9));
+             auto field = ui::View::create<ui::TextField>(ui::Rect(16, 20, 300, 40));
+             field->setPlaceholder("Search");
+             window->addSubview(field);
+             addBox(window, ui::Rect(0, 10, 400, 200), ui::Color::white(0.97));
          },
-         Kind::LowContrast, "Offer ends today"},
+         std::nullopt, nullptr},
         {"a dark text under a light tint of its screen",
          [&]() {
              addLabel(window, ui::Rect(16, 20, 300, 30), "Offer ends today");

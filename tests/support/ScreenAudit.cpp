@@ -53,6 +53,8 @@ constexpr ui::Float kRenderScale = 2;
 constexpr ui::Float kTolerance = 0.5;
 // Alpha below which a view is not drawn (as hit-testing treats it).
 constexpr ui::Float kInvisibleAlpha = 0.01;
+// Alpha from which a view's background lets nothing of what is under it through.
+constexpr double kOpaqueAlpha = 0.99;
 // The first words of translation keys: a lowerCamelCase text starting with one of them is a key shown raw.
 const char* const kKeyFamilies[] = {"alert", "button",      "error",    "label", "message",
                                     "msg",   "placeholder", "progress", "title"};
@@ -113,8 +115,9 @@ public:
             if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view)) checkPicker(picker);
             if (auto datePicker = std::dynamic_pointer_cast<ui::DatePicker>(view)) checkDatePicker(datePicker);
             if (auto image = std::dynamic_pointer_cast<ZOVImageView>(view)) checkThemedImage(*image);
-            // Controls, text views and pickers take their whole frame; labels only their text (noted above).
-            if (dynamic_cast<const ui::Control*>(view.get()) || dynamic_cast<const ui::TextView*>(view.get()) ||
+            // Controls and pickers take their whole frame; labels, text fields and text views only their text
+            // (noted above).
+            if ((dynamic_cast<const ui::Control*>(view.get()) && !dynamic_cast<const ui::TextField*>(view.get())) ||
                 dynamic_cast<const ui::PickerView*>(view.get()))
                 noteOccupied(*view, view->bounds());
         }
@@ -319,6 +322,7 @@ private:
         const ui::Rect textRect(alignedX(area, used.width, field->textAlignment()),
                                 area.minY() + (area.height() - used.height) / 2, std::min(used.width, area.width()),
                                 used.height);
+        noteOccupied(*field, textRect);
         if (isInactive(*field)) return;
         checkContrast(*field, text, textRect, field->textColor());
     }
@@ -348,6 +352,7 @@ private:
         const ui::Rect textRect(alignedX(area, used.width, field.textAlignment()),
                                 area.minY() + (area.height() - used.height) / 2, std::min(used.width, area.width()),
                                 used.height);
+        noteOccupied(field, textRect);
         checkContrast(field, placeholder, textRect, color, "placeholder ");
     }
 
@@ -375,6 +380,7 @@ private:
         const ui::Size used = layout.size();
         const ui::Rect textRect(alignedX(area, used.width, view->textAlignment()), area.minY(),
                                 std::min(used.width, area.width()), std::min(used.height, area.height()));
+        noteOccupied(*view, textRect);
         ui::ColorPtr color = view->textColor();
         if (view->attributedText()) {
             const auto runs = view->attributedText()->runs();
@@ -610,7 +616,8 @@ private:
 
     // The views drawn after the view, over the whole of rect (the root's coordinates), with a background: their
     // colours and the opacities they are drawn with, in drawing order. False when one of them belongs to another
-    // screen than the view's: a screen (or its dimmed backdrop) drawn over this one, which is then out of play.
+    // screen than the view's (a screen or its dimmed backdrop drawn over this one, which is then out of play) or is
+    // opaque (nothing of the text shows).
     bool coversOf(const ui::View& view, const ui::Rect& rect, std::vector<std::pair<ui::ColorPtr, double>>& out) const {
         const auto place = m_order.find(&view);
         if (place == m_order.end()) return true;
@@ -623,6 +630,9 @@ private:
             const double alpha = std::clamp(background->alpha() * s.alpha, 0.0, 1.0);
             if (alpha < kInvisibleAlpha || !contains(clippedInRoot(*s.view, s.view->bounds()), rect)) continue;
             if (screenOf(*s.view) != screen) return false;
+            // An opaque view of the screen over all of the text hides it, as hiding it would (a search field tucked
+            // under its list until the list is pulled down): nothing of it is shown to judge.
+            if (alpha >= kOpaqueAlpha) return false;
             out.emplace_back(background, alpha);
         }
         return true;
@@ -715,8 +725,10 @@ private:
     void checkUnderBar(const std::shared_ptr<ui::View>& view, const ui::View& bar, const ui::Rect& barRect) {
         if (!m_shownSet.count(view.get()) || view->isDescendantOfView(&bar)) return;
         const bool holdsBar = bar.isDescendantOfView(view.get());
-        const ui::Rect rect = inRoot(*view);
-        if (!holdsBar && drawsSomething(*view) && overlaps(rect, barRect)) {
+        // Only the part its clipping ancestors let through is drawn (a row scrolled up out of its table is cut at the
+        // table's top edge, not hidden by a bar above it).
+        const ui::Rect rect = clippedInRoot(*view, view->bounds());
+        if (!holdsBar && drawsSomething(*view) && !rect.isNull() && overlaps(rect, barRect)) {
             add(Kind::UnderNavigationBar, *view, shownText(*view),
                 "overlaps the navigation bar " + bar.objectClass().name() + " " + formatRect(barRect));
             return;

@@ -14,9 +14,10 @@
 //     once the text's own pixels are set aside), not from any declared background colour; the text's colour is
 //     the one the view draws with, faded by the alphas of the view and its ancestors and laid over that
 //     background. Contrast is the WCAG 2 ratio of relative luminances. Views of the same screen drawn after the
-//     text over all of it with a background tint the text as they tint what is behind it (an opaque one leaves
-//     nothing of it); a text under another screen (an alert's dimmed backdrop, a sheet) is out of play and is
-//     not judged. Inactive controls' texts are not judged (they are faint on purpose).
+//     text over all of it with a translucent background tint the text as they tint what is behind it; a text
+//     under an opaque one shows nothing (as if hidden), and one under another screen (an alert's dimmed
+//     backdrop, a sheet) is out of play: neither is judged. Inactive controls' texts are not judged (they are
+//     faint on purpose).
 //   - Truncated: a label whose text does not fit its bounds at the size it is drawn at (an ellipsis drawn, lines
 //     left out, or a line taller than the label); a segment's title wider than its segment, a wheel's chosen row
 //     wider than its wheel, a date picker's value wider than the picker.
@@ -33,7 +34,9 @@
 //   - MissingImage: a themed image view whose skin names an image for its state and that shows none.
 //   - UnderNavigationBar: a view of the shown screen (below a navigation controller's top screen's root view)
 //     that draws something (text, image, control, scroll view, a background colour) and overlaps a shown
-//     navigation bar: the platform's bar, or the system's own bar view that replaces it.
+//     navigation bar: the platform's bar, or the system's own bar view that replaces it. Only the part that its
+//     clipping ancestors let through counts (a row scrolled up to a table's top edge just below the bar is cut by
+//     the table, not hidden under the bar).
 //   - RawTranslationKey: a shown text (also a placeholder, a segment's title, a wheel's row) that is a
 //     translation key: a key of the bundle's string files (any language) that is not also one of their phrases,
 //     one that the translation lookup knows (it translates to another text), or one shaped like a key
