@@ -458,6 +458,22 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
          },
          std::nullopt, nullptr},
         // A language whose phrases are not in the bundle: the lookup answers the key itself.
+        {"a row swiped open: its content, as wide as the list, slid left over its actions",
+         [&]() {
+             auto list = ui::View::create<ui::ScrollView>(ui::Rect(0, 10, 400, 100));
+             list->setContentSize({400, 400});
+             window->addSubview(list);
+             auto row = addBox(list, ui::Rect(0, 0, 400, 44), ui::Color::whiteColor());
+             auto content = addBox(row, ui::Rect(-120, 0, 400, 44), ui::Color::whiteColor());
+             addLabel(content, ui::Rect(136, 7, 200, 30), "Eleni Papadopoulou");
+         },
+         std::nullopt, nullptr},
+        {"a bare tap area laid over a caption",
+         [&]() {
+             addLabel(window, ui::Rect(16, 20, 200, 24), "New customer");
+             window->addSubview(ui::View::create<ui::Button>(ui::Rect(0, 10, 240, 44), ui::ButtonType::Custom));
+         },
+         std::nullopt, nullptr},
         {"a key of the string files of no key family on a button",
          [&]() {
              testsupport::selectLanguage("de");

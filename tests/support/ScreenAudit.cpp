@@ -117,7 +117,8 @@ public:
             if (auto image = std::dynamic_pointer_cast<ZOVImageView>(view)) checkThemedImage(*image);
             // Controls and pickers take their whole frame; labels, text fields and text views only their text
             // (noted above).
-            if ((dynamic_cast<const ui::Control*>(view.get()) && !dynamic_cast<const ui::TextField*>(view.get())) ||
+            if ((dynamic_cast<const ui::Control*>(view.get()) && !dynamic_cast<const ui::TextField*>(view.get()) &&
+                 !isBareTapArea(*view)) ||
                 dynamic_cast<const ui::PickerView*>(view.get()))
                 noteOccupied(*view, view->bounds());
         }
@@ -195,8 +196,11 @@ private:
             for (std::size_t j = i + 1; j < ancestors.size(); ++j)
                 if (ancestors[j].clips && ancestors[j].scroll) shown = shown.intersection(ancestors[j].rect);
             if (a.settled || !sized || shown.isEmpty() || contains(a.rect, shown)) continue;
+            // A row's content as wide as the list and slid sideways (swiped open on its actions) is moved as a
+            // whole, not cut off.
+            const bool slid = std::abs(rect.width() - a.rect.width()) <= kTolerance;
             const bool outAcross =
-                shown.minX() < a.rect.minX() - kTolerance || shown.maxX() > a.rect.maxX() + kTolerance;
+                !slid && (shown.minX() < a.rect.minX() - kTolerance || shown.maxX() > a.rect.maxX() + kTolerance);
             const bool outDown = shown.minY() < a.rect.minY() - kTolerance || shown.maxY() > a.rect.maxY() + kTolerance;
             if (a.clips && a.scroll && ((outAcross && !a.scrollsAcross) || (outDown && !a.scrollsDown))) {
                 add(Kind::OutsideClippingAncestor, *view, shownText(*view),
@@ -636,6 +640,16 @@ private:
             out.emplace_back(background, alpha);
         }
         return true;
+    }
+
+    // A button that draws nothing of its own (no title, image or background): the tap area laid over a caption and
+    // an icon drawn beside it, not something that hides them.
+    static bool isBareTapArea(const ui::View& view) {
+        auto button = dynamic_cast<const ui::Button*>(&view);
+        if (!button) return false;
+        const ui::ColorPtr background = button->backgroundColor();
+        return button->currentTitle().value_or("").empty() && !button->currentImage() &&
+               !button->currentBackgroundImage() && (!background || background->alpha() < kInvisibleAlpha);
     }
 
     // ---- Overlaps ----
