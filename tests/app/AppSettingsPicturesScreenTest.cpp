@@ -45,20 +45,10 @@ protected:
         EXPECT_FALSE(ZOVProgressHUD::isVisible()) << "the indicator goes once the settings are shown";
     }
 
-    // Every finding but those of the form's table inside the top container: that table reaches past the
-    // container's bottom and, scrolled, under its navigation bar, so that its rows are cut by the container
-    // rather than by the table (a fault of the container's layout, not of these screens).
+    // Shoots the picture and holds it to the screen audit.
     void expectClean(const std::string& picture) {
         const auto report = shoot(picture);
-        std::string others;
-        for (const auto& finding : report.findings) {
-            const bool formRow =
-                finding.view.rfind("EditTableViewCell ", 0) == 0 || finding.view.rfind("EditTableViewHeader ", 0) == 0;
-            const bool containerCut = finding.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor ||
-                                      finding.kind == testsupport::ScreenFinding::Kind::UnderNavigationBar;
-            if (!(formRow && containerCut)) others += finding.description() + "\n";
-        }
-        EXPECT_TRUE(others.empty()) << picture << "\n" << others;
+        EXPECT_TRUE(report.isClean()) << picture << "\n" << report.summary();
     }
 
     // Shoots the general screen (opened by its row) at its top and, where it does not fit, at its last row.

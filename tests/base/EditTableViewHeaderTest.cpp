@@ -1,6 +1,6 @@
 // The section header of edit forms: built from its registered nib, showing a header item's title in capitals with
 // its open state, toggled by taps as a person makes them, and drawn in both skins at phone and tablet size into
-// build/screens/base-edit/ (findings of the screen audit in findings.txt beside the pictures).
+// build/screens/base-edit/ (findings of the screen audit in a findings file per test beside the pictures).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,7 +144,9 @@ TEST_F(EditTableViewHeaderTest, EveryKindIsDrawnInBothSkinsAndFormsAndPassesTheA
             // The closed header, opened by a tap.
             tap(header(1).mainView());
             EXPECT_TRUE(header(1).isOpened());
-            shoot(std::string(skin) + "-" + f.name + "-second-opened");
+            const std::string opened = std::string(skin) + "-" + f.name + "-second-opened";
+            const auto openedReport = shoot(opened);
+            EXPECT_TRUE(openedReport.isClean()) << opened << "\n" << openedReport.summary();
         }
     }
     writeFindings();

@@ -2,23 +2,38 @@
 // window mended, which passes), the WCAG contrast ratio itself, and one clean window with every kind of view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ScreenAudit.h"
+#include "ScreenForms.h"
 #include "TestContainer.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ns/AttributedString.h"
 #include "ns/RunLoop.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
+#include "ui/DatePicker.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 #include "ui/ScrollView.h"
+#include "ui/SegmentedControl.h"
+#include "ui/Switch.h"
 #include "ui/TextField.h"
+#include "ui/TextView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -58,6 +73,7 @@ protected:
     ScreenAuditReport audit() { return ScreenAudit::auditWindow(window); }
 
     std::shared_ptr<ui::Window> window;
+    std::shared_ptr<void> keep;  // what a planted view holds weakly (a picker's data source)
 };
 
 TEST_F(ScreenAuditTest, ContrastRatioIsWcags) {
@@ -104,9 +120,12 @@ TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnTheDrawnPixels) {
     window->addSubview(button);
 
     addLabel(window, ui::Rect(10, 230, 300, 30), "Black on white");
-    // Under a dimmed backdrop drawn over it, a text is not what shows: not judged for contrast.
+    // Under the dimmed backdrop of a screen shown over it, a text is out of play: not judged for contrast.
     addLabel(window, ui::Rect(10, 265, 300, 30), "Behind a backdrop")->setTextColor(ui::Color::white(0.8));
-    addBox(window, ui::Rect(0, 260, 400, 40), ui::Color::white(0, 0.4));
+    auto sheet = std::make_shared<ui::ViewController>();
+    sheet->view()->setFrame(ui::Rect(0, 260, 400, 40));
+    sheet->view()->setBackgroundColor(ui::Color::white(0, 0.4));
+    window->addSubview(sheet->view());
 
     const ScreenAuditReport report = audit();
     EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Over a dark panel")) << report.summary();
@@ -262,6 +281,7 @@ TEST_F(ScreenAuditTest, ViewsOutsideWhatClipsThem) {
 
     // A list that clips shows its rows scrolled, not outside it; the button moved in.
     list->setClipsToBounds(true);
+    list->setContentSize({190, 3 * 44});
     card->subviews()[0]->setFrame(ui::Rect(90, 10, 80, 30));
     report = audit();
     EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
@@ -273,6 +293,7 @@ TEST_F(ScreenAuditTest, ViewsOutsideWhatClipsThem) {
     auto bottomList = ui::View::create<ui::ScrollView>(ui::Rect(0, 40, 400, 50));
     screenView->addSubview(bottomList);
     for (int row = 0; row < 2; ++row) addBox(bottomList, ui::Rect(0, row * 44, 400, 44), ui::Color::white(0.95));
+    bottomList->setContentSize({400, 2 * 44});
     report = audit();
     EXPECT_TRUE(report.ofKind(Kind::OutsideClippingAncestor).empty()) << report.summary();
 }
@@ -359,6 +380,257 @@ TEST_F(ScreenAuditTest, RawTranslationKeys) {
     EXPECT_TRUE(report.hasFinding(Kind::RawTranslationKey, "placeholderSearch")) << report.summary();
 }
 
+// A picker's wheels from a fixed list of titles, the first coloured when a colour is given.
+class TitlesPicker : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+public:
+    explicit TitlesPicker(std::vector<std::string> titles) : m_titles(std::move(titles)) {}
+    int numberOfComponentsInPickerView(ui::PickerView&) override { return 1; }
+    int pickerViewNumberOfRowsInComponent(ui::PickerView&, int) override { return static_cast<int>(m_titles.size()); }
+    std::string pickerViewTitleForRow(ui::PickerView&, int row, int) override { return m_titles.at(row); }
+
+private:
+    std::vector<std::string> m_titles;
+};
+
+// Faults planted one at a time in a small window, each with the finding it must give (a view's class, text or the
+// detail naming it), and the same kinds of view as they should be, which must give no finding at all.
+TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        std::optional<Kind> kind;  // none: a clean case
+        const char* names;         // the finding's text, or part of its view or detail
+    };
+    const auto dark = ui::Color::rgba(0x1C / 255.0, 0x1C / 255.0, 0x1E / 255.0);
+    auto picker = [&](std::vector<std::string> titles, ui::ColorPtr background) {
+        auto source = std::make_shared<TitlesPicker>(std::move(titles));
+        keep = source;
+        auto wheel = ui::View::create<ui::PickerView>(ui::Rect(0, 40, 400, 216));
+        wheel->setBackgroundColor(std::move(background));
+        wheel->setDataSource(source);
+        wheel->setDelegate(source);
+        wheel->reloadAllComponents();
+        window->addSubview(wheel);
+    };
+    // A table of rows that scrolls only up and down, with a row of a label and a switch.
+    auto table = [&](const ui::Rect& labelFrame, int lines, ui::Float size) {
+        auto list = ui::View::create<ui::ScrollView>(ui::Rect(0, 10, 400, 100));
+        list->setClipsToBounds(true);
+        list->setContentSize({400, 400});
+        window->addSubview(list);
+        auto row = addBox(list, ui::Rect(0, 0, 400, 44), ui::Color::whiteColor());
+        auto label = addLabel(row, labelFrame, "Marketing consent by e-mail and text message");
+        label->setNumberOfLines(lines);
+        label->setFont(ui::Font::systemFontOfSize(size));
+        auto toggle = ui::View::create<ui::Switch>(ui::Rect(335, 6, 51, 31));
+        row->addSubview(toggle);
+    };
+    const Case cases[] = {
+        {"a row's label past the table's right edge",
+         [&]() {
+             table({16, 7, 460, 30}, 1, 17);
+         },
+         Kind::OutsideClippingAncestor, "Marketing consent by e-mail and text message"},
+        {"... and over the row's switch",
+         [&]() {
+             table({16, 7, 460, 30}, 1, 17);
+         },
+         Kind::Overlapping, "UISwitch"},
+        {"a row's label that wraps short of the switch",
+         [&]() {
+             table({16, 2, 310, 40}, 2, 14);
+         },
+         std::nullopt, nullptr},
+        {"two texts drawn over each other",
+         [&]() {
+             addLabel(window, ui::Rect(16, 20, 200, 24), "Eleni Papadopoulou");
+             addLabel(window, ui::Rect(60, 30, 200, 24), "Card 4000 6606");
+         },
+         Kind::Overlapping, "Card 4000 6606"},
+        {"two texts one under the other; a label's empty width under a button",
+         [&]() {
+             addLabel(window, ui::Rect(16, 20, 370, 24), "Eleni Papadopoulou");
+             addLabel(window, ui::Rect(16, 44, 200, 24), "Card 4000 6606");
+             auto button = ui::View::create<ui::Button>(ui::Rect(300, 20, 80, 24), ui::ButtonType::System);
+             button->setTitle("Edit", ui::ControlStateNormal);
+             button->setTitleColor(ui::Color::rgba(0, 0.3, 0.6), ui::ControlStateNormal);
+             window->addSubview(button);
+         },
+         std::nullopt, nullptr},
+        // A language whose phrases are not in the bundle: the lookup answers the key itself.
+        {"a row swiped open: its content, as wide as the list, slid left over its actions",
+         [&]() {
+             auto list = ui::View::create<ui::ScrollView>(ui::Rect(0, 10, 400, 100));
+             list->setContentSize({400, 400});
+             window->addSubview(list);
+             auto row = addBox(list, ui::Rect(0, 0, 400, 44), ui::Color::whiteColor());
+             auto content = addBox(row, ui::Rect(-120, 0, 400, 44), ui::Color::whiteColor());
+             addLabel(content, ui::Rect(136, 7, 200, 30), "Eleni Papadopoulou");
+         },
+         std::nullopt, nullptr},
+        {"a bare tap area laid over a caption",
+         [&]() {
+             addLabel(window, ui::Rect(16, 20, 200, 24), "New customer");
+             window->addSubview(ui::View::create<ui::Button>(ui::Rect(0, 10, 240, 44), ui::ButtonType::Custom));
+         },
+         std::nullopt, nullptr},
+        {"a key of the string files of no key family on a button",
+         [&]() {
+             testsupport::selectLanguage("de");
+             auto button = ui::View::create<ui::Button>(ui::Rect(16, 20, 200, 44), ui::ButtonType::System);
+             button->setTitle("userLoginTitle", ui::ControlStateNormal);
+             window->addSubview(button);
+         },
+         Kind::RawTranslationKey, "userLoginTitle"},
+        {"a word that is a key and its own phrase", [&]() { addLabel(window, ui::Rect(16, 20, 200, 24), "Error"); },
+         std::nullopt, nullptr},
+        {"a key in a text view",
+         [&]() {
+             auto notes = ui::View::create<ui::TextView>(ui::Rect(16, 20, 300, 100));
+             notes->setText("customerFieldMaxCharacters");
+             window->addSubview(notes);
+         },
+         Kind::RawTranslationKey, "customerFieldMaxCharacters"},
+        {"a faint text view",
+         [&]() {
+             auto notes = ui::View::create<ui::TextView>(ui::Rect(16, 20, 300, 100));
+             notes->setText("Prefers calls after six");
+             notes->setTextColor(ui::Color::white(0.8));
+             window->addSubview(notes);
+         },
+         Kind::LowContrast, "Prefers calls after six"},
+        {"a key on a segment",
+         [&]() {
+             window->addSubview(ui::View::create<ui::SegmentedControl>(
+                 ui::Rect(16, 20, 300, 32), std::vector<std::string>{"Day", "menuLabelOrder"}));
+         },
+         Kind::RawTranslationKey, "menuLabelOrder"},
+        {"a segment's title wider than its segment",
+         [&]() {
+             window->addSubview(ui::View::create<ui::SegmentedControl>(
+                 ui::Rect(16, 20, 200, 32), std::vector<std::string>{"Day", "Appointments of the whole week"}));
+         },
+         Kind::Truncated, "Appointments of the whole week"},
+        {"a faint segment",
+         [&]() {
+             window->addSubview(ui::View::create<ui::SegmentedControl>(ui::Rect(16, 20, 300, 32),
+                                                                       std::vector<std::string>{"Day", "Week"}));
+             window->subviews()[0]->setTintColor(ui::Color::white(0.85));
+         },
+         Kind::LowContrast, "Week"},
+        {"a segmented control as it should be",
+         [&]() {
+             auto segments = ui::View::create<ui::SegmentedControl>(ui::Rect(16, 20, 300, 32),
+                                                                    std::vector<std::string>{"Day", "Week"});
+             segments->setTintColor(ui::Color::rgba(0, 0.3, 0.6));
+             segments->setSelectedSegmentIndex(0);
+             window->addSubview(segments);
+         },
+         std::nullopt, nullptr},
+        {"a key on a wheel",
+         [&]() {
+             picker({"Athens", "labelStore", "Chania"}, nullptr);
+         },
+         Kind::RawTranslationKey, "labelStore"},
+        {"a wheel's black rows on a dark panel",
+         [&]() {
+             picker({"Athens", "Chania"}, dark);
+         },
+         Kind::LowContrast, "Athens"},
+        {"a wheel as it should be",
+         [&]() {
+             picker({"Athens", "Chania"}, nullptr);
+         },
+         std::nullopt, nullptr},
+        {"a date picker's black value on a dark panel",
+         [&]() {
+             auto dates = ui::View::create<ui::DatePicker>(ui::Rect(0, 40, 400, 216));
+             dates->setDatePickerMode(ui::DatePickerMode::Time);
+             dates->setBackgroundColor(dark);
+             window->addSubview(dates);
+         },
+         Kind::LowContrast, "UIDatePicker"},
+        {"a date picker as it should be",
+         [&]() {
+             auto dates = ui::View::create<ui::DatePicker>(ui::Rect(0, 40, 400, 216));
+             dates->setBackgroundColor(dark);
+             dates->setTextColor(ui::Color::white(0.95));
+             window->addSubview(dates);
+         },
+         std::nullopt, nullptr},
+        {"a placeholder in the platform's light grey, a field's only caption",
+         [&]() {
+             auto field = ui::View::create<ui::TextField>(ui::Rect(16, 20, 300, 40));
+             field->setPlaceholder("User name");
+             window->addSubview(field);
+         },
+         Kind::LowContrast, "User name"},
+        {"a placeholder dark enough",
+         [&]() {
+             auto field = ui::View::create<ui::TextField>(ui::Rect(16, 20, 300, 40));
+             field->setAttributedPlaceholder(ns::AttributedString(
+                 "User name", ns::Value(ns::Dictionary{
+                                  {ns::Value(ui::kForegroundColorAttributeName), ns::Value(ui::Color::white(0.4))}})));
+             window->addSubview(field);
+         },
+         std::nullopt, nullptr},
+        {"an empty image view whose skin names an image it lacks",
+         [&]() {
+             auto icon = ui::View::create<ZOVImageView>(ui::Rect(16, 20, 40, 40));
+             icon->applyThemeBackgroundImageName("noSuchPictureInTheSkin", kImageGroupGlobal);
+             window->addSubview(icon);
+         },
+         Kind::MissingImage, "noSuchPictureInTheSkin"},
+        {"an image view showing its skin's image; an empty one without a theme",
+         [&]() {
+             auto icon = ui::View::create<ZOVImageView>(ui::Rect(16, 20, 40, 40));
+             icon->applyThemeBackgroundImageName("bottomShadow", kImageGroupGlobal);
+             window->addSubview(icon);
+             window->addSubview(ui::View::create<ZOVImageView>(ui::Rect(16, 80, 40, 40)));
+         },
+         std::nullopt, nullptr},
+        {"a faint text under an almost clear view of its screen",
+         [&]() {
+             addLabel(window, ui::Rect(16, 20, 300, 30), "Offer ends today")->setTextColor(ui::Color::white(0.8));
+             addBox(window, ui::Rect(0, 10, 400, 50), ui::Color::white(1, 0.05));
+         },
+         Kind::LowContrast, "Offer ends today"},
+        {"a search field tucked under its opaque list, as hidden",
+         [&]() {
+             auto field = ui::View::create<ui::TextField>(ui::Rect(16, 20, 300, 40));
+             field->setPlaceholder("Search");
+             window->addSubview(field);
+             addBox(window, ui::Rect(0, 10, 400, 200), ui::Color::white(0.97));
+         },
+         std::nullopt, nullptr},
+        {"a dark text under a light tint of its screen",
+         [&]() {
+             addLabel(window, ui::Rect(16, 20, 300, 30), "Offer ends today");
+             addBox(window, ui::Rect(0, 10, 400, 50), ui::Color::rgba(0, 0.4, 0.8, 0.08));
+         },
+         std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::selectLanguage(std::nullopt);
+        const auto planted = window->subviews();  // a copy: removing changes the list
+        for (const auto& sub : planted) sub->removeFromSuperview();
+        c.plant();
+        const ScreenAuditReport report = audit();
+        if (!c.kind) {
+            EXPECT_TRUE(report.isClean()) << report.summary();
+            continue;
+        }
+        const std::string needle = c.names;
+        const bool found = std::any_of(report.findings.begin(), report.findings.end(), [&](const auto& f) {
+            return f.kind == *c.kind && (f.text == needle || f.view.find(needle) != std::string::npos ||
+                                         f.detail.find(needle) != std::string::npos);
+        });
+        EXPECT_TRUE(found) << testsupport::ScreenFinding::kindName(*c.kind) << " naming " << needle << "\n"
+                           << report.summary();
+    }
+}
+
 // Every kind of view, each as it should be: nothing to report.
 TEST_F(ScreenAuditTest, CleanWindowPasses) {
     auto screen = std::make_shared<ui::ViewController>();
@@ -379,6 +651,7 @@ TEST_F(ScreenAuditTest, CleanWindowPasses) {
     view->addSubview(list);
     for (int row = 0; row < 3; ++row)
         addLabel(list, ui::Rect(16, row * 44 + 7, 300, 30), "Eleni Papadopoulou " + std::to_string(row));
+    list->setContentSize({400, 3 * 44});
     auto button = ui::View::create<ui::Button>(ui::Rect(16, 250, 200, 40), ui::ButtonType::Custom);
     button->setBackgroundColor(ui::Color::rgba(0, 0.4, 0.7));
     button->setTitle("New customer", ui::ControlStateNormal);
@@ -388,6 +661,31 @@ TEST_F(ScreenAuditTest, CleanWindowPasses) {
     const ScreenAuditReport report = audit();
     EXPECT_TRUE(report.isClean()) << report.summary();
     window->setRootViewController(nullptr);
+}
+
+// The screen tests of an area each keep their findings: a test's file is its own, named after it, and the next
+// test of the area does not overwrite it.
+class ScreenFindingsFileTest : public testsupport::ScreenTest {
+protected:
+    ScreenFindingsFileTest() : ScreenTest("audit") {}
+};
+
+TEST_F(ScreenFindingsFileTest, EachTestWritesItsOwnFile) {
+    const std::string path = screensDir() + "/findings-ScreenFindingsFileTest.EachTestWritesItsOwnFile.txt";
+    std::filesystem::remove(path);
+    openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
+    auto screen = std::make_shared<ui::ViewController>();
+    showInWindow(screen);
+    auto label = ui::View::create<ui::Label>(ui::Rect(16, 100, 300, 30));
+    label->setText("buttonDone");
+    screen->view()->addSubview(label);
+    EXPECT_TRUE(shoot("planted-key").hasFinding(Kind::RawTranslationKey, "buttonDone"));
+    writeFindings();
+    std::ifstream file(path);
+    ASSERT_TRUE(file.good()) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("== planted-key\nRawTranslationKey"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -5,15 +5,23 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ns/DateFormatter.h"
+#include "ns/FileManager.h"
+#include "ns/PropertyList.h"
 #include "ui/Button.h"
 #include "ui/Color.h"
 #include "ui/Control.h"
+#include "ui/DatePicker.h"
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
@@ -22,9 +30,12 @@
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
+#include "ui/PickerView.h"
 #include "ui/ScrollView.h"
+#include "ui/SegmentedControl.h"
 #include "ui/TextField.h"
 #include "ui/TextLayout.h"
+#include "ui/TextView.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -42,6 +53,8 @@ constexpr ui::Float kRenderScale = 2;
 constexpr ui::Float kTolerance = 0.5;
 // Alpha below which a view is not drawn (as hit-testing treats it).
 constexpr ui::Float kInvisibleAlpha = 0.01;
+// Alpha from which a view's background lets nothing of what is under it through.
+constexpr double kOpaqueAlpha = 0.99;
 // The first words of translation keys: a lowerCamelCase text starting with one of them is a key shown raw.
 const char* const kKeyFamilies[] = {"alert", "button",      "error",    "label", "message",
                                     "msg",   "placeholder", "progress", "title"};
@@ -97,7 +110,19 @@ public:
             (void)alpha;
             if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) checkLabel(label);
             if (auto field = std::dynamic_pointer_cast<ui::TextField>(view)) checkTextField(field);
+            if (auto textView = std::dynamic_pointer_cast<ui::TextView>(view)) checkTextView(textView);
+            if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(view)) checkSegments(segments);
+            if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view)) checkPicker(picker);
+            if (auto datePicker = std::dynamic_pointer_cast<ui::DatePicker>(view)) checkDatePicker(datePicker);
+            if (auto image = std::dynamic_pointer_cast<ZOVImageView>(view)) checkThemedImage(*image);
+            // Controls and pickers take their whole frame; labels, text fields and text views only their text
+            // (noted above).
+            if ((dynamic_cast<const ui::Control*>(view.get()) && !dynamic_cast<const ui::TextField*>(view.get()) &&
+                 !isBareTapArea(*view)) ||
+                dynamic_cast<const ui::PickerView*>(view.get()))
+                noteOccupied(*view, view->bounds());
         }
+        checkOverlaps();
         checkNavigationBars();
         return std::move(m_report);
     }
@@ -112,6 +137,7 @@ private:
     void collectShown(const std::shared_ptr<ui::View>& view, double alpha) {
         if (view->isHidden() || view->alpha() < kInvisibleAlpha) return;
         alpha *= view->alpha();
+        m_order[view.get()] = m_shown.size();
         m_shown.push_back({view, alpha});
         m_shownSet.insert(view.get());
         for (const auto& sub : view->subviews()) collectShown(sub, alpha);
@@ -140,8 +166,23 @@ private:
         ui::Rect rect;
         bool clips;
         bool scroll;
-        bool settled;  // a view between it and here already has its finding
+        bool scrollsAcross;  // a scroll view whose content reaches beyond it sideways (or is scrolled so)
+        bool scrollsDown;    // ... up and down
+        bool settled;        // a view between it and here already has its finding
     };
+
+    // Whether a scroll view's content goes beyond it along an axis: only then is what lies outside it that way
+    // scrolled content; a table does not scroll sideways, so a row's label past its right edge is cut off.
+    static std::pair<bool, bool> scrollAxes(const ui::ScrollView& scroll) {
+        const ui::Size content = scroll.contentSize();
+        const ui::EdgeInsets inset = scroll.contentInset();
+        const ui::Rect b = scroll.bounds();
+        const bool across = content.width + inset.left + inset.right > b.width() + kTolerance ||
+                            std::abs(b.minX() + inset.left) > kTolerance;
+        const bool down = content.height + inset.top + inset.bottom > b.height() + kTolerance ||
+                          std::abs(b.minY() + inset.top) > kTolerance;
+        return {across, down};
+    }
 
     void checkClipping(const std::shared_ptr<ui::View>& view, std::vector<ClipAncestor> ancestors) {
         if (!m_shownSet.count(view.get())) return;
@@ -155,7 +196,18 @@ private:
             for (std::size_t j = i + 1; j < ancestors.size(); ++j)
                 if (ancestors[j].clips && ancestors[j].scroll) shown = shown.intersection(ancestors[j].rect);
             if (a.settled || !sized || shown.isEmpty() || contains(a.rect, shown)) continue;
-            if (a.clips && !a.scroll) {
+            // A row's content as wide as the list and slid sideways (swiped open on its actions) is moved as a
+            // whole, not cut off.
+            const bool slid = std::abs(rect.width() - a.rect.width()) <= kTolerance;
+            const bool outAcross =
+                !slid && (shown.minX() < a.rect.minX() - kTolerance || shown.maxX() > a.rect.maxX() + kTolerance);
+            const bool outDown = shown.minY() < a.rect.minY() - kTolerance || shown.maxY() > a.rect.maxY() + kTolerance;
+            if (a.clips && a.scroll && ((outAcross && !a.scrollsAcross) || (outDown && !a.scrollsDown))) {
+                add(Kind::OutsideClippingAncestor, *view, shownText(*view),
+                    "cut off by the scroll view " + a.view->objectClass().name() + " " + formatRect(a.rect) +
+                        ", which does not scroll " + (outAcross && !a.scrollsAcross ? "sideways" : "up and down"));
+                a.settled = true;
+            } else if (a.clips && !a.scroll) {
                 add(Kind::OutsideClippingAncestor, *view, shownText(*view),
                     "cut off by the clipping " + a.view->objectClass().name() + " " + formatRect(a.rect));
                 a.settled = true;
@@ -166,9 +218,11 @@ private:
                 a.settled = true;
             }
         }
-        const bool scroll = dynamic_cast<const ui::ScrollView*>(view.get()) != nullptr;
-        if (view->clipsToBounds() || scroll)
-            ancestors.push_back({view.get(), rect, view->clipsToBounds(), scroll, false});
+        const auto* scrollView = dynamic_cast<const ui::ScrollView*>(view.get());
+        if (view->clipsToBounds() || scrollView) {
+            const auto [across, down] = scrollView ? scrollAxes(*scrollView) : std::pair<bool, bool>{false, false};
+            ancestors.push_back({view.get(), rect, view->clipsToBounds(), scrollView != nullptr, across, down, false});
+        }
         for (const auto& sub : view->subviews()) checkClipping(sub, ancestors);
     }
 
@@ -176,6 +230,7 @@ private:
         if (auto label = dynamic_cast<const ui::Label*>(&view)) return label->text();
         if (auto field = dynamic_cast<const ui::TextField*>(&view)) return field->text();
         if (auto button = dynamic_cast<const ui::Button*>(&view)) return button->currentTitle().value_or("");
+        if (auto textView = dynamic_cast<const ui::TextView*>(&view)) return textView->text();
         return {};
     }
 
@@ -233,6 +288,7 @@ private:
                     color = c;
         }
         if (label->isHighlighted() && label->highlightedTextColor()) color = label->highlightedTextColor();
+        noteOccupied(*label, textRect);
         // The text of an inactive control is drawn faint on purpose, to show that it does nothing now; the
         // contrast rule does not cover it (WCAG 2 exempts inactive user-interface components).
         if (isInactive(*label)) return;
@@ -250,8 +306,8 @@ private:
 
     void checkTextField(const std::shared_ptr<ui::TextField>& field) {
         const ui::Rect bounds = field->bounds();
-        if (auto placeholder = field->placeholder(); placeholder && field->text().empty())
-            checkRawKey(*field, *placeholder);
+        if (auto placeholder = field->placeholder(); placeholder && !placeholder->empty() && field->text().empty())
+            checkPlaceholder(*field, *placeholder);
         const std::string& text = field->text();
         if (text.empty() || bounds.width() <= 0 || bounds.height() <= 0) return;
         checkRawKey(*field, text);
@@ -270,8 +326,203 @@ private:
         const ui::Rect textRect(alignedX(area, used.width, field->textAlignment()),
                                 area.minY() + (area.height() - used.height) / 2, std::min(used.width, area.width()),
                                 used.height);
+        noteOccupied(*field, textRect);
         if (isInactive(*field)) return;
         checkContrast(*field, text, textRect, field->textColor());
+    }
+
+    // A placeholder is drawn where the text would be, in its own colour (light grey unless its attributes say
+    // otherwise). It is often a field's only caption (the login on a phone), so it is held to the same contrast.
+    void checkPlaceholder(const ui::TextField& field, const std::string& placeholder) {
+        checkRawKey(field, placeholder);
+        const ui::Rect bounds = field.bounds();
+        if (bounds.width() <= 0 || bounds.height() <= 0 || isInactive(field)) return;
+        const ui::Rect area = field.placeholderRectForBounds(bounds);
+        if (area.width() <= 0 || area.height() <= 0) return;
+        ui::ColorPtr color = ui::Color::lightGrayColor();
+        const auto& attributed = field.attributedPlaceholder();
+        if (attributed) {
+            const auto runs = attributed->runs();
+            if (!runs.empty())
+                if (auto c = runs.front().attributes[ui::kForegroundColorAttributeName].objectAs<ui::Color>())
+                    color = c;
+        }
+        ui::TextDefaults defaults{field.font(), color, nullptr, field.textAlignment(),
+                                  ui::LineBreakMode::ByTruncatingTail};
+        ui::TextLayout layout(*attributed, defaults);
+        layout.setWidth(area.width());
+        layout.setNumberOfLines(1);
+        const ui::Size used = layout.size();
+        const ui::Rect textRect(alignedX(area, used.width, field.textAlignment()),
+                                area.minY() + (area.height() - used.height) / 2, std::min(used.width, area.width()),
+                                used.height);
+        noteOccupied(field, textRect);
+        checkContrast(field, placeholder, textRect, color, "placeholder ");
+    }
+
+    // A text view's text: its first lines, laid out in its text container from the top of its content.
+    void checkTextView(const std::shared_ptr<ui::TextView>& view) {
+        const std::string& text = view->text();
+        const ui::Rect bounds = view->bounds();
+        if (text.empty() || bounds.width() <= 0 || bounds.height() <= 0) return;
+        checkRawKey(*view, text);
+        const ui::FontPtr& font = view->font();
+        if (font && font->pointSize() < ScreenAudit::kMinimumTextPointSize - 1e-6)
+            add(Kind::TextTooSmall, *view, text, "drawn at " + format1(font->pointSize()) + " points");
+        if (isInactive(*view)) return;
+        const ui::EdgeInsets inset = view->textContainerInset();
+        const ui::Float padding = view->textContainer().lineFragmentPadding;
+        const ui::Rect area(bounds.minX() + inset.left + padding, bounds.minY() + inset.top,
+                            bounds.width() - inset.left - inset.right - 2 * padding,
+                            bounds.height() - inset.top - inset.bottom);
+        if (area.width() <= 0 || area.height() <= 0) return;
+        ui::TextDefaults defaults{font, view->textColor(), nullptr, view->textAlignment(),
+                                  ui::LineBreakMode::ByWordWrapping};
+        ui::TextLayout layout(text, defaults);
+        layout.setWidth(area.width());
+        layout.setMaxHeight(area.height());
+        const ui::Size used = layout.size();
+        const ui::Rect textRect(alignedX(area, used.width, view->textAlignment()), area.minY(),
+                                std::min(used.width, area.width()), std::min(used.height, area.height()));
+        noteOccupied(*view, textRect);
+        ui::ColorPtr color = view->textColor();
+        if (view->attributedText()) {
+            const auto runs = view->attributedText()->runs();
+            if (!runs.empty())
+                if (auto c = runs.front().attributes[ui::kForegroundColorAttributeName].objectAs<ui::Color>())
+                    color = c;
+        }
+        checkContrast(*view, text, textRect, color ? color : ui::Color::blackColor());
+    }
+
+    // Each segment's title, drawn centred in an equal share of the width: white on the tint when selected, else
+    // in the tint, unless the title attributes of the state give a colour (and a font).
+    void checkSegments(const std::shared_ptr<ui::SegmentedControl>& control) {
+        const ui::Rect b = control->bounds();
+        const int count = control->numberOfSegments();
+        if (count == 0 || b.width() <= 0 || b.height() <= 0) return;
+        const ui::Float w = b.width() / count;
+        for (int i = 0; i < count; ++i) {
+            const std::string title = control->titleForSegmentAtIndex(i);
+            if (title.empty() || control->imageForSegmentAtIndex(i)) continue;
+            checkRawKey(*control, title);
+            const bool selected = i == control->selectedSegmentIndex();
+            const bool enabled = control->isEnabled() && control->isEnabledForSegmentAtIndex(i);
+            ui::ControlState state = enabled ? ui::ControlStateNormal : ui::ControlStateDisabled;
+            if (selected) state |= ui::ControlStateSelected;
+            const ns::Value attributes = control->titleTextAttributesForState(state);
+            ui::ColorPtr tint = control->tintColor();
+            ui::TextDefaults defaults;
+            defaults.font = ui::Font::systemFontOfSize(13);
+            defaults.color = selected ? ui::Color::whiteColor() : tint;
+            defaults.alignment = ui::TextAlignment::Center;
+            ui::ColorPtr color = defaults.color;
+            ui::FontPtr font = defaults.font;
+            if (attributes.isDictionary()) {
+                if (auto c = attributes[ui::kForegroundColorAttributeName].objectAs<ui::Color>()) color = c;
+                if (auto f = attributes[ui::kFontAttributeName].objectAs<ui::Font>()) font = f;
+            }
+            if (font && font->pointSize() < ScreenAudit::kMinimumTextPointSize - 1e-6)
+                add(Kind::TextTooSmall, *control, title, "drawn at " + format1(font->pointSize()) + " points");
+            const ns::AttributedString text(title, attributes.isDictionary() ? attributes : ns::Value());
+            ui::TextLayout natural(text, defaults);
+            natural.setNumberOfLines(1);
+            const ui::Size used = natural.size();
+            const ui::Rect segment(b.minX() + w * i, b.minY(), w, b.height());
+            if (used.width > w + kTolerance || used.height > b.height() + kTolerance)
+                add(Kind::Truncated, *control, title,
+                    "a segment's title " + format1(used.width) + " points wide in a segment " + format1(w) + " wide");
+            const ui::Rect textRect(segment.midX() - std::min(used.width, w) / 2, segment.midY() - used.height / 2,
+                                    std::min(used.width, w), std::min(used.height, b.height()));
+            if (enabled) checkContrast(*control, title, textRect, color);
+        }
+    }
+
+    // The wheels' rows: every row in view must not be a raw key; the chosen row of each wheel, on the centre
+    // line, must fit its wheel and be readable (the rows around it are drawn faint on purpose).
+    void checkPicker(const std::shared_ptr<ui::PickerView>& picker) {
+        auto delegate = picker->delegate();
+        const ui::Rect b = picker->bounds();
+        if (!delegate || b.width() <= 0 || b.height() <= 0) return;
+        for (int c = 0; c < picker->numberOfComponents(); ++c) {
+            const ui::Rect wheel = picker->componentRect(c);
+            const ui::Float h = picker->rowHeightForComponent(c);
+            if (h <= 0) continue;
+            const int selected = picker->selectedRowInComponent(c);
+            const int visible = static_cast<int>(std::ceil(b.height() / h / 2));
+            for (int offset = -visible; offset <= visible; ++offset) {
+                const int row = selected + offset;
+                if (row < 0 || row >= picker->numberOfRowsInComponent(c)) continue;
+                const auto styled = delegate->pickerViewAttributedTitleForRow(*picker, row, c);
+                const std::string title = styled ? styled->string() : delegate->pickerViewTitleForRow(*picker, row, c);
+                if (title.empty()) continue;
+                checkRawKey(*picker, title);
+                if (offset != 0) continue;
+                ui::TextDefaults defaults;
+                defaults.alignment = ui::TextAlignment::Center;
+                defaults.color = ui::Color::blackColor();
+                defaults.font = ui::Font::systemFontOfSize(21);
+                ui::ColorPtr color = defaults.color;
+                if (styled) {
+                    const auto runs = styled->runs();
+                    if (!runs.empty())
+                        if (auto col = runs.front().attributes[ui::kForegroundColorAttributeName].objectAs<ui::Color>())
+                            color = col;
+                }
+                ui::TextLayout natural = styled ? ui::TextLayout(*styled, defaults) : ui::TextLayout(title, defaults);
+                natural.setNumberOfLines(1);
+                const ui::Size used = natural.size();
+                if (used.width > wheel.width() + kTolerance)
+                    add(Kind::Truncated, *picker, title,
+                        "a wheel's row " + format1(used.width) + " points wide in a wheel " + format1(wheel.width()) +
+                            " wide");
+                const ui::Rect textRect(wheel.midX() - std::min(used.width, wheel.width()) / 2,
+                                        b.midY() - used.height / 2, std::min(used.width, wheel.width()), used.height);
+                checkContrast(*picker, title, textRect, color);
+            }
+        }
+    }
+
+    // The chosen value on the date picker's centre line, in its text colour (black when none is set).
+    void checkDatePicker(const std::shared_ptr<ui::DatePicker>& picker) {
+        const ui::Rect b = picker->bounds();
+        if (b.width() <= 0 || b.height() <= 0) return;
+        std::string text;
+        if (picker->datePickerMode() == ui::DatePickerMode::CountDownTimer) {
+            const int total = static_cast<int>(picker->countDownDuration() / 60);
+            text = std::to_string(total / 60) + " h " + std::to_string(total % 60) + " min";
+        } else {
+            ns::DateFormatter formatter;
+            formatter.setDateFormat(picker->datePickerMode() == ui::DatePickerMode::Date   ? "yyyy-MM-dd"
+                                    : picker->datePickerMode() == ui::DatePickerMode::Time ? "HH:mm"
+                                                                                           : "yyyy-MM-dd HH:mm");
+            text = formatter.stringFromDate(picker->date());
+        }
+        const ui::ColorPtr color = picker->textColor() ? picker->textColor() : ui::Color::blackColor();
+        ui::TextDefaults defaults;
+        defaults.font = ui::Font::systemFontOfSize(21);
+        defaults.color = color;
+        ui::TextLayout natural(text, defaults);
+        natural.setNumberOfLines(1);
+        const ui::Size used = natural.size();
+        if (used.width > b.width() + kTolerance)
+            add(Kind::Truncated, *picker, text,
+                "the date " + format1(used.width) + " points wide in a picker " + format1(b.width()) + " wide");
+        const ui::Rect textRect(b.midX() - std::min(used.width, b.width()) / 2, b.midY() - used.height / 2,
+                                std::min(used.width, b.width()), used.height);
+        if (!isInactive(*picker)) checkContrast(*picker, text, textRect, color);
+    }
+
+    // A themed image view whose skin names an image for its state but that shows none: the skin lacks the image
+    // (or its group), and the place stays empty.
+    void checkThemedImage(const ZOVImageView& view) {
+        if (view.image() || view.bounds().width() <= 0 || view.bounds().height() <= 0) return;
+        auto engine = view.getThemeView();
+        if (!engine) return;
+        const ThemeName name =
+            engine->getImageThemeNameWithIdentifier(THEME_MODULE_BACKGROUND_IMAGE, engine->currentStatus());
+        if (name && !name->empty())
+            add(Kind::MissingImage, view, "", "the skin names the image \"" + *name + "\" but none is shown");
     }
 
     static ui::Float alignedX(const ui::Rect& area, ui::Float width, ui::TextAlignment alignment) {
@@ -283,16 +534,17 @@ private:
 
     // The contrast of the text's colour, faded by the alphas above it, with the background drawn in `rect` (the
     // view's coordinates).
-    void checkContrast(const ui::View& view, const std::string& text, const ui::Rect& rect, const ui::ColorPtr& color) {
+    void checkContrast(const ui::View& view, const std::string& text, const ui::Rect& rect, const ui::ColorPtr& color,
+                       const std::string& what = "") {
         if (!color || !m_image || rect.width() <= 0 || rect.height() <= 0) return;
-        ui::Rect r = inRoot(view, rect);
-        if (isCovered(view, r)) return;
         // Only what the clipping views above it let through is drawn (a row half scrolled out of its list): the
         // pixels beyond belong to other views.
-        for (auto above = view.superview(); above; above = above->superview()) {
-            if (above->clipsToBounds()) r = r.intersection(inRoot(*above));
-        }
+        const ui::Rect r = clippedInRoot(view, rect);
         if (r.isNull() || r.width() <= 0 || r.height() <= 0) return;
+        // Views of the same screen drawn over the text with a background tint what shows of it (an opaque one
+        // hides it); a screen drawn over this one (an alert's dimmed backdrop, a sheet) puts it out of play.
+        std::vector<std::pair<ui::ColorPtr, double>> covers;
+        if (!coversOf(view, r, covers)) return;
         const double s = m_image->scale();
         const int x0 = std::max(0, static_cast<int>(std::floor(r.minX() * s)));
         const int y0 = std::max(0, static_cast<int>(std::floor(r.minY() * s)));
@@ -300,7 +552,7 @@ private:
         const int y1 = std::min(m_image->pixelHeight(), static_cast<int>(std::ceil(r.maxY() * s)));
         if (x1 <= x0 || y1 <= y0) return;  // not on the screen
 
-        const Rgb ink{color->red(), color->green(), color->blue()};
+        Rgb ink{color->red(), color->green(), color->blue()};
         // Pixels are grouped by 4 bits a channel so that a gradient behind the text still has a most common
         // colour; the group of the text's own colour is left out (its strokes), unless it is all there is.
         auto bucketOf = [](const Rgb& c) {
@@ -332,6 +584,15 @@ private:
             if (!best || sum.count > best->count) best = &sum;
         }
         const Rgb background{best->r / best->count, best->g / best->count, best->b / best->count};
+        // The covers lie over the text and what is behind it alike: the pixels read already have them, and the text's
+        // colour is laid under them here.
+        std::string under;
+        for (const auto& [cover, coverAlpha] : covers) {
+            ink = {ink.r * (1 - coverAlpha) + cover->red() * coverAlpha,
+                   ink.g * (1 - coverAlpha) + cover->green() * coverAlpha,
+                   ink.b * (1 - coverAlpha) + cover->blue() * coverAlpha};
+            under = ", under a view with a background of " + format1(coverAlpha * 100) + "% opacity";
+        }
         const double alpha = std::clamp(color->alpha() * shownAlpha(view), 0.0, 1.0);
         const Rgb drawn{ink.r * alpha + background.r * (1 - alpha), ink.g * alpha + background.g * (1 - alpha),
                         ink.b * alpha + background.b * (1 - alpha)};
@@ -339,22 +600,104 @@ private:
             ScreenAudit::contrastRatio(drawn.r, drawn.g, drawn.b, background.r, background.g, background.b);
         if (ratio + 1e-9 < ScreenAudit::kMinimumContrastRatio)
             add(Kind::LowContrast, view, text,
-                "contrast " + format1(ratio) + ":1, text " + hex(drawn) + " on " + hex(background));
+                what + "contrast " + format1(ratio) + ":1, text " + hex(drawn) + " on " + hex(background) + under);
     }
 
-    // Whether something drawn later (a bar over content, the dimmed backdrop of an alert) covers the whole text:
-    // what shows there is not this text, and the other checks say why.
-    bool isCovered(const ui::View& view, const ui::Rect& textRect) const {
-        bool after = false;
-        for (const auto& s : m_shown) {
-            if (s.view.get() == &view) {
-                after = true;
-                continue;
-            }
-            if (!after || s.view->isDescendantOfView(&view)) continue;
+    // The part of a rectangle of the view (its coordinates) that its clipping ancestors let through, in the root's.
+    ui::Rect clippedInRoot(const ui::View& view, const ui::Rect& rect) const {
+        ui::Rect r = inRoot(view, rect);
+        for (auto above = view.superview(); above && !r.isNull(); above = above->superview())
+            if (above->clipsToBounds()) r = r.intersection(inRoot(*above));
+        return r;
+    }
+
+    // The screen a view belongs to: the controller of the nearest root view at or above it (null outside any).
+    static const ui::ViewController* screenOf(const ui::View& view) {
+        for (const ui::View* v = &view; v; v = v->superview().get())
+            if (auto controller = v->owningViewController()) return controller.get();
+        return nullptr;
+    }
+
+    // The views drawn after the view, over the whole of rect (the root's coordinates), with a background: their
+    // colours and the opacities they are drawn with, in drawing order. False when one of them belongs to another
+    // screen than the view's (a screen or its dimmed backdrop drawn over this one, which is then out of play) or is
+    // opaque (nothing of the text shows).
+    bool coversOf(const ui::View& view, const ui::Rect& rect, std::vector<std::pair<ui::ColorPtr, double>>& out) const {
+        const auto place = m_order.find(&view);
+        if (place == m_order.end()) return true;
+        const ui::ViewController* screen = screenOf(view);
+        for (std::size_t i = place->second + 1; i < m_shown.size(); ++i) {
+            const Shown& s = m_shown[i];
+            if (s.view->isDescendantOfView(&view)) continue;
             const ui::ColorPtr background = s.view->backgroundColor();
-            if (background && background->alpha() * s.alpha >= kInvisibleAlpha && contains(inRoot(*s.view), textRect))
-                return true;
+            if (!background) continue;
+            const double alpha = std::clamp(background->alpha() * s.alpha, 0.0, 1.0);
+            if (alpha < kInvisibleAlpha || !contains(clippedInRoot(*s.view, s.view->bounds()), rect)) continue;
+            if (screenOf(*s.view) != screen) return false;
+            // An opaque view of the screen over all of the text hides it, as hiding it would (a search field tucked
+            // under its list until the list is pulled down): nothing of it is shown to judge.
+            if (alpha >= kOpaqueAlpha) return false;
+            out.emplace_back(background, alpha);
+        }
+        return true;
+    }
+
+    // A button that draws nothing of its own (no title, image or background): the tap area laid over a caption and
+    // an icon drawn beside it, not something that hides them.
+    static bool isBareTapArea(const ui::View& view) {
+        auto button = dynamic_cast<const ui::Button*>(&view);
+        if (!button) return false;
+        const ui::ColorPtr background = button->backgroundColor();
+        return button->currentTitle().value_or("").empty() && !button->currentImage() &&
+               !button->currentBackgroundImage() && (!background || background->alpha() < kInvisibleAlpha);
+    }
+
+    // ---- Overlaps ----
+    // What a text or a control takes on the screen, for the overlap check.
+    struct Occupied {
+        const ui::View* view;
+        std::size_t order;
+        ui::Rect rect;  // the root's coordinates, within what clips it
+    };
+
+    void noteOccupied(const ui::View& view, const ui::Rect& rect) {
+        const auto place = m_order.find(&view);
+        if (place == m_order.end() || rect.width() <= 0 || rect.height() <= 0) return;
+        const ui::Rect r = clippedInRoot(view, rect);
+        if (r.isNull() || r.width() <= kTolerance || r.height() <= kTolerance) return;
+        m_occupied.push_back({&view, place->second, r});
+    }
+
+    // Two texts, or a text and a control, or two controls, drawn over one another: one hides part of the other.
+    // A view inside another (a button's title) is not an overlap; nor is one hidden under a background drawn
+    // between the two (a sheet over the screen, a row's opaque cell over another's label): what shows is only the
+    // later one, and the contrast check judges the earlier.
+    void checkOverlaps() {
+        std::sort(m_occupied.begin(), m_occupied.end(),
+                  [](const Occupied& a, const Occupied& b) { return a.order < b.order; });
+        for (std::size_t i = 0; i < m_occupied.size(); ++i) {
+            for (std::size_t j = i + 1; j < m_occupied.size(); ++j) {
+                const Occupied& a = m_occupied[i];
+                const Occupied& b = m_occupied[j];
+                if (a.view == b.view || !overlaps(a.rect, b.rect)) continue;
+                if (b.view->isDescendantOfView(a.view) || a.view->isDescendantOfView(b.view)) continue;
+                const ui::Rect both = a.rect.intersection(b.rect);
+                if (hiddenBetween(a, b, both)) continue;
+                add(Kind::Overlapping, *b.view, shownText(*b.view),
+                    "drawn over " + a.view->objectClass().name() + " " + formatRect(a.rect) +
+                        (shownText(*a.view).empty() ? "" : " \"" + shownText(*a.view) + "\"") + " by " +
+                        formatRect(both));
+            }
+        }
+    }
+
+    bool hiddenBetween(const Occupied& a, const Occupied& b, const ui::Rect& both) const {
+        for (std::size_t i = a.order + 1; i < b.order && i < m_shown.size(); ++i) {
+            const Shown& s = m_shown[i];
+            if (s.view->isDescendantOfView(a.view)) continue;
+            const ui::ColorPtr background = s.view->backgroundColor();
+            if (!background || background->alpha() * s.alpha < 0.5) continue;
+            if (contains(clippedInRoot(*s.view, s.view->bounds()), both)) return true;
         }
         return false;
     }
@@ -396,8 +739,10 @@ private:
     void checkUnderBar(const std::shared_ptr<ui::View>& view, const ui::View& bar, const ui::Rect& barRect) {
         if (!m_shownSet.count(view.get()) || view->isDescendantOfView(&bar)) return;
         const bool holdsBar = bar.isDescendantOfView(view.get());
-        const ui::Rect rect = inRoot(*view);
-        if (!holdsBar && drawsSomething(*view) && overlaps(rect, barRect)) {
+        // Only the part its clipping ancestors let through is drawn (a row scrolled up out of its table is cut at the
+        // table's top edge, not hidden by a bar above it).
+        const ui::Rect rect = clippedInRoot(*view, view->bounds());
+        if (!holdsBar && drawsSomething(*view) && !rect.isNull() && overlaps(rect, barRect)) {
             add(Kind::UnderNavigationBar, *view, shownText(*view),
                 "overlaps the navigation bar " + bar.objectClass().name() + " " + formatRect(barRect));
             return;
@@ -409,8 +754,38 @@ private:
     ui::ImagePtr m_image;
     std::vector<Shown> m_shown;
     std::set<const ui::View*> m_shownSet;
+    std::map<const ui::View*, std::size_t> m_order;  // the place in the drawing order
+    std::vector<Occupied> m_occupied;
     ScreenAuditReport m_report;
 };
+
+// The keys and the phrases of the bundle's string files, of every language.
+struct StringFiles {
+    std::set<std::string> keys;
+    std::set<std::string> phrases;
+};
+
+const StringFiles& stringFiles() {
+    static StringFiles files;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::error_code error;
+        for (const auto& folder : std::filesystem::directory_iterator(ORVAN_RESOURCES_DIR, error)) {
+            if (folder.path().extension() != ".lproj") continue;
+            for (const auto& file : std::filesystem::directory_iterator(folder.path(), error)) {
+                if (file.path().extension() != ".strings") continue;
+                const auto bytes = ns::FileManager::defaultManager().contentsAtPath(file.path().string());
+                const auto table = bytes ? ns::PropertyList::readStringsTable(*bytes) : std::nullopt;
+                if (!table || !table->isDictionary()) continue;
+                for (const auto& [key, phrase] : table->dictionary()) {
+                    if (key.isString()) files.keys.insert(key.string());
+                    if (phrase.isString()) files.phrases.insert(phrase.string());
+                }
+            }
+        }
+    });
+    return files;
+}
 
 bool isKeyShaped(const std::string& text) {
     // lowerCamelCase: a lower-case first word, then at least one capital or digit, letters, digits, underscores.
@@ -443,6 +818,10 @@ const char* ScreenFinding::kindName(Kind kind) {
             return "UnderNavigationBar";
         case Kind::RawTranslationKey:
             return "RawTranslationKey";
+        case Kind::Overlapping:
+            return "Overlapping";
+        case Kind::MissingImage:
+            return "MissingImage";
     }
     return "?";
 }
@@ -503,6 +882,9 @@ bool ScreenAudit::looksLikeTranslationKey(const std::string& text) {
         std::any_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
         return false;
     if (isKeyShaped(text)) return true;
+    // A key of the string files that is no phrase of them ("Error" is both, and shows as itself).
+    const StringFiles& files = stringFiles();
+    if (files.keys.count(text) && !files.phrases.count(text)) return true;
     // A key the lookup knows: it answers another text (the key itself, or a row of "!" where debugging marks
     // keys without a phrase, when it knows none).
     const std::string phrase = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(text);

@@ -7,25 +7,40 @@
 //
 // It renders the tree (a window, or any view as the root of what is drawn) through the platform's image renderer
 // and reports, each finding naming the view (class, text, frame in the root's coordinates, nearest ancestors):
-//   - LowContrast: a label's text (also a button's title, which is a label, and a text field's typed text)
-//     contrasting less than 4.5:1 with what is drawn behind it. The background is read from the rendered pixels
-//     of the text's rectangle (the colour most of them have, once the text's own pixels are set aside), not from
-//     any declared background colour; the text's colour is the one the view draws with, faded by the alphas of the
-//     view and its ancestors and laid over that background. Contrast is the WCAG 2 ratio of relative luminances.
-//     A text wholly covered by a view drawn after it with a background (a bar over content, an alert's dimmed
-//     backdrop) is not what shows there and is not judged; placeholders are hints and are not judged either.
+//   - LowContrast: a label's text (also a button's title, which is a label), a text field's typed text or its
+//     placeholder (often a field's only caption), a text view's text, a segmented control's titles, the chosen
+//     row of a picker's wheels and a date picker's value contrasting less than 4.5:1 with what is drawn behind
+//     it. The background is read from the rendered pixels of the text's rectangle (the colour most of them have,
+//     once the text's own pixels are set aside), not from any declared background colour; the text's colour is
+//     the one the view draws with, faded by the alphas of the view and its ancestors and laid over that
+//     background. Contrast is the WCAG 2 ratio of relative luminances. Views of the same screen drawn after the
+//     text over all of it with a translucent background tint the text as they tint what is behind it; a text
+//     under an opaque one shows nothing (as if hidden), and one under another screen (an alert's dimmed
+//     backdrop, a sheet) is out of play: neither is judged. Inactive controls' texts are not judged (they are
+//     faint on purpose).
 //   - Truncated: a label whose text does not fit its bounds at the size it is drawn at (an ellipsis drawn, lines
-//     left out, or a line taller than the label).
-//   - TextTooSmall: a label or text field drawn below 9 points (after any shrinking to fit the width).
+//     left out, or a line taller than the label); a segment's title wider than its segment, a wheel's chosen row
+//     wider than its wheel, a date picker's value wider than the picker.
+//   - TextTooSmall: a label, text field, text view or segment title drawn below 9 points (after any shrinking to
+//     fit the width).
 //   - OutsideClippingAncestor: a visible view that sticks out of an ancestor that clips its subviews (it is cut
 //     off), or that is drawn outside a scroll view (table, collection) that does not clip (rows drawn outside the
-//     table). Scroll content sticking out of a scroll view that clips is scrolled content, not a finding.
+//     table). Content sticking out of a scroll view that clips is scrolled content, not a finding, only along
+//     an axis the scroll view scrolls (its content reaches beyond it that way, or it is scrolled so): a label
+//     running past a table's right edge is cut off.
+//   - Overlapping: two texts (the rectangle a label's text takes, not its bounds), a text and a control, or two
+//     controls (text fields, text views, pickers) drawn over one another, neither inside the other, unless a
+//     background drawn between them hides the first (a sheet, an opaque row).
+//   - MissingImage: a themed image view whose skin names an image for its state and that shows none.
 //   - UnderNavigationBar: a view of the shown screen (below a navigation controller's top screen's root view)
 //     that draws something (text, image, control, scroll view, a background colour) and overlaps a shown
-//     navigation bar: the platform's bar, or the system's own bar view that replaces it.
-//   - RawTranslationKey: a shown text (also a placeholder) that is a translation key: one that the translation
-//     lookup knows (it translates to another text), or one shaped like a key (lowerCamelCase, no space) of a
-//     family keys use ("buttonDone", "labelCount" ...), translated or not.
+//     navigation bar: the platform's bar, or the system's own bar view that replaces it. Only the part that its
+//     clipping ancestors let through counts (a row scrolled up to a table's top edge just below the bar is cut by
+//     the table, not hidden under the bar).
+//   - RawTranslationKey: a shown text (also a placeholder, a segment's title, a wheel's row) that is a
+//     translation key: a key of the bundle's string files (any language) that is not also one of their phrases,
+//     one that the translation lookup knows (it translates to another text), or one shaped like a key
+//     (lowerCamelCase, no space) of a family keys use ("buttonDone", "labelCount" ...), translated or not.
 // Only what is shown is judged: hidden views, views faded out (alpha below 0.01) and their subviews are skipped;
 // so are views of zero size. Findings of one kind on a view's subviews are not repeated when the view itself has
 // that finding for the same reason (a row outside the table, not each of its labels).
@@ -54,6 +69,8 @@ struct ScreenFinding {
         OutsideClippingAncestor,
         UnderNavigationBar,
         RawTranslationKey,
+        Overlapping,
+        MissingImage,
     };
     Kind kind{Kind::LowContrast};
     // The view: its class, its frame in the root's coordinates and its nearest ancestors' classes.

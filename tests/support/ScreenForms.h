@@ -1,7 +1,7 @@
 // The skins and device forms the screen tests draw every screen in, and ScreenTest, the fixture those tests share:
 // a window opened in a skin and a form, a screen shown in it, the window drawn into a PNG file of the test's area
-// that the screen audit then judges (the findings noted for findings.txt), and after each test the window closed and
-// the default skin selected again. Each test keeps its own screens, states and assertions:
+// that the screen audit then judges (the findings noted for the test's findings file), and after each test the window
+// closed and the default skin selected again. Each test keeps its own screens, states and assertions:
 //
 //     class ListScreenTest : public testsupport::ScreenTest {
 //     protected:
@@ -151,8 +151,19 @@ protected:
         return report;
     }
 
-    // Writes the findings of every picture shot so far into findings.txt beside the pictures.
-    void writeFindings() const { std::ofstream(screensDir() + "/findings.txt") << m_findings; }
+    // The file of this test's findings beside the pictures: findings-<suite>.<test>.txt, one per test, so that the
+    // tests of an area do not overwrite each other's.
+    std::string findingsPath() const {
+        std::string test = "test";
+        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+            test = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : test)
+            if (c == '/') c = '_';  // parameterised tests' names
+        return screensDir() + "/findings-" + test + ".txt";
+    }
+
+    // Writes the findings of every picture this test shot so far into its findings file.
+    void writeFindings() const { std::ofstream(findingsPath()) << m_findings; }
 
     std::shared_ptr<ui::Window> window;
 
