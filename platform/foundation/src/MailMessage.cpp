@@ -266,7 +266,8 @@ std::optional<std::string> MailMessage::rfc5322Text(Error* error) const {
     for (const MailAttachment& attachment : attachments) {
         text += "--" + boundary + kCRLF;
         text += "Content-Type: " + safeMimeType(attachment.mimeType) + kCRLF;
-        text += std::string("Content-Transfer-Encoding: base64") + kCRLF;
+        text += "Content-Transfer-Encoding: base64";
+        text += kCRLF;
         text += contentDisposition(attachment.fileName) + kCRLF + kCRLF;
         text += base64Lines(attachment.data);
     }
