@@ -110,6 +110,10 @@ void FilterTableViewCell::applySkin() {
                                                                            kCheckTint, kColorCategoryBack);
     }
     mark->applyThemeBackgroundColorName(kCheckBackground, kStateSelected);
+    // The normal state shows no check and no fill: without these, a row unselected (or a reused cell) would keep
+    // the look of its last selected state, since a state without values of its own changes nothing.
+    mark->applyThemeBackgroundImageName(IMAGE_THEME_NAME_NONE, kImageGroupGlobal, kStateUnselected, false);
+    mark->applyThemeBackgroundColorName(COLOR_THEME_NONE, kStateUnselected);
     mark->applyThemeBackgroundColor(kDisabledBackgroundColor, kStateDisabled);
     mark->applyThemeBackgroundColor(kDisabledBackgroundColor, kStateDisabledSelected);
     refreshColors();

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kTileNib = "ModelDataPickerCollectionViewCell";
 constexpr double kPageControlHeight = 30.0;
+constexpr double kPageDotGrey = 0.5;
+constexpr double kOtherPageDotAlpha = 0.35;
 
 // The grid's nib: the shared search list frame with the grid, and the page control at the container's bottom.
 std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::Object>& owner) {
@@ -31,6 +33,9 @@ std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::
     auto frame = ModelDataPickerSearchViewController::makeSearchListFrame(grid);
     auto pages = ui::View::create<ZOVPageControl>();
     pages->setTranslatesAutoresizingMaskIntoConstraints(false);
+    // The platform's white dots vanish on a light skin: mid-grey dots read on light and dark backgrounds alike.
+    pages->setCurrentPageIndicatorTintColor(ui::Color::white(kPageDotGrey));
+    pages->setPageIndicatorTintColor(ui::Color::white(kPageDotGrey, kOtherPageDotAlpha));
     const auto& container = frame.container;
     container->addSubview(pages);
     // The grid reaches the page control, or the container's bottom once the control is gone.

@@ -563,6 +563,30 @@ TEST_F(FilterViewControllerTest, RowMarkFollowsSelectionDisablingAndDevice) {
     }
 }
 
+// A row that is unselected again loses its check mark and its fill (a reused cell too), on either device.
+TEST_F(FilterViewControllerTest, UnselectedRowShowsNoMarkAgain) {
+    FilterTableViewCell::registerNib();
+    for (auto idiom : {ui::UserInterfaceIdiom::Phone, ui::UserInterfaceIdiom::Pad}) {
+        ui::Device::currentDevice()->setUserInterfaceIdiom(idiom);
+        auto cell = ZOVTableViewCell::newFromXib<FilterTableViewCell>();
+        ASSERT_NE(cell, nullptr);
+        cell->setFilterObject(value("A"));
+        cell->setIsFilterSelected(true);
+        const auto mark = cell->filterImageView();
+        ASSERT_NE(mark->image(), nullptr) << "the check shows while selected";
+        const ui::ColorPtr fill = mark->backgroundColor();
+        ASSERT_TRUE(fill && fill->alpha() > 0) << "the selected mark is filled";
+        cell->setIsFilterSelected(false);
+        EXPECT_EQ(mark->image(), nullptr);
+        EXPECT_TRUE(!mark->backgroundColor() || mark->backgroundColor()->alpha() == 0);
+        // The value of a reused cell.
+        cell->setIsFilterSelected(true);
+        cell->setFilterObject(value("B"));
+        cell->setIsFilterSelected(false);
+        EXPECT_EQ(mark->image(), nullptr);
+    }
+}
+
 // ---- Select all ----
 
 TEST_F(FilterViewControllerTest, SelectAllWithOneValueKeepsTheBarHidden) {

@@ -3,6 +3,7 @@
 // pass the screen audit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "TestFonts.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVPageControl.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ui/EventInjector.h"
 #include "ui/Image.h"
@@ -66,6 +68,24 @@ protected:
         ui::EventInjector::wait(1.0);
         pump();
         window->layoutIfNeeded();
+    }
+
+    // The highest contrast of any pixel inside the rectangle (window points) of the window's picture with the pixel
+    // at the rectangle's leading top corner.
+    double strongestContrastIn(const ui::Image& picture, const ui::Rect& rect) const {
+        const double scale = picture.pixelWidth() / window->bounds().width();
+        auto at = [&](double x, double y) { return picture.colorAtPixel(int(x * scale), int(y * scale)); };
+        const auto corner = at(rect.minX() + 1, rect.minY() + 1);
+        double best = 1;
+        for (double y = rect.minY() + 1; y < rect.maxY() - 1; y += 0.5) {
+            for (double x = rect.minX() + 1; x < rect.maxX() - 1; x += 0.5) {
+                const auto c = at(x, y);
+                best = std::max(best, testsupport::ScreenAudit::contrastRatio(c->red(), c->green(), c->blue(),
+                                                                          corner->red(), corner->green(),
+                                                                          corner->blue()));
+            }
+        }
+        return best;
     }
 
     std::shared_ptr<ZOVNavigationController> nav;
@@ -133,6 +153,13 @@ TEST_F(ModelDataPickerScreenTest, TheGridPassesTheAudit) {
             EXPECT_FALSE(grid->modelDataCollectionView()->visibleCells().empty());
             auto report = shoot(name);
             EXPECT_TRUE(report.isClean()) << report.summary();
+            // The page dots stand out from what is behind them (3:1, as for any control's shape).
+            auto pages = grid->pageControl();
+            ASSERT_NE(pages, nullptr);
+            EXPECT_GE(pages->numberOfPages(), 2);
+            auto picture = ui::Image::imageWithContentsOfFile(screensDir() + "/" + name + ".png");
+            ASSERT_NE(picture, nullptr);
+            EXPECT_GE(strongestContrastIn(*picture, pages->convertRectToView(pages->bounds(), window.get())), 3.0);
         }
     }
 }

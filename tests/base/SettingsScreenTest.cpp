@@ -3,9 +3,11 @@
 // main settings. Each picture must pass the screen audit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenForms.h"
@@ -22,6 +24,7 @@
 #include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
 #include "ui/EventInjector.h"
+#include "ui/Label.h"
 
 namespace {
 
@@ -79,6 +82,21 @@ TEST_F(SettingsScreenTest, MainSettingsInNormalUseAndFromLogin) {
         });
     }
     writeFindings();
+}
+
+// The row that chooses the skin says what it changes: the look of the screens, not their layout.
+TEST_F(SettingsScreenTest, TheSkinRowIsCaptionedAppearance) {
+    openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
+    showInWindow(ZOVNavigationController::createWithRoot(ZOVViewController::newFromXib<MainSettingsViewController>()));
+    pump();
+    std::vector<std::string> captions;
+    std::function<void(const std::shared_ptr<ui::View>&)> collect = [&](const std::shared_ptr<ui::View>& view) {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(view)) captions.push_back(label->text());
+        for (const auto& sub : view->subviews()) collect(sub);
+    };
+    collect(window);
+    EXPECT_NE(std::find(captions.begin(), captions.end(), "Appearance"), captions.end());
+    EXPECT_EQ(std::find(captions.begin(), captions.end(), "Layout"), captions.end());
 }
 
 TEST_F(SettingsScreenTest, GeneralSettingsAndAbout) {

@@ -27,6 +27,7 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "ns/Strings.h"
 #include "ui/Button.h"
 #include "ui/EventInjector.h"
 #include "ui/Font.h"
@@ -129,17 +130,36 @@ private:
     std::shared_ptr<ZOVLabel> m_points;
 };
 
+// The rows of the customers whose name, card or city holds the typed text (all of them while nothing is typed),
+// compared without regard to case.
 class CustomerRows : public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
+    CustomerRows() { filter(""); }
+
+    void filter(const std::string& typed) {
+        const std::string needle = ns::lowercased(typed);
+        m_shown.clear();
+        for (const Customer& customer : kCustomers) {
+            const std::string haystack =
+                ns::lowercased(std::string(customer.name) + " " + customer.card + " " + customer.city);
+            if (haystack.find(needle) != std::string::npos) m_shown.push_back(&customer);
+        }
+    }
+    std::size_t count() const { return m_shown.size(); }
+
     std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override {
-        return static_cast<std::int64_t>(std::size(kCustomers));
+        return static_cast<std::int64_t>(m_shown.size());
     }
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                       ns::IndexPath path) override {
         auto cell = std::dynamic_pointer_cast<CustomerCell>(table.dequeueReusableCell("CustomerCell", path));
-        if (cell) cell->show(kCustomers[path.row]);
+        if (cell && path.row >= 0 && static_cast<std::size_t>(path.row) < m_shown.size())
+            cell->show(*m_shown[static_cast<std::size_t>(path.row)]);
         return cell;
     }
+
+private:
+    std::vector<const Customer*> m_shown;
 };
 
 // The list screen.
@@ -163,8 +183,10 @@ protected:
         UIViewConstraints::addSubview(root, search, Value{{"leading", 16}, {"trailing", 16}, {"height", 40}});
         search->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor(), 12)->setActive(true);
 
+        // Each change of the typed text narrows the list and its count.
+        search->addAction([this](ui::Control&, ui::Event*) { showMatches(); }, ui::ControlEventEditingChanged);
+
         count = ui::View::create<ZOVLabel>();
-        count->setText(std::to_string(std::size(kCustomers)) + " customers");
         UIViewConstraints::addSubview(root, count, Value{{"leading", 16}, {"trailing", 16}, {"height", 20}});
         UIViewConstraints::addConstraints(search, Value{{"top", 8}}, count);
 
@@ -184,10 +206,16 @@ protected:
         UIViewConstraints::addSubview(root, table, Value{{"leading", 0}, {"trailing", 0}});
         UIViewConstraints::addConstraints(count, Value{{"top", 8}}, table);
         UIViewConstraints::addConstraints(newCustomer, Value{{"bottom", 12}}, table);
-        table->reloadData();
+        showMatches();
     }
 
 private:
+    void showMatches() {
+        m_rows->filter(search->text());
+        count->setText(std::to_string(m_rows->count()) + " customers");
+        table->reloadData();
+    }
+
     std::shared_ptr<CustomerRows> m_rows = std::make_shared<CustomerRows>();
 };
 
@@ -302,6 +330,20 @@ TEST_F(ReferenceScreenTest, EveryStateIsDrawnInBothSkinsAndForms) {
     }
     show("ZV", testsupport::kScreenForms[0]);
     EXPECT_FALSE(list->table->visibleCells().empty()) << "rows are shown";
+    EXPECT_EQ(list->count->text(), "16 customers");
+}
+
+// Typing narrows the list to the customers that match, as the search picture shows; clearing it shows all again.
+TEST_F(ReferenceScreenTest, TypedTextNarrowsTheList) {
+    show("ZV", testsupport::kScreenForms[0]);
+    list->search->becomeFirstResponder();
+    ui::EventInjector::typeText("Pap");
+    window->layoutIfNeeded();
+    EXPECT_EQ(list->count->text(), "2 customers");
+    EXPECT_EQ(list->table->numberOfRowsInSection(0), 2);
+    EXPECT_EQ(list->table->visibleCells().size(), 2u);
+    list->search->setText("");
+    list->search->sendActionsForControlEvents(ui::ControlEventEditingChanged);
     EXPECT_EQ(list->count->text(), "16 customers");
 }
 

@@ -3,6 +3,7 @@
 // font size, and skin images with the fallback to the default skin's image bundle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -202,6 +203,25 @@ TEST(ShippedSkinTest, DefaultSkinDefinesEveryThemeColourAndTheDarkSkinDiffers) {
     EXPECT_LT(darkBack->whiteLevel(), 0.3);
     EXPECT_GT(lightBack->whiteLevel(), 0.9);
     EXPECT_GT(UIColorSkin::colorTheme(0, kColorCategoryFont)->whiteLevel(), lightText->whiteLevel());
+}
+
+// An empty field's placeholder reads as a hint, not as a value: a neutral grey, unlike the accent colours the skins
+// give to values and actions, and apart from the typed text's colour.
+TEST(ShippedSkinTest, PlaceholdersAreNeutralGreyInBothSkins) {
+    testsupport::ensureRegistered();
+    for (const char* skin : {"ZV", "ZVDark"}) {
+        SCOPED_TRACE(skin);
+        selectSkin(skin);
+        ui::ColorPtr placeholder = UIColorSkin::colorThemeName("editIconsColor", kColorCategoryAll);
+        ui::ColorPtr text = UIColorSkin::colorThemeName("editTextFontColor", kColorCategoryAll);
+        ASSERT_NE(placeholder, nullptr);
+        ASSERT_NE(text, nullptr);
+        const double high = std::max({placeholder->red(), placeholder->green(), placeholder->blue()});
+        const double low = std::min({placeholder->red(), placeholder->green(), placeholder->blue()});
+        EXPECT_LT(high - low, 0.1) << placeholder->description();
+        EXPECT_GT(std::abs(placeholder->whiteLevel() - text->whiteLevel()), 0.15);
+    }
+    selectSkin("ZV");
 }
 
 class SkinFontsTest : public ::testing::Test {

@@ -150,6 +150,10 @@ def icon(kind, fg):
                          (12 + 10.5 * math.cos(ang), 12 + 10.5 * math.sin(ang))], 3, fg)
     elif kind == "dot":
         circle(img, 12, 12, 4, fg)
+    elif kind == "skin":
+        # The look of the screens: a ring with its left half filled (light and dark side by side).
+        circle(img, 12, 12, 8.5, fg, ring=2)
+        paint(img, lambda x, y: x <= 12 and math.hypot(x - 12, y - 12) <= 8.5, fg)
     elif kind == "menu":
         for yy in (7, 12, 17):
             stroke(img, [(5, yy), (19, yy)], 2.5, fg)
@@ -394,6 +398,9 @@ def download_arrow(fg, side=10):
     return img
 
 
+# The settings rows' icons (menu, language, skin, font size) are grey, readable on either skin.
+SETTINGS_ROW_ICON_COLOUR = (120, 120, 124, 255)
+
 SKINS = {
     # skin: (icon colour, logo background, logo foreground, background image colour, shadow colour, full set)
     "ZV": ((40, 40, 48, 255), (0, 102, 178, 255), (255, 255, 255, 255), (242, 244, 247, 255), (0, 0, 0, 110), True),
@@ -497,6 +504,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Global", "appLoginBackground", solid(16, 16, (225, 232, 240, 255)))
         out("Settings", "settingsIcon", icon("gear", fg))
         out("Settings", "userIcon", icon("user", fg))
+        # The settings row that chooses the skin, in the grey of the settings rows' other icons.
+        out("Settings", "layout", icon("skin", SETTINGS_ROW_ICON_COLOUR))
         out("Menu", "menuSettings", icon("gear", fg))
         out("Menu", "rightMenuBarButton", icon("menu", fg))
         out("Menu", "menuShadow", shadow("right", 16, shade))
