@@ -41,7 +41,11 @@ constexpr double kGridStripHeight = 240;
 class ModelDataPickerScreenTest : public testsupport::ScreenTest {
 protected:
     ModelDataPickerScreenTest() : ScreenTest("base-select") {}
-    void SetUp() override { testsupport::useBundleFonts(); }
+    // On the manual clock: the push's animation and the screens' timers move only when the test lets time pass.
+    void SetUp() override {
+        testsupport::useBundleFonts();
+        useClock(clock);
+    }
 
     template <std::size_t N>
     static ns::Array groups(const char* const (&names)[N]) {
@@ -68,6 +72,7 @@ protected:
         window->layoutIfNeeded();
     }
 
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
     std::shared_ptr<ZOVNavigationController> nav;
 };
 
