@@ -21,6 +21,9 @@
 namespace {
 
 void forgetProcessState() {
+    // First, since making the display locale reads the settings: the lists read for it are forgotten below, so that
+    // the test reads them from the bundle it chooses.
+    GlobalFormatters::refreshFormattersLocale();
     NEBOrmClass::uncacheAllModelsDictionary();
     NEBOrmModel::resetDatasourceNameForTesting();
     NEBDbConnection::resetProcessStateForTesting();
@@ -32,7 +35,6 @@ void forgetProcessState() {
     GeneralAppSettingsPlist::resetCacheForTesting();
     GlobalMethods::resetKeydateForTesting();
     AuthenticationClass::resetForTesting();
-    GlobalFormatters::refreshFormattersLocale();
 }
 
 const bool kRegistered = [] {
