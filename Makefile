@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DEVICE ?= tablet
 IDP ?= 0
 
-.PHONY: all bootstrap configure build test bench run clean
+.PHONY: all bootstrap configure build test test-shuffled bench run clean
 
 all: build
 
@@ -21,6 +21,15 @@ build: configure
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+
+# Every test program as one process, its tests in a random order (the seed is printed; rerun one program with
+# --gtest_shuffle --gtest_random_seed=SEED): a test must not depend on what an earlier one left behind.
+test-shuffled: build
+	@status=0; for t in $(BUILD_DIR)/tests/*_tests; do \
+		seed=$$(( $$(od -An -N2 -tu2 /dev/urandom) % 99999 + 1 )); \
+		echo "== $$t --gtest_shuffle --gtest_random_seed=$$seed"; \
+		"$$t" --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 || { status=1; echo "FAILED: $$t (seed $$seed)"; }; \
+	done; exit $$status
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done; true

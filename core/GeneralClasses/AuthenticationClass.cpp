@@ -1,5 +1,6 @@
 #include "GeneralClasses/AuthenticationClass.h"
 
+#include <filesystem>
 #include <mutex>
 
 #include "Categories/NSStringAdditions.h"
@@ -12,6 +13,7 @@
 #include "ns/FileManager.h"
 #include "ns/Format.h"
 #include "ns/JSON.h"
+#include "orm/NEBOrmModel.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ constexpr const char* kUnsupportedProviderError = "Unsupported identity provider
 struct Tables {
     std::mutex mutex;
     ns::Value urls{ns::Dictionary()};    // url type -> url-type entry
+    std::string urlsSource;              // the server list, selection and data source the entries were read for
     ns::Value tokens{ns::Dictionary()};  // url type -> {index key -> token dictionary}
     // Counts the resets of each table. What was read or fetched outside the lock is kept only when no reset came
     // in between: a server list read, or a token answered, before a change of server must not outlive the reset.
@@ -46,21 +49,47 @@ Tables& tables() {
 
 bool isNonEmptyDictionary(const ns::Value& value) { return value.isDictionary() && value.count() > 0; }
 
-// The address cache, filled from the server list when it is empty. The server list is read outside the lock: it
-// may store the fallback selection and clear the token store, which takes the lock itself.
+// What the addresses are read from: the server list file (its path and the time it was written), the selected
+// server and the data source. When any of them changes, the kept addresses and tokens belong to another list.
+std::string serverListSource() {
+    std::string source;
+    if (std::optional<std::string> path = ServersPlist::getServersPlistURL()) {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(*path, ec);
+        source = *path + '\n' + (ec ? std::string() : std::to_string(written.time_since_epoch().count()));
+    }
+    return source + '\n' + NSStringAdditions::getCheckedForNullOrEmpty(ServersPlist::getSelectedServer()) + '\n' +
+           NEBOrmModel::getDatasourceName();
+}
+
+// The address cache, filled from the server list when it is empty or was read from another list, selection or
+// data source (the tokens are then forgotten too). The server list is read outside the lock: it may store the
+// fallback selection and clear the token store, which takes the lock itself.
 ns::Value addressCache() {
     Tables& t = tables();
     std::uint64_t generation = 0;
+    const std::string source = serverListSource();
     {
         std::lock_guard lock(t.mutex);
-        if (t.urls.count() > 0) return t.urls;
+        if (t.urls.count() > 0 && t.urlsSource == source) return t.urls;
+        if (t.urls.count() > 0) {
+            t.urls = ns::Value(ns::Dictionary());
+            ++t.urlsGeneration;
+            t.tokens = ns::Value(ns::Dictionary());
+            ++t.tokensGeneration;
+        }
         generation = t.urlsGeneration;
     }
     ns::Value fetched = ServersPlist::getUrlsForSelectedServer();
+    // Reading may have stored the fallback selection: the entries are those of the selection now in force.
+    const std::string readFrom = serverListSource();
     std::lock_guard lock(t.mutex);
     // Emptied while the list was read: what was read may be the list before a change; answered, never kept.
     if (generation != t.urlsGeneration) return fetched.isDictionary() ? fetched : ns::Value(ns::Dictionary());
-    if (t.urls.count() == 0 && fetched.isDictionary()) t.urls = std::move(fetched);
+    if (t.urls.count() == 0 && fetched.isDictionary()) {
+        t.urls = std::move(fetched);
+        t.urlsSource = readFrom;
+    }
     return t.urls;
 }
 

@@ -41,6 +41,14 @@ void setDbFormat(ns::DateFormatter& formatter, const char* pattern) {
     formatter.setDateFormat(pattern);
 }
 
+// The formatters in the device's time zone follow a change of it in a running program (the user travels, or the
+// settings change the zone): like the display locale, the current zone is applied at every access (a no-op while it
+// stays the same), never kept from the first use.
+const DateFormatterPtr& inDeviceTimeZone(const DateFormatterPtr& formatter) {
+    formatter->setTimeZone(ns::TimeZone::defaultTimeZone());
+    return formatter;
+}
+
 // The display formatters follow the selected language: the held display locale is applied at every access.
 const DateFormatterPtr& withDisplayLocale(const DateFormatterPtr& formatter) {
     formatter->setLocale(GlobalFormatters::displayLocale());
@@ -83,15 +91,15 @@ ns::Locale makeDisplayLocale() {
 // ---- Database formats ----
 
 const DateFormatterPtr& GlobalFormatters::dbDateTimeMSecFormatter() {
-    return keptDateFormatter([](ns::DateFormatter& f) { setDbFormat(f, "yyyy-MM-dd HH:mm:ss.SSS"); });
+    return inDeviceTimeZone(keptDateFormatter([](ns::DateFormatter& f) { setDbFormat(f, "yyyy-MM-dd HH:mm:ss.SSS"); }));
 }
 
 const DateFormatterPtr& GlobalFormatters::dbDateFormatter() {
-    return keptDateFormatter([](ns::DateFormatter& f) { setDbFormat(f, "yyyy-MM-dd"); });
+    return inDeviceTimeZone(keptDateFormatter([](ns::DateFormatter& f) { setDbFormat(f, "yyyy-MM-dd"); }));
 }
 
 const DateFormatterPtr& GlobalFormatters::dbDateTimeFormatter() {
-    return keptDateFormatter([](ns::DateFormatter& f) { setDbFormat(f, "yyyy-MM-dd HH:mm:ss"); });
+    return inDeviceTimeZone(keptDateFormatter([](ns::DateFormatter& f) { setDbFormat(f, "yyyy-MM-dd HH:mm:ss"); }));
 }
 
 const DateFormatterPtr& GlobalFormatters::dbDateTimeGMTFormatter() {
@@ -104,7 +112,7 @@ const DateFormatterPtr& GlobalFormatters::dbDateTimeGMTFormatter() {
 // ---- Display formats ----
 
 const DateFormatterPtr& GlobalFormatters::displayDateFormatter() {
-    return withMediumDateStyle(keptDateFormatter([](ns::DateFormatter&) {}));
+    return withMediumDateStyle(inDeviceTimeZone(keptDateFormatter([](ns::DateFormatter&) {})));
 }
 
 const DateFormatterPtr& GlobalFormatters::displayDateGMTFormatter() {
@@ -112,7 +120,7 @@ const DateFormatterPtr& GlobalFormatters::displayDateGMTFormatter() {
 }
 
 const DateFormatterPtr& GlobalFormatters::displayTimeFormatter() {
-    return withDisplayLocale(keptDateFormatter([](ns::DateFormatter& f) { f.setDateFormat("HH:mm"); }));
+    return withDisplayLocale(inDeviceTimeZone(keptDateFormatter([](ns::DateFormatter& f) { f.setDateFormat("HH:mm"); })));
 }
 
 const DateFormatterPtr& GlobalFormatters::displayTimeGMTFormatter() {
@@ -123,9 +131,7 @@ const DateFormatterPtr& GlobalFormatters::displayTimeGMTFormatter() {
 }
 
 const DateFormatterPtr& GlobalFormatters::dumyDisplayDateFormatter() {
-    const DateFormatterPtr& formatter = keptDateFormatter([](ns::DateFormatter&) {});
-    formatter->setTimeZone(ns::TimeZone::defaultTimeZone());
-    return withDisplayLocale(formatter);
+    return withDisplayLocale(inDeviceTimeZone(keptDateFormatter([](ns::DateFormatter&) {})));
 }
 
 // ---- Numbers ----

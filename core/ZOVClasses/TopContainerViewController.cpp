@@ -43,8 +43,6 @@ constexpr double kPi = 3.14159265358979323846;
 // The colour of the copy of the button a panel drops down from.
 constexpr const char* kSenderColorName = "dropDownSenderColor";
 
-double g_statusBarHeight = TopContainerViewController::kStatusBarHeightUnmeasured;
-
 ui::EdgeInsets grown(const ui::EdgeInsets& s, ui::Float by) {
     return ui::EdgeInsets{s.top + by, s.left + by, s.bottom + by, s.right + by};
 }
@@ -118,8 +116,7 @@ TopContainerViewController::Sizing TopContainerViewController::sizingForSizeStyl
     return r;
 }
 
-double TopContainerViewController::statusBarHeight() { return g_statusBarHeight; }
-void TopContainerViewController::resetStatusBarHeightForTesting() { g_statusBarHeight = kStatusBarHeightUnmeasured; }
+double TopContainerViewController::statusBarHeight() { return GlobalMethods::windowSafeAreaInsets().top; }
 
 // ---- Creation ----
 
@@ -284,7 +281,6 @@ std::shared_ptr<TopContainerViewController> TopContainerViewController::newWithV
 
 void TopContainerViewController::postInit() {
     ZOVViewController::postInit();
-    if (g_statusBarHeight == kStatusBarHeightUnmeasured) g_statusBarHeight = GlobalMethods::windowSafeAreaInsets().top;
 }
 
 void TopContainerViewController::setContainerZOVViewController(const std::shared_ptr<ui::ViewController>& vc) {
@@ -485,7 +481,7 @@ void TopContainerViewController::checkAndActivateConstraints() {
     ui::Float t = 0;
     if (sender) {
         if (m_presentationStyle == kPresentationBelowStatusBar) {
-            t = g_statusBarHeight;
+            t = statusBarHeight();
         } else {
             t = sender->convertRectToView(sender->bounds(), panel->superview().get()).maxY();
             auto indicator = indicatorView();
@@ -726,7 +722,7 @@ void TopContainerViewController::makeSenderImageView(const SenderImage& source, 
         copy));
     if (m_presentationStyle == kPresentationBelowStatusBar) {
         collect(UIViewConstraints::addConstraints(
-            mainContainerView(), ns::Value(ns::Dictionary{{ns::Value("top"), whole(origin.y - g_statusBarHeight)}}),
+            mainContainerView(), ns::Value(ns::Dictionary{{ns::Value("top"), whole(origin.y - statusBarHeight())}}),
             copy));
     } else {
         collect(UIViewConstraints::addConstraints(
@@ -764,7 +760,7 @@ void TopContainerViewController::refreshSenderImageView() {
         setConstant("width", measured->frame().size.width);
         setConstant("height", measured->frame().size.height);
         const ui::Point origin = self->copyOriginInWindow(source);
-        if (!setConstant("alignTop", origin.y)) setConstant("top", origin.y - g_statusBarHeight);
+        if (!setConstant("alignTop", origin.y)) setConstant("top", origin.y - statusBarHeight());
         self->m_senderImageView->layoutIfNeeded();
     });
 }

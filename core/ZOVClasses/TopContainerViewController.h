@@ -77,8 +77,6 @@ public:
     static constexpr std::uint64_t kSizeStyleCustom = 6;
     // The duration of the opening and closing animation of presentation styles 1 to 4.
     static constexpr double kAnimationDuration = 0.4;
-    // The process-wide status bar height before it is measured.
-    static constexpr double kStatusBarHeightUnmeasured = 9223372036854775808.0;  // 2^63
 
     // The panel's size and place as the size style sets them.
     struct Sizing {
@@ -176,9 +174,9 @@ public:
     // Registers the container's scene with the storyboard registry (done once, on first use of newWithVC).
     static void registerStoryboardScene();
 
-    // The status bar height measured by the first container (kStatusBarHeightUnmeasured before).
+    // The status bar height, measured now (the top of the key window's safe area, at least the status bar's
+    // bottom): it changes with the device, the orientation and the window.
     static double statusBarHeight();
-    static void resetStatusBarHeightForTesting();
 
     // ---- Instance operations ----
     // Presents from the screen: animated only for presentation style 0 without the progress indicator.

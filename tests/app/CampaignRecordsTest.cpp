@@ -8,6 +8,7 @@
 #include "GeneralClasses/Globals.h"
 #include "ns/Exception.h"
 #include "records/At.h"
+#include "records/CancellationSets.h"
 #include "records/Campaign.h"
 #include "records/CampaignPerClub.h"
 #include "records/CampaignRepeatedTran.h"
@@ -256,6 +257,79 @@ TEST_F(CampaignRecordsTest, ALinesActivityHistoryIsThatOfItsRun) {
     call->setIscanceled(1);
     call->saveOnConnection(nullptr);
     EXPECT_EQ(line->customerAtHistoryArray().size(), 1u);  // kept from the first read
+}
+
+// Cancelling a campaign call: the call is saved cancelled, and the customer's campaign line goes back to the state
+// of its latest call still standing (that call's campaign activity gives the status and the way of contact); with no
+// call left standing it goes back to no activity, status 0, contact by phone. Everything is saved in one go, with
+// the log rows; a line write that fails leaves both the call and the line as they were.
+TEST_F(CampaignRecordsTest, CancellingACallPutsTheLineBackToTheLatestCallStanding) {
+    auto run = savedRun();
+    rawExecute(
+        "INSERT INTO campaign_activity (campaign, activity, status, contact_way) VALUES "
+        "('SPRING', 'CALL', 2, 3), ('SPRING', 'VISIT', 4, 2)");
+    auto line = CampaignTranDetail::getCampaignTranDetailFromJSONStatement("1[:]C1");
+    line->setMap(run->map());
+    line->setPda(run->pda());
+    line->setClub("GOLD");
+    line->setActivity("VISIT");
+    line->setStatus(4);
+    line->setContact_way(2);
+    line->saveOnConnection(nullptr);
+    auto call = [&](const char* activity, long long linenum) {
+        auto at = std::make_shared<At>();
+        at->initWithDefaultValues();
+        at->setCustomer("C1");
+        at->setActivity(activity);
+        at->setCampaign("SPRING");
+        at->setMap_campaign(run->map());
+        at->setPda_campaign(run->pda());
+        at->setRel_linenum(linenum);
+        at->saveOnConnection(nullptr);
+        return at;
+    };
+    auto first = call("CALL", 1);
+    auto second = call("VISIT", 2);
+    const std::string lineWhere = " FROM campaign_tran_detail WHERE customer = 'C1' AND map = " + run->map().stringValue();
+
+    // A line write refused: nothing is saved, the call stays standing.
+    rawExecute(
+        "CREATE TRIGGER refuse_line BEFORE UPDATE ON campaign_tran_detail WHEN NEW.status = 2 BEGIN "
+        "SELECT RAISE(ABORT, 'refused'); END");
+    auto refused = CancellationSets::prepareCancelForAt(second);
+    ASSERT_TRUE(refused);
+    ns::Error error;
+    NEBOrmModel::saveModelsArray(*refused, &error);
+    EXPECT_TRUE(error.isSet());
+    EXPECT_EQ(rawScalar("SELECT ifnull(iscanceled, 0) FROM at WHERE atid = " + second->atid().stringValue()), 0);
+    EXPECT_EQ(rawRows("SELECT activity, status" + lineWhere)[0]["activity"], "VISIT");
+    rawExecute("DROP TRIGGER refuse_line");
+
+    // The latest call cancelled: the line takes the state of the first call.
+    second = At::fetchLastActiveAtForCampaignModel(line.get(), nullptr);
+    ASSERT_NE(second, nullptr);
+    auto records = CancellationSets::prepareCancelForAt(second);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    NEBOrmModel::saveModelsArray(*records, &error);
+    ASSERT_FALSE(error.isSet()) << error.localizedDescription();
+    EXPECT_EQ(rawScalar("SELECT iscanceled FROM at WHERE atid = " + second->atid().stringValue()), 1);
+    auto row = rawRows("SELECT activity, status, contact_way" + lineWhere);
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0]["activity"], "CALL");
+    EXPECT_EQ(row[0]["status"], "2");
+    EXPECT_EQ(row[0]["contact_way"], "3");
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM campaign_tran_detail_log WHERE log_action = 'UPDATE'"), 1);
+
+    // The last call standing cancelled: the line goes back to no activity.
+    records = CancellationSets::prepareCancelForAt(first);
+    ASSERT_TRUE(records);
+    NEBOrmModel::saveModelsArray(*records, &error);
+    ASSERT_FALSE(error.isSet()) << error.localizedDescription();
+    row = rawRows("SELECT ifnull(activity, '') AS activity, status, contact_way" + lineWhere);
+    EXPECT_EQ(row[0]["activity"], "");
+    EXPECT_EQ(row[0]["status"], "0");
+    EXPECT_EQ(row[0]["contact_way"], "1");
 }
 
 }  // namespace

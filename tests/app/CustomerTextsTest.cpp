@@ -393,7 +393,15 @@ TEST_F(CustomerTextsTest, PicturesAreTheOwnPhotoElseTheSkinsMaleOrFemalePicture)
     EXPECT_EQ(own->pixels(), saved->pixels());
     EXPECT_EQ(record->getCustomerImageForList(true)->pixels(), saved->pixels());
     EXPECT_EQ(record->getCustomerImageForList(false)->pixels(), saved->pixels());
-    EXPECT_EQ(record->profileImage(), record->profileImage());  // read once, then kept
+    // Read once, then kept: the record answers the same photo after the file is gone; a record read afresh finds
+    // none.
+    const auto kept = record->profileImage();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->pixels(), saved->pixels());
+    ASSERT_TRUE(std::filesystem::remove(GlobalMethods::getApplicationLibraryPath().value() +
+                                        "/Customers/C1/ProfileImage/C1_profileImage.jpg"));
+    EXPECT_EQ(record->profileImage(), kept);
+    EXPECT_EQ(customer("MR")->getCustomerProfileImage(), nullptr);
 }
 
 // The customer field rules that the records ask of the customer logic: the calling code of another country than the

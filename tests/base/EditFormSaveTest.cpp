@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,7 +12,9 @@
 #include "EditFormTestRecords.h"
 #include "EditTableViewController/EditTableViewController.h"
 #include "EditTableViewController/EditTableViewItem.h"
+#include "ns/Bundle.h"
 #include "ns/NotificationCenter.h"
+#include "ns/PropertyList.h"
 #include "ns/RunLoop.h"
 #include "orm/NEBDbConnection.h"
 
@@ -27,8 +31,10 @@ public:
     std::shared_ptr<FormCustomer> customer;
     std::vector<std::shared_ptr<FormContact>> contacts;
     std::shared_ptr<Item> contactsItem;
-    // Test levers: the begin answer (nil: the database's), a commit that raises.
+    // Test levers: the begin answer (nil: the database's), a begin that raises (0: no, 1: the connection's
+    // exception, 2: another exception), a commit that raises.
     std::optional<ns::Value> beginAnswer;
+    int throwOnBegin{0};
     bool failCommit{false};
     NEBDbConnection* lastConnection{nullptr};
 
@@ -45,6 +51,8 @@ public:
     }
     ns::Value beginUpdateTransaction(NEBDbConnection& connection) override {
         lastConnection = &connection;
+        if (throwOnBegin == 1) throw ns::Exception("NEBDbException", "database is locked");
+        if (throwOnBegin == 2) throw std::runtime_error("out of memory");
         if (beginAnswer) return *beginAnswer;
         return EditTableViewController::beginUpdateTransaction(connection);
     }
@@ -208,6 +216,53 @@ TEST_F(EditFormSaveTest, ATransactionThatDoesNotBeginWritesNothing) {
         EXPECT_EQ(customers() + customerLogs(), 0);
         EXPECT_TRUE(posted.empty());
     }
+}
+
+// A begin that raises writes nothing and gives the connection back: the same form saves once the database lets it.
+TEST_F(EditFormSaveTest, ATransactionWhoseBeginRaisesWritesNothingAndTheNextSaveWorks) {
+    for (const int raising : {1, 2}) {
+        SCOPED_TRACE(raising);
+        auto form = newForm(newCustomer(raising == 1 ? "C1" : "C2"));
+        form->contacts = {newContact(raising == 1 ? "P1" : "P2", "111")};
+        form->throwOnBegin = raising;
+        form->prepareEditViewController();
+        type(*form, "name", "Doe");
+        const long long before = customers() + customerLogs() + contactRows() + contactLogs();
+        EXPECT_EQ(form->updateEditModels(), -1);
+        ns::RunLoop::main().runUntilIdle();  // the error alert is queued
+        EXPECT_EQ(customers() + customerLogs() + contactRows() + contactLogs(), before);
+        EXPECT_TRUE(posted.empty());
+        EXPECT_EQ(form->customer->name().stringValue(), "Doe") << "the edits stay in memory";
+
+        form->throwOnBegin = 0;
+        EXPECT_EQ(form->updateEditModels(), 1);
+        EXPECT_EQ(customers() + customerLogs() + contactRows() + contactLogs(), before + 4);
+        posted.clear();
+    }
+}
+
+// A database the form cannot connect to: the save answers failure, writes nothing and keeps the edits, and once the
+// database can be reached again the same form saves them.
+TEST_F(EditFormSaveTest, ASaveWithoutAConnectionWritesNothingAndKeepsTheEdits) {
+    const std::string settings = ns::Bundle::main()->bundlePath() + "/db.plist";
+    const std::optional<ns::Value> good = ns::PropertyList::readFile(settings);
+    ASSERT_TRUE(good);
+    auto form = newForm(newCustomer("C1"));
+    form->prepareEditViewController();
+    type(*form, "name", "Doe");
+    testsupport::writePlist(settings,
+                            ns::Value{{"Orvan_V3", ns::Value{{"type", "mysql"}, {"database", "Orvan_V3.sqlite"}}}});
+    EXPECT_EQ(form->updateEditModels(), -1);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(form->lastConnection, nullptr) << "no transaction without a connection";
+    EXPECT_EQ(customers() + customerLogs(), 0);
+    EXPECT_TRUE(posted.empty());
+    EXPECT_EQ(form->customer->name().stringValue(), "Doe");
+
+    testsupport::writePlist(settings, *good);
+    EXPECT_EQ(form->updateEditModels(), 1);
+    EXPECT_EQ(customers() + customerLogs(), 2);
+    EXPECT_EQ(posted.size(), 1u);
 }
 
 TEST_F(EditFormSaveTest, NotUpdatableRunsTheHooksWithoutDatabase) {

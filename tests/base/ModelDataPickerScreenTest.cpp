@@ -43,7 +43,11 @@ constexpr double kGridStripHeight = 240;
 class ModelDataPickerScreenTest : public testsupport::ScreenTest {
 protected:
     ModelDataPickerScreenTest() : ScreenTest("base-select") {}
-    void SetUp() override { testsupport::useBundleFonts(); }
+    // On the manual clock: the push's animation and the screens' timers move only when the test lets time pass.
+    void SetUp() override {
+        testsupport::useBundleFonts();
+        useClock(clock);
+    }
 
     template <std::size_t N>
     static ns::Array groups(const char* const (&names)[N]) {
@@ -88,6 +92,7 @@ protected:
         return best;
     }
 
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
     std::shared_ptr<ZOVNavigationController> nav;
 };
 

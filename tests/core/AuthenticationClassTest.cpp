@@ -259,3 +259,38 @@ TEST(AuthenticationClass, AServerListReadBeforeAResetNeverFillsTheAddressCacheAf
     reader.join();
     EXPECT_EQ(stale, 0);
 }
+
+// The addresses are kept between lookups, but not past a change of what they were read from: another server chosen,
+// or another server list (a bundle with its own list) gives that list's addresses at the next lookup, and the token
+// of the old list is forgotten.
+TEST(AuthenticationClass, TheAddressesFollowAChangeOfServerOrOfTheServerList) {
+    const std::string first = webtest::useServersBundle();
+    webtest::writeCompanySection(
+        first, Value{{"DefaultServer", Value{{webtest::kDataSource,
+                                              Value{{JSON_URL_SYNCHRO, webtest::hmacEntry("http://127.0.0.1:9/a", "",
+                                                                                          "key-a")}}}}},
+                     {"Other", Value{{webtest::kDataSource,
+                                      Value{{JSON_URL_SYNCHRO, webtest::hmacEntry("http://127.0.0.1:9/b", "",
+                                                                                  "key-b")}}}}}});
+    ServersPlist::applySelectedServer("DefaultServer");
+    EXPECT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1), "http://127.0.0.1:9/a");
+    ns::Error error;
+    EXPECT_EQ(AuthenticationClass::getTokenDictionaryForUrlType(JSON_URL_SYNCHRO, 1, &error)["HMACKey"],
+              Value("key-a"));
+
+    // Another server chosen (stored as the settings screen stores it, without emptying the cache).
+    SettingsBundle::writeToSettingsValueForSetting(Value("Other"), kSettingSelectedServer);
+    EXPECT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1), "http://127.0.0.1:9/b");
+    EXPECT_EQ(AuthenticationClass::getTokenDictionaryForUrlType(JSON_URL_SYNCHRO, 1, &error)["HMACKey"],
+              Value("key-b"));
+
+    // Another bundle with its own server list.
+    const std::string second = testsupport::useFixtureCopy("ServersBundle");
+    webtest::writeCompanySection(
+        second, Value{{"Other", Value{{webtest::kDataSource,
+                                       Value{{JSON_URL_SYNCHRO, webtest::hmacEntry("http://127.0.0.1:9/c", "",
+                                                                                   "key-c")}}}}}});
+    EXPECT_EQ(AuthenticationClass::getUrlAddressForType(JSON_URL_SYNCHRO, 1), "http://127.0.0.1:9/c");
+    EXPECT_EQ(AuthenticationClass::getTokenDictionaryForUrlType(JSON_URL_SYNCHRO, 1, &error)["HMACKey"],
+              Value("key-c"));
+}

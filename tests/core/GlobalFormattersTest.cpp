@@ -115,6 +115,35 @@ TEST(GlobalFormatters, DisplayDateFormats) {
     EXPECT_EQ(scratch->stringFromDate(kInstant), "2026/03/05 16");
 }
 
+// A formatter in the device's zone made while one zone was in force follows a later change of zone in the running
+// program; the GMT ones stay in GMT.
+TEST(GlobalFormatters, FormattersInTheDevicesZoneFollowAChangeOfZone) {
+    ns::Locale::setCurrentIdentifier("en_US");
+    GlobalFormatters::refreshFormattersLocale();
+    struct Case {
+        const GlobalFormatters::DateFormatterPtr& (*formatter)();
+        const char* inLondon;
+        const char* inAthens;
+    } cases[] = {
+        {&GlobalFormatters::dbDateTimeMSecFormatter, "2026-03-05 14:07:09.125", "2026-03-05 16:07:09.125"},
+        {&GlobalFormatters::dbDateTimeFormatter, "2026-03-05 14:07:09", "2026-03-05 16:07:09"},
+        {&GlobalFormatters::displayTimeFormatter, "14:07", "16:07"},
+        {&GlobalFormatters::dbDateTimeGMTFormatter, "2026-03-05 14:07:09", "2026-03-05 14:07:09"},
+        {&GlobalFormatters::displayTimeGMTFormatter, "14:07", "14:07"},
+    };
+    const ns::TimeZone before = ns::TimeZone::defaultTimeZone();
+    ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named("Europe/London"));  // UTC+0 in March
+    for (const Case& c : cases) EXPECT_EQ(c.formatter()->stringFromDate(kInstant), c.inLondon);
+    ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named("Europe/Athens"));  // UTC+2 in March
+    for (const Case& c : cases) EXPECT_EQ(c.formatter()->stringFromDate(kInstant), c.inAthens);
+    // Late at night in Athens it is already the next day there.
+    const ns::Date lateEvening = ns::Date::fromTimeIntervalSince1970(1772719629.125 + 9 * 3600);
+    EXPECT_EQ(GlobalFormatters::dbDateFormatter()->stringFromDate(lateEvening), "2026-03-06");
+    EXPECT_EQ(GlobalFormatters::displayDateFormatter()->timeZone().name(), "Europe/Athens");
+    EXPECT_EQ(GlobalFormatters::dumyDisplayDateFormatter()->timeZone().name(), "Europe/Athens");
+    ns::TimeZone::setDefaultTimeZone(before);
+}
+
 TEST(GlobalFormatters, EachFormatterIsMadeOnceUnderConcurrentFirstUse) {
     std::vector<const void*> seen(8);
     std::vector<std::thread> threads;

@@ -91,7 +91,6 @@ protected:
     void SetUp() override {
         testsupport::useBundleFonts();
         ns::Clock::setCurrent(clock);
-        TopContainerViewController::resetStatusBarHeightForTesting();
         Screen::mainScreen()->setBounds(Rect(0, 0, 1024, 768));
         Screen::mainScreen()->setSafeAreaInsets({});
         window = View::create<Window>(Screen::mainScreen()->bounds());
@@ -232,9 +231,27 @@ TEST_F(TopContainerTest, APhoneGetsTheSafeAreaPlusFour) {
     auto container = TopContainerViewController::newWithVC(content, 0, 3, nullptr, false, {}, {}, {}, {});
     EXPECT_EQ(container->customSize(), Size());
     EXPECT_EQ(container->customEdgeInsets(), (EdgeInsets{48, 4, 38, 4}));
-    EXPECT_DOUBLE_EQ(TopContainerViewController::statusBarHeight(), 44) << "measured by the first container";
+    EXPECT_DOUBLE_EQ(TopContainerViewController::statusBarHeight(), 44);
     show(container);
     EXPECT_EQ(panelFrame(container), Rect(4, 48, 1016, 768 - 48 - 38));
+}
+
+// The status bar height is measured when it is needed, not once: a container shown after the safe area changed (a
+// turned device, another window) sits below the bar as it is then.
+TEST_F(TopContainerTest, BelowTheStatusBarThePanelFollowsTheBarAsItIsWhenShown) {
+    for (const ui::Float bar : {20.0, 44.0, 0.0}) {
+        Screen::mainScreen()->setSafeAreaInsets({bar, 0, 0, 0});
+        EXPECT_DOUBLE_EQ(TopContainerViewController::statusBarHeight(), bar);
+        auto sender = View::create(Rect(100, 50, 80, 40));
+        root->view()->addSubview(sender);
+        auto container = TopContainerViewController::newWithVC(content, 3, sender, false, {});
+        show(container);
+        EXPECT_EQ(panelFrame(container).minY(), bar) << "with a bar of " << bar;
+        root->dismissViewControllerAnimated(false, nullptr);
+        advance(1);
+        sender->removeFromSuperview();
+        content = std::make_shared<Listener>("content", log);
+    }
 }
 
 TEST_F(TopContainerTest, TheFirstDelegateThatObjectsKeepsItOpen) {
@@ -581,11 +598,11 @@ TEST_F(TopContainerTest, BelowTheStatusBarTheCopyIsPlacedAgainstThePanel) {
     auto container = TopContainerViewController::newWithVC(content, 3, sender, false, {});
     container->setShouldHighlightSenderView(true);
     show(container);
-    Screen::mainScreen()->setSafeAreaInsets({});
     const auto& made = container->senderImageViewConstraintsDictionary();
     EXPECT_FALSE(made.count("alignTop"));
     ASSERT_TRUE(made.count("top"));
-    EXPECT_EQ(made.at("top")->constant(), 50 - TopContainerViewController::statusBarHeight());
+    EXPECT_EQ(made.at("top")->constant(), 50 - 20);
+    Screen::mainScreen()->setSafeAreaInsets({});
 }
 
 // The copy follows the sender when asked, but only while it is fully shown, and from the main queue.

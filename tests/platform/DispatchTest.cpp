@@ -117,11 +117,22 @@ TEST(Dispatch, DispatchAfterWithTheSystemClock) {
     EXPECT_GE(secondsSince(start), 0.05);
 }
 
+// A process whose queues still hold work due in an hour (and a serial queue made for one block) ends at once: the
+// runtime's end neither waits for that work nor runs it.
 TEST(Dispatch, WorkStillQueuedFarInTheFutureDoesNotKeepTheProcessAlive) {
-    ns::dispatchAfter(3600, ns::globalQueue(), [] {});
-    ns::dispatchAfter(3600, ns::mainQueue(), [] {});
-    ns::dispatchAsync(ns::DispatchQueue::createSerial("test.leftover"), [] {});
-    SUCCEED();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ns::dispatchAfter(3600, ns::globalQueue(), [] { std::fputs("global block ran\n", stderr); });
+            ns::dispatchAfter(3600, ns::mainQueue(), [] { std::fputs("main block ran\n", stderr); });
+            ns::dispatchAsync(ns::DispatchQueue::createSerial("test.leftover"), [] {});
+            const auto start = SteadyClock::now();
+            ns::endRuntimeThreads();
+            const double took = secondsSince(start);
+            std::fprintf(stderr, "runtime ended%s\n", took < 2.0 ? "" : " late");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^runtime ended\n$");
 }
 
 TEST(Dispatch, EndingTheRuntimeWaitsForRunningBlocksAndDropsLaterWork) {

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -84,14 +85,16 @@ protected:
     explicit ScreenTest(std::string area) : m_area(std::move(area)) {}
 
     // Stops the typing (first responder resigned, keyboard hidden), takes the window's screens down and drops the
-    // window, and selects and announces the default skin again; then gives the real clock back when the test ran on
-    // a manual one (useClock).
+    // window, turns the device back as it was before the first window and selects and announces the default skin
+    // again; then gives the real clock back when the test ran on a manual one (useClock).
     void TearDown() override {
         if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
         ui::Keyboard::sharedKeyboard().hide(0);
         if (window) window->setRootViewController(nullptr);
         window.reset();
         pump();
+        if (m_orientationBefore) ui::Device::currentDevice()->setOrientation(*m_orientationBefore);
+        m_orientationBefore.reset();
         ns::UserDefaults::standard().setObject(ns::Value(kScreenSkins[0]), "skin");
         ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
         if (m_onManualClock) ns::Clock::setCurrent(nullptr);
@@ -109,14 +112,18 @@ protected:
 
     // Takes the screens of the window shown before (if any) down and lets their leaving run; selects the skin as the
     // settings screen does (the "skin" user default, then the announcement the themed views restyle on); makes the
-    // device the form's idiom with a main screen of the form's size; and opens a new window covering that screen,
-    // not yet shown.
+    // device the form's idiom, held as the form is drawn (upright when taller than wide, else turned), with a main
+    // screen of the form's size; and opens a new window covering that screen, not yet shown.
     void openWindow(const char* skin, const ScreenForm& form) {
         if (window) window->setRootViewController(nullptr);
         pump();
         ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
         ns::NotificationCenter::defaultCenter().post("UpdateSkinNotif");
-        ui::Device::currentDevice()->setUserInterfaceIdiom(form.idiom);
+        const auto device = ui::Device::currentDevice();
+        if (!m_orientationBefore) m_orientationBefore = device->orientation();
+        device->setOrientation(form.size.height > form.size.width ? ui::DeviceOrientation::Portrait
+                                                                   : ui::DeviceOrientation::LandscapeLeft);
+        device->setUserInterfaceIdiom(form.idiom);
         ui::Screen::mainScreen()->setBounds(ui::Rect({0, 0}, form.size));
         window = ui::View::create<ui::Window>(ui::Rect({0, 0}, form.size));
     }
@@ -168,6 +175,7 @@ protected:
     std::shared_ptr<ui::Window> window;
 
 private:
+    std::optional<ui::DeviceOrientation> m_orientationBefore;
     bool m_onManualClock{false};
     std::string m_area;
     std::string m_findings;

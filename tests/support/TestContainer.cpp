@@ -1,17 +1,27 @@
 #include "TestContainer.h"
 
+#include "StateGuard.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "ns/Bundle.h"
+#include "ns/Clock.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
+#include "ns/Keychain.h"
+#include "ns/Locale.h"
+#include "ns/Log.h"
+#include "ns/ProcessInfo.h"
 #include "ns/PropertyList.h"
+#include "ns/TimeZone.h"
 #include "ns/UserDefaults.h"
 
 namespace testsupport {
@@ -21,6 +31,12 @@ namespace {
 std::string& rootPath() {
     static auto* root = new std::string;
     return *root;
+}
+
+// The container of the test running now (inside the root); empty before the first test.
+std::string& testContainerPath() {
+    static auto* path = new std::string;
+    return *path;
 }
 
 class ContainerEnvironment final : public ::testing::Environment {
@@ -40,15 +56,76 @@ public:
     }
 };
 
-// Selects a language as each test starts: after the environments set up (the container and the user defaults are
-// the test's), before the test's fixture is made.
-class LanguageSelection final : public ::testing::EmptyTestEventListener {
+struct Guards {
+    std::mutex mutex;
+    std::vector<std::function<StateRestorer()>> snapshots;
+    std::optional<std::string> languageInEveryTest;
+};
+
+Guards& guards() {
+    static auto* g = new Guards;
+    return *g;
+}
+
+// Gives every test a process as a process of its own would: see TestContainer.h.
+class StateGuard final : public ::testing::EmptyTestEventListener {
 public:
-    explicit LanguageSelection(std::string code) : m_code(std::move(code)) {}
-    void OnTestStart(const ::testing::TestInfo&) override { selectLanguage(m_code); }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        // A container of its own, with the user defaults read from it (none yet).
+        ns::UserDefaults::resetStandardForTesting();
+        if (!rootPath().empty()) {
+            const std::string container = rootPath() + "/test-" + std::to_string(++m_tests);
+            std::filesystem::create_directories(container);
+            ns::FileManager::setContainerRoot(container);
+            testContainerPath() = container;
+        }
+        const std::string bundle = ns::Bundle::main()->bundlePath();
+        const std::string container = ns::FileManager::containerRoot();
+        const ns::TimeZone zone = ns::TimeZone::defaultTimeZone();
+        const std::string locale = ns::Locale::current().identifier();
+        const std::vector<std::string> languages = ns::Locale::preferredLanguages();
+        const std::string version = ns::ProcessInfo::systemVersion();
+        const std::string model = ns::ProcessInfo::machineModel();
+        const ns::UserInterfaceIdiom idiom = ns::ProcessInfo::userInterfaceIdiom();
+        m_restore = [=] {
+            ns::Clock::setCurrent(nullptr);
+            ns::Log::setSink({});
+            ns::Keychain::setFailureForTesting(std::nullopt);
+            ns::ProcessInfo::setUserInterfaceIdiom(idiom);
+            ns::ProcessInfo::setMachineModel(model);
+            ns::ProcessInfo::setSystemVersion(version);
+            ns::Locale::setPreferredLanguages(languages);
+            ns::Locale::setCurrentIdentifier(locale);
+            ns::TimeZone::setDefaultTimeZone(zone);
+            ns::UserDefaults::resetStandardForTesting();
+            ns::FileManager::setContainerRoot(container);
+            ns::Bundle::setMainBundlePath(bundle);
+        };
+        std::vector<std::function<StateRestorer()>> snapshots;
+        std::optional<std::string> language;
+        {
+            Guards& g = guards();
+            std::lock_guard lock(g.mutex);
+            snapshots = g.snapshots;
+            language = g.languageInEveryTest;
+        }
+        m_restorers.clear();
+        for (const auto& snapshot : snapshots) m_restorers.push_back(snapshot());
+        if (language) selectLanguage(*language);
+    }
+
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (auto it = m_restorers.rbegin(); it != m_restorers.rend(); ++it)
+            if (*it) (*it)();
+        m_restorers.clear();
+        if (m_restore) m_restore();
+        m_restore = nullptr;
+    }
 
 private:
-    std::string m_code;
+    std::uint64_t m_tests{0};
+    StateRestorer m_restore;
+    std::vector<StateRestorer> m_restorers;
 };
 
 constexpr const char* kLanguageKey = "language";
@@ -64,12 +141,18 @@ void selectLanguage(const std::optional<std::string>& code) {
 }
 
 bool selectLanguageInEveryTest(const std::string& code) {
-    static const bool registered = [&code] {
-        // GoogleTest takes ownership of the listener.
-        ::testing::UnitTest::GetInstance()->listeners().Append(new LanguageSelection(code));
-        return true;
-    }();
-    return registered;
+    ensureRegistered();
+    Guards& g = guards();
+    std::lock_guard lock(g.mutex);
+    g.languageInEveryTest = code;
+    return true;
+}
+
+void addStateGuard(std::function<StateRestorer()> snapshot) {
+    ensureRegistered();
+    Guards& g = guards();
+    std::lock_guard lock(g.mutex);
+    g.snapshots.push_back(std::move(snapshot));
 }
 
 std::string temporaryBase() {
@@ -90,13 +173,16 @@ std::string temporaryBase() {
 
 bool ensureRegistered() {
     static const bool registered = [] {
-        ::testing::AddGlobalTestEnvironment(new ContainerEnvironment);  // GoogleTest takes ownership
+        // GoogleTest takes ownership of both.
+        ::testing::AddGlobalTestEnvironment(new ContainerEnvironment);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new StateGuard);
         return true;
     }();
     return registered;
 }
 
-std::string containerRoot() { return rootPath(); }
+// The container the running test started in (see StateGuard.h); the process's root before the first test.
+std::string containerRoot() { return testContainerPath().empty() ? rootPath() : testContainerPath(); }
 
 std::string tempDir() {
     // Inside the process's own root, whatever container a test may have switched to since.

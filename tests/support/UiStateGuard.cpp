@@ -1,0 +1,60 @@
+// The state guard of the user-interface stand-in (StateGuard.h): after each test the device
+// (idiom, orientation, version), the main screen (size, scale, safe area, capture), the application's
+// state and status bar, and the keyboard are as they were when the test started, so that a test run
+// after another in one process sees the device a process of its own would (a phone picture drawn after a test that
+// turned the device comes out upright).
+//
+// Linked as an object into every test program that links the stand-in, so its registration always runs.
+#include <memory>
+
+#include "StateGuard.h"
+#include "ns/RunLoop.h"
+#include "ui/Application.h"
+#include "ui/Device.h"
+#include "ui/Keyboard.h"
+#include "ui/Responder.h"
+#include "ui/Screen.h"
+
+namespace {
+
+testsupport::StateRestorer snapshotUi() {
+    const auto device = ui::Device::currentDevice();
+    const auto screen = ui::Screen::mainScreen();
+    ui::Application& app = ui::Application::sharedApplication();
+    const ui::UserInterfaceIdiom idiom = device->userInterfaceIdiom();
+    const ui::DeviceOrientation orientation = device->orientation();
+    const std::string version = device->systemVersion();
+    const ui::Rect bounds = screen->bounds();
+    const ui::Float scale = screen->scale();
+    const ui::EdgeInsets safeArea = screen->safeAreaInsets();
+    const bool mirrored = screen->isMirrored();
+    const ui::Rect statusBar = app.statusBarFrame();
+    const ui::ApplicationState state = app.applicationState();
+    const bool protectedData = app.isProtectedDataAvailable();
+    return [=] {
+        if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
+        ui::Keyboard::sharedKeyboard().hide(0);
+        ns::RunLoop::main().runUntilIdle();
+        auto current = ui::Device::currentDevice();
+        current->setUserInterfaceIdiom(idiom);
+        current->setOrientation(orientation);
+        current->setSystemVersion(version);
+        auto main = ui::Screen::mainScreen();
+        main->setBounds(bounds);
+        main->setScale(scale);
+        main->setSafeAreaInsets(safeArea);
+        main->setRecorded(false);
+        main->setMirrored(mirrored);
+        ui::Application& application = ui::Application::sharedApplication();
+        application.setStatusBarFrame(statusBar);
+        if (application.applicationState() != state) application.setApplicationState(state);
+        application.setProtectedDataAvailable(protectedData);
+    };
+}
+
+const bool kRegistered = [] {
+    testsupport::addStateGuard(&snapshotUi);
+    return true;
+}();
+
+}  // namespace
