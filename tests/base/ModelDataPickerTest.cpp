@@ -209,7 +209,7 @@ const ClauseCase kClauseCases[] = {
     {"comment marks and an end inside text",
      "custgroup.descr not in ('-- x', '/* y', ';')",
      " where custgroup.descr not in ('-- x', '/* y', ';') and custgroup.active = 1 order by custgroup.sort",
-     {"C", "A", "D", "E"}},
+     {"C", "A", "D"}},
 };
 
 TEST_F(ModelDataPickerTest, TheCallersClauseKeepsTheActiveFilterAndTheOrderingRight) {

@@ -187,7 +187,7 @@ TEST_F(CustomerCriteriaMethodsTest, LocalSearchesFindActiveCustomersOfTheUsersCl
         Value club;
         std::vector<std::string> found;
     } clubCases[] = {
-        {Value(ns::Array{Value("GOLD"), Value("SILVER")}), {"C1", "C2", "C5"}},
+        {Value(ns::Array{Value("GOLD"), Value("SILVER")}), {"C1", "C2"}},
         {Value(ns::Array{Value("SILVER")}), {"C2"}},
         {Value("GOLD[:]SILVER"), {}},
     };

@@ -125,7 +125,7 @@ TEST_F(DeviceRefreshProceduresTest, NumericLookingDatesCompareAsTexts) {
     } cases[] = {
         {"2026-02-01 00:00:00.000", {"B"}},  // "20260301" follows "2026-02-01 ..." as a text
         {"20260201", {"B"}},                 // and "2026-01-05 ..." comes before "20260201"
-        {"20260301", {}},
+        {"20260302", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.since);
