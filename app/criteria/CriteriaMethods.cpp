@@ -50,6 +50,12 @@ bool readsAsNumber(std::string_view text) {
     return digits > 0 && k == text.size();
 }
 
+// Several chosen values: a list of values (an array) whose value text joins them. A typed text is one value,
+// whatever it holds, the separator included.
+bool holdsSeveralValues(const Criterio& criterio) {
+    return criterio.valueObject().isArray() && criterio.value().find(Criterio::kValueSeparator) != std::string::npos;
+}
+
 std::shared_ptr<SelectPeriodObject> periodOf(const ns::Value& object) {
     return object.isObject() ? std::dynamic_pointer_cast<SelectPeriodObject>(object.object()) : nullptr;
 }
@@ -262,23 +268,25 @@ std::string CriteriaMethods::buildLocalQueryForSelectedCriteria(const CriteriaAr
     for (const Criterio::Ptr& criterio : criteria) {
         if (!criterio || criterio->value().empty() || criterio->valueObject().isNull()) continue;
         const std::string op = getSqlOperatorForCriterio(*criterio);
-        const std::string join = lookup(joins, criterio->columnName());
-        if (!join.empty() && !listed(added, join) && joinPart.find(join) == std::string::npos) {
-            joinPart += join;
-            added.push_back(join);
-        }
         const std::string connector = where == bareWhere ? "" : "AND";
         const std::string value = getLocalValueForCriterio(*criterio);
+        // A join's "%@" takes this criterion's value once, when the join is added: the text added is never read
+        // again for "%@", so a value that holds one cannot draw the next value into the statement.
+        const std::string join = lookup(joins, criterio->columnName());
+        if (!join.empty() && !listed(added, join)) {
+            joinPart += ns::replacingOccurrences(join, "%@", value, ns::CompareOptions::literal);
+            added.push_back(join);
+        }
 
         std::string condition;
         if (auto found = templates.find(criterio->columnName()); found != templates.end()) {
-            const std::string filled = ns::replacingOccurrences(found->second, "%@", value);
+            const std::string filled =
+                ns::replacingOccurrences(found->second, "%@", value, ns::CompareOptions::literal);
             if (!filled.empty()) condition = " " + connector + " " + filled;
         } else {
             const std::string column = getWhereValueForCriterio(*criterio, joinLangDescr);
             if (!column.empty()) condition = " " + connector + " " + column + " " + op + " " + value;
         }
-        if (joinPart.find("%@") != std::string::npos) joinPart = ns::replacingOccurrences(joinPart, "%@", value);
         if (value != kRemoveValue && !condition.empty()) where += condition;
     }
     if (where == bareWhere) where = " where 1=1 ";
@@ -298,7 +306,7 @@ std::string CriteriaMethods::getSqlOperatorForCriterio(const Criterio& criterio)
     if (key == "labelTdate" || column == "tdate") return "<=";
     if (listed(modelFieldsForSqlOperatorSingleLike(), column) || listed(modelFieldsForSqlOperatorDoubleLike(), column))
         return "LIKE";
-    if (criterio.value().find(Criterio::kValueSeparator) != std::string::npos) return "IN";
+    if (holdsSeveralValues(criterio)) return "IN";
     return "=";
 }
 
@@ -314,7 +322,7 @@ std::string CriteriaMethods::getLocalValueForCriterio(const Criterio& criterio) 
     // is compared as it stands.
     const bool like =
         listed(modelFieldsForSqlOperatorDoubleLike(), column) || listed(modelFieldsForSqlOperatorSingleLike(), column);
-    if (!like && text.find(Criterio::kValueSeparator) != std::string::npos) {
+    if (!like && holdsSeveralValues(criterio)) {
         std::vector<std::string> literals;
         for (const std::string& part : ns::componentsSeparatedBy(text, Criterio::kValueSeparator))
             literals.push_back(localTextLiteral(part));
@@ -390,7 +398,7 @@ std::string CriteriaMethods::onlineProcedureParameterForCriterio(const Criterio&
     if (object.isNumber() && readsAsNumber(value)) return ", @" + name + " = " + value;
     if (periodOf(object)) {
         // The period's value text brings both date parameters itself.
-        return ", " + ns::replacingOccurrences(value, "''''", "'");
+        return ", " + ns::replacingOccurrences(value, "''''", "'", ns::CompareOptions::literal);
     }
     if (object.isArray()) value = ns::replacingOccurrences(value, Criterio::kValueSeparator, ",");
     return ", @" + name + " = N'" + argumentBody(value) + "'";

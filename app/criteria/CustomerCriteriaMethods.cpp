@@ -184,6 +184,17 @@ std::string CustomerCriteriaMethods::getSqlSelectStringForCheckIfExistsForClub(c
            localTextLiteral(club) + " \n";
 }
 
+std::string CustomerCriteriaMethods::getSqlSelectStringForCheckIfExistsForClubs(
+    const std::vector<std::string>& clubs) const {
+    if (clubs.size() == 1) return getSqlSelectStringForCheckIfExistsForClub(clubs.front());
+    std::vector<std::string> literals;
+    literals.reserve(clubs.size());
+    for (const std::string& club : clubs) literals.push_back(localTextLiteral(club));
+    return "SELECT DISTINCT customer.* ,club_customer.club as mainClub  \n FROM customer \n INNER JOIN club_customer "
+           "on club_customer.customer = customer.code and club_customer.club in (" +
+           ns::joined(literals, ",") + ") \n";
+}
+
 std::string CustomerCriteriaMethods::getSqlToAddStringWithNetwork(bool withNetwork) const {
     std::string tail =
         " customer.code <> " + localTextLiteral(Customer::defCustomerCode()) + " and customer.active = 1 ";
@@ -210,7 +221,11 @@ std::string CustomerCriteriaMethods::prepareSqlLocalQueryForSelectedCriteria(con
         auto club = std::find_if(criteria.begin(), criteria.end(),
                                  [](const Criterio::Ptr& c) { return c && c->columnName() == "club"; });
         if (club == criteria.end() || (*club)->value().empty()) return {};
-        return getSqlSelectStringForCheckIfExistsForClub((*club)->value()) + where + tail;
+        // Several clubs chosen make a list of values; a single club is one value, whatever its text holds.
+        const std::vector<std::string> clubs =
+            (*club)->valueObject().isArray() ? ns::componentsSeparatedBy((*club)->value(), Criterio::kValueSeparator)
+                                             : std::vector<std::string>{(*club)->value()};
+        return getSqlSelectStringForCheckIfExistsForClubs(clubs) + where + tail;
     }
     return getSqlSelectString() + where + tail;
 }

@@ -56,6 +56,8 @@ public:
     std::string getSqlSelectString() const override;
     // The select part of the existence check for one club.
     std::string getSqlSelectStringForCheckIfExistsForClub(const std::string& club) const;
+    // The same for the clubs chosen: one club as above, several with a list of them.
+    std::string getSqlSelectStringForCheckIfExistsForClubs(const std::vector<std::string>& clubs) const;
     // The tail: " customer.code <> '<default>' and customer.active = 1 " [unsent codes] " limit 400".
     std::string getSqlToAddStringWithNetwork(bool withNetwork) const;
     // "REMOVE" for "fromstore" and "fromsource", the current user for "curuser", the current store's country for the

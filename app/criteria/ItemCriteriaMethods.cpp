@@ -240,6 +240,10 @@ std::string ItemCriteriaMethods::prepareSqlLocalQueryForSelectedCriteria(const C
            getFieldsToSortString();
 }
 
+std::string ItemCriteriaMethods::prepareSqlLocalQueryForSelectedCriteria(const CriteriaArray& criteria) const {
+    return prepareSqlLocalQueryForSelectedCriteria(criteria, std::string());
+}
+
 std::optional<ns::Array> ItemCriteriaMethods::executeLocalQueryFromDatabaseForCriteria(
     const CriteriaArray& criteria, const std::string& documentCode) const {
     return createConnectionAndExecuteSqlString(prepareSqlLocalQueryForSelectedCriteria(criteria, documentCode));

@@ -29,7 +29,6 @@ public:
 
     using CriteriaMethods::executeLocalQueryFromDatabaseForCriteria;
     using CriteriaMethods::modelCriterioArrayForModelClass;
-    using CriteriaMethods::prepareSqlLocalQueryForSelectedCriteria;
 
     // ---- Hooks of the base engine ----
     // "Item".
@@ -59,6 +58,10 @@ public:
     CriteriaArray modelCriterioArrayForModelClass(const std::string& modelClass) const override;
     // Renews the category captions (columns holding "cat") from the item table's labels.
     void refreshTranslationsForCriteria(const CriteriaArray& criteria) const override;
+
+    // The item query for no document: the engine's sort text brings its own "order by", and its select list names
+    // the item type, which the item-type join brings; the base's statement would have neither right.
+    std::string prepareSqlLocalQueryForSelectedCriteria(const CriteriaArray& criteria) const override;
 
     // ---- Item searches ----
     // The criteria, plus for a customer other than the default one who has personal recommendations with lines,

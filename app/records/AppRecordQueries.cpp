@@ -3,7 +3,25 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "orm/NEBDbConnection.h"
+#include "orm/NEBException.h"
 #include "orm/NEBOrmSelectStatement.h"
+
+namespace {
+constexpr const char* kNoRecordsFoundReason = "No records found!";
+}  // namespace
+
+bool AppRecordQueries::loadRecord(NEBOrmModel& record) {
+    for (const std::string& column : record.ormClass().primaryKey())
+        if (record.valueForKey(column).isNull()) return false;
+    try {
+        record.load();
+    } catch (const NEBOrmException& e) {
+        // The record layer's reason when no row has the key; any other reason is a failure.
+        if (e.reason() == kNoRecordsFoundReason) return false;
+        throw;
+    }
+    return true;
+}
 
 std::int64_t AppRecordQueries::nextDeviceMapKey(const std::string& table) {
     std::int64_t key = GlobalMethods::keydate();

@@ -8,7 +8,6 @@
 // database is reached through the connection holder and its gate.
 #pragma once
 
-#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,19 +20,18 @@
 
 class AppRecordQueries {
 public:
-    // A new record with its key set by `setKeys`, loaded; null when no row (or several) has the key, or the load
-    // fails otherwise.
+    // A new record with its key set by `setKeys`, loaded; null when no row has the key (or a key column is left
+    // unassigned, which no row can match). Only absence is null: a load that fails otherwise (the database cannot
+    // be opened or read) raises its exception to the caller, so that a failure never reads as a missing row.
     template <class T>
     static std::shared_ptr<T> loadByKey(const std::function<void(T&)>& setKeys) {
         auto record = std::make_shared<T>();
         setKeys(*record);
-        try {
-            record->load();
-        } catch (const std::exception&) {
-            return nullptr;
-        }
-        return record;
+        return loadRecord(*record) ? record : nullptr;
     }
+    // Loads the record by the key it holds: false when no row has it (or a key column is unassigned); raises any
+    // other failure of the load.
+    static bool loadRecord(NEBOrmModel& record);
 
     // The one record of the class whose `column` equals the code, descriptions in the language; null without a
     // query for an empty code or language, and null when no row or several rows match. Raises the connection's

@@ -43,8 +43,11 @@ NEB_RECORD_DEFINE(Iuser, [](NEBOrmClass& c) {
 namespace {
 
 // A value inside a literal of a local statement: its single quotes doubled, so it stays one literal whatever it
-// holds.
-std::string quoted(std::string_view text) { return ns::replacingOccurrences(text, "'", "''"); }
+// holds. The search is literal: the default one leaves out a quote that a combining mark follows (one composed
+// character to it), and such a quote would end the literal.
+std::string quoted(std::string_view text) {
+    return ns::replacingOccurrences(text, "'", "''", ns::CompareOptions::literal);
+}
 
 constexpr const char* kLastStoreFile = "usersLastStore.plist";
 constexpr const char* kReleaseEntry = "RELEASE";

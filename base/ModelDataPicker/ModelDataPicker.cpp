@@ -112,6 +112,58 @@ std::vector<ClauseWord> clauseWords(std::string_view clause) {
     return words;
 }
 
+// The caller's clause as one statement's text without comments: each comment becomes a blank (a line comment at
+// the end would otherwise swallow what is appended after it), statement ends at the end are dropped, and trailing
+// blanks too. A clause that goes on after a statement end would make a second statement: it is refused.
+std::string clauseWithoutCommentsAndEnds(std::string_view clause) {
+    std::string out;
+    out.reserve(clause.size());
+    std::size_t i = 0;
+    const std::size_t n = clause.size();
+    bool ended = false;  // a ";" was read; only blanks and comments may follow
+    auto refuse = [] { throw ns::Exception("ModelDataPicker", "The list's clause holds more than one statement"); };
+    while (i < n) {
+        const char c = clause[i];
+        if (c == '-' && i + 1 < n && clause[i + 1] == '-') {
+            const std::size_t end = clause.find('\n', i);
+            i = end == std::string_view::npos ? n : end + 1;
+            out += ' ';
+        } else if (c == '/' && i + 1 < n && clause[i + 1] == '*') {
+            const std::size_t end = clause.find("*/", i + 2);
+            i = end == std::string_view::npos ? n : end + 2;
+            out += ' ';
+        } else if (c == ';') {
+            ended = true;
+            ++i;
+        } else if (std::isspace(static_cast<unsigned char>(c))) {
+            out += c;
+            ++i;
+        } else {
+            if (ended) refuse();
+            std::size_t end = i + 1;
+            if (c == '\'' || c == '"' || c == '`' || c == '[') {  // quoted text or name, copied whole
+                const char close = c == '[' ? ']' : c;
+                while (end < n) {
+                    if (clause[end] != close) {
+                        ++end;
+                        continue;
+                    }
+                    if (close != ']' && end + 1 < n && clause[end + 1] == close) {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+            }
+            out.append(clause.substr(i, end - i));
+            i = end;
+        }
+    }
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back()))) out.pop_back();
+    return out;
+}
+
 // The place of the first top-level keyword (a two-word one such as "order by" when `second` is given); npos when
 // the clause has none.
 std::size_t keywordAt(const std::vector<ClauseWord>& words, std::string_view first, std::string_view second = {}) {
@@ -187,7 +239,7 @@ std::string listTail(const NEBOrmClass& model, const std::optional<std::string>&
     const std::string& table = model.table();
     std::string tail;
     if (whereString && !NSStringAdditions::isEmpty(*whereString)) {
-        tail = *whereString;
+        tail = clauseWithoutCommentsAndEnds(*whereString);
         const auto words = clauseWords(tail);
         const bool hasWhere = keywordAt(words, "where") != std::string_view::npos;
         const bool hasJoin = keywordAt(words, "join") != std::string_view::npos;

@@ -251,6 +251,9 @@ TEST_F(IuserTest, ClubsOfTheUserAndOfEveryoneLoggedIn) {
     EXPECT_EQ(Iuser::getClubsInStringForClubArray(std::nullopt), "");
     // A club code with a quote stays one item of the list.
     EXPECT_EQ(Iuser::getClubsInStringForClubArray(std::vector<std::string>{"O'NE", "TWO"}), "'O''NE','TWO'");
+    // Every quote is doubled, also one that a combining mark follows, in text that is not UTF-8.
+    EXPECT_EQ(Iuser::getClubsInStringForClubArray(std::vector<std::string>{"'\xdf\xbdg\xff''"}),
+              "'''\xdf\xbdg\xff'''''");
 }
 
 TEST_F(IuserTest, SalesmenAndCashiersOfTheStore) {

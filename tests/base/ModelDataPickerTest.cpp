@@ -185,6 +185,31 @@ const ClauseCase kClauseCases[] = {
      "custgroup.code <> 'X' and 'inactive' <> 'sorted'",
      " where custgroup.code <> 'X' and 'inactive' <> 'sorted' and custgroup.active = 1 order by custgroup.sort",
      {"C", "A", "D", "E"}},
+    // Comments and statement ends: what is appended is never commented out or put behind the end.
+    {"a line comment at the end",
+     "custgroup.code <> 'C' -- all but C",
+     " where custgroup.code <> 'C' and custgroup.active = 1 order by custgroup.sort",
+     {"A", "D", "E"}},
+    {"a block comment at the end",
+     "custgroup.code <> 'C' /* all but C */",
+     " where custgroup.code <> 'C' and custgroup.active = 1 order by custgroup.sort",
+     {"A", "D", "E"}},
+    {"an unclosed block comment",
+     "custgroup.code <> 'C' /* all but C",
+     " where custgroup.code <> 'C' and custgroup.active = 1 order by custgroup.sort",
+     {"A", "D", "E"}},
+    {"a statement end",
+     "custgroup.code <> 'C' ; ",
+     " where custgroup.code <> 'C' and custgroup.active = 1 order by custgroup.sort",
+     {"A", "D", "E"}},
+    {"an ordering with a comment and an end",
+     "where custgroup.code <> 'C' order by custgroup.code; -- by code",
+     "where custgroup.code <> 'C' and custgroup.active = 1 order by custgroup.code",
+     {"A", "D", "E"}},
+    {"comment marks and an end inside text",
+     "custgroup.descr not in ('-- x', '/* y', ';')",
+     " where custgroup.descr not in ('-- x', '/* y', ';') and custgroup.active = 1 order by custgroup.sort",
+     {"C", "A", "D"}},
 };
 
 TEST_F(ModelDataPickerTest, TheCallersClauseKeepsTheActiveFilterAndTheOrderingRight) {
@@ -249,12 +274,14 @@ TEST_F(ModelDataPickerTest, AFailingQueryIsReportedAsAFailureNotAsAnEmptyList) {
     auto broken = groups("where custgroup.code = ");
     auto custom = groups("select * from nosuchtable");
     custom->setIsCustomSelect(true);
-    for (const auto& picker : {missing, broken, custom}) {
-        SCOPED_TRACE(statementOf(*picker));
+    // A clause that goes on after a statement end is refused: nothing of it runs.
+    auto second = groups("custgroup.code <> 'C'; delete from custgroup");
+    for (const auto& picker : {missing, broken, custom, second}) {
         ns::Error error;
         EXPECT_FALSE(picker->getModelResultsArray(&error));
         EXPECT_TRUE(error.isSet());
     }
+    EXPECT_EQ(codesOf(*groups("custgroup.active in (0, 1)")->getModelResultsArray()).size(), 5u);
     // A successful query after a failure clears the error.
     ns::Error error("stale", 3);
     EXPECT_TRUE(groups()->getModelResultsArray(&error));

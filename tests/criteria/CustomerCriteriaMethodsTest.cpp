@@ -182,6 +182,21 @@ TEST_F(CustomerCriteriaMethodsTest, LocalSearchesFindActiveCustomersOfTheUsersCl
     auto checked = codes(engine.createConnectionAndExecuteSqlString(engine.prepareSqlLocalQueryForSelectedCriteria(
         {criterion("customer", "club", Value("SILVER")), criterion("customer", "lname", Value("Lee"))}, true, false)));
     EXPECT_EQ(checked, std::vector<std::string>{"C2"});
+    // Several clubs chosen: the members of any of them. A typed text holding the list separator is one club.
+    const struct {
+        Value club;
+        std::vector<std::string> found;
+    } clubCases[] = {
+        {Value(ns::Array{Value("GOLD"), Value("SILVER")}), {"C1", "C2"}},
+        {Value(ns::Array{Value("SILVER")}), {"C2"}},
+        {Value("GOLD[:]SILVER"), {}},
+    };
+    for (const auto& c : clubCases) {
+        auto found = codes(engine.createConnectionAndExecuteSqlString(engine.prepareSqlLocalQueryForSelectedCriteria(
+            {criterion("customer", "club", c.club), criterion("customer", "lname", Value("Lee"))}, true, false)));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.found) << c.club.description();
+    }
 }
 
 TEST_F(CustomerCriteriaMethodsTest, TheExistenceCheckNeedsAClub) {

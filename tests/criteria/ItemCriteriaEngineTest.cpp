@@ -35,8 +35,6 @@ protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
         AppNeighbours::setDocumentRecords(items);
-        // Item barcodes come from a table the local schema does not create: the tests make it.
-        rawExecute("CREATE TABLE IF NOT EXISTS item_barcode (item VARCHAR(50), barcode VARCHAR(50))");
     }
     static const ItemCriteriaMethods& engine() { return ItemCriteriaMethods::shared(); }
     static Criterio::Ptr criterion(const char* column, const Value& value, const char* type = nullptr) {
@@ -178,6 +176,12 @@ TEST_F(ItemCriteriaEngineTest, TheItemsAQueryFinds) {
     // The group of the store, no group and '*' are available; G9 is not; inactive items are left out.
     EXPECT_EQ(codes(engine().executeLocalQueryFromDatabaseForCriteria({}, "")),
               (std::vector<std::string>{"B1", "A1", "A2"}));
+    // The engine's query without a document, asked as any engine is asked, is the item query for no document.
+    const CriteriaMethods& anyEngine = engine();
+    EXPECT_EQ(anyEngine.prepareSqlLocalQueryForSelectedCriteria({}),
+              engine().prepareSqlLocalQueryForSelectedCriteria({}, ""));
+    EXPECT_EQ(codes(anyEngine.executeLocalQueryFromDatabaseForCriteria({criterion("descr", Value("tea"))})),
+              (std::vector<std::string>{"A1", "A2"}));
     EXPECT_EQ(codes(engine().executeLocalQueryFromDatabaseForCriteria({criterion("descr", Value("tea"))}, "")),
               (std::vector<std::string>{"A1", "A2"}));
     EXPECT_EQ(codes(engine().executeLocalQueryFromDatabaseForCriteria({criterion("code", Value("A"))}, "ORD")),
@@ -285,6 +289,36 @@ TEST_F(ItemCriteriaEngineTest, ARecommendationCriterionForACustomerWithRecommend
         recommendation->setValueObject(Value("7P"));
         EXPECT_EQ(codes(engine().executeLocalQueryFromDatabaseForCriteria({recommendation}, "")),
                   std::vector<std::string>{"A1"});
+    }
+}
+
+// A typed value is substituted once, as one literal: a placeholder in a barcode never draws the next value (the
+// description) into the statement, and a typed text holding the list separator is one value, not a list.
+TEST_F(ItemCriteriaEngineTest, TypedValuesAreOneLiteralEach) {
+    rawExecute("INSERT INTO itemtype (code, vsales) VALUES ('T', 1), ('A', 1), ('B', 1)");
+    rawExecute(
+        "INSERT INTO item (code, descr, itemtype, active) VALUES ('I1', 'Tea', 'T', 1), ('I2', 'Mug', 'A', 1), "
+        "('I3', 'Cup', 'B', 1)");
+    rawExecute("INSERT INTO item_barcode (item, barcode) VALUES ('I1', 'x%@'), ('I2', '1[:]2')");
+    const std::string drop = "') or 1=1 or ('";  // as the description's text, it would widen the search if it ran
+    const struct {
+        const char* name;
+        CriteriaMethods::CriteriaArray criteria;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"a placeholder in the barcode",
+         {criterion("barcode", Value("x%@"), "ASCII"), criterion("descr", Value(drop))},
+         {}},
+        {"a placeholder in the barcode, a description that matches",
+         {criterion("barcode", Value("x%@"), "ASCII"), criterion("descr", Value("Te"))},
+         {"I1"}},
+        {"a typed barcode with the separator", {criterion("barcode", Value("1[:]2"), "ASCII")}, {"I2"}},
+        {"a typed type code with the separator", {criterion("itemtype", Value("A[:]B"))}, {}},
+        {"two type codes chosen", {criterion("itemtype", Value(ns::Array{Value("A"), Value("B")}))}, {"I2", "I3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(codes(engine().executeLocalQueryFromDatabaseForCriteria(c.criteria, "")), c.found);
     }
 }
 

@@ -291,6 +291,7 @@ TEST_F(DemoDataTest, ListsHaveSeveralPagesOfCustomersAndItemsInBothScripts) {
         {"SELECT count(*) FROM customer_loyal WHERE loyal > 0", 100, 2000},
         {"SELECT count(DISTINCT item) FROM item_pricelist_data", 200, 1000},
         {"SELECT count(*) FROM item_balance_inventory", 200, 5000},
+        {"SELECT count(*) FROM item_barcode b JOIN item i ON i.code = b.item", 200, 1000},
         {"SELECT count(*) FROM document WHERE type_group IN (2, 3, 6)", 3, 10},
         {"SELECT count(*) FROM document_type", 1, 10},
         // Names in Greek letters (their UTF-8 is longer than their letters) and in Latin ones.

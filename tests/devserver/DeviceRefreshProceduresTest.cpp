@@ -112,6 +112,38 @@ TEST_F(DeviceRefreshProceduresTest, ItemBalancesNewerThanTheDevicesNewest) {
     }
 }
 
+// Dates are compared as the texts they were written as, also a date text that looks like a number, which a
+// DATETIME column would otherwise keep and compare as a number.
+TEST_F(DeviceRefreshProceduresTest, NumericLookingDatesCompareAsTexts) {
+    centralExecute(
+        "INSERT INTO item_balance_inventory (item, store, qty_inventory, dbupddate, dbupdid) VALUES "
+        "('A', 'S1', 5, '2026-01-05 10:00:00.000', 1), ('B', 'S1', 6, '20260301', 2)");
+    centralExecute("INSERT INTO customer VALUES ('C1', 'Smith', '20260301')");
+    const struct {
+        const char* since;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"2026-02-01 00:00:00.000", {"B"}},  // "20260301" follows "2026-02-01 ..." as a text
+        {"20260201", {"B"}},                 // and "2026-01-05 ..." comes before "20260201"
+        {"20260302", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.since);
+        const auto rows = statements(std::string("exec dbo.spc_orvan_refresh_item_balance ") + kSession +
+                                     ",@pda = N'D1',@dbupddate_inventory = '" + c.since + "'");
+        std::vector<std::string> items;
+        for (const std::string& r : rows) {
+            const auto at = r.find("VALUES ('");
+            items.push_back(at == std::string::npos ? "?" : r.substr(at + 9, 1));
+        }
+        EXPECT_EQ(items, c.items) << joined(rows);
+    }
+    const std::string customer =
+        joined(statements(std::string("exec spc_orvan_refresh_customer_customer") + kSession +
+                          ", @pda = N'D1' , @customer = N'C1' , @dbupddate = '2026-02-01 00:00:00.000'"));
+    EXPECT_NE(customer.find("'Smith'"), std::string::npos) << customer;
+}
+
 TEST_F(DeviceRefreshProceduresTest, ACustomersRowsNewerThanEachTableDateWithTheirDates) {
     centralExecute(
         "INSERT INTO customer VALUES ('C1', 'Smith', '2026-01-01 10:00:00.000'), ('O''B', 'Brien', '2026-01-01 "

@@ -59,6 +59,8 @@ TEST_F(FreeReportProcedureTest, SessionValuesStandCriteriaAreHalvedAndNothingOpe
         {"</value><x>", "</value></row><row>", "&lt;/value&gt;&lt;x&gt;", "&lt;/value&gt;&lt;/row&gt;&lt;row&gt;"},
         {"x[;]y (id ''#'' &", "x[;]y (id ''''#'''' &", "x&#91;;]y &#40;id &#39;&#35;&#39; &amp;",
          "x&#91;;]y &#40;id &#39;&#35;&#39; &amp;"},
+        // A quote that a combining mark follows is halved too.
+        {"S", "a''''\xcc\x81" "b", "S", "a&#39;\xcc\x81" "b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.criterion);

@@ -223,6 +223,14 @@ TEST(Strings, SplittingJoiningReplacing) {
     EXPECT_EQ(ns::replacingOccurrences(kEleni + kEleni, kEleniPlain, "-",
                                        CompareOptions::caseInsensitive | CompareOptions::diacriticInsensitive),
               "--");
+    // Without the literal option a search keeps composed character sequences whole, as on the platform: a quote
+    // that a combining mark follows is one character with it and is not found ("'\xdf\xbd": U+07FD is a mark).
+    // The literal option compares code units and finds every quote.
+    const std::string marked = "'\xdf\xbdg\xff''";
+    EXPECT_EQ(ns::replacingOccurrences(marked, "'", "''"), "'\xdf\xbdg\xff''''");
+    EXPECT_EQ(ns::replacingOccurrences(marked, "'", "''", CompareOptions::literal), "''\xdf\xbdg\xff''''");
+    EXPECT_FALSE(ns::contains("e\xcc\x81", "e"));
+    EXPECT_TRUE(ns::contains("e\xcc\x81", "e", CompareOptions::literal));
 }
 
 TEST(Strings, ScannerReadsLeadingTokens) {

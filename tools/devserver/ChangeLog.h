@@ -49,6 +49,10 @@ public:
     static constexpr const char* kDefaultModule = "log_other";
     // SQL expression of the current local time in the log's date format.
     static constexpr const char* kNowExpression = "strftime('%Y-%m-%d %H:%M:%f','now','localtime')";
+    // An expression's value compared and ordered as a date: as text. A DATETIME column has numeric affinity, so
+    // SQLite keeps a date text that looks like a number ("20260301") as a number and would compare it, and a
+    // value compared with the column, as numbers; dates are compared as the texts they were written as.
+    static std::string dateText(std::string_view expression) { return "CAST(" + std::string(expression) + " AS TEXT)"; }
 
     // Creates the server tables that are missing.
     static void createServerTables(CentralDatabase& database);

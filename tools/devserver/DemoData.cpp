@@ -197,6 +197,7 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_customer", "customer_loyal"},
     {"log_item", "brand"},
     {"log_item", "item"},
+    {"log_item", "item_barcode"},
     {"log_item", "item_pricelist_data"},
     {"log_item", "item_pricelist_policy"},
     {"log_item", "itemcategory"},
@@ -353,6 +354,7 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
                 {"itempolicy", "item", "fdateactive", "tdateactive", "price1", "dbupddate"});
     Rows stock(database, "item_balance_inventory",
                {"item", "store", "qty_inventory", "imp_qty", "exp_qty", "dbupddate"});
+    Rows barcodes(database, "item_barcode", {"item", "barcode", "dbupddate"});
     int number = 0;
     for (std::size_t p = 0; p < kProducts.size(); ++p) {
         const Product& product = kProducts[p];
@@ -365,6 +367,8 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
                 items.add({v(code), v(descr), v(product.category == 2 ? 2 : 1), v("GOODS"), v("PCS"),
                            v(kBrands[p % kBrands.size()].code), v(kCategories[product.category].code), v(kCurrency),
                            money(product.cents), v(added), v(added), v(1), v(0), v(kUpdated)});
+                // A thirteen-digit barcode per item, so that a scan or a typed barcode finds it.
+                barcodes.add({v(code), v("520" + padded(number, 10)), v(kUpdated)});
                 prices.add(
                     {v(kPricelistPolicy), v(code), v(kPricesFrom), v(kPricesTo), money(product.cents), v(kUpdated)});
                 // A fifth off every fourth item in the seasonal offers (rounded to the cent).

@@ -114,7 +114,8 @@ void addCustomerRows(CentralDatabase& database, Answer& answer, const CustomerTa
     const bool dated = hasColumn(shape, "dbupddate");
     std::string select = "SELECT " + ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name) +
                          " WHERE " + sqlIdentifier(table.column) + " = ?1";
-    if (dated) select += " AND (?2 IS NULL OR dbupddate > ?2) ORDER BY dbupddate";
+    const std::string date = ChangeLog::dateText("dbupddate");
+    if (dated) select += " AND (?2 IS NULL OR " + date + " > " + ChangeLog::dateText("?2") + ") ORDER BY " + date;
     const QueryResult rows =
         dated ? database.query(select, {ns::Value(customer), since}) : database.query(select, {ns::Value(customer)});
     for (const auto& r : rows.rows) answer.add(r[0]);
@@ -122,8 +123,9 @@ void addCustomerRows(CentralDatabase& database, Answer& answer, const CustomerTa
     const QueryResult newest = database.query(
         std::string("SELECT 'INSERT OR REPLACE INTO ") + kDbupddateTable +
             " (tbkey, tbname, dbupddate) VALUES (' || quote(?1) || ', ' || quote(?2) || ', ' || quote(newest) || ')' "
-            "FROM (SELECT max(dbupddate) AS newest FROM " +
-            sqlIdentifier(shape.name) + " WHERE " + sqlIdentifier(table.column) + " = ?1) WHERE newest IS NOT NULL",
+            "FROM (SELECT max(" +
+            date + ") AS newest FROM " + sqlIdentifier(shape.name) + " WHERE " + sqlIdentifier(table.column) +
+            " = ?1) WHERE newest IS NOT NULL",
         {ns::Value(customer), ns::Value(table.table)});
     for (const auto& r : newest.rows) answer.add(r[0]);
 }
@@ -178,12 +180,13 @@ ns::Array DeviceRefreshProcedures::refreshItemBalance(CentralDatabase& database,
         } else if (!id.isInteger()) {
             id = ns::Value::null();
         }
-        const QueryResult rows = database.query(
-            "SELECT " + sqlLiteral(ChangeLog::markerBlock(shape.name)) + " || " +
-                ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name) +
-                " WHERE ?1 IS NULL OR dbupddate > ?1 OR (dbupddate = ?1 AND (?2 IS NULL OR dbupdid > ?2)) "
-                "ORDER BY dbupddate, dbupdid",
-            {since, id});
+        const std::string date = ChangeLog::dateText("dbupddate"), sinceDate = ChangeLog::dateText("?1");
+        const QueryResult rows =
+            database.query("SELECT " + sqlLiteral(ChangeLog::markerBlock(shape.name)) + " || " +
+                               ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name) +
+                               " WHERE ?1 IS NULL OR " + date + " > " + sinceDate + " OR (" + date + " = " + sinceDate +
+                               " AND (?2 IS NULL OR dbupdid > ?2)) ORDER BY " + date + ", dbupdid",
+                           {since, id});
         for (const auto& r : rows.rows) answer.add(r[0]);
     }
     return answer.take();

@@ -44,7 +44,8 @@ bool FreeReportProcedures::isSessionArgument(const std::string& name) {
 }
 
 std::string FreeReportProcedures::criterionText(const ns::Value& value) {
-    if (value.isString()) return ns::replacingOccurrences(value.string(), "''", "'");
+    // Literal: every doubled quote, even one that a combining mark follows.
+    if (value.isString()) return ns::replacingOccurrences(value.string(), "''", "'", ns::CompareOptions::literal);
     if (value.isInteger()) return std::to_string(value.integerValue());
     if (value.isReal()) {
         // Always a "." decimal point, whatever the locale of the process.

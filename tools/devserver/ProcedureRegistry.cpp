@@ -51,8 +51,10 @@ std::optional<Procedure> ProcedureRegistry::find(std::string_view name) const {
     for (const auto& entry : m_procedures)
         if (entry.first == key) return entry.second;
     for (const auto& family : m_families) {
-        if (key.size() > family.prefix.size() + family.suffix.size() && ns::hasPrefix(key, family.prefix) &&
-            ns::hasSuffix(key, family.suffix))
+        // An empty prefix or suffix asks for nothing at that end (the text helpers find no empty prefix).
+        if (key.size() > family.prefix.size() + family.suffix.size() &&
+            (family.prefix.empty() || ns::hasPrefix(key, family.prefix)) &&
+            (family.suffix.empty() || ns::hasSuffix(key, family.suffix)))
             return family.procedure;
     }
     return std::nullopt;

@@ -165,14 +165,15 @@ ns::Array ServerProcedures::setupIuser(CentralDatabase& database, const Procedur
     const ns::Value& storesDate = call.argument("dbupddateuserstore");
     const bool known = userDate.isString();
     ns::Array statements;
-    const auto userRow =
-        database.query("SELECT " + ChangeLog::insertExpression(users, "") +
-                           " FROM iuser WHERE code = ?1 AND (?2 IS NULL OR ifnull(dbupddate, '') > ?2)",
-                       {user, known ? userDate : ns::Value::null()});
+    const auto userRow = database.query(
+        "SELECT " + ChangeLog::insertExpression(users, "") + " FROM iuser WHERE code = ?1 AND (?2 IS NULL OR ifnull(" +
+            ChangeLog::dateText("dbupddate") + ", '') > " + ChangeLog::dateText("?2") + ")",
+        {user, known ? userDate : ns::Value::null()});
     for (const auto& r : userRow.rows) statements.push_back(r[0]);
 
     const ns::Value newestStore =
-        database.query("SELECT max(dbupddate) FROM userstore WHERE iuser = ?1", {user}).scalar();
+        database.query("SELECT max(" + ChangeLog::dateText("dbupddate") + ") FROM userstore WHERE iuser = ?1", {user})
+            .scalar();
     const bool storesChanged = !known || !storesDate.isString() || newestStore.isNull() ||
                                newestStore.stringValue() > storesDate.stringValue();
     if (storesChanged) {
@@ -249,11 +250,12 @@ ns::Array ServerProcedures::refreshItemPricelistCollection(CentralDatabase& data
     if (shape.columns.empty()) throw SqlError("no such table: item_pricelist_collection", 1);
     // Dates are compared as the texts they are stored as (they sort by time).
     const ns::Value& since = call.argument("dbupddate");
-    const QueryResult result = database.query(
-        "SELECT " + ChangeLog::insertExpression(shape, "") +
-            " FROM item_pricelist_collection WHERE store = ?1 AND (?2 IS NULL OR ifnull(dbupddate, '') > ?2) "
-            "ORDER BY dbupddate, item, pda",
-        {store, since.isString() ? since : ns::Value::null()});
+    const QueryResult result =
+        database.query("SELECT " + ChangeLog::insertExpression(shape, "") +
+                           " FROM item_pricelist_collection WHERE store = ?1 AND (?2 IS NULL OR ifnull(" +
+                           ChangeLog::dateText("dbupddate") + ", '') > " + ChangeLog::dateText("?2") + ") ORDER BY " +
+                           ChangeLog::dateText("dbupddate") + ", item, pda",
+                       {store, since.isString() ? since : ns::Value::null()});
     const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
     ns::Array out;
     std::int64_t logId = 0;
