@@ -192,6 +192,12 @@ const NumberFormatterPtr& GlobalFormatters::dumyNumberFormatter() {
 
 ns::Locale GlobalFormatters::displayLocale() { return displayLocaleAndRefresh(false); }
 
+void GlobalFormatters::forgetDisplayLocaleForTesting() {
+    DisplayLocaleState& state = displayLocaleState();
+    std::lock_guard lock(state.mutex);
+    state.locale.reset();
+}
+
 ns::Locale GlobalFormatters::displayLocaleAndRefresh(bool refresh) {
     DisplayLocaleState& state = displayLocaleState();
     std::lock_guard lock(state.mutex);

@@ -43,6 +43,9 @@ public:
     static ns::Locale displayLocale();
     static ns::Locale displayLocaleAndRefresh(bool refresh);
     static void refreshFormattersLocale() { displayLocaleAndRefresh(true); }
+    // Forgets the kept display locale without making it again: the next use makes it from the locale and language
+    // then in force, as in a new process (tests that run one after another in one process).
+    static void forgetDisplayLocaleForTesting();
     static const ns::Locale& dbLocale();
     static const ns::TimeZone& gmtTimeZone();
 };

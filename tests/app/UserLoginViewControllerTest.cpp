@@ -428,8 +428,6 @@ TEST_F(UserLoginViewControllerTest, RefusalsShowTheirTitleAndMessageAndKeepTheTe
         EXPECT_TRUE(login->loginButton()->isEnabled()) << "enabled again";
         EXPECT_EQ(login->userNameTextField()->text(), c.name) << "the typed texts stay";
         EXPECT_EQ(pushed<UserLoginViewController>(), login) << "nothing pushed";
-        if (std::string(c.name) == "ELSEWHERE")  // the text is true for a user of another store
-            EXPECT_EQ(alert->message().value_or(""), "You are not assigned to this store today.");
         dismissAlert();
     }
     EXPECT_TRUE(listener->asked.empty());

@@ -1,8 +1,8 @@
 // The state guard of the core library (StateGuard.h): after each test what the library
 // learnt once per process (settings lists and settings read, the data source's name, the database's encryption
 // decision, the synchroniser's kept values, the server addresses and tokens, the last record key, the cached
-// records) is forgotten, as a new process would have it, and the display locale is made again from the locale and
-// language then in force. A test run after another in one process then reads its own container and bundle.
+// records, the display locale) is forgotten, as a new process would have it. A test run after another in one
+// process then reads its own container and bundle.
 //
 // Linked as an object into every test program that links the core library, so its registration always runs.
 #include "GeneralClasses/AuthenticationClass.h"
@@ -21,9 +21,8 @@
 namespace {
 
 void forgetProcessState() {
-    // First, since making the display locale reads the settings: the lists read for it are forgotten below, so that
-    // the test reads them from the bundle it chooses.
-    GlobalFormatters::refreshFormattersLocale();
+    // The display locale is made again at its next use, from the settings of the bundle the test chooses.
+    GlobalFormatters::forgetDisplayLocaleForTesting();
     NEBOrmClass::uncacheAllModelsDictionary();
     NEBOrmModel::resetDatasourceNameForTesting();
     NEBDbConnection::resetProcessStateForTesting();
@@ -39,7 +38,7 @@ void forgetProcessState() {
 
 const bool kRegistered = [] {
     // Forgotten both after the test and before the next (the foundation guard puts the container, bundle and locale
-    // back after this guard's restorer ran, so the display locale is made again at the next test's start).
+    // back after this guard's restorer ran, so nothing kept from the last test's bundle survives into the next).
     testsupport::addStateGuard([] {
         forgetProcessState();
         return testsupport::StateRestorer(&forgetProcessState);

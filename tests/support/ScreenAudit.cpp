@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
@@ -19,6 +20,7 @@
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
 #include "ui/Button.h"
+#include "ui/CollectionViewCell.h"
 #include "ui/Color.h"
 #include "ui/Control.h"
 #include "ui/DatePicker.h"
@@ -32,6 +34,7 @@
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
 #include "ui/ScrollView.h"
+#include "ui/TableViewCell.h"
 #include "ui/SegmentedControl.h"
 #include "ui/TextField.h"
 #include "ui/TextLayout.h"
@@ -521,7 +524,8 @@ private:
         if (!engine) return;
         const ThemeName name =
             engine->getImageThemeNameWithIdentifier(THEME_MODULE_BACKGROUND_IMAGE, engine->currentStatus());
-        if (name && !name->empty())
+        // The skin's own "no image" name asks for an empty place on purpose.
+        if (name && !name->empty() && *name != IMAGE_THEME_NAME_NONE)
             add(Kind::MissingImage, view, "", "the skin names the image \"" + *name + "\" but none is shown");
     }
 
@@ -611,6 +615,13 @@ private:
         return r;
     }
 
+    // The list row (table or collection cell) a view stands in, if any.
+    static const ui::View* cellOf(const ui::View& view) {
+        for (const ui::View* v = &view; v; v = v->superview().get())
+            if (dynamic_cast<const ui::TableViewCell*>(v) || dynamic_cast<const ui::CollectionViewCell*>(v)) return v;
+        return nullptr;
+    }
+
     // The screen a view belongs to: the controller of the nearest root view at or above it (null outside any).
     static const ui::ViewController* screenOf(const ui::View& view) {
         for (const ui::View* v = &view; v; v = v->superview().get())
@@ -634,6 +645,12 @@ private:
             const double alpha = std::clamp(background->alpha() * s.alpha, 0.0, 1.0);
             if (alpha < kInvisibleAlpha || !contains(clippedInRoot(*s.view, s.view->bounds()), rect)) continue;
             if (screenOf(*s.view) != screen) return false;
+            // A translucent view over the whole window is a backdrop: what it dims is out of play, as under
+            // another screen's backdrop.
+            if (m_root && contains(clippedInRoot(*s.view, s.view->bounds()), inRoot(*m_root))) return false;
+            // A row's own translucent layer over its content dims the row as unavailable, as an inactive control's
+            // faint text shows that it does nothing now.
+            if (const ui::View* cell = cellOf(view); cell && s.view->isDescendantOfView(cell)) return false;
             // An opaque view of the screen over all of the text hides it, as hiding it would (a search field tucked
             // under its list until the list is pulled down): nothing of it is shown to judge.
             if (alpha >= kOpaqueAlpha) return false;
@@ -646,7 +663,9 @@ private:
     // an icon drawn beside it, not something that hides them.
     static bool isBareTapArea(const ui::View& view) {
         auto button = dynamic_cast<const ui::Button*>(&view);
-        if (!button) return false;
+        // A plain control (not a button, switch or other kind that draws itself) is a tap area too: a backdrop
+        // laid over the whole window that closes a panel when tapped.
+        if (!button) return view.objectClass().name() == "UIControl";
         const ui::ColorPtr background = button->backgroundColor();
         return button->currentTitle().value_or("").empty() && !button->currentImage() &&
                !button->currentBackgroundImage() && (!background || background->alpha() < kInvisibleAlpha);
