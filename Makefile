@@ -28,7 +28,10 @@ test-shuffled: build
 	@status=0; for t in $(BUILD_DIR)/tests/*_tests; do \
 		seed=$$(( $$(od -An -N2 -tu2 /dev/urandom) % 99999 + 1 )); \
 		echo "== $$t --gtest_shuffle --gtest_random_seed=$$seed"; \
-		"$$t" --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 || { status=1; echo "FAILED: $$t (seed $$seed)"; }; \
+		log=$$(mktemp); "$$t" --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 >"$$log" 2>&1; rc=$$?; \
+		cat "$$log"; \
+		grep -q '^\[==========\] .* ran\.' "$$log" || { rc=1; echo "ENDED EARLY: $$t"; }; rm -f "$$log"; \
+		[ $$rc -eq 0 ] || { status=1; echo "FAILED: $$t (seed $$seed)"; }; \
 	done; exit $$status
 
 bench: build
