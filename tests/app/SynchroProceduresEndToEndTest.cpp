@@ -102,6 +102,31 @@ protected:
         record->saveOnConnection(nullptr);
     }
 
+    // The store that calculates points and the sale document a sale is written with.
+    static void saveLoyaltyStoreAndSaleDocument() {
+        apptest::saveRow<Store>({{"code", Value(kStore)},
+                                 {"descr", Value("Main")},
+                                 {"country", Value("GR")},
+                                 {"vatcat", Value(1)},
+                                 {"calc_loyal", Value(1)}});
+        apptest::saveRow<Document>({{"code", Value("SALE")}, {"type_group", Value(2)}});
+    }
+
+    // A sale to customer C1 of two of item I1, with 12 points of club GOLD, written through the change log.
+    static void saveSaleToC1WithPoints() {
+        saveLogged<Dt>({{"map", Value(700)}, {"customer", Value("C1")}, {"doccode", Value("SALE")}});
+        saveLogged<Pt>({{"map", Value(700)},
+                        {"line", Value(1)},
+                        {"item", Value("I1")},
+                        {"qty", Value(2)},
+                        {"netvalue", Value(20)}});
+        saveLogged<PtLoyal>({{"map", Value(700)},
+                             {"line", Value(1)},
+                             {"club", Value("GOLD")},
+                             {"loyalty_policy_data", Value(1)},
+                             {"loyal", Value(12)}});
+    }
+
     std::shared_ptr<GlobalsDelegateObject> sessionDelegate;
 
 private:
@@ -112,22 +137,10 @@ private:
 };
 
 TEST_F(SynchroProceduresEndToEndTest, ASaleWithACustomerBringsItsNewPointsAndItsLinesTheItemBalances) {
-    apptest::saveRow<Store>({{"code", Value(kStore)},
-                             {"descr", Value("Main")},
-                             {"country", Value("GR")},
-                             {"vatcat", Value(1)},
-                             {"calc_loyal", Value(1)}});
-    apptest::saveRow<Document>({{"code", Value("SALE")}, {"type_group", Value(2)}});
+    saveLoyaltyStoreAndSaleDocument();
     observeLoyaltyAsTheSessionDoes();
 
-    saveLogged<Dt>({{"map", Value(700)}, {"customer", Value("C1")}, {"doccode", Value("SALE")}});
-    saveLogged<Pt>(
-        {{"map", Value(700)}, {"line", Value(1)}, {"item", Value("I1")}, {"qty", Value(2)}, {"netvalue", Value(20)}});
-    saveLogged<PtLoyal>({{"map", Value(700)},
-                         {"line", Value(1)},
-                         {"club", Value("GOLD")},
-                         {"loyalty_policy_data", Value(1)},
-                         {"loyal", Value(12)}});
+    saveSaleToC1WithPoints();
     sendingPass();
 
     ASSERT_TRUE(pumpUntil([&] { return !loyalCodes().empty(); })) << "no UpdateCustomerLoyalsNotif";
@@ -169,21 +182,9 @@ private:
 // The service goes down after accepting a sale's rows and before the loyalty and item-balance follow-ups: they stay
 // owed, survive a new synchroniser (as after a restart) and are sent, once, when the service is back.
 TEST_F(SynchroProceduresEndToEndTest, FollowUpsOfAcceptedRowsAreSentOnceTheServiceIsBackAfterARestart) {
-    apptest::saveRow<Store>({{"code", Value(kStore)},
-                             {"descr", Value("Main")},
-                             {"country", Value("GR")},
-                             {"vatcat", Value(1)},
-                             {"calc_loyal", Value(1)}});
-    apptest::saveRow<Document>({{"code", Value("SALE")}, {"type_group", Value(2)}});
+    saveLoyaltyStoreAndSaleDocument();
     synchro->setSynchroDelegate(std::make_shared<ServiceDownAfterTheRows>(*central));
-    saveLogged<Dt>({{"map", Value(700)}, {"customer", Value("C1")}, {"doccode", Value("SALE")}});
-    saveLogged<Pt>(
-        {{"map", Value(700)}, {"line", Value(1)}, {"item", Value("I1")}, {"qty", Value(2)}, {"netvalue", Value(20)}});
-    saveLogged<PtLoyal>({{"map", Value(700)},
-                         {"line", Value(1)},
-                         {"club", Value("GOLD")},
-                         {"loyalty_policy_data", Value(1)},
-                         {"loyal", Value(12)}});
+    saveSaleToC1WithPoints();
     sendingPass();
     ASSERT_EQ(centralScalar(*central, "SELECT count(*) FROM dt WHERE map = 700"), 1) << "the rows were accepted";
     EXPECT_EQ(localScalar("SELECT count(*) FROM dt_log WHERE log_transfer <> 1"), 0) << "and marked sent";
