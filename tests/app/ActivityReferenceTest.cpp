@@ -12,6 +12,9 @@
 #include "records/Activity.h"
 #include "records/ActivityStatus.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -216,4 +219,7 @@ TEST_F(ActivityReferenceTest, DescriptionsInTheSelectedLanguage) {
     EXPECT_EQ(Action::getDescrForActionCode("A1"), "Proti");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

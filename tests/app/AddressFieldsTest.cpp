@@ -9,6 +9,9 @@
 #include "records/Customer.h"
 #include "records/ReferenceLookups.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 using Fields = std::vector<std::string>;
@@ -141,3 +144,6 @@ TEST_F(AddressFieldsTest, ScenarioCodesFromOutsideStayValues) {
         ++n;
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -6,6 +6,9 @@
 #include "AgendaTestSupport.h"
 #include "records/Agd.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -154,4 +157,7 @@ TEST_F(AgdTest, TheAppointmentOfAnActivityAndTheChangeTests) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM agd_log"), 3);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

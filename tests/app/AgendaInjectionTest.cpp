@@ -14,6 +14,9 @@
 #include "records/Iuser.h"
 #include "records/ToDoTran.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -135,4 +138,7 @@ TEST_F(AgendaInjectionTest, EveryPastedValueStaysAValue) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

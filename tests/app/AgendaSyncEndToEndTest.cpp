@@ -14,6 +14,9 @@
 #include "records/AttendanceShift.h"
 #include "records/ToDoTran.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -97,4 +100,7 @@ TEST_F(AgendaSyncEndToEndTest, TheDaysRecordsSavedOnOneDeviceAreFoundOnTheSecond
     EXPECT_EQ(localScalar("SELECT count(*) FROM at_log"), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -19,6 +19,9 @@
 #include "records/ToDoCateg.h"
 #include "records/ToDoTran.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -78,4 +81,7 @@ TEST(AgendaTablesScript, TheShippedDatabasesHoldTheTables) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

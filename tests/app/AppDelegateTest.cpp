@@ -34,6 +34,9 @@
 #include "ui/UserNotificationCenter.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -365,3 +368,6 @@ TEST_F(AppDelegateTest, APermissionAnswerWithAnErrorIsLoggedAndRegistersNothing)
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(ui::Application::sharedApplication().registeredUserNotificationTypes(), std::nullopt);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

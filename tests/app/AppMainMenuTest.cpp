@@ -60,6 +60,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using statusbartest::postResult;
 constexpr std::int64_t kUnreachable = 7;
@@ -426,4 +429,7 @@ TEST_F(AppMainMenuTest, APressedSettingsEntryKeepsItsIconAndCaptionOverTheHighli
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

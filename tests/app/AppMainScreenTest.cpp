@@ -38,6 +38,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using statusbartest::postResult;
 // A probe that could not reach its server.
@@ -166,4 +169,7 @@ TEST_F(AppMainScreenTest, TheFrameAfterLoginPassesTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

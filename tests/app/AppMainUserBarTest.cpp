@@ -59,6 +59,9 @@
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -772,4 +775,7 @@ TEST_F(AppMainUserBarTest, TheMainScreenWithTheUserBarPassesTheAudit) {
     screens.writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "records/Club.h"
 #include "records/Customer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -143,4 +146,7 @@ TEST_F(AppRecordCacheTest, LookupsAndClearingsFromSeveralThreads) {
     EXPECT_EQ(Club::cachedClubWithCode("GOLD")->descr(), Value("Gold"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -9,6 +9,9 @@
 #include "records/Customer.h"
 #include "records/CustomerSignature.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -49,4 +52,7 @@ TEST_F(AppRecordQueriesTest, AFailingDatabaseMakesNoNewRecordInPlaceOfTheStoredO
     EXPECT_THROW(customer->getCustomerSignatureForCustomer(), ns::Exception);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

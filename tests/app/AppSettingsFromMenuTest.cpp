@@ -52,6 +52,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using statusbartest::postResult;
 constexpr std::int64_t kUnreachable = 7;
@@ -299,4 +302,7 @@ TEST_F(AppSettingsFromMenuTest, ANewSkinAndLanguageAreSavedAndTheMainScreenComes
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

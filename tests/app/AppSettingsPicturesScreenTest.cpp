@@ -13,6 +13,9 @@
 #include "ZOVClasses/ZOVTableView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using appsettingstest::kFullEdition;
 using appsettingstest::kRetailEdition;
@@ -114,4 +117,7 @@ TEST_F(AppSettingsPicturesScreenTest, TheShortcutList) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

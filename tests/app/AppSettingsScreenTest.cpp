@@ -16,6 +16,9 @@
 #include "ZOVClasses/ZOVTableView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using appsettingstest::Keys;
 using appsettingstest::kFullEdition;
@@ -409,4 +412,7 @@ TEST_F(AppSettingsScreenTest, TheSetUpRowsOpenNothingWithoutTheirScreensAndPostT
     center.removeObserver(mail);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "shell/AppSettings.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class AppSettingsTest : public ::testing::Test {
 protected:
@@ -74,4 +77,7 @@ TEST_F(AppSettingsTest, CameraStatusIgnoresTheUserValueWhileCameraPositionTakesI
     defaults.removeObjectForKey("cameraPosition");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

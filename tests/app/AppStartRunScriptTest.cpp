@@ -21,6 +21,9 @@
 #include "TestContainer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -311,3 +314,6 @@ TEST_F(RunScriptTest, CtrlCEndsTheProgramWhileItsWindowIsOpenAndTheServiceStops)
         if (kill(app[0], 0) == 0) kill(app[0], SIGKILL);
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -36,6 +36,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // Runs the main loop until the start-up screen has embedded the login (the database exists then).
 class LoginHost : public AppStartHost {
@@ -151,4 +154,7 @@ TEST_F(AppStartServicesTest, TheLaunchFillsEveryRecordSlotWithTheApplicationsOwn
     EXPECT_EQ(alert->message(), std::optional<std::string>("Something failed"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -29,6 +29,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // What the offscreen host saw when the program ran.
 struct Seen {
@@ -229,3 +232,6 @@ TEST_F(AppStartTest, BadOptionsAndAMissingBundleEndTheProgramWithAnError) {
         EXPECT_EQ(seen.keyWindow, nullptr) << "no window was shown";
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

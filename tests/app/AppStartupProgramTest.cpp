@@ -42,6 +42,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // Runs the main loop until the start-up screen has embedded the login, or shows an alert (at most 60 seconds of
 // waiting for the scripts on the global queue), and keeps what the window shows.
@@ -220,4 +223,7 @@ TEST_F(AppStartupProgramTest, ADamagedDatabaseIsReportedAndKeptAsItIs) {
     SetUp();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

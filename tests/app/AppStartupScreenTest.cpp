@@ -52,6 +52,9 @@
 #include "ui/Storyboard.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -487,4 +490,7 @@ TEST_F(AppStartupTest, TheScreenWithItsLoginPassesTheScreenAuditInBothSkinsAndFo
     screens.writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "records/Dt.h"
 #include "records/ToDoTran.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -237,4 +240,7 @@ TEST_F(AtTest, ActivitiesLinkedToASaleAndThoseThatMayStillBe) {
     (void)call;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

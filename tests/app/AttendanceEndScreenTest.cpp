@@ -17,6 +17,9 @@
 #include "shell/AttendanceEndViewController.h"
 #include "shell/AttendanceUsersCollectionViewCell.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -289,4 +292,7 @@ TEST_F(AttendanceEndScreenTest, PicturesPassTheAudit) {
     screens.writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

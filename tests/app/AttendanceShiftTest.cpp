@@ -9,6 +9,9 @@
 #include "records/AttendanceShiftCategory.h"
 #include "ui/Color.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -191,4 +194,7 @@ TEST_F(AttendanceShiftTest, CategoriesAndTheirColours) {
     EXPECT_EQ(AttendanceShiftCategory::fetchActiveAttendanceShiftCategoriesArray().size(), 1u);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -25,6 +25,9 @@
 #include "ui/Nib.h"
 #include "ui/TableViewCell.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -449,4 +452,7 @@ TEST_F(AttendanceStartScreenTest, PicturesPassTheAudit) {
     screens.writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -6,6 +6,9 @@
 #include "AgendaTestSupport.h"
 #include "records/Attendance.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -157,4 +160,7 @@ TEST_F(AttendanceTest, ClearingKeepsOtherDevicesAndUnsentChanges) {
     EXPECT_EQ(logs[2].at("attid"), "5");  // another device's
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

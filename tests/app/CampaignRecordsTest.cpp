@@ -18,6 +18,9 @@
 #include "records/FReport.h"
 #include "records/FReportLayoutTableSetup.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -332,4 +335,7 @@ TEST_F(CampaignRecordsTest, CancellingACallPutsTheLineBackToTheLatestCallStandin
     EXPECT_EQ(row[0]["contact_way"], "1");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

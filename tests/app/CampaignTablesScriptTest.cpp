@@ -29,6 +29,9 @@
 #include "records/PrTranDetail.h"
 #include "records/PrTranMaster.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -93,4 +96,7 @@ TEST(CampaignTablesScript, TheScriptsOfBothDataSourcesCreateEveryTableOfTheRecor
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

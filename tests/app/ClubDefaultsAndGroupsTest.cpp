@@ -9,6 +9,9 @@
 #include "records/Customer.h"
 #include "records/TableDefaultValuePerClub.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -124,3 +127,6 @@ TEST_F(GroupsTest, ColoursCachedFirstThenBySort) {
     }
     for (const std::string& code : injectionCorpus()) EXPECT_EQ(CustGroup::getDescrForCustGroupCode(code), "") << code;
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

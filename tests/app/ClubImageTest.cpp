@@ -22,6 +22,9 @@
 #include "records/Club.h"
 #include "ui/Image.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -197,4 +200,7 @@ TEST_F(ClubImageDownloadTest, AClubReleasedMeanwhileGetsNothingButTheFileIsKept)
     ASSERT_NE(Club::cachedClubWithCode("GOLD")->modelImage(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

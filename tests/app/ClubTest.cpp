@@ -8,6 +8,9 @@
 #include "records/Club.h"
 #include "records/ClubCustomer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -157,4 +160,7 @@ TEST_F(ClubTest, MembershipsOfACustomer) {
     EXPECT_TRUE(ClubCustomer::getLastClubCustomerTranDbUpdDateForCustomer("C1"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

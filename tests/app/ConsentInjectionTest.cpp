@@ -12,6 +12,9 @@
 #include "records/TermPolicy.h"
 #include "records/TermSummaryInfo.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -104,4 +107,7 @@ TEST_F(ConsentInjectionTest, EveryPastedValueStaysAValue) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM customer_term_log"), static_cast<long long>(injectionCorpus().size()));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -7,6 +7,9 @@
 #include "ns/RunLoop.h"
 #include "records/CustomerTerm.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -209,4 +212,7 @@ TEST_F(CommunicationChannelsTest, DescriptionsFallBackToTheCode) {
     EXPECT_EQ(CommunicationParam::initWithCommunicationParamCode("404"), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -14,6 +14,9 @@
 #include "records/TermParam.h"
 #include "records/TermVariable.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using Names = std::vector<std::string>;
 
@@ -174,4 +177,7 @@ TEST_F(ConsentRecordDeclarationsTest, EveryClassDeclaresItsTableKeyAndCompanions
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

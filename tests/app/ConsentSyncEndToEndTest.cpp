@@ -18,6 +18,9 @@
 #include "records/CustomerTermTrace.h"
 #include "records/TermParam.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -161,4 +164,7 @@ TEST_F(ConsentSyncEndToEndTest, AReportThatCannotBeHadIsAnErrorWithNoRecords) {
     EXPECT_FALSE(error.isSet());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -22,6 +22,9 @@
 #include "records/TermSummaryInfo.h"
 #include "records/TermVariable.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -79,4 +82,7 @@ TEST(ConsentTablesScript, TheShippedDatabasesHoldTheTables) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -9,6 +9,9 @@
 #include "records/TermPolicy.h"
 #include "records/TermSummaryInfo.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -126,4 +129,7 @@ TEST_F(ConsentTextsTest, AVariableMissingLocallyIsAskedOfTheServer) {
     EXPECT_EQ(refresh->asked.size(), 2u);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "records/CustRelCategory.h"
 #include "records/CustSubCategory.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -99,4 +102,7 @@ TEST_F(ConsultationSyncEndToEndTest, ChoicesCommittedOnOneDeviceAreFoundOnTheSec
     EXPECT_EQ(localScalar("SELECT count(*) FROM custcategory_tran_log"), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "records/CustRelCategory.h"
 #include "records/CustSubCategory.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 using Choices = CustCategoryTran::Choices;
@@ -198,3 +201,6 @@ TEST_F(ConsultationTest, CodesFromOutsideStayValues) {
     }
     EXPECT_EQ(CustCategoryTran::getCustCategoryTranCountForCustomerCode("' OR 1=1 --"), 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -12,6 +12,9 @@
 #include "records/Store.h"
 #include "records/Title.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -226,4 +229,7 @@ TEST_F(ReferenceRecordsTest, OriginsAndLanguages) {
     EXPECT_EQ(Language::fetchLanguagesWithCode({"it", "fr"}).size(), 1u);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -14,6 +14,9 @@
 #include "shell/AppCrashReportingTool.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -147,4 +150,7 @@ TEST_F(CrashReportingToolTest, LinesFromSeveralThreadsStayWhole) {
     for (const std::string& line : written) EXPECT_TRUE(std::regex_match(line, whole)) << line;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

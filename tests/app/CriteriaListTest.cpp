@@ -6,6 +6,9 @@
 #include "ReferenceRows.h"
 #include "records/CriteriaList.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -79,4 +82,7 @@ TEST_F(CriteriaListTest, DefaultRowsFollowTheGivenColumns) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM criteria_list"), 5);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

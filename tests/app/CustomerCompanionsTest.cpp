@@ -10,6 +10,9 @@
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -134,4 +137,7 @@ TEST_F(CustomerCompanionsTest, SignaturesAndUpdateDates) {
               Value(*GlobalFormatters::dbDateTimeMSecFormatter()->dateFromString("2026-07-08 09:10:11.456")));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -18,6 +18,9 @@
 #include "records/CustomerCard.h"
 #include "records/CustomerNotes.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -106,4 +109,7 @@ TEST_F(CustomerSyncEndToEndTest, ACustomerSavedOnOneDeviceIsFoundOnTheSecond) {
     EXPECT_EQ(localScalar("SELECT count(*) FROM customer_log"), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -62,4 +65,7 @@ TEST(CustomerTablesScript, TheShippedDatabasesHoldTheTables) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

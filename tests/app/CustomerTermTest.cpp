@@ -6,6 +6,9 @@
 #include "ConsentTestSupport.h"
 #include "records/CustomerTerm.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -183,4 +186,7 @@ TEST_F(CustomerTermTest, TheConsentIsSavedWithItsLogAndLoadedByCustomer) {
     EXPECT_FALSE(CustomerTerm::getLastCustomerTermDbUpdDateForCustomer("C2"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "ns/Strings.h"
 #include "records/CustomerTermTrace.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -164,4 +167,7 @@ TEST_F(CustomerTermTraceTest, EveryValueOfTheReportCallStaysOneLiteral) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

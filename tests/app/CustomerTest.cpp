@@ -20,6 +20,9 @@
 #include "records/TableDefaultValuePerClub.h"
 #include "records/Title.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -439,4 +442,7 @@ TEST_F(CustomerTest, RenewedDatesComeFromTheCustomersRowOfUpdateDates) {
     EXPECT_EQ(customer->last_customer_info_dbupddate(), safe);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

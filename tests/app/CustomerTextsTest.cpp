@@ -35,6 +35,9 @@
 #include "ui/Color.h"
 #include "ui/Image.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -488,4 +491,7 @@ TEST_F(CustomerTextsTest, APhotoPathOutsideTheLibraryNamesNoPhoto) {
     EXPECT_EQ(nameless->getCustomerProfileImage(), nullptr);  // no code, no photo
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -7,6 +7,9 @@
 #include "records/DiscPolicy.h"
 #include "records/DiscPolicyData.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -186,4 +189,7 @@ TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM customer"), 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -13,6 +13,9 @@
 #include "records/PolicyObject.h"
 #include "records/Pt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -285,4 +288,7 @@ TEST_F(DiscountPolicyTest, TheRowCacheKeepsPoliciesWithRowsUntilUncached) {
     EXPECT_NE(DiscPolicyData::cachedDiscPolicyDataArrayForCode("P1")->front()->value(), Value(99));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -11,6 +11,9 @@
 #include "records/DiscPolicyData.h"
 #include "records/ItemPricelistCollection.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -95,4 +98,7 @@ TEST_F(DiscountSyncEndToEndTest, TheCollectionRefreshBringsTheStoresPrices) {
         << ItemPricelistCollection::refreshStatement();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

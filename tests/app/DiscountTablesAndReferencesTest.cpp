@@ -14,6 +14,9 @@
 #include "records/Placement.h"
 #include "records/Vatcat.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -114,4 +117,7 @@ TEST_F(LineReferencesTest, PlacementsOfABrand) {
     EXPECT_EQ(Placement::getDescrForPlacement(nullptr), "");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "records/PtLoyal.h"
 #include "records/PtSales.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -104,4 +107,7 @@ TEST_F(DocumentCancellationTest, SavingTheSetCancelsEverythingInOneGo) {
     EXPECT_FALSE(Gt::prepareCancelForGtItems(gifts.front()));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

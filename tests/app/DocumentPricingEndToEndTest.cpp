@@ -12,6 +12,9 @@
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -268,4 +271,7 @@ TEST_F(DocumentPricingEndToEndTest, DocumentNeighboursAreAnsweredByTheRecords) {
     EXPECT_EQ(records->prTranMasterWithDetailCount("C1"), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

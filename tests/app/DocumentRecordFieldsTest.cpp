@@ -10,6 +10,9 @@
 #include "records/Iuser.h"
 #include "records/Store.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -117,4 +120,7 @@ TEST_F(DocumentRecordFieldsTest, CachedStoresComputeTheirGroupsAfresh) {
     EXPECT_EQ(Store::getCachedStore("S1")->getItemAvailabilityGroupArray(), (std::vector<std::string>{"G1", "G3"}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

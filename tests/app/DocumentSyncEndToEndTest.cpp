@@ -15,6 +15,9 @@
 #include "records/Dt.h"
 #include "records/Pt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -117,4 +120,7 @@ TEST_F(DocumentSyncEndToEndTest, AFieldUnlocksOnlyWithThePolicysKey) {
     EXPECT_EQ(untouched.domain, "before");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -11,6 +11,9 @@
 #include "records/Dt.h"
 #include "records/Pt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 TEST(DocumentTablesScript, TheScriptsCreateEveryTableOfTheDocumentRecords) {
@@ -28,3 +31,6 @@ TEST(DocumentTablesScript, TheScriptsCreateEveryTableOfTheDocumentRecords) {
              "dt_iuser_curdate", "dt_temp_relmap_from", "dt_log_log_transfer", "pt_log_log_transfer"});
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

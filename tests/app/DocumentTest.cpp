@@ -9,6 +9,9 @@
 #include "records/DocumentType.h"
 #include "records/DocumentViewPolicy.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -184,4 +187,7 @@ TEST_F(DocumentTest, PastedCodesStayValues) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM document"), 8);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

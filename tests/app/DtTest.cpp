@@ -11,6 +11,9 @@
 #include "records/Dt.h"
 #include "records/Pt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -218,4 +221,7 @@ TEST_F(DtTest, PastedValuesStayValues) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM dt"), static_cast<long long>(n));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "records/CustParamStores.h"
 #include "records/CustParamView.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 using Fields = std::vector<std::string>;
@@ -197,3 +200,6 @@ TEST_F(FieldScenarioTest, MalformedCodesFindNothing) {
     }
     EXPECT_EQ(rawScalar("SELECT count(*) FROM cust_param_scenario"), 1);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -12,6 +12,9 @@
 #include "records/GtShipping.h"
 #include "records/LoyalExchangeGift.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -156,4 +159,7 @@ TEST_F(GiftExchangeTest, AnExchangeOfACancelledDocumentCannotBeCancelled) {
     EXPECT_FALSE(Gt::prepareCancelForGtItems(row));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -24,6 +24,9 @@
 #include "ns/RunLoop.h"
 #include "shell/IdentityProviderClient.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::IdentityProvider;
 using ns::Value;
 
@@ -431,4 +434,7 @@ TEST_F(IdentityProviderClientTest, FailureTitleIsWrittenInGreekLetters) {
     EXPECT_STRNE(IdentityProviderClient::kFailureTitle, "OKTA");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

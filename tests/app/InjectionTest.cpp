@@ -13,6 +13,9 @@
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -150,4 +153,7 @@ TEST_F(InjectionTest, ATextWithANulIsKeptWholeOrRefused) {
     expectTablesIntact();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

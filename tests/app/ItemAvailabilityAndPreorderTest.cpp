@@ -16,6 +16,9 @@
 #include "records/Preorderpt.h"
 #include "records/Store.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -194,4 +197,7 @@ TEST_F(ItemAvailabilityAndPreorderTest, TheDepartmentReachesTheDatabaseAsOneValu
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

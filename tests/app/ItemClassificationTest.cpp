@@ -13,6 +13,9 @@
 #include "records/Itemtype.h"
 #include "records/Iuser.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -208,4 +211,7 @@ TEST_F(ItemClassificationTest, EveryCodeReachesTheDatabaseAsOneValue) {
     EXPECT_TRUE(DepbrdSales::hasMoreThanOneDepbrdSalesForIUserCode("U9"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

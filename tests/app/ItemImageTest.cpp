@@ -14,6 +14,9 @@
 #include "records/Item.h"
 #include "ui/Image.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -114,4 +117,7 @@ TEST_F(ItemImageTest, ARecordReleasedMeanwhileIsLeftAlone) {
     EXPECT_TRUE(delegate->loadedSoFar().empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -13,6 +13,9 @@
 #include "records/ItemBatchNumber.h"
 #include "records/ItemPricelistData.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -237,4 +240,7 @@ TEST_F(ItemStockTest, TheProcedureStatementCarriesTheSessionAndTheItemAsLiterals
     EXPECT_EQ(statement.substr(statement.size() - 20), ",@item = N'O''Brien'");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "records/Itemtype.h"
 #include "records/Preorderdt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -132,4 +135,7 @@ TEST_F(ItemSyncEndToEndTest, EveryItemCodeReachesTheBalanceProcedureAsOneValue) 
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "records/Preorderdt.h"
 #include "records/Preorderpt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -73,4 +76,7 @@ TEST(ItemTablesScript, TheShippedDatabasesHoldTheItemTables) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -14,6 +14,9 @@
 #include "records/ItemBalanceInventory.h"
 #include "records/Itemtype.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -254,4 +257,7 @@ TEST_F(ItemTest, ItemsAreEqualByCode) {
     EXPECT_FALSE(a.isEqual(notAnItem));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -25,6 +25,9 @@
 #include "records/Title.h"
 #include "records/Userstore.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -296,4 +299,7 @@ TEST_F(IuserLoginTest, UserStoreAndReferenceRowsReachTheSecondDeviceAndTheLoginT
     EXPECT_TRUE(login("ANN", "secret").found);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

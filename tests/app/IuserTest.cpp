@@ -22,6 +22,9 @@
 #include "ui/Color.h"
 #include "ui/Image.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -380,4 +383,7 @@ TEST_F(IuserLastStoreTest, TheLastStoreIsKeptPerModeAndForgottenWhenNoLongerTheU
     EXPECT_EQ(entries()["RELEASE"], Value(ns::Dictionary{}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

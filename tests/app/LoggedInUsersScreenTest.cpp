@@ -45,6 +45,9 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/KeyPress.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -737,4 +740,7 @@ TEST_F(LoggedInUsersScreenTest, ALongPressOnThePhotoOpensThePhotoChoices) {
     EXPECT_TRUE(cardListener->selected.empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -15,6 +15,9 @@
 #include "records/GtShipping.h"
 #include "records/PtLoyal.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -95,4 +98,7 @@ TEST_F(LoyaltySyncEndToEndTest, AnExchangeAndLinePointsSavedOnOneDeviceAreFoundO
     EXPECT_EQ(localScalar("SELECT count(*) FROM gt_log"), 0);  // fetched rows go nowhere
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "records/PtLoyal.h"
 #include "records/PtSales.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -52,4 +55,7 @@ TEST(LoyaltyTablesScript, TheShippedDatabasesHoldTheTables) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

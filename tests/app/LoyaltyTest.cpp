@@ -16,6 +16,9 @@
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -268,4 +271,7 @@ TEST_F(LoyaltyTest, TheLoyaltyDecisionOfADocument) {
     EXPECT_FALSE(PtLoyal::shouldCalculateLoyalsForDt(header("RS", "C9")));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -52,6 +52,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using statusbartest::postResult;
 // A probe that could not reach its server.
@@ -313,4 +316,7 @@ TEST_F(MenuIconsScreenTest, TheMenuWithItsIconsPassesTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

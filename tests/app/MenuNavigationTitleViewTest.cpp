@@ -36,6 +36,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A store screen whose title is the menu; it records what the menu tells it and may keep the list closed.
 class TitleMenuScreen : public ZOVViewController, public MenuNavigationTitleViewDelegate {
@@ -368,4 +371,7 @@ TEST_F(MenuNavigationTitleViewTest, TheOpenMenuInBothSkinsOnPhoneAndTablet) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

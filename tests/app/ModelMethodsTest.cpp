@@ -26,6 +26,9 @@
 #include "shell/AppShellNeighbours.h"
 #include "shell/ModelMethods.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -354,4 +357,7 @@ TEST_F(ModelMethodsTest, ARowMissedOfflineArrivesAfterTheNextRefreshThatRuns) {
     for (const Heard& h : all) EXPECT_TRUE(h.onMainThread) << h.tbname;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -24,6 +24,9 @@
 #include "ui/PanelEdgeView.h"
 #include "ui/PopoverPresentationController.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -159,4 +162,7 @@ TEST_F(PanelsScreenTest, TheStorePickerTheAddedUsersLoginThePasswordLockAndTheAl
     screens.writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

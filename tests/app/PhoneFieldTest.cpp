@@ -31,6 +31,9 @@
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -483,4 +486,7 @@ TEST_F(PhoneKeypadTapTest, TheDialCodeIsChosenAndTheNumberTypedOnTheKeypad) {
     EXPECT_EQ(pad->delegate(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

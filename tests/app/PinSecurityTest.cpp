@@ -51,6 +51,9 @@
 #include "ui/KeyPress.h"
 #include "ui/NavigationController.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -879,4 +882,7 @@ TEST_F(PinSecurityTest, EveryModePassesTheAuditInBothSkinsAndForms) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -24,6 +24,9 @@
 #include "records/ItemPricelistCollection.h"
 #include "records/Iuser.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -118,4 +121,7 @@ TEST_F(ProcedureLiteralTest, HostileValuesArriveUnchanged) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -34,6 +34,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -330,4 +333,7 @@ TEST_F(ProfilePhotoTest, CancellingThePickerOrTheCropperDismissesIt) {
     EXPECT_TRUE(owner->refreshed.empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

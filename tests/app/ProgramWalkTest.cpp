@@ -61,6 +61,9 @@
 #include "ui/NavigationBar.h"
 #include "ui/Responder.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 #ifndef ORVAN_SCREENS_DIR
 #define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
 #endif
@@ -557,4 +560,7 @@ INSTANTIATE_TEST_SUITE_P(SkinsAndDevices, ProgramWalkTest,
                              return std::string(info.param.skin) + "_" + info.param.device;
                          });
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -6,6 +6,9 @@
 #include "records/Dt.h"
 #include "records/Pt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -173,4 +176,7 @@ TEST_F(PtCalculationTest, Validation) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -6,6 +6,9 @@
 #include "records/Dt.h"
 #include "records/Pt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -106,4 +109,7 @@ TEST_F(PtPricingTest, SamplesAndProtectedItemsAndDefaultQuantity) {
     EXPECT_TRUE(error.userInfo.contains("ptItemValidationErrorZeroQty"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

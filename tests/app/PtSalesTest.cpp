@@ -10,6 +10,9 @@
 #include "records/Dt.h"
 #include "records/PtSales.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -166,4 +169,7 @@ TEST_F(PtSalesTest, FetchNeedsTheWholeKey) {
     EXPECT_FALSE(PtSales::fetchPtSalesForDt(header<Dt>(1, "  ")));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

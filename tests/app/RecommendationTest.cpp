@@ -13,6 +13,9 @@
 #include "records/PrTranDetail.h"
 #include "records/PrTranMaster.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -209,4 +212,7 @@ TEST_F(RecommendationTest, CustomerAndClubCodesStayValues) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM pr_categ"), 3);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

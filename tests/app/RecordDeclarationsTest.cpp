@@ -12,6 +12,9 @@
 #include "records/CustomerSignature.h"
 #include "records/CustomerTablesDbupddate.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -119,4 +122,7 @@ TEST_F(RecordDeclarationsTest, EveryClassDeclaresItsTableKeyAndCompanions) {
               (std::vector<std::string>{"club", "customer", "active"}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -17,6 +17,9 @@
 #include "ui/Color.h"
 #include "ui/Image.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -186,4 +189,7 @@ TEST_F(RecordSkinTest, TheApplicationsImageGroupsJoinTheCores) {
     EXPECT_NE(UIImageSkin::imageNamed("iuserImage", AppImageGroups::kUser), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

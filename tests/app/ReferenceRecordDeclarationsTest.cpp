@@ -20,6 +20,9 @@
 #include "records/CustSubCategory.h"
 #include "records/TableDefaultValuePerClub.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -124,4 +127,7 @@ TEST_F(ReferenceRecordDeclarationsTest, TablesKeysCompanionsAndColumnsInTheScrip
     EXPECT_FALSE(CustParamScenario::staticOrmClass().hasColumn("custParamStoresArray"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

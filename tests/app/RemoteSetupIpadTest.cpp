@@ -28,6 +28,9 @@
 #include "shell/RemoteSetupIpad.h"
 #include "ui/Device.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -332,4 +335,7 @@ TEST_F(RemoteSetupIpadSyntaxTest, TextOfTheCall) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "records/Customer.h"
 #include "records/CustomerCard.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 using Rule = CustParamRequiredColumn;
@@ -199,3 +202,6 @@ TEST(RequiredColumnRule, DeeplyNestedRulesAreNotMet) {
     EXPECT_FALSE(meets(rules[1], customer));
     EXPECT_TRUE(meets(rules[2], customer));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -34,6 +34,9 @@
 #include "shell/AppCrashReportingTool.h"
 #include "shell/GlobalsDelegateObject.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -605,4 +608,7 @@ TEST_F(SessionDelegateTest, TheObservationsEndWithTheDelegate) {
     EXPECT_EQ(std::count(notices.begin(), notices.end(), UpdateMenuBarShortcutsNotif), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

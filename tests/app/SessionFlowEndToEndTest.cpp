@@ -64,6 +64,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr const char* kDataSource = "Orvan_V3";
 constexpr const char* kPin = "2580";
@@ -436,4 +439,7 @@ TEST_F(SessionFlowEndToEndTest, WithTheIdentityProviderTheUserIsValidatedThenThe
     EXPECT_TRUE(scriptEnded);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

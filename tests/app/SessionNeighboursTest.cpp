@@ -17,6 +17,9 @@
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/ModelMethods.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -112,4 +115,7 @@ TEST_F(SessionNeighboursTest, TheApplicationsImageGroupsNameTheirFolders) {
     EXPECT_EQ(UIImageSkin::imageNamed("noSuchImage", 98), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

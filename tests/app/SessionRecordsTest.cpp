@@ -19,6 +19,9 @@
 #include "records/Store.h"
 #include "records/Title.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -125,4 +128,7 @@ TEST_F(SessionRecordsTest, NotificationsNewestFirstAndTheUnreadCount) {
     EXPECT_EQ(Notifcategory::getDescrForNotifcategory(nullptr), "");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

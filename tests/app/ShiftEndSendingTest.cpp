@@ -18,6 +18,9 @@
 #include "shell/MenuUserBarButtonItemView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using programtest::Person;
 
@@ -83,4 +86,7 @@ TEST(ShiftEndSendingTest, ClosingTheLastShiftIsSentAndTheWaitEndsPromptly) {
     program.stop();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

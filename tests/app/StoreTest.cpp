@@ -18,6 +18,9 @@
 #include "records/StoreGroup.h"
 #include "records/Userstore.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -272,4 +275,7 @@ TEST_F(PinPolicyTest, NumericAndAlphanumericLengths) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

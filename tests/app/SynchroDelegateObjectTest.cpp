@@ -11,6 +11,9 @@
 #include "shell/SynchroDelegateObject.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr const char* kDevice = "PDA-S1";
 
@@ -90,4 +93,7 @@ TEST_F(SynchroDelegateObjectTest, TheSetupIsAskedUntilFoundCompleteAndThenNoMore
     EXPECT_TRUE(SynchroDelegateObject::shouldEnableSynchro());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

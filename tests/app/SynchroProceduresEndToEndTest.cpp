@@ -35,6 +35,9 @@
 #include "shell/SynchroGetProcedures.h"
 #include "shell/SynchroSendProcedures.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -306,4 +309,7 @@ TEST_F(SynchroProceduresEndToEndTest, HostileCodesAndDatesReachTheServiceIntact)
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

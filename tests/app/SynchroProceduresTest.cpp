@@ -37,6 +37,9 @@
 #include "shell/SynchroGetProcedures.h"
 #include "shell/SynchroSendProcedures.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -449,4 +452,7 @@ TEST(SynchroTableDbupddateScript, BothDataSourcesAndTheShippedDatabasesHoldTheTa
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

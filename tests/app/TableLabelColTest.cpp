@@ -8,6 +8,9 @@
 #include "ns/NotificationCenter.h"
 #include "records/TableLabelCol.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -107,4 +110,7 @@ TEST_F(TableLabelColTest, NoLabelsMergeNothingAndAnnounceNothing) {
     EXPECT_EQ(announced, 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -8,6 +8,9 @@
 #include "records/ToDoTran.h"
 #include "ui/Color.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -152,4 +155,7 @@ TEST_F(ToDoTranTest, NotesAsShownAndChangeTests) {
     EXPECT_EQ(ToDoCateg::cachedToDoCateg(std::nullopt), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -19,6 +19,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class UserLoginScreenTest : public testsupport::ScreenTest {
 protected:
@@ -97,4 +100,7 @@ TEST_F(UserLoginScreenTest, EveryStatePassesTheScreenAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

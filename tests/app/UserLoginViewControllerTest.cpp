@@ -53,6 +53,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -876,4 +879,7 @@ TEST_F(UserLoginEndToEndTest, WithTheProviderEveryCharacterIsTypedAndItsSettings
     EXPECT_EQ(synctest::localScalar("SELECT count(*) FROM iuser"), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

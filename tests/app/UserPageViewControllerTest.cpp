@@ -23,6 +23,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A page of the test: a caption on the skin's background.
 class UserPageTestPage : public ZOVViewController {
@@ -145,4 +148,7 @@ TEST_F(UserPageViewControllerTest, TheEmptyPageInBothSkinsOnPhoneAndTablet) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

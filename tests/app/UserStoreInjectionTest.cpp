@@ -20,6 +20,9 @@
 #include "records/Title.h"
 #include "records/Userstore.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -140,4 +143,7 @@ TEST_F(UserStoreInjectionTest, EveryPastedValueStaysAValue) {
     EXPECT_EQ(rawScalar("SELECT count(*) FROM iuser"), static_cast<long long>(injectionCorpus().size()));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -26,6 +26,9 @@
 #include "records/Title.h"
 #include "records/Userstore.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 
 namespace {
@@ -65,4 +68,7 @@ TEST(UserStoreTablesScript, TheShippedDatabasesHoldTheTablesAndTheBundleNamesThe
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/TableViewCell.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // The skin's bar colour.
 constexpr std::int64_t kBarColorIndex = 2;
@@ -118,4 +121,7 @@ TEST_F(ActionMenuButtonScreenTest, ButtonsAndTheirOpenMenuPassTheAuditInBothSkin
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,6 +30,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // Hears the button; may refuse to open the list.
 class Listener : public ns::Object, public ActionMenuButtonDelegate {
@@ -427,4 +430,7 @@ TEST_F(ActionMenuButtonTest, ListIconThemeDrawsAFrameTwiceTheImageAroundIt) {
     EXPECT_EQ(frame->superview(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

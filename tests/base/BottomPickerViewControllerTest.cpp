@@ -29,6 +29,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // What the filters put in the sheet: a screen with a caption.
 class PeriodScreen : public ZOVViewController {
@@ -277,4 +280,7 @@ TEST_F(BottomPickerTest, TheSheetReadsWellInBothSkinsAtPhoneAndTabletSize) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -20,6 +20,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr const char* kNibName = "ChartViewScreenTestNib";
 // The screen's text colour for everything the chart writes: the chart's own defaults are made for a dark panel.
@@ -109,4 +112,7 @@ TEST_F(ChartViewScreenTest, ColumnsBarsAndTheEmptyChartPassTheAuditInBothSkinsAn
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -21,6 +21,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr double kWidth = 420;
 constexpr double kHeight = 320;
@@ -631,4 +634,7 @@ TEST_F(ChartViewTest, TheChartsColourNamesColourItsParts) {
     EXPECT_TRUE(same(chart->columnViews()[0]->backgroundColor(), back("navigationBarBackgroundColor")));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -32,6 +32,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Values = DataPickerCollectionView::ValueList;
 
@@ -404,4 +407,7 @@ TEST_F(DataPickerCollectionViewTest, AListOfEveryKindPassesTheAuditInBothSkinsAn
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

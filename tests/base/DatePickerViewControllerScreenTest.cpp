@@ -28,6 +28,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 ns::Date localDate(const char* text) { return *GlobalFormatters::dbDateTimeFormatter()->dateFromString(text); }
 
@@ -147,4 +150,7 @@ TEST_F(DatePickerScreenTest, EveryFormPassesTheAuditInBothSkinsAndForms) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

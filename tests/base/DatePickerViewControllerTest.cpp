@@ -25,6 +25,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr std::uint64_t kNotFound = DatePickerViewController::kNotFound;
 
@@ -430,4 +433,7 @@ TEST_F(DatePickerViewControllerTest, SetUpWithoutAnIndexOrKeyIsIgnored) {
     EXPECT_TRUE(screen->delegatesMutableDictionary().empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

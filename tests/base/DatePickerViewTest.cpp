@@ -31,6 +31,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr int kPlus2 = 2 * 3600;
 
@@ -512,4 +515,7 @@ TEST_F(DatePickerViewTest, MainTypesPassTheAuditInBothSkinsAndForms) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -13,6 +13,9 @@
 #include "ui/Font.h"
 #include "ui/TextAttributes.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using DTM = DateTimeMethods;
 
 namespace {
@@ -229,3 +232,6 @@ TEST_F(DateTimeMethodsTest, PeriodPartsCarryColourAndFont) {
         EXPECT_FALSE(run.attributes[ui::kForegroundColorAttributeName].isNull());
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -5,6 +5,9 @@
 
 #include "Methods/DecimalRounding.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 TEST(DecimalRounding, RoundsTheDecimalValueHalfAwayFromZero) {
     struct Case {
         double value;
@@ -50,3 +53,6 @@ TEST(DecimalRounding, NonFiniteValuesAreUnchanged) {
     EXPECT_EQ(DecimalRounding::roundAmount(std::numeric_limits<double>::infinity()),
               std::numeric_limits<double>::infinity());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

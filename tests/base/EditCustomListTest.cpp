@@ -21,6 +21,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Item = EditTableViewItem;
 
@@ -221,4 +224,7 @@ TEST_F(EditCustomListScreenTest, PushedAndOwnNavigationPassTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

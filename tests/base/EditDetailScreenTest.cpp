@@ -26,6 +26,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using Item = EditTableViewItem;
@@ -128,4 +131,7 @@ TEST_F(EditDetailScreenTest, NotesWithALongAndAnotherUsersNotePassTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "ui/Color.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Item = EditTableViewItem;
 
@@ -68,4 +71,7 @@ TEST_F(EditDetailTableViewCellTest, ShowsTheItemAndTakesItOver) {
     EXPECT_EQ(cell->editItem(), styled);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

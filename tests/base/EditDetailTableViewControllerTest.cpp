@@ -37,6 +37,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using Item = EditTableViewItem;
@@ -504,4 +507,7 @@ TEST_F(EditDetailTableViewControllerTest, OnATabletTheTableIsInsetFromTheEdges) 
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -12,6 +12,9 @@
 #include "EditTableViewController/EditTableViewItem.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Item = EditTableViewItem;
 using ItemPtr = std::shared_ptr<Item>;
@@ -155,4 +158,7 @@ TEST_F(EditFormBuildTest, HeadersAndLookups) {
     EXPECT_EQ(form->getItemForColumn("contacts", record), nullptr) << "bound to a dictionary of its own";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/LayoutConstraint.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Item = EditTableViewItem;
 using ItemPtr = std::shared_ptr<Item>;
@@ -232,4 +235,7 @@ TEST_F(EditFormLayoutTest, OneTouchOpensOneListScreen) {
     EXPECT_EQ(navigation->topViewController(), list);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

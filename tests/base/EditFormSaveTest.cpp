@@ -19,6 +19,9 @@
 #include "orm/NEBDbConnection.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Item = EditTableViewItem;
 using ModelPtr = EditTableViewController::ModelPtr;
@@ -328,4 +331,7 @@ TEST_F(EditFormSaveTest, EditModelWorksOnACopyUntilWrittenBack) {
     EXPECT_EQ(original->city().stringValue(), "Volos");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Item = EditTableViewItem;
 
@@ -153,4 +156,7 @@ TEST_F(EditFormScreenTest, PagesAndAnAlertPassTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

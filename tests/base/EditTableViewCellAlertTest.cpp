@@ -27,6 +27,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using pickertest::ItemPtr;
 using pickertest::makeItem;
@@ -283,4 +286,7 @@ TEST_F(EditTableViewCellAlertTest, AReusedCellKeepsOneEditLineWhateverTheNumberO
     EXPECT_EQ(lineLayers(cell->pickerView(), "top"), 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -20,6 +20,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using pickertest::ItemPtr;
 
@@ -133,4 +136,7 @@ TEST_F(EditTableViewCellPickerScreenTest, OpenEditorsAndAlertsPassTheAuditInBoth
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

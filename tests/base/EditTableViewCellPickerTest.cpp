@@ -29,6 +29,9 @@
 #include "ui/Screen.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using pickertest::ItemPtr;
 using pickertest::makeItem;
@@ -309,4 +312,7 @@ TEST_F(EditTableViewCellListTest, MultipleSelectionPassesTheEntriesAsAnArrayWith
     EXPECT_EQ(cell->editTextField()->text(), "Colour R, Colour B");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

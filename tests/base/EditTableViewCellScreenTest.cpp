@@ -28,6 +28,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ItemPtr = std::shared_ptr<EditTableViewItem>;
 
@@ -96,4 +99,7 @@ TEST_F(EditTableViewCellScreenTest, CellKindsPassTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

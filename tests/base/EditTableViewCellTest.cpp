@@ -36,6 +36,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ItemPtr = std::shared_ptr<EditTableViewItem>;
 
@@ -525,4 +528,7 @@ TEST_F(EditTableViewCellTest, DisabledCellCoversItsContainerOnly) {
     EXPECT_TRUE(cell->isUserInteractionEnabled());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

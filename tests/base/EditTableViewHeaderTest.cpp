@@ -28,6 +28,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using Item = EditTableViewItem;
@@ -276,4 +279,7 @@ TEST_F(EditTableViewHeaderTest, HeaderFromATitle) {
     EXPECT_FALSE(plain->isOpened());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

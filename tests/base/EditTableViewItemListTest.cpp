@@ -19,6 +19,9 @@
 #include "orm/NEBOrmModel.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using Item = EditTableViewItem;
@@ -374,4 +377,7 @@ TEST_F(EditTableViewItemListTest, AnEmptyListMakesTheItemDisplayOnly) {
     EXPECT_EQ(picker->navigationTitle(), "") << "the stored title, without the column name as fallback";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -22,6 +22,9 @@
 #include "orm/NEBOrmModel.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using Item = EditTableViewItem;
@@ -751,4 +754,7 @@ TEST_F(EditTableViewItemTest, KeypadOfNumberItems) {
     EXPECT_EQ(text->getListViewController(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -20,6 +20,9 @@
 #include "ui/TextAttributes.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Ptr = ModelDataPickerObject::Ptr;
 
@@ -236,4 +239,7 @@ TEST_F(FilterButtonTest, PresentingNeedsAScreenAndTheDelegatesConsent) {
     EXPECT_EQ(owner->presentedViewController(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -32,6 +32,9 @@
 #include "ui/NavigationController.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // The skin's bar colour and the text colour made for it.
 constexpr std::int64_t kBarColorIndex = 2;
@@ -242,4 +245,7 @@ TEST_F(FilterScreenTest, CustomPeriodPicksItsDatesInBothSkinsAndForms) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -28,6 +28,9 @@
 #include "ui/Device.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Ptr = ModelDataPickerObject::Ptr;
 
@@ -718,4 +721,7 @@ TEST_F(CustomPeriodTest, RepickedDatesCountAsAChange) {
     EXPECT_FALSE(filter->datePickerViewControllerShouldApplyDate(*picker, ns::Value(from), 0));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

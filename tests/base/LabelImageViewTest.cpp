@@ -25,6 +25,9 @@
 #include "ui/LayoutGuide.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class LabelImageViewTest : public ::testing::Test {
 protected:
@@ -208,4 +211,7 @@ TEST_F(LabelImageViewScreenTest, ColumnHeadersPassTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

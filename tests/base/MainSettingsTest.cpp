@@ -37,6 +37,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Keys = std::vector<std::string>;
 
@@ -376,4 +379,7 @@ TEST_F(MainSettingsTest, AServerThatNeedsAReinstallIsKeptThroughTheReset) {
     EXPECT_EQ(stored("selectedServer"), ns::Value("Renewing")) << "the reset must not undo the server change";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

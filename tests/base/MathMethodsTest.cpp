@@ -8,6 +8,9 @@
 #include "TestContainer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -49,4 +52,7 @@ TEST(MathMethodsTest, ShareOfAPartInATotal) {
         EXPECT_FLOAT_EQ(MathMethods::getPercentageForTotal(c.total, c.partial), c.share) << c.total << " " << c.partial;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

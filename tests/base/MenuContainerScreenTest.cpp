@@ -25,6 +25,9 @@
 #include "ui/LayoutGuide.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A simple store screen: a caption and a line of text on the skin's background.
 class SimpleScreen : public ZOVViewController {
@@ -115,4 +118,7 @@ TEST_F(MenuContainerScreenTest, TheHostedScreenPassesTheAuditInBothSkinsAndForms
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -31,6 +31,9 @@
 #include "ui/TextField.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A screen opened from a menu entry that notes what the container tells it and answers the pan question as told.
 class HostedScreen : public ZOVViewController, public MenuContainerViewControllerDelegate {
@@ -482,4 +485,7 @@ TEST_F(MenuContainerViewControllerTest, TheGlassShowsOnlyWhenTheSkinHasItsOwnIma
     EXPECT_EQ(nav->blurImageView()->alpha(), 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -18,6 +18,9 @@
 #include "ui/Storyboard.h"
 #include "ui/View.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -415,3 +418,6 @@ TEST(MenuItemKeys, EntriesAreFilteredByIdentifierThroughAPredicate) {
     profile->setValueForKey(Value(12), "menuComments");  // a value of the wrong kind clears the text
     EXPECT_EQ(profile->menuComments(), "");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -28,6 +28,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using statusbartest::postResult;
 // A probe that could not reach its server.
@@ -120,4 +123,7 @@ TEST_F(MenuMainViewControllerScreenTest, TheFrameWithItsLeftMenuOpenAndClosedPas
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

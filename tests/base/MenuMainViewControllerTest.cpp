@@ -30,6 +30,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 ui::Rect frameOf(const std::shared_ptr<ui::View>& view) { return view->frame(); }
 
@@ -563,4 +566,7 @@ TEST_F(MenuMainViewControllerTest, APanelDroppingFromTheTopSlidesTheMainContaine
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -12,6 +12,9 @@
 #include "ns/PropertyList.h"
 #include "ui/Screen.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -327,3 +330,6 @@ TEST_F(MenuListBundle, ShippedListNamesScreensOfTheDemoCompany) {
     EXPECT_FALSE(MenuPropertyList::pageMenuItemsArrayForIdentifier("customerPageMenu").empty());
     EXPECT_FALSE(MenuPropertyList::pageMenuItemsArrayForIdentifier("agendaMainPageMenu").empty());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -29,6 +29,9 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using statusbartest::postResult;
 
 namespace {
@@ -424,4 +427,7 @@ TEST_F(MenuStatusBarLookTest, ASkinChangeWhileShownKeepsEachIndicatorsState) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -15,6 +15,9 @@
 #include "ns/URLSession.h"
 #include "ui/LayoutConstraint.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using statusbartest::phone;
 using statusbartest::postResult;
 using statusbartest::tablet;
@@ -261,4 +264,7 @@ TEST_F(MenuStatusBarTest, AReachabilityChangeAsksTheCheckerToProbeAgain) {
     EXPECT_EQ(checker->lastCheckConnectionDate(), std::nullopt);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -29,6 +29,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::IndexPath;
 using Entry = ModelDataPickerObject::Ptr;
@@ -515,4 +518,7 @@ TEST_F(ModelDataPickerListTest, GridTilesAreAFifthOfTheWidthAndTheHeightLessTheI
     EXPECT_EQ(grid->numberOfItemsInSection(*view, 0), 5);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -5,6 +5,9 @@
 #include "ModelDataPicker/ModelDataPickerObject.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A subclass that derives a field from a setter, as the period values do.
 class DerivingValue : public ModelDataPickerObject {
@@ -59,4 +62,7 @@ TEST(ModelDataPickerObject, KeyValueAccessKeepsUnsetNumbersApart) {
     EXPECT_FALSE(value->imageBundlePath().has_value());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

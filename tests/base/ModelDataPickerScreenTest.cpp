@@ -29,6 +29,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 const char* const kGroups[] = {
     "Retail customers", "Wholesale partners", "Employees",     "Loyalty club members with extended benefits",
@@ -169,4 +172,7 @@ TEST_F(ModelDataPickerScreenTest, TheGridPassesTheAudit) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

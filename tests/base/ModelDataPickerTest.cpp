@@ -12,6 +12,9 @@
 #include "orm/NEBOrmModel.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using pickertest::codesOf;
 
@@ -384,4 +387,7 @@ TEST_F(ModelDataPickerTest, DerivedCellIsComputedOnEveryReadSearchColumnsOnce) {
     EXPECT_EQ(picker->cellIdentifier(), "OwnCell");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -25,6 +25,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A keypad state: how the keypad is configured before it shows, and the keys tapped once it shows.
 struct State {
@@ -177,4 +180,7 @@ TEST_F(NumPadScreenTest, EveryKeypadPassesTheAuditInBothSkinsAndForms) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -32,6 +32,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // Hears everything the keypad tells its three delegates.
 class Recorder : public ns::Object,
@@ -701,4 +704,7 @@ TEST_F(NumPadTest, ProtectedKeyShowsDisabledAndCannotBeTapped) {
     EXPECT_FALSE(pad->shouldSelectItemAtIndexPath(*pad->numPadCollectionView(), ns::IndexPath{0, 6}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -17,6 +17,9 @@
 #include "ns/Clock.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class PageMenuScreenTest : public testsupport::ScreenTest {
 protected:
@@ -61,4 +64,7 @@ TEST_F(PageMenuScreenTest, ThreePagesInEveryFormAndSkinPassTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -22,6 +22,9 @@
 #include "ui/NavigationBar.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using pagemenutest::pageItem;
@@ -313,4 +316,7 @@ TEST_F(PageMenuViewControllerTest, TheMenuContainerTakesOnlyNavigationBarPansOnT
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

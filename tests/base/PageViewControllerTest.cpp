@@ -19,6 +19,9 @@
 #include "ui/ViewControllerTransitioning.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using pagemenutest::RecordingDelegate;
 using pagemenutest::TestPage;
@@ -419,4 +422,7 @@ TEST_F(PageViewControllerTest, SizeChangesReachTheHiddenLoadedPagesOnce) {
     EXPECT_FALSE(pages[2]->isViewLoaded());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -24,6 +24,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // ---- Comparison and waits ----
 
@@ -301,4 +304,7 @@ TEST_F(PasswordVerifyTest, WithoutADelegateTheRightPasswordClosesTheLock) {
     EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

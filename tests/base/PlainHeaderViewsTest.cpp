@@ -24,6 +24,9 @@
 #include "ui/TableView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class PlainHeaderViewsTest : public ::testing::Test {
 protected:
@@ -199,4 +202,7 @@ TEST_F(PlainHeaderViewsTest, BothHeadersReadWellInBothSkinsAtPhoneAndTabletWidth
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

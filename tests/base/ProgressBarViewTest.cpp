@@ -22,6 +22,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr double kLength = 200;
 constexpr double kTolerance = 0.01;
@@ -244,4 +247,7 @@ TEST_F(ProgressBarViewTest, ABarInAScreensNibStartsEmptyWhenItWakes) {
     EXPECT_NEAR(completionWidth(bar), bar->totalImageViewWidthConstraint()->constant() / 4, kTolerance);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kTolerance = 1e-9;
@@ -202,4 +205,7 @@ TEST_F(ProgressCircleViewTest, ASolidCircleIsADiscWithTheTextBesideIt) {
     EXPECT_TRUE(dark(44, 80));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr const char* kNibName = "ProgressScreenTestNib";
 constexpr double kRowHeight = 32;
@@ -126,4 +129,7 @@ TEST_F(ProgressScreenTest, BarsInTheirThreeLooksAndTheCirclesPassTheAuditInBothS
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

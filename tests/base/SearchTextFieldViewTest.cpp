@@ -26,6 +26,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Answer = std::optional<bool>;
 
@@ -292,4 +295,7 @@ TEST_F(SearchTextFieldViewTest, ClearButtonSwitch) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

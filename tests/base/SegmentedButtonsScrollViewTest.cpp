@@ -22,6 +22,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 const std::vector<std::string> kKeys = {"labelSales", "labelOrder", "labelReturn", "labelInventory", "labelInvoiced",
                                         "labelNotes", "labelPhone", "labelEmail",  "labelCustomers", "labelOther"};
@@ -177,4 +180,7 @@ TEST_F(SegmentedButtonsScrollViewTest, ThePageMenuStyleSizesSegmentsByDevice) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -20,6 +20,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr std::uint64_t kNotFound = SegmentedButtonsView::kNotFound;
 
@@ -332,4 +335,7 @@ TEST_F(SegmentedButtonsViewTest, ThePageMenuStyleShowsTheDotAndColoursTheBackgro
     EXPECT_EQ(engine->backgroundColorThemeName(), std::optional<std::string>("segmentButtonSelectedTextColor"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,6 +30,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -195,4 +198,7 @@ TEST_F(SegmentsScreenTest, EveryFormAndSkinPassesTheAuditWithTheSelectionUnderTh
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -15,6 +15,9 @@
 #include "ns/TimeZone.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A zone with daylight saving: clocks go forward on the last Sunday of March (03:00 -> 04:00) and back on the
 // last Sunday of October (04:00 -> 03:00).
@@ -237,4 +240,7 @@ TEST_F(SelectPeriodObjectTest, CustomPeriodKeepsPickedDatesAndClearsTemporaryOne
     EXPECT_TRUE(SelectPeriodObject::create()->valueForKey("fromDate").isNil());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -32,6 +32,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -206,4 +209,7 @@ TEST_F(SelectionListCellsScreenTest, SearchFieldRowsAndTilesPassTheAuditInBothSk
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -33,6 +33,9 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 // Records shown by the cells: one with an "active" column, one without.
 #define CELL_TEST_AREA_COLUMNS(X) \
     X(code, setCode, NSString)    \
@@ -496,4 +499,7 @@ TEST_F(SelectionListCellsTest, ExpandableRowOpenedWithAnimationComesIntoView) {
     ns::Clock::setCurrent(nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

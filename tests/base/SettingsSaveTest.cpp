@@ -28,6 +28,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Keys = std::vector<std::string>;
 
@@ -330,4 +333,7 @@ TEST_F(SettingsSaveTest, ListRowsAreMadeFromCodesAndTitles) {
     EXPECT_EQ(numbers[1].objectAs<ModelDataPickerObject>()->translationKey(), "menuType_grid") << "unsorted";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -27,6 +27,9 @@
 #include "ui/Label.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class SettingsScreenTest : public testsupport::ScreenTest {
 protected:
@@ -140,4 +143,7 @@ TEST_F(SettingsScreenTest, TheDeviceIdentifierShowsAndHidesWithTheMakersLogo) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -28,6 +28,9 @@
 #include "ui/EventInjector.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 // A screen a menu entry opens by its class name.
 class SideMenuTestScreen : public ZOVViewController {
 public:
@@ -397,4 +400,7 @@ TEST_F(SideMenuTest, AMenuWithAFewEntriesOneSelectedPassesTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "ui/Color.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr double kTolerance = 1e-9;
 
@@ -228,4 +231,7 @@ TEST_F(SlideMenuButtonTest, NormalStateTintNameColoursTheLinesFromTheirNextBuild
     EXPECT_TRUE(ui::colorsEqual(b->topLayer()->strokeColor(), red));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

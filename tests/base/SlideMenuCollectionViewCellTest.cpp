@@ -20,6 +20,9 @@
 #include "ui/Image.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr const char* kNibs[] = {SlideMenuCollectionViewCell::kNibName, SlideMenuCollectionViewCell::kVerticalNibName,
                                  SlideMenuCollectionViewCell::kVerticalRightNibName};
@@ -216,4 +219,7 @@ TEST_F(SlideMenuCollectionViewCellTest, LastCellShowsItsRightSeparatorInsteadOfT
     EXPECT_DOUBLE_EQ(cell->rightSeparatorImageView()->alpha(), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

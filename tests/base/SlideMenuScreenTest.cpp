@@ -24,6 +24,9 @@
 #include "ui/LayoutGuide.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // The entries a record screen offers: caption key and image of each.
 struct Action {
@@ -148,4 +151,7 @@ TEST_F(SlideMenuScreenTest, MenuClosedAndOpenPassesTheAuditInBothPlacementsSkins
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,6 +30,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Log = std::vector<std::string>;
 
@@ -624,4 +627,7 @@ TEST_F(SlideMenuViewTest, CornerListIsAsHighAsItsRows) {
     EXPECT_DOUBLE_EQ(window->bounds().width() - button.maxX(), 10);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

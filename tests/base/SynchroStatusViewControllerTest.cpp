@@ -33,6 +33,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::IndexPath;
 using Names = std::vector<std::string>;
@@ -284,4 +287,7 @@ TEST_F(SynchroStatusScreenTest, TheScreenReadsWellInBothSkinsAtPhoneAndTabletSiz
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

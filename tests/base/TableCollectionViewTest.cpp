@@ -20,6 +20,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // The owner of the pages: rows "Row r of page p", and a log of what the paged view tells it.
 class PageOwner : public TableCollectionViewDelegate, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -289,4 +292,7 @@ TEST(CollectionTableView, ItsDelegateMayRefuseAReloadAndHearsOfOneLater) {
     EXPECT_EQ(listener->told, 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

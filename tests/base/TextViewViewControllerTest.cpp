@@ -31,6 +31,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Kind = ZOVNavigationItemMethods;
 
@@ -305,4 +308,7 @@ TEST_F(TextViewEditorTest, TheEditorReadsWellInBothSkinsAtPhoneAndTabletSize) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

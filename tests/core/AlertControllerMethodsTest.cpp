@@ -19,6 +19,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -443,3 +446,6 @@ TEST_F(AlertControllerMethodsTest, NoScreenNoAlert) {
     EXPECT_FALSE(lone->viewController());
     EXPECT_FALSE(lone->showAlert());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

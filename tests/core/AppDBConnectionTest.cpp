@@ -13,6 +13,9 @@
 #include "orm/NEBException.h"
 #include "orm/NEBOrmModel.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using dbtest::kMain;
 using dbtest::reasonOf;
 
@@ -232,3 +235,6 @@ TEST_F(AppDBConnectionTest, ThePoolKeepsOneConnectionPerDataSource) {
     EXPECT_NE(fresh, connection);
     EXPECT_THROW(pool.connection("nope"), NEBDbException);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

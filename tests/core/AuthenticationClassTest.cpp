@@ -16,6 +16,9 @@
 #include "ns/Crypto.h"
 #include "ns/FileManager.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -294,3 +297,6 @@ TEST(AuthenticationClass, TheAddressesFollowAChangeOfServerOrOfTheServerList) {
     EXPECT_EQ(AuthenticationClass::getTokenDictionaryForUrlType(JSON_URL_SYNCHRO, 1, &error)["HMACKey"],
               Value("key-c"));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

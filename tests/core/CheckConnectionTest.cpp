@@ -18,6 +18,9 @@
 #include "ns/URLSession.h"
 #include "ui/Application.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -217,3 +220,6 @@ TEST(CheckConnection, TheBackgroundStopsTheTimerAndTheForegroundStartsItAgain) {
     EXPECT_TRUE(after->isValid());
     EXPECT_EQ(checker->getLastUrlIndexForType(JSON_URL_SYNCHRO), 1);  // results stay
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

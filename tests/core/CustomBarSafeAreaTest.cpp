@@ -18,6 +18,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -103,3 +106,6 @@ TEST_F(CustomBarSafeAreaTest, ContentPinnedToTheSafeAreaStartsBelowTheCustomBar)
     EXPECT_EQ(screenInWindow.minY() + list->view()->safeAreaInsets().top, 20);
     EXPECT_GT(list->told, toldBefore);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

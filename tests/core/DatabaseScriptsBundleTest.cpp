@@ -22,6 +22,9 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Scripts = DatabaseScriptsBundle;
 using Strings = std::vector<std::string>;
@@ -381,3 +384,6 @@ TEST(ShippedBundleTest, ANewInstallationOpensTheShippedDatabaseWithNothingPendin
     EXPECT_FALSE(Scripts::shouldRunPendingScriptsForDatabase());
     EXPECT_TRUE(Scripts::getVersionsToUpgradeArrayForType(Scripts::kTypeProcedure).empty());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -17,6 +17,9 @@
 #include "ui/Device.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using Items = ZOVNavigationItemMethods;
 
 TEST(DisabledBarButtonTest, ADisabledDoneIsDrawnFadedOnEitherBar) {
@@ -51,3 +54,6 @@ TEST(DisabledBarButtonTest, ADisabledDoneIsDrawnFadedOnEitherBar) {
     window->setRootViewController(nullptr);
     ns::RunLoop::main().runUntilIdle();
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

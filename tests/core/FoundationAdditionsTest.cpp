@@ -9,6 +9,9 @@
 #include "ns/Calendar.h"
 #include "ns/TimeZone.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -181,3 +184,6 @@ TEST(NSObjectAdditions, AllPropertiesListsOwnObjectTypedOnes) {
         (Value{{"customer_code", Value("NSString")}, {"birthday", Value("NSDate")}, {"owner", Value("Customer")}}));
     EXPECT_EQ(NSObjectAdditions::allProperties(base), (Value{{"inherited", Value("NSString")}}));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -7,6 +7,9 @@
 #include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -156,3 +159,6 @@ TEST(GlobalFormatters, EachFormatterIsMadeOnceUnderConcurrentFirstUse) {
     for (std::thread& thread : threads) thread.join();
     for (const void* formatter : seen) EXPECT_EQ(formatter, seen.front());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

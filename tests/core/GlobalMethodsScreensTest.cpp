@@ -21,6 +21,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -218,3 +221,6 @@ TEST(GlobalMethodsStatusBar, StyleFollowsTheSkinsStatusBarColour) {
     EXPECT_GT(colour->whiteLevel(), 0.9);
     EXPECT_EQ(GlobalMethods::getStatusBarStyle(), ui::StatusBarStyle::LightContent);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

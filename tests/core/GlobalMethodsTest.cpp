@@ -18,6 +18,9 @@
 #include "ns/UUID.h"
 #include "ns/UserDefaults.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -232,3 +235,6 @@ TEST_F(ManualClockTest, PerformBlockRunsOnTheMainQueueAfterTheDelay) {
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(runs, 1);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -30,6 +30,9 @@
 #include "ui/Application.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A record class with language descriptions, whose cache the language change and the end of the first download
 // must empty.
@@ -550,4 +553,7 @@ TEST_F(GlobalsResetTest, DelegateThatTakesTheResetOverLeavesEverythingToIt) {
     EXPECT_EQ(storedKeys().count("LastLoginUser"), 1u);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

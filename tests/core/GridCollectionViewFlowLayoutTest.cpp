@@ -19,6 +19,9 @@
 #include "ui/Layer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Rect;
 
@@ -161,4 +164,7 @@ TEST_F(GridLayoutTest, HeaderSwitchCountsOnce) {
     EXPECT_EQ(grid->fixedTopLines(), 0u);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -7,6 +7,9 @@
 #include "Categories/NSStringAdditions.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 struct FilterCase {
     std::optional<std::string> text;
@@ -57,4 +60,7 @@ TEST(InputFilter, AllowsOrRefusesByTextType) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -17,6 +17,9 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Statements = std::vector<std::string>;
 
@@ -390,3 +393,6 @@ TEST_F(JSONClient, TheReportRequestJoinsThePathAndCarriesTheAccessToken) {
     EXPECT_EQ(error.domain, "Null or Empty report URL");
     EXPECT_EQ(error.code, 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

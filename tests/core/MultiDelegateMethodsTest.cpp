@@ -7,6 +7,9 @@
 #include "TestContainer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A callback some listeners implement.
 class SelectionListener {
@@ -108,3 +111,6 @@ TEST(MultiDelegateMethods, Wrappers) {
     EXPECT_EQ(wrapper->objectClass().name(), "MultiDelegateMethods");
     EXPECT_EQ(ns::Class::named("MultiDelegateMethods"), &MultiDelegateMethods::staticClass());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -13,6 +13,9 @@
 #include "ns/RunLoop.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 void pump() { ns::RunLoop::main().runUntilIdle(); }
 
@@ -192,3 +195,6 @@ TEST(NearbyService, InvalidServiceTypesDoNotStart) {
     }
     EXPECT_TRUE(ns::NearbyServiceAdvertiser::isValidServiceType("orvan-multipeer"));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

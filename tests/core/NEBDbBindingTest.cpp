@@ -11,6 +11,9 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBSqlExpression.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using dbtest::kMain;
 using dbtest::reasonOf;
 
@@ -181,3 +184,6 @@ TEST_F(NEBDbBindingTest, StatementsThatRepeatStayPreparedWhileOneOffTextsComeAnd
     connection->execute(once);
     EXPECT_EQ(prepared() - before, 1u);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

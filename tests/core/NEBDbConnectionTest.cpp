@@ -18,6 +18,9 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using dbtest::kMain;
 using dbtest::reasonOf;
 
@@ -403,3 +406,6 @@ TEST_F(NEBDbConnectionTest, AnOrdinaryOpenStopsTheSynchroniserAndWaitsForItsPass
     connection->close();
     EXPECT_FALSE(synchro->isStopping());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 #include "orm/NEBException.h"
 #include "orm/NEBOrmModel.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using dbtest::kMain;
 using dbtest::reasonOf;
 
@@ -180,3 +183,6 @@ TEST_F(NEBDbQueryManualClockTest, AQueryThatCannotBePreparedForGoodIsNotTriedAga
     EXPECT_EQ(result.get(), "Failed to execute SQL statement. 'no such table: nosuch'");
     EXPECT_EQ(quarterSeconds, 0) << "no pause on the clock";
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -9,6 +9,9 @@
 #include "orm/NEBOrmModel.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A companion that declares no columns of its own takes its parent's own columns.
 class ShopTemp : public Shop {
@@ -280,3 +283,6 @@ TEST(NEBOrmModel, TheDataSourceIsTheFirstSectionOrTheLastInDemoMode) {
     SettingsBundle::writeToSettingsValueForSetting(false, kSettingDemo);
     EXPECT_EQ(NEBOrmModel::getDatasourceName(), "Ten");  // kept for the rest of the process
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

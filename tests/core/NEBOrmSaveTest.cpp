@@ -15,6 +15,9 @@
 #include "orm/NEBOrmModel.h"
 #include "orm/NEBOrmSelectStatement.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using dbtest::reasonOf;
 using recordtest::rawCount;
 using recordtest::RawRow;
@@ -649,3 +652,6 @@ TEST_F(NEBOrmSaveTest, TheLogStatementItself) {
     EXPECT_FALSE(level->getLogInsertStatementForAction(SyncLogDelete, nullptr));
     EXPECT_STREQ(SyncLogNullColumn, "[[NULL]]");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 #include "orm/NEBOrmModel.h"
 #include "orm/NEBOrmSelectStatement.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using dbtest::reasonOf;
 
 namespace {
@@ -187,3 +190,6 @@ TEST_F(NEBOrmSelectStatementTest, Relations) {
     orphan->setShop("Z");
     EXPECT_EQ(reasonOf([&] { orphan->belongsTo(shopClass(), {"shop"}); }), "No records found!");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

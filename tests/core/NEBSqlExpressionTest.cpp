@@ -17,6 +17,9 @@
 #include "orm/NEBSqlSelectStatement.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using E = NEBSqlExpression;
 
@@ -174,3 +177,6 @@ TEST(NEBSqlExpression, WritesColumnDefinitionTexts) {
     EXPECT_EQ(NEBSqlDataTypeVaryingCharacter(10), "VARYING CHARACTER(10)");
     EXPECT_EQ(NEBSqlDataTypeDecimal(18, 4), "DECIMAL(18, 4)");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

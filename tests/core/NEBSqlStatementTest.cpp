@@ -19,6 +19,9 @@
 #include "orm/NEBSqlUpdateStatement.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Select = NEBSqlSelectStatement;
 
@@ -432,3 +435,6 @@ TEST(NEBSqlStatement, RaisesAtTheBadPieceAndKeepsWhatCameBefore) {
     EXPECT_THROW(remove.whereOperatorValue("a", "=", 1, "and not"), NEBSqlException);
     EXPECT_EQ(remove.statement(), "DELETE FROM t;");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -7,6 +7,9 @@
 #include "TestContainer.h"
 #include "orm/NEBString.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 TEST(NEBString, FirstTokenSkipsLeadingBlanksAndStopsAtTheSet) {
     // The stop characters of the connection's statement word.
     const ns::CustomCharacterSet stops(" ;\"'`[]\n\r\t");
@@ -55,3 +58,6 @@ TEST(NEBString, MatchesWhenThePatternIsFoundExactlyOnce) {
     EXPECT_TRUE(NEBString::matchesRegex("LAST", compiled));
     EXPECT_FALSE(NEBString::matchesRegex("lastly", compiled));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -7,6 +7,9 @@
 #include "TestContainer.h"
 #include "ns/Log.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 TEST(NSStringAdditions, NullAndBlank) {
@@ -196,3 +199,6 @@ TEST(NSStringAdditions, LinksInText) {
         EXPECT_TRUE(found == c.links) << c.text.description();
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

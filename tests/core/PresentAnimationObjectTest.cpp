@@ -17,6 +17,9 @@
 #include "ui/ViewControllerTransitioning.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -235,4 +238,7 @@ TEST_F(PresentAnimationObjectTest, SlidingStylesStartAgainstTheSourceRectangle) 
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

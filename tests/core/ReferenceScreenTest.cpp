@@ -40,6 +40,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using Items = ZOVNavigationItemMethods;
@@ -355,4 +358,7 @@ TEST_F(ReferenceScreenTest, EveryStatePassesTheScreenAudit) {
         ADD_FAILURE() << name << ": the pushed screen's bar shows no way back";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

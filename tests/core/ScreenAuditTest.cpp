@@ -37,6 +37,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using testsupport::ScreenAudit;
 using testsupport::ScreenAuditReport;
 using Kind = testsupport::ScreenFinding::Kind;
@@ -688,4 +691,7 @@ TEST_F(ScreenFindingsFileTest, EachTestWritesItsOwnFile) {
     EXPECT_NE(text.str().find("== planted-key\nRawTranslationKey"), std::string::npos) << text.str();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

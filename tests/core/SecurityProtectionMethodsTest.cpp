@@ -15,6 +15,9 @@
 #include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -170,3 +173,6 @@ TEST_F(ProtectionTest, OtherLevelsProtectNothing) {
         ui::Application::sharedApplication().setApplicationState(ui::ApplicationState::Active);
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

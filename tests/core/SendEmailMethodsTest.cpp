@@ -19,6 +19,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -186,3 +189,6 @@ TEST_F(SupportMailTest, WithoutAMailAccountTheErrorAlertShowsAndNoComposer) {
     ASSERT_TRUE(next);
     EXPECT_EQ(next->message(), tr("errorMail"));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

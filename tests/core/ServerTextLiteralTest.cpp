@@ -9,6 +9,9 @@
 #include "Synchro/SynchroDB.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 const std::string kTexts[] = {
     "",
@@ -72,3 +75,6 @@ TEST(ServerTextLiteral, ExpressionsReadBackAsTheText) {
         }
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

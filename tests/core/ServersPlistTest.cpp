@@ -13,6 +13,9 @@
 #include "ns/Bundle.h"
 #include "ns/PropertyList.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -145,3 +148,6 @@ TEST(ServersPlist, ServerFlagsAndTheUserValidationEntry) {
     EXPECT_TRUE(ServersPlist::getUserValidationDictionaryForSelectedServer().isNil());
     EXPECT_FALSE(ServersPlist::shouldValidateUserFromOtherService());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -13,6 +13,9 @@
 #include "ns/PropertyList.h"
 #include "ns/UserDefaults.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -320,3 +323,6 @@ TEST(GlobalMethods, LayeredListsOverlayDefaultOneLevelDeep) {
     EXPECT_EQ(GlobalMethods::getSettingsDictionaryFromPlist("LayeredList"),
               (Value{{"plain", Value(1)}, {"nested", Value{{"x", Value(1)}, {"y", Value(2)}}}}));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -12,6 +12,9 @@
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -157,3 +160,6 @@ TEST_F(SetupIpadTest, RecordsFromSeveralThreadsAllLand) {
     for (int i = 0; i < kThreads; ++i)
         EXPECT_TRUE(SetupIpad::isSetupCompletedForKeycode(kDevice, "step" + std::to_string(i)));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

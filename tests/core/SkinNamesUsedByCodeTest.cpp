@@ -19,6 +19,9 @@
 #include "ui/Image.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 const char* const kSkins[] = {"ZV", "ZVDark"};
 
@@ -189,4 +192,7 @@ TEST_F(SkinNamesUsedByCodeTest, ScreenScalePicksTheSharpVariantOfSkinImages) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

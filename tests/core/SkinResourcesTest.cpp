@@ -19,6 +19,9 @@
 #include "ui/Font.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -333,4 +336,7 @@ TEST_F(SkinImagesTest, ImagesByGroupWithDefaultSkinFallback) {
     EXPECT_EQ(UIImageSkin::imageNamed("noSuchImage", kImageGroupGlobal), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

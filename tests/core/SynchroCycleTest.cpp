@@ -17,6 +17,9 @@
 #include "orm/NEBDbConnection.h"
 #include "ui/Application.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using namespace synctest;
@@ -284,3 +287,6 @@ TEST_F(SynchroCycleTest, APassRequestedNowSendsAChangeBeforeTheRefreshInterval) 
     sendingPass();
     EXPECT_EQ(localScalar("SELECT log_transfer FROM sync_client_log WHERE client_code = 'C3'"), 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

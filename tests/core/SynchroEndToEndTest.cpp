@@ -15,6 +15,9 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using namespace synctest;
@@ -208,3 +211,6 @@ TEST_F(SynchroEndToEndTest, TheInitialDownloadIsPendingThenCompleted) {
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(posted.size(), 2u);  // each at most once
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -18,6 +18,9 @@
 #include "SynchroDBTestSupport.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using namespace synctest;
@@ -221,3 +224,6 @@ TEST_F(SynchroFaultTest, RowsLeftInFlightByADeviceKilledBeforeSendingAreSentByTh
     expectRecovered();
     EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM sync_client"), 2);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

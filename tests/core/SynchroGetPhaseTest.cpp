@@ -11,6 +11,9 @@
 #include "SynchroDBTestSupport.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using namespace synctest;
@@ -135,3 +138,6 @@ TEST_F(SynchroGetPhaseTest, PendingTablesAreFetchedAgainThenTheRefreshPacketThen
     EXPECT_EQ(fetchedTables().size(), 8u);
     EXPECT_EQ(localRows("sync_client", kClientColumns), centralRows(*central, "sync_client", kClientColumns));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -22,6 +22,9 @@
 #include "ns/NotificationCenter.h"
 #include "ns/ProcessInfo.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using Packets = SynchroMethods::PacketsDictionary;
@@ -497,3 +500,6 @@ TEST(ShippedSynchroSettings, TheListReadsWithItsCompanySection) {
               (Strings{"MasterModels_Agenda", "MasterModels_Attendance", "MasterModels_PdaTrace", "Customers"}));
     EXPECT_TRUE(SynchroMethods::getSendDictionaryForSendType(SYNC_ACTION_SEND2).empty());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

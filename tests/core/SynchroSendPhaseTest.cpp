@@ -13,6 +13,9 @@
 #include "SynchroDBTestSupport.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using namespace synctest;
@@ -254,3 +257,6 @@ TEST_F(SynchroSendPhaseTest, AnUpdateSentAsADeleteAndAnInsertIsHeldBackWhole) {
               Strings{"1|'Rows of table <<sync_client_note_log>> not sent, their text is not valid UTF-8: log_id " +
                       updateId + "'"});
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -13,6 +13,9 @@
 #include "TestContainer.h"
 #include "orm/NEBException.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -176,3 +179,6 @@ TEST_F(SynchroSendStatementTest, AProcedureCallCarriesTheSessionValuesQuoted) {
     }
     EXPECT_EQ(SynchroDB::prepareProcedure(" \n"), std::nullopt);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -21,6 +21,9 @@
 #include "ns/PropertyList.h"
 #include "orm/AppDBConnection.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using Strings = std::vector<std::string>;
 using Rows = std::vector<Strings>;
@@ -276,3 +279,6 @@ TEST_F(SynchroStatusTest, ALookupWithoutAConnectionRaisesWhatTheHolderReports) {
         EXPECT_FALSE(e.reason().empty());
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

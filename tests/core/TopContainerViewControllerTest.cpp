@@ -38,6 +38,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using C = TopContainerViewController::Constraint;
 using Log = std::vector<std::string>;
@@ -794,3 +797,6 @@ TEST_F(TopContainerTest, ANestedContainerWithoutItsBackground) {
     EXPECT_FALSE(content->presentedViewController());
     EXPECT_DOUBLE_EQ(outer->backgroundView()->alpha(), 1);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

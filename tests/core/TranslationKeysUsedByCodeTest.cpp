@@ -12,6 +12,9 @@
 #include "TestContainer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // Literals of a key's shape that are not translation keys, or whose text comes from elsewhere.
 const std::map<std::string, const char*> kNotTranslationKeys = {
@@ -79,4 +82,7 @@ TEST_F(TranslationKeysUsedByCodeTest, EveryListedKeyIsStillInTheCode) {
         EXPECT_TRUE(codenames::isLiteralInSources(key)) << key << " is listed but unused";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -24,6 +24,9 @@
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using Lookup = NSStringTranslationAdditions;
 
 namespace {
@@ -328,4 +331,7 @@ TEST_F(TranslationViewMethodsTest, AnObjectThatIsNoDelegateStoresKeysButFollowsN
     EXPECT_EQ(center.observerCount(), withMethods - 3);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

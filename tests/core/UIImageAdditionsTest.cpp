@@ -8,6 +8,9 @@
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ui::Color;
 using ui::Image;
 using ui::ImagePtr;
@@ -188,3 +191,6 @@ TEST(BarcodeGenerator, Code128SymbolsAndCheckValue) {
     EXPECT_TRUE(ui::BarcodeGenerator::code128Symbols({}).empty());
     EXPECT_TRUE(ui::BarcodeGenerator::code128Symbols({200}).empty());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

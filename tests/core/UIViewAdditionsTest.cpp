@@ -26,6 +26,9 @@
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using Add = UIViewAdditions;
 
@@ -243,3 +246,6 @@ TEST(UITableViewHeaderFooterViewAdditions, BackgroundCoversTheContentView) {
     EXPECT_EQ(header->contentView()->frame(), Rect(0, 0, 320, 30));
     UITableViewHeaderFooterViewAdditions::setBackgroundColor(nullptr, red);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

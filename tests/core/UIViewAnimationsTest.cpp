@@ -24,6 +24,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class UIViewAnimationsTest : public ::testing::Test {
 protected:
@@ -312,4 +315,7 @@ TEST_F(UIViewAnimationsTest, TheFrostedCoverGoesAboveATableAndFollowsTheSkin) {
     EXPECT_TRUE(light->subviews().empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -11,6 +11,9 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/View.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using C = UIViewConstraints;
 
@@ -219,3 +222,6 @@ TEST(UIViewConstraints, AnimatedAddFadesInAndLaysOutAgainAtTheEnd) {
     EXPECT_EQ(view->frame(), Rect(0, 0, 300, 50));
     ns::Clock::setCurrent(nullptr);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -21,6 +21,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 using ViewPtr = std::shared_ptr<ui::View>;
@@ -208,4 +211,7 @@ TEST_F(ViewThemeTest, ScreenRenderedInTwoSkinsDiffers) {
     EXPECT_FALSE(ui::colorsEqual(light->colorAtPixel(100, 20), dark->colorAtPixel(100, 20)));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

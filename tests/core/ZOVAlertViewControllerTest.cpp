@@ -23,6 +23,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -250,3 +253,6 @@ TEST_F(ZOVAlertTest, ADismissedAlertLetsGoOfItsActionsHandlers) {
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_TRUE(weak.expired());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

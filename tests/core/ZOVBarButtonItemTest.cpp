@@ -19,6 +19,9 @@
 #include "ui/Label.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 void selectSkin(const std::string& skin) { ns::UserDefaults::standard().setObject(ns::Value(skin), "skin"); }
 ui::ColorPtr text(const char* name) { return UIColorSkin::colorThemeName(name, kColorCategoryFont); }
@@ -151,4 +154,7 @@ TEST_F(BarButtonItemTest, ItemWithoutAButtonThemesItselfAndFollowsSkinAndLanguag
     EXPECT_EQ(item->titleFont(ui::ControlStateNormal), UIFontSkin::fontThemeName("title"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

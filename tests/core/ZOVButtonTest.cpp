@@ -32,6 +32,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 void selectSkin(const std::string& skin) { ns::UserDefaults::standard().setObject(ns::Value(skin), "skin"); }
 ui::ColorPtr back(const char* name) { return UIColorSkin::colorThemeName(name, kColorCategoryBack); }
@@ -609,4 +612,7 @@ TEST_F(ButtonTest, ThemedButtonsRenderedInTwoSkinsDiffer) {
     EXPECT_FALSE(ui::colorsEqual(light->colorAtPixel(bubbleX, bubbleY), dark->colorAtPixel(bubbleX, bubbleY)));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -18,6 +18,9 @@
 #include "ui/Device.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Rect;
 
@@ -208,4 +211,7 @@ TEST_F(ZOVFlowLayoutTest, BorderViewsArePaintedFromTheirThemeAndTellTheDelegate)
     EXPECT_EQ(source->applied.size(), told);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

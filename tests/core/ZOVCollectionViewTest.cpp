@@ -21,6 +21,9 @@
 #include "ui/CollectionViewFlowLayout.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Rect;
 
@@ -201,4 +204,7 @@ TEST_F(ZOVCollectionViewTest, CellOverlaysAndNotifications) {
     ns::NotificationCenter::defaultCenter().post("CollectionCellTestNotif");  // no crash after the cell is gone
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -33,6 +33,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -532,4 +535,7 @@ TEST_F(ZOVNavigationTest, PushedScreenShowsAVisibleBackButton) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

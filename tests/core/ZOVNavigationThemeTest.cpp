@@ -27,6 +27,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -237,4 +240,7 @@ TEST_F(NavigationThemeTest, OneOffTransitionsForPushAndPop) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,6 +30,9 @@
 #include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -402,3 +405,6 @@ TEST_F(ZOVProgressHUDTest, CoverByMaskTypeAndBlurByStyle) {
         EXPECT_TRUE(blurViews(box).empty()) << "the skin style takes the blur away";
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

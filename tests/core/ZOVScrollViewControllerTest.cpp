@@ -20,6 +20,9 @@
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -198,4 +201,7 @@ TEST(ZOVPageViewControllerTest, IsAPlatformPageControllerFoundByItsName) {
     EXPECT_EQ(page->parentViewController(), pages);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -25,6 +25,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::IndexPath;
 
@@ -284,4 +287,7 @@ TEST_F(ZOVTableViewTest, RendersThemedCellsWithTheirSeparators) {
     EXPECT_EQ(table->tableFooterView()->frame().size.height, 0) << "no empty rows below";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -36,6 +36,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 void selectSkin(const std::string& skin) { ns::UserDefaults::standard().setObject(ns::Value(skin), "skin"); }
 
@@ -475,4 +478,7 @@ TEST_F(ZOVTextInputTest, OwnersAreReleasedWithTheirDecorations) {
     EXPECT_TRUE(weakEngine.expired());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

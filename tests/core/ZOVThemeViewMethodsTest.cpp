@@ -18,6 +18,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -235,4 +238,7 @@ TEST_F(ThemeEngineTest, ThemeTypesAndCornerRadius) {
     EXPECT_TRUE(engine->bundlesArray().empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,6 +30,9 @@
 #include "ui/PdfRenderer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ViewPtr = std::shared_ptr<ui::View>;
 using ObjectPtr = std::shared_ptr<ns::Object>;
@@ -458,4 +461,7 @@ TEST_F(ThemedBaseViewsTest, ThemedImageIsFittedOrCentredUnlessAModeWasRecorded) 
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

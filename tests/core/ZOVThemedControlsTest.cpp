@@ -20,6 +20,9 @@
 #include "ui/TextAttributes.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 void selectSkin(const std::string& skin) { ns::UserDefaults::standard().setObject(ns::Value(skin), "skin"); }
 void switchSkin(const char* skin) {
@@ -141,4 +144,7 @@ TEST_F(ThemedControlsTest, DatePickerTakesItsTextColourOnceAtCreation) {
     EXPECT_TRUE(ui::colorsEqual(picker->textColor(), light)) << "no engine: not recoloured";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -28,6 +28,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ViewPtr = std::shared_ptr<ui::View>;
 
@@ -308,4 +311,7 @@ TEST_F(ThemedLayersTest, DimmingLayerDrawsARadialGradientThatTheDarkSkinTurnsGre
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -21,6 +21,9 @@
 #include "ui/Label.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 void selectSkin(const std::string& skin) { ns::UserDefaults::standard().setObject(ns::Value(skin), "skin"); }
 void post(const char* name) { ns::NotificationCenter::defaultCenter().post(name); }
@@ -211,4 +214,7 @@ TEST_F(ThemedViewsTest, ViewRestrictsTouchesToTheListedSubviews) {
     EXPECT_EQ(view->hitTest({260, 10}, nullptr), outside);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

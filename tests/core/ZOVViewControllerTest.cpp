@@ -22,6 +22,9 @@
 #include "ui/Storyboard.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -347,4 +350,7 @@ TEST_F(ZOVViewControllerTest, BackPopsAndClosePrefersTheNavigationControllerThen
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -18,6 +18,9 @@
 #include "ui/EventInjector.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class ZOVWindowTest : public ::testing::Test {
 protected:
@@ -132,4 +135,7 @@ TEST_F(ZOVWindowTest, TheTouchMarkIsTheSkinImageTintedWithTheSkinColour) {
                                 UIColorSkin::colorThemeName("touchImageViewBackgroundColor", kColorCategoryBack)));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -29,6 +29,9 @@
 #include "ui/LayoutGuide.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using criteriatest::ResultRow;
 using criteriatest::ResultRows;
@@ -185,8 +188,9 @@ TEST_F(CriteriaCellsScreenTest, OpenResultRowAndFooterButtonsPassTheAudit) {
             const ui::Rect nameFrame = nameLabel->convertRectToView(nameLabel->bounds(), window.get());
             EXPECT_GE(nameFrame.minX(), 0) << name;
             EXPECT_LE(nameFrame.maxX(), form.size.width - 330 + 0.5) << name;
-            if (form.idiom == ui::UserInterfaceIdiom::Pad)
+            if (form.idiom == ui::UserInterfaceIdiom::Pad) {
                 EXPECT_GE(nameFrame.size.width, nameLabel->intrinsicContentSize().width) << name;
+            }
             const auto report = shoot(name);
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
@@ -217,4 +221,7 @@ TEST_F(CriteriaCellsScreenTest, StoreListPassesTheAudit) {
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

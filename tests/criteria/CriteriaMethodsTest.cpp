@@ -11,6 +11,9 @@
 #include "criteria/CustomerCriteriaMethods.h"
 #include "records/CriteriaList.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -321,4 +324,7 @@ TEST_F(CriteriaMethodsTest, HostileValuesNeitherFailNorSelectMore) {
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer"), 2);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -17,6 +17,9 @@
 #include "ui/ShortcutBar.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using criteriatest::CriteriaArray;
 using criteriatest::criterion;
@@ -147,3 +150,6 @@ TEST_F(CriteriaRowScreenTest, OnATabletCaptionAndValueShareTheirLineFilledOrEmpt
     }
     writeFindings();
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -22,6 +22,9 @@
 #include "ui/LayoutConstraint.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using criteriatest::CriteriaArray;
 using criteriatest::criterion;
@@ -471,4 +474,7 @@ TEST_F(CriteriaTableViewControllerTest, ACardNumberIsTypedOnTheAsciiKeyboardWhen
     EXPECT_EQ(text->keyboardType(), ui::KeyboardType::Default);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "ns/Clock.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using criteriatest::CriteriaArray;
 using criteriatest::criterion;
@@ -70,4 +73,7 @@ TEST_F(CriteriaTableViewScreenTest, TheListWithAnOpenDateRowAndAMissingMandatory
     writeFindings();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

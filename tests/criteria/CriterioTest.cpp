@@ -12,6 +12,9 @@
 #include "records/Club.h"
 #include "records/Customer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -293,4 +296,7 @@ TEST_F(CriterioTest, TheCaptionIsTranslatedOncePerLanguageAndKey) {
     EXPECT_EQ(criterio.currentLanguage(), "");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

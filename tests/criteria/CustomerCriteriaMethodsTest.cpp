@@ -15,6 +15,9 @@
 #include "records/Customer.h"
 #include "records/Store.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 namespace {
@@ -361,4 +364,7 @@ TEST_F(CustomerCriteriaMethodsTest, TheDefaultCriteria) {
     EXPECT_EQ(criteria[7]->columnType(), "ASCII");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

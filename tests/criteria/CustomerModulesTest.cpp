@@ -10,6 +10,9 @@
 #include "records/CustomerModules.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 struct ModuleCase {
     std::uint64_t number;
@@ -71,4 +74,7 @@ TEST(CustomerModulesTest, SubModuleOfACaptionKey) {
         EXPECT_EQ(CustomerModules::getSubModuleKeyForTranslationKey(key), number) << key;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -18,6 +18,9 @@
 #include "records/AppNeighbours.h"
 #include "records/Customer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -175,4 +178,7 @@ TEST_F(CustomerSearchEndToEndTest, OverTheServersMaximumOnlyTheMarkerComes) {
               std::vector<std::string>{CustomerCriteriaMethods::kMaximumRecordsMarker});
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

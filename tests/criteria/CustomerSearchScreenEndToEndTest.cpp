@@ -32,6 +32,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace searchtest;
 using ns::Value;
 
@@ -229,3 +232,6 @@ TEST_F(CustomerSearchScreenOnServerTest, HostileTextArrivesAsTyped) {
     }
     EXPECT_EQ(synctest::centralScalar(*server, "SELECT count(*) FROM customer"), 4);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

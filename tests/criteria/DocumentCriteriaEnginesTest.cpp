@@ -14,6 +14,9 @@
 #include "records/AppNeighbours.h"
 #include "records/Dt.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -160,4 +163,7 @@ TEST_F(DocumentCriteriaEnginesTest, AStoreCodeIsOneValue) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

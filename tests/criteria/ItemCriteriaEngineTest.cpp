@@ -14,6 +14,9 @@
 #include "records/Item.h"
 #include "records/RecordValues.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -359,4 +362,7 @@ TEST_F(ItemCriteriaEngineTest, CodesOfTheSessionAndRecordsAreValues) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

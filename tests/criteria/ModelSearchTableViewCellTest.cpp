@@ -15,6 +15,9 @@
 #include "ui/TableView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A result row as the application's rows derive it: it notes the entry it holds each time it is asked to draw.
 class DrawingRow final : public ModelSearchTableViewCell {
@@ -54,4 +57,7 @@ TEST(ModelSearchTableViewCellTest, SettingTheEntryDrawsTheRowThroughUpdateUI) {
     EXPECT_EQ(row->modelObject(), ns::Value("C-1002"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

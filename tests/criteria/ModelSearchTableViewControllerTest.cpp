@@ -28,6 +28,9 @@
 #include "ui/Nib.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace searchtest;
 
 namespace {
@@ -332,3 +335,6 @@ TEST_F(ModelSearchTableViewControllerTest, PicturesPassTheAudit) {
     }
     writeFindings();
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -28,6 +28,9 @@
 #include "ui/LayoutGuide.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace searchtest;
 
 namespace {
@@ -295,3 +298,6 @@ TEST_F(ModelSearchViewControllerTest, ACriterionTypedOnThePanelReplacesTheFreeTe
     std::lock_guard lock(screen->mutex);
     EXPECT_EQ(screen->lastCriteria, (std::vector<std::string>{"fname = " + std::string(70, 'k')}));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -19,6 +19,9 @@
 #include "ui/EventInjector.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace searchtest;
 
 namespace {
@@ -303,3 +306,6 @@ TEST_F(ModelSearchViewTest, TheSmallSearchButtonFollowsTheText) {
     view->setShouldSearchWithEmptyCriteria(true);
     EXPECT_TRUE(small->isEnabled());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

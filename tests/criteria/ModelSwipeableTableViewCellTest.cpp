@@ -25,6 +25,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using criteriatest::ResultRow;
 using criteriatest::ResultRows;
@@ -292,4 +295,7 @@ TEST_F(ModelSwipeableTableViewCellTest, AFingerSwipeUncoversTheButtonsATapReache
     EXPECT_EQ(screen->rows->listener->opened, 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -18,6 +18,9 @@
 #include "ui/Control.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using View = ModelTableViewCellActionView;
 
@@ -215,4 +218,7 @@ TEST_F(ModelTableViewCellActionViewTest, ATapWithoutADelegateThatHearsItDoesNoth
     EXPECT_FALSE(heard->isActionSelected());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -22,6 +22,9 @@
 #include "records/FReport.h"
 #include "records/RecordValues.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace apptest;
 using ns::Value;
 
@@ -446,4 +449,7 @@ TEST_F(ReportCampaignCriteriaTest, TheWorkListSearch) {
     EXPECT_TRUE(notes({}).empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,6 +30,9 @@
 #include "records/Club.h"
 #include "records/FReport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 using namespace synctest;
 
@@ -263,4 +266,7 @@ TEST_F(ReportCampaignEndToEndTest, NoWorkListWithoutCustomersOrWhenTheServerFail
     EXPECT_EQ(localScalar("SELECT count(*) FROM campaign_tran_critiria"), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -19,6 +19,9 @@
 #include "ui/Nib.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ns::Value;
 
@@ -156,4 +159,7 @@ TEST_F(StoreTableViewCellTest, StoreListsFindTheRowByName) {
     EXPECT_NE(std::dynamic_pointer_cast<StoreTableViewCell>(objects.front()), nullptr);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -50,4 +53,7 @@ TEST_F(BalancePerItemProcedureTest, NoItemOrAnUnknownOneHasNoRows) {
         EXPECT_TRUE(balances(argument).empty()) << argument;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -66,4 +69,7 @@ TEST_F(CampaignCustomersProcedureTest, CriteriaWrittenWithQuotesFourTimesMeanOne
     for (const auto& c : cases) EXPECT_EQ(customers(c.arguments), c.rows) << c.arguments;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

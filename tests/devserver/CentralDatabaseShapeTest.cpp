@@ -11,6 +11,9 @@
 #include "CentralDatabase.h"
 #include "TestContainer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::CentralDatabase;
 using devserver::QueryResult;
 using devserver::SqlError;
@@ -128,4 +131,7 @@ TEST_F(CentralDatabaseShapeTest, StatementsOfOneShapeAreCompiledOnceAndKeptApart
     EXPECT_EQ(shaped->query("SELECT group_concat(txt, ',') FROM t WHERE k IN ('k1', 'k2')").scalar(), ns::Value("x,y"));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -3,6 +3,9 @@
 #include "DevServerTestSupport.h"
 #include "VersionScripts.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::DevServer;
 using devserver::DevServerOptions;
 using devserver::VersionScripts;
@@ -90,4 +93,7 @@ TEST(DevServerStart, LineOfAnUnknownTypeFails) {
               "Version 2.0, SCRIPT line 1: a view Not A proper Type (Table | Alter | Statement)");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

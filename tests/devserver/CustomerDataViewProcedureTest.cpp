@@ -8,6 +8,9 @@
 #include "CustomerDataViewProcedure.h"
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -127,4 +130,7 @@ TEST_F(CustomerDataViewProcedureTest, OverTheMaximumOnlyTheMarker) {
     EXPECT_EQ(codes(", @fname = N'Many'"), std::vector<std::string>{"maximumRecordsCustomerList"});
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -61,4 +64,7 @@ TEST_F(CustomerTermTraceReportTest, NoCustomerOrAnUnknownOneHasNoRows) {
     EXPECT_TRUE(report("").empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -30,7 +30,11 @@
 #include "ns/FileManager.h"
 #include "ns/Strings.h"
 
+// The process's environment, handed to the service's program.
 extern char** environ;
+
+namespace {
+namespace ORVAN_TEST_FILE {
 
 using devserver::CentralDatabase;
 using devserver::ChangeLog;
@@ -388,4 +392,7 @@ TEST_F(DemoDataProgramTest, ADatabaseWithOtherRowsStopsTheProgramWithoutListenin
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

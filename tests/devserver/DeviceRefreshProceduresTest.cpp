@@ -6,6 +6,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -287,4 +290,7 @@ TEST_F(DeviceRefreshProceduresTest, TheRecalculationsAfterASendWriteNewBalances)
               (ns::Array{ns::Value{{"n", ns::Value(0)}}}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

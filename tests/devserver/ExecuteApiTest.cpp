@@ -3,6 +3,9 @@
 #include "DevServerTestSupport.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -190,4 +193,7 @@ TEST_F(BearerDevServerTest, RequiresATokenItIssued) {
     EXPECT_EQ(statusWith("Bearer " + token), 998);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

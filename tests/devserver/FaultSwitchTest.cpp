@@ -4,6 +4,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::Fault;
 using devserver::FaultMode;
 using devserver::FaultScope;
@@ -124,4 +127,7 @@ TEST_F(FaultSwitchTest, AdminRequestSetsShowsAndClearsTheFault) {
     EXPECT_EQ(post("/admin/faults", R"({"mode": "explode"})").status, 400);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -73,4 +76,7 @@ TEST_F(FreeReportProcedureTest, SessionValuesStandCriteriaAreHalvedAndNothingOpe
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

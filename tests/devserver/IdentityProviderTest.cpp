@@ -11,6 +11,9 @@
 #include "DevServerTestSupport.h"
 #include "IdentityProvider.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::IdentityProvider;
 
 namespace {
@@ -162,4 +165,7 @@ TEST_F(IdentityProviderTest, StateTableIsTheServersOwn) {
     EXPECT_TRUE(central("SELECT 1 FROM server_log WHERE tbname = 'server_identity_state'").empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -12,6 +12,9 @@
 #include "ServerProcedures.h"
 #include "TestContainer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::CentralDatabase;
 using devserver::ProcedureCall;
 using devserver::ServerProcedures;
@@ -124,4 +127,7 @@ TEST_F(InitializationProcedureTest, IsRegisteredAmongTheBuiltIns) {
     EXPECT_EQ((*procedure)(*server, call(Value("log_item"))).size(), 2u);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -54,4 +57,7 @@ TEST_F(PolicyUnlockProcedureTest, TheRecordedCallKeepsNoKey) {
     EXPECT_NE(arguments.find("passkey"), std::string::npos);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -8,6 +8,9 @@
 #include "SqlDialect.h"
 #include "ns/Crypto.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::DialectError;
 using devserver::SqlDialect;
 using devtest::DevServerTest;
@@ -68,4 +71,7 @@ TEST_F(DevServerTest, InvalidBinaryProcedureArgumentIsAnsweredAndTheServiceStays
     EXPECT_TRUE(called);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -7,6 +7,9 @@
 #include "CentralDatabase.h"
 #include "ProcedureRegistry.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::ProcedureRegistry;
 
 namespace {
@@ -48,4 +51,7 @@ TEST(ProcedureRegistry, FamiliesMatchANonEmptyWordBetweenTheirEnds) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

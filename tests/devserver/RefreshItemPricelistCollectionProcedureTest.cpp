@@ -5,6 +5,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -54,4 +57,7 @@ TEST_F(RefreshItemPricelistCollectionProcedureTest, TheStoresPricesChangedAfterT
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "DevServerTestSupport.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -92,4 +95,7 @@ TEST_F(RefreshTableProcedureTest, RefusesWhatIsNotAPlainTableOrATextKey) {
     EXPECT_EQ(central("SELECT count(*) AS n FROM store")[0]["n"].integerValue(), 3);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

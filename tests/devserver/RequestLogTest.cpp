@@ -13,6 +13,9 @@
 #include "RequestLog.h"
 #include "ns/Log.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::IdentityProvider;
 using devserver::RequestLog;
 
@@ -101,4 +104,7 @@ TEST_F(VerboseRequestLogTest, AProvidersRequestsAreLoggedWithoutTheirPasswords) 
     EXPECT_EQ(authn.find("Secret"), std::string::npos) << authn;
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

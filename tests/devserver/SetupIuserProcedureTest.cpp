@@ -12,6 +12,9 @@
 #include "ServerProcedures.h"
 #include "TestContainer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::CentralDatabase;
 using devserver::ProcedureCall;
 using devserver::ServerProcedures;
@@ -144,4 +147,7 @@ TEST_F(SetupIuserProcedureTest, TheServiceKnowsTheProcedure) {
     EXPECT_TRUE(registry.contains(ServerProcedures::kSetupIuserProcedure));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -17,7 +17,11 @@
 #include "DevServerTestSupport.h"
 #include "ns/PropertyList.h"
 
+// The process's environment, handed to the service's program.
 extern char** environ;
+
+namespace {
+namespace ORVAN_TEST_FILE {
 
 using devserver::DevServer;
 using devserver::DevServerOptions;
@@ -209,4 +213,7 @@ TEST(DevServerSignature, ProgramWithKeyChecksThatKey) {
     EXPECT_EQ(program.stop(), 0);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

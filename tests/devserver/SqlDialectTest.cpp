@@ -8,6 +8,9 @@
 #include "TestContainer.h"
 #include "ns/Crypto.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devserver::DialectError;
 using devserver::ServerStatement;
 using devserver::SqlDialect;
@@ -163,4 +166,7 @@ TEST(SqlDialectSplit, KeepsTheSourceOfEachStatement) {
                                   "UPDATE t SET a = N'a;b' WHERE k = N'1'"}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -8,6 +8,9 @@
 #include "VersionScripts.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using devtest::DevServerTest;
 using devtest::Reply;
 
@@ -214,4 +217,7 @@ TEST_F(SynchronizationTest, InitialDownloadBringsAnEmptyDeviceInStep) {
     EXPECT_EQ(completed.rowDictionaries(), (ns::Array{ns::Value{{"status", ns::Value(1)}}}));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -10,6 +10,9 @@
 #include "ui/Application.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Application;
 using ui::ApplicationState;
@@ -116,4 +119,7 @@ TEST_F(ApplicationTest, NetworkActivityIndicatorIsAPlainSwitch) {
     EXPECT_TRUE(m_seen.empty());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -3,6 +3,9 @@
 #include "TestContainer.h"
 #include "ns/AttributedString.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::AttributedString;
 using ns::Range;
 using ns::Value;
@@ -115,3 +118,6 @@ TEST(AttributedString, RunsCoverTheTextAfterEditsWithBytesThatAreNotUtf8) {
         EXPECT_EQ(covered, text.length()) << c.text;
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

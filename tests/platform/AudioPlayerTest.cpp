@@ -10,6 +10,9 @@
 #include "ns/FileManager.h"
 #include "ns/RunLoop.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::AudioPlayer;
 
 namespace {
@@ -326,3 +329,6 @@ TEST_F(AudioPlayerTest, TheDelegateMayReleaseThePlayerWhenTold) {
     EXPECT_EQ(releasing->finished, 1);
     EXPECT_FALSE(releasing->held);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -5,6 +5,9 @@
 #include "ns/AuthenticationContext.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using Policy = ns::AuthenticationContext::Policy;
 
@@ -38,4 +41,7 @@ TEST_F(AuthenticationContextTest, BiometricsMadeAvailableAnswerYesUntilGivenBack
     EXPECT_FALSE(after.canEvaluatePolicy(Policy::DeviceOwnerAuthenticationWithBiometrics));
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -8,6 +8,9 @@
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Bundle;
 using ns::Value;
 
@@ -163,3 +166,6 @@ TEST(Bundle, TablesAreReadOnceAndSafelyFromManyThreads) {
                                                               dir + "/en.lproj/Localizable.strings", true));
     EXPECT_EQ(bundle->localizedString("hello", "", "", "en"), "Hello") << "the table was kept from the first read";
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

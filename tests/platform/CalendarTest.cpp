@@ -8,6 +8,9 @@
 #include "ns/Calendar.h"
 #include "ns/Clock.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Calendar;
 using ns::Date;
 using ns::DateComponents;
@@ -241,3 +244,6 @@ TEST_F(CalendarTest, CopiesAreIndependent) {
     EXPECT_EQ(copy.component(Unit::hour, utc(2026, 1, 5, 10)), 10);
     EXPECT_EQ(calendar.component(Unit::hour, utc(2026, 1, 5, 10)), 12);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -12,6 +12,9 @@
 #include "ns/Date.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // A clock whose now() stops halfway until released, and that notes whether it was destroyed meanwhile. now() keeps
 // to the shared gate (never its own members) so that the test itself stays sound either way.
@@ -109,3 +112,6 @@ TEST(Clock, ReadingTheTimeHoldsAClockThatAnotherThreadReplaces) {
     reader.join();
     EXPECT_FALSE(gate.destroyedWhileReading.load());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

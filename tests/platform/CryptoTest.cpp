@@ -4,6 +4,9 @@
 
 #include "ns/Crypto.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Data;
 
 TEST(Crypto, HmacSha256KnownAnswers) {
@@ -94,3 +97,6 @@ TEST(Crypto, StringDataConversionsKeepBytes) {
     EXPECT_EQ(data.size(), text.size());
     EXPECT_EQ(ns::stringFromData(data), text);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

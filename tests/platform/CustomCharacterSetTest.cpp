@@ -2,6 +2,9 @@
 
 #include "ns/CustomCharacterSet.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::CustomCharacterSet;
 using ns::Range;
 
@@ -38,3 +41,6 @@ TEST(CustomCharacterSet, FindsTheFirstCharacterInUtf16Units) {
     EXPECT_FALSE(ns::rangeOfCharacter("abc", set).found());
     EXPECT_FALSE(ns::rangeOfCharacter("", set).found());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 
 #include "ns/DateFormatter.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Date;
 using ns::DateFormatter;
 using ns::TimeZone;
@@ -259,3 +262,6 @@ TEST(DateFormatterFastPath, SettingsOutsideTheDatabaseFormatsStillWork) {
     f->setDateFormat("yyyy-MM-dd");
     EXPECT_EQ(f->stringFromDate(instant), "2026-01-05");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

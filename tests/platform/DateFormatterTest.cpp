@@ -11,6 +11,9 @@
 #include "UtcDate.h"
 #include "ns/DateFormatter.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Date;
 using ns::DateFormatter;
 using ns::Locale;
@@ -183,3 +186,6 @@ TEST_F(DateFormatterTest, OneFormatterSharedBetweenThreadsWhileItsLocaleChanges)
     EXPECT_EQ(bad, 0);
     EXPECT_GT(done, 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -6,6 +6,9 @@
 
 #include "ns/DecimalRounding.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 TEST(RoundDecimal, RoundsTheWrittenDecimalValueHalfAwayFromZero) {
     struct Case {
         double value;
@@ -49,3 +52,6 @@ TEST(RoundDecimal, ZeroAndNonFiniteValuesAreUnchanged) {
     EXPECT_TRUE(std::isnan(ns::roundDecimal(std::numeric_limits<double>::quiet_NaN(), 2)));
     EXPECT_EQ(ns::roundDecimal(-std::numeric_limits<double>::infinity(), 0), -std::numeric_limits<double>::infinity());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

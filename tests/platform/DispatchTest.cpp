@@ -13,6 +13,9 @@
 #include "ns/Dispatch.h"
 #include "ns/RunLoop.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::RunLoop;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -284,3 +287,6 @@ TEST_F(DispatchManualClock, RemainingDelayCarriesOverWhenTheClockIsReplaced) {
     next->advance(0.2);
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return fired.load(); }, 10.0));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

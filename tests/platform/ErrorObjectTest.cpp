@@ -3,6 +3,9 @@
 #include "ns/ErrorObject.h"
 #include "ns/NotificationCenter.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Error;
 using ns::ErrorObject;
 using ns::Value;
@@ -33,3 +36,6 @@ TEST(ErrorObject, CarriesAnErrorThroughValuesAndNotifications) {
     EXPECT_FALSE(ErrorObject::errorFromValue(Value()).has_value());
     EXPECT_FALSE(ErrorObject::errorFromValue(Value("error")).has_value());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

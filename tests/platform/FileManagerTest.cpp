@@ -9,6 +9,9 @@
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::FileManager;
 
 namespace {
@@ -186,3 +189,6 @@ TEST(FileManager, PathHelpers) {
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -5,6 +5,9 @@
 
 #include "ns/Format.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 TEST(Format, ConversionsTheSystemUses) {
@@ -100,3 +103,6 @@ TEST(Format, WidthsFromArgumentsAtTheLimits) {
         EXPECT_TRUE(text == c.text) << c.format << ": " << text.substr(0, 40);
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -7,6 +7,9 @@
 #include "ns/JSON.h"
 #include "ns/Object.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::JSON;
 using ns::Value;
 
@@ -149,3 +152,6 @@ TEST(JSON, MalformedInputFailsWithCode3840AndNeverThrows) {
         EXPECT_FALSE(error.localizedDescription().empty());
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

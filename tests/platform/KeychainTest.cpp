@@ -13,6 +13,9 @@
 #include "ns/PropertyList.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 constexpr const char* kService = "com.orvan.device";
 
@@ -167,3 +170,6 @@ TEST_F(Keychain, ConcurrentWritersKeepEveryItem) {
         }
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -9,6 +9,9 @@
 #include "ns/NotificationCenter.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 TEST(LocaleChangeNotification, PostedOnlyWhenTheCurrentLocaleChanges) {
     ns::Locale::setCurrentIdentifier("en_US");
@@ -26,4 +29,7 @@ TEST(LocaleChangeNotification, PostedOnlyWhenTheCurrentLocaleChanges) {
     EXPECT_STREQ(ns::kCurrentLocaleDidChangeNotification, "NSCurrentLocaleDidChangeNotification");
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

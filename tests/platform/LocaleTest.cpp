@@ -6,6 +6,9 @@
 
 #include "ns/Locale.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Locale;
 
 TEST(Locale, IdentifierPartsAndNumberSymbols) {
@@ -72,3 +75,6 @@ TEST(Locale, CopiesAreSafeWhileTheCurrentLocaleChanges) {
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(bad, 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -17,6 +17,9 @@
 #include "ns/Log.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // 2026-01-01 09:30:00.125 UTC
 const ns::Date kMoment = ns::Date::fromTimeIntervalSince1970(1767259800.125);
@@ -133,3 +136,6 @@ TEST(Log, EmptySinkRestoresStandardError) {
     EXPECT_NE(lines[0].find(" orvan["), std::string::npos);
     EXPECT_TRUE(lines[0].ends_with("] to the console"));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

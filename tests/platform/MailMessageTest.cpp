@@ -10,6 +10,9 @@
 #include "ns/URL.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -131,3 +134,6 @@ TEST(MailMessage, EveryLineIsLegalAndTheHeadersDecodeBack) {
         EXPECT_EQ(fileNameOf(headerValue(lines, "Content-Disposition")), c.expectedFileName);
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -6,6 +6,9 @@
 #include "ns/NotificationCenter.h"
 #include "ns/Object.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 // Removal by observer and name takes only that observer's registrations for exactly that name.
 TEST(NotificationCenter, RemoveByObserverAndNameKeepsOtherNamesAndObservers) {
     ns::NotificationCenter center;
@@ -28,3 +31,6 @@ TEST(NotificationCenter, RemoveByObserverAndNameKeepsOtherNamesAndObservers) {
     EXPECT_EQ(calls, (std::vector<std::string>{"screen any", "other Done", "screen Other", "screen any"}));
     EXPECT_EQ(center.observerCount(), 3u);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

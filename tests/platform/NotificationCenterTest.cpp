@@ -6,6 +6,9 @@
 
 #include "ns/NotificationCenter.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Notification;
 using ns::NotificationCenter;
 using ns::ObserverToken;
@@ -196,3 +199,6 @@ TEST(NotificationCenter, ObserverScopeRemovesItsTokens) {
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(center.observerCount(), 0u);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

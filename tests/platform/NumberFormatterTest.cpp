@@ -9,6 +9,9 @@
 
 #include "ns/NumberFormatter.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Locale;
 using ns::NumberFormatter;
 using ns::Value;
@@ -187,3 +190,6 @@ TEST(NumberFormatter, OneFormatterSharedBetweenThreadsWhileItsLocaleChanges) {
     EXPECT_EQ(bad, 0);
     EXPECT_GT(done, 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 #include "ns/Dispatch.h"
 #include "ns/OperationQueue.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Operation;
 using ns::OperationQueue;
 
@@ -180,3 +183,6 @@ TEST(OperationQueue, OperationsAreAddedOnceAndCompletionRuns) {
     OperationQueue other;
     EXPECT_THROW(other.addOperation(op), std::invalid_argument);  // finished
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

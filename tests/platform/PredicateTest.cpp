@@ -9,6 +9,9 @@
 #include "ns/Predicate.h"
 #include "ns/SortDescriptor.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Predicate;
 using ns::PredicateOperator;
 using ns::Value;
@@ -403,3 +406,6 @@ TEST(Predicate, FormatReadsBack) {
     ASSERT_NE(minimum, nullptr);
     EXPECT_EQ(minimum->predicateFormat(), "x == -9223372036854775808");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

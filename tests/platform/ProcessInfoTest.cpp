@@ -4,6 +4,9 @@
 #include "TestContainer.h"
 #include "ns/ProcessInfo.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::ProcessInfo;
 using ns::UserInterfaceIdiom;
 
@@ -29,3 +32,6 @@ TEST(ProcessInfo, HostSettingsOverrideAndEmptyTextRestores) {
     EXPECT_NE(ProcessInfo::machineModel(), "Tablet8,1");
     EXPECT_FALSE(ProcessInfo::machineModel().empty());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -11,6 +11,9 @@
 #include "ns/Object.h"
 #include "ns/PropertyList.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::PropertyList;
 using ns::Value;
 
@@ -462,3 +465,6 @@ TEST(PropertyList, TextXmlCannotHoldIsRefusedOnReading) {
         EXPECT_EQ(PropertyList::read(*written), value);
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

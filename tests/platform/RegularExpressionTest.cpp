@@ -8,6 +8,9 @@
 
 #include "ns/RegularExpression.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::NotFound;
 using ns::Range;
 using ns::RegularExpression;
@@ -141,3 +144,6 @@ TEST(RegularExpression, OneCompiledExpressionSharedBetweenThreads) {
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(bad, 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

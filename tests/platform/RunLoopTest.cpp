@@ -7,6 +7,9 @@
 
 #include "ns/RunLoop.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::RunLoop;
 using SteadyClock = std::chrono::steady_clock;
 
@@ -94,3 +97,6 @@ TEST(RunLoop, BackgroundThreadPumpsItsOwnLoop) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(RunLoop::main().pendingBlockCount(), 0u);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -5,6 +5,9 @@
 #include "ns/Object.h"
 #include "ns/Strings.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::CompareOptions;
 using ns::ComparisonResult;
 using ns::NotFound;
@@ -281,3 +284,6 @@ TEST(Strings, ScannerReadsLeadingTokens) {
     strict.setScanLocation(1);
     EXPECT_TRUE(strict.scanString("bc"));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

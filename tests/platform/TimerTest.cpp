@@ -8,6 +8,9 @@
 #include "ns/RunLoop.h"
 #include "ns/Timer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::RunLoop;
 using ns::Timer;
 
@@ -180,3 +183,6 @@ TEST_F(TimerManualClock, RemainingTimeCarriesOverWhenTheClockIsReplaced) {
     EXPECT_EQ(pump(), 1u);
     EXPECT_EQ(fired, 1);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -23,6 +23,9 @@
 #include "ns/OperationQueue.h"
 #include "ns/URLSession.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::URLRequest;
 using ns::URLSession;
 using ns::URLSessionDataTask;
@@ -489,3 +492,6 @@ TEST(NetworkReachability, ForcedAnswerPostsWhenItChanges) {
     monitor.setForcedReachabilityForTesting(std::nullopt);
     EXPECT_EQ(posts.load(), 2);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

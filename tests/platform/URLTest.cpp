@@ -6,6 +6,9 @@
 
 #include "ns/URL.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::URL;
 using ns::URLCharacterSet;
 
@@ -219,3 +222,6 @@ TEST(URL, PercentDecodeRejectsMalformedText) {
         EXPECT_FALSE(ns::percentDecode(bad).has_value()) << bad;
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -6,6 +6,9 @@
 
 #include "ns/UUID.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::UUID;
 
 TEST(UUID, CreateGivesCanonicalRandomVersion4) {
@@ -57,3 +60,6 @@ TEST(UUID, FromStringRejectsOtherForms) {
         EXPECT_FALSE(UUID::fromString(bad).has_value()) << bad;
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

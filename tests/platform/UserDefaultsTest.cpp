@@ -8,6 +8,9 @@
 #include "ns/PropertyList.h"
 #include "ns/UserDefaults.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::UserDefaults;
 using ns::Value;
 
@@ -173,3 +176,6 @@ TEST(UserDefaults, ConcurrentWritersLoseNothing) {
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kKeys; ++i) EXPECT_EQ(all["t" + std::to_string(t) + "." + std::to_string(i)], Value(i));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -4,6 +4,9 @@
 
 #include "ns/ValueClasses.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 TEST(ValueClasses, AreFoundByNameFromTheStart) {
     struct Case {
         const char* name;
@@ -43,3 +46,6 @@ TEST(ValueClasses, ClassOfValueFollowsTheKind) {
     EXPECT_EQ(ns::classOfValue(ns::Value{{"a", 1}}), &ns::dictionaryClass());
     EXPECT_EQ(ns::classOfValue(ns::Value(object)), &ns::Class::rootClass());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -8,6 +8,9 @@
 #include "ns/Object.h"
 #include "ns/Value.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using ns::Value;
 
 TEST(Value, NilAndNullObjectAreDistinct) {
@@ -168,3 +171,6 @@ TEST(Class, LookupByNameAndSubclassTest) {
     EXPECT_NE(derived.create(), nullptr);
     EXPECT_EQ(base.create(), nullptr);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

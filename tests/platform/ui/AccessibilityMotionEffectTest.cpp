@@ -11,6 +11,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 TEST(AccessibilityTest, EachPostIsHandedOnWithItsKindAndArgument) {
     struct Post {
@@ -59,4 +62,7 @@ TEST(MotionEffectTest, AViewKeepsItsEffectsOnceEachAndReplacesThemAsAWhole) {
     EXPECT_EQ(view->center(), ui::Point(5, 5));  // stored, never applied
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

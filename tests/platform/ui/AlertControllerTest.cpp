@@ -19,6 +19,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -277,3 +280,6 @@ TEST_F(AlertControllerTest, TwoActionsShareARowOnlyWhenBothTitlesFitTheirHalf) {
         pump();
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

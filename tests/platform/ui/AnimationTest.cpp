@@ -10,6 +10,9 @@
 #include "ui/Animation.h"
 #include "ui/View.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using Log = std::vector<std::string>;
 
@@ -232,3 +235,6 @@ TEST_F(AnimationTest, KeptTransformAnimationFillingForwardsIsWhatTheLayerShows) 
         EXPECT_EQ(presentationTransform(*layer), c.showsLastFrame ? scaled : Transform3D::identity());
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -19,6 +19,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -272,3 +275,6 @@ TEST(Registries, NibTellsWhileItsBuilderRuns) {
     EXPECT_FALSE(Nib::isInstantiating());
     for (const char* name : {"Inner", "Outer", "Failing"}) Nib::unregisterNib(name);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -4,6 +4,9 @@
 
 #include "ui/BezierPath.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 TEST(BezierPath, ShapesBoundsAndContainment) {
@@ -62,3 +65,6 @@ TEST(BezierPath, ArcsCurvesAndTransforms) {
     EXPECT_EQ(path->lineDash(), (std::vector<Float>{4, 2}));
     EXPECT_EQ(path->lineDashPhase(), 1);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 #include "ui/VisualEffectView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 class BlurViewTest : public ::testing::Test {
 protected:
@@ -106,4 +109,7 @@ TEST(BlurViewImage, ARadiusBelowHalfAPixelOrNoPassesChangesNothing) {
     EXPECT_EQ(ui::BlurView::snapshotBeneath(*ui::View::create()), nullptr);  // empty size
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

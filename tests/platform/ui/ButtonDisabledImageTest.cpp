@@ -11,6 +11,9 @@
 #include "ui/ImageView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 ui::ImagePtr square() { return ui::Image::fromPixels(4, 4, 1, std::vector<std::uint32_t>(16, 0xff202020u)); }
 
@@ -41,4 +44,7 @@ TEST(ButtonDisabledImage, FadesWhileDisabledUnlessTheStateHasItsOwnImage) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -13,6 +13,9 @@
 #include "ui/TableView.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using uitest::pixelIs;
 
@@ -67,4 +70,7 @@ TEST(TableViewReload, ASubclassReloadRunsThroughAPlainTablePointer) {
     EXPECT_EQ(table->reloads, 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

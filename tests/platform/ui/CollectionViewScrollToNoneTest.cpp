@@ -10,6 +10,9 @@
 #include "ui/CollectionViewFlowLayout.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::CollectionViewScrollPosition;
 
@@ -57,4 +60,7 @@ TEST(CollectionViewScrollToNone, MovesTheLeastThatShowsTheWholeItem) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -12,6 +12,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -238,4 +241,7 @@ TEST_F(CollectionViewTest, DecorationsComeFromTheLayoutAndStackByZIndex) {
     EXPECT_EQ(frameOf(3), Rect(330, 0, 100, 100));  // four per line now
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

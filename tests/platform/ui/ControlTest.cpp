@@ -21,6 +21,9 @@
 #include "ui/Switch.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -384,4 +387,7 @@ TEST_F(ControlTest, RefreshControlSendsOncePerPull) {
     EXPECT_EQ(pulls, 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -21,6 +21,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -124,3 +127,6 @@ TEST_F(ControlsDrawingTest, ADisabledBarButtonItemIsDrawnFaded) {
     EXPECT_EQ(button->alpha(), 1);
     EXPECT_NEAR(brightest("bar-item-enabled-again"), enabled, 0.01);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

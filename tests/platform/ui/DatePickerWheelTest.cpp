@@ -13,6 +13,9 @@
 #include "ui/ImageRenderer.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // The picker drawn on white at scale 1.
 ui::ImagePtr draw(ui::DatePicker& picker) {
@@ -56,4 +59,7 @@ TEST(DatePickerWheel, NeighbouringValuesShowAboveAndBelowWithinTheRange) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -3,6 +3,9 @@
 #include "UiTestSupport.h"
 #include "ui/Font.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 TEST(Font, MetricsComeFromTheShippedFacesAndAreStable) {
@@ -78,3 +81,6 @@ TEST(Font, AFolderWithoutFontsGivesNoFontsRatherThanTheMachinesOwn) {
     testsupport::useBundleFonts();
     EXPECT_NE(Font::fontWithName("HelveticaNeue", 12), nullptr);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

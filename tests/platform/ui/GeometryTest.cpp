@@ -7,6 +7,9 @@
 #include "ui/Geometry.h"
 #include "ui/Layer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 TEST(Geometry, RectEdgesIntersectionAndUnion) {
@@ -58,3 +61,6 @@ TEST(Color, ComponentsClampAndCompareWithTolerance) {
     EXPECT_TRUE(colorsEqual(nullptr, nullptr));
     EXPECT_EQ(Color::white(0.5)->withAlphaComponent(0.25)->alpha(), 0.25);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -12,6 +12,9 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using State = GestureRecognizerState;
 
@@ -363,3 +366,6 @@ TEST_F(GestureTest, SecondFingersFollowMultipleAndExclusiveTouch) {
     EXPECT_EQ(other->log, (Actions{"began", "cancelled"}));
     EXPECT_EQ(view->log, (Actions{"began", "ended"}));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

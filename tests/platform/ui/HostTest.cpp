@@ -34,6 +34,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using ui::host::HostConfiguration;
 using uitest::pixelIs;
@@ -668,3 +671,6 @@ TEST_F(WindowHostTest, CtrlCClosesTheWindowEvenWhenTheProgramWasStartedWithItIgn
         }
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

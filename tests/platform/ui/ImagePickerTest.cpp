@@ -25,6 +25,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -256,4 +259,7 @@ TEST_F(ImagePickerTest, CroppingAnEmptyPartAnswersNothing) {
     EXPECT_EQ(ImageCropViewController::create(nullptr)->cropRect(), Rect());
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -7,6 +7,9 @@
 #include "ui/Image.h"
 #include "ui/ImageRenderer.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using uitest::pixelIs;
 
@@ -194,3 +197,6 @@ TEST(Image, ResizableImagesKeepTheirCaps) {
     // Insets larger than the image shrink to fit.
     EXPECT_EQ(frame->resizableImageWithCapInsets({40, 0, 40, 0}).get()->capInsets().top, 15);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

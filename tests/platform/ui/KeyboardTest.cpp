@@ -14,6 +14,9 @@
 #include "ui/Screen.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -187,3 +190,6 @@ TEST_F(KeyboardTest, AHardwareKeyboardTakesNoRoom) {
     ASSERT_FALSE(posted.empty());
     EXPECT_EQ(posted.back().end, Rect(0, screen.maxY() - 260, screen.width(), 260));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 #include "ui/Label.h"
 #include "ui/TextLayout.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -99,3 +102,6 @@ TEST(LabelFit, TruncationKeepsAsManyCharactersAsFit) {
         }
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -13,6 +13,9 @@
 #include "ui/PdfRenderer.h"
 #include "ui/TextLayout.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using uitest::pixelIs;
 
@@ -274,3 +277,6 @@ TEST(GraphicsContextKind, PdfPagesAreToldFromImages) {
         }));
     EXPECT_TRUE(sawPdf);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -13,6 +13,9 @@
 #include "ui/LayoutGuide.h"
 #include "ui/View.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using uitest::LogCapture;
 
@@ -193,3 +196,6 @@ TEST(LayoutAnchor, RefusedPairsAndGoneItems) {
     LayoutConstraint::deactivateConstraints({c});
     EXPECT_FALSE(c->isActive());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

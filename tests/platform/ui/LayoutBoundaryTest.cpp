@@ -16,6 +16,9 @@
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -375,3 +378,6 @@ TEST(LayoutBoundary, LayoutIfNeededInsideAPassLaysOutThatViewAtOnce) {
     EXPECT_EQ(parent->childLayoutsSeen, 1);
     EXPECT_EQ(parent->child->layouts, 1);  // and not once more later in the pass
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -8,6 +8,9 @@
 #include "ui/LayoutEngine.h"
 #include "ui/View.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using A = LayoutAttribute;
 using Rel = LayoutRelation;
@@ -340,3 +343,6 @@ TEST(LayoutEngine, RemovingAViewDropsTheConstraintsThatReachIntoIt) {
     root->layoutIfNeeded();
     EXPECT_EQ(log.count("not prepared for the constraint"), 0);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -10,6 +10,9 @@
 #include "ui/View.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 // Places its marker `offset` points from its own leading edge, by a constraint it keeps.
 class Placer : public ui::View {
@@ -60,4 +63,7 @@ TEST(LayoutFeedbackPass, ConstraintsChangedDuringThePassAreLaidOutBeforeItEnds) 
     EXPECT_TRUE(log.contains("Layout did not settle")) << "a tree that never settles is cut off";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -6,6 +6,9 @@
 #include "ns/Log.h"
 #include "ui/LayoutSolver.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using S = LayoutSolver;
 using R = LayoutSolver::Relation;
@@ -228,3 +231,6 @@ TEST(LayoutSolver, LongChainsSolveAndShiftIncrementally) {
     EXPECT_DOUBLE_EQ(solver.value(top[999]), 999 * 52 + 100);
     EXPECT_DOUBLE_EQ(solver.value(top[1]), 152);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -16,6 +16,9 @@
 #include "ns/UserDefaults.h"
 #include "ui/MailComposeViewController.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -261,3 +264,6 @@ TEST(MailMessage, AttachmentNamesAndTypesAreWrittenSafely) {
     EXPECT_EQ(parts[1].headers["content-disposition"], "attachment; filename=\"ab.txt\"");
     EXPECT_EQ(parts[2].headers["content-disposition"], "attachment; filename*=UTF-8''%CF%86%CF%89%CF%84%CF%8C.png");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

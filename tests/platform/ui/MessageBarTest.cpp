@@ -14,6 +14,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -127,3 +130,6 @@ TEST(MessageBar, WithoutAKeyWindowAMessageIsDropped) {
     EXPECT_FALSE(bar.currentMessage());
     EXPECT_EQ(bar.waitingCount(), 0u);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

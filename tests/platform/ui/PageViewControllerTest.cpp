@@ -14,6 +14,9 @@
 #include "ui/PageViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -176,4 +179,7 @@ TEST_F(PageViewControllerTest, SwipesMoveBetweenPages) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -20,6 +20,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -204,3 +207,6 @@ TEST_F(PanelPresentationTest, ThePanelEdgeFollowsItsPanel) {
 
     EXPECT_EQ(PanelEdgeView::attach(View::create(Rect(0, 0, 10, 10))), nullptr) << "a panel in no view";
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -11,6 +11,9 @@
 #include "ui/PdfRenderer.h"
 #include "ui/TextLayout.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using uitest::pixelIs;
 
@@ -286,3 +289,6 @@ TEST(Render, KeptTransformAnimationIsDrawnAtItsLastFrame) {
         EXPECT_EQ(static_cast<bool>(pixelIs(*image, 15, 30, 0, 0, 0)), !c.turned);  // sideways
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -13,6 +13,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -129,3 +132,6 @@ TEST_F(SafeAreaTest, ANavigationBarCountsIntoTheSafeAreaOfTheScreenUnderIt) {
     EXPECT_EQ(screen->view()->safeAreaInsets().top, 20);
     EXPECT_EQ(screen->content->told.back(), (EdgeInsets{20, 0, 0, 0})) << "told when the bar goes";
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -19,6 +19,9 @@
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using uitest::pixelIs;
 
@@ -203,3 +206,6 @@ TEST_F(ScrollViewWheelTest, AFingerDragEndsAWheelSeries) {
     EventInjector::wait(1);
     EXPECT_FALSE(scroll->isDragging());
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -14,6 +14,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Point;
 
@@ -94,4 +97,7 @@ TEST(ScrollViewNestedPan, AnUprightDragOnADateWheelTurnsTheWheelNotTheList) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -14,6 +14,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Point;
 
@@ -58,4 +61,7 @@ TEST(ScrollViewRefreshPull, ContentPulledDownPastThePullDistanceRefreshesOnce) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

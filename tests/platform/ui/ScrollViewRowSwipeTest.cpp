@@ -13,6 +13,9 @@
 #include "ui/Window.h"
 
 namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
 
 using ui::Point;
 
@@ -55,4 +58,7 @@ TEST(ScrollViewRowSwipe, ASidewaysSwipeOnARowGoesToTheRowAnUprightDragScrollsThe
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -14,6 +14,9 @@
 #include "ui/ScrollView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -317,4 +320,7 @@ TEST_F(ScrollViewTest, ReleasedWhileDeceleratingStopsCleanly) {
     EventInjector::wait(5);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -21,6 +21,9 @@
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -144,3 +147,6 @@ TEST_F(ShortcutBarTest, AGroupShortOfRoomShowsItsRepresentativeUntilThatIsTapped
     tapInKeyboard(bar->buttonWithTitle("Item 2"));
     EXPECT_EQ(tapped, std::vector<std::string>{"Item 2"});
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

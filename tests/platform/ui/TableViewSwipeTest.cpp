@@ -17,6 +17,9 @@
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using ns::IndexPath;
 
@@ -259,4 +262,7 @@ TEST_F(TableViewSwipeTest, EmptyConfigurationAndNoneStyleShowNothing) {
     }
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -23,6 +23,9 @@
 #include "ui/TableViewHeaderFooterView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 using ns::IndexPath;
 
@@ -556,4 +559,7 @@ TEST_F(TableViewTest, RendersRowsHeadersAndSeparators) {
     EXPECT_TRUE(ink) << "the row's text is drawn";
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -16,6 +16,9 @@
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -216,3 +219,6 @@ TEST_F(TextCaretTest, ATextViewScrollsTheCaretIntoViewAndDrawsIt) {
     window->layoutIfNeeded();
     EXPECT_EQ(notes->contentOffset().y, 40);
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -20,6 +20,9 @@
 #include "ui/TextView.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -399,3 +402,6 @@ TEST_F(TextInputTest, EditsKeepRangesInsideTheText) {
         }
     }
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -7,6 +7,9 @@
 #include "ui/TextAttachment.h"
 #include "ui/TextLayout.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -202,3 +205,6 @@ TEST(TextLayout, InvalidUtf8IsDrawnRepairedNotCrashing) {
     EXPECT_GT(layout.size().width, 0);
     EXPECT_TRUE(log.contains("invalid UTF-8"));
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -15,6 +15,9 @@
 #include "ui/MapServices.h"
 #include "ui/UserNotificationCenter.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -236,3 +239,6 @@ TEST(MapServices, KeepsTheLastKeyGivenAndRefusesAnEmptyOne) {
     EXPECT_EQ(MapServices::apiKey(), "key-2");
     MapServices::resetForTesting();
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

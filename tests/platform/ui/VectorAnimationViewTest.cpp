@@ -11,6 +11,9 @@
 #include "ui/ImageRenderer.h"
 #include "ui/VectorAnimationView.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -122,3 +125,6 @@ TEST_F(VectorAnimationViewTest, TheDrawnFrameMovesWithTheProgress) {
     EXPECT_FALSE(uitest::pixelIs(*b, 100, 15, 0, 0, 0, 1, 0.1));
     view->stop();
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

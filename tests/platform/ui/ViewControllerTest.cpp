@@ -26,6 +26,9 @@
 #include "ui/ViewControllerTransitioning.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -692,4 +695,7 @@ TEST_F(ViewControllerTest, PreferredContentSizeTellsTheParent) {
     EXPECT_EQ(child->statusBarAppearanceUpdateRequests(), 1);
 }
 
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
 }  // namespace

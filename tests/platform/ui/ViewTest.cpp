@@ -13,6 +13,9 @@
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
+namespace {
+namespace ORVAN_TEST_FILE {
+
 using namespace ui;
 
 namespace {
@@ -451,3 +454,6 @@ TEST(ViewController, LoadsItsViewOnceAndManagesChildrenAndPresentation) {
     EXPECT_EQ(second->view()->superview(), nullptr);
     EXPECT_EQ(done.back(), "dismissed");
 }
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
