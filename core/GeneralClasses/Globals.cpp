@@ -1,5 +1,6 @@
 #include "GeneralClasses/Globals.h"
 
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -43,11 +44,17 @@ constexpr const char* kTranslationClassName = "Translation";
 
 }  // namespace
 
+namespace {
+// The instance once it is created, for what tests forget without creating it.
+std::atomic<Globals*> g_createdInstance{nullptr};
+}  // namespace
+
 const std::shared_ptr<Globals>& Globals::sharedSingletonInstance() {
     // Never released: background queues and observers may still use it while the process exits.
     static auto* instance = [] {
         auto* globals = new std::shared_ptr<Globals>(new Globals);
         (*globals)->finishCreation();
+        g_createdInstance.store(globals->get());
         return globals;
     }();
     return *instance;
@@ -57,14 +64,20 @@ Globals::~Globals() {
     if (m_userIdleTimer) m_userIdleTimer->invalidate();
 }
 
+void Globals::readSettingsInForce() {
+    std::string skin = SettingsBundle::skinSelection().stringValue();
+    std::string language = SettingsBundle::languageSelection().stringValue();
+    const double fontSize = SettingsBundle::fontSize().doubleValue();
+    const std::int64_t menuType = SettingsBundle::leftMenuType();
+    std::lock_guard lock(m_mutex);
+    m_currentSkin = std::move(skin);
+    m_currentLanguage = std::move(language);
+    m_currentFontSize = fontSize;
+    m_currentMenuType = menuType;
+}
+
 void Globals::finishCreation() {
-    {
-        std::lock_guard lock(m_mutex);
-        m_currentSkin = SettingsBundle::skinSelection().stringValue();
-        m_currentLanguage = SettingsBundle::languageSelection().stringValue();
-        m_currentFontSize = SettingsBundle::fontSize().doubleValue();
-        m_currentMenuType = SettingsBundle::leftMenuType();
-    }
+    readSettingsInForce();
 
     // Delivered only while this object lives, and the centre holds it for the length of each call, so `this`
     // is valid inside the blocks.
@@ -138,6 +151,21 @@ std::shared_ptr<ns::OperationQueue> Globals::downloadOperationQueue() {
         m_downloadOperationQueue->setMaxConcurrentOperationCount(1);
     }
     return m_downloadOperationQueue;
+}
+
+void Globals::forgetProcessStateForTesting() {
+    Globals* globals = g_createdInstance.load();
+    if (!globals) return;
+    {
+        std::lock_guard lock(globals->m_pdaMutex);
+        globals->m_pda.reset();
+    }
+    {
+        std::lock_guard lock(globals->m_queueMutex);
+        globals->m_nsurlOperationQueue.reset();
+        globals->m_downloadOperationQueue.reset();
+    }
+    globals->readSettingsInForce();
 }
 
 void Globals::setQueuesSuspended(bool suspended) {

@@ -78,6 +78,11 @@ public:
     std::shared_ptr<ns::OperationQueue> nsurlOperationQueue();
     std::shared_ptr<ns::OperationQueue> downloadOperationQueue();
 
+    // Tests only: puts the instance, if it was created, as a new process would have it: the device identifier and
+    // the two queues forgotten (each is read or made again at its next use; a queue a caller still holds keeps
+    // working) and what is in force read again from the user settings. Creates nothing. Thread-safe.
+    static void forgetProcessStateForTesting();
+
     // What is in force: skin code, language code, font size, menu type. Set by the theme and translation helpers
     // and the base screens when they apply a change; the settings fan-out updates them too. Thread-safe.
     std::string currentSkin() const;
@@ -146,6 +151,8 @@ protected:
 private:
     // Creation after the shared pointer exists: settings, observers, customInit().
     void finishCreation();
+    // Takes the skin, language, font size and menu type in force from the user settings.
+    void readSettingsInForce();
     // The settings fan-out itself, on the main thread.
     void refreshSettings(const ns::Value& changedKeys);
     void setQueuesSuspended(bool suspended);

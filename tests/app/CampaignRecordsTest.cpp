@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "ConsentTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
 #include "ns/Exception.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
 #include "records/At.h"
 #include "records/CancellationSets.h"
 #include "records/Campaign.h"
@@ -15,6 +18,9 @@
 #include "records/CampaignStatusLabel.h"
 #include "records/CampaignTranDetail.h"
 #include "records/CampaignTranMaster.h"
+#include "records/CampaignCustomerData.h"
+#include "records/Customer.h"
+#include "records/CustomerTerm.h"
 #include "records/FReport.h"
 #include "records/FReportLayoutTableSetup.h"
 
@@ -131,6 +137,79 @@ TEST_F(CampaignRecordsTest, AFailedLineSaveKeepsItsStampsAndRaises) {
     EXPECT_THROW(line->saveOnConnection(nullptr), ns::Exception);
     EXPECT_TRUE(line->upddate().isNull());
     EXPECT_TRUE(line->updpda().isNull());
+}
+
+// An edit of a customer refreshes the customer data of the campaign lines of that customer, and only of those:
+// names, contacts and store as the edited record has them, the consent's chosen ways (or "NOCHECK" without an
+// answered consent), a blank value as "", and the line's delegate told once the line holds them.
+class CampaignLineCustomerTest : public ConsentTest {
+protected:
+    struct Recorder : CampaignTranDetailModelDelegate {
+        std::vector<std::string> loaded;
+        void campaignTranDidLoadCustomer(CampaignTranDetail& line) override {
+            loaded.push_back(line.customer().stringValue());
+        }
+    };
+    static std::shared_ptr<Customer> edited(const char* code, const char* fname, const char* lname) {
+        auto customer = std::make_shared<Customer>();
+        customer->setCode(code);
+        customer->setFname(fname);
+        customer->setLname(lname);
+        return customer;
+    }
+    static void postEdit(const Value& object, const Value& userInfo) {
+        ns::NotificationCenter::defaultCenter().post(CampaignCustomerData::kCustomerEditNotification, object,
+                                                     userInfo);
+        ns::RunLoop::main().runUntilIdle();
+    }
+};
+
+TEST_F(CampaignLineCustomerTest, AnEditRefreshesTheLinesOfThatCustomerOnly) {
+    way("1", "email");
+    way("2", "phones");
+    addTranslations({{"communication_email", "E-mail"}, {"communication_phones", "Phones"}});
+    saveRow<CustomerTerm>({{"customer", Value("C1")},
+                           {"communication_preferred", Value("1,2")},
+                           {"communication_param", Value("P1")}});
+    auto recorder = std::make_shared<Recorder>();
+    auto withConsent = CampaignTranDetail::getCampaignTranDetailFromJSONStatement("1[:]C1");
+    auto withoutConsent = CampaignTranDetail::getCampaignTranDetailFromJSONStatement("1[:]C3");
+    for (const auto& line : {withConsent, withoutConsent}) {
+        line->setClub("GOLD");
+        line->setCampaignTranDetailObjectDelegate(recorder);
+        line->observeCustomerEdits();
+    }
+
+    // Another customer's edit, as the notification's object: nothing changes.
+    postEdit(Value(edited("C2", "Bob", "Ray")), Value());
+    EXPECT_TRUE(withConsent->customerFullName().isNull());
+    EXPECT_TRUE(recorder->loaded.empty());
+
+    // The line's customer, in the user information.
+    auto ann = edited("C1", "Ann", "Lee");
+    ann->setEmail("ann@example.com");
+    ann->setPhone1("2101234567");
+    ann->setMobile(" ");
+    ann->setCurstore("S1");
+    postEdit(Value(), Value(ns::Dictionary{{Value("Customer"), Value(ann)}}));
+    EXPECT_EQ(withConsent->customerFullName(), Value("Ann  Lee"));
+    EXPECT_EQ(withConsent->customerEmail(), Value("ann@example.com"));
+    EXPECT_EQ(withConsent->customerPhone(), Value("2101234567"));
+    EXPECT_EQ(withConsent->customerMobile(), Value("")) << "a blank value reads as empty";
+    EXPECT_EQ(withConsent->customerPhoneDialCode(), Value(""));
+    EXPECT_EQ(withConsent->customerCurstore(), Value("S1"));
+    EXPECT_EQ(withConsent->customerCommunicationCodes(), Value("1,2"));
+    EXPECT_EQ(withConsent->customerCommunicationPreferred(), Value("E-mail, Phones"));
+    EXPECT_TRUE(withoutConsent->customerFullName().isNull()) << "a line of another customer";
+    EXPECT_EQ(recorder->loaded, std::vector<std::string>{"C1"});
+
+    // A customer without an answered consent: no chosen way, nothing to check against.
+    postEdit(Value(edited("C3", "Cy", "Moe")), Value());
+    EXPECT_EQ(withoutConsent->customerFullName(), Value("Cy  Moe"));
+    EXPECT_EQ(withoutConsent->customerCommunicationCodes(), Value("NOCHECK"));
+    EXPECT_EQ(withoutConsent->customerCommunicationPreferred(), Value(""));
+    EXPECT_EQ(withConsent->customerFullName(), Value("Ann  Lee"));
+    EXPECT_EQ(recorder->loaded, (std::vector<std::string>{"C1", "C3"}));
 }
 
 TEST_F(CampaignRecordsTest, RepeatedCallsOfARangeOfDays) {

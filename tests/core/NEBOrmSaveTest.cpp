@@ -67,7 +67,10 @@ constexpr const char* kTriggers =
     "CREATE TRIGGER shop_refuse BEFORE INSERT ON shop WHEN NEW.city = 'FAIL' BEGIN "
     "SELECT RAISE(ABORT, 'refused'); END;"
     "CREATE TRIGGER ticket_log_refuse BEFORE INSERT ON ticket_log WHEN NEW.title = 'FAIL' BEGIN "
-    "SELECT RAISE(ABORT, 'refused'); END;";
+    "SELECT RAISE(ABORT, 'refused'); END;"
+    // Refuses the row and ends the whole transaction itself: a rollback after it has nothing to undo and fails.
+    "CREATE TRIGGER shop_refuse_ending BEFORE INSERT ON shop WHEN NEW.city = 'END' BEGIN "
+    "SELECT RAISE(ROLLBACK, 'refused'); END;";
 
 constexpr const char* kRefused = "Failed to execute SQL statement. 'refused'";
 
@@ -399,6 +402,37 @@ TEST_F(NEBOrmSaveTest, AFailedOwnTransactionLeavesNothingAndTheRecordAsItWas) {
     shop->setCity("Fine");
     shop->saveOnConnection(nullptr);
     EXPECT_EQ(rawCount("shop WHERE code = 'F'"), 1);
+}
+
+TEST_F(NEBOrmSaveTest, AWriteThatEndsTheTransactionIsReportedAndTheFailingRollbackIsNot) {
+    auto make = [](const char* code, const char* city) {
+        auto shop = std::make_shared<Shop>();
+        shop->setCode(code);
+        shop->setCity(city);
+        return shop;
+    };
+    auto shop = make("E", "END");
+    EXPECT_EQ(reasonOf([&] { shop->saveOnConnection(nullptr); }), kRefused);
+    EXPECT_EQ(rawCount("shop_log"), 0);
+    EXPECT_EQ(rawCount("shop WHERE code = 'E'"), 0);
+    EXPECT_TRUE(shop->isNew());
+    EXPECT_FALSE(shop->saved().has_value());
+
+    std::shared_ptr<Shop> first = make("B1", "Bonn");
+    ns::Error error;
+    NEBOrmModel::saveModelsArray({first, make("B2", "END")}, &error);
+    EXPECT_EQ(error.domain, kRefused);
+    EXPECT_EQ(rawCount("shop"), 1);  // only the row that was there
+    EXPECT_EQ(rawCount("shop_log"), 0);
+    EXPECT_TRUE(first->isNew());
+
+    // Both connections went back to the holder outside any transaction: the next saves land.
+    shop->setCity("Essen");
+    shop->saveOnConnection(nullptr);
+    NEBOrmModel::saveModelsArray({first}, &error);
+    EXPECT_EQ(error.domain, "");
+    EXPECT_EQ(rawCount("shop"), 3);
+    EXPECT_EQ(rawCount("shop_log"), 2);
 }
 
 TEST_F(NEBOrmSaveTest, FailuresRaiseBeforeWritingAnything) {

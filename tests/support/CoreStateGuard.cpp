@@ -1,13 +1,14 @@
-// The state guard of the core library (StateGuard.h): after each test what the library
-// learnt once per process (settings lists and settings read, the data source's name, the database's encryption
-// decision, the synchroniser's kept values, the server addresses and tokens, the last record key, the cached
-// records, the display locale) is forgotten, as a new process would have it. A test run after another in one
-// process then reads its own container and bundle.
+// The state guard of the core library (StateGuard.h): after each test what the library learnt once per process
+// (settings lists and settings read, the data source's name, the database's encryption decision, the synchroniser's
+// kept values, the server addresses and tokens, the last record key, the cached records, the display locale, the
+// device identifier and the shared queues) is forgotten, as a new process would have it. A test run after another in
+// one process then reads its own container and bundle.
 //
 // Linked as an object into every test program that links the core library, so its registration always runs.
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
@@ -34,6 +35,7 @@ void forgetProcessState() {
     GeneralAppSettingsPlist::resetCacheForTesting();
     GlobalMethods::resetKeydateForTesting();
     AuthenticationClass::resetForTesting();
+    Globals::forgetProcessStateForTesting();
 }
 
 const bool kRegistered = [] {

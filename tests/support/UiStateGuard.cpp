@@ -1,10 +1,13 @@
 // The state guard of the user-interface stand-in (StateGuard.h): after each test the device
 // (idiom, orientation, version), the main screen (size, scale, safe area, capture), the application's
-// state and status bar, and the keyboard are as they were when the test started, so that a test run
+// state and status bar, the keyboard and the pasteboard are as they were when the test started, so that a test run
 // after another in one process sees the device a process of its own would (a phone picture drawn after a test that
-// turned the device comes out upright).
+// turned the device comes out upright). While a test runs, the application's request to end the process (outside a
+// host, which stands for the end itself) fails that test instead of ending every test of the program.
 //
 // Linked as an object into every test program that links the stand-in, so its registration always runs.
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "StateGuard.h"
@@ -12,6 +15,7 @@
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/Keyboard.h"
+#include "ui/Pasteboard.h"
 #include "ui/Responder.h"
 #include "ui/Screen.h"
 
@@ -31,7 +35,13 @@ testsupport::StateRestorer snapshotUi() {
     const ui::Rect statusBar = app.statusBarFrame();
     const ui::ApplicationState state = app.applicationState();
     const bool protectedData = app.isProtectedDataAvailable();
-    return [=] {
+    ui::Application::ExitHandler exitBefore = app.setExitHandler([](int status) {
+        ADD_FAILURE() << "the application asked to end the process (status " << status << ")";
+    });
+    const auto pasteboard = ui::Pasteboard::generalPasteboard();
+    const auto pasteboardItems = pasteboard->items();
+    const auto pasteboardImages = pasteboard->images();
+    return [=]() mutable {
         if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
         ui::Keyboard::sharedKeyboard().hide(0);
         ns::RunLoop::main().runUntilIdle();
@@ -49,6 +59,14 @@ testsupport::StateRestorer snapshotUi() {
         application.setStatusBarFrame(statusBar);
         if (application.applicationState() != state) application.setApplicationState(state);
         application.setProtectedDataAvailable(protectedData);
+        // What a test copied is not there for the next one to paste.
+        auto board = ui::Pasteboard::generalPasteboard();
+        if (board->items() != pasteboardItems || board->images() != pasteboardImages) {
+            // The pasteboard holds either texts and URLs or images.
+            if (pasteboardImages.empty()) board->setItems(pasteboardItems);
+            else board->setImages(pasteboardImages);
+        }
+        application.setExitHandler(std::move(exitBefore));
     };
 }
 

@@ -44,7 +44,8 @@ protected:
     }
     void TearDown() override {
         Keyboard::sharedKeyboard().hide(0);
-        ns::RunLoop::main().runUntilIdle();
+        // The notifications a test's animations left waiting on this clock are delivered now, not in a later test.
+        advance(1);
         observers.removeAll();
         ns::Clock::setCurrent(nullptr);
     }
