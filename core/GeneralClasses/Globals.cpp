@@ -47,6 +47,9 @@ constexpr const char* kTranslationClassName = "Translation";
 namespace {
 // The instance once it is created, for what tests forget without creating it.
 std::atomic<Globals*> g_createdInstance{nullptr};
+// Set when a test forgot what is in force: the next use reads it from the user settings, as a new process's first
+// use of the instance would (read any earlier, it would take the settings of the test that ended).
+std::atomic<bool> g_settingsInForceForgotten{false};
 }  // namespace
 
 const std::shared_ptr<Globals>& Globals::sharedSingletonInstance() {
@@ -74,6 +77,11 @@ void Globals::readSettingsInForce() {
     m_currentLanguage = std::move(language);
     m_currentFontSize = fontSize;
     m_currentMenuType = menuType;
+}
+
+void Globals::readSettingsInForceIfForgotten() const {
+    // The object itself is never const: only the accessors that read it are.
+    if (g_settingsInForceForgotten.exchange(false)) const_cast<Globals*>(this)->readSettingsInForce();
 }
 
 void Globals::finishCreation() {
@@ -162,10 +170,13 @@ void Globals::forgetProcessStateForTesting() {
     }
     {
         std::lock_guard lock(globals->m_queueMutex);
+        // A holder of a forgotten queue is not left with it suspended.
+        for (const auto* queue : {&globals->m_nsurlOperationQueue, &globals->m_downloadOperationQueue})
+            if (*queue) (*queue)->setSuspended(false);
         globals->m_nsurlOperationQueue.reset();
         globals->m_downloadOperationQueue.reset();
     }
-    globals->readSettingsInForce();
+    g_settingsInForceForgotten.store(true);
 }
 
 void Globals::setQueuesSuspended(bool suspended) {
@@ -178,41 +189,49 @@ void Globals::setQueuesSuspended(bool suspended) {
 // ---- What is in force ----
 
 std::string Globals::currentSkin() const {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentSkin;
 }
 
 void Globals::setCurrentSkin(std::string skin) {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentSkin = std::move(skin);
 }
 
 std::string Globals::currentLanguage() const {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentLanguage;
 }
 
 void Globals::setCurrentLanguage(std::string language) {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentLanguage = std::move(language);
 }
 
 double Globals::currentFontSize() const {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentFontSize;
 }
 
 void Globals::setCurrentFontSize(double fontSize) {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentFontSize = fontSize;
 }
 
 std::int64_t Globals::currentMenuType() const {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentMenuType;
 }
 
 void Globals::setCurrentMenuType(std::int64_t menuType) {
+    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentMenuType = menuType;
 }
