@@ -2,6 +2,9 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# Many tests spend much of their time waiting (on the development web service, a child process, a timer): running
+# twice as many tests at once as there are build jobs keeps the cores busy.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 # make run: the device played (phone or tablet) and whether users are validated by the identity provider (IDP=1).
 DEVICE ?= tablet
 IDP ?= 0
@@ -20,7 +23,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # Every test program as one process, its tests in a random order (the seed is printed; rerun one program with
 # --gtest_shuffle --gtest_random_seed=SEED): a test must not depend on what an earlier one left behind.
