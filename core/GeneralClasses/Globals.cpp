@@ -47,8 +47,9 @@ constexpr const char* kTranslationClassName = "Translation";
 namespace {
 // The instance once it is created, for what tests forget without creating it.
 std::atomic<Globals*> g_createdInstance{nullptr};
-// Set when a test forgot what is in force: the next use reads it from the user settings, as a new process's first
-// use of the instance would (read any earlier, it would take the settings of the test that ended).
+// Set when a test forgot what is in force: the next sharedSingletonInstance() reads it from the user settings, as a
+// new process's first use creates the instance (read any earlier, it would take the settings of the test that ended;
+// read at an accessor, after a change of the settings, it would hide that change from the settings fan-out).
 std::atomic<bool> g_settingsInForceForgotten{false};
 }  // namespace
 
@@ -60,6 +61,8 @@ const std::shared_ptr<Globals>& Globals::sharedSingletonInstance() {
         g_createdInstance.store(globals->get());
         return globals;
     }();
+    if (g_settingsInForceForgotten.load(std::memory_order_relaxed) && g_settingsInForceForgotten.exchange(false))
+        (*instance)->readSettingsInForce();
     return *instance;
 }
 
@@ -77,11 +80,6 @@ void Globals::readSettingsInForce() {
     m_currentLanguage = std::move(language);
     m_currentFontSize = fontSize;
     m_currentMenuType = menuType;
-}
-
-void Globals::readSettingsInForceIfForgotten() const {
-    // The object itself is never const: only the accessors that read it are.
-    if (g_settingsInForceForgotten.exchange(false)) const_cast<Globals*>(this)->readSettingsInForce();
 }
 
 void Globals::finishCreation() {
@@ -189,49 +187,41 @@ void Globals::setQueuesSuspended(bool suspended) {
 // ---- What is in force ----
 
 std::string Globals::currentSkin() const {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentSkin;
 }
 
 void Globals::setCurrentSkin(std::string skin) {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentSkin = std::move(skin);
 }
 
 std::string Globals::currentLanguage() const {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentLanguage;
 }
 
 void Globals::setCurrentLanguage(std::string language) {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentLanguage = std::move(language);
 }
 
 double Globals::currentFontSize() const {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentFontSize;
 }
 
 void Globals::setCurrentFontSize(double fontSize) {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentFontSize = fontSize;
 }
 
 std::int64_t Globals::currentMenuType() const {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     return m_currentMenuType;
 }
 
 void Globals::setCurrentMenuType(std::int64_t menuType) {
-    readSettingsInForceIfForgotten();
     std::lock_guard lock(m_mutex);
     m_currentMenuType = menuType;
 }

@@ -80,8 +80,8 @@ public:
 
     // Tests only: puts the instance, if it was created, as a new process would have it: the device identifier and
     // the two queues forgotten (each is read or made again at its next use; a queue a caller still holds keeps
-    // working) and what is in force read again from the user settings at its next use. Creates nothing.
-    // Thread-safe.
+    // working) and what is in force read again from the user settings at the next sharedSingletonInstance(), as
+    // a new process reads it when it creates the instance. Creates nothing. Thread-safe.
     static void forgetProcessStateForTesting();
 
     // What is in force: skin code, language code, font size, menu type. Set by the theme and translation helpers
@@ -154,8 +154,6 @@ private:
     void finishCreation();
     // Takes the skin, language, font size and menu type in force from the user settings.
     void readSettingsInForce();
-    // Reads them again if a test forgot them (forgetProcessStateForTesting); called first by each accessor.
-    void readSettingsInForceIfForgotten() const;
     // The settings fan-out itself, on the main thread.
     void refreshSettings(const ns::Value& changedKeys);
     void setQueuesSuspended(bool suspended);

@@ -68,8 +68,10 @@ TEST(ShiftEndSendingTest, ClosingTheLastShiftIsSentAndTheWaitEndsPromptly) {
         Person::settle(0.6);
         ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
         const auto began = std::chrono::steady_clock::now();
-        ASSERT_TRUE(users->isWaitingForSending()) << Person::alertText();
-        EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
+        // While the shift is being sent the screen waits and says so; a quick pass may have ended that already.
+        if (users->isWaitingForSending()) {
+            EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
+        }
 
         const bool ended = Person::waitFor([&] { return !users->isWaitingForSending(); }, kPromptSendingSeconds);
         waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -79,6 +81,10 @@ TEST(ShiftEndSendingTest, ClosingTheLastShiftIsSentAndTheWaitEndsPromptly) {
             << "the server holds the finished shift";
         EXPECT_EQ(GlobalsDelegateObject::currentAttendance(), nullptr) << "nobody is left in the session";
         EXPECT_EQ(ZOVProgressHUD::status(), "progressTerminatingApp");
+        // The program then asks to end: awaited while its host stands for the end, not left to a later test.
+        EXPECT_TRUE(Person::waitFor(
+            [] { return programtest::ScriptedHost::current && programtest::ScriptedHost::current->exitStatus(); }, 10))
+            << "the program asks to end";
         scriptEnded = true;
     });
     EXPECT_EQ(status, 0);
