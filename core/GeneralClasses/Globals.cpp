@@ -42,15 +42,13 @@ constexpr std::uint64_t kUserIdleTimeNever = static_cast<std::uint64_t>(std::num
 // The record class whose cache holds the translation phrases.
 constexpr const char* kTranslationClassName = "Translation";
 
-}  // namespace
-
-namespace {
 // The instance once it is created, for what tests forget without creating it.
 std::atomic<Globals*> g_createdInstance{nullptr};
 // Set when a test forgot what is in force: the next sharedSingletonInstance() reads it from the user settings, as a
 // new process's first use creates the instance (read any earlier, it would take the settings of the test that ended;
 // read at an accessor, after a change of the settings, it would hide that change from the settings fan-out).
 std::atomic<bool> g_settingsInForceForgotten{false};
+
 }  // namespace
 
 const std::shared_ptr<Globals>& Globals::sharedSingletonInstance() {

@@ -1,8 +1,8 @@
 // The state guard of the core library (StateGuard.h): after each test what the library learnt once per process
 // (settings lists and settings read, the data source's name, the database's encryption decision, the synchroniser's
 // kept values, the server addresses and tokens, the last record key, the cached records, the display locale, the
-// device identifier and the shared queues) is forgotten, as a new process would have it. A test run after another in
-// one process then reads its own container and bundle.
+// device identifier, the shared queues and the skin, language, font size and menu type in force) is forgotten, as a
+// new process would have it. A test run after another in one process then reads its own container and bundle.
 //
 // Linked as an object into every test program that links the core library, so its registration always runs.
 #include "GeneralClasses/AuthenticationClass.h"
