@@ -1,5 +1,7 @@
 #include "GeneralClasses/CheckConnection.h"
 
+#include <chrono>
+
 #include "Categories/NSStringAdditions.h"
 #include "Categories/NSURLSessionAdditions.h"
 #include "GeneralClasses/AuthenticationClass.h"
@@ -31,14 +33,50 @@ bool isBlankAddress(const std::optional<std::string>& address) { return !address
 
 }  // namespace
 
+namespace {
+
+// The shared checker, made at its first use. Neither the holder nor its lock is ever released: web requests on
+// background queues may ask for the checker while the process exits. Only the test hook empties the holder.
+// The lock is recursive: making the checker starts its first check, which may ask for the checker again.
+std::recursive_mutex& sharedLock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+std::shared_ptr<CheckConnection>& sharedHolder() {
+    static auto* holder = new std::shared_ptr<CheckConnection>;
+    return *holder;
+}
+
+}  // namespace
+
 const std::shared_ptr<CheckConnection>& CheckConnection::sharedCheckConnection() {
-    // Never released: web requests on background queues may ask for it while the process exits.
-    static auto* instance = [] {
-        auto* checker = new std::shared_ptr<CheckConnection>(new CheckConnection);
-        (*checker)->finishCreation();
-        return checker;
-    }();
-    return *instance;
+    std::lock_guard lock(sharedLock());
+    std::shared_ptr<CheckConnection>& holder = sharedHolder();
+    if (!holder) {
+        holder.reset(new CheckConnection);
+        holder->finishCreation();
+    }
+    return holder;
+}
+
+void CheckConnection::forgetSharedForTesting() {
+    std::shared_ptr<CheckConnection> checker;
+    {
+        std::lock_guard lock(sharedLock());
+        checker = std::move(sharedHolder());
+        sharedHolder().reset();
+    }
+    if (!checker) return;
+    std::shared_ptr<ns::Timer> timer;
+    {
+        std::unique_lock lock(checker->m_mutex);
+        timer = std::move(checker->m_timer);
+        checker->m_checkFlagFree.wait_for(lock, std::chrono::seconds(30), [&] {
+            return !checker->m_isChecking && checker->m_queuedChecks == 0;
+        });
+    }
+    if (timer) timer->invalidate();
 }
 
 CheckConnection::~CheckConnection() {
@@ -104,8 +142,19 @@ ns::Value CheckConnection::lastUrlTypeMutableDictionary() const {
 
 void CheckConnection::runCheckConnectionInBackground() {
     std::weak_ptr<CheckConnection> self = std::static_pointer_cast<CheckConnection>(shared_from_this());
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_queuedChecks;
+    }
     ns::dispatchAsync(ns::globalQueue(), [self] {
-        if (std::shared_ptr<CheckConnection> checker = self.lock()) checker->runCheckConnection();
+        std::shared_ptr<CheckConnection> checker = self.lock();
+        if (!checker) return;
+        checker->runCheckConnection();
+        {
+            std::lock_guard lock(checker->m_mutex);
+            --checker->m_queuedChecks;
+        }
+        checker->m_checkFlagFree.notify_all();
     });
 }
 

@@ -55,6 +55,10 @@ public:
     // schedules the timer on the main run loop and fires it at once (a check starts in the background), starts
     // the reachability monitor's notifier and observes the application's background and foreground changes.
     static const std::shared_ptr<CheckConnection>& sharedCheckConnection();
+    // Tests: waits up to 30 seconds for the shared checker's checks (running or queued) to end, then drops it with
+    // its timer and results, so that the next sharedCheckConnection() makes a new one, as a new process would.
+    // Nothing when none was made.
+    static void forgetSharedForTesting();
 
     ~CheckConnection() override;
 
@@ -130,8 +134,9 @@ private:
     void releaseCheckFlag();
 
     mutable std::mutex m_mutex;  // guards everything below
-    std::condition_variable m_checkFlagFree;
+    std::condition_variable m_checkFlagFree;  // also told when a queued check is over
     bool m_isChecking{false};
+    int m_queuedChecks{0};  // timed checks handed to the global queue and not yet over
     std::optional<ns::Date> m_lastCheckConnectionDate;
     std::map<std::string, Result> m_results;
     std::shared_ptr<ns::Timer> m_timer;

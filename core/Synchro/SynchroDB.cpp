@@ -4,6 +4,9 @@
 #include "Synchro/SynchroDB.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "Categories/NSStringAdditions.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
@@ -17,15 +20,15 @@
 
 namespace {
 
-// The shared instance lives here so that a test can install one of its own before first use.
+// The shared instance lives here so that a test can install one of its own. Neither the slot nor its lock is ever
+// destroyed: connections on background queues may still ask for the instance while the process exits.
 std::shared_ptr<SynchroDB>& sharedSlot() {
-    // Never destroyed: connections on background queues may still ask for it while the process exits.
     static auto* slot = new std::shared_ptr<SynchroDB>();
     return *slot;
 }
-std::once_flag& sharedOnce() {
-    static std::once_flag once;
-    return once;
+std::mutex& sharedMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 // What escaped a step, as the platform's exception object.
@@ -67,15 +70,28 @@ SynchroDB::~SynchroDB() {
 }
 
 const std::shared_ptr<SynchroDB>& SynchroDB::sharedSynchroDB() {
-    std::call_once(sharedOnce(), [] {
-        if (!sharedSlot()) sharedSlot() = create<SynchroDB>();
-    });
+    std::lock_guard lock(sharedMutex());
+    if (!sharedSlot()) sharedSlot() = create<SynchroDB>();
     return sharedSlot();
 }
 
 void SynchroDB::setSharedSynchroDBForTesting(std::shared_ptr<SynchroDB> synchro) {
+    std::lock_guard lock(sharedMutex());
     sharedSlot() = std::move(synchro);
-    std::call_once(sharedOnce(), [] {});
+}
+
+void SynchroDB::forgetSharedForTesting() {
+    std::shared_ptr<SynchroDB> synchro;
+    {
+        std::lock_guard lock(sharedMutex());
+        synchro = std::move(sharedSlot());
+        sharedSlot().reset();
+    }
+    if (!synchro) return;
+    if (std::shared_ptr<ns::Timer> timer = synchro->synchroTimer()) timer->invalidate();
+    // The pass is left to end by itself: the stop flag would hold its sending step until the flag is cleared.
+    for (int i = 0; i < 3000 && synchro->isPassDispatchedForTesting(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void SynchroDB::setUp() {

@@ -88,8 +88,11 @@ public:
     // With the developer switch DEBUG_DISABLE_SYNCHRO on, the instance is inert: it keeps the stop flags that
     // database connections use but never starts a timer or runs a pass. Thread-safe.
     static const std::shared_ptr<SynchroDB>& sharedSynchroDB();
-    // Tests: makes `synchro` the shared instance. Only before anything asked for the shared instance.
+    // Tests: makes `synchro` the shared instance.
     static void setSharedSynchroDBForTesting(std::shared_ptr<SynchroDB> synchro);
+    // Tests: drops the shared instance, as a new process has none: its timer is invalidated and a dispatched pass
+    // is waited for (up to 30 seconds). The next sharedSynchroDB() makes a new one. Nothing when none was made.
+    static void forgetSharedForTesting();
     // Tests: forget what the process learnt once (the initial download found complete, its pending notice posted),
     // as a new process would.
     static void resetProcessStateForTesting();

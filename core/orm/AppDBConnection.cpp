@@ -18,7 +18,15 @@ AppDBConnection& AppDBConnection::sharedDBConnection() {
     return *holder;
 }
 
-AppDBConnection::AppDBConnection() : m_useGlobalConnection(GeneralAppSettingsPlist::GlobalDBConnectionEnabled()) {}
+void AppDBConnection::forgetSharedStateForTesting() {
+    AppDBConnection& holder = sharedDBConnection();
+    holder.closeAllConnections();
+    std::lock_guard lock(holder.m_mutex);
+    holder.m_connections.clear();
+    holder.m_useGlobalConnection.reset();
+}
+
+AppDBConnection::AppDBConnection() = default;
 
 AppDBConnection::~AppDBConnection() {
     try {
@@ -96,7 +104,8 @@ void AppDBConnection::closeAllConnections() {
 
 bool AppDBConnection::useGlobalConnection() const {
     std::lock_guard lock(m_mutex);
-    return m_useGlobalConnection;
+    if (!m_useGlobalConnection) m_useGlobalConnection = GeneralAppSettingsPlist::GlobalDBConnectionEnabled();
+    return *m_useGlobalConnection;
 }
 
 void AppDBConnection::setUseGlobalConnection(bool on) {

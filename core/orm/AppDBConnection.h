@@ -1,7 +1,7 @@
 // AppDBConnection: the process-wide holder through which the whole system obtains and returns database
 // connections for the main data source.
 //
-// It works in one of two modes, chosen at creation from the general setting GLOBAL_DB_CONNECTION:
+// It works in one of two modes, read at the first use from the general setting GLOBAL_DB_CONNECTION:
 //   kept-open  one connection per data source is opened once and stays open; users check it out and back in
 //              and take turns on that one object (waiting while another user holds it, at most 30 seconds of
 //              that user's hold);
@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "ns/Error.h"
@@ -27,11 +28,13 @@ class AppDBConnection {
 public:
     using ConnectionsDictionary = std::map<std::string, std::shared_ptr<NEBDbConnection>, std::less<>>;
 
-    // The shared holder, created on first use (also under concurrent first use) with the mode from the general
-    // settings; it lives for the whole run.
+    // The shared holder, created on first use (also under concurrent first use); it lives for the whole run.
     static AppDBConnection& sharedDBConnection();
+    // Tests: the shared holder closes and forgets its connections and reads its mode from the general settings
+    // again at the next use, as in a new process.
+    static void forgetSharedStateForTesting();
 
-    // A holder of its own (tests); the mode comes from the general settings.
+    // A holder of its own (tests); the mode comes from the general settings at the first use.
     AppDBConnection();
     AppDBConnection(const AppDBConnection&) = delete;
     AppDBConnection& operator=(const AppDBConnection&) = delete;
@@ -54,6 +57,7 @@ public:
     // Closes every connection of the dictionary that is connected; the entries stay.
     void closeAllConnections();
 
+    // The mode: kept-open when true. Read from the general settings at the first use unless set before.
     bool useGlobalConnection() const;
     void setUseGlobalConnection(bool on);
 
@@ -63,7 +67,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;  // guards the mode and the dictionary
-    bool m_useGlobalConnection{false};
+    mutable std::optional<bool> m_useGlobalConnection;  // read at the first use
     ConnectionsDictionary m_connections;
     // Kept-open mode: one request at a time looks up or creates the shared connection, so that two first
     // requests never open two connections for one data source.

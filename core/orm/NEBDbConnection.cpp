@@ -1512,7 +1512,7 @@ void NEBDbConnection::checkAndStopSynchro(bool stop) { checkAndStopSynchro(stop,
 
 void NEBDbConnection::checkAndStopSynchro(bool stop, bool asSynchroConnection) {
     if (asSynchroConnection) return;
-    const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+    std::shared_ptr<SynchroDB> synchro = SynchroDB::sharedSynchroDB();  // held: the wait may be long
     synchro->setIsStopping(stop);
     if (stop) synchro->waitWhileExecuting();
 }

@@ -247,6 +247,9 @@ TEST_F(AppStartupTest, TheResumeDecisionTakesTheLastLoginsNewestAttendanceAndRes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case starts the program afresh: the synchroniser the last resumed session started (its timer and a
+        // pass that writes to the database) goes with that session.
+        SynchroDB::forgetSharedForTesting();
         apptest::rawExecute("DELETE FROM attendance");
         for (const Open& o : c.open) openAttendance(o.user, o.store, o.minutesAgo);
         if (*c.lastStore)

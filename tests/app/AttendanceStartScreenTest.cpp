@@ -236,6 +236,9 @@ TEST_F(AttendanceStartScreenTest, APhoneUsesTheStoreCellOnceItsNibIsRegistered) 
     ASSERT_TRUE(list);
     EXPECT_EQ(list->modelDataPicker()->cellIdentifier(), "StoreMBTableViewCell");
     EXPECT_EQ(list->modelDataPicker()->cellHeight(), 65);
+    // The presentation's animation ends on the test's clock; left pending, it would keep the screens alive.
+    clock->advance(1);
+    screens.pump();
 }
 
 // Opening the picker without a store takes the session's store first, and preselects it.

@@ -157,6 +157,9 @@ TEST_F(PanelsScreenTest, TheStorePickerTheAddedUsersLoginThePasswordLockAndTheAl
                 ZOVAlertControllerMethods::showAlert(kAlertKindOKCancel, "alertTitleError", "errorMail", start));
             screens.pump();
             expectPanel("panel-alert-" + look, before);
+            // Closed as a person would close it: an alert that is up holds its screen until it goes.
+            if (auto shown = presented()) shown->dismissViewControllerAnimated(false, nullptr);
+            screens.pump();
         }
     }
     screens.writeFindings();

@@ -362,7 +362,8 @@ const NameCase kNameCases[] = {
 };
 
 TEST_F(ModelDataPickerTest, TheClassNameTableDerivesCellsAndSearchColumns) {
-    static const ns::Class languageCell("LanguageTableViewCell", &ns::Class::rootClass());
+    // Registered for this test only: a cell class left in the registry would change what other tests derive.
+    const ns::Class languageCell("LanguageTableViewCell", &ns::Class::rootClass());
     for (const NameCase& c : kNameCases) {
         SCOPED_TRACE(c.recordClass ? c.recordClass : "no class");
         auto picker = ModelDataPicker::create();
@@ -381,7 +382,7 @@ TEST_F(ModelDataPickerTest, DerivedCellIsComputedOnEveryReadSearchColumnsOnce) {
     picker->setClassName(ns::Class::named("Store"));
     EXPECT_EQ(picker->cellReuseIdentifier(), "storeTableViewCellIdentifier");
     EXPECT_EQ(picker->columnsToSearchArray(), std::vector<std::string>{"descr"}) << "kept from the first read";
-    static const ns::Class storeCell("StoreTableViewCell", &ns::Class::rootClass());
+    const ns::Class storeCell("StoreTableViewCell", &ns::Class::rootClass());  // for this test only
     EXPECT_EQ(picker->cellIdentifier(), "StoreTableViewCell") << "derived afresh";
     picker->setCellIdentifier("OwnCell");
     EXPECT_EQ(picker->cellIdentifier(), "OwnCell");

@@ -28,6 +28,9 @@ std::string oldTokenFile() { return *GlobalMethods::getApplicationLibraryPath() 
 }  // namespace
 
 TEST(AuthenticationClass, HMACSettingsGiveTheKeyWithoutTrafficAndTheOldTokenFileGoesAtTheFirstTouch) {
+    // The connection checker's check (started when it is made, or still running from an earlier test) would touch
+    // the store and probe the service: let it end before the store is reset as a new run has it.
+    webtest::settledChecker();
     std::string bundle = webtest::useServersBundle();
     webtest::CannedServer canned;
     testsupport::writePlist(oldTokenFile(),

@@ -78,8 +78,11 @@ inline void pointClientAt(const std::string& bundle, const ns::Value& urlTypes) 
 }
 
 // The checker starts a check when it is created; let that one end so that it cannot touch what a test looks at.
+// A checker made earlier in the process, whose results a newly chosen server cleared, is asked for a check here
+// as its timer would ask (a test's manual clock stops the timer).
 inline const std::shared_ptr<CheckConnection>& settledChecker() {
     const std::shared_ptr<CheckConnection>& checker = CheckConnection::sharedCheckConnection();
+    if (!checker->lastCheckConnectionDate()) checker->runCheckConnectionInBackground();
     EXPECT_TRUE(waitUntil([&] { return checker->lastCheckConnectionDate() && !checker->isChecking(); }));
     return checker;
 }
