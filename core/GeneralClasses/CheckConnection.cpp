@@ -31,10 +31,6 @@ ns::Error uninitializedError() { return ns::Error(kUninitializedUrlError, CheckC
 
 bool isBlankAddress(const std::optional<std::string>& address) { return !address || ns::isBlank(*address); }
 
-}  // namespace
-
-namespace {
-
 // The shared checker, made at its first use. Neither the holder nor its lock is ever released: web requests on
 // background queues may ask for the checker while the process exits. Only the test hook empties the holder.
 // The lock is recursive: making the checker starts its first check, which may ask for the checker again.
