@@ -7,8 +7,12 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,6 +86,9 @@ public:
         const std::string bundle = ns::Bundle::main()->bundlePath();
         const std::string container = ns::FileManager::containerRoot();
         const ns::TimeZone zone = ns::TimeZone::defaultTimeZone();
+        // The host's zone comes from TZ: a test that sets it (the log's local time) must not move the next test's.
+        const char* tzNow = std::getenv("TZ");
+        const std::optional<std::string> tz = tzNow ? std::optional<std::string>(tzNow) : std::nullopt;
         const std::string locale = ns::Locale::current().identifier();
         const std::vector<std::string> languages = ns::Locale::preferredLanguages();
         const std::string version = ns::ProcessInfo::systemVersion();
@@ -96,6 +103,11 @@ public:
             ns::ProcessInfo::setSystemVersion(version);
             ns::Locale::setPreferredLanguages(languages);
             ns::Locale::setCurrentIdentifier(locale);
+            if (tz)
+                ::setenv("TZ", tz->c_str(), 1);
+            else
+                ::unsetenv("TZ");
+            ::tzset();
             ns::TimeZone::setDefaultTimeZone(zone);
             ns::UserDefaults::resetStandardForTesting();
             ns::FileManager::setContainerRoot(container);
