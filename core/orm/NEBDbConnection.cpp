@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <list>
 #include <optional>
 #include <unordered_map>
@@ -20,6 +23,7 @@
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
 #include "ns/ClockWait.h"
+#include "ns/Crypto.h"
 #include "ns/CustomCharacterSet.h"
 #include "ns/FileManager.h"
 #include "ns/Format.h"
@@ -178,8 +182,12 @@ struct Gate {
     std::atomic<std::uint64_t> activeGeneration{0};  // 0: nobody holds the handle
     std::optional<ns::Date> activeSince;
     std::optional<bool> encryptionMode;  // decided by the first successful open of the process
+    // Raw keys derived from the passphrase, by file salt and passphrase digest: a derivation takes tens of
+    // milliseconds and connections open for each use. Kept in this process's memory only.
+    std::unordered_map<std::string, std::string> derivedKeys;
     std::uint64_t preparedCount{0};
     std::uint64_t openCount{0};
+    std::uint64_t keyDerivationCount{0};
     // The holder parked its turn (see NEBDbConnection::park): the next opener takes the handle over at once.
     bool parked{false};
 };
@@ -954,8 +962,82 @@ struct NEBDbConnection::Impl {
 
     static void decryptDb(NEBDbConnection& c, GateLock& lock) {
         QuietLogging quiet(c);
-        std::string key = ns::replacingOccurrences(databaseKey(), "'", "''", ns::CompareOptions::literal);
+        const std::string passphrase = databaseKey();
+        if (keyWithDerivedKey(c, lock, passphrase)) return;
+        // A new file (no salt yet), a key that could not be derived here or one that did not open the file: the
+        // library derives from the passphrase, and fails as before when it is wrong.
+        ++gate().keyDerivationCount;
+        std::string key = ns::replacingOccurrences(passphrase, "'", "''", ns::CompareOptions::literal);
         execute(c, lock, "PRAGMA key = '" + key + "'", {}, false, Origin::connection);
+    }
+
+    // The salt SQLCipher keeps in a file's first 16 bytes; none while the file has no page yet, or for a plain file.
+    static std::optional<ns::Data> fileSalt(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        ns::Data salt(16);
+        if (!in.read(reinterpret_cast<char*>(salt.data()), static_cast<std::streamsize>(salt.size())))
+            return std::nullopt;
+        if (std::memcmp(salt.data(), "SQLite format 3", 16) == 0) return std::nullopt;
+        return salt;
+    }
+
+    static std::string pragmaText(sqlite3* db, const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        std::string text;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            if (const unsigned char* value = sqlite3_column_text(statement, 0))
+                text = reinterpret_cast<const char*>(value);
+        sqlite3_finalize(statement);
+        return text;
+    }
+
+    // The raw key SQLCipher derives from the passphrase and the salt with its default settings (PBKDF2 over the
+    // digest and iterations the library names), as hexadecimal; none when the library names settings this code
+    // does not know.
+    static std::optional<std::string> deriveRawKey(sqlite3* db, const std::string& passphrase, const ns::Data& salt) {
+        const int iterations = std::atoi(pragmaText(db, "PRAGMA cipher_default_kdf_iter").c_str());
+        if (iterations <= 0) return std::nullopt;
+        // Libraries before the setting existed derive with SHA-1.
+        const std::string algorithm = pragmaText(db, "PRAGMA cipher_default_kdf_algorithm");
+        ns::DigestAlgorithm digest = ns::DigestAlgorithm::sha1;
+        if (algorithm == "PBKDF2_HMAC_SHA256")
+            digest = ns::DigestAlgorithm::sha256;
+        else if (algorithm == "PBKDF2_HMAC_SHA512")
+            digest = ns::DigestAlgorithm::sha512;
+        else if (!algorithm.empty() && algorithm != "PBKDF2_HMAC_SHA1")
+            return std::nullopt;
+        ++gate().keyDerivationCount;
+        ns::Data key = ns::pbkdf2(passphrase, salt, iterations, 32, digest);
+        if (key.size() != 32) return std::nullopt;
+        return ns::hexString(key);
+    }
+
+    // Keys the handle with the raw key of the passphrase and the file's salt, derived once per process and kept.
+    // The file stays keyed by the passphrase as before (the raw key is what the library derives from it), so
+    // other programs open it with the passphrase. A key that does not open the file is forgotten and the caller
+    // keys with the passphrase.
+    static bool keyWithDerivedKey(NEBDbConnection& c, GateLock& lock, const std::string& passphrase) {
+        Gate& g = gate();
+        if (!g.db || passphrase.empty()) return false;
+        std::optional<ns::Data> salt = fileSalt(c.m_dataSource);
+        if (!salt) return false;
+        const std::string entry = ns::hexString(*salt) + ":" + ns::hexString(ns::sha256(passphrase));
+        std::string rawKey;
+        if (auto found = g.derivedKeys.find(entry); found != g.derivedKeys.end()) {
+            rawKey = found->second;
+        } else if (std::optional<std::string> derived = deriveRawKey(g.db, passphrase, *salt)) {
+            rawKey = std::move(*derived);
+        } else {
+            return false;
+        }
+        const std::string statement = "PRAGMA key = \"x'" + rawKey + "'\"";
+        const bool opened =
+            sqlite3_exec(g.db, statement.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK && !isDBEncrypted(c, lock);
+        if (opened)
+            g.derivedKeys[entry] = std::move(rawKey);
+        else
+            g.derivedKeys.erase(entry);
+        return opened;
     }
 
     static void checkEncryption(NEBDbConnection& c, GateLock& lock, ns::Error* error) {
@@ -1435,6 +1517,7 @@ std::string NEBDbConnection::databaseKey() {
 void NEBDbConnection::resetProcessStateForTesting() {
     GateLock lock;
     gate().encryptionMode.reset();
+    gate().derivedKeys.clear();
 }
 
 std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
@@ -1445,6 +1528,11 @@ std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
 std::uint64_t NEBDbConnection::openCountForTesting() {
     GateLock lock;
     return gate().openCount;
+}
+
+std::uint64_t NEBDbConnection::keyDerivationCountForTesting() {
+    GateLock lock;
+    return gate().keyDerivationCount;
 }
 
 // ---- Errors and logging

@@ -205,7 +205,7 @@ public:
     // The database key: the general setting "DATABASE_KEY".
     static std::string databaseKey();
 
-    // Tests: forget the process-wide encryption decision, as a new process would.
+    // Tests: forget the process-wide encryption decision and the derived keys, as a new process would.
     static void resetProcessStateForTesting();
     // Tests: how many statements SQLite has prepared in this process. Statements are kept per handle so that a
     // text that repeats is prepared once: a text with bound values is kept at once, among the 128 kept longest
@@ -215,6 +215,9 @@ public:
     static std::uint64_t preparedStatementCountForTesting();
     // Tests: how many times this process opened the database file (each open applies the key anew).
     static std::uint64_t openCountForTesting();
+    // Tests: how many times this process derived a key from the passphrase (its own derivations and the keyings
+    // with the passphrase, which make SQLCipher derive). A file's key is derived once per process and passphrase.
+    static std::uint64_t keyDerivationCountForTesting();
 
 private:
     NEBDbConnection() = default;

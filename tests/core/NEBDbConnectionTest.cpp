@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -13,6 +16,8 @@
 #include "RecordingGlobalsDelegate.h"
 #include "Synchro/SynchroDB.h"
 #include "ns/Clock.h"
+#include "ns/Crypto.h"
+#include "ns/Strings.h"
 #include "ns/Log.h"
 #include "ns/PropertyList.h"
 #include "orm/NEBDbConnection.h"
@@ -129,6 +134,68 @@ TEST_F(NEBDbConnectionTest, AFileEncryptedWithAnotherKeyCannotBeDecrypted) {
     auto next = std::async(std::launch::async, [] { return NEBDbConnection::initWithDataSource(kMain); });
     ASSERT_TRUE(dbtest::finishes(next));
     EXPECT_TRUE(next.get()->isConnected());
+}
+
+// What the sqlcipher shell answers to the script on the file (its standard output).
+std::string sqlcipherShell(const std::string& path, const std::string& script) {
+    const std::string scriptFile = path + ".script";
+    {
+        std::ofstream out(scriptFile);
+        out << script;
+    }
+    std::string output;
+    if (FILE* shell = popen(("sqlcipher -batch '" + path + "' < '" + scriptFile + "' 2>&1").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, shell)) output += buffer;
+        pclose(shell);
+    }
+    std::filesystem::remove(scriptFile);
+    return output;
+}
+
+TEST_F(NEBDbConnectionTest, TheKeyIsDerivedOncePerFileAndTheFileStaysKeyedByThePassphrase) {
+    const std::uint64_t before = NEBDbConnection::keyDerivationCountForTesting();
+    for (int i = 0; i < 5; ++i) {
+        auto connection = NEBDbConnection::initWithDataSource(kMain);
+        connection->execute("INSERT INTO t (name) VALUES ('again')");
+        connection->close();
+    }
+    EXPECT_EQ(NEBDbConnection::keyDerivationCountForTesting() - before, 1u);
+
+    // Another program opens the file with the passphrase, as before.
+    const std::string key = ns::replacingOccurrences(NEBDbConnection::databaseKey(), "'", "''",
+                                                     ns::CompareOptions::literal);
+    EXPECT_EQ(sqlcipherShell(dbtest::libraryFile(dbtest::kMainFile),
+                             "PRAGMA key = '" + key + "';\nSELECT count(*) FROM t;\n"),
+              "7\n");
+    EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t"), 7);
+}
+
+TEST_F(NEBDbConnectionTest, AKeptKeyThatNoLongerOpensTheFileFailsAsADecryptionFailure) {
+    const std::string path = dbtest::libraryFile(dbtest::kMainFile);
+    NEBDbConnection::initWithDataSource(kMain)->close();  // its key is now kept
+
+    // The file is replaced by one with the same salt under another key: the kept key must not open it.
+    std::string salt;
+    {
+        std::ifstream in(path, std::ios::binary);
+        char bytes[16];
+        ASSERT_TRUE(in.read(bytes, 16));
+        salt = ns::hexString(ns::Data(bytes, bytes + 16));
+    }
+    std::filesystem::remove(path);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string other = "PRAGMA key = \"x'" + std::string(64, 'a') + salt + "'\";"
+                              "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(50));";
+    EXPECT_EQ(sqlite3_exec(db, other.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(reasonOf([] { NEBDbConnection::initWithDataSource(kMain); }), "Failed to decrypt database file");
+
+    // A file made again under the passphrase opens.
+    dbtest::createMainDatabase();
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
 }
 
 TEST_F(NEBDbConnectionTest, APlainFirstFileMeansNoKeyForTheRestOfTheProcess) {

@@ -36,6 +36,18 @@ TEST(Crypto, DigestKnownAnswers) {
     EXPECT_EQ(ns::sha512("abc"), ns::sha512(ns::dataFromString("abc")));
 }
 
+TEST(Crypto, Pbkdf2KnownAnswers) {
+    // Published PBKDF2-HMAC-SHA1 vectors, and one SHA-256 vector.
+    EXPECT_EQ(ns::hexString(ns::pbkdf2("password", ns::dataFromString("salt"), 1, 20)),
+              "0c60c80f961f0e71f3a9b524af6012062fe037a6");
+    EXPECT_EQ(ns::hexString(ns::pbkdf2("password", ns::dataFromString("salt"), 4096, 20)),
+              "4b007901b765489abead49d926f721d065a429c1");
+    EXPECT_EQ(ns::hexString(ns::pbkdf2("password", ns::dataFromString("salt"), 1, 32, ns::DigestAlgorithm::sha256)),
+              "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+    EXPECT_TRUE(ns::pbkdf2("password", ns::dataFromString("salt"), 0, 20).empty());
+    EXPECT_TRUE(ns::pbkdf2("password", ns::dataFromString("salt"), 1, 0).empty());
+}
+
 TEST(Crypto, HexRoundTripAndRejects) {
     Data bytes{0x00, 0x0f, 0xa5, 0xff};
     EXPECT_EQ(ns::hexString(bytes), "000fa5ff");

@@ -76,6 +76,21 @@ Data sha512(const Data& data) {
 
 Data sha512(std::string_view text) { return sha512(dataFromString(text)); }
 
+Data pbkdf2(std::string_view password, const Data& salt, int iterations, std::size_t length,
+            DigestAlgorithm digest) {
+    if (iterations <= 0 || length == 0 || length > INT_MAX || password.size() > INT_MAX || salt.size() > INT_MAX)
+        return {};
+    const EVP_MD* md = digest == DigestAlgorithm::sha512   ? EVP_sha512()
+                       : digest == DigestAlgorithm::sha256 ? EVP_sha256()
+                                                           : EVP_sha1();
+    Data out(length);
+    if (!PKCS5_PBKDF2_HMAC(password.data() ? password.data() : "", static_cast<int>(password.size()),
+                           bytesOf(salt.data(), salt.size()), static_cast<int>(salt.size()), iterations, md,
+                           static_cast<int>(length), out.data()))
+        return {};
+    return out;
+}
+
 std::string hexString(const Data& data) {
     std::string out;
     out.reserve(data.size() * 2);

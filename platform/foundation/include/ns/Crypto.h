@@ -26,6 +26,15 @@ Data sha256(std::string_view text);
 Data sha512(const Data& data);
 Data sha512(std::string_view text);
 
+// The digests a key derivation can use.
+enum class DigestAlgorithm { sha1, sha256, sha512 };
+
+// PBKDF2 (PKCS #5) with HMAC over the digest: `length` bytes derived from the password and the salt in `iterations`
+// rounds. Empty data when iterations or length is not positive or the derivation fails. Deliberately slow: callers
+// that derive the same key again keep it.
+Data pbkdf2(std::string_view password, const Data& salt, int iterations, std::size_t length,
+            DigestAlgorithm digest = DigestAlgorithm::sha1);
+
 // Lower-case hexadecimal, two digits per byte, no separators ("" for empty data).
 std::string hexString(const Data& data);
 // The bytes of a hexadecimal text (either case, two digits per byte, no separators); nullopt when the text has an
