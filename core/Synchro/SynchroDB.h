@@ -265,7 +265,8 @@ public:
 
     // ---- GET phase ----
 
-    // The phase: prepares the GET calls when due, then runs the fetched statements one transaction each.
+    // The phase: prepares the GET calls when due, then runs each call's fetched statements in one transaction
+    // together with the call's progress (a stop asked for meanwhile commits what ran, and the rest waits).
     void gettingData();
     // The GET statuses of the chosen packet after their server calls; empty when stopping, without a connection
     // or when nothing is to be fetched.
@@ -337,6 +338,15 @@ private:
     void checkInitialDownload(NEBDbConnection& connection);
     // Counts a finished pass over the chosen GET packet and decides what the next pass fetches.
     void advanceGetCycle();
+    // Runs the call's fetched statements from `next` on, in one transaction with the save of the call's progress.
+    // A failing statement rolls the whole transaction back: the call's progress is put back as it was, its stored
+    // row gets status -1 and the error text, and the next pass fetches the same statements again. A stop asked for
+    // between two statements commits those that ran; `next` then tells where the rest begins.
+    enum class PacketOutcome { applied, stopped, failed };
+    PacketOutcome applyFetchedPacket(SynchroStatus& call, const SynchroStatusArray& statements, std::size_t& next,
+                                     NEBDbConnection& connection);
+    // Marks the stored row of a GET status as failed (status -1, the error text), with auto-commit.
+    void recordGetFailure(SynchroStatus& status, NEBDbConnection* connection, const std::string& errorText);
     // Reads the developer log switches once per phase (reading the settings at every statement would cost more
     // than the statement).
     void refreshLogSwitches();

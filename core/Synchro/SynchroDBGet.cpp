@@ -1,6 +1,7 @@
 // The GET phase: choosing the tables to fetch (main packet, pending tables, refresh packet, initial download),
-// calling the server's procedures, and running every fetched statement in its own transaction together with the
-// update of its synchro_status row.
+// calling the server's procedures, and running each call's fetched statements in one transaction together with the
+// update of its synchro_status row (a first download brings thousands: a commit each, with its flush to disk,
+// would take minutes).
 #include <algorithm>
 
 #include "Categories/NSStringAdditions.h"
@@ -31,6 +32,26 @@ void postOnMainQueue(const char* name, ns::Value object) {
 std::string reasonOf(const std::exception& e) {
     if (const auto* platform = dynamic_cast<const ns::Exception*>(&e)) return platform->reason();
     return e.what();
+}
+
+// Commits the connection's transaction when all succeeded, else rolls it back. A raise fails the whole (rolled back
+// when it was to commit) with the text and its reason.
+void finishTransaction(NEBDbConnection& connection, bool& succeeded, std::string& errorText, const char* failureText) {
+    try {
+        if (succeeded)
+            connection.commitTransaction();
+        else
+            connection.rollbackTransaction();
+    } catch (const std::exception& e) {
+        errorText = failureText + reasonOf(e);
+        if (succeeded) {
+            try {
+                connection.rollbackTransaction();
+            } catch (const std::exception&) {
+            }
+        }
+        succeeded = false;
+    }
 }
 
 }  // namespace
@@ -121,26 +142,9 @@ void SynchroDB::gettingData() {
         // Walked by position: the call's list is cut down to what is left once, when the walk ends (cutting it
         // after every statement would copy the rest of a call of thousands of statements each time).
         std::size_t next = 0;
-        bool failed = false;
-        while (next < statements.size() && !failed && !isStopping()) {
-            const SynchroStatusPtr& statement = statements[next++];
-            if (isEmptyString(statement->sqlStatement())) continue;
-            call->setLastdate(statement->lastdate());
-            call->setLastid(statement->lastid());
-            call->setStatements(ns::Value(integerOf(call->statements()) + 1));
-            const std::string& text = *statement->sqlStatement();
-            if (executeSQL(text, connection.get(), *call, connection.get())) {
-                const std::optional<std::string>& table = statement->tableStatement();
-                std::vector<std::string>& tables = call->tablesMutableArray();
-                if (table && !table->empty() && std::find(tables.begin(), tables.end(), *table) == tables.end())
-                    tables.push_back(*table);
-                doSomethingAfterGetting(*call, connection.get(), text);
-            } else {
-                // The rest of this call waits for the next pass, asked again from the last committed id.
-                failed = true;
-            }
-        }
-        if (!failed && next < statements.size()) {
+        PacketOutcome outcome = PacketOutcome::applied;
+        if (!statements.empty()) outcome = applyFetchedPacket(*call, statements, next, *connection);
+        if (outcome == PacketOutcome::stopped) {
             // Stopped: the call stays at the head with what is left.
             if (next > 0)
                 call->setTransferDataStatuses(SynchroStatusArray(statements.begin() + next, statements.end()));
@@ -284,7 +288,82 @@ SynchroStatusArray SynchroDB::preparingGetStatementsArray() {
     return result;
 }
 
-// ---- One fetched statement ---------------------------------------------------------------------------------------
+// ---- Fetched statements ------------------------------------------------------------------------------------------
+
+SynchroDB::PacketOutcome SynchroDB::applyFetchedPacket(SynchroStatus& call, const SynchroStatusArray& statements,
+                                                       std::size_t& next, NEBDbConnection& connection) {
+    if (isStopping()) return next < statements.size() ? PacketOutcome::stopped : PacketOutcome::applied;
+    const ns::Value lastdate = call.lastdate();
+    const ns::Value lastid = call.lastid();
+    const ns::Value count = call.statements();
+    const std::size_t tablesBefore = call.tablesMutableArray().size();
+
+    std::string errorText;
+    bool begun = false;
+    try {
+        begun = connection.beginTransaction().boolValue();
+    } catch (const std::exception& e) {
+        errorText = "Begin Main Transaction Error: " + reasonOf(e);
+    }
+
+    bool succeeded = true;
+    bool executed = false;
+    while (next < statements.size() && !isStopping()) {
+        const SynchroStatusPtr& statement = statements[next++];
+        if (isEmptyString(statement->sqlStatement())) continue;
+        call.setLastdate(statement->lastdate());
+        call.setLastid(statement->lastid());
+        call.setStatements(ns::Value(integerOf(call.statements()) + 1));
+        const std::string& text = *statement->sqlStatement();
+        std::optional<ns::Exception> exception;
+        if (!executeSQL(text, &connection, false, &exception)) {
+            if (exception) errorText = "Executing Error for Statement << " + text + " >>.: " + exception->reason();
+            succeeded = false;
+            break;
+        }
+        executed = true;
+        const std::optional<std::string>& table = statement->tableStatement();
+        std::vector<std::string>& tables = call.tablesMutableArray();
+        if (table && !table->empty() && std::find(tables.begin(), tables.end(), *table) == tables.end())
+            tables.push_back(*table);
+        doSomethingAfterGetting(call, &connection, text);
+    }
+    if (succeeded && executed) {
+        std::optional<ns::Exception> exception;
+        succeeded = updateSynchroStatus(call, &connection, false, &exception);
+        if (!succeeded && exception) errorText = "Updating table <<synchro_status>> error: " + exception->reason();
+    }
+    if (begun) finishTransaction(connection, succeeded, errorText, "End Main Transaction Error: ");
+
+    if (!succeeded) {
+        // Nothing of the call's statements stayed: its progress is what it was, and it is fetched again.
+        call.setLastdate(lastdate);
+        call.setLastid(lastid);
+        call.setStatements(count);
+        call.tablesMutableArray().resize(tablesBefore);
+        recordGetFailure(call, &connection, errorText);
+        return PacketOutcome::failed;
+    }
+    return next < statements.size() ? PacketOutcome::stopped : PacketOutcome::applied;
+}
+
+void SynchroDB::recordGetFailure(SynchroStatus& status, NEBDbConnection* connection, const std::string& errorText) {
+    // The stored row keeps its last committed progress and records the failure.
+    status.setSaved(std::nullopt);
+    try {
+        SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
+            status.packet().stringValue(), status.tbname().stringValue(), status.tipos().stringValue(), connection);
+        if (stored) {
+            stored->setStatus(ns::Value(-1));
+            stored->setError_text(ns::Value(errorText));
+            updateSynchroStatus(*stored, connection, true);
+        }
+    } catch (const std::exception& e) {
+        logSynchroActivity(">Updating Error: " + reasonOf(e));
+    }
+}
+
+// One fetched statement with its status, on its own.
 
 bool SynchroDB::executeSQL(const std::string& statement, NEBDbConnection* connection, SynchroStatus& status,
                            NEBDbConnection* statusConnection) {
@@ -317,40 +396,8 @@ bool SynchroDB::executeSQL(const std::string& statement, NEBDbConnection* connec
     }
 
     // The statement and the progress it makes commit together, or neither does.
-    auto finish = [&](NEBDbConnection* on, const char* failureText) {
-        try {
-            if (succeeded)
-                on->commitTransaction();
-            else
-                on->rollbackTransaction();
-        } catch (const std::exception& e) {
-            errorText = failureText + reasonOf(e);
-            if (succeeded) {
-                try {
-                    on->rollbackTransaction();
-                } catch (const std::exception&) {
-                }
-            }
-            succeeded = false;
-        }
-    };
-    if (begun) finish(connection, "End Main Transaction Error: ");
-    if (secondBegun) finish(statusConnection, "End Second Transaction Error: ");
-
-    if (!succeeded) {
-        // The stored row keeps its last committed progress and records the failure.
-        status.setSaved(std::nullopt);
-        try {
-            SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
-                status.packet().stringValue(), status.tbname().stringValue(), status.tipos().stringValue(), connection);
-            if (stored) {
-                stored->setStatus(ns::Value(-1));
-                stored->setError_text(ns::Value(errorText));
-                updateSynchroStatus(*stored, connection, true);
-            }
-        } catch (const std::exception& e) {
-            logSynchroActivity(">Updating Error: " + reasonOf(e));
-        }
-    }
+    if (begun) finishTransaction(*connection, succeeded, errorText, "End Main Transaction Error: ");
+    if (secondBegun) finishTransaction(*statusConnection, succeeded, errorText, "End Second Transaction Error: ");
+    if (!succeeded) recordGetFailure(status, connection, errorText);
     return succeeded;
 }

@@ -227,7 +227,7 @@ public:
     // rows by rowid); text inside literals is never changed. Empty text comes back unchanged.
     virtual std::string replacementsForGetSQLFromStatement(std::string_view statement) const;
 
-    // Called after each fetched statement was executed and committed. Default: nothing.
+    // Called after each fetched statement was executed, inside its call's transaction. Default: nothing.
     virtual void doSomethingAfterGettingDataForSynchroStatus(SynchroStatus& /*status*/, NEBDbConnection* /*connection*/,
                                                              const std::string& /*statement*/) const {}
     // Called after a GET status is done, when its statements named at least one table. Default: nothing.

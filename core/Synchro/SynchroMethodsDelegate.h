@@ -36,8 +36,9 @@ public:
         return std::nullopt;
     }
 
-    // Called after each fetched statement was executed and committed, with the GET status it belongs to and the
-    // statement text. Default: false, and SynchroMethods::doSomethingAfterGettingDataForSynchroStatus() is called.
+    // Called after each fetched statement was executed, inside the transaction of its call's statements (it commits
+    // or rolls back with them), with the GET status it belongs to and the statement text. Default: false, and
+    // SynchroMethods::doSomethingAfterGettingDataForSynchroStatus() is called.
     virtual bool synchroDBDoSomethingAfterGettingWithDbConnectionForStatement(SynchroDB& /*synchro*/,
                                                                               SynchroStatus& /*status*/,
                                                                               NEBDbConnection* /*connection*/,

@@ -1,6 +1,6 @@
-// The GET phase against the development web service: every fetched statement runs in its own transaction together
-// with the progress of its synchro_status row; a statement that fails is rolled back with its progress and fetched
-// again from the last committed id; and the rhythm of a cycle: pending tables again at the next tick, the refresh
+// The GET phase against the development web service: each call's fetched statements run in one transaction
+// together with the progress of its synchro_status row; a statement that fails rolls back the whole call, which is
+// fetched again from the same point; and the rhythm of a cycle: pending tables again at the next tick, the refresh
 // packet, then the pause.
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SynchroGetPhaseTest, EachFetchedStatementCommitsWithItsProgress) {
+TEST_F(SynchroGetPhaseTest, FetchedStatementsCommitWithTheirProgress) {
     ASSERT_TRUE(central->executeCentral(
         "INSERT INTO sync_client (client_code, name, photo) VALUES ('Z1', 'Zoe', X'00ff'), ('Z2', 'it''s (id', NULL);"
         "INSERT INTO sync_client_note (client_code, line, body) VALUES ('Z1', 1, '|-|<tb>x</tb>|-|');"
@@ -78,34 +78,34 @@ TEST_F(SynchroGetPhaseTest, ValuesHoldingTheMarkerTextArriveExactly) {
     EXPECT_EQ(delegate->finishedTables(), (std::vector<Strings>{{"sync_client", "sync_client_note"}}));
 }
 
-TEST_F(SynchroGetPhaseTest, AFailingStatementIsRolledBackWithItsProgressAndFetchedAgain) {
-    ASSERT_TRUE(
-        central->executeCentral("INSERT INTO sync_client (client_code, name) VALUES ('Z1', 'a');"
-                                "INSERT INTO sync_client_note (client_code, line, body) VALUES ('Z1', 1, 'n');"
-                                "INSERT INTO sync_client (client_code, name) VALUES ('Z2', 'b')"));
-    const long long firstId = centralScalar(*central, "SELECT min(log_id) FROM server_log");
+TEST_F(SynchroGetPhaseTest, AFailingStatementRollsBackItsWholeCallWhichIsFetchedAgainWhole) {
+    ASSERT_TRUE(central->executeCentral(
+        "INSERT INTO sync_client (client_code, name) VALUES ('Z1', 'a'), ('Z2', 'b'), ('Z3', 'c'), ('Z4', 'd');"
+        "INSERT INTO sync_client_note (client_code, line, body) VALUES ('Z1', 1, 'n')"));
     localExecute("ALTER TABLE sync_client_note RENAME TO sync_client_note_away");
     pass();
 
-    // The first statement is committed with its progress; the second failed with nothing of it kept, and the
-    // third waits.
-    EXPECT_EQ(localRows("sync_client", "client_code"), Strings{"'Z1'"});
-    EXPECT_EQ(getStatus(), "-1|1|" + std::to_string(firstId));
+    // The fifth statement failed: none of the five stayed, the progress is as before, and the row tells the error.
+    EXPECT_EQ(localScalar("SELECT count(*) FROM sync_client"), 0);
+    EXPECT_EQ(getStatus("statements,lastid,lastdate"), "0|0|NULL");
+    EXPECT_EQ(getStatus("status"), "-1");
     EXPECT_TRUE(ns::hasPrefix(getStatus("error_text"),
                               "'Executing Error for Statement << INSERT OR REPLACE INTO sync_client_note"))
         << getStatus("error_text");
+    EXPECT_TRUE(delegate->finishedTables().empty());
     EXPECT_EQ(synchro->getPhaseState().packets[SYNC_GET_PENDING_PACKET], Strings{"log_other"});
     EXPECT_EQ(synchro->activeActionBeforeStopping(), "GET");
 
-    // With the table back, the next pass asks again from the last committed id and finishes.
+    // With the table back, the next pass asks again from the same point and applies the five.
     localExecute("ALTER TABLE sync_client_note_away RENAME TO sync_client_note");
     pass();
     std::vector<devserver::ProcedureCall> calls = synchronizationCalls(*central);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].argument("lastid"), Value(firstId));
+    EXPECT_EQ(calls[1].argument("lastid"), calls[0].argument("lastid"));
     EXPECT_EQ(localRows("sync_client", kClientColumns), centralRows(*central, "sync_client", kClientColumns));
     EXPECT_EQ(localRows("sync_client_note", kNoteColumns), centralRows(*central, "sync_client_note", kNoteColumns));
-    EXPECT_EQ(getStatus(), "1|2|" + std::to_string(firstId + 2));  // the statements of this call
+    const long long lastId = centralScalar(*central, "SELECT max(log_id) FROM server_log");
+    EXPECT_EQ(getStatus(), "1|5|" + std::to_string(lastId));
 }
 
 TEST_F(SynchroGetPhaseTest, PendingTablesAreFetchedAgainThenTheRefreshPacketThenTheCyclePauses) {
