@@ -68,21 +68,29 @@ constexpr KeyMapping kKeys[] = {
     {SDLK_PAGEDOWN, Key::PageDown}, {SDLK_DELETE, Key::ForwardDelete},
 };
 
-// The picture `from` blended into `to` by `t` (0: from, 1: to); both opaque, of the same size.
-ImagePtr blend(const Image& from, const Image& to, double t) {
-    const auto& a = from.pixels();
-    const auto& b = to.pixels();
-    std::vector<std::uint32_t> out(b.size());
+// Writes into `out`, over the rectangle of whole pixels `r` of bitmaps `width` pixels wide, `from` blended into `to`
+// by `t` (0: from, 1: to); all opaque.
+void blend(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to, double t, int width,
+           const Rect& r, std::vector<std::uint32_t>& out) {
     const auto weight = static_cast<std::uint32_t>(std::lround(std::clamp(t, 0.0, 1.0) * 256));
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        std::uint32_t pixel = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const std::uint32_t ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
-            pixel |= ((ca * (256 - weight) + cb * weight) >> 8) << shift;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            const std::size_t i = std::size_t(y) * width + x;
+            std::uint32_t pixel = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t ca = (from[i] >> shift) & 0xFF, cb = (to[i] >> shift) & 0xFF;
+                pixel |= ((ca * (256 - weight) + cb * weight) >> 8) << shift;
+            }
+            out[i] = pixel;
         }
-        out[i] = pixel;
     }
-    return Image::fromPixels(to.pixelWidth(), to.pixelHeight(), to.scale(), std::move(out));
+}
+
+void copyRect(const std::vector<std::uint32_t>& from, int width, const Rect& r, std::vector<std::uint32_t>& to) {
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
+        const std::size_t row = std::size_t(y) * width;
+        std::copy(from.begin() + row + int(r.minX()), from.begin() + row + int(r.maxX()), to.begin() + row + int(r.minX()));
+    }
 }
 
 double now() { return ns::Clock::current().uptime(); }
@@ -169,7 +177,7 @@ bool WindowHost::open(ns::Error* error) {
     }
     SDL_StartTextInput();
     m_sdl = std::move(sdl);
-    m_dirty = true;
+    m_fullDamage = true;
     return true;
 }
 
@@ -178,7 +186,7 @@ void WindowHost::showWindow(const std::shared_ptr<Window>& window) {
     m_window = window;
     window->setFrame(Screen::mainScreen()->bounds());
     window->makeKeyAndVisible();
-    m_dirty = true;
+    m_fullDamage = true;
 }
 
 std::shared_ptr<Window> WindowHost::showRootViewController(const std::shared_ptr<ViewController>& controller) {
@@ -208,6 +216,11 @@ void WindowHost::handleEvent(const void* sdlEvent) {
                 Application::sharedApplication().setApplicationState(ApplicationState::Background);
             } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 Application::sharedApplication().setApplicationState(ApplicationState::Active);
+                m_fullDamage = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                       e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // The desktop lost what the window showed, or the drawable changed size: all of it again.
+                m_fullDamage = true;
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_sdl->touch && window) {
                 // The button may come up outside the window: the finger is lost.
                 EventInjector::touchCancel(*window, m_sdl->touch);
@@ -281,7 +294,6 @@ void WindowHost::handleEvent(const void* sdlEvent) {
         default:
             return;
     }
-    m_dirty = true;
 }
 
 bool WindowHost::processEvents(double maxWaitSeconds) {
@@ -292,19 +304,12 @@ bool WindowHost::processEvents(double maxWaitSeconds) {
     while (have && !m_quit) {
         handleEvent(&event);
         // What the event started (recognisers' actions, queued blocks) runs before the next event comes.
-        if (ns::RunLoop::main().runUntilIdle() > 0) m_dirty = true;
+        ns::RunLoop::main().runUntilIdle();
         have = SDL_PollEvent(&event) != 0;
     }
-    if (ns::RunLoop::main().runUntilIdle() > 0) m_dirty = true;
+    ns::RunLoop::main().runUntilIdle();
     if (m_quit) return false;
-    // A running animation needs every frame; a blinking caret one at each change.
-    if (m_animationFrom || caretBlinkDue()) m_dirty = true;
-
-    const double now = realSeconds();
-    const double sinceFrame = now - m_lastFrameTime;
-    if ((m_dirty && sinceFrame >= 1.0 / kMaxFramesPerSecond) || sinceFrame >= kRefreshSeconds || m_lastFrameTime < 0) {
-        present(false);
-    }
+    if (realSeconds() - m_lastFrameTime >= 1.0 / kMaxFramesPerSecond || m_lastFrameTime < 0) present(false, false);
     return !m_quit;
 }
 
@@ -319,7 +324,7 @@ int WindowHost::run() {
     return exitStatus().value_or(0);
 }
 
-ImagePtr WindowHost::renderFrame() { return present(true); }
+ImagePtr WindowHost::renderFrame() { return present(true, true); }
 
 Float WindowHost::renderScale() const {
     const Size size = Screen::mainScreen()->bounds().size;
@@ -330,94 +335,187 @@ Float WindowHost::renderScale() const {
     return Screen::mainScreen()->scale();
 }
 
-ImagePtr WindowHost::renderPicture(bool layOut) {
+std::shared_ptr<Window> WindowHost::damagedWindow() {
     auto window = Application::sharedApplication().keyWindow();
-    if (!window) return nullptr;
-    if (layOut) window->layoutIfNeeded();
+    auto previous = m_damagedWindow.lock();
+    if (window != previous) {
+        if (previous) previous->setCollectsDamage(false);
+        if (window) window->setCollectsDamage(true);
+        m_damagedWindow = window;
+        m_fullDamage = true;
+    }
+    return window;
+}
+
+std::vector<Rect> WindowHost::redrawDamage(Window& window) {
     const Size size = Screen::mainScreen()->bounds().size;
-    return ImageRenderer(size, renderScale(), true).image([&](GraphicsContext& c) {
+    const Float scale = renderScale();
+    const ImageRenderer renderer(size, scale, true);
+    const int width = static_cast<int>(std::ceil(size.width * scale - 1e-6));
+    const int height = static_cast<int>(std::ceil(size.height * scale - 1e-6));
+    if (width != m_pixelWidth || height != m_pixelHeight || m_model.size() != std::size_t(width) * height) {
+        m_pixelWidth = width;
+        m_pixelHeight = height;
+        m_model.assign(std::size_t(std::max(0, width)) * std::max(0, height), 0xFF000000u);
+        m_shown = m_model;
+        m_animating = false;
+        m_fullDamage = true;
+    }
+    const Rect whole(0, 0, width, height);
+    std::vector<Rect> pixels;
+    std::vector<Rect> damage = window.takeDamage();
+    if (m_fullDamage) {
+        pixels.push_back(whole);
+    } else {
+        // Window coordinates to the screen's, then to whole pixels, a pixel wider for the smoothing of edges.
+        const Rect frame = window.frame(), bounds = window.bounds();
+        for (const Rect& r : damage) {
+            const Rect onScreen = r.offsetBy(frame.minX() - bounds.minX(), frame.minY() - bounds.minY());
+            const Rect p = Rect(onScreen.minX() * scale, onScreen.minY() * scale, onScreen.width() * scale,
+                                onScreen.height() * scale)
+                               .insetBy(-1, -1)
+                               .integral()
+                               .intersection(whole);
+            if (!p.isEmpty()) pixels.push_back(p);
+        }
+    }
+    m_fullDamage = false;
+    if (pixels.empty()) return pixels;
+    const Rect frame = window.frame();
+    const auto draw = [&](GraphicsContext& c) {
         c.setFillColor(Color::blackColor());
         c.fillRect({0, 0, size.width, size.height});
-        const Rect frame = window->frame();
         c.translateCTM(frame.minX(), frame.minY());
-        window->layer()->renderInContext(c);
-    });
+        window.layer()->renderInContext(c);
+    };
+    if (pixels.size() == 1 && pixels.front() == whole) {
+        ImagePtr picture = renderer.image(draw);
+        if (picture && picture->pixels().size() == m_model.size()) m_model = picture->pixels();
+    } else {
+        renderer.redraw(m_model, pixels, draw);
+    }
+    return pixels;
 }
 
 void WindowHost::animationWillBegin(double delay, double duration) {
     if (!m_sdl) return;
-    const double t = now();
+    auto window = damagedWindow();
+    if (!window) return;
     // While another animation runs, the new one moves on from what is on the screen; otherwise from the views
     // as they are now, before the changes (no layout pass: it would apply what is about to be animated).
-    ImagePtr from = m_animationFrom && m_lastShown ? m_lastShown : renderPicture(false);
-    if (!from) return;
-    m_animationFrom = std::move(from);
+    const std::vector<Rect> redrawn = redrawDamage(*window);
+    if (m_model.empty()) return;
+    if (!m_animating) {
+        m_animationFrom = m_model;
+        m_animationRegion = Rect::null();
+    } else {
+        m_animationFrom = m_shown;
+    }
+    // What was just redrawn is not on the screen yet: it blends from the new start too.
+    for (const Rect& r : redrawn) m_animationRegion = m_animationRegion.unionWith(r);
+    m_animating = true;
+    const double t = now();
     m_animationStart = t + delay;
     m_animationEnd = m_animationStart + duration;
-    m_dirty = true;
 }
 
-bool WindowHost::caretBlinkDue() {
-    if (!TextField::isCaretBlinkingEnabled()) return false;
+void WindowHost::noteCaretBlink() {
+    if (!TextField::isCaretBlinkingEnabled()) return;
     auto responder = Responder::currentFirstResponder();
-    if (!std::dynamic_pointer_cast<TextField>(responder) && !std::dynamic_pointer_cast<TextView>(responder)) {
-        return false;
+    const detail::CaretBlink* blink = nullptr;
+    View* view = nullptr;
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) {
+        blink = &field->caretBlink();
+        view = field.get();
+    } else if (auto text = std::dynamic_pointer_cast<TextView>(responder)) {
+        blink = &text->caretBlink();
+        view = text.get();
     }
-    // Four looks per half period: the caret's on and off show within an eighth of a second.
-    const auto tick = static_cast<long long>(std::floor(now() / (TextField::kCaretBlinkInterval / 4)));
-    if (tick == m_caretBlinkTick) return false;
-    m_caretBlinkTick = tick;
-    return true;
+    if (blink && blink->blinkChanged()) view->layer()->addDamage(blink->drawnRect());
 }
 
-ImagePtr WindowHost::present(bool readBack) {
-    if (!m_sdl || !Application::sharedApplication().keyWindow()) return nullptr;
+ImagePtr WindowHost::present(bool readBack, bool always) {
+    if (!m_sdl) return nullptr;
+    auto window = damagedWindow();
+    if (!window) return nullptr;
+    window->layoutIfNeeded();
+    noteCaretBlink();
+    if (!always && !m_animating && !m_fullDamage && !window->hasDamage()) return nullptr;
     const Size size = Screen::mainScreen()->bounds().size;
-    ImagePtr picture = renderPicture(true);
-    if (!picture) return nullptr;
-    if (m_animationFrom) {
+    std::vector<Rect> redrawn = redrawDamage(*window);
+    if (m_model.empty()) return nullptr;
+    const int width = m_pixelWidth;
+
+    // What the desktop window is to show anew: the redrawn pixels, and while an animation runs all it blends.
+    std::vector<Rect> update = redrawn;
+    if (m_animating) {
+        for (const Rect& r : redrawn) m_animationRegion = m_animationRegion.unionWith(r);
         const double t = now();
-        const bool sameSize = m_animationFrom->pixelWidth() == picture->pixelWidth() &&
-                              m_animationFrom->pixelHeight() == picture->pixelHeight();
-        if (t >= m_animationEnd || !sameSize) {
-            m_animationFrom.reset();
-        } else {
+        const Rect region = m_animationRegion;
+        if (t >= m_animationEnd) {
+            m_animating = false;
+            m_animationFrom.clear();
+            if (!region.isNull()) copyRect(m_model, width, region, m_shown);
+        } else if (!region.isNull()) {
             const double span = m_animationEnd - m_animationStart;
             const double linear = t <= m_animationStart || span <= 0 ? 0 : (t - m_animationStart) / span;
             const double eased = linear * linear * (3 - 2 * linear);  // ease in and out, as the default curve
-            picture = blend(*m_animationFrom, *picture, eased);
+            blend(m_animationFrom, m_model, eased, width, region, m_shown);
         }
+        // Outside the blended part the picture is the model's.
+        for (const Rect& r : redrawn)
+            if (region.isNull() || !region.contains(r)) copyRect(m_model, width, r, m_shown);
+        update.clear();
+        if (!region.isNull()) update.push_back(region);
+        for (const Rect& r : redrawn)
+            if (region.isNull() || !region.contains(r)) update.push_back(r);
+    } else {
+        for (const Rect& r : redrawn) copyRect(m_model, width, r, m_shown);
     }
-    m_lastShown = picture;
+    if (update.empty() && !always) return nullptr;
 
     Sdl& sdl = *m_sdl;
-    if (!sdl.texture || sdl.textureWidth != picture->pixelWidth() || sdl.textureHeight != picture->pixelHeight()) {
+    bool newTexture = false;
+    if (!sdl.texture || sdl.textureWidth != m_pixelWidth || sdl.textureHeight != m_pixelHeight) {
         if (sdl.texture) SDL_DestroyTexture(sdl.texture);
         sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        picture->pixelWidth(), picture->pixelHeight());
-        sdl.textureWidth = picture->pixelWidth();
-        sdl.textureHeight = picture->pixelHeight();
+                                        m_pixelWidth, m_pixelHeight);
+        sdl.textureWidth = m_pixelWidth;
+        sdl.textureHeight = m_pixelHeight;
         if (!sdl.texture) return nullptr;
         SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
+        newTexture = true;
     }
     // The picture is opaque, so its premultiplied pixels are the plain ARGB words the texture takes.
-    SDL_UpdateTexture(sdl.texture, nullptr, picture->pixels().data(), picture->pixelWidth() * 4);
+    if (newTexture) {
+        SDL_UpdateTexture(sdl.texture, nullptr, m_shown.data(), width * 4);
+    } else {
+        for (const Rect& r : update) {
+            const SDL_Rect rect{int(r.minX()), int(r.minY()), int(r.width()), int(r.height())};
+            SDL_UpdateTexture(sdl.texture, &rect, m_shown.data() + std::size_t(rect.y) * width + rect.x, width * 4);
+        }
+    }
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl.renderer);
     SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
 
     // What the renderer drew, read back before presenting (afterwards the target's content is undefined).
-    int width = 0, height = 0;
+    int outWidth = 0, outHeight = 0;
     ImagePtr shown;
-    if (readBack && SDL_GetRendererOutputSize(sdl.renderer, &width, &height) == 0 && width > 0 && height > 0) {
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-        if (SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) == 0) {
-            shown = Image::fromPixels(width, height, width / size.width, std::move(pixels));
+    if (readBack && SDL_GetRendererOutputSize(sdl.renderer, &outWidth, &outHeight) == 0 && outWidth > 0 &&
+        outHeight > 0) {
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(outWidth) * outHeight);
+        if (SDL_RenderReadPixels(sdl.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), outWidth * 4) == 0) {
+            shown = Image::fromPixels(outWidth, outHeight, outWidth / size.width, std::move(pixels));
         }
     }
     SDL_RenderPresent(sdl.renderer);
     ++m_frames;
-    m_dirty = false;
+    const Float scale = renderScale();
+    m_lastDamage.clear();
+    for (const Rect& r : update) {
+        m_lastDamage.push_back(Rect(r.minX() / scale, r.minY() / scale, r.width() / scale, r.height() / scale));
+    }
     m_lastFrameTime = realSeconds();
     return shown;
 }

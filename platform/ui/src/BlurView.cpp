@@ -76,6 +76,8 @@ ImagePtr BlurView::snapshotBeneath(View& view) {
     if (bounds.size.width <= 0 || bounds.size.height <= 0) return nullptr;
 
     // Hide the view and, at every level up to the root, the siblings drawn after it; remember what to restore.
+    // Nothing shown changes: the moment's hiding is no damage.
+    Layer::DamageSuspension suspension;
     std::vector<std::pair<View*, bool>> hidden;
     hidden.emplace_back(&view, view.isHidden());
     view.setHidden(true);
@@ -125,6 +127,8 @@ ImagePtr BlurView::blurredImage(const Image& image, Float radius, int iterations
 }
 
 void BlurView::drawRect(GraphicsContext& context, const Rect& rect) {
+    // What it shows comes from beneath: a change there redraws all of it.
+    layer()->setDrawsBackdrop(true);
     if (!m_blurEnabled) return;
     if (updatesEnabled() || !m_snapshot) {
         ImagePtr beneath = snapshotBeneath(*this);

@@ -22,6 +22,9 @@ Rect Layer::frame() const {
 
 void Layer::setFrame(const Rect& frame) {
     const Rect f = frame.standardized();
+    const Point position{f.origin.x + m_anchorPoint.x * f.size.width, f.origin.y + m_anchorPoint.y * f.size.height};
+    if (m_transform == Transform3D::identity() && m_bounds.size == f.size && m_position == position) return;
+    willChange();
     m_transform = Transform3D::identity();
     m_bounds.size = f.size;
     m_position = {f.origin.x + m_anchorPoint.x * f.size.width, f.origin.y + m_anchorPoint.y * f.size.height};
@@ -73,6 +76,8 @@ void Layer::insertSublayerAt(const LayerPtr& layer, std::size_t index) {
     index = std::min(index, m_sublayers.size());
     m_sublayers.insert(m_sublayers.begin() + static_cast<std::ptrdiff_t>(index), layer);
     layer->m_superlayer = std::static_pointer_cast<Layer>(shared_from_this());
+    layer->m_damageNoted = 0;  // noted anew in this tree
+    layer->willChange();
 }
 
 void Layer::insertSublayerBelow(const LayerPtr& layer, const Layer* sibling) {
@@ -94,6 +99,7 @@ void Layer::replaceSublayer(const Layer* old, const LayerPtr& replacement) {
     auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == old; });
     if (it == m_sublayers.end() || !replacement) return;
     const auto index = static_cast<std::size_t>(it - m_sublayers.begin());
+    (*it)->willChange();
     (*it)->m_superlayer.reset();
     m_sublayers.erase(it);
     insertSublayerAt(replacement, index);
@@ -101,8 +107,9 @@ void Layer::replaceSublayer(const Layer* old, const LayerPtr& replacement) {
 
 void Layer::removeFromSuperlayer() {
     auto parent = m_superlayer.lock();
-    m_superlayer.reset();
     if (!parent) return;
+    willChange();
+    m_superlayer.reset();
     auto& subs = parent->m_sublayers;
     subs.erase(std::remove_if(subs.begin(), subs.end(), [&](const LayerPtr& l) { return l.get() == this; }),
                subs.end());
@@ -111,6 +118,7 @@ void Layer::removeFromSuperlayer() {
 void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string& key) {
     if (!animation) return;
     removeAnimationForKey(key);
+    willChange();
     m_animations.emplace_back(key, animation);
     std::weak_ptr<Layer> weak = std::static_pointer_cast<Layer>(shared_from_this());
     auto timer = ns::Timer::create(animation->totalTime(), false, [weak, animation, key](ns::Timer&) {
@@ -118,6 +126,7 @@ void Layer::addAnimation(std::shared_ptr<Animation> animation, const std::string
         if (!layer) return;
         std::erase_if(layer->m_animationTimers, [&](const auto& e) { return e.first == key; });
         if (animation->isRemovedOnCompletion()) {
+            layer->willChange();
             std::erase_if(layer->m_animations, [&](const auto& e) { return e.first == key && e.second == animation; });
         }
         if (animation->completion()) animation->completion()(true);
@@ -143,6 +152,7 @@ void Layer::removeAnimationForKey(const std::string& keyRef) {
     std::shared_ptr<Animation> removed;
     for (auto it = m_animations.begin(); it != m_animations.end(); ++it) {
         if (it->first == key) {
+            willChange();
             removed = it->second;
             m_animations.erase(it);
             break;

@@ -298,6 +298,7 @@ std::string TextField::displayText() const {
 
 void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
     (void)rect;
+    m_caretBlink.beginDrawing();
     const Rect b = bounds();
     if (m_background) {
         context.drawImage(*m_background, borderRectForBounds(b));
@@ -334,15 +335,26 @@ void TextField::drawRect(GraphicsContext& context, const Rect& rect) {
 void TextField::setCaretBlinkingEnabled(bool enabled) { g_caretBlinks = enabled; }
 bool TextField::isCaretBlinkingEnabled() { return g_caretBlinks; }
 
-bool detail::CaretBlink::isShown(ns::Range selection, std::size_t length) {
+bool detail::CaretBlink::shownAt(double now) const {
+    const double interval = TextField::kCaretBlinkInterval;
+    return !g_caretBlinks || std::fmod(std::max(0.0, now - m_shownSince), 2 * interval) < interval;
+}
+
+bool detail::CaretBlink::isShown(ns::Range selection, std::size_t length, const Rect& caret) {
     const double now = ns::Clock::current().uptime();
     if (selection != m_drawnSelection || length != m_drawnLength) {
         m_drawnSelection = selection;
         m_drawnLength = length;
         m_shownSince = now;
     }
-    const double interval = TextField::kCaretBlinkInterval;
-    return !g_caretBlinks || std::fmod(std::max(0.0, now - m_shownSince), 2 * interval) < interval;
+    m_drawn = true;
+    m_drawnRect = caret;
+    m_drawnShown = shownAt(now);
+    return m_drawnShown;
+}
+
+bool detail::CaretBlink::blinkChanged() const {
+    return m_drawn && shownAt(ns::Clock::current().uptime()) != m_drawnShown;
 }
 
 void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) { drawTextAndCaret(context, rect); }
@@ -385,14 +397,15 @@ void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
     }
     layout->draw(context, place);
     if (m_editing && m_selection.length == 0) {
-        if (m_caretBlink.isShown(m_selection, ns::utf16Length(m_text))) {
-            const Rect caret = layout->caretRectForOffset(m_selection.location);
+        const Rect caret = layout->caretRectForOffset(m_selection.location);
+        // Kept inside the field at its ends.
+        const Float x = std::clamp<Float>(place.minX() + caret.minX() - kCaretWidth / 2, rect.minX(),
+                                          std::max(rect.minX(), rect.maxX() - kCaretWidth));
+        const Float caretHeight = caret.height() > 0 ? caret.height() : (m_font ? m_font->lineHeight() : height);
+        const Rect drawn(x, place.minY() + caret.minY(), kCaretWidth, caretHeight);
+        if (m_caretBlink.isShown(m_selection, ns::utf16Length(m_text), drawn)) {
             context.setFillColor(tintColor());
-            // Kept inside the field at its ends.
-            const Float x = std::clamp<Float>(place.minX() + caret.minX() - kCaretWidth / 2, rect.minX(),
-                                              std::max(rect.minX(), rect.maxX() - kCaretWidth));
-            const Float caretHeight = caret.height() > 0 ? caret.height() : (m_font ? m_font->lineHeight() : height);
-            context.fillRect(Rect(x, place.minY() + caret.minY(), kCaretWidth, caretHeight));
+            context.fillRect(drawn);
         }
     }
     context.restoreGState();

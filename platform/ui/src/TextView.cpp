@@ -253,6 +253,7 @@ void TextView::scrollCaretIntoViewIfMoved() {
 
 void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
     (void)rect;
+    m_caretBlink.beginDrawing();
     if (m_text.empty() && !m_editing) return;
     const Rect area = textArea();
     std::unique_ptr<TextLayout> layout = makeLayout();
@@ -267,12 +268,13 @@ void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
     }
     if (!m_text.empty()) layout->draw(context, area);
     if (!m_editing || m_selection.length > 0) return;
-    if (!m_caretBlink.isShown(m_selection, ns::utf16Length(m_text))) return;
     Rect caret = inArea(layout->caretRectForOffset(m_selection.location));
     if (caret.height() <= 0) caret.size.height = m_font->lineHeight();
+    const Rect drawn(std::max(area.minX() - TextField::kCaretWidth / 2, caret.minX() - TextField::kCaretWidth / 2),
+                     caret.minY(), TextField::kCaretWidth, caret.height());
+    if (!m_caretBlink.isShown(m_selection, ns::utf16Length(m_text), drawn)) return;
     context.setFillColor(tintColor());
-    context.fillRect(Rect(std::max(area.minX() - TextField::kCaretWidth / 2, caret.minX() - TextField::kCaretWidth / 2),
-                          caret.minY(), TextField::kCaretWidth, caret.height()));
+    context.fillRect(drawn);
 }
 
 const ns::Class& TextView::staticClass() {

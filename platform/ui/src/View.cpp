@@ -172,6 +172,7 @@ bool View::clipsToBounds() const { return m_layer->masksToBounds(); }
 void View::setClipsToBounds(bool clips) { m_layer->setMasksToBounds(clips); }
 
 void View::setContentMode(ViewContentMode mode) {
+    if (mode != m_contentMode) setNeedsDisplay();
     m_contentMode = mode;
     m_layer->setContentsGravity(gravityFor(mode));
 }
@@ -186,6 +187,8 @@ ColorPtr View::tintColor() const {
 }
 
 void View::setTintColor(ColorPtr color) {
+    // What this view and the views that inherit the tint draw in it changes.
+    if (color != m_tintColor) setNeedsDisplay();
     m_tintColor = std::move(color);
     notifyTintChange();
 }

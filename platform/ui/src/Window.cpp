@@ -241,4 +241,8 @@ const ns::Class& Window::staticClass() {
 }
 const ns::Class& Window::objectClass() const { return staticClass(); }
 
+void Window::setCollectsDamage(bool collects) { layer()->setCollectsDamage(collects); }
+bool Window::hasDamage() const { return layer()->hasDamage(); }
+std::vector<Rect> Window::takeDamage() { return layer()->takeDamage(); }
+
 }  // namespace ui

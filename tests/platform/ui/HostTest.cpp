@@ -18,11 +18,13 @@
 #include "ns/Dispatch.h"
 #include "ns/ProcessInfo.h"
 #include "ns/RunLoop.h"
+#include "ns/Timer.h"
 #include "ui/Application.h"
 #include "ui/BezierPath.h"
 #include "ui/Device.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
 #include "ui/ImageView.h"
 #include "ui/KeyPress.h"
 #include "ui/Keyboard.h"
@@ -670,6 +672,159 @@ TEST_F(WindowHostTest, CtrlCClosesTheWindowEvenWhenTheProgramWasStartedWithItIgn
             sigaction(signal, &before, nullptr);
         }
     }
+}
+
+namespace {
+
+// The union of rectangles; null for none.
+Rect unionOf(const std::vector<Rect>& rects) {
+    Rect all = Rect::null();
+    for (const Rect& r : rects) all = all.unionWith(r);
+    return all;
+}
+
+// The key window drawn whole, as the offscreen host draws it: over black, at the given scale.
+ImagePtr fullRender(Window& window, Float scale) {
+    const Size size = Screen::mainScreen()->bounds().size;
+    return ImageRenderer(size, scale, true).image([&](GraphicsContext& c) {
+        c.setFillColor(Color::blackColor());
+        c.fillRect({0, 0, size.width, size.height});
+        window.layer()->renderInContext(c);
+    });
+}
+
+}  // namespace
+
+// A change redraws only where it is: a label's new text redraws the label's rectangle (a pixel wider for the
+// smoothing of edges), and the partly redrawn frame is the very picture a whole drawing makes, shadows and all.
+TEST_F(WindowHostTest, AChangeRedrawsOnlyItsRectangleAndMatchesAWholeDrawing) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = smallScreen(Screen::mainScreen()->bounds());
+    auto shadowed = View::create(Rect(150, 70, 40, 30));
+    shadowed->setBackgroundColor(Color::whiteColor());
+    shadowed->layer()->setShadowOpacity(0.5);
+    shadowed->layer()->setShadowRadius(6);
+    window->addSubview(shadowed);
+    host.showWindow(window);
+    ImagePtr first = host.renderFrame();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(host.lastFrameDamage().size(), 1u);
+    EXPECT_EQ(host.lastFrameDamage()[0], Rect(0, 0, 240, 120)) << "the first frame is drawn whole";
+    const Float scale = Float(first->pixelWidth()) / 240;
+
+    auto label = std::dynamic_pointer_cast<Label>(window->subviews()[1]);
+    ASSERT_NE(label, nullptr);
+    label->setText("Receipt 4711");
+    ImagePtr frame = host.renderFrame();
+    ASSERT_EQ(host.lastFrameDamage().size(), 1u);
+    const Rect redrawn = host.lastFrameDamage()[0];
+    EXPECT_TRUE(redrawn.contains(label->frame())) << toString(redrawn);
+    EXPECT_TRUE(label->frame().insetBy(-2, -2).contains(redrawn)) << toString(redrawn);
+    EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
+
+    // A move next to a shadow, a colour and a hidden view: still the whole drawing's pixels, and only there.
+    auto blue = window->subviews()[0];
+    blue->setFrame(Rect(130, 60, 60, 40));
+    shadowed->setBackgroundColor(Color::yellowColor());
+    window->subviews()[2]->setHidden(true);
+    frame = host.renderFrame();
+    EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
+    const Rect all = unionOf(host.lastFrameDamage());
+    EXPECT_FALSE(all.contains(Rect(0, 0, 240, 120))) << toString(all);
+
+    // Nothing changed: a frame asked for redraws nothing.
+    host.renderFrame();
+    EXPECT_TRUE(host.lastFrameDamage().empty());
+}
+
+// An idle window presents nothing, whatever the run loop runs, while the clock goes on.
+TEST_F(WindowHostTest, AnIdleWindowPresentsNoFrame) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    host.showWindow(smallScreen(Screen::mainScreen()->bounds()));
+    EXPECT_TRUE(host.processEvents());
+    const unsigned frames = host.frameCount();
+    ASSERT_GE(frames, 1u);
+    int ticks = 0;
+    auto timer = ns::Timer::create(0.25, true, [&](ns::Timer&) { ++ticks; });
+    ns::RunLoop::main().addTimer(timer);
+    for (int i = 0; i < 6; ++i) {
+        clock->advance(1);
+        ns::RunLoop::main().perform([] {});
+        EXPECT_TRUE(host.processEvents(0.02));  // a bounded real wait: more than a frame's time in all
+    }
+    timer->invalidate();
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(host.frameCount(), frames);
+}
+
+// The blinking caret of an idle window redraws the caret alone, when it turns, over several periods.
+TEST_F(WindowHostTest, ABlinkingCaretRedrawsOnlyTheCaret) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = smallScreen(Screen::mainScreen()->bounds());
+    auto field = View::create<TextField>(Rect(20, 60, 150, 30));
+    field->setText("Anna");
+    window->addSubview(field);
+    host.showWindow(window);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ImagePtr frame = host.renderFrame();
+    const Float scale = Float(frame->pixelWidth()) / 240;
+    const Rect caret = field->convertRectToView(field->caretBlink().drawnRect(), nullptr);
+    ASSERT_FALSE(caret.isNull());
+    ASSERT_TRUE(field->frame().contains(caret));
+
+    // Half way into each shown or hidden stretch, then on into the next.
+    clock->advance(TextField::kCaretBlinkInterval * 0.5);
+    for (int turn = 0; turn < 6; ++turn) {
+        SCOPED_TRACE(turn);
+        clock->advance(TextField::kCaretBlinkInterval * 0.2);
+        host.renderFrame();
+        EXPECT_TRUE(host.lastFrameDamage().empty()) << "no turn yet";
+        clock->advance(TextField::kCaretBlinkInterval * 0.8);
+        frame = host.renderFrame();
+        ASSERT_EQ(host.lastFrameDamage().size(), 1u);
+        const Rect redrawn = host.lastFrameDamage()[0];
+        EXPECT_TRUE(redrawn.contains(caret)) << toString(redrawn);
+        EXPECT_TRUE(caret.insetBy(-2, -2).contains(redrawn)) << toString(redrawn);
+        EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
+    }
+    field->resignFirstResponder();
+}
+
+// An animation redraws, every frame, what it moves: where the view was and where it goes, nothing else.
+TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    auto box = View::create(Rect(10, 10, 40, 40));
+    box->setBackgroundColor(Color::redColor());
+    window->addSubview(box);
+    auto still = View::create(Rect(180, 70, 40, 40));
+    still->setBackgroundColor(Color::blueColor());
+    window->addSubview(still);
+    host.showWindow(window);
+    host.renderFrame();
+
+    View::animate(1.0, [&] { box->setFrame(Rect(100, 10, 40, 40)); });
+    for (double at : {0.5, 0.4}) {
+        clock->advance(at);
+        ImagePtr frame = host.renderFrame();
+        const Rect all = unionOf(host.lastFrameDamage());
+        EXPECT_TRUE(all.contains(Rect(10, 10, 130, 40))) << toString(all);
+        EXPECT_TRUE(Rect(8, 8, 134, 44).contains(all)) << toString(all);
+        for (const Rect& r : host.lastFrameDamage()) EXPECT_FALSE(r.intersects(still->frame())) << toString(r);
+        if (at == 0.5) EXPECT_TRUE(pixelIs(*frame, 30, 30, 1, 0.5, 0.5, 1, 0.1)) << "half way, the box leaves";
+    }
+    clock->advance(0.2);
+    ImagePtr done = host.renderFrame();
+    EXPECT_TRUE(pixelIs(*done, 30, 30, 1, 1, 1)) << "done";
+    EXPECT_TRUE(pixelIs(*done, 120, 30, 1, 0, 0));
+    EXPECT_FALSE(host.lastFrameDamage().empty());
+    host.renderFrame();
+    EXPECT_TRUE(host.lastFrameDamage().empty()) << "the animation is over";
 }
 
 }  // namespace ORVAN_TEST_FILE

@@ -17,9 +17,15 @@
 // view under the pointer as a trackpad would (ScrollView::scrollByWheel), typed text (SDL text input) goes to the
 // first responder's insertText, Backspace to its deleteBackward, Return and Tab type "\n" and "\t", and the other
 // keys of ui::Key are key presses. Between events the host runs the main run loop's
-// queued blocks and due timers, and renders again when anything ran or came in (at most kMaxFramesPerSecond) and
-// at least every kRefreshSeconds. Minimising the window sends the application to the background; restoring it
-// makes it active again.
+// queued blocks and due timers.
+//
+// The host redraws only what changed: the key window collects damage while shown (Window::takeDamage: the views
+// and layers that changed, where they were and where they are), and a frame re-renders just those rectangles into
+// the picture it keeps, updates that part of the desktop window and presents it (at most kMaxFramesPerSecond).
+// Nothing changed, nothing is drawn or presented; input and run-loop work alone are no damage. A running animation
+// redraws the part it blends every frame; a blinking caret, its own rectangle when the blink turns; the desktop
+// window shown, resized or exposed, everything. lastFrameDamage() tells a test what the last frame redrew.
+// Minimising the window sends the application to the background; restoring it makes it active again.
 //
 // Use (the program's main function):
 //     ui::host::WindowHost host;                  // plays the default tablet (HostConfiguration)
@@ -36,11 +42,13 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/HostConfiguration.h"
 #include "ns/Error.h"
@@ -57,7 +65,6 @@ namespace ui::host {
 class WindowHost {
 public:
     static constexpr double kMaxFramesPerSecond = 30;
-    static constexpr double kRefreshSeconds = 0.5;
     // Points of content scrolled per notch of the mouse wheel.
     static constexpr Float kWheelStep = 40;
 
@@ -89,8 +96,11 @@ public:
     // Renders the key window now and shows it; answers the frame shown (null without a key window or an open
     // window). Read back from the renderer's target, so a test sees what the desktop window shows.
     ImagePtr renderFrame();
-    // The frames rendered so far.
+    // The frames presented so far.
     unsigned frameCount() const { return m_frames; }
+    // What the last frame presented redrew, in screen points (rectangles of whole pixels, merged); empty when it
+    // redrew nothing (renderFrame without a change).
+    const std::vector<Rect>& lastFrameDamage() const { return m_lastDamage; }
     // The status the application asked to end with while the host lived, if it did.
     std::optional<int> exitStatus() const;
 
@@ -99,14 +109,18 @@ private:
     void handleEvent(const void* sdlEvent);
     // Pixels per point of the desktop window's drawable (2 on a HiDPI display); the screen's scale before opening.
     Float renderScale() const;
-    // The key window drawn over the screen's black, at renderScale(); with layOut, after a layout pass.
-    ImagePtr renderPicture(bool layOut);
+    // The key window, collecting its damage (a window newly key is drawn whole); null without one.
+    std::shared_ptr<Window> damagedWindow();
+    // Brings the kept picture up to date with the key window's damage (all of it after a resize or a new window);
+    // answers the pixel rectangles redrawn.
+    std::vector<Rect> redrawDamage(Window& window);
     // An animation begins: keeps what is shown now as the picture to move from.
     void animationWillBegin(double delay, double duration);
-    // Whether the caret's blinking asks for a new frame since the last one.
-    bool caretBlinkDue();
-    // Renders the key window into the desktop window; with readBack, answers what the renderer drew.
-    ImagePtr present(bool readBack);
+    // The caret's blink turned since it was drawn: its rectangle is damage.
+    void noteCaretBlink();
+    // Redraws the damage and presents it when there is any (or an animation runs, or `always`); with readBack,
+    // answers what the renderer drew.
+    ImagePtr present(bool readBack, bool always);
     // A point of the desktop window in the screen's points.
     Point toScreen(int x, int y) const;
 
@@ -116,19 +130,28 @@ private:
     std::shared_ptr<Window> m_window;
     // Set by the window's closing, or by the exit handler (which may run on any thread).
     std::atomic<bool> m_quit{false};
-    bool m_dirty{true};
+    // Everything is to be drawn again (opened, resized, exposed, another window).
+    bool m_fullDamage{true};
+    std::weak_ptr<Window> m_damagedWindow;
+    std::vector<Rect> m_lastDamage;
     unsigned m_frames{0};
     double m_lastFrameTime{-1};
     mutable std::mutex m_exitMutex;
     std::optional<int> m_exitStatus;
     Application::ExitHandler m_previousExitHandler;
-    // The animation shown: the picture it moves from and when it starts and ends (foundation clock); the last
-    // picture shown (the one a new animation moves from while another runs).
-    ImagePtr m_animationFrom;
+    // The pictures kept, in pixels of the desktop window's drawable: the key window as it is now (brought up to
+    // date with the damage) and what the desktop window shows (the same, but where an animation blends).
+    int m_pixelWidth{0};
+    int m_pixelHeight{0};
+    std::vector<std::uint32_t> m_model;
+    std::vector<std::uint32_t> m_shown;
+    // The animation shown: the picture it moves from, the pixels it blends (what changed since it began), and
+    // when it starts and ends (foundation clock).
+    bool m_animating{false};
+    std::vector<std::uint32_t> m_animationFrom;
+    Rect m_animationRegion{Rect::null()};
     double m_animationStart{0};
     double m_animationEnd{0};
-    ImagePtr m_lastShown;
-    long long m_caretBlinkTick{-1};
     // What the host changed on the process, put back when it goes.
     bool m_previousHardwareKeyboard{false};
     bool m_previousCaretBlinking{false};

@@ -11,7 +11,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ns/Error.h"
 #include "ui/GraphicsContext.h"
@@ -37,7 +39,18 @@ public:
     // Writes the drawn image to a PNG file (replacing it); false with the error when drawing or writing fails.
     bool writePNG(const std::string& path, const Actions& actions, ns::Error* error = nullptr) const;
 
+    // Draws again only some regions of a bitmap that image() drew before (its pixels, of the size image() makes),
+    // leaving the rest as it is: each region (a rectangle of whole pixels) gets the very pixels image() would draw
+    // there now. The actions run over the regions grown by kRedrawMargin pixels, so that a blur or shadow near a
+    // region's edge sees what lies beyond it as a whole drawing would. False, with nothing drawn, when the bitmap's
+    // size is not this renderer's.
+    bool redraw(std::vector<std::uint32_t>& pixels, const std::vector<Rect>& regions, const Actions& actions) const;
+    static constexpr int kRedrawMargin = 128;
+
 private:
+    // The bitmap's size in pixels; false when it can have none.
+    bool pixelSize(int& width, int& height) const;
+
     Size m_size;
     Float m_scale{1};
     bool m_opaque{false};

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ns/Object.h"
@@ -73,19 +74,19 @@ public:
     Rect frame() const;
     void setFrame(const Rect& frame);
     const Rect& bounds() const { return m_bounds; }
-    void setBounds(const Rect& bounds) { m_bounds = bounds; }
+    void setBounds(const Rect& bounds) { change(m_bounds, bounds); }
     // Where the anchor point lies in the superlayer.
     Point position() const { return m_position; }
-    void setPosition(Point position) { m_position = position; }
+    void setPosition(Point position) { change(m_position, position); }
     // In unit coordinates of the bounds; {0.5, 0.5} (the centre) by default.
     Point anchorPoint() const { return m_anchorPoint; }
-    void setAnchorPoint(Point anchor) { m_anchorPoint = anchor; }
+    void setAnchorPoint(Point anchor) { change(m_anchorPoint, anchor); }
     Float zPosition() const { return m_zPosition; }
-    void setZPosition(Float z) { m_zPosition = z; }
+    void setZPosition(Float z) { change(m_zPosition, z); }
     const Transform3D& transform() const { return m_transform; }
-    void setTransform(const Transform3D& t) { m_transform = t; }
+    void setTransform(const Transform3D& t) { change(m_transform, t); }
     AffineTransform affineTransform() const { return m_transform.affine(); }
-    void setAffineTransform(const AffineTransform& t) { m_transform = Transform3D::fromAffine(t); }
+    void setAffineTransform(const AffineTransform& t) { change(m_transform, Transform3D::fromAffine(t)); }
     // Maps a point or rectangle between this layer's bounds coordinates and another layer's (both in one tree).
     Point convertPointToLayer(Point p, const Layer* other) const;
     Point convertPointFromLayer(Point p, const Layer* other) const;
@@ -96,40 +97,40 @@ public:
 
     // ---- Look ----
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden) { change(m_hidden, hidden); }
     // 0...1, multiplied down the tree when rendered.
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) { m_opacity = opacity < 0 ? 0 : (opacity > 1 ? 1 : opacity); }
+    void setOpacity(float opacity) { change(m_opacity, opacity < 0 ? 0.0f : (opacity > 1 ? 1.0f : opacity)); }
     const ColorPtr& backgroundColor() const { return m_backgroundColor; }
     // Virtual so that a themed layer sees every set, also one made through a base pointer.
-    virtual void setBackgroundColor(ColorPtr c) { m_backgroundColor = std::move(c); }
+    virtual void setBackgroundColor(ColorPtr c) { change(m_backgroundColor, std::move(c)); }
     Float borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(Float w) { m_borderWidth = w; }
+    void setBorderWidth(Float w) { change(m_borderWidth, w); }
     // Black by default, as the platform's.
     const ColorPtr& borderColor() const { return m_borderColor; }
-    void setBorderColor(ColorPtr c) { m_borderColor = std::move(c); }
+    void setBorderColor(ColorPtr c) { change(m_borderColor, std::move(c)); }
     Float cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(Float r) { m_cornerRadius = r; }
+    void setCornerRadius(Float r) { change(m_cornerRadius, r); }
     // Whether sublayers and contents are clipped to the (rounded) bounds.
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool m) { m_masksToBounds = m; }
+    void setMasksToBounds(bool m) { change(m_masksToBounds, m); }
     // Shadow: drawn when the opacity is above 0. The colour defaults to opaque black, the offset to {0, -3},
     // the radius to 3, as the platform's defaults; a shadow path, when set, replaces the layer's own shape.
     const ColorPtr& shadowColor() const { return m_shadowColor; }
-    void setShadowColor(ColorPtr c) { m_shadowColor = std::move(c); }
+    void setShadowColor(ColorPtr c) { change(m_shadowColor, std::move(c)); }
     float shadowOpacity() const { return m_shadowOpacity; }
-    void setShadowOpacity(float o) { m_shadowOpacity = o; }
+    void setShadowOpacity(float o) { change(m_shadowOpacity, o); }
     Size shadowOffset() const { return m_shadowOffset; }
-    void setShadowOffset(Size s) { m_shadowOffset = s; }
+    void setShadowOffset(Size s) { change(m_shadowOffset, s); }
     Float shadowRadius() const { return m_shadowRadius; }
-    void setShadowRadius(Float r) { m_shadowRadius = r; }
+    void setShadowRadius(Float r) { change(m_shadowRadius, r); }
     const std::shared_ptr<BezierPath>& shadowPath() const { return m_shadowPath; }
-    void setShadowPath(std::shared_ptr<BezierPath> p) { m_shadowPath = std::move(p); }
+    void setShadowPath(std::shared_ptr<BezierPath> p) { change(m_shadowPath, std::move(p)); }
     // Image contents drawn over the background, placed by the gravity; null for none.
     const std::shared_ptr<Image>& contents() const { return m_contents; }
-    void setContents(std::shared_ptr<Image> image) { m_contents = std::move(image); }
+    void setContents(std::shared_ptr<Image> image) { change(m_contents, std::move(image)); }
     ContentsGravity contentsGravity() const { return m_contentsGravity; }
-    void setContentsGravity(ContentsGravity g) { m_contentsGravity = g; }
+    void setContentsGravity(ContentsGravity g) { change(m_contentsGravity, g); }
     Float contentsScale() const { return m_contentsScale; }
     void setContentsScale(Float s) { m_contentsScale = s; }
     // Rasterisation: whether the layer is composited from a bitmap of itself made at the rasterisation scale. The
@@ -140,7 +141,7 @@ public:
     void setRasterizationScale(Float scale) { m_rasterizationScale = scale; }
     // A layer whose alpha masks this one (in this layer's coordinates); null for none.
     const LayerPtr& mask() const { return m_mask; }
-    void setMask(LayerPtr mask) { m_mask = std::move(mask); }
+    void setMask(LayerPtr mask);
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
 
@@ -161,10 +162,42 @@ public:
     // The object that draws this layer's own content (weak); null for none.
     std::shared_ptr<LayerDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<LayerDelegate> d) { m_delegate = std::move(d); }
-    // Marks the content for drawing again; content is drawn at every render, so this only counts the request for
-    // observers and tests.
-    void setNeedsDisplay() { ++m_displayRequests; }
+    // Marks the content for drawing again: counted for observers and tests, and the layer's rectangle is damage
+    // (see below).
+    void setNeedsDisplay() {
+        willChange();
+        ++m_displayRequests;
+    }
     unsigned displayRequests() const { return m_displayRequests; }
+
+    // ---- Damage ----
+    // A layer that collects damage (a window's root layer, while a host shows it) keeps, until taken, where in its
+    // bounds coordinates the drawing may have changed. Every change below it that alters what is drawn (geometry,
+    // look, contents, a shape or gradient, the tree, kept animations, setNeedsDisplay) adds where the changed layer
+    // and its sublayers were before the change and where they are at the take, clipped by the layers that mask to
+    // their bounds; a change in a layer that draws what lies beneath it (setDrawsBackdrop) reaches its whole
+    // rectangle. A host redraws only that. Layers outside such a tree collect nothing.
+    void setCollectsDamage(bool collects);
+    bool collectsDamage() const { return m_damage != nullptr; }
+    // Adds a rectangle of this layer's bounds coordinates (the caret's blink, say) to its tree's damage.
+    void addDamage(const Rect& rect);
+    // Whether damage is waiting to be taken.
+    bool hasDamage() const;
+    // Answers the damage since the last take (a few rectangles in this collecting layer's bounds coordinates,
+    // overlapping ones merged; empty for none) and starts again.
+    std::vector<Rect> takeDamage();
+    // While one lives, changes note no damage: for drawing code that changes layers for a moment and puts them
+    // back (a snapshot of what lies beneath a view). Main thread only.
+    class DamageSuspension {
+    public:
+        DamageSuspension();
+        ~DamageSuspension();
+        DamageSuspension(const DamageSuspension&) = delete;
+        DamageSuspension& operator=(const DamageSuspension&) = delete;
+    };
+    // Whether the layer draws from what lies beneath it (a blur): damage beneath it reaches all of it.
+    bool drawsBackdrop() const { return m_drawsBackdrop; }
+    void setDrawsBackdrop(bool draws) { m_drawsBackdrop = draws; }
 
     // ---- Animations kept by key ----
     // Adds (replacing the one under the same key, which stops unfinished) an animation that completes through the
@@ -193,7 +226,19 @@ protected:
     // gradient); the context is in the layer's bounds coordinates.
     virtual void drawOwnContent(GraphicsContext& context) const;
 
+    // Sets a field that alters the drawing, noting the damage first when the value differs.
+    template <class T, class U>
+    void change(T& field, U&& value) {
+        if (field == value) return;
+        willChange();
+        field = std::forward<U>(value);
+    }
+    // Something about to change in the drawing of this layer or its sublayers: notes where they are drawn now
+    // (once per take), when the layer's tree collects damage.
+    void willChange();
+
 private:
+    struct DamageCollector;
     // Everything render draws, in the layer's bounds coordinates (transform and position already applied).
     void renderBody(GraphicsContext& context) const;
 
@@ -225,6 +270,12 @@ private:
     std::weak_ptr<Layer> m_superlayer;
     std::weak_ptr<LayerDelegate> m_delegate;
     unsigned m_displayRequests{0};
+    // The damage collected, on a collecting root; the take during which this layer's drawing was last noted.
+    std::shared_ptr<DamageCollector> m_damage;
+    unsigned long long m_damageNoted{0};
+    bool m_drawsBackdrop{false};
+    // The layer this one masks, for a mask (weak).
+    std::weak_ptr<Layer> m_maskedLayer;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> m_animations;
     // The completion timer of each running animation, by key.
     std::vector<std::pair<std::string, std::shared_ptr<ns::Timer>>> m_animationTimers;
@@ -240,31 +291,31 @@ public:
     static std::shared_ptr<ShapeLayer> create() { return std::make_shared<ShapeLayer>(); }
 
     const std::shared_ptr<BezierPath>& path() const { return m_path; }
-    void setPath(std::shared_ptr<BezierPath> p) { m_path = std::move(p); }
+    void setPath(std::shared_ptr<BezierPath> p) { change(m_path, std::move(p)); }
     // Opaque black by default; null for no fill.
     const ColorPtr& fillColor() const { return m_fillColor; }
-    void setFillColor(ColorPtr c) { m_fillColor = std::move(c); }
+    void setFillColor(ColorPtr c) { change(m_fillColor, std::move(c)); }
     FillRule fillRule() const { return m_fillRule; }
-    void setFillRule(FillRule r) { m_fillRule = r; }
+    void setFillRule(FillRule r) { change(m_fillRule, r); }
     // Null (no stroke) by default.
     const ColorPtr& strokeColor() const { return m_strokeColor; }
-    void setStrokeColor(ColorPtr c) { m_strokeColor = std::move(c); }
+    void setStrokeColor(ColorPtr c) { change(m_strokeColor, std::move(c)); }
     Float lineWidth() const { return m_lineWidth; }
-    void setLineWidth(Float w) { m_lineWidth = w; }
+    void setLineWidth(Float w) { change(m_lineWidth, w); }
     // Lengths of dashes and gaps; empty for a solid line.
     const std::vector<Float>& lineDashPattern() const { return m_lineDashPattern; }
-    void setLineDashPattern(std::vector<Float> p) { m_lineDashPattern = std::move(p); }
+    void setLineDashPattern(std::vector<Float> p) { change(m_lineDashPattern, std::move(p)); }
     Float lineDashPhase() const { return m_lineDashPhase; }
-    void setLineDashPhase(Float p) { m_lineDashPhase = p; }
+    void setLineDashPhase(Float p) { change(m_lineDashPhase, p); }
     LineCap lineCap() const { return m_lineCap; }
-    void setLineCap(LineCap c) { m_lineCap = c; }
+    void setLineCap(LineCap c) { change(m_lineCap, c); }
     LineJoin lineJoin() const { return m_lineJoin; }
-    void setLineJoin(LineJoin j) { m_lineJoin = j; }
+    void setLineJoin(LineJoin j) { change(m_lineJoin, j); }
     // The stroked part of the path, as fractions of its length (0 and 1 by default).
     Float strokeStart() const { return m_strokeStart; }
-    void setStrokeStart(Float s) { m_strokeStart = s; }
+    void setStrokeStart(Float s) { change(m_strokeStart, s); }
     Float strokeEnd() const { return m_strokeEnd; }
-    void setStrokeEnd(Float e) { m_strokeEnd = e; }
+    void setStrokeEnd(Float e) { change(m_strokeEnd, e); }
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
@@ -296,16 +347,16 @@ public:
     static std::shared_ptr<GradientLayer> create() { return std::make_shared<GradientLayer>(); }
 
     const std::vector<ColorPtr>& colors() const { return m_colors; }
-    void setColors(std::vector<ColorPtr> c) { m_colors = std::move(c); }
+    void setColors(std::vector<ColorPtr> c) { change(m_colors, std::move(c)); }
     // Stops 0...1, one per colour; empty for evenly spaced.
     const std::vector<Float>& locations() const { return m_locations; }
-    void setLocations(std::vector<Float> l) { m_locations = std::move(l); }
+    void setLocations(std::vector<Float> l) { change(m_locations, std::move(l)); }
     Point startPoint() const { return m_startPoint; }
-    void setStartPoint(Point p) { m_startPoint = p; }
+    void setStartPoint(Point p) { change(m_startPoint, p); }
     Point endPoint() const { return m_endPoint; }
-    void setEndPoint(Point p) { m_endPoint = p; }
+    void setEndPoint(Point p) { change(m_endPoint, p); }
     GradientType type() const { return m_type; }
-    void setType(GradientType t) { m_type = t; }
+    void setType(GradientType t) { change(m_type, t); }
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

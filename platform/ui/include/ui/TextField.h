@@ -118,6 +118,8 @@ public:
     // text or the selection changes. Off by default (always shown while editing). Main thread only.
     static void setCaretBlinkingEnabled(bool enabled);
     static bool isCaretBlinkingEnabled();
+    // The caret's blink: where the caret was last drawn and whether it shows otherwise by now (a host redraws it).
+    const detail::CaretBlink& caretBlink() const { return m_caretBlink; }
 
     // ---- Delegate ----
     std::shared_ptr<TextFieldDelegate> delegate() const { return m_delegate.lock(); }

@@ -116,6 +116,9 @@ public:
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
+    // The caret's blink: where the caret was last drawn and whether it shows otherwise by now (a host redraws it).
+    const detail::CaretBlink& caretBlink() const { return m_caretBlink; }
+
 protected:
     void layoutSubviews() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;

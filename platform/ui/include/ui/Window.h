@@ -54,6 +54,12 @@ public:
     // The screen's safe-area insets.
     EdgeInsets safeAreaInsets() const override;
 
+    // Damage (Layer.h): while the window collects it (a host that shows it turns that on), where in the window's
+    // coordinates its drawing may have changed since the last take: a few rectangles, overlapping ones merged.
+    void setCollectsDamage(bool collects);
+    bool hasDamage() const;
+    std::vector<Rect> takeDamage();
+
     // Dispatches an event: touches that begin are hit-tested; each touch goes to the gesture recognisers of its
     // view and that view's superviews, then (unless a recogniser cancelled it there) to the view, whose default
     // passes it up the responder chain. Override to watch every event; call the base to deliver it.
