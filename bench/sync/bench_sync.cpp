@@ -717,7 +717,8 @@ int runFirstSyncChild(const std::string& folder, const std::string& serverUrl, c
 
 struct FirstSync {
     double seconds{0};    // the program's passes
-    double raw{0};        // the raw apply
+    double raw{0};        // the raw apply, one transaction per answer
+    double rawEach{0};    // the raw apply, one transaction per statement (for reference)
     std::size_t statements{0};
     std::size_t packets{0};
     std::size_t before{0};  // statements answered before the timed passes (none expected)
@@ -734,8 +735,10 @@ std::string shippedDatabaseKey() {
 }
 
 // One first synchronisation in a child process, then the raw apply of the statements it was answered, one
-// transaction per answer, on a copy of the database as it was before, on the same disk.
-FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& folder, const std::string& key) {
+// transaction per answer, on a copy of the database as it was before, on the same disk; withEach: also, for
+// reference, with each statement committed alone.
+FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& folder, const std::string& key,
+                    bool withEach) {
     std::filesystem::create_directories(folder);
     const std::string result = folder + "/result.txt";
     proxy.takeAnswers();
@@ -793,6 +796,19 @@ FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& 
             }
         });
     }
+    const std::string each = folder + "/raw-each.sqlite";
+    if (withEach) {
+        std::filesystem::copy_file(folder + "/before.sqlite", each);
+        bench::Raw raw(each, key);
+        out.rawEach = secondsOf([&] {
+            for (const std::vector<std::string>& packet : packets)
+                for (const std::string& statement : packet) {
+                    raw.exec("BEGIN IMMEDIATE TRANSACTION;");
+                    raw.exec(statement);
+                    raw.exec("COMMIT TRANSACTION;");
+                }
+        });
+    }
     std::filesystem::remove_all(folder);
     return out;
 }
@@ -807,13 +823,15 @@ void firstSyncCase(const char* self) {
     const std::string key = shippedDatabaseKey();
     bench::DemoCentral central(root + "/central");
     RecordingProxy proxy(central.server().port());
-    std::vector<double> seconds, raws, services;
+    std::vector<double> seconds, raws, services, rawEach;
     FirstSync last;
     for (int run = 0; run < kRuns; ++run) {
-        last = firstSync(self, proxy, root + "/device" + std::to_string(run), key);
+        // The reference apply with a commit per statement is slow on a disk: once.
+        last = firstSync(self, proxy, root + "/device" + std::to_string(run), key, run == 0);
         seconds.push_back(last.seconds);
         raws.push_back(last.raw);
         services.push_back(last.service);
+        if (run == 0) rawEach.push_back(last.rawEach);
     }
     std::filesystem::remove_all(root);
     const double s = median(seconds), r = median(raws);
@@ -827,6 +845,11 @@ void firstSyncCase(const char* self) {
         last.statements, last.packets, last.passes,
         last.before ? (", " + std::to_string(last.before) + " statements fetched before the timing").c_str() : "", s,
         s > 0 ? last.statements / s : 0, median(services), r, r > 0 ? last.statements / r : 0);
+    std::printf(
+        "    for reference, raw SQLCipher with each statement committed alone (one run): %.2f s (%.0f statements/s; the "
+        "program %.2fx that)\n",
+        median(rawEach), median(rawEach) > 0 ? last.statements / median(rawEach) : 0,
+        median(rawEach) > 0 ? s / median(rawEach) : 0);
     std::printf(
         "first synchronisation on disk, shipped (per-use connection): %.2f s, %.0f statements/s; %.1fx raw (raw, one "
         "transaction per packet: %.3f s) (goal: <= 1.5x raw)\n",
