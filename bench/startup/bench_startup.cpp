@@ -112,9 +112,11 @@ double g_childCpuSeconds = 0;
 // g_childCpuSeconds).
 double sample(const char* self, const std::string& kind, const std::string& folder, const std::string& server = "") {
     const auto start = std::chrono::steady_clock::now();
+    const std::string log = folder + ".log";
     const pid_t child = fork();
     if (child < 0) bench::die("cannot fork");
     if (child == 0) {
+        bench::sendOutputTo(log);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         execl(self, self, "--child", kind.c_str(), folder.c_str(), server.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -126,7 +128,7 @@ double sample(const char* self, const std::string& kind, const std::string& fold
     auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
     g_childCpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        bench::die("the " + kind + " child failed (status " + std::to_string(status) + ")");
+        bench::die("the " + kind + " child failed (status " + std::to_string(status) + "):" + bench::childLog(log));
     return seconds;
 }
 

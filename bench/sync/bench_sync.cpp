@@ -696,6 +696,7 @@ int runFirstSyncChild(const std::string& folder, const std::string& serverUrl, c
             holder.closeConnection(connection);
         }
         std::filesystem::copy_file(file, folder + "/before.sqlite");
+        if (std::filesystem::exists(file + "-wal")) std::filesystem::copy_file(file + "-wal", folder + "/before.sqlite-wal");
         const std::string pda = Globals::sharedSingletonInstance()->pda();
         int passes = 0;
         const double start = RecordingProxy::monotonicSeconds();
@@ -742,17 +743,20 @@ FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& 
     std::filesystem::create_directories(folder);
     const std::string result = folder + "/result.txt";
     proxy.takeAnswers();
+    const std::string log = folder + "/child.log";
+    const std::string url = proxy.url();
     const pid_t child = fork();
     if (child < 0) die("cannot fork");
     if (child == 0) {
+        bench::sendOutputTo(log);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        execl(self, self, "--first-sync-child", folder.c_str(), proxy.url().c_str(), result.c_str(),
+        execl(self, self, "--first-sync-child", folder.c_str(), url.c_str(), result.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child) die("cannot wait for the child");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die("the first synchronisation's child failed");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die("the first synchronisation's child failed:" + bench::childLog(log));
     FirstSync out;
     double start = 0;
     char file[4096] = {0};
