@@ -23,12 +23,12 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/GlobalsMethodsDelegate.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "criteria/CustomerCriteriaMethods.h"
 #include "ns/Bundle.h"
 #include "ns/Error.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
-#include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppNeighbours.h"
@@ -208,16 +208,16 @@ int main() {
         const std::string sql = engine.prepareSqlLocalQueryForSelectedCriteria(search.criteria, search.check, false);
         std::vector<double> engineRuns, shippedRuns, rawRuns;
         std::size_t engineRows = 0, shippedRows = 0, rawCount = 0;
-        auto search_ = [&] {
+        auto runSearch = [&] {
             const std::string statement =
                 engine.prepareSqlLocalQueryForSelectedCriteria(search.criteria, search.check, false);
             return engine.createConnectionAndExecuteSqlString(statement).value_or(ns::Array{}).size();
         };
         for (int run = 0; run < kRuns; ++run) {
             shippedMode();
-            shippedRuns.push_back(secondsOf([&] { shippedRows = search_(); }));
+            shippedRuns.push_back(secondsOf([&] { shippedRows = runSearch(); }));
             keptOpenMode();
-            engineRuns.push_back(secondsOf([&] { engineRows = search_(); }));
+            engineRuns.push_back(secondsOf([&] { engineRows = runSearch(); }));
             rawRuns.push_back(secondsOf([&] { rawCount = rawRows(raw, sql); }));
         }
         if (engineRows != rawCount || shippedRows != rawCount)

@@ -43,9 +43,6 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "ProgramSession.h"
-#include "SetupClasses/SetupIpad.h"
-#include "orm/AppDBConnection.h"
 #include "DevServer.h"
 #include "ExecuteService.h"
 #include "GeneralClasses/AuthenticationClass.h"
@@ -53,7 +50,9 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/GlobalsMethodsDelegate.h"
+#include "ProgramSession.h"
 #include "SetupClasses/ServersPlist.h"
+#include "SetupClasses/SetupIpad.h"
 #include "Synchro/SynchroDB.h"
 #include "Synchro/SynchroMethodsDelegate.h"
 #include "Synchro/SynchroStatus.h"
@@ -69,6 +68,7 @@
 #include "ns/Strings.h"
 #include "ns/Timer.h"
 #include "ns/URLSession.h"
+#include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 
