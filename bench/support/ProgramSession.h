@@ -7,7 +7,9 @@
 //     ...fork, exec... in the child:
 //     bench::ProgramSession::run(dataFolder, serverUrl, [&] {   // the script runs as the host's run
 //         std::string failure;
-//         if (!bench::ProgramSession::logInToMainScreen(bench::DemoCentral::demoLogin(), &failure)) ...
+//         if (!bench::ProgramSession::logInToMainScreen(bench::DemoCentral::demoLogin(), &failure)) return 1;
+//         ...                                                  // what the benchmark times next
+//         return 0;                                            // the program's exit status
 //     });
 //
 // Animations and timers move with a manual clock that the script advances (no real sleeping); background work (the
@@ -125,7 +127,6 @@ public:
         auto clock = std::make_shared<ns::ManualClock>();
         clock->setNow(ns::Date::now());
         ns::Clock::setCurrent(clock);
-        clockRef() = clock;
         return AppStart::main({"--data", dataFolder, "--device", device, "--server", serverUrl, "--demo"},
                               ORVAN_BUNDLE_DIR, [&](const AppStartOptions& options) {
                                   return std::make_unique<ScriptHost>(options, script);
@@ -298,10 +299,6 @@ private:
     static ui::host::WindowHost*& hostRef() {
         static ui::host::WindowHost* host = nullptr;
         return host;
-    }
-    static std::shared_ptr<ns::ManualClock>& clockRef() {
-        static std::shared_ptr<ns::ManualClock> clock;
-        return clock;
     }
 
     static std::shared_ptr<ModelDataPickerTableViewController> storePicker() {
