@@ -3,6 +3,8 @@
 //
 //   (a) saving new logged records through the record layer (the row and its change-log row), one own transaction
 //       per record and one batch transaction per 1000 records;
+//       every record-layer case runs in the two modes of the connections' holder: the shipped one (the settings'
+//       GLOBAL_DB_CONNECTION off: a connection opened, keyed and closed for each use) and the kept-open one;
 //   (b) the same rows and log rows inserted with raw prepared statements, in the same two transaction modes, and,
 //       for reference, the record layer's three statements per record as raw literal texts;
 //   (c) reading 10,000 records through the record select against a raw prepared select of the same columns, and
@@ -13,7 +15,8 @@
 // phase is followed by its raw counterparts, kRuns times over), so that a change of the machine's load meets both
 // sides alike; each figure is the median of its kRuns runs, in microseconds per record, and the ratios are those of
 // the medians. It is not a test and never fails for time. For profiling, `bench_orm PHASE` runs one phase once
-// (own, per-use, batch, raw-own, raw-batch, raw-literal-batch, load, raw-load, keyed, raw-keyed), e.g. under
+// (own, own-shipped, batch, batch-shipped, raw-own, raw-batch, raw-literal-batch, load, load-shipped,
+// raw-load, keyed, keyed-shipped, raw-keyed), e.g. under
 // valgrind --tool=callgrind.
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -30,6 +33,7 @@
 #include "BenchSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "ns/Bundle.h"
 #include "ns/Date.h"
 #include "ns/Dispatch.h"
@@ -78,7 +82,7 @@ constexpr const char* kDataSource = "Orvan_V3";
 constexpr const char* kDatabaseFile = "Orvan_V3.sqlite";
 constexpr const char* kDatabaseKey = "bench-key-8f3a1c2e9d";
 constexpr int kPerRecordCount = 1000;
-constexpr int kPerUseCount = 20;
+constexpr int kPerUseCount = 50;  // records of the shipped mode's own saves and keyed loads (an open each)
 constexpr int kBatchSize = 1000;
 constexpr int kBatchCount = 10;
 constexpr int kLoadCount = 10000;
@@ -308,6 +312,29 @@ private:
 
 double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
+// One case in both connection modes against the raw floor, on a line of its own that names the modes.
+void modeLine(const char* what, double shipped, double keptOpen, double raw, const char* goal) {
+    std::printf("%s, shipped (per-use connection): %.1fx raw (kept-open: %.2fx raw); shipped/kept-open %.1fx%s%s%s\n",
+                what, ratio(shipped, raw), ratio(keptOpen, raw), ratio(shipped, keptOpen), *goal ? " (" : "", goal,
+                *goal ? ")" : "");
+}
+
+// The holder as the shipped settings have it: a connection opened (and keyed) for each use, closed after it. The
+// benchmark's settings list, like the shipped one, leaves GLOBAL_DB_CONNECTION off.
+void shippedMode(AppDBConnection& holder) {
+    holder.closeAllConnections();
+    holder.setUseGlobalConnection(GeneralAppSettingsPlist::GlobalDBConnectionEnabled());
+    if (holder.useGlobalConnection()) die("the settings keep the connection open");
+}
+
+// The holder keeping one connection open, opened (and keyed) here so that the timing that follows does not pay it.
+void keptOpenMode(AppDBConnection& holder) {
+    holder.setUseGlobalConnection(true);
+    ns::Error error;
+    holder.closeConnection(holder.connectionWithError(&error));
+    if (error.isSet()) die("open: " + error.domain);
+}
+
 void line(const char* what, double seconds, int count) {
     std::printf("  %-64s %9.2f us/record  (%d records)\n", what, seconds * 1e6 / count, count);
 }
@@ -349,33 +376,29 @@ int main(int argc, char** argv) {
                 path.c_str());
 
     Rounds writes;
-    // (a) the record layer
+    // (a) the record layer, in the two connection modes of the holder
     writes.add("own", [&] {
         empty();
+        keptOpenMode(holder);
         std::vector<std::shared_ptr<BenchCustomer>> records;
         for (const Customer& c : perRecord) records.push_back(recordOf(c));
         return secondsOf([&] {
             for (const auto& r : records) r->saveOnConnection(nullptr);
         });
     });
-    // The same with the holder's per-use mode, where every own transaction opens (and keys) the database anew.
-    writes.add("per-use", [&] {
+    // The shipped mode: every own transaction opens (and keys) the database anew; fewer records, per record alike.
+    writes.add("own-shipped", [&] {
         empty();
-        holder.closeAllConnections();
-        holder.setUseGlobalConnection(false);
+        shippedMode(holder);
         std::vector<std::shared_ptr<BenchCustomer>> records;
         for (int i = 0; i < kPerUseCount; ++i) records.push_back(recordOf(perRecord[static_cast<std::size_t>(i)]));
-        double seconds = secondsOf([&] {
+        return secondsOf([&] {
             for (const auto& r : records) r->saveOnConnection(nullptr);
         });
-        holder.setUseGlobalConnection(true);
-        // The kept-open connection is opened again here, outside the timing of the phases that follow.
-        ns::Error error;
-        holder.closeConnection(holder.connectionWithError(&error));
-        return seconds;
     });
-    writes.add("batch", [&] {
+    auto batchSave = [&](bool keptOpen) {
         empty();
+        keptOpen ? keptOpenMode(holder) : shippedMode(holder);
         std::vector<std::vector<std::shared_ptr<NEBOrmModel>>> batches(kBatchCount);
         for (int i = 0; i < kBatchSize * kBatchCount; ++i) batches[i / kBatchSize].push_back(recordOf(batched[i]));
         return secondsOf([&] {
@@ -385,7 +408,9 @@ int main(int argc, char** argv) {
                 if (!error.domain.empty()) die("batch: " + error.domain);
             }
         });
-    });
+    };
+    writes.add("batch", [&] { return batchSave(true); });
+    writes.add("batch-shipped", [&] { return batchSave(false); });
 
     // (b) raw prepared statements
     RawInsert insert = prepareInsert(raw);
@@ -421,11 +446,12 @@ int main(int argc, char** argv) {
         });
     });
 
-    // Each round: own, per-use, batch, then their raw counterparts.
+    // Each round: the record layer's phases in both modes, then their raw counterparts.
     writes.run();
     const double ormOwn = writes.median("own");
-    const double ormPerUse = writes.median("per-use");
+    const double ormOwnShipped = writes.median("own-shipped");
     const double ormBatch = writes.median("batch");
+    const double ormBatchShipped = writes.median("batch-shipped");
     const double rawOwn = writes.median("raw-own");
     const double rawBatch = writes.median("raw-batch");
     const double rawLiteralBatch = writes.median("raw-literal-batch");
@@ -436,7 +462,8 @@ int main(int argc, char** argv) {
     for (const Customer& c : batched) rawSave(raw, insert, c);
     raw.run(insert.commit);
     Rounds reads;
-    reads.add("load", [&] {
+    auto loadAll = [&](bool keptOpen) {
+        keptOpen ? keptOpenMode(holder) : shippedMode(holder);
         std::size_t count = 0;
         double seconds = secondsOf([&] {
             auto select = NEBOrmSelectStatement::initWithModel(&BenchCustomer::staticOrmClass(), "");
@@ -444,7 +471,9 @@ int main(int argc, char** argv) {
         });
         if (count != static_cast<std::size_t>(kLoadCount)) die("the record select read " + std::to_string(count));
         return seconds;
-    });
+    };
+    reads.add("load", [&] { return loadAll(true); });
+    reads.add("load-shipped", [&] { return loadAll(false); });
     sqlite3_stmt* selectAll = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer;");
     reads.add("raw-load", [&] {
         std::vector<ReadCustomer> rows;
@@ -456,15 +485,18 @@ int main(int argc, char** argv) {
             die("the raw select read " + std::to_string(rows.size()));
         return seconds;
     });
-    reads.add("keyed", [&] {
+    auto keyedLoads = [&](bool keptOpen, int count) {
+        keptOpen ? keptOpenMode(holder) : shippedMode(holder);
         return secondsOf([&] {
-            for (int i = 0; i < kKeyedLoadCount; ++i) {
+            for (int i = 0; i < count; ++i) {
                 BenchCustomer record;
                 record.setCode(batched[static_cast<std::size_t>(i * 5)].code);
                 record.load();
             }
         });
-    });
+    };
+    reads.add("keyed", [&] { return keyedLoads(true, kKeyedLoadCount); });
+    reads.add("keyed-shipped", [&] { return keyedLoads(false, kPerUseCount); });
     sqlite3_stmt* selectOne = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer WHERE code = ?;");
     reads.add("raw-keyed", [&] {
         return secondsOf([&] {
@@ -481,35 +513,45 @@ int main(int argc, char** argv) {
     const double ormLoad = reads.median("load");
     const double rawLoad = reads.median("raw-load");
     const double ormKeyed = reads.median("keyed");
+    const double ormLoadShipped = reads.median("load-shipped");
+    const double ormKeyedShipped = reads.median("keyed-shipped");
     const double rawKeyed = reads.median("raw-keyed");
 
     std::printf("medians of %d alternating runs each\n", g_onlyPhase.empty() ? kRuns : 1);
     std::printf("(a) record layer, row + log row:\n");
-    line("one own transaction per record (kept-open connection)", ormOwn, kPerRecordCount);
-    line("one own transaction per record (per-use connection)", ormPerUse, kPerUseCount);
-    line("one batch transaction per 1000 records", ormBatch, kBatchSize * kBatchCount);
+    line("one own transaction per record, kept-open connection", ormOwn, kPerRecordCount);
+    line("one own transaction per record, shipped (per-use connection)", ormOwnShipped, kPerUseCount);
+    line("one batch transaction per 1000 records, kept-open connection", ormBatch, kBatchSize * kBatchCount);
+    line("one batch transaction per 1000 records, shipped (per-use connection)", ormBatchShipped,
+         kBatchSize * kBatchCount);
     std::printf("(b) raw prepared statements, row + log row:\n");
     line("one transaction per record", rawOwn, kPerRecordCount);
     line("one transaction per 1000 records", rawBatch, kBatchSize * kBatchCount);
     line("literal texts (check, log row, row), one transaction per 1000", rawLiteralBatch, kBatchSize * kBatchCount);
     std::printf("(c) reading:\n");
-    line("record select of the whole table", ormLoad, kLoadCount);
+    line("record select of the whole table, kept-open connection", ormLoad, kLoadCount);
+    line("record select of the whole table, shipped (per-use connection)", ormLoadShipped, kLoadCount);
     line("raw prepared select of the same columns", rawLoad, kLoadCount);
-    line("load() by key", ormKeyed, kKeyedLoadCount);
+    line("load() by key, kept-open connection", ormKeyed, kKeyedLoadCount);
+    line("load() by key, shipped (per-use connection)", ormKeyedShipped, kPerUseCount);
     line("raw prepared select by key", rawKeyed, kKeyedLoadCount);
     auto cpuRatio = [](const Rounds& rounds, const char* a, const char* b) {
         return ratio(rounds.median(a, true), rounds.median(b, true));
     };
-    std::printf(
-        "ratios of the medians (record layer / raw; goals: batched save at most 1.5, loads at most 2), wall time "
-        "and the thread's CPU time:\n");
-    std::printf("  save, transaction per record   %6.2f   (CPU %.2f)\n", ratio(ormOwn, rawOwn),
-                cpuRatio(writes, "own", "raw-own"));
-    std::printf("  save, transaction per 1000     %6.2f   (CPU %.2f; against the literal texts: %.2f)\n",
-                ratio(ormBatch, rawBatch), cpuRatio(writes, "batch", "raw-batch"), ratio(ormBatch, rawLiteralBatch));
-    std::printf("  load, whole table              %6.2f   (CPU %.2f)\n", ratio(ormLoad, rawLoad),
-                cpuRatio(reads, "load", "raw-load"));
-    std::printf("  load, by key                   %6.2f   (CPU %.2f)\n", ratio(ormKeyed, rawKeyed),
+    // Per record, each side against the raw floor of the same run.
+    const double perOwn = ormOwn / kPerRecordCount, perOwnShipped = ormOwnShipped / kPerUseCount;
+    const double perRawOwn = rawOwn / kPerRecordCount;
+    const double perKeyed = ormKeyed / kKeyedLoadCount, perKeyedShipped = ormKeyedShipped / kPerUseCount;
+    const double perRawKeyed = rawKeyed / kKeyedLoadCount;
+    std::printf("ratios of the medians per record, record layer / raw floor (wall time; the thread's CPU time):\n");
+    modeLine("save, own transaction per record", perOwnShipped, perOwn, perRawOwn, "");
+    modeLine("save, batch of 1000", ormBatchShipped, ormBatch, rawBatch, "goal: batched save <= 1.5x raw");
+    std::printf("  (kept-open batch against the literal texts: %.2fx; CPU kept-open own %.2fx, batch %.2fx)\n",
+                ratio(ormBatch, rawLiteralBatch), cpuRatio(writes, "own", "raw-own"),
+                cpuRatio(writes, "batch", "raw-batch"));
+    modeLine("load, whole table", ormLoadShipped, ormLoad, rawLoad, "");
+    modeLine("load by key", perKeyedShipped, perKeyed, perRawKeyed, "goal: shipped <= 1.5x the kept-open load");
+    std::printf("  (CPU kept-open whole table %.2fx, by key %.2fx)\n", cpuRatio(reads, "load", "raw-load"),
                 cpuRatio(reads, "keyed", "raw-keyed"));
 
     holder.closeAllConnections();

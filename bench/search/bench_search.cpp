@@ -4,9 +4,11 @@
 //
 // 100,000 generated customers in three clubs (the user is a member of two), searched by name prefix, by city
 // prefix, by the search bar (substring over phone, names, code, e-mail and card) and by the existence check in one
-// club. The database lives on /dev/shm when the system has one. The engine's runs and the raw runs alternate, five
-// rounds; each figure is the median of its rounds, and the ratio is engine over raw (goal at most 1.3). Not a test:
-// it never fails for time.
+// club. The database lives on /dev/shm when the system has one. The engine runs in the two modes of the connections'
+// holder: the shipped one (the settings' GLOBAL_DB_CONNECTION off: a connection opened, keyed and closed for each
+// search) and the kept-open one. The engine's runs in both modes and the raw runs alternate, five rounds; each figure
+// is the median of its rounds, and the ratios are engine over raw (goal at most 1.3 in both modes). Not a test: it
+// never fails for time.
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -21,6 +23,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/GlobalsMethodsDelegate.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "criteria/CustomerCriteriaMethods.h"
 #include "ns/Bundle.h"
 #include "ns/Error.h"
@@ -166,12 +169,20 @@ int main() {
     Globals::sharedSingletonInstance()->setGlobalsDelegate(std::make_shared<Session>());
     AppNeighbours::setRecordRefresh(std::make_shared<LoggedIn>());
     AppDBConnection& holder = AppDBConnection::sharedDBConnection();
-    holder.setUseGlobalConnection(true);
-    {
+    // The shipped mode, as the settings have it (the benchmark's list, like the shipped one, leaves
+    // GLOBAL_DB_CONNECTION off): a connection opened for each search.
+    auto shippedMode = [&] {
+        holder.closeAllConnections();
+        holder.setUseGlobalConnection(GeneralAppSettingsPlist::GlobalDBConnectionEnabled());
+        if (holder.useGlobalConnection()) die("the settings keep the connection open");
+    };
+    // One connection kept open, opened here outside the timing.
+    auto keptOpenMode = [&] {
+        holder.setUseGlobalConnection(true);
         ns::Error error;
         holder.closeConnection(holder.connectionWithError(&error));
         if (error.isSet()) die("open: " + error.domain);
-    }
+    };
     bench::Raw raw(path, kDatabaseKey);
 
     struct Search {
@@ -192,26 +203,40 @@ int main() {
     const CustomerCriteriaMethods& engine = CustomerCriteriaMethods::shared();
     std::printf("bench_search: %d customers, %s\n", kCustomers, path.c_str());
     double worst = 0;
+    double worstShipped = 0;
     for (const Search& search : searches) {
         const std::string sql = engine.prepareSqlLocalQueryForSelectedCriteria(search.criteria, search.check, false);
-        std::vector<double> engineRuns, rawRuns;
-        std::size_t engineRows = 0, rawCount = 0;
+        std::vector<double> engineRuns, shippedRuns, rawRuns;
+        std::size_t engineRows = 0, shippedRows = 0, rawCount = 0;
+        auto runSearch = [&] {
+            const std::string statement =
+                engine.prepareSqlLocalQueryForSelectedCriteria(search.criteria, search.check, false);
+            return engine.createConnectionAndExecuteSqlString(statement).value_or(ns::Array{}).size();
+        };
         for (int run = 0; run < kRuns; ++run) {
-            engineRuns.push_back(secondsOf([&] {
-                const std::string statement =
-                    engine.prepareSqlLocalQueryForSelectedCriteria(search.criteria, search.check, false);
-                engineRows = engine.createConnectionAndExecuteSqlString(statement).value_or(ns::Array{}).size();
-            }));
+            shippedMode();
+            shippedRuns.push_back(secondsOf([&] { shippedRows = runSearch(); }));
+            keptOpenMode();
+            engineRuns.push_back(secondsOf([&] { engineRows = runSearch(); }));
             rawRuns.push_back(secondsOf([&] { rawCount = rawRows(raw, sql); }));
         }
-        if (engineRows != rawCount) die(std::string(search.name) + ": the engine and the raw run found other rows");
-        const double e = median(engineRuns), r = median(rawRuns);
+        if (engineRows != rawCount || shippedRows != rawCount)
+            die(std::string(search.name) + ": the engine and the raw run found other rows");
+        const double e = median(engineRuns), s = median(shippedRuns), r = median(rawRuns);
         const double ratio = r > 0 ? e / r : 0;
+        const double shippedRatio = r > 0 ? s / r : 0;
         worst = std::max(worst, ratio);
-        std::printf("  %-58s %5zu rows  engine %8.2f ms  raw %8.2f ms  ratio %.2fx\n", search.name, engineRows, e * 1e3,
-                    r * 1e3, ratio);
+        worstShipped = std::max(worstShipped, shippedRatio);
+        std::printf("  %-58s %5zu rows  shipped %8.2f ms  kept-open %8.2f ms  raw %8.2f ms\n", search.name,
+                    engineRows, s * 1e3, e * 1e3, r * 1e3);
+        std::printf(
+            "customer search, %s, shipped (per-use connection): %.2fx raw (kept-open: %.2fx raw); shipped/kept-open "
+            "%.2fx (goal: <= 1.3x raw in both modes)\n",
+            search.name, shippedRatio, ratio, e > 0 ? s / e : 0);
     }
-    std::printf("  worst ratio %.2fx (goal at most 1.3x)\n", worst);
+    std::printf("customer search, worst, shipped (per-use connection): %.2fx raw (kept-open: %.2fx raw) (goal: <= 1.3x "
+                "raw in both modes)\n",
+                worstShipped, worst);
     holder.closeAllConnections();
     std::filesystem::remove_all(root);
     return 0;

@@ -8,7 +8,17 @@
 //
 // Each sample is a new process (this program run again with "--child floor|app FOLDER"); the parent times it from
 // fork to exit. The child exits as soon as its frame is drawn. Samples of the three kinds alternate, five of each,
-// and each figure is the median. The warm ratio is printed against the goal of 3x. It never fails for time.
+// and each figure is the median. The warm ratio is printed against the goal of 3x.
+//
+//   session: start to the main screen after a login, on a new data folder (a fresh device): the program against the
+//            development web service with the demo content (run by this program, outside the child), the demo user's
+//            login typed, the device's and the store's initialisation, the PIN chosen, the main screen shown and one
+//            frame of it drawn. The settings are the shipped ones (a database connection opened for each use). Its
+//            wall time and the child's CPU time (user and system, from the kernel's accounting of the child) are
+//            reported, medians of five sessions.
+//
+// It never fails for time.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +32,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ProgramSession.h"
 #include "host/HostConfiguration.h"
 #include "host/WindowHost.h"
 #include "ns/RunLoop.h"
@@ -77,26 +88,47 @@ int runFloor() {
     return host.renderFrame() ? 0 : 1;
 }
 
+// The session's child: the login to the main screen, one frame of it drawn.
+int runSession(const std::string& folder, const std::string& serverUrl) {
+    return bench::ProgramSession::run(folder, serverUrl, [] {
+        std::string failure;
+        if (!bench::ProgramSession::logInToMainScreen(bench::DemoCentral::demoLogin(), &failure)) {
+            std::fprintf(stderr, "bench_startup: %s\n", failure.c_str());
+            return 1;
+        }
+        return bench::ProgramSession::renderFrame() ? 0 : 1;
+    });
+}
+
 int runApp(const std::string& folder) {
     return AppStart::main({"--data", folder, "--demo"}, ORVAN_BUNDLE_DIR,
                           [](const AppStartOptions& options) { return std::make_unique<FirstFrameHost>(options); });
 }
 
-// Runs this program again as a child of the kind; its wall time from fork to exit.
-double sample(const char* self, const std::string& kind, const std::string& folder) {
+// The CPU time (user and system) of the last child sample() waited for.
+double g_childCpuSeconds = 0;
+
+// Runs this program again as a child of the kind; its wall time from fork to exit (its CPU time in
+// g_childCpuSeconds).
+double sample(const char* self, const std::string& kind, const std::string& folder, const std::string& server = "") {
     const auto start = std::chrono::steady_clock::now();
+    const std::string log = folder + ".log";
     const pid_t child = fork();
     if (child < 0) bench::die("cannot fork");
     if (child == 0) {
+        bench::sendOutputTo(log);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        execl(self, self, "--child", kind.c_str(), folder.c_str(), static_cast<char*>(nullptr));
+        execl(self, self, "--child", kind.c_str(), folder.c_str(), server.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child) bench::die("cannot wait for the " + kind + " child");
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) bench::die("cannot wait for the " + kind + " child");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    g_childCpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        bench::die("the " + kind + " child failed (status " + std::to_string(status) + ")");
+        bench::die("the " + kind + " child failed (status " + std::to_string(status) + "):" + bench::childLog(log));
     return seconds;
 }
 
@@ -104,9 +136,11 @@ double sample(const char* self, const std::string& kind, const std::string& fold
 
 int main(int argc, char** argv) {
     bench::programName() = "bench_startup";
-    if (argc == 4 && std::string(argv[1]) == "--child") {
+    if (argc == 5 && std::string(argv[1]) == "--child") {
         const std::string kind = argv[2];
-        const int status = kind == "floor" ? runFloor() : runApp(argv[3]);
+        const int status = kind == "floor"     ? runFloor()
+                           : kind == "session" ? runSession(argv[3], argv[4])
+                                               : runApp(argv[3]);
         std::fflush(nullptr);
         _exit(status);  // the measured process ends with its frame
     }
@@ -117,11 +151,17 @@ int main(int argc, char** argv) {
     const std::string warm = (root / "warm").string();
     sample(argv[0], "app", warm);  // the warm folder's first start
 
-    std::vector<double> floor, first, again;
+    // The web service for the sessions, its demo content made here, before any timing.
+    bench::DemoCentral central((root / "central").string());
+
+    std::vector<double> floor, first, again, session, sessionCpu;
     for (int i = 0; i < kSamples; ++i) {
         floor.push_back(sample(argv[0], "floor", (root / "floor").string()));
         first.push_back(sample(argv[0], "app", (root / ("first" + std::to_string(i))).string()));
         again.push_back(sample(argv[0], "app", warm));
+        session.push_back(
+            sample(argv[0], "session", (root / ("session" + std::to_string(i))).string(), central.baseUrl()));
+        sessionCpu.push_back(g_childCpuSeconds);
     }
     std::filesystem::remove_all(root);
 
@@ -130,5 +170,9 @@ int main(int argc, char** argv) {
     std::printf("startup: first run to the login's first frame %.1f ms (%.2fx the floor)\n", c * 1000, c / f);
     std::printf("startup: warm run to the login's first frame %.1f ms (%.2fx the floor; goal at most %.0fx)\n",
                 w * 1000, w / f, kGoal);
+    std::printf(
+        "startup: start -> main screen after a login, fresh device, shipped (per-use connection): wall %.2f s, CPU "
+        "%.2f s (user+sys of the process)\n",
+        median(session), median(sessionCpu));
     return 0;
 }

@@ -2,13 +2,17 @@
 // own on the benchmark's database file.
 #pragma once
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,26 @@ inline const char*& programName() {
 [[noreturn]] inline void die(const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", programName(), what.c_str());
     std::exit(1);
+}
+
+// In a child process before it runs the program: its output (the program's log) goes to the file, so that the
+// benchmark's own lines stay readable; childLog() shows it when the child failed.
+inline void sendOutputTo(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return;
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::close(fd);
+}
+
+// The last lines of a child's output file.
+inline std::string childLog(const std::string& path, std::size_t lines = 15) {
+    std::ifstream in(path);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    std::ostringstream out;
+    for (std::size_t i = all.size() > lines ? all.size() - lines : 0; i < all.size(); ++i) out << "\n  " << all[i];
+    return out.str();
 }
 
 // The CPU time of the calling thread, in seconds: on a loaded machine it moves far less than the wall time.

@@ -11,7 +11,15 @@
 //   (b) applying 10,000 fetched statements, each in its own transaction together with the update of its
 //       synchro_status row, through the GET phase's statement execution, against raw SQLCipher running the same
 //       statement texts the same way (its own transaction each, with an equivalent status update prepared once);
-//   (c) for reference, a whole GET pass of 10,000 statements: the server call over HTTP, then applying them.
+//   (c) for reference, a whole GET pass of 10,000 statements: the server call over HTTP, then applying them;
+//   (d) a device's first synchronisation: the program itself (a process of its own, on a data folder on disk) against
+//       the development web service with the demo content, the demo user's login and the store's initialisation,
+//       then the synchroniser's passes until the initial download is complete, timed; against the raw apply, on the
+//       same disk, of the statements the service answered (kept by a proxy between the two), one transaction per
+//       answer. `bench_sync first` runs (d) alone.
+//
+// Passes open their connection as the shipped settings have it (one opened and keyed for each use): the lines named
+// "shipped" include that opening.
 //
 // The files live on a memory-backed folder (/dev/shm) when the system has one. The runs of each side alternate with
 // those of its baseline, and each figure is the median of kRuns runs. It is not a test and never fails for time.
@@ -19,12 +27,16 @@
 #include <httplib.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -38,7 +50,9 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/GlobalsMethodsDelegate.h"
+#include "ProgramSession.h"
 #include "SetupClasses/ServersPlist.h"
+#include "SetupClasses/SetupIpad.h"
 #include "Synchro/SynchroDB.h"
 #include "Synchro/SynchroMethodsDelegate.h"
 #include "Synchro/SynchroStatus.h"
@@ -52,7 +66,9 @@
 #include "ns/JSON.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
+#include "ns/Timer.h"
 #include "ns/URLSession.h"
+#include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 
@@ -462,10 +478,15 @@ std::vector<std::string> fetchedStatements() {
 
 ns::Date changeDate(int i) { return ns::Date::fromTimeIntervalSince1970(1767225600.0 + i * 0.001); }
 
+// The opening of the synchroniser's connection in the last applyThroughSynchroniser (the shipped settings open one
+// per pass).
+double g_applyOpenSeconds = 0;
+
 double applyThroughSynchroniser(Setup& setup, const std::vector<std::string>& statements) {
     Raw(setup.database).exec("DELETE FROM bench_sync_customer; DELETE FROM synchro_status;");
     std::shared_ptr<SynchroDB> synchro = SynchroDB::create<SynchroDB>();
-    std::shared_ptr<NEBDbConnection> connection = synchro->connectToDatabase();
+    std::shared_ptr<NEBDbConnection> connection;
+    g_applyOpenSeconds = secondsOf([&] { connection = synchro->connectToDatabase(); });
     if (!connection) die("no synchronisation connection");
     // The GET status of the table, as the phase has it before it runs the call's statements.
     SynchroStatusPtr status =
@@ -553,10 +574,304 @@ double getPass(Setup& setup) {
     return seconds;
 }
 
+
+// ---- (d) a device's first synchronisation, on disk ----
+
+// The statements of the GET answers the program received, as the program runs them: the block between the first
+// pair of markers outside literals taken out, then the synchroniser's own text replacements.
+std::string localStatement(std::string statement) {
+    bool inLiteral = false;
+    std::size_t marker = std::string::npos;
+    for (std::size_t i = 0; i < statement.size(); ++i) {
+        if (statement[i] == '\'') {
+            inLiteral = !inLiteral;
+            continue;
+        }
+        if (!inLiteral && statement.compare(i, 3, "|-|") == 0) {
+            marker = i;
+            break;
+        }
+    }
+    if (marker != std::string::npos) {
+        const std::size_t end = statement.find("|-|", marker + 3);
+        if (end != std::string::npos) statement.erase(marker, end + 3 - marker);
+    }
+    return SynchroDB::replacementsForGetSQL(statement);
+}
+
+// A proxy between the program and the web service that forwards every request and keeps the answers to the
+// synchroniser's GET calls (the calls that name a last id), each with the monotonic time it was answered.
+class RecordingProxy {
+public:
+    struct Answer {
+        double at;       // seconds of the monotonic clock
+        double waited;   // seconds the service took to answer, as the proxy saw it
+        std::string body;
+    };
+
+    explicit RecordingProxy(int targetPort) : m_targetPort(targetPort) {
+        auto forward = [this](const httplib::Request& req, httplib::Response& res) {
+            httplib::Client client("127.0.0.1", m_targetPort);
+            client.set_read_timeout(300, 0);
+            httplib::Headers headers;
+            for (const char* name : {"APISecret", "Authorization"})
+                if (req.has_header(name)) headers.emplace(name, req.get_header_value(name));
+            const std::string type = req.get_header_value("Content-Type");
+            const double asked = monotonicSeconds();
+            httplib::Result r = req.method == "POST" ? client.Post(req.target, headers, req.body, type)
+                                : req.method == "HEAD" ? client.Head(req.target, headers)
+                                                       : client.Get(req.target, headers);
+            if (!r) {
+                res.status = 502;
+                return;
+            }
+            res.status = r->status;
+            res.set_content(r->body, r->get_header_value("Content-Type"));
+            if (req.method == "POST" && req.body.find("@lastid") != std::string::npos) {
+                std::lock_guard lock(m_mutex);
+                const double answered = monotonicSeconds();
+                m_answers.push_back({answered, answered - asked, r->body});
+            }
+        };
+        m_server.Get(".*", forward);
+        m_server.Post(".*", forward);
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        if (m_port <= 0) die("the proxy cannot listen");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::yield();
+    }
+    RecordingProxy(const RecordingProxy&) = delete;
+    RecordingProxy& operator=(const RecordingProxy&) = delete;
+    ~RecordingProxy() {
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::vector<Answer> takeAnswers() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_answers, {});
+    }
+    static double monotonicSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+private:
+    int m_targetPort;
+    httplib::Server m_server;
+    int m_port{0};
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<Answer> m_answers;
+};
+
+// The child: the program on the data folder, the demo user's login to the main screen (the device's and the store's
+// initialisation), then the synchroniser's passes run one after another until the device's initial download is
+// complete, timed; the pass timer is stopped, so that its waits between ticks do not count. The database as it was
+// before the passes is copied beside the data folder for the raw side. Writes "start seconds passes database" to
+// the result file (start on the monotonic clock).
+int runFirstSyncChild(const std::string& folder, const std::string& serverUrl, const std::string& resultPath) {
+    return bench::ProgramSession::run(folder + "/data", serverUrl, [&] {
+        // The pass timer, scheduled when the shift starts, is stopped before it can tick: every pass is timed below.
+        bench::ProgramSession::beforeEachStep() = [] {
+            if (auto timer = SynchroDB::sharedSynchroDB()->synchroTimer()) timer->invalidate();
+        };
+        std::string failure;
+        if (!bench::ProgramSession::logInToMainScreen(bench::DemoCentral::demoLogin(), &failure)) {
+            std::fprintf(stderr, "bench_sync: %s\n", failure.c_str());
+            return 1;
+        }
+        const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+        if (auto timer = synchro->synchroTimer()) timer->invalidate();
+        ns::RunLoop::main().runUntil([&] { return !synchro->isPassDispatchedForTesting(); }, 120);
+        synchro->waitWhileExecuting();
+        std::string file;
+        {
+            AppDBConnection& holder = AppDBConnection::sharedDBConnection();
+            ns::Error error;
+            std::shared_ptr<NEBDbConnection> connection = holder.connectionWithError(&error);
+            if (!connection) die("no connection: " + error.domain);
+            file = connection->getDatasourceFile();
+            holder.closeConnection(connection);
+        }
+        std::filesystem::copy_file(file, folder + "/before.sqlite");
+        if (std::filesystem::exists(file + "-wal")) std::filesystem::copy_file(file + "-wal", folder + "/before.sqlite-wal");
+        const std::string pda = Globals::sharedSingletonInstance()->pda();
+        int passes = 0;
+        const double start = RecordingProxy::monotonicSeconds();
+        const double seconds = secondsOf([&] {
+            while (!SetupIpad::isSetupCompletedForKeycode(pda, SynchroStatus::kLogInitial) && passes < 1000) {
+                synchro->runSynchronizer();
+                ++passes;
+            }
+        });
+        if (!SetupIpad::isSetupCompletedForKeycode(pda, SynchroStatus::kLogInitial))
+            die("the initial download did not complete");
+        FILE* out = std::fopen(resultPath.c_str(), "w");
+        if (!out) die("cannot write " + resultPath);
+        std::fprintf(out, "%.9f %.9f %d\n%s\n", start, seconds, passes, file.c_str());
+        std::fclose(out);
+        return 0;
+    });
+}
+
+struct FirstSync {
+    double seconds{0};    // the program's passes
+    double raw{0};        // the raw apply, one transaction per answer
+    double rawEach{0};    // the raw apply, one transaction per statement (for reference)
+    std::size_t statements{0};
+    std::size_t packets{0};
+    std::size_t before{0};  // statements answered before the timed passes (none expected)
+    double service{0};      // of the program's time, waiting for the service's answers to the GET calls
+    int passes{0};
+};
+
+// The database key of the shipped bundle, which the program's data source is opened with.
+std::string shippedDatabaseKey() {
+    const auto settings =
+        ns::PropertyList::readFile(ns::appendingPathComponent(ORVAN_BUNDLE_DIR, "GeneralAppSettings.plist"));
+    if (!settings) die("cannot read the shipped settings");
+    return (*settings)["DEFAULT"]["Database"]["DATABASE_KEY"].stringValue();
+}
+
+// One first synchronisation in a child process, then the raw apply of the statements it was answered, one
+// transaction per answer, on a copy of the database as it was before, on the same disk; withEach: also, for
+// reference, with each statement committed alone.
+FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& folder, const std::string& key,
+                    bool withEach) {
+    std::filesystem::create_directories(folder);
+    const std::string result = folder + "/result.txt";
+    proxy.takeAnswers();
+    const std::string log = folder + "/child.log";
+    const std::string url = proxy.url();
+    const pid_t child = fork();
+    if (child < 0) die("cannot fork");
+    if (child == 0) {
+        bench::sendOutputTo(log);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        execl(self, self, "--first-sync-child", folder.c_str(), url.c_str(), result.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) die("cannot wait for the child");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die("the first synchronisation's child failed:" + bench::childLog(log));
+    FirstSync out;
+    double start = 0;
+    char file[4096] = {0};
+    FILE* in = std::fopen(result.c_str(), "r");
+    if (!in || std::fscanf(in, "%lf %lf %d %4095s", &start, &out.seconds, &out.passes, file) != 4)
+        die("the child wrote no result");
+    std::fclose(in);
+
+    std::vector<std::vector<std::string>> packets;
+    for (const RecordingProxy::Answer& answer : proxy.takeAnswers()) {
+        std::optional<ns::Value> parsed = ns::JSON::parse(ns::dataFromString(answer.body));
+        if (!parsed || !(*parsed)["Success"].boolValue()) die("a GET answer was not a success");
+        std::vector<std::string> packet;
+        for (const ns::Value& row : (*parsed)["Data"].array()) {
+            const ns::Value& text = row["Statement"];
+            if (text.isNull() || text.stringValue().empty()) continue;
+            std::string statement = localStatement(text.stringValue());
+            if (ns::isBlank(statement)) continue;
+            packet.push_back(std::move(statement));
+        }
+        if (answer.at < start) {
+            out.before += packet.size();
+            continue;
+        }
+        out.service += answer.waited;
+        if (packet.empty()) continue;
+        out.statements += packet.size();
+        packets.push_back(std::move(packet));
+    }
+    out.packets = packets.size();
+
+    const std::string copy = folder + "/raw.sqlite";
+    std::filesystem::copy_file(folder + "/before.sqlite", copy);
+    {
+        bench::Raw raw(copy, key);
+        out.raw = secondsOf([&] {
+            for (const std::vector<std::string>& packet : packets) {
+                raw.exec("BEGIN IMMEDIATE TRANSACTION;");
+                for (const std::string& statement : packet) raw.exec(statement);
+                raw.exec("COMMIT TRANSACTION;");
+            }
+        });
+    }
+    const std::string each = folder + "/raw-each.sqlite";
+    if (withEach) {
+        std::filesystem::copy_file(folder + "/before.sqlite", each);
+        bench::Raw raw(each, key);
+        out.rawEach = secondsOf([&] {
+            for (const std::vector<std::string>& packet : packets)
+                for (const std::string& statement : packet) {
+                    raw.exec("BEGIN IMMEDIATE TRANSACTION;");
+                    raw.exec(statement);
+                    raw.exec("COMMIT TRANSACTION;");
+                }
+        });
+    }
+    std::filesystem::remove_all(folder);
+    return out;
+}
+
+void firstSyncCase(const char* self) {
+    // On disk, as a device has it: a folder under /var/tmp (or the system's temporary folder).
+    std::string pattern = (std::filesystem::is_directory("/var/tmp") ? std::string("/var/tmp")
+                                                                     : std::filesystem::temp_directory_path().string()) +
+                          "/orvan-bench-first-sync-XXXXXX";
+    if (!::mkdtemp(pattern.data())) die("cannot create a folder on disk");
+    const std::string root = pattern;
+    const std::string key = shippedDatabaseKey();
+    bench::DemoCentral central(root + "/central");
+    RecordingProxy proxy(central.server().port());
+    std::vector<double> seconds, raws, services, rawEach;
+    FirstSync last;
+    for (int run = 0; run < kRuns; ++run) {
+        // The reference apply with a commit per statement is slow on a disk: once.
+        last = firstSync(self, proxy, root + "/device" + std::to_string(run), key, run == 0);
+        seconds.push_back(last.seconds);
+        raws.push_back(last.raw);
+        services.push_back(last.service);
+        if (run == 0) rawEach.push_back(last.rawEach);
+    }
+    std::filesystem::remove_all(root);
+    const double s = median(seconds), r = median(raws);
+    std::printf(
+        "(d) a device's first synchronisation after the demo user's login and the store's initialisation, data folder "
+        "on disk (%s), medians of %d devices, alternating with the raw apply:\n",
+        root.c_str(), kRuns);
+    std::printf(
+        "    %zu fetched statements in %zu answers, %d passes%s; program %.2f s (%.0f statements/s; of which waiting "
+        "for the service's answers %.2f s), raw SQLCipher one transaction per answer %.3f s (%.0f statements/s)\n",
+        last.statements, last.packets, last.passes,
+        last.before ? (", " + std::to_string(last.before) + " statements fetched before the timing").c_str() : "", s,
+        s > 0 ? last.statements / s : 0, median(services), r, r > 0 ? last.statements / r : 0);
+    std::printf(
+        "    for reference, raw SQLCipher with each statement committed alone (one run): %.2f s (%.0f statements/s; the "
+        "program %.2fx that)\n",
+        median(rawEach), median(rawEach) > 0 ? last.statements / median(rawEach) : 0,
+        median(rawEach) > 0 ? s / median(rawEach) : 0);
+    std::printf(
+        "first synchronisation on disk, shipped (per-use connection): %.2f s, %.0f statements/s; %.1fx raw (raw, one "
+        "transaction per packet: %.3f s) (goal: <= 1.5x raw)\n",
+        s, s > 0 ? last.statements / s : 0, r > 0 ? s / r : 0, r);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::programName() = "bench_sync";
+    if (argc == 5 && std::string(argv[1]) == "--first-sync-child") {
+        const int status = runFirstSyncChild(argv[2], argv[3], argv[4]);
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    if (argc > 1 && std::string(argv[1]) == "first") {
+        firstSyncCase(argv[0]);
+        return 0;
+    }
     const bool sendOnly = argc > 1 && std::string(argv[1]) == "send";
     const int sendRuns = sendOnly ? 1 : kRuns;
     Setup setup = makeSetup();
@@ -600,6 +915,10 @@ int main(int argc, char** argv) {
         std::printf("    client's share / raw floor: %.2fx (median of the runs' ratios %.2fx; goal: at most 1.5x)\n",
                     median(client) / median(floor), median(ratio));
         std::printf(
+            "send phase, shipped (per-use connection, the pass's opening included): %.2fx raw floor (kept-open: "
+            "%.2fx raw floor) (goal: <= 1.5x raw)\n",
+            (median(client) + median(open)) / median(floor), median(client) / median(floor));
+        std::printf(
             "    in CPU time of the working thread: client %.1f ms / raw floor %.1f ms = %.2fx (the service and the "
             "trivial server run on threads of their own)\n",
             median(clientCpu) * 1e3, median(floorCpu) * 1e3, median(clientCpu) / median(floorCpu));
@@ -612,14 +931,24 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::vector<std::string> statements = fetchedStatements();
-    const auto [synchroniser, raw] = alternating([&] { return applyThroughSynchroniser(setup, statements); },
-                                                 [&] { return applyRaw(setup, statements); });
+    std::vector<double> opens;
+    const auto [synchroniser, raw] = alternating(
+        [&] {
+            const double seconds = applyThroughSynchroniser(setup, statements);
+            opens.push_back(g_applyOpenSeconds);
+            return seconds;
+        },
+        [&] { return applyRaw(setup, statements); });
     std::printf("(b) %d fetched statements, one transaction each with the status update (medians):\n", kFetched);
     std::printf(
         "    synchroniser %.1f ms (%.1f us each), raw SQLCipher %.1f ms (%.1f us each), ratio %.2fx "
         "(goal: within 1.5x)\n",
         synchroniser * 1e3, synchroniser * 1e6 / kFetched, raw * 1e3, raw * 1e6 / kFetched,
         raw > 0 ? synchroniser / raw : 0);
+    std::printf(
+        "apply %d fetched statements, shipped (per-use connection, the pass's opening included): %.2fx raw "
+        "(kept-open: %.2fx raw) (goal: <= 1.5x raw)\n",
+        kFetched, raw > 0 ? (synchroniser + median(opens)) / raw : 0, raw > 0 ? synchroniser / raw : 0);
 
     std::vector<double> passes;
     for (int run = 0; run < kRuns; ++run) passes.push_back(getPass(setup));
@@ -629,6 +958,7 @@ int main(int argc, char** argv) {
 
     setup.server->stop();
     std::filesystem::remove_all(setup.root);
+    firstSyncCase(argv[0]);
     ns::endRuntimeThreads();
     return 0;
 }
