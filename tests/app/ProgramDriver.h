@@ -80,6 +80,8 @@ struct ProgramOptions {
     std::string device{"tablet"};  // "phone" or "tablet"
     std::string skin;              // the user's chosen skin ("ZV", "ZVDark"); empty: the shipped default
     bool demo{true};               // the demo data source, as `make run`
+    // Makes the host that runs the script (null: the offscreen host of the device, ScriptedHost).
+    std::function<std::unique_ptr<AppStartHost>(const AppStartOptions&, std::function<void()>)> makeHost;
 };
 
 // The host of the run: the offscreen host of the device, whose run is the test's script.
@@ -337,9 +339,11 @@ public:
                                               options.device, "--server", m_central->baseUrl()};
         if (options.demo) arguments.push_back("--demo");
         const std::string skin = options.skin;
-        return AppStart::main(arguments, ORVAN_BUNDLE_DIR, [&](const AppStartOptions& parsed) {
+        return AppStart::main(arguments, ORVAN_BUNDLE_DIR,
+                              [&](const AppStartOptions& parsed) -> std::unique_ptr<AppStartHost> {
             // The container is the program's now: the user chose the skin on an earlier run.
             if (!skin.empty()) ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+            if (options.makeHost) return options.makeHost(parsed, script);
             return std::make_unique<ScriptedHost>(parsed, script);
         });
     }

@@ -361,11 +361,11 @@ std::vector<Rect> WindowHost::redrawDamage(Window& window) {
         m_animating = false;
         m_fullDamage = true;
     }
-    const Rect whole(0, 0, width, height);
+    const Rect all(0, 0, width, height);
     std::vector<Rect> pixels;
     std::vector<Rect> damage = window.takeDamage();
     if (m_fullDamage) {
-        pixels.push_back(whole);
+        pixels.push_back(all);
     } else {
         // Window coordinates to the screen's, then to whole pixels, a pixel wider for the smoothing of edges.
         const Rect frame = window.frame(), bounds = window.bounds();
@@ -375,12 +375,13 @@ std::vector<Rect> WindowHost::redrawDamage(Window& window) {
                                 onScreen.height() * scale)
                                .insetBy(-1, -1)
                                .integral()
-                               .intersection(whole);
+                               .intersection(all);
             if (!p.isEmpty()) pixels.push_back(p);
         }
     }
+    const bool whole = m_fullDamage;
     m_fullDamage = false;
-    if (pixels.empty()) return pixels;
+    if (pixels.empty() && !m_verifiesRedraws) return pixels;
     const Rect frame = window.frame();
     const auto draw = [&](GraphicsContext& c) {
         c.setFillColor(Color::blackColor());
@@ -388,13 +389,47 @@ std::vector<Rect> WindowHost::redrawDamage(Window& window) {
         c.translateCTM(frame.minX(), frame.minY());
         window.layer()->renderInContext(c);
     };
-    if (pixels.size() == 1 && pixels.front() == whole) {
+    if (whole || (pixels.size() == 1 && pixels.front() == all)) {
         ImagePtr picture = renderer.image(draw);
         if (picture && picture->pixels().size() == m_model.size()) m_model = picture->pixels();
-    } else {
-        renderer.redraw(m_model, pixels, draw);
+        return pixels;
+    }
+    if (!pixels.empty()) renderer.redraw(m_model, pixels, draw);
+    if (m_verifiesRedraws) {
+        // The mended part is shown anew too.
+        const Rect mended = verifyRedraw(renderer.image(draw), pixels, scale);
+        if (!mended.isNull()) pixels.push_back(mended);
     }
     return pixels;
+}
+
+Rect WindowHost::verifyRedraw(const ImagePtr& picture, const std::vector<Rect>& redrawn, Float scale) {
+    if (!picture || picture->pixels().size() != m_model.size()) return Rect::null();
+    const std::vector<std::uint32_t>& expected = picture->pixels();
+    int minX = m_pixelWidth, minY = m_pixelHeight, maxX = -1, maxY = -1;
+    std::size_t count = 0;
+    for (int y = 0; y < m_pixelHeight; ++y) {
+        const std::size_t row = std::size_t(y) * m_pixelWidth;
+        for (int x = 0; x < m_pixelWidth; ++x) {
+            if (m_model[row + x] == expected[row + x]) continue;
+            ++count;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    if (count == 0) return Rect::null();
+    const auto toPoints = [scale](const Rect& r) {
+        return Rect(r.minX() / scale, r.minY() / scale, r.width() / scale, r.height() / scale);
+    };
+    const Rect stale(minX, minY, maxX - minX + 1, maxY - minY + 1);
+    RedrawMismatch mismatch{m_frames + 1, toPoints(stale), count, {}};
+    for (const Rect& r : redrawn) mismatch.damage.push_back(toPoints(r));
+    m_redrawMismatches.push_back(std::move(mismatch));
+    // The whole drawing from here on, so that the next frame reports only what goes wrong anew.
+    copyRect(expected, m_pixelWidth, stale, m_model);
+    return stale;
 }
 
 void WindowHost::animationWillBegin(double delay, double duration) {

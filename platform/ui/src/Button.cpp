@@ -142,14 +142,16 @@ void Button::updateContent() {
     // A disabled button's image fades, so that the button reads as off (an image set for the state is drawn as is).
     const bool fadeForDisabled =
         (s & ControlStateDisabled) && image && m_adjustsImageWhenDisabled && !m_images.count(ControlStateDisabled);
+    const bool dimForHighlight = m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted &&
+                                 (s & ControlStateHighlighted) && image;
     if (fadeForDisabled) {
         m_imageView->setAlpha(kDisabledImageAlpha);
-    } else if (m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted) {
-        m_imageView->setAlpha((s & ControlStateHighlighted) && image ? 0.7 : 1);
-    } else if (m_imageFadedForDisabled) {
+    } else if (dimForHighlight) {
+        m_imageView->setAlpha(0.7);
+    } else if (m_imageAlphaAdjusted) {
         m_imageView->setAlpha(1);
     }
-    m_imageFadedForDisabled = fadeForDisabled;
+    m_imageAlphaAdjusted = fadeForDisabled || dimForHighlight;
     invalidateIntrinsicContentSize();
     setNeedsLayout();
     setNeedsDisplay();
@@ -157,6 +159,11 @@ void Button::updateContent() {
 
 void Button::setAdjustsImageWhenDisabled(bool adjusts) {
     m_adjustsImageWhenDisabled = adjusts;
+    updateContent();
+}
+
+void Button::setAdjustsImageWhenHighlighted(bool adjusts) {
+    m_adjustsImageWhenHighlighted = adjusts;
     updateContent();
 }
 

@@ -49,6 +49,7 @@ void DatePicker::setMaximumDate(std::optional<ns::Date> date) {
 
 void DatePicker::setMinuteInterval(int minutes) {
     m_minuteInterval = (minutes >= 1 && minutes <= 30 && 60 % minutes == 0) ? minutes : 1;
+    setNeedsDisplay();  // the rows around the chosen value step by it
 }
 
 void DatePicker::setCountDownDuration(double seconds) {

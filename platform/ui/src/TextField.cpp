@@ -127,7 +127,13 @@ bool TextField::isClearButtonVisible() const {
 
 // ---- Editing ----
 
-void TextField::setSelectedRange(ns::Range range) { m_selection = detail::clampRange(range, ns::utf16Length(m_text)); }
+void TextField::setSelectedRange(ns::Range range) {
+    const ns::Range selection = detail::clampRange(range, ns::utf16Length(m_text));
+    if (selection == m_selection) return;
+    m_selection = selection;
+    // The caret or the selection's highlight moves.
+    setNeedsDisplay();
+}
 
 bool TextField::canBecomeFirstResponder() const { return isEnabled() && isUserInteractionEnabled(); }
 
@@ -214,7 +220,7 @@ bool TextField::performEditAction(const std::string& action) {
     }
     if (action == kEditActionPaste) return replaceByUser(m_selection, oneLine(pasteboard->string().value_or("")), true);
     if (action == kEditActionSelectAll) {
-        m_selection = {0, ns::utf16Length(m_text)};
+        setSelectedRange({0, ns::utf16Length(m_text)});
         return true;
     }
     if (action == kEditActionSelect) {
@@ -223,7 +229,7 @@ bool TextField::performEditAction(const std::string& action) {
         std::size_t end = std::min(m_selection.location, units.size());
         std::size_t start = end;
         while (start > 0 && units[start - 1] != u' ') --start;
-        m_selection = start == end ? ns::Range{0, units.size()} : ns::Range{start, end - start};
+        setSelectedRange(start == end ? ns::Range{0, units.size()} : ns::Range{start, end - start});
         return true;
     }
     return false;

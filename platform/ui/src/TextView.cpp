@@ -102,7 +102,13 @@ void TextView::layoutSubviews() {
 
 // ---- Editing ----
 
-void TextView::setSelectedRange(ns::Range range) { m_selection = detail::clampRange(range, ns::utf16Length(m_text)); }
+void TextView::setSelectedRange(ns::Range range) {
+    const ns::Range selection = detail::clampRange(range, ns::utf16Length(m_text));
+    if (selection == m_selection) return;
+    m_selection = selection;
+    // The caret or the selection's highlight moves.
+    setNeedsDisplay();
+}
 
 // Being made first responder by code does not need touches: a text view that takes none while idle can still be
 // given the keyboard. Only an editable one can.
@@ -119,6 +125,7 @@ bool TextView::becomeFirstResponder() {
     }
     m_editing = true;
     m_selection = {ns::utf16Length(m_text), 0};
+    setNeedsDisplay();  // the caret shows
     detail::KeyboardSession::began();
     if (auto d = delegate()) d->textViewDidBeginEditing(*this);
     ns::NotificationCenter::defaultCenter().post(UITextViewTextDidBeginEditingNotification, ns::Value(keepAlive));
@@ -138,6 +145,7 @@ bool TextView::resignFirstResponder() {
     if (auto d = delegate(); d && m_askDelegateToEnd && !d->textViewShouldEndEditing(*this)) return false;
     if (!Responder::resignFirstResponder()) return false;
     m_editing = false;
+    setNeedsDisplay();  // the caret and the selection go
     detail::KeyboardSession::ended();
     if (auto d = delegate()) d->textViewDidEndEditing(*this);
     ns::NotificationCenter::defaultCenter().post(UITextViewTextDidEndEditingNotification, ns::Value(keepAlive));
@@ -181,7 +189,7 @@ bool TextView::performEditAction(const std::string& action) {
     }
     if (action == kEditActionPaste) return replaceByUser(m_selection, pasteboard->string().value_or(""));
     // Select and select all: the stand-in selects the whole text for both.
-    m_selection = {0, ns::utf16Length(m_text)};
+    setSelectedRange({0, ns::utf16Length(m_text)});
     return true;
 }
 

@@ -27,6 +27,13 @@ void VectorAnimationView::dropRedrawTimer() {
 
 VectorAnimationView::~VectorAnimationView() { dropRedrawTimer(); }
 
+void VectorAnimationView::setLoopAnimation(bool loop) {
+    if (loop == m_loop) return;
+    m_loop = loop;
+    // An ended animation shows its last frame, a looping one wraps round to its first.
+    setNeedsDisplay();
+}
+
 void VectorAnimationView::setAnimationSpeed(double speed) {
     if (m_playing) {
         m_baseProgress = progressNow();
@@ -108,7 +115,11 @@ void VectorAnimationView::finish(bool finished) {
 void VectorAnimationView::stop() {
     const bool wasPlaying = m_playing;
     m_baseProgress = 0;
-    if (wasPlaying || m_completion) finish(false);
+    if (wasPlaying || m_completion) {
+        finish(false);
+    } else {
+        setNeedsDisplay();  // a paused animation goes back to its first frame
+    }
 }
 
 void VectorAnimationView::pause() {

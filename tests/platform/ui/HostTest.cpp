@@ -21,6 +21,8 @@
 #include "ns/Timer.h"
 #include "ui/Application.h"
 #include "ui/BezierPath.h"
+#include "ui/Button.h"
+#include "ui/DatePicker.h"
 #include "ui/Device.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/GraphicsContext.h"
@@ -31,8 +33,12 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/Responder.h"
 #include "ui/ScrollView.h"
 #include "ui/TextField.h"
+#include "ui/TextInput.h"
+#include "ui/TextView.h"
+#include "ui/VectorAnimationView.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
 
@@ -825,6 +831,157 @@ TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
     EXPECT_FALSE(host.lastFrameDamage().empty());
     host.renderFrame();
     EXPECT_TRUE(host.lastFrameDamage().empty()) << "the animation is over";
+}
+
+
+// The check of partial redraws: a view that changes what it draws without noting it is caught at the next frame,
+// once, with where its stale pixels are; a change noted as it should be is no mismatch.
+TEST_F(WindowHostTest, ACheckedHostRecordsWhereAPartialRedrawLeftStalePixels) {
+    // Draws a red square while `on`, set behind the window's back.
+    class Lamp : public View {
+    public:
+        bool on = false;
+        void drawRect(GraphicsContext& c, const Rect&) override {
+            if (!on) return;
+            c.setFillColor(Color::redColor());
+            c.fillRect(Rect(0, 0, 10, 10));
+        }
+    };
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    host.setVerifiesPartialRedraws(true);
+    auto window = smallScreen(Screen::mainScreen()->bounds());
+    auto lamp = View::create<Lamp>(Rect(200, 80, 20, 20));
+    window->addSubview(lamp);
+    host.showWindow(window);
+    ImagePtr first = host.renderFrame();
+    const Float scale = Float(first->pixelWidth()) / 240;
+
+    std::dynamic_pointer_cast<Label>(window->subviews()[1])->setText("Receipt 7");
+    host.renderFrame();
+    EXPECT_TRUE(host.redrawMismatches().empty());
+
+    lamp->on = true;
+    ImagePtr frame = host.renderFrame();
+    ASSERT_EQ(host.redrawMismatches().size(), 1u);
+    const auto& mismatch = host.redrawMismatches()[0];
+    EXPECT_EQ(mismatch.frame, host.frameCount());
+    EXPECT_EQ(mismatch.rect, Rect(200, 80, 10, 10));
+    EXPECT_EQ(mismatch.pixels, std::size_t(10 * scale * 10 * scale));
+    EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels()) << "the stale part is shown mended";
+    host.renderFrame();
+    EXPECT_EQ(host.redrawMismatches().size(), 1u) << "recorded once";
+    host.clearRedrawMismatches();
+    EXPECT_TRUE(host.redrawMismatches().empty());
+}
+
+// Changes to what a platform view draws note their damage: after each, the host's partly redrawn frame is the
+// whole drawing's picture.
+TEST_F(WindowHostTest, ViewStateChangesRedrawWhatTheViewDraws) {
+    struct Case {
+        const char* name;
+        // Builds the view in the window (shown) and answers the change to make once it was drawn.
+        std::function<std::function<void()>(Window&)> build;
+    };
+    const std::vector<Case> cases = {
+        {"text field caret moved",
+         [](Window& w) -> std::function<void()> {
+             auto field = View::create<TextField>(Rect(20, 60, 150, 30));
+             field->setText("Anna Berg");
+             w.addSubview(field);
+             field->becomeFirstResponder();
+             return [field] { field->setSelectedRange({0, 0}); };
+         }},
+        {"text field select all",
+         [](Window& w) -> std::function<void()> {
+             auto field = View::create<TextField>(Rect(20, 60, 150, 30));
+             field->setText("Anna Berg");
+             w.addSubview(field);
+             field->becomeFirstResponder();
+             return [field] { field->performEditAction(kEditActionSelectAll); };
+         }},
+        {"text view editing begins",
+         [](Window& w) -> std::function<void()> {
+             auto text = View::create<TextView>(Rect(20, 10, 150, 60));
+             text->setText("Notes");
+             w.addSubview(text);
+             return [text] { text->becomeFirstResponder(); };
+         }},
+        {"text view editing ends",
+         [](Window& w) -> std::function<void()> {
+             auto text = View::create<TextView>(Rect(20, 10, 150, 60));
+             text->setText("Notes");
+             w.addSubview(text);
+             text->becomeFirstResponder();
+             text->setSelectedRange({0, 3});
+             return [text] { text->resignFirstResponder(); };
+         }},
+        {"text view selection",
+         [](Window& w) -> std::function<void()> {
+             auto text = View::create<TextView>(Rect(20, 10, 150, 60));
+             text->setText("Notes");
+             w.addSubview(text);
+             text->becomeFirstResponder();
+             return [text] { text->setSelectedRange({0, 5}); };
+         }},
+        {"date picker minute interval",
+         [](Window& w) -> std::function<void()> {
+             auto picker = View::create<DatePicker>(Rect(10, 0, 200, 120));
+             picker->setDatePickerMode(DatePickerMode::Time);
+             picker->setDate(ns::Date::fromTimeIntervalSinceReferenceDate(36000));
+             w.addSubview(picker);
+             return [picker] { picker->setMinuteInterval(15); };
+         }},
+        {"paused animation stopped",
+         [](Window& w) -> std::function<void()> {
+             auto spinner = View::create<VectorAnimationView>(Rect(80, 20, 80, 80));
+             w.addSubview(spinner);
+             spinner->setLoopAnimation(true);
+             spinner->play();
+             std::dynamic_pointer_cast<ns::ManualClock>(ns::Clock::currentShared())
+                 ->advance(VectorAnimationView::kCycleDuration / 2);
+             ns::RunLoop::main().runUntilIdle();
+             spinner->pause();
+             return [spinner] { spinner->stop(); };
+         }},
+        {"ended animation set looping",
+         [](Window& w) -> std::function<void()> {
+             auto spinner = View::create<VectorAnimationView>(Rect(80, 20, 80, 80));
+             w.addSubview(spinner);
+             spinner->play();
+             std::dynamic_pointer_cast<ns::ManualClock>(ns::Clock::currentShared())
+                 ->advance(VectorAnimationView::kCycleDuration * 2);
+             ns::RunLoop::main().runUntilIdle();
+             return [spinner] { spinner->setLoopAnimation(true); };
+         }},
+        {"highlighted button stops dimming its image",
+         [](Window& w) -> std::function<void()> {
+             auto button = View::create<Button>(Rect(20, 20, 60, 60));
+             button->setImage(redSquare(), ControlStateNormal);
+             w.addSubview(button);
+             button->setHighlighted(true);
+             return [button] { button->setAdjustsImageWhenHighlighted(false); };
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::WindowHost host(smallTablet(), "test");
+        ASSERT_TRUE(host.open());
+        auto window = View::create<Window>(Screen::mainScreen()->bounds());
+        window->setBackgroundColor(Color::whiteColor());
+        host.showWindow(window);
+        const std::function<void()> change = c.build(*window);
+        ImagePtr frame = host.renderFrame();
+        ASSERT_NE(frame, nullptr);
+        const Float scale = Float(frame->pixelWidth()) / 240;
+        const std::vector<std::uint32_t> before = frame->pixels();
+        change();
+        frame = host.renderFrame();
+        const std::vector<std::uint32_t> whole = fullRender(*window, scale)->pixels();
+        EXPECT_NE(whole, before) << "the change shows";
+        EXPECT_EQ(frame->pixels(), whole);
+        if (auto responder = Responder::currentFirstResponder()) responder->resignFirstResponder();
+    }
 }
 
 }  // namespace ORVAN_TEST_FILE

@@ -42,6 +42,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -104,6 +105,21 @@ public:
     // The status the application asked to end with while the host lived, if it did.
     std::optional<int> exitStatus() const;
 
+    // Checking the partial redraws (off by default; for tests, as it draws every frame twice): each time the kept
+    // picture is brought up to date with only part of the window redrawn (also when nothing was), the window is
+    // also drawn whole and compared. Where they differ, a view changed what it draws without noting damage: the
+    // mismatch is recorded and the whole drawing kept, so that each missed change is recorded once.
+    struct RedrawMismatch {
+        unsigned frame;            // the frame being drawn (frameCount() + 1 when recorded)
+        Rect rect;                 // the differing pixels' bounding box, in screen points
+        std::size_t pixels;        // how many pixels differ
+        std::vector<Rect> damage;  // what the partial redraw covered, in screen points
+    };
+    void setVerifiesPartialRedraws(bool verifies) { m_verifiesRedraws = verifies; }
+    bool verifiesPartialRedraws() const { return m_verifiesRedraws; }
+    const std::vector<RedrawMismatch>& redrawMismatches() const { return m_redrawMismatches; }
+    void clearRedrawMismatches() { m_redrawMismatches.clear(); }
+
 private:
     struct Sdl;
     void handleEvent(const void* sdlEvent);
@@ -114,6 +130,9 @@ private:
     // Brings the kept picture up to date with the key window's damage (all of it after a resize or a new window);
     // answers the pixel rectangles redrawn.
     std::vector<Rect> redrawDamage(Window& window);
+    // Compares the kept picture, partly redrawn (`redrawn`, pixels), with the window drawn whole; records a mismatch
+    // and mends the picture. Answers the pixels mended (null for none).
+    Rect verifyRedraw(const ImagePtr& picture, const std::vector<Rect>& redrawn, Float scale);
     // An animation begins: keeps what is shown now as the picture to move from.
     void animationWillBegin(double delay, double duration);
     // The caret's blink turned since it was drawn: its rectangle is damage.
@@ -135,6 +154,8 @@ private:
     std::weak_ptr<Window> m_damagedWindow;
     std::vector<Rect> m_lastDamage;
     unsigned m_frames{0};
+    bool m_verifiesRedraws{false};
+    std::vector<RedrawMismatch> m_redrawMismatches;
     double m_lastFrameTime{-1};
     mutable std::mutex m_exitMutex;
     std::optional<int> m_exitStatus;

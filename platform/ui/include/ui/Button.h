@@ -91,7 +91,7 @@ public:
     void setSemanticContentAttribute(SemanticContentAttribute attribute);
 
     bool adjustsImageWhenHighlighted() const { return m_adjustsImageWhenHighlighted; }
-    void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsImageWhenHighlighted = adjusts; }
+    void setAdjustsImageWhenHighlighted(bool adjusts);
     // Whether a disabled button draws its image faded (unless an image of its own is set for the disabled state).
     bool adjustsImageWhenDisabled() const { return m_adjustsImageWhenDisabled; }
     void setAdjustsImageWhenDisabled(bool adjusts);
@@ -147,7 +147,8 @@ private:
     bool m_showsTouchWhenHighlighted{false};
     bool m_adjustsImageWhenHighlighted{true};
     bool m_adjustsImageWhenDisabled{true};
-    bool m_imageFadedForDisabled{false};
+    // The image view's alpha is the button's (faded while disabled, dimmed while highlighted): put back to 1 after.
+    bool m_imageAlphaAdjusted{false};
 };
 
 }  // namespace ui

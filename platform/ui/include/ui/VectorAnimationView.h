@@ -42,7 +42,7 @@ public:
     const std::string& animationName() const { return m_animationName; }
 
     bool loopAnimation() const { return m_loop; }
-    void setLoopAnimation(bool loop) { m_loop = loop; }
+    void setLoopAnimation(bool loop);
     // Cycles per cycle duration; 1 by default. A speed of 0 or less freezes the animation where it is.
     double animationSpeed() const { return m_speed; }
     void setAnimationSpeed(double speed);
