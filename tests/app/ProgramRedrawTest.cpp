@@ -205,6 +205,9 @@ TEST_F(ProgramRedrawTest, EveryFrameOfAPersonsWorkMatchesAWholeDrawing) {
                 type("user name", demo.user);
                 tap("password", login->passwordTextField());
                 type("password", demo.password);
+                // The login types both again; only the user name field is emptied first.
+                login->passwordTextField()->setText("");
+                frame("password emptied");
             });
             ASSERT_TRUE(start);
             settle("attendance start");

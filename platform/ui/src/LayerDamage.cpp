@@ -72,6 +72,7 @@ Rect ownExtent(const Layer& layer) {
             drawn = drawn.unionWith(shape);
         }
     }
+    if (layer.damageOutset() > 0) drawn = drawn.unionWith(bounds.insetBy(-layer.damageOutset(), -layer.damageOutset()));
     return drawn;
 }
 

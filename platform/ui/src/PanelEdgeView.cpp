@@ -77,6 +77,11 @@ void PanelEdgeView::roundPanelCorners(bool untilLeavingWindow) {
 
 void PanelEdgeView::didMoveToWindow() {
     View::didMoveToWindow();
+    if (!window()) {
+        if (auto panel = m_panel.lock()) panel->layer()->setDamageOutset(0);
+    } else if (auto panel = m_panel.lock()) {
+        panel->layer()->setDamageOutset(kEdgeReach);
+    }
     if (window() || !m_restoresPanel) return;
     m_restoresPanel = false;
     if (auto panel = m_panel.lock()) {
@@ -86,7 +91,11 @@ void PanelEdgeView::didMoveToWindow() {
 }
 
 void PanelEdgeView::setPanelView(const std::shared_ptr<View>& panel) {
+    if (auto previous = m_panel.lock(); previous && previous != panel) previous->layer()->setDamageOutset(0);
     m_panel = panel;
+    // The edge draws around the panel from its frame, opacity and visibility: their changes reach as far as the
+    // shadow's blur (three box-blur passes, three times the blur) below it, and the arrow.
+    if (panel) panel->layer()->setDamageOutset(kEdgeReach);
     setNeedsDisplay();
 }
 

@@ -40,6 +40,7 @@
 #include "ui/TextView.h"
 #include "ui/VectorAnimationView.h"
 #include "ui/ViewController.h"
+#include "ui/PanelEdgeView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -961,6 +962,23 @@ TEST_F(WindowHostTest, ViewStateChangesRedrawWhatTheViewDraws) {
              w.addSubview(button);
              button->setHighlighted(true);
              return [button] { button->setAdjustsImageWhenHighlighted(false); };
+         }},
+        {"panel with its edge fades in",
+         [](Window& w) -> std::function<void()> {
+             auto panel = View::create<View>(Rect(60, 40, 100, 80));
+             panel->setBackgroundColor(Color::whiteColor());
+             w.addSubview(panel);
+             PanelEdgeView::attach(panel);
+             panel->setAlpha(0);
+             return [panel] { panel->setAlpha(1); };
+         }},
+        {"panel with its edge moves",
+         [](Window& w) -> std::function<void()> {
+             auto panel = View::create<View>(Rect(60, 40, 100, 80));
+             panel->setBackgroundColor(Color::whiteColor());
+             w.addSubview(panel);
+             PanelEdgeView::attach(panel);
+             return [panel] { panel->setFrame(Rect(80, 50, 100, 80)); };
          }},
     };
     for (const Case& c : cases) {

@@ -198,6 +198,11 @@ public:
     // Whether the layer draws from what lies beneath it (a blur): damage beneath it reaches all of it.
     bool drawsBackdrop() const { return m_drawsBackdrop; }
     void setDrawsBackdrop(bool draws) { m_drawsBackdrop = draws; }
+    // How far around its rectangle the layer's drawing reaches through another view that draws from it (the
+    // shadow, border and arrow a panel's edge draws around the panel): a change of the layer, or of an ancestor,
+    // damages that far around it. Changes of its sublayers are not widened.
+    Float damageOutset() const { return m_damageOutset; }
+    void setDamageOutset(Float outset) { m_damageOutset = outset > 0 ? outset : 0; }
 
     // ---- Animations kept by key ----
     // Adds (replacing the one under the same key, which stops unfinished) an animation that completes through the
@@ -274,6 +279,7 @@ private:
     std::shared_ptr<DamageCollector> m_damage;
     unsigned long long m_damageNoted{0};
     bool m_drawsBackdrop{false};
+    Float m_damageOutset{0};
     // The layer this one masks, for a mask (weak).
     std::weak_ptr<Layer> m_maskedLayer;
     std::vector<std::pair<std::string, std::shared_ptr<Animation>>> m_animations;

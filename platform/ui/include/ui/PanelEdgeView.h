@@ -33,6 +33,8 @@ public:
     static constexpr Float kBorderWidth = 1;
     // The width of the arrow where it meets the panel.
     static constexpr Float kArrowBaseWidth = 26;
+    // How far around the panel the edge may draw: the shadow's blur and offset, which also cover an arrow.
+    static constexpr Float kEdgeReach = 3 * kShadowBlur + 2 + kShadowOffsetY;
 
     // The side of the panel the arrow sits on, and where its tip is (in the edge view's coordinates).
     enum class ArrowEdge { Top, Bottom, Left, Right };
