@@ -16,6 +16,8 @@
 //            frame of it drawn. The settings are the shipped ones (a database connection opened for each use). Its
 //            wall time and the child's CPU time (user and system, from the kernel's accounting of the child) are
 //            reported, medians of five sessions.
+//   idle:    after such a session, the program left alone at its main screen in the window host on the system's
+//            clock for 30 s (after 5 s to settle): its CPU time over that stretch, as a share of one core.
 //
 // It never fails for time.
 #include <sys/resource.h>
@@ -100,6 +102,28 @@ int runSession(const std::string& folder, const std::string& serverUrl) {
     });
 }
 
+// The idle child: the login to the main screen, then the program left alone; its CPU time over kIdleSeconds is
+// written to the file FOLDER.idle.
+constexpr double kIdleWarmUpSeconds = 5;
+constexpr double kIdleSeconds = 30;
+
+int runIdle(const std::string& folder, const std::string& serverUrl) {
+    return bench::ProgramSession::run(folder, serverUrl, [&folder] {
+        std::string failure;
+        if (!bench::ProgramSession::logInToMainScreen(bench::DemoCentral::demoLogin(), &failure)) {
+            std::fprintf(stderr, "bench_startup: %s\n", failure.c_str());
+            return 1;
+        }
+        const double cpu = bench::ProgramSession::idleCpuSeconds(kIdleWarmUpSeconds, kIdleSeconds);
+        if (cpu < 0) return 1;
+        FILE* out = std::fopen((folder + ".idle").c_str(), "w");
+        if (!out) return 1;
+        std::fprintf(out, "%.6f\n", cpu);
+        std::fclose(out);
+        return 0;
+    });
+}
+
 int runApp(const std::string& folder) {
     return AppStart::main({"--data", folder, "--demo"}, ORVAN_BUNDLE_DIR,
                           [](const AppStartOptions& options) { return std::make_unique<FirstFrameHost>(options); });
@@ -140,6 +164,7 @@ int main(int argc, char** argv) {
         const std::string kind = argv[2];
         const int status = kind == "floor"     ? runFloor()
                            : kind == "session" ? runSession(argv[3], argv[4])
+                           : kind == "idle"    ? runIdle(argv[3], argv[4])
                                                : runApp(argv[3]);
         std::fflush(nullptr);
         _exit(status);  // the measured process ends with its frame
@@ -163,6 +188,15 @@ int main(int argc, char** argv) {
             sample(argv[0], "session", (root / ("session" + std::to_string(i))).string(), central.baseUrl()));
         sessionCpu.push_back(g_childCpuSeconds);
     }
+
+    // Idle at the main screen: one sample (it lasts the measured stretch itself).
+    const std::string idleFolder = (root / "idle").string();
+    sample(argv[0], "idle", idleFolder, central.baseUrl());
+    double idleCpu = -1;
+    if (FILE* in = std::fopen((idleFolder + ".idle").c_str(), "r")) {
+        if (std::fscanf(in, "%lf", &idleCpu) != 1) idleCpu = -1;
+        std::fclose(in);
+    }
     std::filesystem::remove_all(root);
 
     const double f = median(floor), c = median(first), w = median(again);
@@ -174,5 +208,10 @@ int main(int argc, char** argv) {
         "startup: start -> main screen after a login, fresh device, shipped (per-use connection): wall %.2f s, CPU "
         "%.2f s (user+sys of the process)\n",
         median(session), median(sessionCpu));
+    if (idleCpu >= 0)
+        std::printf(
+            "startup: idle at the main screen in the window host, shipped (per-use connection): %.2f%% of a core over "
+            "%.0f s (CPU %.3f s; goal at most 1%%)\n",
+            100 * idleCpu / kIdleSeconds, kIdleSeconds, idleCpu);
     return 0;
 }

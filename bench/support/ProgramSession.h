@@ -20,6 +20,9 @@
 // Main thread only; one program per process.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -279,6 +282,29 @@ public:
 
     // The host's frame drawn (what the person sees of the main screen).
     static bool renderFrame() { return hostRef() && hostRef()->renderFrame(); }
+
+    // The program left alone in its window host on the system's clock (timers, the synchroniser and the connection
+    // checker run as they do for a person): `warmUp` seconds, then `seconds` measured. Answers the process's CPU
+    // time (user and system, every thread) over the measured stretch, or a negative figure without a host.
+    static double idleCpuSeconds(double warmUp, double seconds) {
+        if (!hostRef()) return -1;
+        ns::Clock::setCurrent(nullptr);
+        auto runFor = [](double span) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(span);
+            for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now())
+                hostRef()->processEvents(std::min(0.5, std::chrono::duration<double>(end - now).count()));
+        };
+        auto cpu = [] {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+            return secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
+        };
+        runFor(warmUp);
+        const double before = cpu();
+        runFor(seconds);
+        return cpu() - before;
+    }
 
 private:
     class ScriptHost : public AppStartHost {

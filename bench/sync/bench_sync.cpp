@@ -8,9 +8,10 @@
 //       set against the raw floor of the same work, measured in the same run: the rows read with a raw prepared
 //       select, the in-flight and sent range updates, the statement texts, the request's JSON and signature, and
 //       one POST to a trivial loopback server that answers success at once;
-//   (b) applying 10,000 fetched statements, each in its own transaction together with the update of its
-//       synchro_status row, through the GET phase's statement execution, against raw SQLCipher running the same
-//       statement texts the same way (its own transaction each, with an equivalent status update prepared once);
+//   (b) applying 10,000 fetched statements one by one through the synchroniser's single-statement operation (each
+//       in its own transaction together with the update of its synchro_status row), against raw SQLCipher running
+//       the same statement texts the same way (its own transaction each, with an equivalent status update prepared
+//       once). The GET phase itself runs a call's statements in one transaction: (c) and (d) time it;
 //   (c) for reference, a whole GET pass of 10,000 statements: the server call over HTTP, then applying them;
 //   (d) a device's first synchronisation: the program itself (a process of its own, on a data folder on disk) against
 //       the development web service with the demo content, the demo user's login and the store's initialisation,
@@ -939,14 +940,16 @@ int main(int argc, char** argv) {
             return seconds;
         },
         [&] { return applyRaw(setup, statements); });
-    std::printf("(b) %d fetched statements, one transaction each with the status update (medians):\n", kFetched);
+    std::printf("(b) %d fetched statements through the single-statement operation, one transaction each with the "
+                "status update (medians):\n",
+                kFetched);
     std::printf(
         "    synchroniser %.1f ms (%.1f us each), raw SQLCipher %.1f ms (%.1f us each), ratio %.2fx "
         "(goal: within 1.5x)\n",
         synchroniser * 1e3, synchroniser * 1e6 / kFetched, raw * 1e3, raw * 1e6 / kFetched,
         raw > 0 ? synchroniser / raw : 0);
     std::printf(
-        "apply %d fetched statements, shipped (per-use connection, the pass's opening included): %.2fx raw "
+        "apply %d fetched statements one by one, shipped (per-use connection, the pass's opening included): %.2fx raw "
         "(kept-open: %.2fx raw) (goal: <= 1.5x raw)\n",
         kFetched, raw > 0 ? (synchroniser + median(opens)) / raw : 0, raw > 0 ? synchroniser / raw : 0);
 
