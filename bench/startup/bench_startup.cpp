@@ -18,6 +18,7 @@
 //            reported, medians of five sessions.
 //   idle:    after such a session, the program left alone at its main screen in the window host on the system's
 //            clock for 30 s (after 5 s to settle): its CPU time over that stretch, as a share of one core.
+//            `bench_startup idle` runs it alone.
 //
 // It never fails for time.
 #include <sys/resource.h>
@@ -141,7 +142,9 @@ double sample(const char* self, const std::string& kind, const std::string& fold
     if (child < 0) bench::die("cannot fork");
     if (child == 0) {
         bench::sendOutputTo(log);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The idle program sits in a real window when there is a display (as a person has it): SDL's offscreen
+        // driver cannot wait for events and polls.
+        if (kind != "idle" || !getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         execl(self, self, "--child", kind.c_str(), folder.c_str(), server.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -174,13 +177,15 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("bench_startup_" + std::to_string(getpid()));
     std::filesystem::create_directories(root);
     const std::string warm = (root / "warm").string();
-    sample(argv[0], "app", warm);  // the warm folder's first start
+    // `bench_startup idle` measures the idle case alone (e.g. to profile its child).
+    const bool idleOnly = argc == 2 && std::string(argv[1]) == "idle";
+    if (!idleOnly) sample(argv[0], "app", warm);  // the warm folder's first start
 
     // The web service for the sessions, its demo content made here, before any timing.
     bench::DemoCentral central((root / "central").string());
 
     std::vector<double> floor, first, again, session, sessionCpu;
-    for (int i = 0; i < kSamples; ++i) {
+    for (int i = 0; i < kSamples && !idleOnly; ++i) {
         floor.push_back(sample(argv[0], "floor", (root / "floor").string()));
         first.push_back(sample(argv[0], "app", (root / ("first" + std::to_string(i))).string()));
         again.push_back(sample(argv[0], "app", warm));
@@ -199,6 +204,12 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(root);
 
+    if (idleOnly) {
+        std::printf("startup: idle at the main screen in the window host (%s): %.2f%% of a core over %.0f s\n",
+                    getenv("DISPLAY") ? "a window on the display" : "SDL's offscreen driver", 100 * idleCpu / kIdleSeconds,
+                    kIdleSeconds);
+        return 0;
+    }
     const double f = median(floor), c = median(first), w = median(again);
     std::printf("startup: floor (window and one frame) %.1f ms\n", f * 1000);
     std::printf("startup: first run to the login's first frame %.1f ms (%.2fx the floor)\n", c * 1000, c / f);
@@ -210,8 +221,9 @@ int main(int argc, char** argv) {
         median(session), median(sessionCpu));
     if (idleCpu >= 0)
         std::printf(
-            "startup: idle at the main screen in the window host, shipped (per-use connection): %.2f%% of a core over "
-            "%.0f s (CPU %.3f s; goal at most 1%%)\n",
-            100 * idleCpu / kIdleSeconds, kIdleSeconds, idleCpu);
+            "startup: idle at the main screen in the window host (%s), shipped (per-use connection): %.2f%% of a core "
+            "over %.0f s (CPU %.3f s; goal at most 1%%)\n",
+            getenv("DISPLAY") ? "a window on the display" : "SDL's offscreen driver", 100 * idleCpu / kIdleSeconds,
+            kIdleSeconds, idleCpu);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "orm/NEBDbSoundness.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -185,8 +186,22 @@ struct Gate {
     // Raw keys derived from the passphrase, by file salt and passphrase digest: a derivation takes tens of
     // milliseconds and connections open for each use. Kept in this process's memory only.
     std::unordered_map<std::string, std::string> derivedKeys;
+    // The file the handle has open, as it was when opened (its device and inode: while the handle holds the file,
+    // no other file can take that inode), and the digest of the key it was keyed with.
+    struct HandleFile {
+        std::string path;
+        dev_t device{0};
+        ino_t inode{0};
+        std::string keyDigest;
+    };
+    std::optional<HandleFile> handleFile;
+    // A connection that closed gave the handle back for the next opener of the same file, which takes it as it
+    // stands (keyed, its schema read) instead of opening and keying the file again. SQLite sees to what other
+    // handles or programs changed in the file meanwhile.
+    bool handleKept{false};
     std::uint64_t preparedCount{0};
     std::uint64_t openCount{0};
+    std::uint64_t handleOpenCount{0};
     std::uint64_t keyDerivationCount{0};
     // The holder parked its turn (see NEBDbConnection::park): the next opener takes the handle over at once.
     bool parked{false};
@@ -688,6 +703,49 @@ struct NEBDbConnection::Impl {
         g.statements.clear();
         if (g.db) sqlite3_close_v2(g.db);
         g.db = nullptr;
+        g.handleFile.reset();
+        g.handleKept = false;
+    }
+
+    static std::optional<std::pair<dev_t, ino_t>> fileIdentity(const std::string& path) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+        return std::make_pair(info.st_dev, info.st_ino);
+    }
+
+    static std::string keyDigest() {
+        const std::string key = databaseKey();
+        return key.empty() ? std::string() : ns::hexString(ns::sha256(key));
+    }
+
+    // Notes which file the newly opened handle has, so that it may be kept at its connection's close.
+    static void noteHandleFile(const NEBDbConnection& c, Gate& g) {
+        g.handleFile.reset();
+        g.handleKept = false;
+        if (auto identity = fileIdentity(c.m_dataSource))
+            g.handleFile = Gate::HandleFile{c.m_dataSource, identity->first, identity->second, keyDigest()};
+    }
+
+    // Whether the handle a closing connection gives back is kept: only when it is the file's still (not replaced
+    // or removed), with nothing running on it (no transaction, no statement).
+    static bool keepHandle(Gate& g) {
+        if (!g.db || !g.handleFile || !sqlite3_get_autocommit(g.db) || sqlite3_next_stmt(g.db, nullptr)) return false;
+        auto identity = fileIdentity(g.handleFile->path);
+        if (!identity || identity->first != g.handleFile->device || identity->second != g.handleFile->inode)
+            return false;
+        g.handleKept = true;
+        return true;
+    }
+
+    // Takes the kept handle for the connection when it has the connection's file, keyed with today's key.
+    static bool takeKeptHandle(const NEBDbConnection& c, Gate& g) {
+        if (!g.handleKept || !g.db || !g.handleFile) return false;
+        g.handleKept = false;
+        const Gate::HandleFile& kept = *g.handleFile;
+        if (kept.path != c.m_dataSource) return false;
+        auto identity = fileIdentity(kept.path);
+        return identity && identity->first == kept.device && identity->second == kept.inode &&
+               kept.keyDigest == keyDigest();
     }
 
     // The prepared statement of a text: the cached one when the text ran before on this handle. A new one is kept
@@ -1145,14 +1203,19 @@ void NEBDbConnection::open() {
         Gate& g = gate();
         Impl::enterGate(*this, lock);
         logActivity(openingLine);
-        // A stale holder left its handle open: nobody may use it any more.
+        ++g.openCount;
+        if (Impl::takeKeptHandle(*this, g)) {
+            Impl::setConnected(*this, true);
+            return;
+        }
+        // A kept handle of another file or key, or one a stale holder left open (nobody may use it any more).
         Impl::closeHandle(g);
 
         // Every use of the handle and of its statements is made under the gate's lock, so SQLite's own lock of
         // the connection (taken by every bind, step and reset) would only repeat it.
         int rc = sqlite3_open_v2(m_dataSource.c_str(), &g.db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        ++g.openCount;
+        ++g.handleOpenCount;
         if (rc != SQLITE_OK) {
             failedCode = kNEBDbErrorCannotOpen;
             statementError = quotedMessage(g.db);
@@ -1174,6 +1237,7 @@ void NEBDbConnection::open() {
             }
         }
         if (failedCode == 0) {
+            Impl::noteHandleFile(*this, g);
             Impl::setConnected(*this, true);
             return;
         }
@@ -1198,9 +1262,12 @@ void NEBDbConnection::close() {
         if (Impl::holdsHandle(*this)) {
             logActivity("[CLOSING DATABASE...]" + syncSuffix(isSynchroConnection()));
             g.statements.clear();
-            if (sqlite3_close(g.db) != SQLITE_OK)
-                Impl::fail(*this, kNEBDbErrorCannotClose, m_dataSource, quotedMessage(g.db), false);
-            g.db = nullptr;
+            if (!Impl::keepHandle(g)) {
+                if (sqlite3_close(g.db) != SQLITE_OK)
+                    Impl::fail(*this, kNEBDbErrorCannotClose, m_dataSource, quotedMessage(g.db), false);
+                g.db = nullptr;
+                g.handleFile.reset();
+            }
         }
         // Either this connection closed the handle, or a later opener took it over: then the handle is the new
         // holder's and is left alone.
@@ -1516,8 +1583,10 @@ std::string NEBDbConnection::databaseKey() {
 
 void NEBDbConnection::resetProcessStateForTesting() {
     GateLock lock;
-    gate().encryptionMode.reset();
-    gate().derivedKeys.clear();
+    Gate& g = gate();
+    g.encryptionMode.reset();
+    g.derivedKeys.clear();
+    if (g.handleKept) Impl::closeHandle(g);
 }
 
 std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
@@ -1528,6 +1597,11 @@ std::uint64_t NEBDbConnection::preparedStatementCountForTesting() {
 std::uint64_t NEBDbConnection::openCountForTesting() {
     GateLock lock;
     return gate().openCount;
+}
+
+std::uint64_t NEBDbConnection::handleOpenCountForTesting() {
+    GateLock lock;
+    return gate().handleOpenCount;
 }
 
 std::uint64_t NEBDbConnection::keyDerivationCountForTesting() {

@@ -205,7 +205,8 @@ public:
     // The database key: the general setting "DATABASE_KEY".
     static std::string databaseKey();
 
-    // Tests: forget the process-wide encryption decision and the derived keys, as a new process would.
+    // Tests: forget the process-wide encryption decision, the derived keys and a kept handle, as a new process
+    // would.
     static void resetProcessStateForTesting();
     // Tests: how many statements SQLite has prepared in this process. Statements are kept per handle so that a
     // text that repeats is prepared once: a text with bound values is kept at once, among the 128 kept longest
@@ -213,8 +214,12 @@ public:
     // texts, and joins the 128 when it comes again, so that a stream of one-off texts never pushes out the
     // statements that repeat.
     static std::uint64_t preparedStatementCountForTesting();
-    // Tests: how many times this process opened the database file (each open applies the key anew).
+    // Tests: how many times connections of this process opened.
     static std::uint64_t openCountForTesting();
+    // Tests: how many times this process opened a handle on a database file (and keyed it). A connection's close
+    // keeps the handle for the next opener of the same file, unless the file was replaced or removed meanwhile, the
+    // key changed, or a transaction or statement was left on it.
+    static std::uint64_t handleOpenCountForTesting();
     // Tests: how many times this process derived a key from the passphrase (its own derivations and the keyings
     // with the passphrase, which make SQLCipher derive). A file's key is derived once per process and passphrase.
     static std::uint64_t keyDerivationCountForTesting();

@@ -198,6 +198,37 @@ TEST_F(NEBDbConnectionTest, AKeptKeyThatNoLongerOpensTheFileFailsAsADecryptionFa
     EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
 }
 
+TEST_F(NEBDbConnectionTest, AClosedConnectionsHandleServesTheNextOpenerOfTheSameFileAsItIsNow) {
+    const std::string path = dbtest::libraryFile(dbtest::kMainFile);
+    auto count = [] {
+        auto connection = NEBDbConnection::initWithDataSource(kMain);
+        const long long n = connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue();
+        connection->close();
+        return n;
+    };
+    const std::uint64_t handles = NEBDbConnection::handleOpenCountForTesting();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 1u);
+
+    // Another program's write in between is seen.
+    ASSERT_EQ(dbtest::raw(path, NEBDbConnection::databaseKey(), "INSERT INTO t (name) VALUES ('raw')").rc, SQLITE_OK);
+    EXPECT_EQ(count(), 3);
+
+    // A connection closed inside its transaction leaves nothing of it, and its handle is not kept.
+    auto open = NEBDbConnection::initWithDataSource(kMain);
+    open->beginTransaction();
+    open->execute("INSERT INTO t (name) VALUES ('never')");
+    open->close();
+    EXPECT_EQ(count(), 3);
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 2u);
+
+    // The file replaced: the next opener reads the new one.
+    dbtest::createMainDatabase();
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 3u);
+}
+
 TEST_F(NEBDbConnectionTest, APlainFirstFileMeansNoKeyForTheRestOfTheProcess) {
     std::string plain = dbtest::libraryFile("Plain.sqlite");
     dbtest::createDatabase(plain, "", "CREATE TABLE p (x INTEGER);");
