@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <list>
+#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -1112,6 +1113,31 @@ struct NEBDbConnection::Impl {
 
 // ---- Creation ----------------------------------------------------------------------------------------------------
 
+namespace {
+
+// The data source list as read from the file, read again only when the file changed (connections are created for
+// each use, and reading the list each time would cost more than the opening).
+std::optional<ns::Value> dataSourceList(const std::string& path) {
+    struct Read {
+        std::string path;
+        struct timespec modified {};
+        off_t size{0};
+        std::optional<ns::Value> list;
+    };
+    static std::mutex mutex;
+    static Read last;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    std::lock_guard lock(mutex);
+    if (last.list && last.path == path && last.size == info.st_size &&
+        last.modified.tv_sec == info.st_mtim.tv_sec && last.modified.tv_nsec == info.st_mtim.tv_nsec)
+        return last.list;
+    last = Read{path, info.st_mtim, info.st_size, ns::PropertyList::readFile(path)};
+    return last.list;
+}
+
+}  // namespace
+
 std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::string& dataSource,
                                                                      bool withMultithreadingSupport, bool forSynchro) {
     std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
@@ -1119,7 +1145,7 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
 
     ns::Value section;
     if (std::optional<std::string> list = ns::Bundle::main()->pathForResource("db", "plist")) {
-        if (std::optional<ns::Value> sections = ns::PropertyList::readFile(*list)) section = (*sections)[dataSource];
+        if (std::optional<ns::Value> sections = dataSourceList(*list)) section = (*sections)[dataSource];
     }
     if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
 
