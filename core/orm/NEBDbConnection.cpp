@@ -727,10 +727,13 @@ struct NEBDbConnection::Impl {
             g.handleFile = Gate::HandleFile{c.m_dataSource, identity->first, identity->second, keyDigest()};
     }
 
-    // Whether the handle a closing connection gives back is kept: only when it is the file's still (not replaced
-    // or removed), with nothing running on it (no transaction, no statement).
+    // Whether the handle a closing connection gives back is kept (with its prepared statements): only when it is
+    // the file's still (not replaced or removed), with nothing running on it (no transaction, no statement in the
+    // middle of its rows).
     static bool keepHandle(Gate& g) {
-        if (!g.db || !g.handleFile || !sqlite3_get_autocommit(g.db) || sqlite3_next_stmt(g.db, nullptr)) return false;
+        if (!g.db || !g.handleFile || !sqlite3_get_autocommit(g.db)) return false;
+        for (sqlite3_stmt* s = sqlite3_next_stmt(g.db, nullptr); s; s = sqlite3_next_stmt(g.db, s))
+            if (sqlite3_stmt_busy(s)) return false;
         auto identity = fileIdentity(g.handleFile->path);
         if (!identity || identity->first != g.handleFile->device || identity->second != g.handleFile->inode)
             return false;
@@ -1287,8 +1290,9 @@ void NEBDbConnection::close() {
         Gate& g = gate();
         if (Impl::holdsHandle(*this)) {
             logActivity("[CLOSING DATABASE...]" + syncSuffix(isSynchroConnection()));
-            g.statements.clear();
             if (!Impl::keepHandle(g)) {
+                // Every kept statement is finalized, or SQLite would refuse to close the handle.
+                g.statements.clear();
                 if (sqlite3_close(g.db) != SQLITE_OK)
                     Impl::fail(*this, kNEBDbErrorCannotClose, m_dataSource, quotedMessage(g.db), false);
                 g.db = nullptr;

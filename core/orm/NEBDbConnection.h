@@ -217,8 +217,8 @@ public:
     // Tests: how many times connections of this process opened.
     static std::uint64_t openCountForTesting();
     // Tests: how many times this process opened a handle on a database file (and keyed it). A connection's close
-    // keeps the handle for the next opener of the same file, unless the file was replaced or removed meanwhile, the
-    // key changed, or a transaction or statement was left on it.
+    // keeps the handle, with its prepared statements, for the next opener of the same file, unless the file was
+    // replaced or removed meanwhile, the key changed, or a transaction or a running statement was left on it.
     static std::uint64_t handleOpenCountForTesting();
     // Tests: how many times this process derived a key from the passphrase (its own derivations and the keyings
     // with the passphrase, which make SQLCipher derive). A file's key is derived once per process and passphrase.

@@ -100,6 +100,11 @@ protected:
         pump();
         window->layoutIfNeeded();
     }
+    // Runs the main queue until the condition holds (bounded); the expectations after it tell what did not.
+    void appliedWithin(const std::function<bool()>& condition) {
+        ns::RunLoop::main().runUntil(condition, 20);
+        settle();
+    }
     ui::Point middleOf(const ui::View& view) {
         const ui::Rect f = view.convertRectToView(view.bounds(), window.get());
         return {f.midX(), f.midY()};
@@ -275,6 +280,8 @@ TEST_F(AppSettingsFromMenuTest, ANewSkinAndLanguageAreSavedAndTheMainScreenComes
         ASSERT_TRUE(settings->zovNavigationItem()->isRightBarButtonEnabledAtIndex(0));
         tapBarButton(*settings, false);
         settle();
+        // The screens take the saved skin and language through the main queue: waited for, not assumed.
+        appliedWithin([&] { return frame->currentSkin() == "ZVDark" && frame->currentLanguage() == "el"; });
         EXPECT_EQ(presentedNavigation(), nullptr) << "Save did not close the settings";
         EXPECT_EQ(ns::UserDefaults::standard().objectForKey("skin"), ns::Value("ZVDark"));
         EXPECT_EQ(ns::UserDefaults::standard().objectForKey("language"), ns::Value("el"));
@@ -294,6 +301,7 @@ TEST_F(AppSettingsFromMenuTest, ANewSkinAndLanguageAreSavedAndTheMainScreenComes
         pick("en");
         tapBarButton(*settings, false);
         settle();
+        appliedWithin([&] { return frame->currentSkin() == "ZV" && frame->currentLanguage() == "en"; });
         EXPECT_EQ(presentedNavigation(), nullptr);
         EXPECT_EQ(frame->currentSkin(), "ZV");
         EXPECT_EQ(frame->currentLanguage(), "en");

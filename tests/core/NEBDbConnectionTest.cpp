@@ -379,7 +379,7 @@ TEST_F(NEBDbConnectionTest, TransactionsCommitRollBackAndDoNotNest) {
     EXPECT_EQ(dbtest::rawCount(dbtest::libraryFile(dbtest::kMainFile), "t WHERE name = 'dropped'"), 0);
 }
 
-TEST_F(NEBDbConnectionTest, RepeatedStatementsArePreparedOnceAndFinalizedAtClose) {
+TEST_F(NEBDbConnectionTest, RepeatedStatementsArePreparedOnceAndKeptWithTheHandle) {
     auto connection = NEBDbConnection::initWithDataSource(kMain);
     std::uint64_t before = NEBDbConnection::preparedStatementCountForTesting();
     for (int i = 0; i < 200; ++i) connection->execute("INSERT INTO t (name) VALUES ('same')");
@@ -390,11 +390,18 @@ TEST_F(NEBDbConnectionTest, RepeatedStatementsArePreparedOnceAndFinalizedAtClose
     EXPECT_FALSE(reasonOf([&] { connection->execute("INSERT INTO nosuch VALUES (1)"); }).empty());
     EXPECT_FALSE(reasonOf([&] { connection->execute("INSERT INTO nosuch VALUES (1)"); }).empty());
     EXPECT_EQ(NEBDbConnection::preparedStatementCountForTesting() - before, 4u);
-    // Closing finalizes every kept statement, or SQLite would refuse to close the handle.
+    // The handle is kept at the close with its statements: the next opener of the file prepares nothing again.
     connection->close();
     EXPECT_FALSE(connection->isConnected());
     auto again = NEBDbConnection::initWithDataSource(kMain);
     EXPECT_EQ(again->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 202);
+    EXPECT_EQ(NEBDbConnection::preparedStatementCountForTesting() - before, 4u);
+    // A close that cannot keep the handle (a transaction left open) finalizes them, or SQLite would refuse to close.
+    again->beginTransaction();
+    EXPECT_NO_THROW(again->close());
+    auto third = NEBDbConnection::initWithDataSource(kMain);
+    EXPECT_EQ(third->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 202);
+    EXPECT_GT(NEBDbConnection::preparedStatementCountForTesting() - before, 4u);  // a new handle prepares anew
 }
 
 TEST_F(NEBDbConnectionTest, GateLetsOneConnectionUseTheHandleAtATime) {
