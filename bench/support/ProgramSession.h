@@ -40,6 +40,7 @@
 #include "DevServer.h"
 #include "GeneralClasses/CheckConnection.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ProgramScreens.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
@@ -115,7 +116,7 @@ private:
     std::unique_ptr<devserver::DevServer> m_server;
 };
 
-class ProgramSession {
+class ProgramSession : public programtest::ProgramScreens {
 public:
     // The PIN chosen when the store asks for one.
     static constexpr const char* kPin = "2580";
@@ -136,8 +137,6 @@ public:
                               });
     }
 
-    static std::shared_ptr<ui::Window> window() { return ui::Application::sharedApplication().keyWindow(); }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
     // Run before every step of the script that lets time pass or waits (e.g. to hold back the synchroniser's timer);
     // none by default.
     static std::function<void()>& beforeEachStep() {
@@ -173,38 +172,6 @@ public:
         tapView(field);
         if (!ui::EventInjector::typeText(text)) die("cannot type");
         pump();
-    }
-    static std::vector<ui::ViewControllerPtr> presentedChain() {
-        std::vector<ui::ViewControllerPtr> out;
-        auto w = window();
-        for (ui::ViewControllerPtr vc = w ? w->rootViewController() : nullptr; vc; vc = vc->presentedViewController())
-            out.push_back(vc);
-        return out;
-    }
-    static ui::ViewControllerPtr inner(ui::ViewControllerPtr vc) {
-        if (auto top = std::dynamic_pointer_cast<TopContainerViewController>(vc))
-            if (auto contained = top->containerZOVViewController()) vc = contained;
-        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc))
-            if (auto shown = nav->topViewController()) vc = shown;
-        return vc;
-    }
-    static std::shared_ptr<ui::AlertController> alert() {
-        auto chain = presentedChain();
-        return chain.empty() ? nullptr : std::dynamic_pointer_cast<ui::AlertController>(inner(chain.back()));
-    }
-    static std::string alertText() {
-        auto a = alert();
-        return a ? a->title() + ": " + a->message().value_or("") : "no alert";
-    }
-    static std::shared_ptr<PinSecurityViewController> pinScreen() {
-        std::shared_ptr<PinSecurityViewController> pin;
-        for (const auto& vc : presentedChain())
-            if (auto found = std::dynamic_pointer_cast<PinSecurityViewController>(inner(vc))) pin = found;
-        if (pin && pin->navigationController())
-            if (auto top =
-                    std::dynamic_pointer_cast<PinSecurityViewController>(pin->navigationController()->topViewController()))
-                return top;
-        return pin;
     }
     static std::shared_ptr<AppMainViewController> mainScreen() {
         auto w = window();
@@ -327,29 +294,10 @@ private:
         return host;
     }
 
-    static std::shared_ptr<ModelDataPickerTableViewController> storePicker() {
-        for (const auto& vc : presentedChain()) {
-            std::vector<ui::ViewControllerPtr> todo{vc};
-            while (!todo.empty()) {
-                auto next = todo.back();
-                todo.pop_back();
-                if (auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(next)) return list;
-                for (const auto& child : next->childViewControllers()) todo.push_back(child);
-            }
-        }
-        return nullptr;
-    }
-
     static void tapDigits(PinSecurityViewController& screen, const std::string& digits) {
-        auto pad = screen.numpadViewController();
-        if (!pad) die("the PIN screen has no keypad");
+        if (!screen.numpadViewController()) die("the PIN screen has no keypad");
         for (char digit : digits) {
-            std::shared_ptr<NumPadCollectionViewCell> key;
-            for (const auto& cell : pad->numPadCollectionView()->visibleCells()) {
-                auto keyCell = std::dynamic_pointer_cast<NumPadCollectionViewCell>(cell);
-                if (keyCell && keyCell->buttonObject() && keyCell->buttonObject()->code() == std::string(1, digit))
-                    key = keyCell;
-            }
+            std::shared_ptr<NumPadCollectionViewCell> key = keypadKey(screen, digit);
             if (!key) die(std::string("the keypad has no key ") + digit);
             tapView(key);
             settle(0.05);

@@ -18,6 +18,7 @@
 #include "DbTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
+#include "ProgramScreens.h"
 #include "RecordingGlobalsDelegate.h"
 #include "ReferenceRows.h"
 #include "ScreenAudit.h"
@@ -198,12 +199,7 @@ public:
         auto pad = screen.numpadViewController();
         ASSERT_NE(pad, nullptr);
         for (char digit : digits) {
-            std::shared_ptr<NumPadCollectionViewCell> key;
-            for (const auto& cell : pad->numPadCollectionView()->visibleCells()) {
-                auto keyCell = std::dynamic_pointer_cast<NumPadCollectionViewCell>(cell);
-                if (keyCell && keyCell->buttonObject() && keyCell->buttonObject()->code() == std::string(1, digit))
-                    key = keyCell;
-            }
+            std::shared_ptr<NumPadCollectionViewCell> key = programtest::ProgramScreens::keypadKey(screen, digit);
             ASSERT_NE(key, nullptr) << "no key " << digit;
             ui::EventInjector::tap(*window, middleOf(*key));
             settle(0.05);

@@ -37,6 +37,7 @@
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ProgramScreens.h"
 #include "Synchro/SynchroDB.h"
 #include "TestContainer.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -108,9 +109,7 @@ private:
 };
 
 // What a person sees and does on the program's window.
-struct Person {
-    static std::shared_ptr<ui::Window> window() { return ui::Application::sharedApplication().keyWindow(); }
-    static void pump() { ns::RunLoop::main().runUntilIdle(); }
+struct Person : ProgramScreens {
     // Lets `seconds` pass on the clock (animations, timers, presentations).
     static void settle(double seconds = 1.0) {
         ui::EventInjector::wait(seconds);
@@ -122,13 +121,6 @@ struct Person {
         const bool met = ns::RunLoop::main().runUntil(condition, seconds);
         pump();
         return met;
-    }
-    // The view's frame in the window's coordinates.
-    static ui::Rect frameInWindow(const std::shared_ptr<ui::View>& view) {
-        auto w = window();
-        if (!view || !w) return {};
-        w->layoutIfNeeded();
-        return view->convertRectToView(view->bounds(), w.get());
     }
     static void tapAt(ui::Point point) {
         auto w = window();
@@ -146,42 +138,6 @@ struct Person {
         ASSERT_TRUE(ui::EventInjector::typeText(text));
         pump();
     }
-    // What a screen shows inside it: a container's or a navigation's shown screen.
-    static ui::ViewControllerPtr inner(ui::ViewControllerPtr vc) {
-        if (auto top = std::dynamic_pointer_cast<TopContainerViewController>(vc))
-            if (auto contained = top->containerZOVViewController()) vc = contained;
-        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(vc))
-            if (auto shown = nav->topViewController()) vc = shown;
-        return vc;
-    }
-    // The screens presented over the root, innermost last (as presented: containers and navigations themselves).
-    static std::vector<ui::ViewControllerPtr> presentedChain() {
-        std::vector<ui::ViewControllerPtr> out;
-        auto w = window();
-        for (ui::ViewControllerPtr vc = w ? w->rootViewController() : nullptr; vc; vc = vc->presentedViewController())
-            out.push_back(vc);
-        return out;
-    }
-    // The same chain with each container or navigation replaced by the screen it shows.
-    static std::vector<ui::ViewControllerPtr> presented() {
-        std::vector<ui::ViewControllerPtr> out;
-        for (const auto& vc : presentedChain()) out.push_back(inner(vc));
-        return out;
-    }
-    template <class T>
-    static std::shared_ptr<T> shown() {
-        for (const auto& vc : presented())
-            if (auto found = std::dynamic_pointer_cast<T>(vc)) return found;
-        return nullptr;
-    }
-    static std::shared_ptr<ui::AlertController> alert() {
-        auto all = presented();
-        return all.empty() ? nullptr : std::dynamic_pointer_cast<ui::AlertController>(all.back());
-    }
-    static std::string alertText() {
-        auto a = alert();
-        return a ? a->title() + ": " + a->message().value_or("") : "no alert";
-    }
     static bool answerAlert(const std::string& key) {
         auto a = alert();
         if (!a) return false;
@@ -195,25 +151,10 @@ struct Person {
         }
         return false;
     }
-    // The PIN screen on top of the PIN screens' navigation.
-    static std::shared_ptr<PinSecurityViewController> pinScreen() {
-        auto pin = shown<PinSecurityViewController>();
-        if (pin && pin->navigationController())
-            if (auto top = std::dynamic_pointer_cast<PinSecurityViewController>(
-                    pin->navigationController()->topViewController()))
-                return top;
-        return pin;
-    }
     static void tapDigits(PinSecurityViewController& screen, const std::string& digits) {
-        auto pad = screen.numpadViewController();
-        ASSERT_TRUE(pad);
+        ASSERT_TRUE(screen.numpadViewController());
         for (char digit : digits) {
-            std::shared_ptr<NumPadCollectionViewCell> key;
-            for (const auto& cell : pad->numPadCollectionView()->visibleCells()) {
-                auto keyCell = std::dynamic_pointer_cast<NumPadCollectionViewCell>(cell);
-                if (keyCell && keyCell->buttonObject() && keyCell->buttonObject()->code() == std::string(1, digit))
-                    key = keyCell;
-            }
+            std::shared_ptr<NumPadCollectionViewCell> key = keypadKey(screen, digit);
             ASSERT_TRUE(key) << "no key " << digit;
             tapView(key);
             settle(0.05);
@@ -256,19 +197,6 @@ struct Person {
         return startScreen();
     }
 
-    // The store picker the start screen shows (a popover on a tablet, a panel from the bottom on a phone).
-    static std::shared_ptr<ModelDataPickerTableViewController> storePicker() {
-        for (const auto& vc : presentedChain()) {
-            std::vector<ui::ViewControllerPtr> todo{vc};
-            while (!todo.empty()) {
-                auto next = todo.back();
-                todo.pop_back();
-                if (auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(next)) return list;
-                for (const auto& child : next->childViewControllers()) todo.push_back(child);
-            }
-        }
-        return nullptr;
-    }
 
     // On the attendance start screen: the demo login's store (picked from the list when the screen asks for it,
     // which `storePicked` reports), a working day, the start; then the PIN chosen twice when the store asks for one;
