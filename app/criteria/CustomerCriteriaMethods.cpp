@@ -8,6 +8,7 @@
 #include "SetupClasses/InfoPlist.h"
 #include "Synchro/ServerTextLiteral.h"
 #include "ns/Strings.h"
+#include "records/AppNeighbours.h"
 #include "records/CriteriaList.h"
 #include "records/Customer.h"
 #include "records/CustomerLoyalMethods.h"
@@ -49,7 +50,53 @@ std::string argumentLiteral(const ns::Value& value) {
     return serverTextLiteral(value.isNull() ? std::string() : textOf(value), ServerLiteralPlace::procedureArgument);
 }
 
+CriteriaMethods::CriteriaArray criteriaOf(const CustomerSearchCriteria& objects) {
+    CriteriaMethods::CriteriaArray criteria;
+    for (const std::shared_ptr<ns::Object>& object : objects)
+        if (auto criterio = std::dynamic_pointer_cast<Criterio>(object)) criteria.push_back(std::move(criterio));
+    return criteria;
+}
+
+// The customer logic's way to this engine (the records sit below this library).
+class CustomerSearchEngine : public CustomerSearchService {
+public:
+    std::shared_ptr<ns::Object> criterionForColumn(const std::string& model, const std::string& column,
+                                                   const std::string& value) override {
+        if (!CriteriaMethods::isPlainName(column)) return nullptr;
+        Criterio::Ptr criterio = Criterio::initWithModelName(model, column);
+        criterio->setValueObject(ns::Value(value));
+        return criterio;
+    }
+    std::string columnNameOfCriterion(const ns::Object& object) override {
+        const auto* criterio = dynamic_cast<const Criterio*>(&object);
+        return criterio ? criterio->columnName() : std::string();
+    }
+    std::string valueOfCriterion(const ns::Object& object) override {
+        const auto* criterio = dynamic_cast<const Criterio*>(&object);
+        return criterio ? criterio->value() : std::string();
+    }
+    std::optional<ns::Array> executeStoreProcedureForCriteria(const CustomerSearchCriteria& criteria,
+                                                              bool checkIfExists, ns::Error* error) override {
+        return CustomerCriteriaMethods::shared().executeStoreProcedureForCriteria(criteriaOf(criteria), checkIfExists,
+                                                                                  error);
+    }
+    std::string prepareSqlLocalQueryForSelectedCriteria(const CustomerSearchCriteria& criteria, bool checkIfExists,
+                                                        bool withNetwork) override {
+        return CustomerCriteriaMethods::shared().prepareSqlLocalQueryForSelectedCriteria(criteriaOf(criteria),
+                                                                                         checkIfExists, withNetwork);
+    }
+};
+
+// The customer logic finds the engine as soon as the library is loaded, and again after each launch.
+const bool kCustomerSearchInstalled =
+    (CustomerCriteriaMethods::installCustomerSearch(),
+     AppNeighbours::registerInstaller(&CustomerCriteriaMethods::installCustomerSearch), true);
+
 }  // namespace
+
+void CustomerCriteriaMethods::installCustomerSearch() {
+    AppNeighbours::setCustomerSearch(std::make_shared<CustomerSearchEngine>());
+}
 
 CRITERIA_METHODS_DEFINE_SHARED(CustomerCriteriaMethods)
 

@@ -32,6 +32,8 @@ public:
     static constexpr int kLocalLimit = 400;
 
     static const CustomerCriteriaMethods& shared();
+    // Fills the records' customer search slot with this engine (done when the library loads and at each launch).
+    static void installCustomerSearch();
 
     // "Customer".
     std::string classString() const override;

@@ -13,6 +13,7 @@ struct Slots {
     std::shared_ptr<SessionRecordsService> sessionRecords;
     std::shared_ptr<AlertService> alerts;
     std::shared_ptr<CampaignEngineService> campaignEngine;
+    std::shared_ptr<CustomerSearchService> customerSearch;
     std::vector<void (*)()> installers;
 };
 
@@ -62,6 +63,11 @@ void AppNeighbours::setCampaignEngine(std::shared_ptr<CampaignEngineService> ser
     write(&Slots::campaignEngine, std::move(service));
 }
 
+std::shared_ptr<CustomerSearchService> AppNeighbours::customerSearch() { return read(&Slots::customerSearch); }
+void AppNeighbours::setCustomerSearch(std::shared_ptr<CustomerSearchService> service) {
+    write(&Slots::customerSearch, std::move(service));
+}
+
 void AppNeighbours::reset() {
     Slots& s = slots();
     std::lock_guard lock(s.mutex);
@@ -71,6 +77,7 @@ void AppNeighbours::reset() {
     s.sessionRecords.reset();
     s.alerts.reset();
     s.campaignEngine.reset();
+    s.customerSearch.reset();
 }
 
 void AppNeighbours::registerInstaller(void (*installer)()) {

@@ -10,6 +10,8 @@
 //                           (SessionRecords).
 //   AlertService            the alerts of the base screens: a message with its kind (shown by the shell).
 //   CampaignEngineService   the campaign criteria engine: the call of a campaign's own server procedure.
+//   CustomerSearchService   the customer criteria engine: criteria of a column, the server's customer search and
+//                           the local customer query's text.
 //
 // Each slot holds one service; an empty slot answers the neutral value (no row, nothing, the key untranslated).
 // The application fills every slot at launch (AppShellNeighbours::install). A library that the program loads beside
@@ -140,6 +142,36 @@ public:
     }
 };
 
+// A search criterion of the criteria library, held as an object the records do not look into.
+using CustomerSearchCriteria = std::vector<std::shared_ptr<ns::Object>>;
+
+class CustomerSearchService {
+public:
+    virtual ~CustomerSearchService() = default;
+    // A criterion of the model's column carrying the value (a text), or null when none can be made. Neutral: null.
+    virtual std::shared_ptr<ns::Object> criterionForColumn(const std::string& /*model*/, const std::string& /*column*/,
+                                                           const std::string& /*value*/) {
+        return nullptr;
+    }
+    // The criterion's column name and value text; empty for an object that is no criterion. Neutral: empty.
+    virtual std::string columnNameOfCriterion(const ns::Object& /*criterion*/) { return {}; }
+    virtual std::string valueOfCriterion(const ns::Object& /*criterion*/) { return {}; }
+    // The server's customer search: the answered customers (Customer records as objects; the text
+    // "maximumRecordsCustomerList" first when the server found too many), or nullopt with the error. Blocks.
+    // Neutral: nothing is sent; nullopt with an error.
+    virtual std::optional<ns::Array> executeStoreProcedureForCriteria(const CustomerSearchCriteria& /*criteria*/,
+                                                                      bool /*checkIfExists*/, ns::Error* error) {
+        ns::setError(error, ns::Error::withDescription("AppNeighbours", 0, "No customer search"));
+        return std::nullopt;
+    }
+    // The local customer query's text; with the network flag it holds "customer.code in (" only when customers
+    // with unsent changes exist. Neutral: empty (nothing is searched).
+    virtual std::string prepareSqlLocalQueryForSelectedCriteria(const CustomerSearchCriteria& /*criteria*/,
+                                                                bool /*checkIfExists*/, bool /*withNetwork*/) {
+        return {};
+    }
+};
+
 class AppNeighbours {
 public:
     static std::shared_ptr<RecordRefreshService> recordRefresh();
@@ -154,6 +186,8 @@ public:
     static void setAlerts(std::shared_ptr<AlertService> service);
     static std::shared_ptr<CampaignEngineService> campaignEngine();
     static void setCampaignEngine(std::shared_ptr<CampaignEngineService> service);
+    static std::shared_ptr<CustomerSearchService> customerSearch();
+    static void setCustomerSearch(std::shared_ptr<CustomerSearchService> service);
     // Empties every slot.
     static void reset();
     // Keeps an installer of a service, run by installRegistered (in the order registered).

@@ -1,4 +1,5 @@
-// The download of customers' data parts from the server's customer data transfer procedure.
+// The download of customers' data parts from the server's customer data transfer procedure, and the check of a
+// local customer against the server.
 #include "records/CustomerModelMethods.h"
 
 #include <algorithm>
@@ -9,26 +10,12 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
 #include "Synchro/ServerTextLiteral.h"
+#include "ns/Log.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Customer.h"
 
 namespace {
-
-// The customer's data parts the server's transfer procedure knows; every part is sent when none is named.
-constexpr const char* kAllParts[] = {"customer",
-                                     "custcategory_tran",
-                                     "club_customer",
-                                     "customer_signature",
-                                     "customer_card",
-                                     "custgroupcolor_customer",
-                                     "custgroupcolor2_customer",
-                                     "customer_info",
-                                     "customer_notes",
-                                     "customer_loyal_per_store",
-                                     "customer_loyal",
-                                     "customer_pr_tran",
-                                     "customer_term"};
 
 std::string literalBody(std::string_view text) {
     return serverLiteralBody(text, ServerLiteralPlace::procedureArgument);
@@ -43,45 +30,155 @@ bool isPlainName(std::string_view name) {
     });
 }
 
-std::string transferStatement(const std::string& codes, const std::map<std::string, int>& parts) {
+// The call of the transfer procedure: the session's values and the code(s) as literals through the server literal
+// writer, each part as a parameter of its plain key with its value as a number (a key that is not a plain name is
+// never sent).
+std::string transferStatement(const std::string& sentCodes, bool several,
+                              const CustomerModelMethods::CustomerParts& parts) {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     std::string statement = "exec [dbo].[spc_orvan_customer_data_transfer] @version_orvan = N'" +
                             literalBody(textOf(InfoPlist::appVersion())) + "', @dbversion = N'" +
                             literalBody(textOf(InfoPlist::dbVersion())) + "',@pda = N'" + literalBody(globals->pda()) +
                             "'  ,@iuser = N'" + literalBody(globals->iuserCode().value_or("")) + "', @store = N'" +
                             literalBody(globals->storeCode().value_or("")) + "' ";
-    std::map<std::string, int> asked = parts;
-    if (asked.empty())
-        for (const char* part : kAllParts) asked[part] = 1;
+    CustomerModelMethods::CustomerParts asked = parts;
+    if (asked.empty()) asked = CustomerModelMethods::allCustomerDbToBeUpdatedDictionary();
     for (const auto& [part, value] : asked)
         if (isPlainName(part)) statement += " , @" + part + " = " + std::to_string(value) + " ";
-    const bool several = codes.find(',') != std::string::npos;
     statement +=
-        std::string(several ? " , @customercode_multi = N'" : " , @customercode = N'") + literalBody(codes) + "'";
+        std::string(several ? " , @customercode_multi = N'" : " , @customercode = N'") + literalBody(sentCodes) + "'";
     return statement;
+}
+
+struct Download {
+    std::shared_ptr<Customer> customer;  // the single customer, loaded from the local database
+    bool ran{false};                     // the answered statements ran (none answered counts)
+};
+
+Download download(const std::optional<std::string>& code, const std::optional<std::string>& codes,
+                  const CustomerModelMethods::CustomerParts& parts, ns::Error* error) {
+    if (error) *error = ns::Error();
+    const std::string single = code.value_or("");
+    const std::string list = codes.value_or("");
+    // The list wins over the single code; a single code holding "," names no customer.
+    std::string sent;
+    bool several = false;
+    bool singleCustomer = false;
+    if (!list.empty()) {
+        sent = list;
+        several = list.find(',') != std::string::npos;
+    } else if (!single.empty() && single.find(',') == std::string::npos) {
+        sent = single;
+        singleCustomer = true;
+    } else {
+        if (error) *error = ns::Error("NoCustomerString", 0);
+        return {};
+    }
+
+    ns::Error failure;
+    Download answer;
+    if (CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) {
+        const std::optional<std::vector<std::string>> statements =
+            JSON::sendToJSONQuery(transferStatement(sent, several, parts), &failure);
+        if (!failure.isSet())
+            answer.ran = !statements || statements->empty() ||
+                         NEBDbConnection::executeStatementsFromArray(*statements, &failure);
+    }
+    // Whatever arrived, the cached copies of these customers are stale now.
+    std::vector<std::string> dropped = ns::componentsSeparatedBy(list, ",");
+    if (!single.empty()) dropped.push_back(single);
+    Customer::uncacheCustomerForCodes(dropped);
+    if (failure.isSet()) {
+        if (error) *error = failure;
+        answer.ran = false;
+        return answer;
+    }
+    if (singleCustomer) answer.customer = Customer::initWithCustomer(single);
+    return answer;
 }
 
 }  // namespace
 
+std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerWithCodeOrCommaSeparatedCustomerCodes(
+    const std::optional<std::string>& code, const std::optional<std::string>& codes, const CustomerParts& parts,
+    ns::Error* error) {
+    return download(code, codes, parts, error).customer;
+}
+
+std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerWithCode(const std::string& code) {
+    return getCustomerFromServerWithCode(code, {}, nullptr);
+}
+
+std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerWithCode(const std::string& code,
+                                                                              const CustomerParts& parts) {
+    return getCustomerFromServerWithCode(code, parts, nullptr);
+}
+
+std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerWithCode(const std::string& code,
+                                                                              const CustomerParts& parts,
+                                                                              ns::Error* error) {
+    return download(code, std::nullopt, parts, error).customer;
+}
+
 bool CustomerModelMethods::getCustomersFromServerWithCommaSeparatedCodes(const std::string& codes,
-                                                                         const std::map<std::string, int>& parts,
-                                                                         ns::Error* error) {
-    if (error) *error = ns::Error();
+                                                                         const CustomerParts& parts, ns::Error* error) {
     if (codes.empty()) {
+        // Nothing is named; the cache has nothing to drop either.
         if (error) *error = ns::Error("NoCustomerString", 0);
         return false;
     }
-    ns::Error failure;
-    bool ran = false;
-    if (CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) {
-        const std::optional<std::vector<std::string>> statements =
-            JSON::sendToJSONQuery(transferStatement(codes, parts), &failure);
-        if (!failure.isSet())
-            ran = !statements || statements->empty() ||
-                  NEBDbConnection::executeStatementsFromArray(*statements, &failure);
+    return download(std::nullopt, codes, parts, error).ran;
+}
+
+bool CustomerModelMethods::getCustomersFromServerWithCommaSeparatedCodes(const std::string& codes,
+                                                                         const CustomerParts& parts) {
+    return getCustomersFromServerWithCommaSeparatedCodes(codes, parts, nullptr);
+}
+
+std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerAndCheckWithCustomerFromDatabase(
+    const std::shared_ptr<Customer>& customer) {
+    if (!customer) return nullptr;
+    std::shared_ptr<Customer> result = customer;
+    const std::string code = textOf(customer->code());
+    if (!code.empty() && CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) {
+        if (std::shared_ptr<ns::Object> criterion =
+                AppNeighbours::customerSearch()->criterionForColumn("customer", "code", code)) {
+            ns::Error error;
+            const std::vector<std::shared_ptr<Customer>> found =
+                fetchCustomersServerSideForCriteria({criterion}, false, false, &error);
+            // The server matches codes by their beginning: only the row of this very customer stands for it.
+            std::shared_ptr<Customer> same;
+            for (const std::shared_ptr<Customer>& row : found)
+                if (row && textOf(row->code()) == code) {
+                    same = row;
+                    break;
+                }
+            if (!error.isSet() && same) {
+                // A download that fails leaves the customer as it was given, rather than none.
+                if (std::shared_ptr<Customer> selected =
+                        getCustomerFromServerOrLocallyForCustomerFromList(same, customer, nullptr))
+                    result = selected;
+            }
+        }
     }
-    // Whatever arrived, the cached copies of these customers are stale now.
-    Customer::uncacheCustomerForCodes(ns::componentsSeparatedBy(codes, ","));
-    if (error && failure.isSet()) *error = failure;
-    return ran && !failure.isSet();
+    if (checkAndApplyValidateInfoForCustomer(result)) saveValidateInfoForCustomer(result);
+    return result;
+}
+
+std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerAndCheckWithCustomerCode(const std::string& code) {
+    std::shared_ptr<Customer> local = Customer::initWithCustomer(code);
+    if (!local) return nullptr;
+    return getCustomerFromServerAndCheckWithCustomerFromDatabase(local);
+}
+
+bool CustomerModelMethods::saveValidateInfoForCustomer(const std::shared_ptr<Customer>& customer) {
+    if (!customer) return false;
+    try {
+        customer->prepareUpdate();
+        customer->saveOnConnection(nullptr);
+        return true;
+    } catch (const std::exception& failure) {
+        ns::NSLog("Customer " + textOf(customer->code()) + ": the changed validity was not saved: " + failure.what());
+        return false;
+    }
 }

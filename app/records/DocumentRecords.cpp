@@ -11,17 +11,11 @@ void DocumentRecords::install() { AppNeighbours::setDocumentRecords(std::make_sh
 
 std::optional<double> DocumentRecords::totalAvailableLoyal(const std::string& customer, const std::string& club) {
     if (customer.empty() || club.empty()) return std::nullopt;
-    // Points are held per store when the current store's calc_loyal is 3; either way only in the user's clubs.
-    const bool perStore = CustomerLoyalMethods::isCustomerLoyalPerStore();
-    std::vector<std::shared_ptr<CustomerLoyal>> balances;
-    if (perStore) {
-        for (auto& balance : CustomerLoyalPerStore::fetchCustomerLoyalForCustomer(customer, club))
-            balances.push_back(balance);
-    } else {
-        balances = CustomerLoyal::fetchCustomerLoyalForCustomer(customer, club);
-    }
-    if (balances.empty() || !balances.front()) return std::nullopt;
-    return balances.front()->totalAvailableLoyal();
+    // The balance as the customer logic reads it (per store when the current store's calc_loyal is 3, in the
+    // user's clubs); a balance made up for a customer without one is no record of the customer's.
+    std::shared_ptr<CustomerLoyal> balance = CustomerLoyalMethods::getCustomerLoyalForCustomer(customer, club);
+    if (!balance || balance->isNew()) return std::nullopt;
+    return balance->totalAvailableLoyal();
 }
 
 std::int64_t DocumentRecords::prTranMasterWithDetailCount(const std::string& customer) {

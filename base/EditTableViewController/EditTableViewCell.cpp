@@ -3,6 +3,7 @@
 // EditTableViewCellAlerts.cpp.
 #include "EditTableViewController/EditTableViewCell.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Categories/NSStringAdditions.h"
@@ -23,6 +24,7 @@
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVTextView.h"
+#include "ZOVClasses/ZOVTextMethods.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/DateFormatter.h"
@@ -211,6 +213,12 @@ struct EditTableViewCellNib {
         UIViewConstraints::activate(picker->topAnchor().constraintGreaterThanOrEqualToAnchor(text->bottomAnchor()),
                                     999);
         UIViewConstraints::activate(picker->bottomAnchor().constraintEqualToAnchor(edit1->bottomAnchor()), 999);
+        // The edit part holds its control also once the picker is taken out: otherwise a row sized by its content
+        // (a multi-line row with its own screen) would have nothing to measure where no caption part stands beside
+        // the control (the floating layout of phones).
+        for (const ui::ViewPtr& control : std::vector<ui::ViewPtr>{field, text})
+            UIViewConstraints::activate(
+                edit1->bottomAnchor().constraintGreaterThanOrEqualToAnchor(control->bottomAnchor()), 999);
 
         cell->m_containerView = container;
         cell->m_leftEditView = left;
@@ -367,9 +375,14 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
         if (auto c = containerViewBottomConstraint()) controlHeight -= std::fabs(c->constant());
         if (m_leftEditViewHeightConstraint) m_leftEditViewHeightConstraint->setConstant(controlHeight);
         if (auto c = editTextFieldHeightConstraint()) c->setConstant(controlHeight);
-        if (auto c = editTextViewHeightConstraint()) c->setConstant(controlHeight);
+        // A multi-line control under a floating caption moves its side pictures down by half the caption: it is
+        // made tall enough to hold them, as it clips what stands outside it.
+        const double textHeight =
+            floatingCaption ? std::max(controlHeight, ZOVTextMethods::kDecorationSide + ZOVTextMethods::kFloatingLabelHeight)
+                            : controlHeight;
+        if (auto c = editTextViewHeightConstraint()) c->setConstant(textHeight);
         if (text) {
-            text->applyContainerViewHeight(controlHeight);
+            text->applyContainerViewHeight(textHeight);
             text->applyLeftInset(leftInset);
         }
         if (field) field->applyLeftInset(leftInset);

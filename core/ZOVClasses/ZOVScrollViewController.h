@@ -38,7 +38,8 @@ public:
 
     void keyboardWillBeShownFrom(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& container);
     // The edited view resigns and is forgotten.
-    void checkAndHideKeyboard();
+    // Virtual: a screen that changed the focused input's keyboard (a scanner in its place) puts it back first.
+    virtual void checkAndHideKeyboard();
     // Also forgets the container when the edited view is cleared.
     void setSelectedTextEditView(const std::shared_ptr<ui::View>& view) override;
 

@@ -107,6 +107,7 @@ TEST_F(AppStartServicesTest, TheLaunchFillsEveryRecordSlotWithTheApplicationsOwn
     EXPECT_TRUE(isOwnService(AppNeighbours::sessionRecords()));
     EXPECT_TRUE(isOwnService(AppNeighbours::alerts()));
     EXPECT_TRUE(isOwnService(AppNeighbours::campaignEngine()));
+    EXPECT_TRUE(isOwnService(AppNeighbours::customerSearch()));
     EXPECT_TRUE(isOwnService(ReferenceLookups::countries()));
 
     // Translations answer the caption of the selected language, so the records' own texts are translated.

@@ -28,6 +28,7 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"labelFontStyle", "a property key of picker values"},
     {"labelFontThemeName", "a property key of picker values"},
     {"labelTextColorName", "a property key of picker values"},
+    {"titleImageView", "the icon image of the title field"},
 };
 
 std::set<std::string> listedKeys() {

@@ -109,6 +109,26 @@ TEST_F(CustomerDataViewProcedureTest, RowsCarryTheNumberedFields) {
     EXPECT_GT(std::count(statement.begin(), statement.end(), ';'), 11) << statement;
 }
 
+// Fields 31 to 42 date the customer's parts: the newest dbupddate of its rows in the part's table; empty without
+// rows, for the part without a table (38) and for a table without dbupddate.
+TEST_F(CustomerDataViewProcedureTest, RowsDateTheCustomersParts) {
+    centralExecute("CREATE TABLE customer_notes (id INTEGER PRIMARY KEY, customer, dbupddate)");
+    centralExecute("CREATE TABLE pr_tran_master (map, pda, customer, dbupddate)");
+    centralExecute(
+        "INSERT INTO customer_notes (customer, dbupddate) VALUES ('C1', '2026-02-01 10:00:00.250'), "
+        "('C1', '2026-02-03 09:00:00.000'), ('C2', '2026-05-01 00:00:00.000')");
+    centralExecute("INSERT INTO pr_tran_master VALUES (1, 'D', 'C1', '2026-01-07 00:00:00.125')");
+    centralExecute("UPDATE customer SET dbupddate = '2026-01-01 08:00:00.000' WHERE code = 'C1'");
+    Reply reply = call(", @customer = N'C1'");
+    ASSERT_TRUE(reply.success()) << reply.body;
+    ASSERT_EQ(reply.data().array().size(), 1u);
+    const std::string statement = reply.data().array()[0]["Statement"].stringValue();
+    for (const char* field :
+         {"[;]30[:]2026-01-01 08:00:00.000[;]", "[;]39[:]2026-02-03 09:00:00.000[;]",
+          "[;]41[:]2026-01-07 00:00:00.125[;]", "[;]31[:][;]", "[;]35[:][;]", "[;]38[:][;]", "[;]42[:]"})
+        EXPECT_NE(statement.find(field), std::string::npos) << field << " in " << statement;
+}
+
 TEST_F(CustomerDataViewProcedureTest, BadParametersAreRefused) {
     for (const char* arguments : {", @fname = N'O''Neil'", ", @fromstore = N'yes'", ", @fromsource = 3",
                                   ",@check_exists = 1 ", ", @fromsource = N'2 or 1=1'"}) {

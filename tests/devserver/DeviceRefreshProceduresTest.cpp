@@ -237,6 +237,51 @@ TEST_F(DeviceRefreshProceduresTest, TheCustomerDataTransferAnswersTheAskedPartsO
     }
 }
 
+// After the rows of the parts sent, the customer's row of the device's part dates with the dates of those parts, as
+// the customer search dates them: the newest dbupddate of the customer's rows there (none: NULL).
+TEST_F(DeviceRefreshProceduresTest, TheTransferDatesThePartsItSendsAndSendsThePersonalRecommendations) {
+    centralExecute("INSERT INTO customer VALUES ('C1', 'Smith', '2026-01-01 00:00:00.000'), ('O''B', 'Quote', NULL)");
+    centralExecute(
+        "INSERT INTO club_customer (club, customer, dbupddate) VALUES ('GOLD', 'C1', '2026-01-02 10:00:00.500'), "
+        "('SILVER', 'C1', '2026-01-05 10:00:00.000')");
+    centralExecute("INSERT INTO pr_tran_master VALUES (1, 'D1', 'C1', '2026-01-03 00:00:00.000')");
+    centralExecute("INSERT INTO pr_tran_detail VALUES (1, 'D1', 'I1', 'C1', '2026-01-03 00:00:00.000')");
+    const std::string head = std::string(
+        "exec [dbo].[spc_orvan_customer_data_transfer] @version_orvan = N'1.0', "
+        "@dbversion = N'3.11.1',@pda = N'D1'  ,@iuser = N'U1', @store = N'S1' ");
+    const struct {
+        const char* what;
+        std::string arguments;
+        std::vector<std::string> tail;  // the last rows
+        std::vector<const char*> present;
+    } cases[] = {
+        {"clubs and recommendations of one",
+         " , @club_customer = 1  , @customer_pr_tran = 1  , @customercode = N'C1'",
+         {"INSERT OR IGNORE INTO customer_tables_dbupddate (customer) VALUES ('C1')",
+          "UPDATE customer_tables_dbupddate SET dbupddate_club_customer = '2026-01-05 10:00:00.000', "
+          "dbupddate_pr_tran_master = '2026-01-03 00:00:00.000' WHERE customer = 'C1'"},
+         {"INSERT OR REPLACE INTO pr_tran_master", "INSERT OR REPLACE INTO pr_tran_detail"}},
+        {"a part without rows is dated NULL; a quote stays a value",
+         " , @customer_loyal = 1  , @customercode_multi = N'O''B,C9'",
+         {"INSERT OR IGNORE INTO customer_tables_dbupddate (customer) VALUES ('O''B')",
+          "UPDATE customer_tables_dbupddate SET dbupddate_customer_loyal = NULL WHERE customer = 'O''B'"},
+         {}},
+        {"the customer's own row is dated by itself", " , @customer = 1  , @customercode = N'C1'", {"x"}, {"Smith"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> rows = statements(head + c.arguments);
+        for (const char* part : c.present)
+            EXPECT_NE(joined(rows).find(part), std::string::npos) << part << "\n" << joined(rows);
+        if (c.tail == std::vector<std::string>{"x"}) {
+            EXPECT_EQ(joined(rows).find("customer_tables_dbupddate"), std::string::npos) << joined(rows);
+            continue;
+        }
+        ASSERT_GE(rows.size(), c.tail.size()) << joined(rows);
+        EXPECT_EQ(std::vector<std::string>(rows.end() - static_cast<long>(c.tail.size()), rows.end()), c.tail);
+    }
+}
+
 TEST_F(DeviceRefreshProceduresTest, TheRecalculationsAfterASendWriteNewBalances) {
     centralExecute(
         "INSERT INTO dt VALUES (1, 'D1', 'S1', 'C1', '2026-01-10 10:00:00'), (2, 'D2', 'S2', 'C1', '2026-01-11 "

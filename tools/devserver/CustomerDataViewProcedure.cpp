@@ -1,10 +1,12 @@
 #include "CustomerDataViewProcedure.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CentralDatabase.h"
+#include "ChangeLog.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
 
@@ -99,14 +101,20 @@ Filter inList(const std::string& column, const std::string& text) {
     return f;
 }
 
+// Field numbers the device reads, in the order of the select below: the customer's own fields, then the part dates.
+std::vector<std::string> answerFields() {
+    std::vector<std::string> fields = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
+                                       "12", "13", "14", "15", "16", "18", "19", "20", "21", "30"};
+    for (const CustomerPartDate& part : kCustomerPartDates) fields.emplace_back(part.field);
+    return fields;
+}
+
 std::string statementOf(const std::vector<ns::Value>& r) {
-    // Field numbers the device reads, in the order of the select below.
-    static const char* const kFields[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
-                                          "12", "13", "14", "15", "16", "18", "19", "20", "21", "30"};
+    static const std::vector<std::string> kFields = answerFields();
     std::string out;
-    for (std::size_t i = 0; i < std::size(kFields); ++i) {
+    for (std::size_t i = 0; i < kFields.size() && i < r.size(); ++i) {
         if (i) out += "[;]";
-        out += std::string(kFields[i]) + "[:]" + (r[i].isNull() ? std::string() : answerFieldText(r[i].stringValue()));
+        out += kFields[i] + "[:]" + (r[i].isNull() ? std::string() : answerFieldText(r[i].stringValue()));
     }
     return out;
 }
@@ -120,6 +128,18 @@ ns::Value answerRow(const std::string& statement, std::int64_t logId) {
 }
 
 }  // namespace
+
+std::string customerPartDateExpression(CentralDatabase& database, const CustomerPartDate& part,
+                                       std::string_view customer) {
+    if (!part.table) return "NULL";
+    const TableShape shape = ChangeLog::shapeOf(database, part.table);
+    const auto has = [&](std::string_view column) {
+        return std::find(shape.columns.begin(), shape.columns.end(), column) != shape.columns.end();
+    };
+    if (!has("customer") || !has("dbupddate")) return "NULL";
+    return "(SELECT max(" + ChangeLog::dateText("p.dbupddate") + ") FROM " + sqlIdentifier(shape.name) +
+           " p WHERE p.customer = " + std::string(customer) + ")";
+}
 
 std::string answerFieldText(std::string_view value) {
     std::string out;
@@ -206,12 +226,15 @@ ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call)
         "WHERE ifnull(c.active, 1) = 1" +
         where;
 
+    std::string partDates;
+    for (const CustomerPartDate& part : kCustomerPartDates)
+        partDates += ", " + customerPartDateExpression(database, part, "c.code");
     // One row per customer: its first club of the search as main club.
     const std::string select =
         "SELECT c.code, c.fname, c.lname, c.mobile, c.phone1, c.address, c.country, c.area, c.city, c.zip, c.email, "
         "c.daybirth, c.monthbirth, c.curstore, c.servuser, NULL, min(m.club), NULL, c.address_nr, c.title, "
         "c.dbupddate" +
-        from + " GROUP BY c.code ORDER BY c.code LIMIT " + std::to_string(kCustomerDataViewMaximum + 1);
+        partDates + from + " GROUP BY c.code ORDER BY c.code LIMIT " + std::to_string(kCustomerDataViewMaximum + 1);
     const QueryResult result = database.query(select, values);
     if (static_cast<std::int64_t>(result.rows.size()) > kCustomerDataViewMaximum)
         return {answerRow(kCustomerDataViewMarker, 1)};

@@ -57,14 +57,16 @@ struct DemoStore {
     const char* district;
     const char* language;
     int check;
+    const char* editLanguages;  // the languages the customer form offers (nullptr: the store's own)
 };
 
-// One store of each user check, and a second password store.
+// One store of each user check, and a second password store; the first two offer their customer form in Greek
+// and English.
 constexpr std::array<DemoStore, 4> kStores{{
-    {"ST01", "Harbour Street Store", "12 Harbour Street", "Piraeus", "Attica", "en", 1},
-    {"ST02", "Κατάστημα Πλατείας", "Πλατεία Ελιάς 4", "Θεσσαλονίκη", "Κεντρική Μακεδονία", "el", 2},
-    {"ST03", "Garden Arcade Store", "5 Garden Arcade", "Patras", "Western Greece", "en", 0},
-    {"ST04", "Κατάστημα Λεμονιάς", "Οδός Λεμονιάς 27", "Ηράκλειο", "Κρήτη", "el", 1},
+    {"ST01", "Harbour Street Store", "12 Harbour Street", "Piraeus", "Attica", "en", 1, "el,en"},
+    {"ST02", "Κατάστημα Πλατείας", "Πλατεία Ελιάς 4", "Θεσσαλονίκη", "Κεντρική Μακεδονία", "el", 2, "el,en"},
+    {"ST03", "Garden Arcade Store", "5 Garden Arcade", "Patras", "Western Greece", "en", 0, nullptr},
+    {"ST04", "Κατάστημα Λεμονιάς", "Οδός Λεμονιάς 27", "Ηράκλειο", "Κρήτη", "el", 1, nullptr},
 }};
 
 struct DemoUser {
@@ -92,8 +94,105 @@ struct DemoClub {
     const char* code;
     const char* descr;
     int sort;
+    const char* scenario;  // the club's customer-field scenario
 };
-constexpr std::array<DemoClub, 2> kClubs{{{"CL01", "Friends Club", 1}, {"CL02", "Λέσχη Φίλων", 2}}};
+constexpr std::array<DemoClub, 2> kClubs{{{"CL01", "Friends Club", 1, "SC01"}, {"CL02", "Λέσχη Φίλων", 2, "SC02"}}};
+
+// The countries customers come from, with their calling codes and the lengths of their mobile and fixed-line
+// numbers ("10", or the shortest and the longest joined by "-").
+struct DemoCountry {
+    const char* code;
+    const char* descr;
+    const char* currency;
+    const char* alpha3;
+    const char* nationality;
+    const char* phoneCode;
+    const char* mobileFormat;
+    const char* phoneFormat;
+};
+constexpr std::array<DemoCountry, 5> kCountries{{
+    {"GR", "Ελλάδα", "EUR", "GRC", "Ελληνική", "30", "10", "10"},
+    {"CY", "Κύπρος", "EUR", "CYP", "Κυπριακή", "357", "8", "8"},
+    {"DE", "Germany", "EUR", "DEU", "German", "49", "10-11", "6-11"},
+    {"GB", "United Kingdom", "GBP", "GBR", "British", "44", "10", "10"},
+    {"IT", "Italy", "EUR", "ITA", "Italian", "39", "9-10", "6-11"},
+}};
+
+// The ways a customer agrees to be reached (each with the customer columns its type covers).
+struct DemoCommunicationWay {
+    const char* code;
+    const char* descr;
+    const char* typeway;
+};
+constexpr std::array<DemoCommunicationWay, 4> kCommunicationWays{{
+    {"1", "E-mail", "email"},
+    {"2", "SMS", "sms"},
+    {"3", "Τηλέφωνο", "phones"},
+    {"4", "Post", "mail"},
+}};
+
+// The address fields of the clubs' scenarios in the store's country, in edit and overview order (0: not shown).
+struct DemoAddressField {
+    const char* scenario;
+    const char* field;
+    int editSort;
+    int overviewSort;
+};
+constexpr std::array<DemoAddressField, 14> kAddressFields{{
+    {"SC01", "country", 1, 6},
+    {"SC01", "area", 2, 5},
+    {"SC01", "zip", 3, 4},
+    {"SC01", "city", 4, 3},
+    {"SC01", "address", 5, 1},
+    {"SC01", "address_nr", 6, 2},
+    {"SC01", "address_freetexts", 7, 0},
+    {"SC01", "freetext1", 8, 0},
+    {"SC01", "freetext2", 9, 0},
+    {"SC01", "mobile", 10, 0},
+    {"SC02", "address", 1, 1},
+    {"SC02", "address_nr", 2, 2},
+    {"SC02", "city", 3, 3},
+    {"SC02", "zip", 4, 4},
+}};
+
+// The scenarios' edit forms: explicit positions of the first fields, fields hidden or masked, and what a customer
+// must have for the club.
+struct DemoFieldPosition {
+    const char* scenario;
+    const char* field;
+    int editSort;
+};
+constexpr std::array<DemoFieldPosition, 6> kFieldPositions{{
+    {"SC01", "fname", 1},
+    {"SC01", "lname", 2},
+    {"SC01", "mobile", 3},
+    {"SC01", "email", 4},
+    {"SC02", "lname", 1},
+    {"SC02", "fname", 2},
+}};
+struct DemoFieldView {
+    const char* scenario;
+    const char* field;
+    int editVisible;
+    int overviewVisible;
+    int masked;  // check_scenario: the value is masked
+};
+constexpr std::array<DemoFieldView, 6> kFieldViews{{
+    {"SC01", "custgroup3", 0, 0, 0},
+    {"SC01", "occupation", 0, 0, 0},
+    {"SC01", "first_purchase", 0, 1, 0},
+    {"SC01", "phone1", 1, 1, 1},
+    {"SC02", "custgroup2", 0, 0, 0},
+    {"SC02", "custgroup3", 0, 0, 0},
+}};
+struct DemoRequiredColumns {
+    const char* scenario;
+    const char* logictype;
+};
+constexpr std::array<DemoRequiredColumns, 2> kRequiredColumns{{
+    {"SC01", "[fname] AND [lname] AND ([mobile] OR [email])"},
+    {"SC02", "[lname] AND [address] AND [city]"},
+}};
 constexpr const char* kUserClubs = "CL01,CL02";
 
 struct Name {
@@ -203,7 +302,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "itemcategory"},
     {"log_item", "itemtype"},
     {"log_master", "club"},
+    {"log_master", "communication_way"},
     {"log_master", "country"},
+    {"log_master", "country_dial_code"},
+    {"log_master", "cust_param_address"},
+    {"log_master", "cust_param_required_column"},
+    {"log_master", "cust_param_scenario"},
+    {"log_master", "cust_param_sort"},
+    {"log_master", "cust_param_view"},
     {"log_master", "department"},
     {"log_master", "document"},
     {"log_master", "document_type"},
@@ -264,8 +370,15 @@ private:
 };
 
 void addReferenceData(CentralDatabase& database) {
-    Rows(database, "country", {"code", "descr", "currency", "is_lang", "alpha2", "alpha3", "nationality"})
-        .add({v(kCountry), v("Ελλάδα"), v(kCurrency), v(1), v("GR"), v("GRC"), v("Ελληνική")});
+    Rows countries(database, "country", {"code", "descr", "currency", "is_lang", "alpha2", "alpha3", "nationality"});
+    Rows dialCodes(database, "country_dial_code", {"phone_code", "alpha2", "mobile_format", "phone_format"});
+    for (const DemoCountry& c : kCountries) {
+        countries.add({v(c.code), v(c.descr), v(c.currency), v(c.code == std::string(kCountry) ? 1 : 0), v(c.code),
+                       v(c.alpha3), v(c.nationality)});
+        dialCodes.add({v(c.phoneCode), v(c.code), v(c.mobileFormat), v(c.phoneFormat)});
+    }
+    Rows ways(database, "communication_way", {"code", "descr", "typeway", "active"});
+    for (const DemoCommunicationWay& w : kCommunicationWays) ways.add({v(w.code), v(w.descr), v(w.typeway), v(1)});
     Rows languages(database, "language", {"code", "descr", "native_descr"});
     languages.add({v("el"), v("Greek"), v("Ελληνικά")});
     languages.add({v("en"), v("English"), v("English")});
@@ -283,16 +396,50 @@ void addReferenceData(CentralDatabase& database) {
     // A four-digit PIN, kept for 90 days, asked again after five idle minutes.
     pin.add({v(kPinPolicy), v("Four-digit PIN"), v(4), v(0), v(0), v(90), v(300), v(kUpdated)});
 
-    Rows stores(database, "store", {"code",           "descr",        "country",     "company",
-                                    "vatcat",         "address",      "city",        "district",
-                                    "active",         "storegroup",   "calc_loyal",  "dbupddate",
-                                    "pricelist",      "language",     "multi_club",  "item_pricelist_policy",
-                                    "req_pass_iuser", "check_mobile", "check_phone", "disable_add_customer"});
+    Rows stores(database, "store",
+                {"code",
+                 "descr",
+                 "country",
+                 "company",
+                 "vatcat",
+                 "address",
+                 "city",
+                 "district",
+                 "active",
+                 "storegroup",
+                 "calc_loyal",
+                 "dbupddate",
+                 "pricelist",
+                 "language",
+                 "multi_club",
+                 "item_pricelist_policy",
+                 "req_pass_iuser",
+                 "check_mobile",
+                 "check_phone",
+                 "disable_add_customer",
+                 "use_lang_in_edit_customer"});
     for (const DemoStore& s : kStores)
-        stores.add({v(s.code), v(s.descr),    v(kCountry), v("DEMO"),           v(1),       v(s.address),
-                    v(s.city), v(s.district), v(1),        v("SG01"),           v(1),       v(kUpdated),
-                    v(1),      v(s.language), v(1),        v(kPricelistPolicy), v(s.check), v(0),
-                    v(0),      v(0)});
+        stores.add({v(s.code),
+                    v(s.descr),
+                    v(kCountry),
+                    v("DEMO"),
+                    v(1),
+                    v(s.address),
+                    v(s.city),
+                    v(s.district),
+                    v(1),
+                    v("SG01"),
+                    v(1),
+                    v(kUpdated),
+                    v(1),
+                    v(s.language),
+                    v(1),
+                    v(kPricelistPolicy),
+                    v(s.check),
+                    v(0),
+                    v(0),
+                    v(0),
+                    v(s.editLanguages)});
 
     Rows users(database, "iuser",
                {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email",
@@ -306,13 +453,34 @@ void addReferenceData(CentralDatabase& database) {
             if (store) rights.add({v(u.code), v(store), v(kRightsFrom), v(kRightsTo), v(kUpdated)});
     }
 
-    Rows clubs(database, "club", {"code", "descr", "active", "autocustcode", "is_download", "sort"});
+    Rows scenarios(
+        database, "cust_param_scenario",
+        {"code", "descr", "only_login_store", "count_view_edit_first_section", "check_required", "send_email_pr"});
+    scenarios.add({v("SC01"), v("Friends Club customers"), v(0), v(8), v(1), v(0)});
+    scenarios.add({v("SC02"), v("Πελάτες λέσχης"), v(0), v(13), v(0), v(0)});
+    Rows addressFields(database, "cust_param_address",
+                       {"cust_param_scenario", "country", "field", "edit_sort", "overview_sort"});
+    for (const DemoAddressField& f : kAddressFields)
+        addressFields.add({v(f.scenario), v(kCountry), v(f.field), v(f.editSort), v(f.overviewSort)});
+    Rows positions(database, "cust_param_sort", {"cust_param_scenario", "field", "overview_sort", "edit_sort"});
+    for (const DemoFieldPosition& f : kFieldPositions) positions.add({v(f.scenario), v(f.field), v(0), v(f.editSort)});
+    Rows views(
+        database, "cust_param_view",
+        {"cust_param_scenario", "field", "overview_visible", "edit_visible", "check_scenario", "view_languages"});
+    for (const DemoFieldView& f : kFieldViews)
+        views.add({v(f.scenario), v(f.field), v(f.overviewVisible), v(f.editVisible), v(f.masked), v("*")});
+    Rows required(database, "cust_param_required_column", {"cust_param_scenario", "country", "source", "logictype"});
+    for (const DemoRequiredColumns& r : kRequiredColumns)
+        required.add({v(r.scenario), v(kCountry), v("Customer"), v(r.logictype)});
+
+    Rows clubs(database, "club",
+               {"code", "descr", "active", "autocustcode", "is_download", "sort", "cust_param_scenario"});
     Rows schemes(database, "loyal",
                  {"club", "currency", "relcurrency", "ldays", "status", "webdata", "fdate", "tdate", "fdate_exchange",
                   "tdate_exchange", "calc_sign", "use_card"});
     for (const DemoClub& c : kClubs) {
         // The club's picture counts as fetched: there is none to fetch from the development service.
-        clubs.add({v(c.code), v(c.descr), v(1), v(0), v(1), v(c.sort)});
+        clubs.add({v(c.code), v(c.descr), v(1), v(0), v(1), v(c.sort), v(c.scenario)});
         // One point per euro, redeemable all the time.
         schemes.add({v(c.code), v(kCurrency), ns::Value(1.0), v(365), v(1), v(0), v(kRightsFrom), v(kRightsTo),
                      v(kRightsFrom), v(kRightsTo), v(1), v(1)});
@@ -426,7 +594,7 @@ void addCustomers(CentralDatabase& database, Sequence& sequence) {
                        v(1 + sequence.below(120)),
                        v(city),
                        v(padded(10000 + sequence.below(80000), 5)),
-                       v("+30"),
+                       v("30|GR"),
                        v("6900" + padded(i, 6)),
                        v(email),
                        v(1 + sequence.below(28)),

@@ -8,6 +8,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "CustomerDataViewProcedure.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
 
@@ -230,6 +231,34 @@ ns::Array DeviceRefreshProcedures::customerDataTransfer(CentralDatabase& databas
         const CustomerTable* table = customerTable(part);
         if (!table) continue;
         for (const std::string& code : codes) addCustomerRows(database, answer, *table, code, ns::Value::null(), false);
+    }
+    if (call.integerArgument("customer_pr_tran", 0) == 1) {
+        for (const char* name : {"pr_tran_master", "pr_tran_detail"})
+            for (const std::string& code : codes)
+                addCustomerRows(database, answer, *customerTable(name), code, ns::Value::null(), false);
+    }
+    // The dates of the parts sent, as the search answers them, in the customer's row of customer_tables_dbupddate
+    // (the dates of parts not sent stay as the device has them).
+    if (ChangeLog::shapeOf(database, "customer").columns.empty()) return answer.take();
+    for (const std::string& code : codes) {
+        if (database.query("SELECT 1 FROM customer WHERE code = ?1", {ns::Value(code)}).rows.empty()) continue;
+        std::string sets;
+        for (const CustomerPartDate& part : kCustomerPartDates) {
+            if (!part.datesColumn || call.integerArgument(part.part, 0) != 1) continue;
+            sets += std::string(sets.empty() ? "" : " || ', ' || ") + "'" + part.datesColumn + " = ' || quote(" +
+                    customerPartDateExpression(database, part, "?1") + ")";
+        }
+        if (sets.empty()) continue;
+        answer.add(database
+                       .query("SELECT 'INSERT OR IGNORE INTO customer_tables_dbupddate (customer) VALUES (' || "
+                              "quote(?1) || ')'",
+                              {ns::Value(code)})
+                       .scalar());
+        answer.add(database
+                       .query("SELECT 'UPDATE customer_tables_dbupddate SET ' || " + sets +
+                                  " || ' WHERE customer = ' || quote(?1)",
+                              {ns::Value(code)})
+                       .scalar());
     }
     return answer.take();
 }

@@ -16,8 +16,11 @@
 // - "spc_orvan_customer_data_transfer": the rows of the customers named by @customercode or by @customercode_multi
 //   (codes joined by ",") in the tables of the data parts whose parameter is 1: customer, club_customer,
 //   customer_term, customer_loyal, customer_loyal_per_store, custcategory_tran, customer_card, customer_signature,
-//   customer_notes, custgroupcolor_customer, custgroupcolor2_customer; other parts give nothing. Rows
-//   {"Statement" "INSERT OR REPLACE ..." without a marker block, "LogId", "InsDate"}.
+//   customer_notes, custgroupcolor_customer, custgroupcolor2_customer, and customer_pr_tran (pr_tran_master and
+//   pr_tran_detail); other parts give nothing. Then, for each of those customers that the server knows, its row of
+//   the device's customer_tables_dbupddate with the dates of the dated parts sent (as the customer search answers
+//   them; "INSERT OR IGNORE" of the row, then "UPDATE" of those columns). Rows {"Statement" "INSERT OR REPLACE ..."
+//   without a marker block, "LogId", "InsDate"}.
 // - "spc_orvan_loyal_multi": recalculates, for each customer of @customer_multi (codes joined by ","), the points
 //   of customer_loyal per club and of customer_loyal_per_store per store and club: loyal the sum of the pt_loyal
 //   points of the customer's documents (dt), loyal_exchange the sum of the points of the customer's gift exchanges

@@ -219,6 +219,9 @@ def icon(kind, fg):
         stroke(img, pts, 2, fg)
     elif kind == "bolt":
         stroke(img, [(14, 3), (7, 13), (12, 13), (10, 21), (17, 10), (12, 10), (14, 3)], 2, fg)
+    elif kind == "barcode":
+        for x, w in ((4, 1.5), (7, 1), (9.5, 2), (13, 1), (15.5, 1.5), (18.5, 1.5)):
+            rect(img, x, 5, x + w, 19, fg)
     elif kind == "calendar":
         stroke(img, [(5, 7), (19, 7), (19, 19), (5, 19), (5, 7)], 2, fg)
         rect(img, 5, 7, 19, 10, fg)
@@ -290,6 +293,26 @@ def icon(kind, fg):
         stroke(img, [(4, 3.5), (4, 20), (20.5, 20)], 2, fg)
         for xx, top in ((8.5, 13), (13, 7.5), (17.5, 10.5)):
             stroke(img, [(xx, 17), (xx, top)], 2.6, fg)
+    elif kind == "mail":
+        # An envelope.
+        stroke(img, [(3.5, 6), (20.5, 6), (20.5, 18), (3.5, 18), (3.5, 6)], 2, fg)
+        stroke(img, [(4, 7), (12, 13), (20, 7)], 2, fg)
+    elif kind == "pin":
+        # A map pin: a ring on a point.
+        circle(img, 12, 9.5, 6.5, fg, ring=2.2)
+        stroke(img, [(7.5, 14), (12, 21), (16.5, 14)], 2.2, fg)
+        circle(img, 12, 9.5, 2, fg)
+    elif kind == "cake":
+        # A birthday cake with one candle.
+        stroke(img, [(5, 12), (19, 12), (19, 20), (5, 20), (5, 12)], 2, fg)
+        stroke(img, [(5, 16), (19, 16)], 1.6, fg)
+        stroke(img, [(12, 12), (12, 7.5)], 2, fg)
+        circle(img, 12, 5, 1.6, fg)
+    elif kind == "signature":
+        # A pen over a signed line.
+        stroke(img, [(4, 20), (20, 20)], 1.8, fg)
+        stroke(img, [(7, 16.5), (17, 6.5)], 3, fg)
+        stroke(img, [(5.5, 18), (7, 16.5)], 1.6, fg)
     return img
 
 
@@ -413,6 +436,26 @@ SKINS = {
 BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
 # The picture behind the main container's screens: the skin's paper colour.
 MAIN_BACKGROUND_COLOURS = {"ZV": (250, 250, 252, 255), "ZVDark": (24, 24, 28, 255)}
+# Marks that ask for attention (missing data, a value the consent keeps back): the skins' warning colours.
+WARNING_COLOURS = {"ZV": (160, 92, 0, 255), "ZVDark": (250, 188, 60, 255)}
+# The customer fields' icons (image group Customer), each drawn from one of the shapes above.
+CUSTOMER_FIELD_ICONS = (
+    ("customerCodeImageView", "barcode"), ("clubImageView", "star"), ("titleImageView", "user"),
+    ("fnameImageView", "user"), ("lnameImageView", "user"), ("birthDateImageView", "cake"),
+    ("birthDayImageView", "calendar"), ("birthMonthImageView", "calendar"), ("birthYearImageView", "calendar"),
+    ("mobileImageView", "phone"), ("phone1ImageView", "phone"), ("emailImageView", "mail"),
+    ("languageImageView", "info"), ("countryImageView", "pin"), ("areaImageView", "pin"), ("cityImageView", "pin"),
+    ("addressImageView", "pin"), ("addressNumImageView", "pin"), ("zipCodeImageView", "mail"),
+    ("addressFreeTexts", "notes"), ("addressFreeText1", "notes"), ("addressFreeText2", "notes"),
+    ("addressFreeText3", "notes"), ("addressFreeText4", "notes"), ("servUserImageView", "user"),
+    ("preferredStoreImageView", "bag"), ("firstPurchaseImageView", "receipt"), ("occupationImageView", "clipboard"),
+    ("custGroupImageView", "group"), ("custGroup2ImageView", "group"), ("custGroup3ImageView", "group"),
+    ("custGroupColorImageView", "dot"), ("custGroupColor2ImageView", "dot"),
+    ("freeString1ImageView", "edit"), ("freeString2ImageView", "edit"), ("freeString3ImageView", "edit"),
+    ("freeDate1ImageView", "calendar"), ("freeDate2ImageView", "calendar"), ("freeDate3ImageView", "calendar"),
+    ("cardNumberImageView", "barcode"), ("signatureImageView", "signature"),
+    ("customerLoyalPointsImageView", "star"), ("customerOriginImageView", "people"),
+)
 CUSTOMER_MODULE_ICONS = (
     ("Customer", "customerSalesButton", "bag"), ("Customer", "customerTransactionReturn", "return"),
     ("Customer", "customerTransactionOrder", "clipboard"), ("Customer", "customerTransactionExchanges", "star"),
@@ -479,6 +522,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         # The customer modules' and the store documents' icons, drawn as templates (the action buttons tint them).
         for group, name, kind in CUSTOMER_MODULE_ICONS:
             out(group, name, icon(kind, fg))
+        # The customer form's mark of a value that other customers already hold (a template the field tints).
+        out("Customer", "customerEditDuplicateIcon", icon("group", fg))
         # The page-menu dot is shown in its own colours under the selected page: light on the dark skin.
         out("Menu", "menuPageDot", icon("dot", fg))
         # The menu container's left menu button (tinted by the bar).
@@ -492,6 +537,26 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Menu", name + "Top", icon(kind, fg))
         for name, kind in MENU_ICONS:
             out("Menu", name, icon(kind, fg))
+        # The search result row's detail pictures and the consent's lock (templates: the row tints them), its marks
+        # of missing data in the warning colour, and the lock shown in text for a value the consent keeps back.
+        for name, kind in (("detailMobileImage", "phone"), ("detailMailImage", "mail"),
+                           ("detailAddressImage", "pin"), ("customerBirthdayImage", "cake"),
+                           ("gdprInfoLockIcon", "lock")):
+            out("Customer", name, icon(kind, fg))
+        # The customer fields' icons beside the edit form's rows and the address form's fields (templates).
+        for name, kind in CUSTOMER_FIELD_ICONS:
+            out("Customer", name, icon(kind, fg))
+        out("Customer", "customerMissingInfo", icon("info", WARNING_COLOURS[skin]))
+        out("Customer", "customerMissingSignature", icon("signature", WARNING_COLOURS[skin]))
+        out("Customer", "gdprInfoLockIconSolid", icon("lock", WARNING_COLOURS[skin]))
+        # The address form's validation marks, shown in their own colours on its status strip (the bar's colour):
+        # drawn in the colour of the bar's items.
+        for name, kind in (("addressValidationTrue", "check"), ("addressValidationFalse", "error"),
+                           ("addressValidationUser", "user")):
+            out("Customer", name, icon(kind, BAR_ITEM_COLOURS[skin]))
+        # The date row of the card and note screens, and the card field's scan button (templates).
+        out("Global", "dateImageView", icon("calendar", fg))
+        out("Transactions", "scanBarcodeButton", icon("barcode", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),

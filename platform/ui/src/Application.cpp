@@ -100,6 +100,11 @@ bool Application::openURL(const std::string& url) {
     return m_openURLHandler(url);
 }
 
+bool Application::canOpenURL(const std::string& url) const {
+    if (url.empty() || !m_canOpenURLHandler) return false;
+    return m_canOpenURLHandler(url);
+}
+
 void Application::openURL(const std::string& url, std::function<void(bool success)> completion) {
     const bool ok = openURL(url);
     if (completion) ns::RunLoop::main().perform([completion = std::move(completion), ok] { completion(ok); });

@@ -123,6 +123,17 @@ TEST(Application, WindowsKeyWindowDelegateAndOpenedURLs) {
     EXPECT_EQ(answers, std::vector<bool>{true});
     EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel:123", "mailto:shop@example.com"}));
     app.setOpenURLHandler({});
+
+    // Whether a URL can be opened is the host's answer, asked without opening or recording anything.
+    app.clearOpenedURLs();
+    EXPECT_FALSE(app.canOpenURL("tel:123")) << "nothing can open URLs until the host says so";
+    app.setCanOpenURLHandler([](const std::string& url) { return url.rfind("tel:", 0) == 0; });
+    EXPECT_TRUE(app.canOpenURL("tel:123"));
+    EXPECT_FALSE(app.canOpenURL("sms:123"));
+    EXPECT_FALSE(app.canOpenURL(""));
+    EXPECT_TRUE(app.openedURLs().empty());
+    app.setCanOpenURLHandler({});
+    EXPECT_FALSE(app.canOpenURL("tel:123"));
     app.setDelegate(nullptr);
 }
 

@@ -293,6 +293,23 @@ TEST_F(TextInputTest, ATextViewWithoutTouchesCanBeGivenTheKeyboardByCode) {
     EXPECT_FALSE(view->becomeFirstResponder());
 }
 
+TEST_F(TextInputTest, InputAndAccessoryViewsAreKeptUntilReplaced) {
+    auto field = View::create<TextField>(Rect(0, 0, 200, 30));
+    EXPECT_EQ(field->inputView(), nullptr);
+    EXPECT_EQ(field->inputAccessoryView(), nullptr);
+    auto scanner = View::create<View>(Rect(0, 0, 320, 260));
+    auto bar = View::create<View>(Rect(0, 0, 320, 44));
+    field->setInputView(scanner);
+    field->setInputAccessoryView(bar);
+    field->reloadInputViews();
+    EXPECT_EQ(field->inputView(), scanner);
+    EXPECT_EQ(field->inputAccessoryView(), bar);
+    EXPECT_EQ(field->inputViewReloadCount(), 1);
+    field->setInputView(nullptr);
+    EXPECT_EQ(field->inputView(), nullptr) << "the keyboard comes back";
+    EXPECT_EQ(field->inputAccessoryView(), bar);
+}
+
 TEST_F(TextInputTest, SecureEntryDrawsNoneOfTheSecret) {
     auto plain = View::create<TextField>(Rect(0, 0, 160, 30));
     plain->setText("ab");

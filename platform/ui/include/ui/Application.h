@@ -170,6 +170,13 @@ public:
     void openURL(const std::string& url, std::function<void(bool success)> completion);
     // Host and tests: what opening a URL answers.
     void setOpenURLHandler(std::function<bool(const std::string&)> handler) { m_openURLHandler = std::move(handler); }
+    // Whether some application on the device can open the URL (its scheme is handled), asked before opening it:
+    // the handler the host or a test installed answers; false without a handler, or for an empty URL. Asking
+    // records nothing and opens nothing.
+    bool canOpenURL(const std::string& url) const;
+    void setCanOpenURLHandler(std::function<bool(const std::string&)> handler) {
+        m_canOpenURLHandler = std::move(handler);
+    }
     // Every URL asked to open, in order.
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
     void clearOpenedURLs() { m_openedURLs.clear(); }
@@ -187,6 +194,7 @@ private:
     std::weak_ptr<Window> m_keyWindow;
     std::shared_ptr<ApplicationDelegate> m_delegate;
     std::function<bool(const std::string&)> m_openURLHandler;
+    std::function<bool(const std::string&)> m_canOpenURLHandler;
     std::vector<std::string> m_openedURLs;
     std::vector<std::shared_ptr<LocalNotification>> m_scheduledLocalNotifications;
     std::optional<unsigned> m_userNotificationTypes;

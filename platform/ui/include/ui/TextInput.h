@@ -22,6 +22,8 @@ class Object;
 
 namespace ui {
 
+class View;
+
 // The platform's values.
 enum class KeyboardType {
     Default = 0,
@@ -71,6 +73,13 @@ public:
         if (!m_inputAssistantItem) m_inputAssistantItem = std::make_shared<TextInputAssistantItem>();
         return m_inputAssistantItem;
     }
+    // A view shown in place of the keyboard while the input edits (a scanner, a picker), and a bar shown above the
+    // keyboard (or that view); null: none. The stand-in's keyboard keeps its own frame and does not draw them: they
+    // are kept for the input's owner, who decides what the user sees (reloadInputViews tells the keyboard).
+    const std::shared_ptr<View>& inputView() const { return m_inputView; }
+    void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
+    const std::shared_ptr<View>& inputAccessoryView() const { return m_inputAccessoryView; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { m_inputAccessoryView = std::move(view); }
     // Asks the keyboard to take changed traits now, while the input is editing. The stand-in's keyboard reads the
     // traits whenever it needs them; the calls are only counted, for tests.
     void reloadInputViews() { ++m_inputViewReloadCount; }
@@ -87,6 +96,8 @@ private:
     ReturnKeyType m_returnKeyType{ReturnKeyType::Default};
     bool m_secureTextEntry{false};
     std::shared_ptr<TextInputAssistantItem> m_inputAssistantItem;
+    std::shared_ptr<View> m_inputView;
+    std::shared_ptr<View> m_inputAccessoryView;
     int m_inputViewReloadCount{0};
 };
 

@@ -1,0 +1,274 @@
+// The customer form's fields, checks and saving, on a real local database, the form shown in a window and driven as
+// a person does (taps on its rows, typed text, its Save button): the scenario's fields and sections, birth dates,
+// the serving users' list, the duplicate search for a typed value, the hand-over of an anonymous customer's records
+// to a chosen existing customer, and a save retried after a hosted screen failed.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "AgendaTestSupport.h"
+#include "CustomerEditTestSupport.h"
+#include "records/At.h"
+#include "records/ClubCustomer.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using namespace customeredit;
+using ns::Value;
+
+namespace {
+
+std::vector<std::string> columnsOfSection(CustomerEditViewController& form, std::int64_t section) {
+    std::vector<std::string> columns;
+    for (const auto& item : form.getVisibleItemsArrayForSection(section)) columns.push_back(item->columnName());
+    return columns;
+}
+
+class CustomerEditFormTest : public CustomerEditTest {};
+
+}  // namespace
+
+TEST_F(CustomerEditFormTest, BirthDates) {
+    clock->setNow(apptest::gmt("2026-03-10 12:00:00"));
+    struct Case {
+        std::int64_t day, month, year;
+        bool valid;
+    };
+    const std::vector<Case> cases{
+        {31, 4, 0, false},    {31, 6, 1990, false}, {31, 9, 0, false},   {31, 11, 1980, false}, {30, 2, 0, false},
+        {29, 2, 2019, false}, {29, 2, 0, true},     {29, 2, 2020, true}, {29, 2, 2000, true},   {29, 2, 1900, false},
+        {31, 12, 1990, true}, {28, 2, 2019, true},  {1, 1, 2027, false}, {1, 4, 2026, false},   {11, 3, 2026, false},
+        {10, 3, 2026, true},  {15, 0, 0, true},     {0, 0, 1975, true},  {31, 1, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CustomerEditViewController::isValidBirthDay(c.day, c.month, c.year), c.valid)
+            << c.day << "/" << c.month << "/" << c.year;
+
+    // The form refuses a day its month does not have, whichever part is typed last.
+    auto shown = newCustomerForm();
+    show(shown);
+    auto customer = form->customer();
+    customer->setMonthbirth(4);
+    auto day = form->getItemForColumn("daybirth");
+    ASSERT_TRUE(day);
+    EXPECT_FALSE(form->editDelegateValueShouldApplyValue(day.get(), Value(31), Value("31"), "daybirth", customer, day));
+    EXPECT_TRUE(form->editDelegateValueShouldApplyValue(day.get(), Value(30), Value("30"), "daybirth", customer, day));
+    customer->setDaybirth(29);
+    customer->setMonthbirth(2);
+    auto year = form->getItemForColumn("yearbirth");
+    EXPECT_FALSE(
+        form->editDelegateValueShouldApplyValue(year.get(), Value(2019), Value("2019"), "yearbirth", customer, year));
+    EXPECT_TRUE(form->editDelegateValueShouldApplyValue(year.get(), Value(), Value(), "yearbirth", customer, year));
+}
+
+TEST_F(CustomerEditFormTest, TheScenarioOrdersTheFieldsOfANewCustomer) {
+    auto shown = newCustomerForm();
+    show(shown);
+    auto customer = form->customer();
+    EXPECT_TRUE(form->isNewCustomer());
+    EXPECT_EQ(customer->mainClub(), Value("GOLD"));
+    EXPECT_TRUE(customer->code().isNull());  // the club generates no codes
+    EXPECT_EQ(form->editViewControllerTitle(), "buttonAddCustomer");
+    EXPECT_EQ(form->updateNotificationName(), "customerNewNotification");
+
+    // Six fields in the first section by the scenario's order, the birth date as one row of three chained parts:
+    // day or month first, as the display locale writes a date.
+    const auto first = columnsOfSection(*form, 0);
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(first[0], "title");
+    EXPECT_EQ(first[1], "fname");
+    EXPECT_EQ(first[2], "lname");
+    EXPECT_TRUE(first[3] == "daybirth" || first[3] == "monthbirth") << first[3];
+    EXPECT_EQ(first[4], "mobile");
+    EXPECT_EQ(first[5], "phone1");
+    auto day = form->getItemForColumn(first[3]);
+    ASSERT_TRUE(day->secondEditTableViewItem());
+    EXPECT_EQ(day->secondEditTableViewItem()->columnName(), first[3] == "daybirth" ? "monthbirth" : "daybirth");
+    ASSERT_TRUE(day->secondEditTableViewItem()->secondEditTableViewItem());
+    EXPECT_EQ(day->secondEditTableViewItem()->secondEditTableViewItem()->columnName(), "yearbirth");
+    EXPECT_EQ(day->labelTitle(), "labelBirthdate");
+    EXPECT_EQ(form->getHeaderItemForSection(0)->title(), "labelCustomerPersonalDetails");
+    EXPECT_EQ(form->getHeaderItemForSection(1)->title(), "customerMoreDetails");
+
+    const auto second = columnsOfSection(*form, 1);
+    for (const char* column :
+         {"email", "fullAddress", "club", "cardnumber", "code", "servuser", "curstore", "occupation", "first_purchase"})
+        EXPECT_NE(std::find(second.begin(), second.end(), column), second.end()) << column;
+    // Notes without a scenario order, in a section of their own.
+    auto notes = form->getItemForColumn("notes");
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->section(), 2);
+    EXPECT_EQ(form->getHeaderItemForSection(2)->title(), notes->title());
+
+    // A new customer's club cannot be changed; its code is typed freely (no mask), its mobile is a phone field.
+    auto club = form->getItemForColumn("club");
+    EXPECT_TRUE(club->isDisplayOnly());
+    EXPECT_EQ(club->getDisplayValue().text(), "Gold club");
+    EXPECT_FALSE(form->getItemForColumn("code")->validationRequired());
+    EXPECT_FALSE(form->getItemForColumn("code")->isDisplayOnly());
+    EXPECT_EQ(form->getItemForColumn("mobile")->itemType(), EditTableViewItem::kItemTypePhone);
+    EXPECT_TRUE(form->getItemForColumn("email")->validationRequired());
+}
+
+TEST_F(CustomerEditFormTest, AClubThatGeneratesCodesShowsTheCodeOnly) {
+    apptest::rawExecute("UPDATE club SET autocustcode = 1, mask_customer = '####' WHERE code = 'GOLD'");
+    apptest::rawExecute("UPDATE iuser SET autoid = 41 WHERE code = 'U1'");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    auto shown = newCustomerForm();
+    show(shown);
+    auto code = form->getItemForColumn("code");
+    ASSERT_TRUE(code);
+    if (!form->customer()->code().isNull()) {
+        EXPECT_TRUE(code->isDisplayOnly());
+    } else {
+        // No code could be generated on this device: typed, against the club's mask.
+        EXPECT_TRUE(code->validationRequired());
+        EXPECT_EQ(code->editFormat(), "####");
+    }
+}
+
+TEST_F(CustomerEditFormTest, ServingUsersAreReadWithTheirCountryAsAValue) {
+    // A store whose country text would change a condition pasted around it.
+    const std::string hostile = "GR') OR ('1'='1";
+    apptest::rawExecute("UPDATE store SET country = 'GR'') OR (''1''=''1' WHERE code = 'S1'");
+    apptest::rawExecute(
+        "INSERT INTO iuser (code, descr, country, expiredate) VALUES "
+        "('U2', 'Nikos Pappas', 'GR'') OR (''1''=''1', NULL), ('U3', 'Eleni Georgiou', 'CY', NULL), "
+        "('U4', 'Old User', 'GR'') OR (''1''=''1', '2000-01-01 00:00:00')");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    clock->setNow(apptest::gmt("2026-03-10 12:00:00"));
+    auto shown = newCustomerForm();
+    show(shown);
+    auto servuser = form->getItemForColumn("servuser");
+    ASSERT_TRUE(servuser);
+    EXPECT_TRUE(servuser->listSelectQuery().empty()) << servuser->listSelectQuery();
+    ASSERT_TRUE(servuser->listArray());
+    std::vector<std::string> codes;
+    for (const Value& entry : *servuser->listArray())
+        if (auto user = entry.objectAs<NEBOrmModel>()) codes.push_back(user->valueForKey("code").stringValue());
+    EXPECT_EQ(codes, std::vector<std::string>{"U2"});
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM iuser"), 4);
+}
+
+// A form whose duplicate search for one value waits until the test lets it go, as a slow server would.
+class SlowSearchForm : public CustomerEditViewController {
+public:
+    std::string slowValue;
+    std::mutex mutex;
+    std::condition_variable released;
+    bool go{false};
+    std::shared_ptr<Customer> found = std::make_shared<Customer>();
+
+    std::vector<std::shared_ptr<Customer>> existingCustomersForValue(const std::shared_ptr<Customer>& customer,
+                                                                     const std::string& column) override {
+        const std::string value = customer->valueForKey(column).stringValue();
+        if (value == slowValue) {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return go; });
+        }
+        return {found};
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            go = true;
+        }
+        released.notify_all();
+    }
+};
+
+TEST_F(CustomerEditFormTest, AnOlderDuplicateCheckNeverReplacesANewerOne) {
+    auto slow = ZOVViewController::newFromXib<SlowSearchForm>();
+    slow->setClubCode(std::string("GOLD"));
+    slow->slowValue = "anna@example.gr";
+    slow->found->setCode("C9");
+    show(slow);
+    auto email = form->getItemForColumn("email");
+    ASSERT_TRUE(email);
+    typeInto(email, "anna@example.gr");
+    typeInto(email, "nikos@example.gr", true);
+    // The newer value's check finishes first; then the older one ends.
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return form->runningExistingValueChecks() == 1; }, 30));
+    slow->release();
+    waitForChecks();
+
+    ASSERT_EQ(email->getColumnValue(), Value("nikos@example.gr"));
+    const Value entry = form->existingValuesMutableDictionary()[Value("email")];
+    EXPECT_EQ(entry.objectForKey(Value("value")), Value("nikos@example.gr"));
+    EXPECT_TRUE(form->shouldShowExistingValueButtonForEditTableViewItem(email));
+    // The mark goes as soon as the field holds another value.
+    email->refreshWithColumnValue(Value("other@example.gr"));
+    EXPECT_FALSE(form->shouldShowExistingValueButtonForEditTableViewItem(email));
+}
+
+// A form whose hand-over save fails, as a database that refuses the write would.
+class FailingHandOverForm : public CustomerEditViewController {
+public:
+    std::shared_ptr<Customer> completeChosenCustomer(const std::shared_ptr<Customer>& chosen, ns::Error*) override {
+        return chosen;
+    }
+    bool didUpdateModel(const ModelPtr& model, NEBDbConnection* connection,
+                        const std::optional<ns::Value>& transaction) override {
+        if (shouldUpdateAtModelsOnly()) return false;
+        return CustomerEditViewController::didUpdateModel(model, connection, transaction);
+    }
+};
+
+TEST_F(CustomerEditFormTest, AFailedHandOverGivesTheTypedCustomerBack) {
+    auto anonymous = std::make_shared<At>();
+    anonymous->initWithDefaultValues();
+    anonymous->setCustomer(Customer::defCustomerCode());
+    auto failing = ZOVViewController::newFromXib<FailingHandOverForm>();
+    failing->setClubCode(std::string("GOLD"));
+    failing->setIsNewCustomer(true);
+    failing->applyAtModels({anonymous});
+    show(failing);
+    auto typed = form->customer();
+    typeInto(form->getItemForColumn("fname"), "Anna");
+
+    auto chosen = std::make_shared<Customer>();
+    chosen->setCode("C7");
+    form->selectExistingCustomer(chosen);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !ZOVProgressHUD::isVisible(); }, 30));
+    screens.pump();
+
+    EXPECT_EQ(form->customer(), typed);
+    EXPECT_EQ(form->customer()->fname(), Value("Anna"));
+    EXPECT_FALSE(form->shouldUpdateAtModelsOnly());
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM at"), 0);
+}
+
+TEST_F(CustomerEditFormTest, ARetryAfterAFailedConsultationSaveWritesOnlyWhatIsLeft) {
+    ConsultationStandIn::saveAnswers = {-1, 1};
+    auto shown = newCustomerForm();
+    show(shown);
+    form->setCustomerConsulationViewController(ZOVViewController::create<ConsultationStandIn>());
+    typeInto(form->getItemForColumn("fname"), "Anna");
+    typeInto(form->getItemForColumn("lname"), "Papadopoulou");
+    typeInto(form->getItemForColumn("code"), "C-100");
+    form->getItemForColumn("curstore")->refreshWithColumnValue(Value("S1"));
+    form->getItemForColumn("title")->refreshWithColumnValue(Value("MS"));
+
+    form->didDoneButtonTapped(nullptr);
+    screens.pump();
+    EXPECT_TRUE(form->isCustomerSaved());
+    EXPECT_EQ(ConsultationStandIn::saves, 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer WHERE code = 'C-100'"), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM club_customer WHERE customer = 'C-100'"), 1);
+    const long long logRows = apptest::rawScalar("SELECT count(*) FROM customer_log") +
+                              apptest::rawScalar("SELECT count(*) FROM club_customer_log");
+
+    // The form stayed open; Save again writes the consultation only.
+    form->didDoneButtonTapped(nullptr);
+    screens.pump();
+    EXPECT_EQ(ConsultationStandIn::saves, 2);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM club_customer WHERE customer = 'C-100'"), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer_log") +
+                  apptest::rawScalar("SELECT count(*) FROM club_customer_log"),
+              logRows);
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -1,0 +1,282 @@
+// The customer search result rows and the anonymous customer's panel as a store employee sees them, on a real
+// database with the customers' clubs, scenario, group colours and the document and activity types behind the
+// customer modules, in both skins at phone and tablet size, drawn into build/screens/customers/ and held to the
+// screen audit: a valid customer, one whose consent is missing (the missing-signature mark), one whose consent
+// allows only e-mail (mobile and address masked with the lock), one from the server, over the panel's buttons.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "Categories/UIViewConstraints.h"
+#include "DbTestSupport.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
+#include "RecordingGlobalsDelegate.h"
+#include "ReferenceRows.h"
+#include "ScreenAudit.h"
+#include "ScreenForms.h"
+#include "TestContainer.h"
+#include "TestFonts.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ZOVClasses/ZOVViewController.h"
+#include "customers/search/CustomerSearchHeaderView.h"
+#include "customers/search/CustomerSearchTableViewCell.h"
+#include "ns/Clock.h"
+#include "records/AppRecordServices.h"
+#include "records/Club.h"
+#include "records/CommunicationWay.h"
+#include "records/CustGroupColor.h"
+#include "records/CustParamScenario.h"
+#include "records/CustParamView.h"
+#include "records/Customer.h"
+#include "records/CustomerModules.h"
+#include "records/Store.h"
+#include "records/TableLabelCol.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
+#include "ui/TextAttributes.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+namespace {
+
+using apptest::saveRow;
+using ns::Value;
+
+// Records what the rows and the panel tell.
+class Listener : public SwipeableCellDelegate, public ModelTableViewCellActionViewDelegate {
+public:
+    std::vector<std::string> tapped;
+    void modelSwipeableTableViewCellDidOpen(ModelSwipeableTableViewCell&) override {}
+    void modelSwipeableTableViewCellDidClose(ModelSwipeableTableViewCell&) override {}
+    void modelSwipeableTableViewCellDidCellActionViewTapped(ModelSwipeableTableViewCell&,
+                                                            ModelTableViewCellActionView& view) override {
+        tapped.push_back(view.actionType());
+    }
+    void cellActionViewDidButtonTapped(ModelTableViewCellActionView& view, ZOVButton&) override {
+        tapped.push_back(view.actionType());
+    }
+};
+
+// The result rows over the anonymous customer's panel, as the search screen shows them.
+class ResultsScreen : public ZOVViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+public:
+    std::vector<std::shared_ptr<Customer>> customers;
+    std::shared_ptr<ZOVTableView> table;
+    std::shared_ptr<CustomerSearchHeaderView> header;
+    std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+
+    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(customers.size());
+    }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& list,
+                                                                      ns::IndexPath path) override {
+        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+            list.dequeueReusableCell(CustomerSearchTableViewCell::kCellIdentifier, path));
+        if (!row) return nullptr;
+        row->setTotalButtons(header->totalButtons());
+        row->setSwipableDelegate(listener);
+        row->setModelObject(Value(customers[static_cast<std::size_t>(path.row)]));
+        return row;
+    }
+
+protected:
+    void viewDidLoad() override {
+        ZOVViewController::viewDidLoad();
+        const auto root = view();
+        const auto& safe = root->safeAreaLayoutGuide();
+        header = ZOVView::newFromXib<CustomerSearchHeaderView>();
+        header->setDelegate(listener);
+        UIViewConstraints::addSubview(root, header, Value{{"leading", 0}, {"trailing", 0}, {"height", 99}});
+        header->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor())->setActive(true);
+
+        table = ui::View::create<ZOVTableView>();
+        table->registerCell(CustomerSearchTableViewCell::kCellIdentifier, [] {
+            return ZOVTableViewCell::newFromXibName<CustomerSearchTableViewCell>(CustomerSearchTableViewCell::kNibName);
+        });
+        table->setRowHeight(GlobalMethods::isIphoneDevice() ? 72 : 96);
+        auto self = std::dynamic_pointer_cast<ResultsScreen>(shared_from_this());
+        table->setDataSource(self);
+        table->setDelegate(self);
+        UIViewConstraints::addSubview(root, table, Value{{"leading", 0}, {"trailing", 0}});
+        table->topAnchor().constraintEqualToAnchor(safe->topAnchor())->setActive(true);
+        table->bottomAnchor().constraintEqualToAnchor(header->topAnchor())->setActive(true);
+        table->reloadData();
+    }
+};
+
+class CustomerSearchRowScreenTest : public testsupport::ScreenTest {
+protected:
+    CustomerSearchRowScreenTest() : ScreenTest("customers") {}
+    void SetUp() override {
+        testsupport::ensureRegistered();
+        testsupport::useBundleFonts();
+        testsupport::useBundle(ORVAN_RESOURCES_DIR);
+        testsupport::selectLanguage("en");
+        clock->setNow(GlobalFormatters::dbDateTimeGMTFormatter()->dateFromString("2026-03-10 10:00:00").value());
+        useClock(clock);
+        dbtest::createDatabase(dbtest::libraryFile(dbtest::kMainFile), NEBDbConnection::databaseKey(),
+                               apptest::bundleSchema("Orvan_V3"));
+        auto globals = Globals::sharedSingletonInstance();
+        globals->setPda(apptest::kDevice);
+        session->setStoreCode(std::string(apptest::kStore));
+        session->setIuserCode(std::string(apptest::kUser));
+        globals->setGlobalsDelegate(session);
+        NEBOrmClass::uncacheAllModelsDictionary();
+        AppRecordServices::install();
+        CustomerModules::resetForTesting();
+        fillDatabase();
+    }
+    void TearDown() override {
+        ScreenTest::TearDown();
+        CustomerModules::resetForTesting();
+        AppNeighbours::reset();
+        NEBOrmClass::uncacheAllModelsDictionary();
+        Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
+    }
+
+    static void fillDatabase() {
+        saveRow<Store>({{"code", Value(apptest::kStore)},
+                        {"descr", Value("Athens Centre")},
+                        {"country", Value("GR")},
+                        {"calc_loyal", Value(1)},
+                        {"vatcat", Value(1)}});
+        saveRow<Club>({{"code", Value("GOLD")},
+                       {"descr", Value("Gold club")},
+                       {"list_view_label", Value(1)},
+                       {"cust_param_scenario", Value("SC")}});
+        saveRow<CustParamScenario>({{"code", Value("SC")}, {"descr", Value("Scenario")}});
+        saveRow<CustGroupColor>({{"code", Value("VIP")}, {"descr", Value("Very important")}, {"rgb", Value("200|40|90")}});
+        // Document types of sales and returns; appointments, a call, an instant service, other actions.
+        apptest::rawExecute(
+            "INSERT INTO document (code, descr, type_group, view_in_app, is_opposite) VALUES "
+            "('SAL', 'Sale', 2, 3, 0), ('RET', 'Return', 3, 3, 0)");
+        apptest::rawExecute(
+            "INSERT INTO activity (code, descr, type, type_group, view_list, view_data) VALUES "
+            "('APP', 'Appointment', 1, 1, 1, 1), ('CALL', 'Call', 2, 2, 1, 1), ('SRV', 'Service', 3, 3, 1, 1), "
+            "('OTH', 'Other', 4, 4, 1, 1)");
+        NEBOrmClass::uncacheAllModelsDictionary();
+    }
+
+    static std::shared_ptr<Customer> customer(const std::string& code, const std::string& first,
+                                              const std::string& last, const std::string& ways, std::int64_t origin) {
+        auto c = std::make_shared<Customer>();
+        c->setCode(code);
+        c->setFname(first);
+        c->setLname(last);
+        c->setMobile("6941234567");
+        c->setEmail(Value(code == "C3" ? "eleni.konstantinidou@example.com" : "maria@example.com"));
+        c->setAddress("Ermou");
+        c->setAddress_nr("12");
+        c->setCity("Athens");
+        c->setZip("10563");
+        c->setMainClub("GOLD");
+        c->setCommunication_ways(ways);
+        c->setDataOriginType(origin);
+        c->setValidate_info(1);
+        c->setLoyal(Value(1250));
+        return c;
+    }
+
+    std::vector<std::shared_ptr<Customer>> customers() {
+        auto valid = customer("C1", "Maria", "Papadopoulou", "NOCHECK", 2);
+        valid->setMainCustgroupcolor("VIP");
+        auto unsigned_ = customer("C2", "Γιώργος", "Παπαδόπουλος", "NOCHECK", 3);
+        unsigned_->setValidate_info(-1);  // consent not in order: the missing-signature mark
+        auto locked = customer("C3", "Eleni", "Konstantinidou", "MAILONLY", 2);
+        auto server = customer("C4", "John", "Smith", "NOCHECK", 1);
+        return {valid, unsigned_, locked, server};
+    }
+
+    std::shared_ptr<RecordingGlobalsDelegate> session = std::make_shared<RecordingGlobalsDelegate>();
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+};
+
+TEST_F(CustomerSearchRowScreenTest, ResultRowsAndTheAnonymousPanelPassTheAudit) {
+    // The consent of C3 allows e-mail only.
+    saveRow<CommunicationWay>({{"code", Value("MAILONLY")}, {"descr", Value("E-mail")}, {"typeway", Value("email")},
+                               {"active", Value(1)}});
+    NEBOrmClass::uncacheAllModelsDictionary();
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-search-rows";
+            SCOPED_TRACE(name);
+            const bool tablet = form.idiom == ui::UserInterfaceIdiom::Pad;
+            openWindow(skin, form);
+            auto screen = ZOVViewController::create<ResultsScreen>();
+            screen->customers = customers();
+            showInWindow(screen);
+            window->layoutIfNeeded();
+
+            // The panel: sale, return, instant service, appointment, one in each place.
+            EXPECT_EQ(screen->header->totalButtons(), 4u);
+            ASSERT_EQ(screen->header->actionViews().size(), 4u);
+            EXPECT_EQ(screen->header->actionViews()[3]->actionType(), "buttonAppointment");
+            EXPECT_EQ(screen->header->customerNameDataLabel()->text(),
+                      AppNeighbours::sessionRecords()->translate("buttonDefCustomer"));
+
+            auto row = [&](int index) {
+                return std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+                    screen->table->cellForRowAtIndexPath(ns::IndexPath::forRow(index, 0)));
+            };
+            for (int i = 0; i < 4; ++i) ASSERT_NE(row(i), nullptr) << i;
+            EXPECT_EQ(row(0)->firstNameDataLabel()->text(), "Maria  Papadopoulou");
+            // A tablet row carries the search modules' buttons; a phone row none.
+            EXPECT_EQ(row(0)->buttonsArray(),
+                      tablet ? (std::vector<std::string>{"buttonAppointment", "buttonAction", "labelReturn", "buttonSale",
+                                                         "buttonProfile"})
+                             : std::vector<std::string>{});
+            // The consent allows e-mail only: the mobile is masked, with the lock.
+            auto locked = row(2);
+            EXPECT_EQ(locked->firstInfoDataLabel()->text().find("******4567") != std::string::npos, true)
+                << locked->firstInfoDataLabel()->text();
+            if (tablet) {
+                EXPECT_DOUBLE_EQ(locked->firstInfoGdprLockImageView()->alpha(), 1);
+                EXPECT_DOUBLE_EQ(locked->secondInfoGdprLockImageView()->alpha(), 0);
+                EXPECT_DOUBLE_EQ(locked->thirdInfoGdprLockImageView()->alpha(), 1);
+                EXPECT_DOUBLE_EQ(row(0)->firstInfoGdprLockImageView()->alpha(), 0);
+                // The missing-signature mark, and none for a valid customer.
+                EXPECT_DOUBLE_EQ(row(1)->validateInfoWidthConstraint()->constant(), 30);
+                EXPECT_EQ(row(1)->validateInfoImageView()->currentState(), 4u);
+                EXPECT_DOUBLE_EQ(row(0)->validateInfoWidthConstraint()->constant(), 0);
+                EXPECT_EQ(row(0)->clubDataLabel()->text(), "Gold club");
+            } else {
+                EXPECT_TRUE(locked->firstInfoDataLabel()->hasAttributedText());
+                EXPECT_EQ(locked->customerImageView(), nullptr);
+            }
+            const auto report = shoot(name);
+            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        }
+    }
+    writeFindings();
+}
+
+// With one button or none on the anonymous panel, the rows have no swipe buttons and never open.
+TEST_F(CustomerSearchRowScreenTest, ARowWithoutPanelButtonsNeverOpens) {
+    openWindow("ZV", testsupport::kScreenForms[1]);
+    auto row = ZOVTableViewCell::newFromXibName<CustomerSearchTableViewCell>(CustomerSearchTableViewCell::kNibName);
+    ASSERT_NE(row, nullptr);
+    auto shown = customers()[0];
+    row->setTotalButtons(1);
+    row->setFrame(ui::Rect(0, 0, 1024, 96));
+    row->setModelObject(Value(shown));
+    row->layoutIfNeeded();
+    EXPECT_TRUE(row->buttonsArray().empty());
+    EXPECT_EQ(row->buttonsView(), nullptr);
+    row->setIsSwipableViewOpened(true);
+    EXPECT_FALSE(row->isSwipableViewOpened());
+}
+
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
