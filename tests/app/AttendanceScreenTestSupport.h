@@ -38,17 +38,9 @@ public:
 };
 
 // The screen tests' window helpers, used from a records fixture.
-class ScreenWindow : public testsupport::ScreenTest {
+class ScreenWindow : public testsupport::ScreenWindow {
 public:
-    ScreenWindow() : ScreenTest("shell") {}
-    void TestBody() override {}
-    using ScreenTest::openWindow;
-    using ScreenTest::pump;
-    using ScreenTest::shoot;
-    using ScreenTest::showInWindow;
-    using ScreenTest::TearDown;
-    using ScreenTest::window;
-    using ScreenTest::writeFindings;
+    ScreenWindow() : testsupport::ScreenWindow("shell") {}
 };
 
 class AttendanceScreenTest : public AppRecordsTest {

@@ -36,17 +36,9 @@ namespace customertest {
 using apptest::rawExecute;
 
 // The screen tests' window helpers, used from a records fixture.
-class CustomerScreenWindow : public testsupport::ScreenTest {
+class CustomerScreenWindow : public testsupport::ScreenWindow {
 public:
-    CustomerScreenWindow() : ScreenTest("customers") {}
-    void TestBody() override {}
-    using ScreenTest::openWindow;
-    using ScreenTest::pump;
-    using ScreenTest::shoot;
-    using ScreenTest::showInWindow;
-    using ScreenTest::TearDown;
-    using ScreenTest::window;
-    using ScreenTest::writeFindings;
+    CustomerScreenWindow() : ScreenWindow("customers") {}
 };
 
 class CustomerScreenTest : public apptest::AppRecordsTest {

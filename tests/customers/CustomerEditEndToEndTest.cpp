@@ -87,33 +87,9 @@ protected:
     // The row of the item, scrolled into view on its page.
     std::shared_ptr<EditTableViewCell> cellOf(const std::shared_ptr<EditTableViewItem>& item) {
         if (!item) return nullptr;
-        if (form->selectedSection() != item->section()) {
-            form->selectSection(item->section());
-            ui::EventInjector::wait(1);
-            screens.pump();
-        }
-        screens.window->layoutIfNeeded();
-        auto table = form->getActiveEditTableView();
-        if (!table) return nullptr;
-        std::optional<ns::IndexPath> path = item->indexPath();
-        if (!path) {
-            const auto rows = form->getVisibleItemsArrayForSection(item->section());
-            for (std::size_t row = 0; row < rows.size(); ++row)
-                if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
-        }
-        if (!path) return nullptr;
-        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
-        table->setNeedsLayout();
-        table->layoutIfNeeded();
-        screens.window->layoutIfNeeded();
-        screens.pump();
-        // The row showing the item (its index among the page's rows is not its row when rows are hidden).
-        for (const auto& visible : table->visibleCells())
-            if (auto cell = std::dynamic_pointer_cast<EditTableViewCell>(visible);
-                cell && cell->editTableViewItem() == item)
-                return cell;
-        ADD_FAILURE() << item->columnName() << " has no row on screen";
-        return nullptr;
+        auto cell = cellOnScreen(*form, screens, item);
+        if (!cell) ADD_FAILURE() << item->columnName() << " has no row on screen";
+        return cell;
     }
     void tap(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);

@@ -175,19 +175,39 @@ inline void registerStandIns() {
     (void)NotesStandIn::staticClass();
 }
 
-// The screen tests' window helpers, used from the records fixture.
-class FormWindow : public testsupport::ScreenTest {
-public:
-    explicit FormWindow(const std::string& area) : ScreenTest(area) {}
-    void TestBody() override {}
-    using ScreenTest::openWindow;
-    using ScreenTest::pump;
-    using ScreenTest::shoot;
-    using ScreenTest::showInWindow;
-    using ScreenTest::TearDown;
-    using ScreenTest::window;
-    using ScreenTest::writeFindings;
-};
+using FormWindow = testsupport::ScreenWindow;
+
+// The row of the item in the form, its page selected and the row scrolled into view; null when it has no row.
+inline std::shared_ptr<EditTableViewCell> cellOnScreen(CustomerEditViewController& form, FormWindow& screens,
+                                                   const std::shared_ptr<EditTableViewItem>& item) {
+    if (!item || item->section() == CustomerEditViewController::kNotFound) return nullptr;
+    if (form.selectedSection() != item->section()) {
+        form.selectSection(item->section());
+        ui::EventInjector::wait(1);
+        screens.pump();
+    }
+    screens.window->layoutIfNeeded();
+    auto table = form.getActiveEditTableView();
+    EXPECT_TRUE(table) << "no table for section " << item->section();
+    if (!table) return nullptr;
+    std::optional<ns::IndexPath> path = item->indexPath();
+    if (!path) {
+        const auto rows = form.getVisibleItemsArrayForSection(item->section());
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
+    }
+    if (!path) return nullptr;
+    table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
+    table->setNeedsLayout();
+    table->layoutIfNeeded();
+    screens.window->layoutIfNeeded();
+    screens.pump();
+    for (const auto& visible : table->visibleCells())
+        if (auto cell = std::dynamic_pointer_cast<EditTableViewCell>(visible);
+            cell && cell->editTableViewItem() == item)
+            return cell;
+    return nullptr;
+}
 
 class CustomerEditTest : public apptest::AppRecordsTest {
 protected:
@@ -260,33 +280,7 @@ protected:
 
     // The row of the item in the form's table, scrolled into view (null when it is not shown).
     std::shared_ptr<EditTableViewCell> cellOf(const std::shared_ptr<EditTableViewItem>& item) {
-        if (!item || item->section() == CustomerEditViewController::kNotFound) return nullptr;
-        if (form->selectedSection() != item->section()) {
-            form->selectSection(item->section());
-            ui::EventInjector::wait(1);
-            screens.pump();
-        }
-        screens.window->layoutIfNeeded();
-        auto table = form->getActiveEditTableView();
-        EXPECT_TRUE(table) << "no table for section " << item->section();
-        if (!table) return nullptr;
-        std::optional<ns::IndexPath> path = item->indexPath();
-        if (!path) {
-            const auto rows = form->getVisibleItemsArrayForSection(item->section());
-            for (std::size_t row = 0; row < rows.size(); ++row)
-                if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
-        }
-        if (!path) return nullptr;
-        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
-        table->setNeedsLayout();
-        table->layoutIfNeeded();
-        screens.window->layoutIfNeeded();
-        screens.pump();
-        for (const auto& visible : table->visibleCells())
-            if (auto cell = std::dynamic_pointer_cast<EditTableViewCell>(visible);
-                cell && cell->editTableViewItem() == item)
-                return cell;
-        return nullptr;
+        return cellOnScreen(*form, screens, item);
     }
     // Taps the item's text field and types the text as a person does, ending with Return.
     void typeInto(const std::shared_ptr<EditTableViewItem>& item, const std::string& typed, bool replace = false) {

@@ -181,4 +181,18 @@ private:
     std::string m_findings;
 };
 
+// A screen test's window helpers for a fixture of another kind (a records fixture) that owns one as a member.
+class ScreenWindow : public ScreenTest {
+public:
+    explicit ScreenWindow(std::string area) : ScreenTest(std::move(area)) {}
+    void TestBody() override {}
+    using ScreenTest::openWindow;
+    using ScreenTest::pump;
+    using ScreenTest::shoot;
+    using ScreenTest::showInWindow;
+    using ScreenTest::TearDown;
+    using ScreenTest::window;
+    using ScreenTest::writeFindings;
+};
+
 }  // namespace testsupport
