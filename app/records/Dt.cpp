@@ -4,6 +4,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
+#include "ns/Exception.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
@@ -14,6 +15,7 @@
 #include "records/Preorderdt.h"
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
+#include "records/PtSales.h"
 #include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Dt, [](NEBOrmClass& c) {
@@ -165,6 +167,24 @@ void Dt::setRelFromDt(const std::shared_ptr<Dt>& source) {
     setPlacement(source->placement());
     source->setRelmap_to(map());
     source->setRelpda_to(pda());
+}
+
+bool Dt::continueAnonymousCustomerRegistrationWithDbConnection(NEBDbConnection* connection, ns::Error* error) {
+    ns::setError(error, ns::Error());
+    if (!connection) return true;
+    // A sale still without a customer, or still of the default customer, has nothing to move.
+    const ns::Value code = customer();
+    if (isBlankValue(code) || code.stringValue() == Customer::defCustomerCode()) return true;
+    try {
+        PtSales::copyStatementsForDt(*this).executeOn(*connection);
+    } catch (const ns::Exception& e) {
+        ns::setError(error, ns::Error::withDescription(e.name(), 0, e.reason()));
+        return false;
+    } catch (const std::exception& e) {
+        ns::setError(error, ns::Error::withDescription("NEBDbException", 0, e.what()));
+        return false;
+    }
+    return true;
 }
 
 bool Dt::isNewAnonymous() const { return !(!exist_anonymous().isNull() && exist_anonymous().boolValue()); }

@@ -116,6 +116,12 @@ class Dt : public NEBOrmModel {
     // The negation of exist_anonymous; the setter stores exist_anonymous as the negation.
     bool isNewAnonymous() const;
     void setIsNewAnonymous(bool isNew);
+    // Completes the move of an anonymous sale to the customer it was given: when the header's customer is not the
+    // default customer, copies its sales lines into pt_sales and writes their change-log rows, on the caller's
+    // connection and inside the caller's transaction. A failing statement is reported through the error (domain
+    // "NEBDbException" or the exception's name, its reason as description) and answers false; the caller rolls
+    // back. Nothing to do (no connection, the default customer) answers true with the error cleared.
+    bool continueAnonymousCustomerRegistrationWithDbConnection(NEBDbConnection* connection, ns::Error* error);
     // The sum of the quantities of the header's lines (all of them), read on first use.
     std::int64_t getPtSumQty();
 

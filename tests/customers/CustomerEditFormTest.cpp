@@ -4,13 +4,20 @@
 // to a chosen existing customer, and a save retried after a hosted screen failed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
 #include "AgendaTestSupport.h"
 #include "CustomerEditTestSupport.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationController.h"
 #include "records/At.h"
 #include "records/ClubCustomer.h"
+#include "orm/NEBDbConnection.h"
+#include "records/Dt.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -26,7 +33,34 @@ std::vector<std::string> columnsOfSection(CustomerEditViewController& form, std:
     return columns;
 }
 
-class CustomerEditFormTest : public CustomerEditTest {};
+class CustomerEditFormTest : public CustomerEditTest {
+protected:
+    void tap(const std::shared_ptr<ui::View>& view) {
+        ASSERT_TRUE(view);
+        screens.window->layoutIfNeeded();
+        ui::EventInjector::tap(*screens.window, view->convertPointToView(view->bounds().center(), nullptr));
+        ui::EventInjector::wait(1);
+        screens.pump();
+    }
+    // Taps the stores row and answers the list it pushed.
+    std::shared_ptr<ModelDataPickerTableViewController> openStoreList() {
+        auto cell = cellOf(form->getItemForColumn("curstore"));
+        EXPECT_TRUE(cell);
+        if (!cell) return nullptr;
+        tap(cell);
+        EXPECT_TRUE(ns::RunLoop::main().runUntil(
+            [&] { return form->navigationController()->topViewController() != form; }, 30));
+        screens.pump();
+        return std::dynamic_pointer_cast<ModelDataPickerTableViewController>(
+            form->navigationController()->topViewController());
+    }
+    static std::vector<std::string> storeCodes(ModelDataPickerTableViewController& list) {
+        std::vector<std::string> codes;
+        for (const ns::Value& entry : list.modelResultsMutableArray())
+            if (auto store = entry.objectAs<Store>()) codes.push_back(store->code().stringValue());
+        return codes;
+    }
+};
 
 }  // namespace
 
@@ -203,6 +237,95 @@ TEST_F(CustomerEditFormTest, AnOlderDuplicateCheckNeverReplacesANewerOne) {
     EXPECT_FALSE(form->shouldShowExistingValueButtonForEditTableViewItem(email));
 }
 
+TEST_F(CustomerEditFormTest, TheStoreListOffersTheStoresOfAllCountries) {
+    apptest::rawExecute(
+        "INSERT INTO store (code, descr, country, vatcat, active) VALUES ('S3', 'Nicosia Mall', 'CY', 1, 1)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& device : testsupport::kScreenForms) {
+            const std::string base = std::string(skin) + "-" + device.name;
+            show(newCustomerForm(), skin, device);
+            auto list = openStoreList();
+            ASSERT_TRUE(list) << base;
+            EXPECT_EQ(storeCodes(*list), (std::vector<std::string>{"S1", "S2"})) << base;
+            auto bar = list->zovNavigationItem();
+            ASSERT_EQ(bar->rightNavigationItemType(), ZOVNavigationItemMethods::kRightCustom) << base;
+            auto button = bar->rightBarButtonAtIndex(0);
+            ASSERT_TRUE(button) << base;
+            ASSERT_TRUE(bar->isRightBarButtonEnabledAtIndex(0)) << base;
+            tap(button->customView() ? button->customView() : button->itemView());
+
+            // The stores of both countries, by name; the button has done its work.
+            EXPECT_EQ(storeCodes(*list), (std::vector<std::string>{"S1", "S3", "S2"})) << base;
+            EXPECT_EQ(list->modelDataTableView()->numberOfRowsInSection(0), 3) << base;
+            screens.window->layoutIfNeeded();
+            list->modelDataTableView()->layoutIfNeeded();
+            EXPECT_EQ(list->modelDataTableView()->visibleCells().size(), 3u) << base << ": every store shows its row";
+            EXPECT_FALSE(bar->isRightBarButtonEnabledAtIndex(0)) << base;
+            EXPECT_EQ(form->getItemForColumn("curstore")->listArray()->size(), 3u) << base;
+            const auto report = screens.shoot(base + "-stores-all-countries");
+            EXPECT_TRUE(report.isClean()) << base << "\n" << report.summary();
+        }
+    }
+    screens.writeFindings();
+}
+
+TEST_F(CustomerEditFormTest, StoresOfOneCountryOfferNoOtherCountries) {
+    show(newCustomerForm());
+    EXPECT_FALSE(form->shouldAppearAllCountriesSelectionNavigationBarButton());
+    auto list = openStoreList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(storeCodes(*list), (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(list->zovNavigationItem()->rightNavigationItemType(), ZOVNavigationItemMethods::kNotFound);
+}
+
+// A form whose duplicate search counts its runs and finds one customer for any value.
+class CountingSearchForm : public CustomerEditViewController {
+public:
+    std::atomic<int> searches{0};
+    std::vector<std::shared_ptr<Customer>> existingCustomersForValue(const std::shared_ptr<Customer>&,
+                                                                     const std::string&) override {
+        ++searches;
+        auto found = std::make_shared<Customer>();
+        found->setCode("C9");
+        return {found};
+    }
+};
+
+TEST_F(CustomerEditFormTest, TheMobileIsCheckedWhenItsPadClosesWithANewNumber) {
+    auto counting = ZOVViewController::newFromXib<CountingSearchForm>();
+    counting->setClubCode(std::string("GOLD"));
+    show(counting);
+    auto mobile = form->getItemForColumn("mobile");
+    ASSERT_TRUE(mobile);
+    ASSERT_TRUE(mobile->isPickerModeEnabled());
+    ASSERT_TRUE(cellOf(mobile));
+
+    // Digits typed on the open pad are not searched one by one.
+    mobile->setIsOpened(true);
+    mobile->refreshWithColumnValue(Value("6912345678"));
+    screens.pump();
+    EXPECT_EQ(form->runningExistingValueChecks(), 0);
+    EXPECT_EQ(counting->searches, 0);
+
+    // Closing the pad with a new number searches it once and marks the field.
+    mobile->setIsOpened(false);
+    EXPECT_EQ(form->runningExistingValueChecks(), 1);
+    waitForChecks();
+    EXPECT_EQ(counting->searches, 1);
+    const Value entry = form->existingValuesMutableDictionary()[Value("mobile")];
+    EXPECT_EQ(entry.objectForKey(Value("value")), Value("6912345678"));
+    EXPECT_TRUE(form->shouldShowExistingValueButtonForEditTableViewItem(mobile));
+
+    // Opened and closed unchanged: no new search, the mark stays.
+    mobile->setIsOpened(true);
+    mobile->setIsOpened(false);
+    EXPECT_EQ(form->runningExistingValueChecks(), 0);
+    screens.pump();
+    EXPECT_EQ(counting->searches, 1);
+    EXPECT_TRUE(form->shouldShowExistingValueButtonForEditTableViewItem(mobile));
+}
+
 // A form whose hand-over save fails, as a database that refuses the write would.
 class FailingHandOverForm : public CustomerEditViewController {
 public:
@@ -268,6 +391,70 @@ TEST_F(CustomerEditFormTest, ARetryAfterAFailedConsultationSaveWritesOnlyWhatIsL
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer_log") +
                   apptest::rawScalar("SELECT count(*) FROM club_customer_log"),
               logRows);
+}
+
+// An anonymous sale of the device: its header, one line, and the activity that names it.
+class AnonymousSaleTest : public CustomerEditFormTest {
+protected:
+    void SetUp() override {
+        CustomerEditFormTest::SetUp();
+        apptest::rawExecute(
+            "INSERT INTO document (code, type, type_group, is_return, imp_qty, imp_val, exp_qty, exp_val) VALUES "
+            "('RS', 3, 2, 0, 0, 0, 1, 1);"
+            "INSERT INTO itemtype (code, vsales2, vsales3) VALUES ('N', 0, 0);"
+            "INSERT INTO item (code, itemtype) VALUES ('I1', 'N')");
+        NEBDbConnection::classQuery(
+            "INSERT INTO dt (map, pda, doccode, customer, store, iuser, insdate, curdate) VALUES "
+            "(77, ?, 'RS', '00001', 'S1', 'U1', '2026-01-01 00:00:00', '2026-01-01 10:00:00')",
+            ns::Array{Value(apptest::kDevice)}, nullptr, nullptr);
+        NEBDbConnection::classQuery(
+            "INSERT INTO pt (map, pda, line, item, qty, exp_qty, imp_qty, exp_value, imp_value, vat_value, price) "
+            "VALUES (77, ?, 1, 'I1', 2, 2, 0, 20, 0, 4.8, 10)",
+            ns::Array{Value(apptest::kDevice)}, nullptr, nullptr);
+        NEBOrmClass::uncacheAllModelsDictionary();
+    }
+    // A new customer's form that takes over the sale's activity, typed and saved.
+    void saveNewCustomerFromTheSale() {
+        auto activity = std::make_shared<At>();
+        activity->initWithDefaultValues();
+        activity->setCustomer(Customer::defCustomerCode());
+        activity->setMap(Value(77));
+        activity->setPdasales(Value(apptest::kDevice));
+        auto shown = newCustomerForm();
+        shown->setIsNewCustomer(true);
+        shown->applyAtModels({activity});
+        show(shown);
+        ASSERT_EQ(form->atModelsArray().size(), 2u);  // the activity and its sale
+        typeInto(form->getItemForColumn("fname"), "Anna");
+        typeInto(form->getItemForColumn("lname"), "Papadopoulou");
+        typeInto(form->getItemForColumn("code"), "C-100");
+        form->getItemForColumn("curstore")->refreshWithColumnValue(Value("S1"));
+        form->getItemForColumn("title")->refreshWithColumnValue(Value("MS"));
+        form->didDoneButtonTapped(nullptr);
+        screens.pump();
+    }
+};
+
+TEST_F(AnonymousSaleTest, ANewCustomerTakesTheSaleAndItsLinesBecomeItsSales) {
+    saveNewCustomerFromTheSale();
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer WHERE code = 'C-100'"), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM dt WHERE map = 77 AND customer = 'C-100'"), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM pt_sales WHERE map = 77 AND customer = 'C-100'"), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM pt_sales_log WHERE map = 77 AND log_action = 'INSERT' "
+                                 "AND customer = 'C-100'"),
+              1);
+}
+
+TEST_F(AnonymousSaleTest, ARefusedSalesCopyLeavesNothingSaved) {
+    apptest::rawExecute(
+        "CREATE TRIGGER refuse_sales BEFORE INSERT ON pt_sales BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    saveNewCustomerFromTheSale();
+    EXPECT_FALSE(form->isCustomerSaved());
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer WHERE code = 'C-100'"), 0);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM club_customer"), 0);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM at"), 0);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM dt WHERE map = 77 AND customer = '00001'"), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM pt_sales"), 0);
 }
 
 }  // namespace ORVAN_TEST_FILE

@@ -297,6 +297,13 @@ def icon(kind, fg):
         # An envelope.
         stroke(img, [(3.5, 6), (20.5, 6), (20.5, 18), (3.5, 18), (3.5, 6)], 2, fg)
         stroke(img, [(4, 7), (12, 13), (20, 7)], 2, fg)
+    elif kind == "globe":
+        # A globe: a ring, its equator and two parallels, and a meridian, painted as one shape (no overlaps).
+        lines = [[(4, 12), (20, 12)], [(6, 7.5), (18, 7.5)], [(6, 16.5), (18, 16.5)],
+                 [(12, 4), (8.5, 8), (8.5, 16), (12, 20)], [(12, 4), (15.5, 8), (15.5, 16), (12, 20)]]
+        segs = [seg for line in lines for seg in zip(line, line[1:])]
+        paint(img, lambda x, y: abs(math.hypot(x - 12, y - 12) - 8.5) <= 1.0
+              or any(seg_dist(x, y, *a, *b) <= 0.75 for a, b in segs), fg)
     elif kind == "pin":
         # A map pin: a ring on a point.
         circle(img, 12, 9.5, 6.5, fg, ring=2.2)
@@ -530,6 +537,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Menu", "leftMenuBarButton", icon("menu", BAR_ITEM_COLOURS[skin]))
         # The criteria list's bar button that clears every chosen criterion (tinted by the bar).
         out("Search", "searchClearSelectedButton", icon("clear", BAR_ITEM_COLOURS[skin]))
+        # The store list's bar button that widens it to the stores of every country (tinted by the bar).
+        out("Menu", "menuAllStores", icon("globe", BAR_ITEM_COLOURS[skin]))
         # The user bar's agenda and notifications buttons, and the bar's variants ("Top") of the menu icons of the
         # user entries, drawn as templates in both skins (the bar tints them).
         for name, kind in (("userAgenda", "agenda"), ("userNotifications", "bell")):

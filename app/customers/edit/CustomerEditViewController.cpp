@@ -53,6 +53,7 @@
 #include "records/TermParam.h"
 #include "records/Title.h"
 #include "ui/NavigationController.h"
+#include "ui/Nib.h"
 
 namespace {
 
@@ -943,6 +944,36 @@ std::vector<std::shared_ptr<Store>> CustomerEditViewController::getStoresListArr
     return result;
 }
 
+bool CustomerEditViewController::shouldAppearAllCountriesSelectionNavigationBarButton() {
+    std::set<std::string> all;
+    for (const std::string& country : Store::getCountriesForAllStores())
+        if (!country.empty()) all.insert(country);
+    if (all.size() < 2) return false;
+    std::set<std::string> shown;
+    if (auto item = getItemForColumn("curstore"); item && item->listArray()) {
+        for (const ns::Value& entry : *item->listArray()) {
+            auto store = entry.objectAs<Store>();
+            if (store && !text(store->country()).empty()) shown.insert(text(store->country()));
+        }
+    }
+    return shown != all && shown.size() < all.size();
+}
+
+void CustomerEditViewController::navigationsItemMethodsDidRightBarButtonTapped(ZOVNavigationItemMethods& methods,
+                                                                              const std::shared_ptr<ns::Object>&,
+                                                                              std::uint64_t index) {
+    auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(methods.zovViewController());
+    auto item = selectedEditTableViewItem();
+    if (!list || !item || item->columnName() != "curstore") return;
+    ns::Array entries;
+    for (const auto& store :
+         getStoresListArrayForExistingCustomerWithStoresArray(Store::fetchActiveStoresForCountry(std::nullopt), true))
+        entries.push_back(ns::Value(std::static_pointer_cast<ns::Object>(store)));
+    item->applyListArray(entries, &Store::staticOrmClass(), "code", "descr", true);
+    methods.rightBarButtonEnable(false, index);
+    list->changeModelResultsArrayAndReload(entries);
+}
+
 std::int64_t CustomerEditViewController::addCustomerMoreDetailsToSection(std::int64_t section) {
     const bool plain = isForFillingRequiredFields() || m_isForValidatingInfo;
     if (plain) section = 0;
@@ -986,7 +1017,9 @@ std::int64_t CustomerEditViewController::addCustomerMoreDetailsToSection(std::in
                  false))
             list.push_back(ns::Value(std::static_pointer_cast<ns::Object>(each)));
         item->applyListArray(list, &Store::staticOrmClass(), "code", "descr", true);
-        const bool phone = GlobalMethods::isIphoneDevice();
+        // Phones show the stores in their compact row when the application has it, else in the ordinary row (a
+        // list of a cell that nothing builds would show no stores at all).
+        const bool phone = GlobalMethods::isIphoneDevice() && ui::Nib::nibWithName("StoreMBTableViewCell");
         item->applyListCellIdentifier(phone ? "StoreMBTableViewCell" : "StoreTableViewCell");
         if (phone) item->applyListCellHeight(kStoreRowHeightPhone);
         add(applyCustomerPropertiesToItem(item));
@@ -1213,8 +1246,10 @@ void CustomerEditViewController::editDelegateValueDidApplyValue(ns::Object* send
         return;
     }
     if (item->itemType() == EditTableViewItem::kItemTypePhone) {
+        // The number is typed on the field's pad: its duplicate check runs when the pad closes (see
+        // editTableViewItemDidPickerOpened); here the icon follows the value.
         CountryDialCode::checkAndApplyDialCodeWithPhoneString(text(value), item);
-        if (shouldEnableExistingValueButtonForEditTableViewItem(item)) checkExistingValueForEditTableViewItem(item);
+        if (shouldEnableExistingValueButtonForEditTableViewItem(item)) refreshExistingValueIcon(item);
         return;
     }
     if (column == "email" || column == "code") checkExistingValueForEditTableViewItem(item);
@@ -1346,6 +1381,17 @@ void CustomerEditViewController::editTableViewCellDidLoadWithEditTableViewItem(E
                                                                                const ns::IndexPath& path) {
     EditTableViewController::editTableViewCellDidLoadWithEditTableViewItem(cell, item, firstTime, path);
     checkAndShowExistingValueButtonForEditTableViewCell(cell, item);
+}
+
+void CustomerEditViewController::editTableViewItemDidPickerOpened(EditTableViewItem& item, bool opened,
+                                                                  bool valueChanged) {
+    if (opened) return;
+    auto shared = std::dynamic_pointer_cast<EditTableViewItem>(item.shared_from_this());
+    if (!shared) return;
+    if (valueChanged)
+        checkExistingValueForEditTableViewItem(shared);
+    else if (shouldEnableExistingValueButtonForEditTableViewItem(shared))
+        refreshExistingValueIcon(shared);
 }
 
 void CustomerEditViewController::editTableViewCellEditViewDidRightButtonTapped(EditTableViewCell& cell,
@@ -1745,7 +1791,17 @@ bool CustomerEditViewController::didUpdateModel(const ModelPtr& model, NEBDbConn
         if (!deleteModel(model, connection)) return false;
         model->setIsNew(true);
     }
-    return EditTableViewController::didUpdateModel(model, connection, transaction);
+    if (!EditTableViewController::didUpdateModel(model, connection, transaction)) return false;
+    // A sale of the anonymous customer now belongs to the new customer: its lines become the customer's sales, in
+    // this same transaction, so that a failure leaves nothing of the save.
+    if (auto document = std::dynamic_pointer_cast<Dt>(model)) {
+        ns::Error error;
+        if (!document->continueAnonymousCustomerRegistrationWithDbConnection(connection, &error)) {
+            logUpdateError(error.domain);
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- Buttons ----
@@ -1800,6 +1856,16 @@ bool CustomerEditViewController::editTableViewCellEditViewShouldPresentViewContr
     if (!EditTableViewController::editTableViewCellEditViewShouldPresentViewController(cell, editView, screen, item))
         return false;
     auto zovScreen = std::dynamic_pointer_cast<ZOVViewController>(screen);
+    if (item && item->columnName() == "curstore") {
+        // The store list of a company with stores in several countries offers the stores of all of them.
+        if (zovScreen && shouldAppearAllCountriesSelectionNavigationBarButton()) {
+            auto bar = zovScreen->zovNavigationItem();
+            bar->setDelegate(std::static_pointer_cast<ZOVNavigationItemDelegate>(self()));
+            bar->addNavigationItemType(ZOVNavigationItemMethods::kRightCustom, std::string("menuAllStores"),
+                                       kMenuImageGroup, 0);
+        }
+        return true;
+    }
     auto consent = CustomerConsentScreenInterface::of(zovScreen);
     if (!consent) return true;
     auto param = termParam();

@@ -40,8 +40,10 @@
 
 #include "DataPicker/NumPadViewControllerDelegate.h"
 #include "EditTableViewController/EditTableViewController.h"
+#include "EditTableViewController/EditTableViewItemDelegate.h"
 #include "ModelDataPicker/ModelDataPickerViewControllerDelegate.h"
 #include "ZOVClasses/AlertControllerMethods.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "customers/edit/CustomerConsentScreenInterface.h"
 #include "customers/page/LanguageSelectionView.h"
 
@@ -59,7 +61,9 @@ class CustomerEditViewController : public EditTableViewController,
                                    public AlertControllerMethodsDelegate,
                                    public ModelDataPickerViewControllerDelegate,
                                    public NumPadViewControllerDelegate,
-                                   public LanguageSelectionViewDelegate {
+                                   public LanguageSelectionViewDelegate,
+                                   public EditTableViewItemDelegate,
+                                   public ZOVNavigationItemDelegate {
 public:
     using CustomerPtr = std::shared_ptr<Customer>;
 
@@ -72,6 +76,8 @@ public:
     // The alerts' tags and titles.
     static constexpr std::uint64_t kSelectCustomerAlertTag = 0;
     static constexpr std::uint64_t kRemoveWayAlertTag = 1;
+    // The image group of the store list's all-countries button.
+    static constexpr std::int64_t kMenuImageGroup = 3;
     // The image group of the customer field icons and the duplicate icon.
     static constexpr std::int64_t kCustomerImageGroup = 90;
     // The birth-year picker starts here.
@@ -154,6 +160,9 @@ public:
     // The store list of the customer's stores field, sorted by name.
     std::vector<std::shared_ptr<Store>> getStoresListArrayForExistingCustomerWithStoresArray(
         const std::vector<std::shared_ptr<Store>>& stores, bool forAllCountries);
+    // Whether the store list may be widened to every country: the stores cover at least two countries and the
+    // list shows fewer of them.
+    bool shouldAppearAllCountriesSelectionNavigationBarButton();
 
     // ---- Checks ----
     // Whether the parts form a birth date that can be (0 = not given): never after today, a real day of the month.
@@ -221,6 +230,17 @@ public:
                                                               const ItemPtr& item) override;
     void editTableViewCellEditViewDidRightButtonTapped(EditTableViewCell& cell, ui::View* editView, ui::View* button,
                                                        const ItemPtr& item) override;
+
+    // ---- Navigation bar of the store list ----
+    // The all-countries button of the store list: the list takes the active stores of every country.
+    void navigationsItemMethodsDidRightBarButtonTapped(ZOVNavigationItemMethods& methods,
+                                                       const std::shared_ptr<ns::Object>& sender,
+                                                       std::uint64_t index) override;
+
+    // ---- Item delegate (the rows hand the form what their items tell them) ----
+    // A field's inline picker (the phone pad) closed: with a changed value the duplicate check of the value runs,
+    // unchanged only the duplicate icon is refreshed; nothing while it is open.
+    void editTableViewItemDidPickerOpened(EditTableViewItem& item, bool opened, bool valueChanged) override;
 
     // ---- Update delegate (hosted screens, the required-fields form) ----
     bool editDelegateUpdateCheckAndContinueWithUpdate(ns::Object* form, bool proceed) override;
