@@ -226,6 +226,12 @@ void ModelSearchView::commonInit() {
 
 void ModelSearchView::layoutSubviews() {
     SearchView::layoutSubviews();
+    // Squeezed narrower than its buttons (a phone's content beside the open side menu), the field has no room for
+    // its search button: the button is not drawn under the criteria button, and comes back with the room.
+    if (auto small = searchButtonSmall(), show = showCriteriaButton(); small && show && show->superview()) {
+        show->superview()->layoutIfNeeded();
+        small->setHidden(show->frame().minX() < small->frame().maxX());
+    }
     if (m_hasAppeared) return;
     if (!m_shouldHaveHelpButton) {
         removeView(helpButton());

@@ -75,8 +75,9 @@ public:
     // True makes the swipe recogniser (once) and enables it; false disables it.
     void setShouldHaveSwipableView(bool should);
     bool isSwipableViewOpened() const { return m_isSwipableViewOpened; }
-    // Stores the flag and shows the indicator's normal state when opened, its selected state when closed.
-    void setIsSwipableViewOpened(bool opened);
+    // Stores the flag and shows the indicator's normal state when opened, its selected state when closed. Opening
+    // and closing go through it, so that a row may rearrange its front part.
+    virtual void setIsSwipableViewOpened(bool opened);
     bool cellHasBeenInitialized() const { return m_cellHasBeenInitialized; }
     double startingRightLayoutConstraintConstant() const { return m_startingRightLayoutConstraintConstant; }
     std::shared_ptr<SwipeableCellDelegate> swipableDelegate() const { return m_swipableDelegate.lock(); }

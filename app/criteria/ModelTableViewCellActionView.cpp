@@ -344,3 +344,11 @@ const ns::Class& ModelTableViewCellActionView::staticClass() {
     return cls;
 }
 const ns::Class& ModelTableViewCellActionView::objectClass() const { return staticClass(); }
+
+void ModelTableViewCellActionView::layoutSubviews() {
+    ZOVView::layoutSubviews();
+    if (auto caption = actionViewLabel()) {
+        if (auto holder = caption->superview()) holder->layoutIfNeeded();
+        caption->setHidden(caption->bounds().width() < kMinimumCaptionWidth);
+    }
+}

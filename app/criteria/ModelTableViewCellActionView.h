@@ -103,6 +103,10 @@ public:
     // The caption's colour and font, the icon (tinted in the same colour), the button's highlighted background and
     // the look's separators and background.
     void applySkin() override;
+    // A caption squeezed narrower than kMinimumCaptionWidth (a phone's content beside the open side menu) is not
+    // drawn; it comes back with the room.
+    void layoutSubviews() override;
+    static constexpr double kMinimumCaptionWidth = 24;
     // Clears the button's own title; the caption carries the text.
     void applyLanguage() override;
 

@@ -40,6 +40,9 @@ using agenda::textOf;
 
 namespace {
 
+// The keyed property that mirrors exist_anonymous.
+constexpr std::string_view kIsNewAnonymousKey = "isNewAnonymous";
+
 constexpr std::int64_t kAppointmentGroup = 1;
 constexpr std::int64_t kCallGroup = 2;
 constexpr std::int64_t kFutureCallType = 7;
@@ -121,6 +124,23 @@ std::shared_ptr<Activity> At::activityModel() {
 bool At::isNewAnonymous() const { return !exist_anonymous().boolValue(); }
 
 void At::setIsNewAnonymous(bool isNew) { setExist_anonymous(isNew ? 0 : 1); }
+
+ns::Value At::valueForKey(std::string_view key) const {
+    if (key == kIsNewAnonymousKey) return ns::Value(std::int64_t{isNewAnonymous() ? 1 : 0});
+    return NEBOrmModel::valueForKey(key);
+}
+
+void At::setValueForKey(const ns::Value& value, std::string_view key) {
+    if (key == kIsNewAnonymousKey) {
+        setIsNewAnonymous(value.isNumber() ? value.doubleValue() != 0 : value.boolValue());
+        return;
+    }
+    NEBOrmModel::setValueForKey(value, key);
+}
+
+bool At::respondsToKey(std::string_view key) const {
+    return key == kIsNewAnonymousKey || NEBOrmModel::respondsToKey(key);
+}
 
 std::shared_ptr<Agd> At::customAgdModel() {
     if (m_customAgdModel) return m_customAgdModel;

@@ -96,6 +96,11 @@ class At : public NEBOrmModel {
     // The negation of exist_anonymous, both ways.
     bool isNewAnonymous() const;
     void setIsNewAnonymous(bool isNew);
+    // Key-value access also answers "isNewAnonymous" (a number, 1 or 0), read and written through exist_anonymous,
+    // so that a form's switch can edit it like a column.
+    ns::Value valueForKey(std::string_view key) const override;
+    void setValueForKey(const ns::Value& value, std::string_view key) override;
+    bool respondsToKey(std::string_view key) const override;
     // For a row of the appointment query in the current store: the appointment that starts with this activity
     // (kept once found); null otherwise, tried again on the next read.
     std::shared_ptr<Agd> customAgdModel();

@@ -42,6 +42,9 @@ NEB_RECORD_DEFINE(DtTemp, [](NEBOrmClass& c) { c.setTable("dt_temp").setLogModel
 
 namespace {
 
+// The keyed property that mirrors exist_anonymous.
+constexpr std::string_view kIsNewAnonymousKey = "isNewAnonymous";
+
 // Document states.
 constexpr std::int64_t kStatusFinalized = 1;
 
@@ -190,6 +193,23 @@ bool Dt::continueAnonymousCustomerRegistrationWithDbConnection(NEBDbConnection* 
 bool Dt::isNewAnonymous() const { return !(!exist_anonymous().isNull() && exist_anonymous().boolValue()); }
 
 void Dt::setIsNewAnonymous(bool isNew) { setExist_anonymous(ns::Value(isNew ? 0 : 1)); }
+
+ns::Value Dt::valueForKey(std::string_view key) const {
+    if (key == kIsNewAnonymousKey) return ns::Value(std::int64_t{isNewAnonymous() ? 1 : 0});
+    return NEBOrmModel::valueForKey(key);
+}
+
+void Dt::setValueForKey(const ns::Value& value, std::string_view key) {
+    if (key == kIsNewAnonymousKey) {
+        setIsNewAnonymous(value.isNumber() ? value.doubleValue() != 0 : value.boolValue());
+        return;
+    }
+    NEBOrmModel::setValueForKey(value, key);
+}
+
+bool Dt::respondsToKey(std::string_view key) const {
+    return key == kIsNewAnonymousKey || NEBOrmModel::respondsToKey(key);
+}
 
 std::int64_t Dt::getPtSumQty() {
     if (ptSumQty().isNull()) setPtSumQty(ns::Value(sumQtyOfLines()));

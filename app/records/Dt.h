@@ -116,6 +116,11 @@ class Dt : public NEBOrmModel {
     // The negation of exist_anonymous; the setter stores exist_anonymous as the negation.
     bool isNewAnonymous() const;
     void setIsNewAnonymous(bool isNew);
+    // Key-value access also answers "isNewAnonymous" (a number, 1 or 0), read and written through exist_anonymous,
+    // so that a form's switch can edit it like a column.
+    ns::Value valueForKey(std::string_view key) const override;
+    void setValueForKey(const ns::Value& value, std::string_view key) override;
+    bool respondsToKey(std::string_view key) const override;
     // Completes the move of an anonymous sale to the customer it was given: when the header's customer is not the
     // default customer, copies its sales lines into pt_sales and writes their change-log rows, on the caller's
     // connection and inside the caller's transaction. A failing statement is reported through the error (domain

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ModelDataPicker/ModelDataPickerTableViewCell.h"
+#include "ModelDataPicker/ModelTableViewCell.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -252,7 +253,11 @@ std::shared_ptr<ui::TableViewCell> ModelDataPickerTableViewController::tableView
     const ns::Array& shown = modelResultsMutableArray();
     if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= shown.size()) return cell;
     const ns::Value& entry = shown[static_cast<std::size_t>(indexPath.row)];
-    if (auto row = std::dynamic_pointer_cast<ModelDataPickerTableViewCell>(cell)) row->setModelObject(entry);
+    // Any row that takes an entry gets it: the list's own rows, and rows of the record lists (a customer row).
+    if (auto row = std::dynamic_pointer_cast<ModelDataPickerTableViewCell>(cell))
+        row->setModelObject(entry);
+    else if (auto record = std::dynamic_pointer_cast<ModelTableViewCell>(cell))
+        record->setModelObject(entry);
     if (isEntrySelected(entry))
         table.selectRow(indexPath, false, ui::TableViewScrollPosition::None);
     else

@@ -435,6 +435,9 @@ void ZOVTextMethods::afterDecorationMade(const std::shared_ptr<ui::View>& view, 
     checkRightButtonWidth();
     checkAndEnableButtons();
     const bool text = hasText();
+    // A decoration made while the floating label already shows (the field has its text) sits below the label at
+    // once, as the decorations made before it do: the offsets otherwise follow the label only as the text changes.
+    if (m_floatingLabel && view != m_floatingLabel) refreshCenterOffsets(text ? kFloatingLabelHeight / 2 : 0);
     checkAndApplyStateForView(view, text);
     if (refreshFloatingLabel && m_floatingLabel) checkAndApplyStateForView(m_floatingLabel, text);
 }

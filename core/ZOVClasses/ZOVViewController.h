@@ -120,6 +120,11 @@ public:
 
     // The typed navigation-bar buttons, made on first read.
     std::shared_ptr<ZOVNavigationItemMethods> zovNavigationItem();
+    // Another screen's buttons in place of this screen's own: a page inside a paged screen drives the buttons of
+    // the bar that screen shows. Null lets the next read make the screen's own.
+    void setZovNavigationItem(std::shared_ptr<ZOVNavigationItemMethods> methods) {
+        m_zovNavigationItem = std::move(methods);
+    }
     // The navigation controller when it is a ZOVNavigationController, else null.
     std::shared_ptr<ZOVNavigationController> zovNavigationController() const;
 

@@ -307,20 +307,16 @@ TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEn
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name + "-";
             SCOPED_TRACE(name);
-            // None of the shipped list's screens is built: the start entry opens and says it is not available.
+            // The start entry's screen is built: it opens.
             auto frame = showMain(skin, form);
             ASSERT_NE(frame, nullptr);
             auto container = frame->mainContainerViewController();
-            auto page = std::dynamic_pointer_cast<MenuUnavailableViewController>(container->hostedViewController());
-            ASSERT_NE(page, nullptr);
             EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(),
                       MenuPropertyList().startMenuID());
-            ASSERT_TRUE(shows(page->messageLabel()));
-            EXPECT_FALSE(page->messageLabel()->text().empty());
-            EXPECT_NE(page->messageLabel()->text(), MenuUnavailableViewController::kMessageKey);
-            audit(name + "unavailable-start");
+            EXPECT_TRUE(container->hostedViewController());
+            EXPECT_FALSE(std::dynamic_pointer_cast<MenuUnavailableViewController>(container->hostedViewController()));
 
-            // Another such entry, chosen from the menu, says the same under its own caption.
+            // An entry whose screen is not built, chosen from the menu, says it is not available under its caption.
             tapMenuButton(frame);
             auto reports = rowOf(frame, "reportsMenuID");
             ASSERT_NE(reports, nullptr);
@@ -334,15 +330,15 @@ TEST_F(AppMainMenuTest, AnEntryWithoutItsScreenSaysSoAndTheStartPageIsTheFirstEn
     }
     writeFindings();
 
-    // Once a later entry's screen exists, it is the start page.
+    // A later entry's screen existing too, the start entry, whose screen exists, stays the start page.
     openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
     {
         const ns::Class agenda("AgendaMainViewController", &ZOVViewController::staticClass(),
                                [] { return ZOVViewController::create<MenuStandInScreen>(); });
         auto frame = showMain(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
         ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "agendaMenuID");
-        EXPECT_NE(std::dynamic_pointer_cast<MenuStandInScreen>(
+        EXPECT_EQ(frame->leftMenuViewController()->selectedMenuItem()->menuIdentifier(), "customersMenuID");
+        EXPECT_EQ(std::dynamic_pointer_cast<MenuStandInScreen>(
                       frame->mainContainerViewController()->hostedViewController()),
                   nullptr);
         window->setRootViewController(nullptr);

@@ -10,6 +10,7 @@
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ModelDataPicker/ModelTableViewCell.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ModelDataPickerTestRecords.h"
@@ -25,6 +26,7 @@
 #include "ui/EventInjector.h"
 #include "ui/Keyboard.h"
 #include "ui/Screen.h"
+#include "ui/Nib.h"
 #include "ui/TableViewCell.h"
 #include "ui/Window.h"
 
@@ -174,6 +176,32 @@ TEST_F(ModelDataPickerListTest, TheRowsAreTheConfigurationsEntries) {
     EXPECT_EQ(list->modelDataTableView()->numberOfRowsInSection(0), 5);
     EXPECT_FALSE(list->modelDataPicker()->shouldReloadView()) << "the rows were rebuilt";
     EXPECT_EQ(ModelDataPickerViewController::kNoSelectionLimit, list->numOfItemsToSelect());
+}
+
+// A record row of the application (not one of the list's own rows): it shows the code of its entry.
+class RecordRow : public ModelTableViewCell {
+public:
+    std::vector<std::string> shown;
+    void updateUI() override {
+        auto entry = modelObject().objectAs<ns::Object>();
+        shown.push_back(entry ? entry->valueForKey("code").stringValue() : std::string("-"));
+    }
+};
+
+TEST_F(ModelDataPickerListTest, ARecordRowOfItsOwnNibIsGivenItsEntry) {
+    ui::Nib::registerNib("RecordRowForTest", [](const std::shared_ptr<ns::Object>&) {
+        return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<RecordRow>()};
+    });
+    list = makeList();
+    list->modelDataPicker()->setCellIdentifier(std::string("RecordRowForTest"));
+    show(list);
+    auto table = list->modelDataTableView();
+    table->layoutIfNeeded();
+    auto row = std::dynamic_pointer_cast<RecordRow>(table->cellForRowAtIndexPath(IndexPath::forRow(2, 0)));
+    ASSERT_NE(row, nullptr) << "the rows come from the nib of the identifier";
+    ASSERT_FALSE(row->shown.empty());
+    EXPECT_EQ(row->shown.back(), "C");
+    ui::Nib::unregisterNib("RecordRowForTest");
 }
 
 // Single-selection lists close on a tap and report what the tap left selected.

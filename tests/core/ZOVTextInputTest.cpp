@@ -148,6 +148,25 @@ TEST_F(ZOVTextInputTest, DecorationsSwitchLooksOnlyBetweenEmptyAndFilled) {
     EXPECT_EQ(delegate->events.size(), 4u);
 }
 
+TEST_F(ZOVTextInputTest, ADecorationAddedToAFilledFieldSitsBelowTheFloatingLabel) {
+    field->enableFloatingLabel(true);
+    field->setText("6912345678");
+    // Added after the text (a mark that a check of the value puts there): below the label like the others.
+    field->applyRightButtonImageName(std::string("downArrowButton"), 1, ui::ControlStateNormal,
+                                     std::string("editIconsColor"), 1);
+    field->applyRightImageName("downArrowButton", 1);
+    auto engine = field->textMethods();
+    window->layoutIfNeeded();
+    const double middle = engine->containerView()->bounds().midY();
+    ASSERT_TRUE(field->getRightButton());
+    EXPECT_NEAR(field->getRightButton()->center().y - middle, ZOVTextMethods::kFloatingLabelHeight / 2, 0.01);
+    EXPECT_NEAR(field->getRightImageView()->center().y - middle, ZOVTextMethods::kFloatingLabelHeight / 2, 0.01);
+    // Emptied, every decoration is centred again.
+    field->setText("");
+    window->layoutIfNeeded();
+    EXPECT_NEAR(field->getRightButton()->center().y - middle, 0, 0.01);
+}
+
 TEST_F(ZOVTextInputTest, ClearButtonModes) {
     struct ModeCase {
         std::uint64_t mode;

@@ -62,8 +62,10 @@ public:
     std::shared_ptr<Customer> customer;
     std::shared_ptr<CustomerTerm> term;
     std::weak_ptr<CustomerConsentScreenDelegate> delegate;
+    std::string newCustomerClub;
 
     void setCustomer(const std::shared_ptr<Customer>& c) override { customer = c; }
+    void initializeNewCustomerForClubCode(const std::string& club) override { newCustomerClub = club; }
     void setCustomerTerm(const std::shared_ptr<CustomerTerm>& t) override { term = t; }
     void setCustomerSignatureVCDelegate(const std::shared_ptr<CustomerConsentScreenDelegate>& d) override {
         delegate = d;

@@ -90,6 +90,7 @@ TEST_F(CustomerDataViewProcedureTest, ParametersSelectCustomersOfTheUsersClubs) 
         {", @fromsource = 2", {"1[:]C1", "1[:]C5"}},
         {", @fromsource = 1", {"1[:]C1", "1[:]C2", "1[:]C5"}},
         {",@check_exists = 1 , @club = N'SILVER'", {"1[:]C1", "1[:]C2"}},
+        {",@check_exists = 1 ", {"1[:]C1", "1[:]C2", "1[:]C5"}},
         {", @fname = N'x''''); DROP TABLE customer; --'", {}},
         {", @fdate = '2026-05-01' , @tdate = '2026-05-31' ", {"1[:]C1", "1[:]C2", "1[:]C5"}},
     };
@@ -131,7 +132,7 @@ TEST_F(CustomerDataViewProcedureTest, RowsDateTheCustomersParts) {
 
 TEST_F(CustomerDataViewProcedureTest, BadParametersAreRefused) {
     for (const char* arguments : {", @fname = N'O''Neil'", ", @fromstore = N'yes'", ", @fromsource = 3",
-                                  ",@check_exists = 1 ", ", @fromsource = N'2 or 1=1'"}) {
+                                  ", @fromsource = N'2 or 1=1'"}) {
         Reply reply = call(arguments);
         EXPECT_FALSE(reply.success()) << arguments << ": " << reply.body;
     }

@@ -312,6 +312,16 @@ TEST_F(DemoDataTest, ListsHaveSeveralPagesOfCustomersAndItemsInBothScripts) {
         {"SELECT count(*) FROM customer_loyal l LEFT JOIN club_customer m ON m.customer = l.customer "
          "AND m.club = l.club WHERE m.customer IS NULL",
          0, 0},
+        // Group colours in both dimensions, of clubs the customers belong to; online customers without a store.
+        {"SELECT count(*) FROM custgroupcolor_customer g JOIN custgroupcolor k ON k.code = g.custgroupcolor "
+         "JOIN club_customer m ON m.customer = g.customer AND m.club = g.club",
+         100, 2000},
+        {"SELECT count(*) FROM custgroupcolor2_customer g JOIN custgroupcolor2 k ON k.code = g.custgroupcolor "
+         "JOIN club_customer m ON m.customer = g.customer AND m.club = g.club",
+         50, 2000},
+        {"SELECT count(*) FROM customer WHERE ifnull(initialstore, '') = '' AND active = 1", 20, 100},
+        // Every customer names the device that registered it.
+        {"SELECT count(*) FROM customer WHERE ifnull(pda, '') = ''", 0, 0},
         {"SELECT count(*) FROM item i LEFT JOIN itemcategory c ON c.code = i.cat1 LEFT JOIN brand b ON b.code = "
          "i.brand WHERE c.code IS NULL OR b.code IS NULL",
          0, 0},
@@ -321,6 +331,34 @@ TEST_F(DemoDataTest, ListsHaveSeveralPagesOfCustomersAndItemsInBothScripts) {
         EXPECT_GE(n, expectation.atLeast) << expectation.sql;
         EXPECT_LE(n, expectation.atMost) << expectation.sql;
     }
+}
+
+TEST_F(DemoDataTest, AStoresFirstCustomerDataLeavesTheOnlineShopsCustomersOnTheServer) {
+    ASSERT_EQ(prepare("central.sqlite"), DemoData::Outcome::Generated);
+    auto database = CentralDatabase::open(path("central.sqlite"));
+    devserver::ProcedureCall call;
+    call.name = devserver::ServerProcedures::kInitialization;
+    call.arguments.push_back({"tbname", Value("log_customer")});
+    call.arguments.push_back({"store", Value("ST01")});
+    std::size_t customers = 0;
+    for (const Value& row : devserver::ServerProcedures::initialization(*database, call)) {
+        const std::string statement = row["Statement"].stringValue();
+        EXPECT_EQ(statement.find("'W0"), std::string::npos) << statement;
+        customers += statement.find("'C0") != std::string::npos;
+    }
+    EXPECT_GT(customers, 100u);
+}
+
+TEST_F(DemoDataTest, OneCustomerHasTheirBirthdayOnTheDayTheServiceStarts) {
+    ASSERT_EQ(prepare("central.sqlite"), DemoData::Outcome::Generated);
+    const std::time_t now = std::time(nullptr);
+    auto database = CentralDatabase::open(path("central.sqlite"));
+    const std::string today = localText(now, "%d/%m");
+    const auto birthdays = database->query(
+        "SELECT printf('%02d/%02d', daybirth, monthbirth) FROM customer WHERE code = 'C00007'");
+    ASSERT_EQ(birthdays.rows.size(), 1u);
+    // Run just before midnight, the date may have turned meanwhile.
+    if (localText(std::time(nullptr), "%d/%m") == today) EXPECT_EQ(birthdays.rows[0][0].stringValue(), today);
 }
 
 // The program's option: the lines it prints before it listens.

@@ -1,5 +1,6 @@
 // The server's first data of a module (spc_orvan_initialization): every row of the module's tables as a statement
-// a device runs as it stands; a store's modules give only that store's rows of tables that have a store column.
+// a device runs as it stands; a store's modules give only that store's rows of tables that have a store column, and
+// the customers' module leaves out the online shop's customers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -109,6 +110,32 @@ TEST_F(InitializationProcedureTest, AnswersTheModulesRowsAsStatementsTheDeviceRu
             device->execute(row["Statement"].string());
         }
         EXPECT_EQ(deviceRows(c.query), c.rows);
+    }
+}
+
+TEST_F(InitializationProcedureTest, CustomersWithoutAnInitialStoreAndTheirRowsStayOnTheServer) {
+    // Customers of the online shop (no initial store) reach a device only through a search's download.
+    const char* schema =
+        "DROP TABLE customer; DROP TABLE note;"
+        "CREATE TABLE customer (code VARCHAR(50) NOT NULL, initialstore VARCHAR(50), PRIMARY KEY (code));"
+        "CREATE TABLE club_customer (club VARCHAR(20) NOT NULL, customer VARCHAR(50) NOT NULL, "
+        "PRIMARY KEY (club, customer));";
+    server->execute(schema);
+    device->execute(schema);
+    server->execute(
+        "INSERT INTO customer VALUES ('C1', 'S1'), ('C2', 'S2'), ('W1', NULL), ('W2', '');"
+        "INSERT INTO club_customer VALUES ('K1', 'C1'), ('K1', 'W1'), ('K2', 'W2'), ('K2', 'C2');"
+        "INSERT INTO server_module (module, tbname) VALUES ('log_customer', 'club_customer');");
+    for (const Value& row : ServerProcedures::initialization(*server, call(Value("log_customer"), Value("S1"))))
+        device->execute(row["Statement"].string());
+    EXPECT_EQ(deviceRows("SELECT code FROM customer ORDER BY code"), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(deviceRows("SELECT club, customer FROM club_customer ORDER BY club, customer"),
+              (std::vector<std::string>{"K1|C1", "K2|C2"}));
+    // The initial download of a new device leaves them out too.
+    device->execute("DELETE FROM customer; DELETE FROM club_customer;");
+    for (const Value& row : ServerProcedures::initialDownload(*server, 0, 1000)) {
+        const std::string statement = row["Statement"].string();
+        EXPECT_EQ(statement.find("'W"), std::string::npos) << statement;
     }
 }
 

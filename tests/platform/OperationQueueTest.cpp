@@ -99,6 +99,39 @@ TEST(OperationQueue, SuspendedQueueStartsNothingUntilResumed) {
     EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// A picked record's download jumps the queue of background downloads: the highest priority starts first, equal
+// priorities in the order added; a priority raised while waiting counts.
+TEST(OperationQueue, HigherPriorityStartsFirstAmongTheWaiting) {
+    OperationQueue queue("test.priorities");
+    queue.setMaxConcurrentOperationCount(1);
+    queue.setSuspended(true);
+    std::mutex mutex;
+    std::vector<std::string> order;
+    auto add = [&](const std::string& name, Operation::QueuePriority priority) {
+        auto op = Operation::create(
+            [&, name](Operation&) {
+                std::lock_guard lock(mutex);
+                order.push_back(name);
+            },
+            name);
+        op->setQueuePriority(priority);
+        queue.addOperation(op);
+        return op;
+    };
+    add("image-1", Operation::QueuePriority::Normal);
+    add("image-2", Operation::QueuePriority::Low);
+    auto raised = add("image-3", Operation::QueuePriority::Normal);
+    auto pick = add("customer", Operation::QueuePriority::High);
+    pick->setQualityOfService(Operation::QualityOfService::UserInteractive);
+    add("image-4", Operation::QueuePriority::Normal);
+    raised->setQueuePriority(Operation::QueuePriority::VeryHigh);
+    EXPECT_EQ(pick->queuePriority(), Operation::QueuePriority::High);
+    EXPECT_EQ(pick->qualityOfService(), Operation::QualityOfService::UserInteractive);
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(order, (std::vector<std::string>{"image-3", "customer", "image-1", "image-4", "image-2"}));
+}
+
 TEST(OperationQueue, SuspendingLetsRunningOperationsFinish) {
     OperationQueue queue;
     queue.setMaxConcurrentOperationCount(1);

@@ -162,11 +162,12 @@ ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call)
     const std::string store = textArgument(call, "store").value_or("");
     std::vector<Filter> filters;
 
-    // The clubs searched: the user's, or with the existence check the one club asked for.
-    if (numberArgument(call, "check_exists").value_or(0) == 1) {
-        const std::optional<std::string> club = textArgument(call, "club");
-        if (!club) throw std::runtime_error("spc_orvan_customer_data_view: @check_exists needs @club");
-        filters.push_back({"m.club = ?", {ns::Value(*club)}});
+    // The clubs searched: the user's, or with the existence check the one club asked for (without one, the user's:
+    // a typed mobile is checked against every club the user serves).
+    const std::optional<std::string> checkedClub =
+        numberArgument(call, "check_exists").value_or(0) == 1 ? textArgument(call, "club") : std::nullopt;
+    if (checkedClub) {
+        filters.push_back({"m.club = ?", {ns::Value(*checkedClub)}});
     } else {
         const ns::Value clubs = database.query("SELECT clubs FROM iuser WHERE code = ?1", {ns::Value(user)}).scalar();
         filters.push_back(inList("m.club", clubs.isString() ? clubs.string() : std::string()));
@@ -229,10 +230,19 @@ ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call)
     std::string partDates;
     for (const CustomerPartDate& part : kCustomerPartDates)
         partDates += ", " + customerPartDateExpression(database, part, "c.code");
-    // One row per customer: its first club of the search as main club.
+    // One row per customer: its first club of the search as main club, the group colour of its first club with one
+    // as main group colour.
+    const TableShape colors = ChangeLog::shapeOf(database, "custgroupcolor_customer");
+    const std::string mainColor =
+        colors.columns.empty()
+            ? std::string("NULL")
+            : "(SELECT g.custgroupcolor FROM custgroupcolor_customer g WHERE g.customer = c.code ORDER BY g.club, "
+              "g.custgroupcolor LIMIT 1)";
     const std::string select =
         "SELECT c.code, c.fname, c.lname, c.mobile, c.phone1, c.address, c.country, c.area, c.city, c.zip, c.email, "
-        "c.daybirth, c.monthbirth, c.curstore, c.servuser, NULL, min(m.club), NULL, c.address_nr, c.title, "
+        "c.daybirth, c.monthbirth, c.curstore, c.servuser, " +
+        mainColor +
+        ", min(m.club), NULL, c.address_nr, c.title, "
         "c.dbupddate" +
         partDates + from + " GROUP BY c.code ORDER BY c.code LIMIT " + std::to_string(kCustomerDataViewMaximum + 1);
     const QueryResult result = database.query(select, values);

@@ -5,12 +5,16 @@
 // the typed text doubled. They are read back to the typed text strictly (a lone quote is refused with an error)
 // and only ever bound as values; the parameter names choose among fixed columns and are never part of SQL text.
 //
+// Field 16 carries the customer's main group colour (that of its first club with one), field 18 its main club (its
+// first club among those searched).
+//
 // Each row also dates the customer's data parts (fields 31 to 42): the newest dbupddate of the customer's rows in
 // the part's table, as the rows carry it (empty when there are none, for the part without a table, and for a table
 // the central database lacks). The customer data transfer writes the same dates into the device's
 // customer_tables_dbupddate, so that a device can tell from a search row which parts it holds in an older state.
 //
-// Parameters: @iuser, @store; @check_exists = 1 with @club: only the members of that club; prefix matches
+// Parameters: @iuser, @store; @check_exists = 1 with @club: only the members of that club (without @club, the
+// members of the user's clubs, as a search); prefix matches
 // @customer, @fname, @lname, @language, @email, @zip, @area, @city, @phone1, @mobile, @curstore; substring matches
 // @address (with the street number) and @searchBar (mobile, phone, names, code, e-mail and active card numbers run
 // together; each blank of the text stands for any run of characters); equality with @country, @custgroup,

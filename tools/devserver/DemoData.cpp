@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -30,6 +31,10 @@ constexpr const char* kOfferPolicy = "PL02";
 constexpr const char* kPinPolicy = "PIN4";
 constexpr std::uint64_t kSeed = 0x5EED0DE30DA7A5ULL;
 constexpr int kCustomers = 320;
+// Customers who registered in the online shop: no store's device holds them until one downloads them from a search.
+constexpr int kOnlineCustomers = 40;
+// The customer whose birthday the service moves to the day it starts.
+constexpr const char* kBirthdayCustomer = "C00007";
 
 // A small generator with a fixed seed (splitmix64): the same sequence on every machine and library, which the
 // standard distributions do not promise.
@@ -97,6 +102,26 @@ struct DemoClub {
     const char* scenario;  // the club's customer-field scenario
 };
 constexpr std::array<DemoClub, 2> kClubs{{{"CL01", "Friends Club", 1, "SC01"}, {"CL02", "Λέσχη Φίλων", 2, "SC02"}}};
+
+// The colours of customer groups ("r|g|b" texts): the first dimension by value, the second by habit.
+struct DemoGroupColor {
+    const char* code;
+    const char* descr;
+    const char* rgb;
+    const char* label;
+    int sort;
+    const char* rgbLabel;
+};
+constexpr std::array<DemoGroupColor, 3> kGroupColors{{
+    {"GOLD", "Gold customers", "212|175|55", "Gold", 1, "40|30|0"},
+    {"SILVER", "Silver customers", "170|176|184", "Silver", 2, "30|30|30"},
+    {"NEW", "New customers", "46|139|87", "New", 3, "255|255|255"},
+}};
+constexpr std::array<DemoGroupColor, 3> kGroupColors2{{
+    {"ONLINE", "Shops online too", "52|101|164", "Online", 1, "255|255|255"},
+    {"SEASON", "Buys at the sales", "204|85|0", "Sales", 2, "255|255|255"},
+    {"GIFT", "Buys gifts", "153|50|204", "Gifts", 3, "255|255|255"},
+}};
 
 // The countries customers come from, with their calling codes and the lengths of their mobile and fixed-line
 // numbers ("10", or the shortest and the longest joined by "-").
@@ -294,6 +319,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_customer", "customer"},
     {"log_customer", "customer_card"},
     {"log_customer", "customer_loyal"},
+    {"log_customer", "custgroupcolor2_customer"},
+    {"log_customer", "custgroupcolor_customer"},
     {"log_item", "brand"},
     {"log_item", "item"},
     {"log_item", "item_barcode"},
@@ -310,6 +337,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "cust_param_scenario"},
     {"log_master", "cust_param_sort"},
     {"log_master", "cust_param_view"},
+    {"log_master", "custgroupcolor"},
+    {"log_master", "custgroupcolor2"},
     {"log_master", "department"},
     {"log_master", "document"},
     {"log_master", "document_type"},
@@ -386,6 +415,13 @@ void addReferenceData(CentralDatabase& database) {
     vat.add({v(1), v(1), ns::Value(24.0)});
     vat.add({v(2), v(1), ns::Value(13.0)});
     Rows(database, "storegroup", {"code", "descr"}).add({v("SG01"), v("Demo stores")});
+    // The two colour dimensions of customer groups: value band and shopping habit.
+    Rows colors(database, "custgroupcolor", {"code", "descr", "rgb", "label", "sort", "rgb_label"});
+    for (const DemoGroupColor& c : kGroupColors)
+        colors.add({v(c.code), v(c.descr), v(c.rgb), v(c.label), v(c.sort), v(c.rgbLabel)});
+    Rows colors2(database, "custgroupcolor2", {"code", "descr", "rgb", "label", "sort", "rgb_label"});
+    for (const DemoGroupColor& c : kGroupColors2)
+        colors2.add({v(c.code), v(c.descr), v(c.rgb), v(c.label), v(c.sort), v(c.rgbLabel)});
     Rows departments(database, "department", {"code", "descr", "tmpl"});
     departments.add({v("D01"), v("Sales floor"), null()});
     departments.add({v("D02"), v("Ταμείο"), null()});
@@ -555,15 +591,19 @@ void addCustomers(CentralDatabase& database, Sequence& sequence) {
                                           "address_nr", "city",     "zip",        "mobile_dial_code", "mobile",
                                           "email",      "daybirth", "monthbirth", "yearbirth",        "active",
                                           "curdate",    "curuser",  "curstore",   "initialstore",     "dbupddate",
-                                          "language"});
+                                          "language",   "pda"});
     Rows memberships(database, "club_customer",
                      {"club", "customer", "active", "curdate", "curstore", "dbupddate", "iuser"});
     Rows cards(database, "customer_card",
                {"cardnumber", "active", "club", "customer", "curdate", "iuser", "curstore", "dbupddate"});
     Rows points(database, "customer_loyal",
                 {"club", "customer", "loyal", "loyal_exchange", "upddate", "dbupddate", "local_data"});
-    for (int i = 1; i <= kCustomers; ++i) {
-        const std::string code = "C" + padded(i, 5);
+    Rows groupColors(database, "custgroupcolor_customer", {"custgroupcolor", "club", "customer", "dbupddate"});
+    Rows groupColors2(database, "custgroupcolor2_customer", {"custgroupcolor", "club", "customer", "dbupddate"});
+    // The store customers first, then those of the online shop (no store: they stay on the server).
+    for (int i = 1; i <= kCustomers + kOnlineCustomers; ++i) {
+        const bool online = i > kCustomers;
+        const std::string code = online ? "W" + padded(i - kCustomers, 5) : "C" + padded(i, 5);
         const bool greek = sequence.below(2) == 0;
         std::string first, last, city, street, email, language;
         if (greek) {
@@ -603,16 +643,26 @@ void addCustomers(CentralDatabase& database, Sequence& sequence) {
                        v(1),
                        v(joined),
                        v(user),
-                       v(store.code),
-                       v(store.code),
+                       online ? null() : v(store.code),
+                       online ? null() : v(store.code),
                        v(kUpdated),
-                       v(language)});
+                       v(language),
+                       // The device that registered the customer: a store's tablet, or the online shop.
+                       online ? v("WEBSHOP") : v(std::string("TAB-") + store.code)});
         // Everyone is in the first club, every third customer in the second as well; two in three have a card.
         for (std::size_t c = 0; c < kClubs.size(); ++c) {
             if (c == 1 && i % 3 != 0) continue;
             const char* club = kClubs[c].code;
             memberships.add({v(club), v(code), v(1), v(joined), v(store.code), v(kUpdated), v(user)});
             points.add({v(club), v(code), v(sequence.below(250) * 10), v(0), v(joined), v(kUpdated), v(0)});
+            // Group colours: most customers have a value band in each club, some a habit or two as well.
+            if (i % 5 != 0)
+                groupColors.add({v(kGroupColors[(i + c) % kGroupColors.size()].code), v(club), v(code), v(kUpdated)});
+            if (i % 4 == 1 || i % 4 == 2)
+                groupColors2.add({v(kGroupColors2[i % kGroupColors2.size()].code), v(club), v(code), v(kUpdated)});
+            if (i % 8 == 1)
+                groupColors2.add(
+                    {v(kGroupColors2[(i + 1) % kGroupColors2.size()].code), v(club), v(code), v(kUpdated)});
         }
         if (i % 3 != 2)
             cards.add({v("40000" + padded(i, 8)), v(1), v(kClubs[0].code), v(code), v(joined), v(user), v(store.code),
@@ -662,6 +712,15 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
     return Outcome::Generated;
 }
 
+void DemoData::celebrateBirthdayToday(CentralDatabase& database) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto guard = database.lock();
+    database.query("UPDATE customer SET daybirth = ?1, monthbirth = ?2 WHERE code = ?3",
+                   {v(local.tm_mday), v(local.tm_mon + 1), v(kBirthdayCustomer)});
+}
+
 bool DemoData::prepareDatabase(const std::string& path, const std::string& scriptsDirectory, const std::string& company,
                                Outcome* outcome, ns::Error* error) {
     ns::Error openError;
@@ -676,6 +735,7 @@ bool DemoData::prepareDatabase(const std::string& path, const std::string& scrip
         ChangeLog::dropTriggers(*database);  // the demo rows are there from the start, not changes to send
         VersionScripts::applyPending(*database, scriptsDirectory, company);
         const Outcome done = generate(*database);
+        celebrateBirthdayToday(*database);
         if (outcome) *outcome = done;
         return true;
     } catch (const std::exception& e) {

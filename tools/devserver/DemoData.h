@@ -11,7 +11,9 @@
 // runs; the expired user expired in 2021). It holds stores of each user check (req_pass_iuser 0 none, 1 password,
 // 2 PIN), users of the full edition's types (1 and 3) with their store rights, a PIN policy used in the PIN store, a
 // user of two stores, an expired user, clubs with their loyalty schemes, a few hundred customers with memberships,
-// cards and points, a few hundred items with categories, brands, price lists and stock, document types, and names
+// cards, points and group colours (a third of them in both clubs; enough that a search as wide as "example"
+// brings the service's too-many answer), customers of the online shop (no initial store: devices do not receive
+// them until a search downloads one), a few hundred items with categories, brands, price lists and stock, document types, and names
 // in Latin and Greek letters.
 //
 // Each table it fills is also put into the synchronisation modules a device initialises from (server_module), so
@@ -54,6 +56,10 @@ public:
     static Outcome generate(CentralDatabase& database);
     // Whether the database holds the demo content (false also when it lacks the tables).
     static bool isPresent(CentralDatabase& database);
+
+    // Moves the birthday of one demo customer (C00007) to today's date on the service's machine, so that a birthday
+    // is there to see; the only value of the content that changes with the day. prepareDatabase() calls it.
+    static void celebrateBirthdayToday(CentralDatabase& database);
 
     // Opens (creating) the central database at `path`, brings its schema up to date from the scripts folder as the
     // service does at start, and generates the demo content, without change-log triggers (the service makes them

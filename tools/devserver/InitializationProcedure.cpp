@@ -1,7 +1,9 @@
 // spc_orvan_initialization: a device's first data of one module (see ServerProcedures.h).
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
@@ -21,7 +23,27 @@ bool isStoreModule(std::string_view module) {
     return std::find(kStoreModules.begin(), kStoreModules.end(), module) != kStoreModules.end();
 }
 
+// Customers who registered outside the stores (no initial store: the online shop) are not part of a device's first
+// data: a device gets them when a search downloads them.
+constexpr const char* kCustomerModule = "log_customer";
+constexpr const char* kStoreCustomers = "SELECT code FROM customer WHERE ifnull(initialstore, '') <> ''";
+
 }  // namespace
+
+std::string ServerProcedures::storeCustomersCondition(CentralDatabase& database, const std::string& table) {
+    const auto has = [](const TableShape& shape, const char* column) {
+        return std::find(shape.columns.begin(), shape.columns.end(), column) != shape.columns.end();
+    };
+    if (!has(ChangeLog::shapeOf(database, "customer"), "initialstore")) return "";
+    const QueryResult module =
+        database.query(std::string("SELECT 1 FROM ") + ChangeLog::kModuleTable + " WHERE module = ?1 AND tbname = ?2",
+                       {ns::Value(kCustomerModule), ns::Value(table)});
+    if (module.rows.empty()) return "";
+    const TableShape shape = ChangeLog::shapeOf(database, table);
+    if (table == "customer") return std::string("code IN (") + kStoreCustomers + ")";
+    if (has(shape, "customer")) return std::string("customer IN (") + kStoreCustomers + ")";
+    return "";
+}
 
 ns::Array ServerProcedures::initialization(CentralDatabase& database, const ProcedureCall& call) {
     const ns::Value& tbname = call.argument("tbname");
@@ -48,10 +70,15 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
             order += (order.empty() ? "" : ", ") + sqlIdentifier(key);
         std::string select = "SELECT " + ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(table);
         std::vector<ns::Value> parameters;
+        std::vector<std::string> conditions;
         if (byStore) {
-            select += " WHERE store IS NULL OR store = '' OR store = ?1";
+            conditions.push_back("store IS NULL OR store = '' OR store = ?" + std::to_string(parameters.size() + 1));
             parameters.push_back(store);
         }
+        if (const std::string customers = storeCustomersCondition(database, table); !customers.empty())
+            conditions.push_back(customers);
+        for (std::size_t i = 0; i < conditions.size(); ++i)
+            select += (i ? " AND (" : " WHERE (") + conditions[i] + ")";
         const QueryResult rows = database.query(select + " ORDER BY " + order, parameters);
         for (const auto& r : rows.rows) {
             ns::Dictionary d;

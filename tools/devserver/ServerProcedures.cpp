@@ -27,9 +27,10 @@ ns::Array noRows(CentralDatabase&, const ProcedureCall&) { return {}; }
 
 // The statements of `count` rows of a table from row `offset` on, in storage order (key order for a table
 // stored without row ids).
-ns::Array tableStatements(CentralDatabase& database, const TableShape& shape, std::int64_t offset, std::int64_t count) {
+ns::Array tableStatements(CentralDatabase& database, const TableShape& shape, const std::string& where,
+                          std::int64_t offset, std::int64_t count) {
     std::string select = "SELECT " + sqlLiteral(ChangeLog::markerBlock(shape.name)) + " || " +
-                         ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name);
+                         ChangeLog::insertExpression(shape, "") + " FROM " + sqlIdentifier(shape.name) + where;
     const std::vector<ns::Value> page = {ns::Value(static_cast<long long>(count)),
                                          ns::Value(static_cast<long long>(offset))};
     QueryResult result;
@@ -270,13 +271,15 @@ ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int6
     ns::Array out;
     std::int64_t before = 0;  // rows of the tables already passed
     for (const auto& table : ChangeLog::dataTables(database)) {
+        const std::string condition = storeCustomersCondition(database, table);
+        const std::string where = condition.empty() ? std::string() : " WHERE " + condition;
         const std::int64_t count =
-            database.query("SELECT count(*) FROM " + sqlIdentifier(table)).scalar().integerValue();
+            database.query("SELECT count(*) FROM " + sqlIdentifier(table) + where).scalar().integerValue();
         const std::int64_t from = std::max(first, before + 1);
         const std::int64_t to = std::min(last, before + count);
         if (from <= to) {
             const TableShape shape = ChangeLog::shapeOf(database, table);
-            const ns::Array statements = tableStatements(database, shape, from - before - 1, to - from + 1);
+            const ns::Array statements = tableStatements(database, shape, where, from - before - 1, to - from + 1);
             std::int64_t logId = from;
             for (const auto& statement : statements) out.push_back(row(statement, logId++, now));
         }

@@ -546,11 +546,12 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Menu", name + "Top", icon(kind, fg))
         for name, kind in MENU_ICONS:
             out("Menu", name, icon(kind, fg))
-        # The search result row's detail pictures and the consent's lock (templates: the row tints them), its marks
+        # The search result row's detail pictures (the customer page's header shows the club one), and the consent's
+        # lock (templates: the row tints them), its marks
         # of missing data in the warning colour, and the lock shown in text for a value the consent keeps back.
         for name, kind in (("detailMobileImage", "phone"), ("detailMailImage", "mail"),
-                           ("detailAddressImage", "pin"), ("customerBirthdayImage", "cake"),
-                           ("gdprInfoLockIcon", "lock")):
+                           ("detailAddressImage", "pin"), ("detailClubImage", "star"),
+                           ("customerBirthdayImage", "cake"), ("gdprInfoLockIcon", "lock")):
             out("Customer", name, icon(kind, fg))
         # The customer fields' icons beside the edit form's rows and the address form's fields (templates).
         for name, kind in CUSTOMER_FIELD_ICONS:

@@ -1,5 +1,5 @@
-// What the customer edit form asks of the consent screen ("CustomerSignatureTermsAndChannelsViewController"), a
-// screen of the consent module. The form finds the screen by its class name (ns::Class::named), creates it through
+// What the customer edit form and the customer search ask of the consent screen
+// ("CustomerSignatureTermsAndChannelsViewController"), a screen of the consent module. The form finds the screen by its class name (ns::Class::named), creates it through
 // the class and talks to it through this interface only; without such a class the form has no consent step, as the
 // platform's lookup of a missing class answers nil.
 //
@@ -47,6 +47,9 @@ public:
     static CustomerConsentScreenInterface* of(const std::shared_ptr<ZOVViewController>& screen);
 
     virtual void setCustomer(const std::shared_ptr<Customer>& customer) = 0;
+    // Prepares the consent step of a new customer of the club (the search's start of a new customer, when the
+    // club's consent parameters put the consent first).
+    virtual void initializeNewCustomerForClubCode(const std::string& clubCode) = 0;
     virtual void setCustomerTerm(const std::shared_ptr<CustomerTerm>& term) = 0;
     // Held weakly by the screen.
     virtual void setCustomerSignatureVCDelegate(const std::shared_ptr<CustomerConsentScreenDelegate>& delegate) = 0;

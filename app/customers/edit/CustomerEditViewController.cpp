@@ -63,8 +63,6 @@ using ModelPtr = EditTableViewController::ModelPtr;
 constexpr const char* kNewNotification = "customerNewNotification";
 constexpr const char* kUpdateNotification = "CustomerEditUpdateNotif";
 constexpr const char* kExistingNotification = "customerExistingNotification";
-constexpr const char* kResultsKey = "results";
-constexpr const char* kValueKey = "value";
 constexpr const char* kTermsColumn = "termsAndSignature";
 // The notes field's name, which also names its caption.
 constexpr const char* kNotesField = "notes";
@@ -1296,84 +1294,35 @@ CustomerEditViewController::CustomerPtr CustomerEditViewController::completeChos
 void CustomerEditViewController::checkExistingValueForEditTableViewItem(const ItemPtr& item) {
     if (!shouldEnableExistingValueButtonForEditTableViewItem(item)) return;
     const std::string column = item->columnName();
-    const ns::Value value = item->getColumnValue();
     // The search reads a copy: the customer being typed may change while it runs.
     auto snapshot = std::dynamic_pointer_cast<Customer>(customer()->copy());
     std::weak_ptr<CustomerEditViewController> weakSelf = self();
-    std::weak_ptr<EditTableViewItem> weakItem = item;
-    ++m_runningChecks;
-    ns::dispatchAsync(ns::globalQueue(), [weakSelf, weakItem, snapshot, column, value] {
-        std::vector<CustomerPtr> results;
-        auto searching = weakSelf.lock();
-        if (searching && value.isString() && !value.stringValue().empty() && snapshot)
-            results = searching->existingCustomersForValue(snapshot, column);
-        // The screen is let go on the main queue only, where screens end.
-        ns::dispatchAsync(ns::mainQueue(),
-                          [searching = std::move(searching), weakSelf, weakItem, column, value, results] {
-                              auto form = weakSelf.lock();
-                              if (!form) return;
-                              --form->m_runningChecks;
-                              auto item = weakItem.lock();
-                              // A check made for a value the field no longer holds is out of date: a newer check of the
-                              // field's current value decides, whichever finishes first.
-                              if (!item || !EditTableViewItem::isValueEqualWithValue(item->getColumnValue(), value))
-                                  return;
-                              form->recordExistingValue(column, value, results);
-                              form->refreshExistingValueIcon(item);
-                          });
-    });
-}
-
-void CustomerEditViewController::recordExistingValue(const std::string& column, const ns::Value& value,
-                                                     const std::vector<CustomerPtr>& results) {
-    ns::Array found;
-    for (const auto& each : results) found.push_back(ns::Value(std::static_pointer_cast<ns::Object>(each)));
-    ns::Dictionary entry;
-    entry.emplace(ns::Value(kResultsKey), ns::Value(found));
-    if (!isEmptyValue(value)) entry.emplace(ns::Value(kValueKey), value);
-    m_existingValues.insert_or_assign(ns::Value(column), ns::Value(entry));
+    m_existing->check(
+        item, self(),
+        [weakSelf, snapshot, column](const ns::Value&) {
+            auto form = weakSelf.lock();
+            return form && snapshot ? form->existingCustomersForValue(snapshot, column) : std::vector<CustomerPtr>{};
+        },
+        [weakSelf](const ItemPtr& checked) {
+            if (auto form = weakSelf.lock()) form->refreshExistingValueIcon(checked);
+        });
 }
 
 void CustomerEditViewController::refreshExistingValueIcon(const ItemPtr& item) {
-    if (item->section() == selectedSection() && item->indexPath()) {
-        if (auto table = getActiveEditTableView()) {
-            if (auto cell =
-                    std::dynamic_pointer_cast<EditTableViewCell>(table->cellForRowAtIndexPath(*item->indexPath())))
-                checkAndShowExistingValueButtonForEditTableViewCell(*cell, item);
-            return;
-        }
-    }
-    if (auto paged = editTableCollectionView()) paged->reloadVisibleTables();
+    ExistingCustomerCheck::refreshIconOfItem(*this, item, [this, item](EditTableViewCell& cell) {
+        checkAndShowExistingValueButtonForEditTableViewCell(cell, item);
+    });
 }
 
 bool CustomerEditViewController::shouldShowExistingValueButtonForEditTableViewItem(const ItemPtr& item) {
-    if (!shouldEnableExistingValueButtonForEditTableViewItem(item)) return false;
-    auto found = m_existingValues.find(ns::Value(item->columnName()));
-    if (found == m_existingValues.end() || !found->second.isDictionary()) return false;
-    const ns::Value& entry = found->second;
-    const ns::Value checked = entry.objectForKey(ns::Value(kValueKey));
-    const ns::Value results = entry.objectForKey(ns::Value(kResultsKey));
-    if (isEmptyValue(checked) || !results.isArray() || results.array().empty()) return false;
-    const ns::Value current = item->getColumnValue();
-    return !isEmptyValue(current) && EditTableViewItem::isValueEqualWithValue(current, checked);
+    return shouldEnableExistingValueButtonForEditTableViewItem(item) && m_existing->shouldShowForItem(item);
 }
 
 void CustomerEditViewController::checkAndShowExistingValueButtonForEditTableViewCell(EditTableViewCell& cell,
                                                                                      const ItemPtr& item) {
-    auto field = cell.editTextField();
-    if (!field || !item) return;
-    const bool show = shouldShowExistingValueButtonForEditTableViewItem(item);
-    auto button = field->getRightButton();
-    if (!button) {
-        if (!show) return;
-        field->applyRightButtonImageName(std::string("customerEditDuplicateIcon"), kCustomerImageGroup,
-                                         ui::ControlStateNormal, std::string("errorLabelColor"), 1);
-        return;
-    }
-    if (shouldEnableExistingValueButtonForEditTableViewItem(item))
-        button->setAlpha(show ? 1 : 0);
-    else
-        field->rightButtonEnabled(false);
+    if (!item) return;
+    ExistingCustomerCheck::applyIcon(cell, shouldEnableExistingValueButtonForEditTableViewItem(item),
+                                     shouldShowExistingValueButtonForEditTableViewItem(item));
 }
 
 void CustomerEditViewController::editTableViewCellDidLoadWithEditTableViewItem(EditTableViewCell& cell,
@@ -1399,31 +1348,15 @@ void CustomerEditViewController::editTableViewCellEditViewDidRightButtonTapped(E
                                                                                const ItemPtr& item) {
     EditTableViewController::editTableViewCellEditViewDidRightButtonTapped(cell, editView, button, item);
     if (!item) return;
-    auto found = m_existingValues.find(ns::Value(item->columnName()));
-    if (found == m_existingValues.end()) return;
-    const ns::Value results = found->second.objectForKey(ns::Value(kResultsKey));
-    if (!results.isArray() || results.array().empty()) return;
-    auto list = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
-    list->setShouldShowHideSearchForResultsCount(true);
-    list->setModelDataPickerDelegate(self());
-    auto picker = ModelDataPicker::initWithPickerClassName(&Customer::staticOrmClass(), results.array());
-    picker->setCellHeight(kExistingCustomerRowHeight);
-    picker->setNavigationTitle("labelSelectCustomer");
-    picker->setCellIdentifier(std::string("CustomerSearchTableViewCell"));
-    list->setModelDataPicker(picker);
-    list->updateLanguage(currentLanguage());
-    TopContainerViewController::presentVC(list, false, kSizeSquare, self());
+    const ns::Array results = m_existing->resultsForColumn(item->columnName());
+    if (results.empty()) return;
+    auto list = ExistingCustomerCheck::newListOfCustomers(results, self(), currentLanguage());
+    if (list) TopContainerViewController::presentVC(list, false, kSizeSquare, self());
 }
 
 std::optional<bool> CustomerEditViewController::modelDataPickerViewControllerShouldSelectItemsArray(
     ModelDataPickerViewController& list, const ns::Array& proposed) {
-    std::shared_ptr<ns::Object> first;
-    if (!proposed.empty()) first = proposed.front().objectAs<ns::Object>();
-    auto screen = std::dynamic_pointer_cast<ui::ViewController>(list.shared_from_this());
-    AlertControllerMethods::showAlert(kAlertKindYesNo, "alertTitleShouldSelectCustomer",
-                                      "alertMessageShouldSelectCustomer", kActionNo, screen, {}, first,
-                                      kSelectCustomerAlertTag)
-        ->setDelegate(self());
+    ExistingCustomerCheck::askToSelect(list, proposed, self());
     return false;
 }
 
@@ -1488,7 +1421,7 @@ void CustomerEditViewController::
     alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
         const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
         std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t) {
-    if (titleKey == "alertTitleShouldSelectCustomer") {
+    if (titleKey == ExistingCustomerCheck::kSelectAlertTitle) {
         if (type == kActionYes) selectExistingCustomer(std::dynamic_pointer_cast<Customer>(info));
         return;
     }
@@ -1603,7 +1536,7 @@ void CustomerEditViewController::presentRequiredFieldsForm(const std::shared_ptr
     form->m_atModels = m_atModels;
     form->m_consultation = m_consultation;
     form->m_recommendation = m_recommendation;
-    form->m_existingValues = m_existingValues;
+    form->m_existing->entries() = m_existing->entries();
     form->m_numberOfItemsInFirstSection = -1;
     form->setIsNewCustomer(m_isNewCustomer);
     if (GlobalMethods::isIphoneDevice())

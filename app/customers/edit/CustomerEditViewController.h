@@ -45,6 +45,7 @@
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "customers/edit/CustomerConsentScreenInterface.h"
+#include "customers/edit/ExistingCustomerCheck.h"
 #include "customers/page/LanguageSelectionView.h"
 
 class Club;
@@ -74,7 +75,7 @@ public:
     static constexpr std::uint64_t kRecommendationSubModule = 33;
     static constexpr std::uint64_t kNotesSubModule = 34;
     // The alerts' tags and titles.
-    static constexpr std::uint64_t kSelectCustomerAlertTag = 0;
+    static constexpr std::uint64_t kSelectCustomerAlertTag = ExistingCustomerCheck::kSelectAlertTag;
     static constexpr std::uint64_t kRemoveWayAlertTag = 1;
     // The image group of the store list's all-countries button.
     static constexpr std::int64_t kMenuImageGroup = 3;
@@ -83,7 +84,7 @@ public:
     // The birth-year picker starts here.
     static constexpr std::uint64_t kFirstBirthYear = 1930;
     // Row height of the list of existing customers.
-    static constexpr double kExistingCustomerRowHeight = 100;
+    static constexpr double kExistingCustomerRowHeight = ExistingCustomerCheck::kListRowHeight;
 
     CustomerEditViewController();
     ~CustomerEditViewController() override;
@@ -127,7 +128,7 @@ public:
     const std::vector<ModelPtr>& customerSignatureTermsModelsArray() const { return m_signatureModels; }
     const std::vector<std::shared_ptr<CountryDialCode>>& callingCodesArray();
     // Per column: {"results": customers found, "value": the value they were found for}.
-    ns::Dictionary& existingValuesMutableDictionary() { return m_existingValues; }
+    ns::Dictionary& existingValuesMutableDictionary() { return m_existing->entries(); }
     const std::vector<ModelPtr>& atModelsArray() const { return m_atModels; }
     bool shouldUpdateAtModelsOnly() const { return m_shouldUpdateAtModelsOnly; }
     void setShouldUpdateAtModelsOnly(bool on) { m_shouldUpdateAtModelsOnly = on; }
@@ -173,7 +174,7 @@ public:
     bool shouldShowExistingValueButtonForEditTableViewItem(const ItemPtr& item);
     void checkAndShowExistingValueButtonForEditTableViewCell(EditTableViewCell& cell, const ItemPtr& item);
     // How many duplicate searches are running (for waiting on them).
-    int runningExistingValueChecks() const { return m_runningChecks; }
+    int runningExistingValueChecks() const { return m_existing->running(); }
 
     // ---- Saving ----
     void updateCustomer() { updateCustomerWithCheck(true); }
@@ -282,8 +283,6 @@ private:
                           std::int64_t section);
     std::int64_t countItemsInSection(const std::vector<ItemPtr>& added, std::int64_t section);
     void presentRequiredFieldsForm(const std::shared_ptr<ui::ViewController>& from);
-    void recordExistingValue(const std::string& column, const ns::Value& value,
-                             const std::vector<CustomerPtr>& results);
     void refreshExistingValueIcon(const ItemPtr& item);
     void answerRemoveWayAlert(bool yes, const ItemPtr& item);
     bool saveHostedScreens();
@@ -313,11 +312,11 @@ private:
     std::vector<ItemPtr> m_requiredItems;
     std::vector<ModelPtr> m_signatureModels;
     std::optional<std::vector<std::shared_ptr<CountryDialCode>>> m_callingCodes;
-    ns::Dictionary m_existingValues;
+    // The duplicate search of the mobile, e-mail and code fields.
+    std::shared_ptr<ExistingCustomerCheck> m_existing = ExistingCustomerCheck::create();
     std::vector<ModelPtr> m_atModels;
     bool m_shouldUpdateAtModelsOnly{false};
     std::shared_ptr<LanguageSelectionView> m_languageSelectionView;
-    int m_runningChecks{0};
     // What a save has already written, so that a retry after a failing hosted screen writes only what is left.
     bool m_customerSaved{false};
     bool m_consultationSaved{false};

@@ -37,6 +37,8 @@ public:
     static CustomerConsultationScreenInterface* of(const std::shared_ptr<ZOVViewController>& screen);
 
     virtual bool hasSelectedCustSubCategories() = 0;
+    // YES when the editor, shown as a page of a paged screen, may be left for another page.
+    virtual bool shouldContinueToOtherViewController() { return true; }
     // The selections by category code (a dictionary of arrays); null when there is none.
     virtual ns::Value customerSelectedCategoriesTransMutableDictionary() = 0;
     // 0 nothing to save, 1 saved, negative on failure.

@@ -369,6 +369,17 @@ void CustomerSearchTableViewCell::layoutForPhone() {
 void CustomerSearchTableViewCell::setIsSwipableViewOpened(bool opened) {
     if (m_totalButtons < 2 || m_totalButtons == static_cast<std::uint64_t>(ns::NotFound)) return;
     ModelSwipeableTableViewCell::setIsSwipableViewOpened(opened);
+    if (isPhone()) return;
+    const std::vector<std::shared_ptr<ui::View>> email{secondInfoImageView(), secondInfoGdprLockImageView(),
+                                                       secondInfoDataLabel()};
+    for (const auto& view : email)
+        if (view) view->setHidden(opened);
+    if (auto second = secondInfoDataLabel()) {
+        // Below the mobile's resistance while open, so that the mobile keeps its width.
+        const ui::LayoutPriority resistance = opened ? ui::kLayoutPriorityDefaultLow - 1 : ui::kLayoutPriorityDefaultLow;
+        second->setContentCompressionResistancePriority(resistance, ui::LayoutConstraintAxis::Horizontal);
+        second->invalidateIntrinsicContentSize();
+    }
 }
 
 int CustomerSearchTableViewCell::checkToLimitCustomerField(const std::string& column, bool shouldCheckCustParam) {

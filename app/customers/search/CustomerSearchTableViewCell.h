@@ -60,7 +60,9 @@ public:
     // ---- Overrides ----
     void initializeCellView() override;
     void applySkin() override;
-    void setIsSwipableViewOpened(bool opened);
+    // A row without buttons never opens. An open row on a tablet leaves its front part little room: the e-mail
+    // gives way, so that the name and the mobile stay readable; it is back once the row closes.
+    void setIsSwipableViewOpened(bool opened) override;
     void updateUI() override;
     void notificationCenter(const ns::Notification& notification) override;
 

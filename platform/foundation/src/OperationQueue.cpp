@@ -41,8 +41,12 @@ struct OperationQueueState : std::enable_shared_from_this<OperationQueueState> {
                 runtimeShuttingDown()) {
                 break;
             }
-            std::shared_ptr<Operation> op = std::move(pending.front());
-            pending.pop_front();
+            // The first waiting operation of the highest priority.
+            auto next = pending.begin();
+            for (auto it = pending.begin(); it != pending.end(); ++it)
+                if (static_cast<int>((*it)->queuePriority()) > static_cast<int>((*next)->queuePriority())) next = it;
+            std::shared_ptr<Operation> op = std::move(*next);
+            pending.erase(next);
             running.push_back(op);
             lock.unlock();
             try {

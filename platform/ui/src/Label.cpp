@@ -8,6 +8,8 @@ namespace ui {
 
 namespace {
 constexpr Float kDefaultFontSize = 17;
+// Halvings of the scale range when shrinking text of several lines: finer than a tenth of a point.
+constexpr int kMultiLineFitSteps = 10;
 Size ceilSize(Size s) { return {std::ceil(s.width - 1e-6), std::ceil(s.height - 1e-6)}; }
 }  // namespace
 
@@ -142,9 +144,25 @@ Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
 Float Label::effectiveFontSize() const {
     const Float size = m_font ? m_font->pointSize() : kDefaultFontSize;
     // A factor of 0 makes the current size the smallest one: the text truncates instead of shrinking.
-    if (!m_adjustsFontSize || m_minimumScaleFactor <= 0 || m_numberOfLines != 1 || m_text.empty() ||
-        bounds().width() <= 0) {
-        return size;
+    if (!m_adjustsFontSize || m_minimumScaleFactor <= 0 || m_text.empty() || bounds().width() <= 0) return size;
+    if (m_numberOfLines != 1) {
+        // Text of several lines shrinks as a whole, as the platform's label does, until its lines fit the bounds
+        // without being cut, or down to the minimum scale factor.
+        const auto fits = [&](Float scale) {
+            auto layout = makeLayout(scale);
+            layout->setWidth(bounds().width());
+            layout->setMaxHeight(bounds().height());
+            return !layout->isTruncated() && layout->size().height <= bounds().height() + 1e-6;
+        };
+        if (bounds().height() <= 0 || fits(1)) return size;
+        Float low = m_minimumScaleFactor;
+        if (!fits(low)) return size * low;
+        Float high = 1;
+        for (int step = 0; step < kMultiLineFitSteps; ++step) {
+            const Float middle = (low + high) / 2;
+            (fits(middle) ? low : high) = middle;
+        }
+        return size * low;
     }
     auto layout = makeLayout();
     layout->setNumberOfLines(0);

@@ -1,5 +1,6 @@
-// How a label fits a text too wide for it: shrinking only down to its minimum scale factor (0 meaning the current
-// size, so the text truncates), and truncation that keeps as many characters as fit, at the tail, head or middle.
+// How a label fits a text too large for it: shrinking (one line too wide, or several lines that its height cannot
+// hold) only down to its minimum scale factor (0 meaning the current size, so the text truncates), and truncation
+// that keeps as many characters as fit, at the tail, head or middle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,6 +44,55 @@ TEST(LabelFit, AMinimumScaleFactorOfZeroKeepsTheFontSize) {
         label->setAdjustsFontSizeToFitWidth(true);
         label->setMinimumScaleFactor(c.factor);
         EXPECT_EQ(label->effectiveFontSize(), c.expectedSize);
+    }
+}
+
+// Text of several lines that its lines cannot hold shrinks as a whole until it fits, never below the factor; text
+// that fits keeps its size.
+TEST(LabelFit, TextOfSeveralLinesShrinksUntilItsLinesFit) {
+    struct Case {
+        const char* text;
+        Float width;
+        Float height;
+        Float factor;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Maria Papadopoulou", 150, 44, 0.6, true},  // two lines of 19 points take more than 44
+        {"Maria Papadopoulou", 300, 44, 0.6, false},
+        {"Maria Kosta", 150, 60, 0.6, false},
+        {"Maria Papadopoulou", 150, 44, 0, false},  // no factor: truncated instead
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto label = View::create<Label>(Rect(0, 0, c.width, c.height));
+        label->setFont(Font::boldSystemFontOfSize(19));
+        label->setNumberOfLines(2);
+        label->setText(c.text);
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(c.factor);
+        const Float drawn = label->effectiveFontSize();
+        if (!c.shrinks) {
+            EXPECT_EQ(drawn, 19);
+            continue;
+        }
+        EXPECT_LT(drawn, 19);
+        EXPECT_GE(drawn, 19 * c.factor);
+        const auto layoutAt = [&](Float size) {
+            TextDefaults d;
+            d.font = Font::boldSystemFontOfSize(size);
+            auto layout = std::make_unique<TextLayout>(c.text, d);
+            layout->setNumberOfLines(2);
+            layout->setWidth(c.width);
+            layout->setMaxHeight(c.height);
+            return layout;
+        };
+        auto fitting = layoutAt(drawn);
+        EXPECT_FALSE(fitting->isTruncated());
+        EXPECT_LE(fitting->size().height, c.height);
+        // As large as fits: a tenth of a point more no longer does.
+        auto larger = layoutAt(drawn + 0.1);
+        EXPECT_TRUE(larger->isTruncated() || larger->size().height > c.height);
     }
 }
 

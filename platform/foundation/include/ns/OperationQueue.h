@@ -5,6 +5,9 @@
 // slow blocking work such as downloads cannot starve it). A suspended queue starts nothing new; operations
 // already running continue. Cancelling an operation that has not started removes it from its queue at once:
 // its body never runs and it is finished. A running operation sees isCancelled() and may stop early.
+// Among the operations waiting in a queue, the one of the highest queue priority starts first (those of equal
+// priority in the order they were added). The quality of service is kept for the caller: the stand-in's worker
+// threads all run at one priority.
 #pragma once
 
 #include <atomic>
@@ -26,6 +29,16 @@ class Operation : public std::enable_shared_from_this<Operation> {
 public:
     using Body = std::function<void(Operation&)>;
 
+    // The platform's values.
+    enum class QueuePriority : int { VeryLow = -8, Low = -4, Normal = 0, High = 4, VeryHigh = 8 };
+    enum class QualityOfService : int {
+        Background = 9,
+        Utility = 17,
+        Default = -1,
+        UserInitiated = 25,
+        UserInteractive = 33,
+    };
+
     explicit Operation(Body body = {}, std::string name = {});
     virtual ~Operation();
     Operation(const Operation&) = delete;
@@ -36,6 +49,13 @@ public:
     // Thread-safe.
     std::string name() const;
     void setName(std::string name);
+    // Normal unless set. A priority set while the operation waits in a queue counts from the next start on.
+    // Thread-safe.
+    QueuePriority queuePriority() const { return m_queuePriority.load(); }
+    void setQueuePriority(QueuePriority priority) { m_queuePriority = priority; }
+    // Default unless set. Thread-safe.
+    QualityOfService qualityOfService() const { return m_qualityOfService.load(); }
+    void setQualityOfService(QualityOfService quality) { m_qualityOfService = quality; }
 
     void cancel();
     bool isCancelled() const { return m_cancelled.load(); }
@@ -69,6 +89,8 @@ private:
     std::string m_name;
     Body m_body;
     std::function<void()> m_completion;
+    std::atomic<QueuePriority> m_queuePriority{QueuePriority::Normal};
+    std::atomic<QualityOfService> m_qualityOfService{QualityOfService::Default};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_executing{false};
     std::atomic<bool> m_finished{false};

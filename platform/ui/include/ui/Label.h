@@ -8,9 +8,9 @@
 // The text is laid out in the bounds' width, at most numberOfLines lines (0: any number; 1 by default), broken and
 // truncated by the line break mode (tail truncation by default), and drawn centred vertically, as the platform's
 // label does. Setting the text replaces attributed text; setting attributed text sets the text to its string.
-// With adjustsFontSizeToFitWidth, a one-line text too wide for the bounds is drawn in a smaller font, down to
-// minimumScaleFactor of the font size; a factor of 0 (the default) makes the current size the smallest, so such a
-// text truncates like any other.
+// With adjustsFontSizeToFitWidth, a text too large for the bounds (too wide for one line, or cut after its lines)
+// is drawn in a smaller font, down to minimumScaleFactor of the font size; a factor of 0 (the default) makes the
+// current size the smallest, so such a text truncates like any other.
 //
 // Ownership and threads: as every view (held by shared_ptr, main thread only).
 #pragma once

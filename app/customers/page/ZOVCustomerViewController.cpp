@@ -1,0 +1,32 @@
+#include "customers/page/ZOVCustomerViewController.h"
+
+#include "ThemeCategories/UIViewTheme.h"
+#include "records/Customer.h"
+
+namespace {
+// The theme's default background colour.
+constexpr std::int64_t kBackgroundColorTheme = 5;
+
+bool hasCode(const std::shared_ptr<Customer>& customer) {
+    return customer && !customer->code().isNull() && !customer->code().stringValue().empty();
+}
+}  // namespace
+
+void ZOVCustomerViewController::setCustomer(const std::shared_ptr<Customer>& customer) {
+    const std::shared_ptr<Customer> previous = m_customer.lock();
+    const bool same =
+        hasCode(previous) && hasCode(customer) && previous->code().stringValue() == customer->code().stringValue();
+    setIsSameCustomer(same);
+    m_customer = customer;
+}
+
+void ZOVCustomerViewController::applySkin() {
+    ZOVScrollViewController::applySkin();
+    if (view()) UIViewTheme::applyThemeBackgroundColor(view(), kBackgroundColorTheme);
+}
+
+const ns::Class& ZOVCustomerViewController::staticClass() {
+    static const ns::Class cls("ZOVCustomerViewController", &ZOVViewController::staticClass());
+    return cls;
+}
+const ns::Class& ZOVCustomerViewController::objectClass() const { return staticClass(); }
