@@ -492,16 +492,18 @@ protected:
                 continue;
             }
             const ui::ViewControllerPtr hosted = container()->hostedViewController();
-            const auto picture = shoot(step + "-" + classNameOf(hosted.get()));
+            // An entry hosted in a navigation shows its screen inside it.
+            const ui::ViewControllerPtr shownScreen = Person::inner(hosted);
+            const auto picture = shoot(step + "-" + classNameOf(shownScreen.get()));
             // An entry whose screen is not in this build shows the page that says so. (The start page is already
             // shown: choosing its entry again keeps it.)
             const std::string expectedClass = hasScreen ? entry->viewControllerClassName() : kUnavailablePage;
             const auto chosen = main->leftMenuViewController()->selectedMenuItem();
-            const bool stillTheStartPage = hosted == hostedBefore && classNameOf(hosted.get()) == expectedClass &&
+            const bool stillTheStartPage = hosted == hostedBefore && classNameOf(shownScreen.get()) == expectedClass &&
                                            chosen && chosen->menuIdentifier() == id;
             EXPECT_TRUE(hosted && (hosted != hostedBefore || stillTheStartPage)) << step << ": the entry opens nothing";
             if (hasScreen) {
-                EXPECT_EQ(classNameOf(hosted.get()), entry->viewControllerClassName())
+                EXPECT_EQ(classNameOf(shownScreen.get()), entry->viewControllerClassName())
                     << step << ": the entry's screen is not the one shown";
             }
             // The page under the bar shows something: a screen, or an empty state that says why there is none.

@@ -241,8 +241,14 @@ void CustomerContainerViewController::applySkin() {
 void CustomerContainerViewController::viewWillAppear(bool animated) {
     ZOVViewController::viewWillAppear(animated);
     // Pushed over a screen that hid its navigation's bar: the page shows it, with its way back.
-    if (auto navigation = navigationController(); navigation && navigation->isNavigationBarHidden())
+    if (auto navigation = navigationController(); navigation && navigation->isNavigationBarHidden()) {
         navigation->setNavigationBarHidden(false, animated);
+        // The page below the bar, not under it.
+        if (navigation->isViewLoaded()) {
+            navigation->view()->setNeedsLayout();
+            navigation->view()->layoutIfNeeded();
+        }
+    }
     // On a tablet the header checks itself before it appears.
     if (isPhone() && m_shouldCheckCustomer && m_customerClubInfo) m_customerClubInfo->checkCustomerAndUpdateView();
     m_shouldCheckCustomer = false;
