@@ -2,25 +2,9 @@
 #include "customers/edit/CustomerActivityScreensInterface.h"
 
 #include "ZOVClasses/ZOVViewController.h"
+#include "customers/edit/NeighbourScreens.h"
 
-namespace {
-
-// A new instance of the class of that name when it is a screen; null when the class is missing or is no screen.
-std::shared_ptr<ZOVViewController> screenNamed(const char* name) {
-    const ns::Class* cls = ns::Class::named(name);
-    return cls ? std::dynamic_pointer_cast<ZOVViewController>(cls->create()) : nullptr;
-}
-
-template <class Interface, class Created>
-Created created(const char* name) {
-    Created made;
-    made.screen = screenNamed(name);
-    made.interface = dynamic_cast<Interface*>(made.screen.get());
-    if (!made.interface) made.screen.reset();
-    return made;
-}
-
-}  // namespace
+using neighbourscreens::created;
 
 CustomerActivityEditScreenInterface::Created CustomerActivityEditScreenInterface::newActivityEditScreen() {
     return created<CustomerActivityEditScreenInterface, Created>(kClassName);

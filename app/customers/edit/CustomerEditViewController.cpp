@@ -22,6 +22,7 @@
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "customers/edit/CustomerHostedScreensInterface.h"
+#include "customers/edit/NeighbourScreens.h"
 #include "ns/Calendar.h"
 #include "ns/Clock.h"
 #include "ns/Date.h"
@@ -109,23 +110,14 @@ std::vector<std::string> splitCodes(const std::string& codes) {
     return out;
 }
 
-// A new screen of the class registered under that name, as the platform's lookup would give it: null when the
-// class is missing or is no screen.
-std::shared_ptr<ZOVViewController> screenNamed(const char* name) {
-    const ns::Class* cls = ns::Class::named(name);
-    return cls ? std::dynamic_pointer_cast<ZOVViewController>(cls->create()) : nullptr;
-}
+using neighbourscreens::screenNamed;
 
 }  // namespace
 
 // ---- Neighbour look-ups ----
 
 CustomerConsentScreenInterface::Created CustomerConsentScreenInterface::newConsentScreen() {
-    Created created;
-    created.screen = screenNamed(kClassName);
-    created.interface = of(created.screen);
-    if (!created.interface) created.screen.reset();
-    return created;
+    return neighbourscreens::created<CustomerConsentScreenInterface, Created>(kClassName);
 }
 
 CustomerConsentScreenInterface* CustomerConsentScreenInterface::of(const std::shared_ptr<ZOVViewController>& screen) {
