@@ -348,6 +348,7 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "loyal"},
     {"log_master", "store"},
     {"log_master", "storegroup"},
+    {"log_master", "title"},
     {"log_master", "userstore"},
     {"log_master", "vatcat"},
     // Stock is per store: the first store of a device and every later one bring it.
@@ -406,6 +407,11 @@ void addReferenceData(CentralDatabase& database) {
                        v(c.alpha3), v(c.nationality)});
         dialCodes.add({v(c.phoneCode), v(c.code), v(c.mobileFormat), v(c.phoneFormat)});
     }
+    // The titles of the stores' country; a new customer starts with the default one.
+    Rows titles(database, "title", {"code", "country", "descr", "gendre", "def_title"});
+    titles.add({v("1"), v(kCountry), v("Ms"), v(2), v(1)});
+    titles.add({v("2"), v(kCountry), v("Mr"), v(1), v(0)});
+    titles.add({v("3"), v(kCountry), v("Mrs"), v(2), v(0)});
     Rows ways(database, "communication_way", {"code", "descr", "typeway", "active"});
     for (const DemoCommunicationWay& w : kCommunicationWays) ways.add({v(w.code), v(w.descr), v(w.typeway), v(1)});
     Rows languages(database, "language", {"code", "descr", "native_descr"});
@@ -479,12 +485,15 @@ void addReferenceData(CentralDatabase& database) {
 
     Rows users(database, "iuser",
                {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email",
-                "expiredate", "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy"});
+                "expiredate", "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy",
+                "autoid"});
     Rows rights(database, "userstore", {"iuser", "store", "fdateactive", "tdateactive", "dbupddate"});
+    // Each user's number starts the codes of the customers that user creates.
+    int autoid = 100;
     for (const DemoUser& u : kUsers) {
         users.add({v(u.code), v(u.descr), v(u.isadmin), v(kCountry), v(kUserClubs), v(u.department), v(u.password),
                    null(), v(std::string(u.code) + "@example.com"), u.expired ? v(kExpired) : null(), v(0), v(u.type),
-                   v(kUpdated), v(u.language), v(1), v(1), v(u.pinPolicy)});
+                   v(kUpdated), v(u.language), v(1), v(1), v(u.pinPolicy), v(++autoid)});
         for (const char* store : u.stores)
             if (store) rights.add({v(u.code), v(store), v(kRightsFrom), v(kRightsTo), v(kUpdated)});
     }
@@ -516,7 +525,8 @@ void addReferenceData(CentralDatabase& database) {
                   "tdate_exchange", "calc_sign", "use_card"});
     for (const DemoClub& c : kClubs) {
         // The club's picture counts as fetched: there is none to fetch from the development service.
-        clubs.add({v(c.code), v(c.descr), v(1), v(0), v(1), v(c.sort), v(c.scenario)});
+        // The clubs number their new customers themselves.
+        clubs.add({v(c.code), v(c.descr), v(1), v(1), v(1), v(c.sort), v(c.scenario)});
         // One point per euro, redeemable all the time.
         schemes.add({v(c.code), v(kCurrency), ns::Value(1.0), v(365), v(1), v(0), v(kRightsFrom), v(kRightsTo),
                      v(kRightsFrom), v(kRightsTo), v(1), v(1)});

@@ -82,7 +82,8 @@ struct CustomerContainerViewControllerNib {
         auto headerWidth = headerArea->widthAnchor().constraintEqualToAnchor(
             box->widthAnchor(), kHeaderWidthShare, -CustomerPageMenuViewController::kTopMenuTrailing);
         ui::LayoutConstraint::activateConstraints({
-            background->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+            // From the bar's lower edge: the bar is opaque, and nothing of the page stands under it.
+            background->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             background->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
             root->trailingAnchor().constraintEqualToAnchor(background->trailingAnchor()),
             root->bottomAnchor().constraintEqualToAnchor(background->bottomAnchor()),

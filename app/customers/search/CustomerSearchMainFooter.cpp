@@ -140,6 +140,8 @@ std::shared_ptr<ModelDataPickerCollectionViewController> CustomerSearchMainViewC
         ZOVViewController::newFromXib<ClubPickerViewController>();
     picker->setModelDataPickerDelegate(std::static_pointer_cast<ModelDataPickerViewControllerDelegate>(searchSelf()));
     picker->setSearchViewType(0);
+    // A panel of this screen: the navigation that may host the screen keeps its bar as the screen set it.
+    picker->setHideNavBar(true);
     picker->setModelDataPicker(
         ModelDataPicker::initWithPickerClassName(&Club::staticOrmClass(), clubEntries(iuserClubsArray())));
     picker->view()->setFrame(ui::Rect(0, 0, view()->bounds().size.width, kClubPickerPanelHeight));

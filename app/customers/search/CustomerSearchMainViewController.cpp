@@ -141,8 +141,11 @@ void CustomerSearchMainViewController::viewWillAppear(bool animated) {
     ModelSearchTableViewController::viewWillAppear(animated);
     if (openedInEditViewController()) return;
     if (auto navigation = navigationController();
-        navigation && !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this)
+        navigation && !navigation->viewControllers().empty() && navigation->viewControllers().front().get() == this) {
+        // Kept in the navigation item too: the navigation shows or hides its bar by it once a pop has finished.
+        zovNavigationItem()->setShouldHideNavigationBar(true);
         navigation->setNavigationBarHidden(true, animated);
+    }
 }
 
 void CustomerSearchMainViewController::viewDidAppear(bool animated) {

@@ -171,10 +171,15 @@ void TableViewCell::restoreContentBackgrounds() {
 
 void TableViewCell::updateSelectionLook() {
     const bool shows = (m_highlighted || m_selected) && m_selectionStyle != TableViewCellSelectionStyle::None;
-    if (shows)
-        clearContentBackgrounds();
-    else
-        restoreContentBackgrounds();
+    // Only a change of look clears or restores: a cell selected again (or highlighted while selected) keeps the
+    // colours it gave its views since it was selected.
+    if (shows != m_selectionLookShown) {
+        m_selectionLookShown = shows;
+        if (shows)
+            clearContentBackgrounds();
+        else
+            restoreContentBackgrounds();
+    }
     if (shows)
         selectedBackgroundView()->setHidden(false);
     else if (m_selectedBackgroundView)

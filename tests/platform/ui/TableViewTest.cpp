@@ -524,6 +524,18 @@ TEST(TableViewCellTest, SelectionClearsContentBackgroundsUntilItEnds) {
     EXPECT_EQ(kept->backgroundColor(), green);
     EXPECT_EQ(alphaOf(box), 0) << "a colour set while selected is not overwritten";
 
+    // A cell that colours a view of its own on selection keeps that colour when it is selected again or
+    // highlighted while selected (the table selects a row the cell has already selected itself).
+    box->setBackgroundColor(red);
+    cell->setSelected(true);
+    kept->setBackgroundColor(green);
+    cell->setSelected(true);
+    cell->setHighlighted(true);
+    cell->setHighlighted(false);
+    EXPECT_EQ(kept->backgroundColor(), green) << "selected again";
+    cell->setSelected(false);
+    EXPECT_EQ(box->backgroundColor(), red);
+
     box->setBackgroundColor(red);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->setSelected(true);

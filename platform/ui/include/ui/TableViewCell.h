@@ -129,6 +129,7 @@ private:
         ColorPtr clear;
     };
     std::vector<ClearedBackground> m_clearedBackgrounds;
+    bool m_selectionLookShown{false};  // the content's backgrounds are cleared for the selection look
 
     TableViewCellStyle m_style{TableViewCellStyle::Default};
     std::string m_reuseIdentifier;
