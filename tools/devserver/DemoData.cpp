@@ -10,6 +10,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DemoPurchases.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -321,9 +322,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_customer", "customer_loyal"},
     {"log_customer", "custgroupcolor2_customer"},
     {"log_customer", "custgroupcolor_customer"},
+    {"log_customer", "dt"},
+    {"log_customer", "gt"},
+    {"log_customer", "pt"},
+    {"log_customer", "pt_sales"},
     {"log_item", "brand"},
     {"log_item", "item"},
     {"log_item", "item_barcode"},
+    {"log_item", "item_lang_descr"},
     {"log_item", "item_pricelist_data"},
     {"log_item", "item_pricelist_policy"},
     {"log_item", "itemcategory"},
@@ -344,6 +350,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "document_type"},
     {"log_master", "iuser"},
     {"log_master", "iuser_pin_policy"},
+    {"log_master", "justification"},
+    {"log_master", "justification_lang_descr"},
     {"log_master", "language"},
     {"log_master", "loyal"},
     {"log_master", "store"},
@@ -715,6 +723,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         addReferenceData(database);
         addItems(database, sequence);
         addCustomers(database, sequence);
+        DemoPurchases::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});
