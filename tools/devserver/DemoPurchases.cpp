@@ -104,14 +104,14 @@ public:
         : m_dt(database, "dt",
                {"map", "pda", "store", "iuser", "doccode", "insdate", "customer", "status", "curdate", "canceled",
                 "club", "relmap_to", "relpda_to", "dbupddate"}),
-          m_pt(database, "pt",
-               {"map", "line", "pda", "item", "curdate", "qty", "qty_gift", "price", "linevalue", "vat", "vat_value",
-                "disc_perc", "disc_value", "netvalue", "imp_qty", "imp_value", "exp_qty", "exp_value", "notes",
-                "justification", "canceled", "dbupddate"}),
+          m_pt(database, "pt", {"map",        "line",          "pda",       "item",      "curdate",   "qty",
+                                "qty_gift",   "price",         "linevalue", "vat",       "vat_value", "disc_perc",
+                                "disc_value", "netvalue",      "imp_qty",   "imp_value", "exp_qty",   "exp_value",
+                                "notes",      "justification", "canceled",  "dbupddate"}),
           m_sales(database, "pt_sales",
-                  {"map", "pda", "line", "insdate", "curdate", "customer", "store", "iuser", "canceled", "is_return",
-                   "item", "is_sample", "price", "disc_perc", "qty_gift", "qty", "value", "vat_value",
-                   "justification", "notes", "dbupddate"}),
+                  {"map",      "pda",      "line",      "insdate",   "curdate",       "customer", "store",
+                   "iuser",    "canceled", "is_return", "item",      "is_sample",     "price",    "disc_perc",
+                   "qty_gift", "qty",      "value",     "vat_value", "justification", "notes",    "dbupddate"}),
           m_gt(database, "gt",
                {"map", "pda", "item", "qty", "loyal", "club", "customer", "store", "iuser", "insdate", "curdate",
                 "canceled", "dbupddate"}) {}
@@ -138,7 +138,8 @@ public:
     void addHeader(const Header& h, int canceled = 0, const ns::Value& relmapTo = null(),
                    const ns::Value& relpdaTo = null()) {
         m_dt.add({v(h.map), v(h.pda), v(h.store), v(h.user), v(h.doccode), v(h.date), v(h.customer), v(1LL), v(h.date),
-                  v(static_cast<long long>(canceled)), v(std::string(kClub)), relmapTo, relpdaTo, v(std::string(kUpdated))});
+                  v(static_cast<long long>(canceled)), v(std::string(kClub)), relmapTo, relpdaTo,
+                  v(std::string(kUpdated))});
     }
 
     // The line on the document; for a finalised sale or return, its flat copy too (quantities and values signed by
@@ -151,21 +152,55 @@ public:
         const double sign = isReturn ? -1 : 1;
         const ns::Value justification = l.justification.empty() ? null() : v(l.justification);
         const ns::Value notes = l.notes.empty() ? null() : v(l.notes);
-        m_pt.add({v(h.map), v(static_cast<long long>(line)), v(h.pda), v(l.item->code), v(h.date),
-                  v(static_cast<long long>(l.qty)), v(0LL), v(price), v(gross), v(l.item->vat * 100), v(vatValue),
-                  v(l.disc), v(cents(price * l.qty) - gross), v(net), v(static_cast<long long>(isReturn ? l.qty : 0)),
-                  v(isReturn ? net : 0.0), v(static_cast<long long>(isReturn ? 0 : l.qty)), v(isReturn ? 0.0 : net),
-                  notes, justification, v(0LL), v(std::string(kUpdated))});
+        m_pt.add({v(h.map),
+                  v(static_cast<long long>(line)),
+                  v(h.pda),
+                  v(l.item->code),
+                  v(h.date),
+                  v(static_cast<long long>(l.qty)),
+                  v(0LL),
+                  v(price),
+                  v(gross),
+                  v(l.item->vat * 100),
+                  v(vatValue),
+                  v(l.disc),
+                  v(cents(price * l.qty) - gross),
+                  v(net),
+                  v(static_cast<long long>(isReturn ? l.qty : 0)),
+                  v(isReturn ? net : 0.0),
+                  v(static_cast<long long>(isReturn ? 0 : l.qty)),
+                  v(isReturn ? 0.0 : net),
+                  notes,
+                  justification,
+                  v(0LL),
+                  v(std::string(kUpdated))});
         if (!copyToSales) return;
-        m_sales.add({v(h.map), v(h.pda), v(static_cast<long long>(line)), v(h.date), v(h.date), v(h.customer),
-                     v(h.store), v(h.user), v(0LL), v(isReturn ? 1LL : 0LL), v(l.item->code),
-                     v(l.sample ? 1LL : 0LL), v(price), v(l.disc), v(0LL), v(sign * l.qty), v(sign * net),
-                     v(sign * vatValue), justification, notes, v(std::string(kUpdated))});
+        m_sales.add({v(h.map),
+                     v(h.pda),
+                     v(static_cast<long long>(line)),
+                     v(h.date),
+                     v(h.date),
+                     v(h.customer),
+                     v(h.store),
+                     v(h.user),
+                     v(0LL),
+                     v(isReturn ? 1LL : 0LL),
+                     v(l.item->code),
+                     v(l.sample ? 1LL : 0LL),
+                     v(price),
+                     v(l.disc),
+                     v(0LL),
+                     v(sign * l.qty),
+                     v(sign * net),
+                     v(sign * vatValue),
+                     justification,
+                     notes,
+                     v(std::string(kUpdated))});
     }
 
     void addExchangeLine(const Header& h, const DemoItem& item, long long points) {
-        m_gt.add({v(h.map), v(h.pda), v(item.code), v(1LL), v(points), v(std::string(kClub)), v(h.customer),
-                  v(h.store), v(h.user), v(h.date), v(h.date), v(0LL), v(std::string(kUpdated))});
+        m_gt.add({v(h.map), v(h.pda), v(item.code), v(1LL), v(points), v(std::string(kClub)), v(h.customer), v(h.store),
+                  v(h.user), v(h.date), v(h.date), v(0LL), v(std::string(kUpdated))});
     }
 
 private:
@@ -177,8 +212,8 @@ void addReferenceRows(CentralDatabase& database) {
     Insert documents(database, "document",
                      {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
                       "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
-    documents.add({v(std::string(kOrder)), v(std::string("Παραγγελία πελάτη")), v(1LL), v(6LL), v(1LL), v(1LL),
-                   v(0LL), v(0LL), v(0LL), v(0LL), v(0LL), v(0LL), v(1LL), v(1LL), v(3LL), null()});
+    documents.add({v(std::string(kOrder)), v(std::string("Παραγγελία πελάτη")), v(1LL), v(6LL), v(1LL), v(1LL), v(0LL),
+                   v(0LL), v(0LL), v(0LL), v(0LL), v(0LL), v(1LL), v(1LL), v(3LL), null()});
 
     Insert justifications(database, "justification", {"code", "descr"});
     Insert translations(database, "justification_lang_descr", {"code", "language", "descr"});
@@ -229,8 +264,9 @@ void DemoPurchases::add(CentralDatabase& database) {
 
     std::vector<DemoItem> goods, testers;
     for (const auto& row :
-         database.query("SELECT i.code, i.price1, ifnull(vc.pcnt, 24), i.itemtype FROM item i LEFT JOIN vatcat vc ON "
-                        "vc.itemvat = i.vatcat AND vc.storevat = 1 ORDER BY i.code")
+         database
+             .query("SELECT i.code, i.price1, ifnull(vc.pcnt, 24), i.itemtype FROM item i LEFT JOIN vatcat vc ON "
+                    "vc.itemvat = i.vatcat AND vc.storevat = 1 ORDER BY i.code")
              .rows) {
         DemoItem item{row[0].stringValue(), row[1].doubleValue(), row[2].doubleValue() / 100.0};
         (row[3].stringValue() == "TESTER" ? testers : goods).push_back(item);
