@@ -121,6 +121,8 @@ public:
         std::string pda, store, user, doccode, date, customer;
     };
     struct Line {
+        Line(const DemoItem* lineItem, int lineQty, double lineDisc = 0)
+            : item(lineItem), qty(lineQty), disc(lineDisc) {}
         const DemoItem* item{nullptr};
         int qty{1};
         double disc{0};

@@ -62,7 +62,9 @@ struct CustomerProfileTransactionsCollectionViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(bool grouped) {
         auto cell = ui::View::create<CustomerProfileTransactionsCollectionViewCell>();
         CustomerProfileCollectionViewCell::buildBaseViews(cell);
-        if (const auto& height = cell->titleContainerViewHeightConstraint()) height->setConstant(kTitleHeight);
+        // The column-header row: one line on a tablet, the stacked row's two on a phone.
+        if (const auto& height = cell->titleContainerViewHeightConstraint())
+            height->setConstant(isPhone() ? kRowHeight : kTitleHeight);
         cell->m_groupDataByDate = grouped;
         return {cell};
     }
@@ -245,8 +247,8 @@ std::optional<ns::Date> CustomerProfileTransactionsCollectionViewCell::getDateFo
     return date.isDate() ? std::optional<ns::Date>(date.dateValue()) : std::nullopt;
 }
 
-std::shared_ptr<CustomerTransactionObject> CustomerProfileTransactionsCollectionViewCell::getTransactionObjectForIndexPath(
-    ns::IndexPath indexPath) {
+std::shared_ptr<CustomerTransactionObject>
+CustomerProfileTransactionsCollectionViewCell::getTransactionObjectForIndexPath(ns::IndexPath indexPath) {
     const auto rows = getTransactionsArrayForSection(indexPath.section);
     if (!rows || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows->size()) return nullptr;
     return rowOf((*rows)[static_cast<std::size_t>(indexPath.row)]);
@@ -294,6 +296,10 @@ void CustomerProfileTransactionsCollectionViewCell::refreshFooterViewWithQty(con
     }
     auto footer = footerCellView();
     footer->setQtySum(qty, value);
+    const double width = table->bounds().size.width;
+    footer->setFrame(ui::Rect(0, 0, width, kRowHeight));
+    footer->contentView()->setFrame(ui::Rect(0, 0, width, kRowHeight));
+    footer->layoutIfNeeded();
     table->setTableFooterView(footer->contentView());
 }
 
@@ -387,7 +393,7 @@ std::int64_t CustomerProfileTransactionsCollectionViewCell::numberOfSectionsInTa
 }
 
 std::int64_t CustomerProfileTransactionsCollectionViewCell::tableViewNumberOfRowsInSection(ui::TableView&,
-                                                                                         std::int64_t section) {
+                                                                                           std::int64_t section) {
     const auto rows = getTransactionsArrayForSection(section);
     return rows ? static_cast<std::int64_t>(rows->size()) : 0;
 }
@@ -399,8 +405,7 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileTransactionsCollectionViewCell
     if (!cell) return ui::View::create<ui::TableViewCell>();
     if (!isPhone()) {
         cell->setMainViewHeight(kRowHeight);
-        cell->setResizableCellDelegate(
-            std::dynamic_pointer_cast<ResizableTableViewCellDelegate>(shared_from_this()));
+        cell->setResizableCellDelegate(std::dynamic_pointer_cast<ResizableTableViewCellDelegate>(shared_from_this()));
     }
     cell->applyMoreInfoSelection(CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString,
                                  false);
@@ -410,18 +415,18 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileTransactionsCollectionViewCell
 }
 
 ui::Float CustomerProfileTransactionsCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&,
-                                                                                         ns::IndexPath indexPath) {
+                                                                                          ns::IndexPath indexPath) {
     return CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString ? kOpenRowHeight
                                                                                                : kRowHeight;
 }
 
 ui::Float CustomerProfileTransactionsCollectionViewCell::tableViewHeightForHeaderInSection(ui::TableView&,
-                                                                                          std::int64_t) {
+                                                                                           std::int64_t) {
     return m_groupDataByDate ? kSectionHeaderHeight : 0;
 }
 
 ui::Float CustomerProfileTransactionsCollectionViewCell::tableViewHeightForFooterInSection(ui::TableView&,
-                                                                                          std::int64_t) {
+                                                                                           std::int64_t) {
     return m_groupDataByDate ? kSectionFooterHeight : 0;
 }
 
@@ -432,7 +437,8 @@ std::shared_ptr<ui::View> CustomerProfileTransactionsCollectionViewCell::tableVi
         std::dynamic_pointer_cast<TableViewSectionHeaderView>(table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
     if (!header) return nullptr;
     auto title = header->titleLabel();
-    if (header->titleLabelLeadingConstraint() && header->titleLabelLeadingConstraint()->constant() != kHeaderTitleLeading) {
+    if (header->titleLabelLeadingConstraint() &&
+        header->titleLabelLeadingConstraint()->constant() != kHeaderTitleLeading) {
         // Set up once: the date strip's look.
         header->titleLabelLeadingConstraint()->setConstant(kHeaderTitleLeading);
         UIViewTheme::applyThemeBackgroundColorName(header->mainContentView(), kHeaderBackground);
@@ -458,18 +464,16 @@ std::shared_ptr<ui::View> CustomerProfileTransactionsCollectionViewCell::tableVi
 
 std::shared_ptr<ui::View> CustomerProfileTransactionsCollectionViewCell::tableViewViewForFooterInSection(
     ui::TableView& table, std::int64_t) {
-    auto footer = ui::View::create<ZOVView>(ui::Rect(0, 0, table.bounds().size.width,
-                                                     m_groupDataByDate ? kSectionFooterHeight : 0));
+    auto footer = ui::View::create<ZOVView>(
+        ui::Rect(0, 0, table.bounds().size.width, m_groupDataByDate ? kSectionFooterHeight : 0));
     if (m_groupDataByDate) UIViewTheme::applyThemeBackgroundColor(footer, kDefaultBackground);
     return footer;
 }
 
 const ns::Class& CustomerProfileTransactionsCollectionViewCell::staticClass() {
-    static const ns::Class cls("CustomerProfileTransactionsCollectionViewCell",
-                               &CustomerProfileCollectionViewCell::staticClass(), [] {
-                                   return ZOVCollectionViewCell::newFromXibName<
-                                       CustomerProfileTransactionsCollectionViewCell>(kNibName);
-                               });
+    static const ns::Class cls(
+        "CustomerProfileTransactionsCollectionViewCell", &CustomerProfileCollectionViewCell::staticClass(),
+        [] { return ZOVCollectionViewCell::newFromXibName<CustomerProfileTransactionsCollectionViewCell>(kNibName); });
     return cls;
 }
 const ns::Class& CustomerProfileTransactionsCollectionViewCell::objectClass() const { return staticClass(); }

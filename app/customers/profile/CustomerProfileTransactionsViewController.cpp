@@ -6,6 +6,7 @@
 #include "Menu/MenuPropertyList.h"
 #include "Menu/MenuScreenClass.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVView.h"
@@ -23,6 +24,8 @@ using Card = CustomerProfileTransactionsCollectionViewCell;
 
 // The item-type section of the filter screen.
 constexpr std::uint64_t kItemTypeFilterSection = 1;
+constexpr const char* kFilterBackground = "navigationBarBackgroundColor";
+constexpr std::int64_t kRoundedLayerTheme = 32;
 // In the retail edition only the third section (the exchanges) adds documents.
 constexpr std::uint64_t kRetailAddSection = 2;
 
@@ -56,7 +59,8 @@ void CustomerProfileTransactionsViewController::postInit() {
             for (const auto& sub : *subItems) {
                 if (!sub) continue;
                 const std::optional<std::uint64_t> number = CustomerModules::getModuleKeyForIdentifier(
-                    sub->moduleIdentifier().empty() ? std::nullopt : std::optional<std::string>(sub->moduleIdentifier()));
+                    sub->moduleIdentifier().empty() ? std::nullopt
+                                                    : std::optional<std::string>(sub->moduleIdentifier()));
                 if (!number || !CustomerModules::isVisibleSubModule(number)) continue;
                 applySectionIdentifier(ns::Value(static_cast<long long>(*number)), sub->menuLabel());
             }
@@ -66,7 +70,19 @@ void CustomerProfileTransactionsViewController::postInit() {
 
 void CustomerProfileTransactionsViewController::viewDidLoad() {
     CustomerProfileViewController::viewDidLoad();
+    // The add menu's shadow stands above the bar that holds it.
+    if (auto bottom = bottomContainerView()) bottom->setClipsToBounds(false);
     loadFilterView();
+}
+
+void CustomerProfileTransactionsViewController::applySkin() {
+    CustomerProfileViewController::applySkin();
+    // The filter's title is drawn for a coloured header: its area takes the bar's colour.
+    if (m_filterButton)
+        if (auto area = topContainerRightView()) {
+            UIViewTheme::applyThemeBackgroundColorName(area, kFilterBackground);
+            UIViewTheme::applyLayerTheme(area, kRoundedLayerTheme);
+        }
 }
 
 void CustomerProfileTransactionsViewController::registerCellForSection(std::uint64_t index) {
@@ -129,8 +145,8 @@ void CustomerProfileTransactionsViewController::didAddButtonTapped(const std::sh
 
 // ---- Cards and filter ----
 
-void CustomerProfileTransactionsViewController::prepareCell(const std::shared_ptr<CustomerProfileCollectionViewCell>& cell,
-                                                             ns::IndexPath indexPath) {
+void CustomerProfileTransactionsViewController::prepareCell(
+    const std::shared_ptr<CustomerProfileCollectionViewCell>& cell, ns::IndexPath indexPath) {
     CustomerProfileViewController::prepareCell(cell, indexPath);
     auto card = std::dynamic_pointer_cast<Card>(cell);
     if (!card || !m_filterButton) return;
@@ -161,6 +177,7 @@ void CustomerProfileTransactionsViewController::loadFilterView() {
         m_filterButton->applyHeaderTranslationKey("labelSelectTransactionItemType", kItemTypeFilterSection);
         m_filterButton->applyFilterArray(choices, kItemTypeFilterSection);
         m_filterButton->applySelectedFilterArray({choices.front()}, kItemTypeFilterSection);
+        applySkin();
     }
     changeTopContainerPositionForOrientation(ui::Application::sharedApplication().statusBarOrientation());
 }
@@ -175,7 +192,7 @@ void CustomerProfileTransactionsViewController::changeTopContainerPositionForOri
 }
 
 void CustomerProfileTransactionsViewController::viewWillAnimateToOrientation(ui::DeviceOrientation to,
-                                                                            ui::TransitionCoordinator& context) {
+                                                                             ui::TransitionCoordinator& context) {
     changeTopContainerPositionForOrientation(interfaceOrientationOf(to));
     CustomerProfileViewController::viewWillAnimateToOrientation(to, context);
 }

@@ -54,6 +54,9 @@ public:
     void filterViewControllerDidApplyFilterDictionary(FilterViewController& filter, const FilterDictionary& current,
                                                       const FilterDictionary& changed) override;
 
+    // The base's skin; the filter's area in the bar colour its title is made for.
+    void applySkin() override;
+
     const std::shared_ptr<FilterButton>& filterButton() const { return m_filterButton; }
     const std::optional<std::string>& selectedItemTypeCode() const { return m_selectedItemTypeCode; }
 

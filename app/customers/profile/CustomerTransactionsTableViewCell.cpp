@@ -1,5 +1,8 @@
 #include "customers/profile/CustomerTransactionsTableViewCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Categories/NSIndexPathAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -42,10 +45,10 @@ constexpr std::int64_t kBoldStyle = 4;
 constexpr std::int64_t kMediumSize = 3;
 // Text colour themes: the default and the inverted one.
 constexpr std::int64_t kDefaultTextColor = 0;
-constexpr std::int64_t kInvertedTextColor = 4;
 constexpr std::int64_t kRoundedLayerTheme = 34;
 
 constexpr const char* kRowBackground = "defaultListCellBackgroundColor";
+constexpr const char* kClearBackground = "clearBackgroundColor";
 constexpr const char* kDataFont = "labelTableViewData";
 constexpr const char* kTitleFont = "labelTableViewTitle";
 constexpr const char* kHeaderFont = "labelTableViewHeader";
@@ -56,7 +59,6 @@ constexpr const char* kQuantityColor = "transactionListRowProductQuantity";
 constexpr const char* kValueColor = "transactionListRowProductValue";
 constexpr const char* kSummaryColor = "transactionSummaryTitleColor";
 constexpr const char* kArrowImage = "rightArrowButton";
-constexpr const char* kMoreInfoImage = "moreInfoButton";
 constexpr const char* kArrowColor = "editArrowListColor";
 
 using Constraint = std::shared_ptr<ui::LayoutConstraint>;
@@ -89,6 +91,18 @@ std::string twoDecimals(const ns::Value& number) {
     if (number.isNull()) return {};
     return GlobalFormatters::decimalFormatter()->stringFromNumber(number).value_or(std::string());
 }
+
+// The WCAG contrast of two colours (1 to 21).
+double contrast(const ui::Color& a, const ui::Color& b) {
+    const auto luminance = [](const ui::Color& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+// Text below this contrast with its background is hard to read in a store's light.
+constexpr double kReadableContrast = 4.5;
 
 void show(const std::shared_ptr<ui::View>& view, bool shown) {
     if (view) view->setAlpha(shown ? 1 : 0);
@@ -163,94 +177,126 @@ struct CustomerTransactionsTableViewCellNib {
             bullet->bottomAnchor().constraintEqualToAnchor(remaining->centerYAnchor(), -2),
         };
         if (stacked) {
-            c.insert(c.end(), {
-                descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                descr->topAnchor().constraintEqualToAnchor(main->topAnchor(), 5),
-                value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kGap),
-                date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                main->bottomAnchor().constraintEqualToAnchor(date->bottomAnchor(), 5),
-                code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
-                code->centerYAnchor().constraintEqualToAnchor(date->centerYAnchor()),
-                qty->leadingAnchor().constraintGreaterThanOrEqualToAnchor(code->trailingAnchor(), kGap),
-                value->trailingAnchor().constraintEqualToAnchor(remaining->leadingAnchor(), -4),
-                value->topAnchor().constraintEqualToAnchor(main->topAnchor(), 5),
-                qty->trailingAnchor().constraintEqualToAnchor(remaining->leadingAnchor(), -4),
-                qty->centerYAnchor().constraintEqualToAnchor(date->centerYAnchor()),
-                value->widthAnchor().constraintGreaterThanOrEqualToConstant(56),
-            });
+            c.insert(c.end(),
+                     {
+                         descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
+                         descr->topAnchor().constraintEqualToAnchor(main->topAnchor(), 5),
+                         value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kGap),
+                         date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
+                         main->bottomAnchor().constraintEqualToAnchor(date->bottomAnchor(), 5),
+                         code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
+                         code->centerYAnchor().constraintEqualToAnchor(date->centerYAnchor()),
+                         qty->leadingAnchor().constraintGreaterThanOrEqualToAnchor(code->trailingAnchor(), kGap),
+                         value->trailingAnchor().constraintEqualToAnchor(remaining->leadingAnchor(), -4),
+                         value->topAnchor().constraintEqualToAnchor(main->topAnchor(), 5),
+                         qty->trailingAnchor().constraintEqualToAnchor(remaining->leadingAnchor(), -4),
+                         qty->centerYAnchor().constraintEqualToAnchor(date->centerYAnchor()),
+                         value->widthAnchor().constraintGreaterThanOrEqualToConstant(56),
+                     });
             descr->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
                                                            ui::LayoutConstraintAxis::Horizontal);
             code->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
                                                           ui::LayoutConstraintAxis::Horizontal);
         } else {
             c.insert(c.end(), {
-                date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                date->widthAnchor().constraintEqualToConstant(kDateWidth),
-                code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
-                code->widthAnchor().constraintEqualToConstant(kCodeWidth),
-                descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
-                qty->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), kGap),
-                qty->widthAnchor().constraintEqualToConstant(kQtyWidth),
-                value->leadingAnchor().constraintEqualToAnchor(qty->trailingAnchor(), kGap),
-                value->widthAnchor().constraintEqualToConstant(kValueWidth),
-                remaining->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kGap),
-            });
+                                  date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
+                                  date->widthAnchor().constraintEqualToConstant(kDateWidth),
+                                  code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
+                                  code->widthAnchor().constraintEqualToConstant(kCodeWidth),
+                                  descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
+                                  qty->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), kGap),
+                                  qty->widthAnchor().constraintEqualToConstant(kQtyWidth),
+                                  value->leadingAnchor().constraintEqualToAnchor(qty->trailingAnchor(), kGap),
+                                  value->widthAnchor().constraintEqualToConstant(kValueWidth),
+                                  remaining->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kGap),
+                              });
             for (const auto& label : {date, code, descr, qty, value})
                 c.push_back(label->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
             descr->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
                                                            ui::LayoutConstraintAxis::Horizontal);
         }
 
-        // The more-info area: store, user and justification on the first line; price, discount and gift (group 2)
-        // and the notes (group 3) on the second. Each fact is a caption over its value.
+        // The more-info area, each fact a caption over its value. A tablet has two lines: store, user and
+        // justification; then price, discount and gift (group 2) beside the notes (group 3). A phone has three
+        // narrower lines: store and user; justification beside the notes (group 3); price, discount and gift
+        // (group 2).
         auto more = newView<ZOVView>(content);
         auto more2 = newView<ZOVView>(more);
         auto more3 = newView<ZOVView>(more);
+        const bool narrow = isPhone();
+        const double line = narrow ? kMoreInfoHeight / 3 : kMoreInfoHeight / 2;
+        const double factInset = narrow ? 8 : kMargin;
         c.insert(c.end(), {
-            more->topAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            more->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
-            content->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor()),
-            more->heightAnchor().constraintEqualToConstant(kMoreInfoHeight),
-            more2->topAnchor().constraintEqualToAnchor(more->topAnchor(), 50),
-            more2->leadingAnchor().constraintEqualToAnchor(more->leadingAnchor()),
-            more2->heightAnchor().constraintEqualToConstant(46),
-            more2->widthAnchor().constraintEqualToAnchor(more->widthAnchor(), 0.75),
-            more3->topAnchor().constraintEqualToAnchor(more2->topAnchor()),
-            more3->leadingAnchor().constraintEqualToAnchor(more2->trailingAnchor()),
-            more->trailingAnchor().constraintEqualToAnchor(more3->trailingAnchor()),
-            more3->heightAnchor().constraintEqualToAnchor(more2->heightAnchor()),
-        });
+                              more->topAnchor().constraintEqualToAnchor(main->bottomAnchor()),
+                              more->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+                              content->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor()),
+                              more->heightAnchor().constraintEqualToConstant(kMoreInfoHeight),
+                              more2->heightAnchor().constraintEqualToConstant(line),
+                              more3->heightAnchor().constraintEqualToConstant(line),
+                              more->trailingAnchor().constraintEqualToAnchor(more3->trailingAnchor()),
+                          });
+        if (narrow) {
+            c.insert(c.end(), {
+                                  more2->topAnchor().constraintEqualToAnchor(more->topAnchor(), 2 * line),
+                                  more2->leadingAnchor().constraintEqualToAnchor(more->leadingAnchor()),
+                                  more->trailingAnchor().constraintEqualToAnchor(more2->trailingAnchor()),
+                                  more3->topAnchor().constraintEqualToAnchor(more->topAnchor(), line),
+                                  more3->widthAnchor().constraintEqualToAnchor(more->widthAnchor(), 0.5, 0),
+                              });
+        } else {
+            c.insert(c.end(), {
+                                  more2->topAnchor().constraintEqualToAnchor(more->topAnchor(), line),
+                                  more2->leadingAnchor().constraintEqualToAnchor(more->leadingAnchor()),
+                                  more2->widthAnchor().constraintEqualToAnchor(more->widthAnchor(), 0.6, 0),
+                                  more3->topAnchor().constraintEqualToAnchor(more2->topAnchor()),
+                                  more3->leadingAnchor().constraintEqualToAnchor(more2->trailingAnchor()),
+                              });
+        }
         struct Fact {
             std::shared_ptr<ZOVLabel> title, value;
         };
-        // `count` equal columns across the parent from `top`, left to right, each a caption over its value.
-        const auto row = [&](const std::shared_ptr<ui::View>& parent, double top, int count) {
+        // `count` columns of `share` of the parent's width each, from the leading edge, on the line at `top`.
+        const auto row = [&](const std::shared_ptr<ui::View>& parent, double top, int count, double share) {
             std::vector<Fact> facts;
             std::shared_ptr<ui::View> previous;
             for (int i = 0; i < count; ++i) {
                 auto column = newView<ui::View>(parent);
                 Fact f{newLabel(column), newLabel(column)};
-                c.insert(c.end(), {
-                    column->topAnchor().constraintEqualToAnchor(parent->topAnchor(), top),
-                    column->heightAnchor().constraintEqualToConstant(42),
-                    column->widthAnchor().constraintEqualToAnchor(parent->widthAnchor(), 1.0 / count),
-                    previous ? column->leadingAnchor().constraintEqualToAnchor(previous->trailingAnchor())
-                             : column->leadingAnchor().constraintEqualToAnchor(parent->leadingAnchor()),
-                    f.title->topAnchor().constraintEqualToAnchor(column->topAnchor(), 4),
-                    f.title->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor(), kMargin),
-                    column->trailingAnchor().constraintEqualToAnchor(f.title->trailingAnchor(), 4),
-                    f.value->topAnchor().constraintEqualToAnchor(f.title->bottomAnchor(), 2),
-                    f.value->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor(), kMargin),
-                    column->trailingAnchor().constraintEqualToAnchor(f.value->trailingAnchor(), 4),
-                });
+                c.insert(c.end(),
+                         {
+                             column->topAnchor().constraintEqualToAnchor(parent->topAnchor(), top),
+                             column->heightAnchor().constraintEqualToConstant(line),
+                             column->widthAnchor().constraintEqualToAnchor(parent->widthAnchor(), share, 0),
+                             previous ? column->leadingAnchor().constraintEqualToAnchor(previous->trailingAnchor())
+                                      : column->leadingAnchor().constraintEqualToAnchor(parent->leadingAnchor()),
+                             f.title->topAnchor().constraintEqualToAnchor(column->topAnchor(), narrow ? 1 : 4),
+                             f.title->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor(), factInset),
+                             column->trailingAnchor().constraintEqualToAnchor(f.title->trailingAnchor(), 4),
+                             f.value->topAnchor().constraintEqualToAnchor(f.title->bottomAnchor(), narrow ? 0 : 2),
+                             f.value->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor(), factInset),
+                             column->trailingAnchor().constraintEqualToAnchor(f.value->trailingAnchor(), 4),
+                         });
                 previous = column;
                 facts.push_back(f);
             }
             return facts;
         };
-        const auto first = row(more, 4, 3);
-        const auto second = row(more2, 0, 3);
-        const auto notes = row(more3, 0, 1);
+        std::vector<Fact> first, second, notes;
+        Fact justification;
+        if (narrow) {
+            first = row(more, 0, 2, 0.5);
+            justification = row(more, line, 1, 0.5).front();
+            notes = row(more3, 0, 1, 1.0);
+            second = row(more2, 0, 3, 1.0 / 3);
+        } else {
+            first = row(more, 0, 3, 1.0 / 3);
+            justification = first[2];
+            second = row(more2, 0, 3, 1.0 / 3);
+            notes = row(more3, 0, 1, 1.0);
+        }
+        const std::vector<std::shared_ptr<ZOVLabel>> moreValues{first[0].value,  first[1].value,  justification.value,
+                                                                second[0].value, second[1].value, second[2].value,
+                                                                notes[0].value};
         ui::LayoutConstraint::activateConstraints(c);
 
         cell->m_mainView = main;
@@ -274,8 +320,8 @@ struct CustomerTransactionsTableViewCellNib {
         cell->m_storeDataLabel = first[0].value;
         cell->m_userTitleLabel = first[1].title;
         cell->m_userDataLabel = first[1].value;
-        cell->m_justificationTitleLabel = first[2].title;
-        cell->m_jusstificationDataLabel = first[2].value;
+        cell->m_justificationTitleLabel = justification.title;
+        cell->m_jusstificationDataLabel = justification.value;
         cell->m_priceTitleLabel = second[0].title;
         cell->m_priceDataLabel = second[0].value;
         cell->m_discTitleLabel = second[1].title;
@@ -284,8 +330,10 @@ struct CustomerTransactionsTableViewCellNib {
         cell->m_giftDataLabel = second[2].value;
         cell->m_notesTitleLabel = notes[0].title;
         cell->m_notesDataLabel = notes[0].value;
-        cell->m_labelsTitleArray = {first[0].title, first[1].title,  first[2].title, second[0].title,
+        cell->m_labelsTitleArray = {first[0].title,  first[1].title,  justification.title, second[0].title,
                                     second[1].title, second[2].title, notes[0].title};
+        cell->m_moreInfoValueLabels = moreValues;
+        cell->m_phoneNib = phoneNib;
         return {cell};
     }
 };
@@ -356,25 +404,41 @@ void CustomerTransactionsTableViewCell::applySkin() {
     UIViewTheme::applyThemeFontName(mainView(), kDataFont);
     for (const auto& label : labelsTitleArray()) UIViewTheme::applyThemeFontName(label, kTitleFont);
     UIViewTheme::applyThemeFontStyle(dateDataLabel(), kBoldStyle, kMediumSize);
+    UIViewTheme::applyThemeFontNameOnViews(isPhone() ? kTitleFont : kDataFont,
+                                           {m_moreInfoValueLabels.begin(), m_moreInfoValueLabels.end()});
+    // Texts stand on the row's own background.
+    std::vector<std::shared_ptr<ui::View>> texts{dateDataLabel(),      codeDataLabel(),  descriptionDataLabel(),
+                                                 qtyDataLabel(),       valueDataLabel(), remainingDaysLabel(),
+                                                 moreInfoHelperLabel()};
+    texts.insert(texts.end(), m_labelsTitleArray.begin(), m_labelsTitleArray.end());
+    texts.insert(texts.end(), m_moreInfoValueLabels.begin(), m_moreInfoValueLabels.end());
+    UIViewTheme::applyThemeBackgroundColorNameOnViews(kClearBackground, texts);
     if (auto circle = productLifeCycleView()) circle->setClockwise(false);
-    if (auto button = moreInfoButton()) UIViewTheme::applyThemeBackgroundColorName(button, "clearBackgroundColor");
     if (isPhone()) {
         if (auto descr = descriptionDataLabel()) {
             UIViewTheme::applyThemeTextColorName(descr, kDescriptionColor);
-            descr->setNumberOfLines(m_stacked ? 2 : 1);
+            // Two lines where the row has room for them (the phone nib's taller row).
+            descr->setNumberOfLines(m_phoneNib ? 2 : 1);
             descr->setAdjustsFontSizeToFitWidth(false);
         }
         UIViewTheme::applyThemeTextColorName(codeDataLabel(), kCodeColor);
         UIViewTheme::applyThemeTextColorName(qtyDataLabel(), kQuantityColor);
         UIViewTheme::applyThemeTextColorName(valueDataLabel(), kValueColor);
         UIViewTheme::applyThemeTextColorName(remainingDaysLabel(), kCodeColor);
+        UIViewTheme::applyLayerTheme(bulletImageView(), kRoundedLayerTheme);
+    }
+    if (isPhone() || m_phoneNib) {
+        // These rows open their product instead: the arrow says so, and the more-info button stays out of sight.
         if (auto arrow = buttonImageView())
             arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kImageGroupGlobal, 0,
                                                                                 kArrowColor, kColorCategoryBack);
-        UIViewTheme::applyLayerTheme(bulletImageView(), kRoundedLayerTheme);
-    } else if (auto arrow = buttonImageView()) {
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kMoreInfoImage, kImageGroupGlobal, 0,
-                                                                            kArrowColor, kColorCategoryBack);
+        if (auto button = moreInfoButton()) {
+            button->setAlpha(0);
+            button->setUserInteractionEnabled(false);
+        }
+    } else {
+        // The more-info button draws its own image.
+        show(buttonImageView(), false);
     }
     if (m_isHeader) loadAsHeaderView();
     if (m_isFooter) loadAsFooterView();
@@ -387,7 +451,9 @@ void CustomerTransactionsTableViewCell::refreshViewForSelectedBackground() {
 
 // ---- Content ----
 
-void CustomerTransactionsTableViewCell::setModelObject(const ns::Value& entry) { ModelTableViewCell::setModelObject(entry); }
+void CustomerTransactionsTableViewCell::setModelObject(const ns::Value& entry) {
+    ModelTableViewCell::setModelObject(entry);
+}
 
 void CustomerTransactionsTableViewCell::updateUI() {
     ModelTableViewCell::updateUI();
@@ -404,7 +470,8 @@ void CustomerTransactionsTableViewCell::updateUI() {
 
     // The remaining life cycle.
     const std::int64_t type = row->type().isNull() ? CustomerTransactionObject::kTypeSale : row->type().integerValue();
-    const bool otherKind = type == CustomerTransactionObject::kTypeOrder || type == CustomerTransactionObject::kTypeExchange;
+    const bool otherKind =
+        type == CustomerTransactionObject::kTypeOrder || type == CustomerTransactionObject::kTypeExchange;
     const ns::Value remain = otherKind ? ns::Value() : row->lifecycle_remain();
     const std::optional<std::string> colour = row->lifeCycleRemainBackgroundColorString();
     const std::vector<std::shared_ptr<ui::View>> exchangeHidden{moreInfoView2(), moreInfoView3(),
@@ -437,8 +504,13 @@ void CustomerTransactionsTableViewCell::updateUI() {
     if (sample) show(remainingDaysView(), false);
 
     // The item type's colour.
+    // An item type's colour is data made for one skin: where it would not stand out from the row's background
+    // (a dark colour in the dark skin), the theme's colours are kept.
     const std::string rgb = text(row->rgb());
     ui::ColorPtr typeColor = rgb.empty() ? nullptr : UIColorSkin::colorFromRGBString(rgb);
+    if (typeColor)
+        if (ui::ColorPtr background = UIColorSkin::colorThemeName(kRowBackground, kColorCategoryBack))
+            if (contrast(*typeColor, *background) < kReadableContrast) typeColor.reset();
     if (isPhone()) {
         if (auto descr = descriptionDataLabel()) {
             if (typeColor)
@@ -447,11 +519,12 @@ void CustomerTransactionsTableViewCell::updateUI() {
                 UIViewTheme::applyThemeTextColorName(descr, kDescriptionColor);
         }
     } else if (typeColor) {
-        for (const auto& label : {dateDataLabel(), codeDataLabel(), descriptionDataLabel(), qtyDataLabel(),
-                                  valueDataLabel()})
+        for (const auto& label :
+             {dateDataLabel(), codeDataLabel(), descriptionDataLabel(), qtyDataLabel(), valueDataLabel()})
             if (label) label->setTextColor(typeColor);
     } else {
-        UIViewTheme::applyThemeTextColor(mainView(), kInvertedTextColor);
+        // The list's text colour: readable on the row's background in both skins.
+        UIViewTheme::applyThemeTextColor(mainView(), kTextColorIndex);
     }
 }
 
@@ -459,12 +532,9 @@ void CustomerTransactionsTableViewCell::updateMoreInfoView() {
     auto row = custTranObject();
     if (!row) return;
     const std::pair<std::shared_ptr<ZOVLabel>, std::string> texts[] = {
-        {storeDataLabel(), text(row->store())},
-        {jusstificationDataLabel(), text(row->justification())},
-        {userDataLabel(), text(row->iuser_descr())},
-        {notesDataLabel(), text(row->notes())},
-        {priceDataLabel(), twoDecimals(row->price())},
-        {discDataLabel(), twoDecimals(row->disc())},
+        {storeDataLabel(), text(row->store())},         {jusstificationDataLabel(), text(row->justification())},
+        {userDataLabel(), text(row->iuser_descr())},    {notesDataLabel(), text(row->notes())},
+        {priceDataLabel(), twoDecimals(row->price())},  {discDataLabel(), twoDecimals(row->disc())},
         {giftDataLabel(), twoDecimals(row->qty_gift())}};
     for (const auto& [label, value] : texts)
         if (label) label->setText(value);
@@ -486,10 +556,10 @@ void CustomerTransactionsTableViewCell::setMainViewHeight(double height) {
 void CustomerTransactionsTableViewCell::loadAsHeaderView() {
     m_isHeader = true;
     const std::pair<std::shared_ptr<ZOVLabel>, const char*> captions[] = {{dateDataLabel(), "labelDate"},
-                                                                         {codeDataLabel(), "labelCode"},
-                                                                         {descriptionDataLabel(), "labelDescription"},
-                                                                         {qtyDataLabel(), "labelQuantity"},
-                                                                         {valueDataLabel(), "labelValue"}};
+                                                                          {codeDataLabel(), "labelCode"},
+                                                                          {descriptionDataLabel(), "labelDescription"},
+                                                                          {qtyDataLabel(), "labelQuantity"},
+                                                                          {valueDataLabel(), "labelValue"}};
     for (const auto& [label, key] : captions) {
         if (!label) continue;
         label->applyTranslationKey(key);
@@ -508,7 +578,11 @@ void CustomerTransactionsTableViewCell::loadAsHeaderView() {
 void CustomerTransactionsTableViewCell::loadAsFooterView() {
     m_isFooter = true;
     UIViewTheme::applyThemeBackgroundColor(std::static_pointer_cast<ui::View>(shared_from_this()), kDefaultTextColor);
-    if (auto button = moreInfoButton()) button->removeFromSuperview();
+    // The button keeps its place in the row's layout, out of sight and out of reach.
+    if (auto button = moreInfoButton()) {
+        button->setAlpha(0);
+        button->setUserInteractionEnabled(false);
+    }
     if (auto more = moreInfoView()) more->removeFromSuperview();
     show(buttonImageView(), false);
     hideMoreInfoSeparatorImageViewFromCell();
@@ -516,7 +590,8 @@ void CustomerTransactionsTableViewCell::loadAsFooterView() {
     if (auto descr = descriptionDataLabel()) descr->setText("");
     if (auto date = dateDataLabel()) date->applyTranslationKey("labelSum");
     UIViewTheme::applyThemeTextColorName(mainView(), kSummaryColor);
-    UIViewTheme::applyThemeFontStyleOnViews(kBoldStyle, kMediumSize, {dateDataLabel(), qtyDataLabel(), valueDataLabel()});
+    UIViewTheme::applyThemeFontStyleOnViews(kBoldStyle, kMediumSize,
+                                            {dateDataLabel(), qtyDataLabel(), valueDataLabel()});
     show(productLifeCycleView(), false);
     show(remainingDaysView(), false);
 }
@@ -551,8 +626,8 @@ void CustomerTransactionsMoreInfo::toggle(ui::TableView& table, std::string& sel
                                           CustomerTransactionsTableViewCell* tapped) {
     if (!selectedIndexPathString.empty())
         if (const auto open = NSIndexPathAdditions::getIndexPathFromString(selectedIndexPathString))
-            if (auto cell = std::dynamic_pointer_cast<CustomerTransactionsTableViewCell>(
-                    table.cellForRowAtIndexPath(*open)))
+            if (auto cell =
+                    std::dynamic_pointer_cast<CustomerTransactionsTableViewCell>(table.cellForRowAtIndexPath(*open)))
                 cell->applyMoreInfoSelection(false, true);
     if (!tapped) {
         selectedIndexPathString.clear();

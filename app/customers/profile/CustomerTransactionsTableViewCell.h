@@ -153,6 +153,8 @@ private:
     std::weak_ptr<ZOVLabel> m_discDataLabel;
     std::weak_ptr<ZOVLabel> m_giftDataLabel;
     std::vector<std::shared_ptr<ZOVLabel>> m_labelsTitleArray;
+    std::vector<std::shared_ptr<ZOVLabel>> m_moreInfoValueLabels;
+    bool m_phoneNib{false};
     ui::ColorPtr m_bulletImageViewColor;
     bool m_stacked{false};
     bool m_isHeader{false};
