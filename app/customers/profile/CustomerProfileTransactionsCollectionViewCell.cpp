@@ -90,8 +90,7 @@ namespace {
 // ---- Nib ----
 
 void CustomerProfileTransactionsCollectionViewCell::awakeFromNib() {
-    CustomerProfileCollectionViewCell::awakeFromNib();
-    postAwakeFromNib();
+    CustomerProfileCollectionViewCell::awakeFromNib();  // runs postAwakeFromNib too
     loadOtherViews();
     registerNotification(kSalesNotification);
     registerNotification(kExchangesNotification);
