@@ -10,6 +10,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DemoActivities.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -315,12 +316,15 @@ constexpr std::array<const char*, 3> kSizes{"S", "M", "L"};
 
 // The modules a device fetches the tables from.
 const std::vector<std::pair<std::string, std::string>> kModuleTables{
+    {"log_at", "at"},
     {"log_customer", "club_customer"},
     {"log_customer", "customer"},
     {"log_customer", "customer_card"},
     {"log_customer", "customer_loyal"},
     {"log_customer", "custgroupcolor2_customer"},
     {"log_customer", "custgroupcolor_customer"},
+    {"log_customer", "custcategory_tran"},
+    {"log_customer", "customer_notes"},
     {"log_item", "brand"},
     {"log_item", "item"},
     {"log_item", "item_barcode"},
@@ -328,6 +332,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "item_pricelist_policy"},
     {"log_item", "itemcategory"},
     {"log_item", "itemtype"},
+    {"log_master", "action"},
+    {"log_master", "action_event"},
+    {"log_master", "action_event_lang_descr"},
+    {"log_master", "action_lang_descr"},
+    {"log_master", "activity"},
+    {"log_master", "activity_lang_descr"},
+    {"log_master", "campaign"},
+    {"log_master", "campaign_lang_descr"},
     {"log_master", "club"},
     {"log_master", "communication_way"},
     {"log_master", "country"},
@@ -337,8 +349,11 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "cust_param_scenario"},
     {"log_master", "cust_param_sort"},
     {"log_master", "cust_param_view"},
+    {"log_master", "custcategory"},
     {"log_master", "custgroupcolor"},
     {"log_master", "custgroupcolor2"},
+    {"log_master", "custrelcategory"},
+    {"log_master", "custsubcategory"},
     {"log_master", "department"},
     {"log_master", "document"},
     {"log_master", "document_type"},
@@ -715,6 +730,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         addReferenceData(database);
         addItems(database, sequence);
         addCustomers(database, sequence);
+        DemoActivities::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});
