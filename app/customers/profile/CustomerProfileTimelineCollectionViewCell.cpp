@@ -116,14 +116,15 @@ struct CustomerProfileTimelineCollectionViewCellNib {
         line->setTranslatesAutoresizingMaskIntoConstraints(false);
         line->setUserInteractionEnabled(false);
         container->addSubview(line);
+        auto topWidth = top->widthAnchor().constraintEqualToConstant(kFilterButtonWidth);
         auto lineHeight = line->heightAnchor().constraintEqualToConstant(
             CustomerProfileTimelineCollectionViewCell::kTitleLineHeight);
         ui::LayoutConstraint::activateConstraints({
             top->leadingAnchor().constraintEqualToAnchor(title->leadingAnchor(), 8),
             top->topAnchor().constraintEqualToAnchor(title->topAnchor()),
             title->bottomAnchor().constraintEqualToAnchor(top->bottomAnchor()),
-            top->widthAnchor().constraintEqualToConstant(kFilterButtonWidth),
-            registration->leadingAnchor().constraintGreaterThanOrEqualToAnchor(top->trailingAnchor(), 8),
+            topWidth,
+            registration->leadingAnchor().constraintEqualToAnchor(top->trailingAnchor(), 8),
             title->trailingAnchor().constraintEqualToAnchor(registration->trailingAnchor(), 12),
             registration->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()),
             line->topAnchor().constraintEqualToAnchor(title->bottomAnchor()),
@@ -137,6 +138,7 @@ struct CustomerProfileTimelineCollectionViewCellNib {
         cell->m_customerRegistrationLabel = registration;
         cell->m_titleLineImageView = line;
         cell->m_titleLineImageViewHeightConstraint = lineHeight;
+        cell->m_topContainerViewWidthConstraint = topWidth;
         return {cell};
     }
 };
@@ -210,6 +212,7 @@ void CustomerProfileTimelineCollectionViewCell::loadTopView() {
     if (!AppSettings::isRetailProduct()) {
         // No filter outside the retail edition: the band keeps only the registration date.
         if (auto top = topContainerView()) top->setAlpha(0);
+        if (m_topContainerViewWidthConstraint) m_topContainerViewWidthConstraint->setConstant(0);
         if (m_titleLineImageViewHeightConstraint) m_titleLineImageViewHeightConstraint->setConstant(0);
         return;
     }

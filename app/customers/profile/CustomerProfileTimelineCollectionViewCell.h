@@ -141,4 +141,5 @@ private:
     std::weak_ptr<ZOVImageView> m_titleLineImageView;
     std::weak_ptr<ZOVView> m_topContainerView;
     std::shared_ptr<ui::LayoutConstraint> m_titleLineImageViewHeightConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_topContainerViewWidthConstraint;
 };

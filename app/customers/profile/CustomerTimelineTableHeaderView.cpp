@@ -22,9 +22,9 @@ constexpr std::int64_t kLineColorIndex = 7;
 // The header: the caption after the time line; the line through the whole header and the arrow on it.
 struct CustomerTimelineTableHeaderViewNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
-        auto header = std::make_shared<CustomerTimelineTableHeaderView>(
+        auto header = ui::View::create<CustomerTimelineTableHeaderView>(
+            ui::Rect(0, 0, 600, CustomerTimelineTableHeaderView::kHeaderHeight),
             std::string(CustomerTimelineTableHeaderView::kReuseIdentifier));
-        header->setFrame(ui::Rect(0, 0, 600, CustomerTimelineTableHeaderView::kHeaderHeight));
         const std::shared_ptr<ui::View> content = header->contentView();
         auto main = ui::View::create<ZOVView>();
         auto line = ui::View::create<ZOVImageView>();
@@ -89,7 +89,10 @@ void CustomerTimelineTableHeaderView::applySkin() {
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor("timelineDownArrowImage",
                                                                         AppImageGroups::kCustomer, 0, kLineColorIndex,
                                                                         kColorCategoryBack);
-    if (auto main = mainView()) UIViewTheme::applyThemeBackgroundColorName(main, "headerSectionLabelsBackgroundColor");
+    // The caption and the arrow lie on the band: they take its colour.
+    for (const std::shared_ptr<ui::View>& v :
+         std::vector<std::shared_ptr<ui::View>>{mainView(), sectionLabel(), arrowImageView()})
+        if (v) UIViewTheme::applyThemeBackgroundColorName(v, "headerSectionLabelsBackgroundColor");
     if (auto line = lineImageView()) line->applyThemeBackgroundColor(kLineColorIndex);
     if (GlobalMethods::isIphoneDevice() && m_verticalLineLeadingConstraint)
         m_verticalLineLeadingConstraint->setConstant(kPhoneLineLeading);

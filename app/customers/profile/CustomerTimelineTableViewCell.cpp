@@ -9,6 +9,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "Methods/DateTimeMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -31,13 +32,15 @@ constexpr const char* kLabelTextColor = "customerTimelineContainerLabelTextColor
 constexpr const char* kDateTextColor = "customerTimelineDateTextColor";
 constexpr const char* kBadgeTextColor = "customerTimelineUpperCaseLabelTextColor";
 constexpr std::int64_t kLineColorIndex = 7;
-constexpr std::int64_t kTitleColorIndex = 4;
 constexpr std::int64_t kArrowColorIndex = 8;
 constexpr std::int64_t kIconLayerTheme = 34;
 constexpr double kTypeImageSide = 36;
 constexpr double kLineX = 30;
 constexpr double kMainLeading = 62;
+constexpr double kPhoneMainLeading = 56;
 constexpr double kInfoWidth = 110;
+constexpr double kPhoneInfoWidth = 90;
+constexpr double kPhoneNotesShare = 0.25;
 constexpr double kArrowWidth = 30;
 constexpr double kNotesShare = 0.3;
 constexpr double kBadgeHeight = 20;
@@ -76,7 +79,7 @@ Badge badge(const std::shared_ptr<ui::View>& in) {
         b.imageWidth,
         b.caption->leadingAnchor().constraintEqualToAnchor(b.image->trailingAnchor(), 4),
         b.caption->centerYAnchor().constraintEqualToAnchor(b.box->centerYAnchor()),
-        b.box->trailingAnchor().constraintGreaterThanOrEqualToAnchor(b.caption->trailingAnchor()),
+        b.box->trailingAnchor().constraintEqualToAnchor(b.caption->trailingAnchor()),
     });
     return b;
 }
@@ -96,6 +99,7 @@ struct CustomerTimelineTableViewCellNib {
         auto cell = ui::View::create<CustomerTimelineTableViewCell>(
             ui::Rect(0, 0, 600, CustomerTimelineTableViewCell::kRowHeight));
         const std::shared_ptr<ui::View> content = cell->contentView();
+        const bool phone = GlobalMethods::isIphoneDevice();
         auto line = view<ZOVImageView>(content);
         auto type = view<ZOVImageView>(content);
         auto arrow = view<ZOVImageView>(content);
@@ -118,9 +122,9 @@ struct CustomerTimelineTableViewCellNib {
 
         cell->m_mainSubview2WidthConstraint = sub2->widthAnchor().constraintEqualToConstant(0);
         cell->m_mainSubview2WidthConstraintWithSuperView =
-            sub2->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kNotesShare, 0);
+            sub2->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), phone ? kPhoneNotesShare : kNotesShare, 0);
         cell->m_infoSubViewWidthConstraint = info->widthAnchor().constraintEqualToConstant(0);
-        cell->m_infoSubViewWidthConstraintWithSuperView = info->widthAnchor().constraintEqualToConstant(kInfoWidth);
+        cell->m_infoSubViewWidthConstraintWithSuperView = info->widthAnchor().constraintEqualToConstant(phone ? kPhoneInfoWidth : kInfoWidth);
         cell->m_arrowContainerViewWidthConstraint = arrowBox->widthAnchor().constraintEqualToConstant(0);
         cell->m_arrowContainerViewWidthConstraintWithSuperView =
             arrowBox->widthAnchor().constraintEqualToConstant(kArrowWidth);
@@ -147,7 +151,7 @@ struct CustomerTimelineTableViewCellNib {
             arrow->centerYAnchor().constraintEqualToAnchor(type->centerYAnchor()),
             arrow->widthAnchor().constraintEqualToConstant(12),
             arrow->heightAnchor().constraintEqualToConstant(12),
-            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMainLeading),
+            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), phone ? kPhoneMainLeading : kMainLeading),
             main->topAnchor().constraintEqualToAnchor(content->topAnchor(), 6),
             content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), 10),
             content->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), 6),
@@ -197,6 +201,7 @@ struct CustomerTimelineTableViewCellNib {
             completedImage->heightAnchor().constraintEqualToConstant(16),
             completedCaption->leadingAnchor().constraintEqualToAnchor(completedImage->trailingAnchor(), 4),
             completedCaption->centerYAnchor().constraintEqualToAnchor(status.box->centerYAnchor()),
+            status.box->trailingAnchor().constraintEqualToAnchor(completedCaption->trailingAnchor()),
             disclosure->centerXAnchor().constraintEqualToAnchor(arrowBox->centerXAnchor()),
             disclosure->centerYAnchor().constraintEqualToAnchor(arrowBox->centerYAnchor()),
             disclosure->widthAnchor().constraintEqualToConstant(20),
@@ -205,7 +210,7 @@ struct CustomerTimelineTableViewCellNib {
         for (const Badge& b : {campaign, sale, status})
             ui::LayoutConstraint::activateConstraints({
                 b.box->leadingAnchor().constraintEqualToAnchor(info->leadingAnchor()),
-                info->trailingAnchor().constraintGreaterThanOrEqualToAnchor(b.box->trailingAnchor()),
+                info->trailingAnchor().constraintEqualToAnchor(b.box->trailingAnchor()),
             });
         arrowBox->setClipsToBounds(true);
         info->setClipsToBounds(true);
@@ -295,8 +300,8 @@ void CustomerTimelineTableViewCell::applySkin() {
     if (auto line = m_lineImageView.lock()) line->applyThemeBackgroundColor(kLineColorIndex);
     for (const auto& l : {masterLabel(), notesLabel()})
         if (l) {
-            UIViewTheme::applyThemeTextColor(l, kTitleColorIndex);
-            UIViewTheme::applyThemeFontStyle(l, 2, 3);
+            UIViewTheme::applyThemeTextColorName(l, kLabelTextColor);
+            UIViewTheme::applyThemeFontStyle(l, kFontStyleBold, 3);
         }
     for (const auto& l : {detailLabel(), notesDataLabel()})
         if (l) {
