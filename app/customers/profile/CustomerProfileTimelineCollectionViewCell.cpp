@@ -39,6 +39,7 @@ namespace {
 using Entry = std::shared_ptr<CustomerTimelineObject>;
 
 constexpr const char* kActivitiesModule = "log_at";
+constexpr const char* kTitleLineImage = "topShadow";
 constexpr std::int64_t kSalesCode = 11;
 constexpr std::int64_t kReturnsCode = 12;
 constexpr std::int64_t kOrdersCode = 13;
@@ -200,7 +201,7 @@ void CustomerProfileTimelineCollectionViewCell::applySkin() {
         registration->setTextAlignment(ui::TextAlignment::Right);
     }
     if (auto line = m_titleLineImageView.lock())
-        line->applyThemeBackgroundColorWithImageName("topShadow", kImageGroupGlobal);
+        line->applyThemeBackgroundColorWithImageName(kTitleLineImage, kImageGroupGlobal);
 }
 
 void CustomerProfileTimelineCollectionViewCell::applyLanguage() {

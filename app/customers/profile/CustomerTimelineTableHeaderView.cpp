@@ -14,6 +14,7 @@
 #include "ui/Nib.h"
 
 namespace {
+constexpr const char* kArrowImage = "timelineDownArrowImage";
 constexpr double kTabletLineLeading = 30;
 constexpr double kArrowSide = 14;
 constexpr std::int64_t kLineColorIndex = 7;
@@ -86,7 +87,7 @@ void CustomerTimelineTableHeaderView::applySkin() {
         UIViewTheme::applyThemeTextColorName(caption, "customerTimelineContainerLabelTextColor");
     }
     if (auto arrow = arrowImageView())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor("timelineDownArrowImage",
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kArrowImage,
                                                                         AppImageGroups::kCustomer, 0, kLineColorIndex,
                                                                         kColorCategoryBack);
     // The caption and the arrow lie on the band: they take its colour.

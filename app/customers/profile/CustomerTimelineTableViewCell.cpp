@@ -26,6 +26,7 @@
 
 namespace {
 
+constexpr const char* kDisclosureImage = "rightArrowButton";
 constexpr const char* kContainerBackground = "customerTimelineContainerBackgroundColor";
 constexpr const char* kTypeImageBackground = "customerTimelineTypeImageBackgroundColor";
 constexpr const char* kLabelTextColor = "customerTimelineContainerLabelTextColor";
@@ -339,7 +340,7 @@ void CustomerTimelineTableViewCell::applySkin() {
             t.image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(t.name, group, 0, t.tint,
                                                                                   kColorCategoryBack);
     if (auto disclosure = rightArrowButtonImageView())
-        disclosure->applyThemeBackgroundImageNameUsingRenderingModeTintColor("rightArrowButton", kImageGroupGlobal,
+        disclosure->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kDisclosureImage, kImageGroupGlobal,
                                                                              0, kArrowColorIndex, kColorCategoryBack);
     if (auto entry = timelineObject()) setTimelineObject(entry);
 }
