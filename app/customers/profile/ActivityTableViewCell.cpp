@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "GeneralClasses/GlobalMethods.h"
 #include "Methods/DateTimeMethods.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr const char* kTextColor = "customerTimelineContainerLabelTextColor";
 constexpr const char* kDetailTextColor = "customerTimelineDateTextColor";
+constexpr const char* kHeaderBackground = "headerSectionLabelsBackgroundColor";
+constexpr const char* kRowBackground = "customerTimelineContainerBackgroundColor";
 constexpr double kSideMargin = 12;
 constexpr double kGap = 8;
 constexpr double kInfoButtonSide = 30;
@@ -83,14 +86,20 @@ struct ActivityTableViewCellNib {
             info->widthAnchor().constraintEqualToConstant(kInfoButtonSide),
             info->heightAnchor().constraintEqualToConstant(kInfoButtonSide),
         });
-        // Four equal columns before the button.
+        // Four equal columns before the button; on phones the type and the start share the row, the action and
+        // the finish are left out.
+        const bool phone = GlobalMethods::isIphoneDevice();
+        const double shares[] = {phone ? 0.45 : 0.25, phone ? 0.55 : 0.25, phone ? 0.0 : 0.25, phone ? 0.0 : 0.25};
+        const double inset = phone ? (2 * kSideMargin + 2 * kGap + kInfoButtonSide) / 2 : kColumnInset;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const auto& c = columns[i];
+            if (shares[i] == 0) c->setHidden(true);
             ui::LayoutConstraint::activateConstraints({
                 c->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
                 i == 0 ? c->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin)
-                       : c->leadingAnchor().constraintEqualToAnchor(columns[i - 1]->trailingAnchor(), kGap),
-                c->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), 0.25, -kColumnInset),
+                       : c->leadingAnchor().constraintEqualToAnchor(columns[i - 1]->trailingAnchor(),
+                                                                    shares[i] == 0 ? 0 : kGap),
+                c->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), shares[i], shares[i] == 0 ? 0 : -inset),
             });
         }
         cell->m_mainView = main;
@@ -166,9 +175,12 @@ void ActivityTableViewCell::loadWithAt(const std::shared_ptr<At>& activity) {
 void ActivityTableViewCell::applySkin() {
     ResizableTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    if (auto main = mainView())
+        UIViewTheme::applyThemeBackgroundColorName(main, m_isHeader ? kHeaderBackground : kRowBackground);
     for (const auto& l : {typeLabel(), startLabel(), actionLabel(), finishLabel()})
         if (l) {
-            UIViewTheme::applyThemeTextColorName(l, m_isHeader ? kDetailTextColor : kTextColor);
+            UIViewTheme::applyThemeTextColorName(l, kTextColor);
+            UIViewTheme::applyThemeBackgroundColorName(l, m_isHeader ? kHeaderBackground : kRowBackground);
             UIViewTheme::applyThemeFontStyle(l, m_isHeader ? kFontStyleBold : kFontStyleRegular, 2);
         }
     if (auto info = m_infoButton.lock())
