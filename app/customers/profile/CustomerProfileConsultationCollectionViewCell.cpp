@@ -1,4 +1,5 @@
 #include "customers/profile/CustomerProfileConsultationCollectionViewCell.h"
+
 #include <algorithm>
 
 #include "HeaderViews/ZOVTableViewHeaderView.h"
