@@ -11,6 +11,7 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "DemoPurchases.h"
+#include "DemoActivities.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -316,12 +317,15 @@ constexpr std::array<const char*, 3> kSizes{"S", "M", "L"};
 
 // The modules a device fetches the tables from.
 const std::vector<std::pair<std::string, std::string>> kModuleTables{
+    {"log_at", "at"},
     {"log_customer", "club_customer"},
     {"log_customer", "customer"},
     {"log_customer", "customer_card"},
     {"log_customer", "customer_loyal"},
     {"log_customer", "custgroupcolor2_customer"},
     {"log_customer", "custgroupcolor_customer"},
+    {"log_customer", "custcategory_tran"},
+    {"log_customer", "customer_notes"},
     {"log_customer", "dt"},
     {"log_customer", "gt"},
     {"log_customer", "pt"},
@@ -334,6 +338,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "item_pricelist_policy"},
     {"log_item", "itemcategory"},
     {"log_item", "itemtype"},
+    {"log_master", "action"},
+    {"log_master", "action_event"},
+    {"log_master", "action_event_lang_descr"},
+    {"log_master", "action_lang_descr"},
+    {"log_master", "activity"},
+    {"log_master", "activity_lang_descr"},
+    {"log_master", "campaign"},
+    {"log_master", "campaign_lang_descr"},
     {"log_master", "club"},
     {"log_master", "communication_way"},
     {"log_master", "country"},
@@ -343,8 +355,11 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "cust_param_scenario"},
     {"log_master", "cust_param_sort"},
     {"log_master", "cust_param_view"},
+    {"log_master", "custcategory"},
     {"log_master", "custgroupcolor"},
     {"log_master", "custgroupcolor2"},
+    {"log_master", "custrelcategory"},
+    {"log_master", "custsubcategory"},
     {"log_master", "department"},
     {"log_master", "document"},
     {"log_master", "document_type"},
@@ -564,7 +579,8 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
     for (const Category& b : kBrands) brands.add({v(b.code), v(b.descr), v(1)});
     Rows(database, "itemtype",
          {"code", "descr", "vapogr", "vorder", "vsales", "vsales2", "vsales3", "vinput", "voutput"})
-        .add({v("GOODS"), v("Merchandise"), v(1), v(1), v(1), v(1), v(1), v(1), v(1)});
+        // Ordinary goods: neither samples (vsales2) nor protected (vsales3).
+        .add({v("GOODS"), v("Merchandise"), v(1), v(1), v(1), v(0), v(0), v(1), v(1)});
     Rows policies(database, "item_pricelist_policy", {"code", "descr"});
     policies.add({v(kPricelistPolicy), v("Regular prices")});
     policies.add({v(kOfferPolicy), v("Προσφορές εποχής")});
@@ -724,6 +740,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         addItems(database, sequence);
         addCustomers(database, sequence);
         DemoPurchases::add(database);
+        DemoActivities::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

@@ -474,6 +474,16 @@ CUSTOMER_MODULE_ICONS = (
     ("Store", "storeMenuExport", "export"), ("Store", "storeMenuImport", "import"),
     ("Store", "storeMenuDeliveries", "truck"),
 )
+# The customer timeline's entry icons, badges and header arrow, drawn as templates (the rows tint them).
+TIMELINE_ICONS = (
+    ("timelineOtherImage", "bolt"), ("timelineAppointmentImage", "calendar"), ("timelineCallImage", "phone"),
+    ("timelineInstantServiceImage", "service"), ("timelineSMSImage", "notes"), ("timelineEmailImage", "mail"),
+    ("timelineCallAppointmentImage", "phoneCalendar"), ("timelineCallFutureImage", "phoneClock"),
+    ("timelineExchangeImage", "star"), ("timelinePrImage", "clipboard"), ("timelineSalesImage", "bag"),
+    ("timelineSampleImage", "receipt"), ("timelineConsultationImage", "people"),
+    ("timelinePendingOrderImage", "clipboard"), ("timelineCampaignImage", "bolt"), ("timelineReturnImage", "return"),
+    ("timelineCompletedImage", "check"), ("saleImage", "bag"), ("timelineDownArrowImage", "down"),
+)
 # The left menu's entries, named by their caption keys (an entry without an image name of its own takes its caption
 # key), drawn as templates in both skins: the menu tints them, and so does the navigation bar when a phone shows an
 # entry as a shortcut. The entries that reach the same screens elsewhere share those icons.
@@ -555,6 +565,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Customer", name, icon(kind, fg))
         # The customer fields' icons beside the edit form's rows and the address form's fields (templates).
         for name, kind in CUSTOMER_FIELD_ICONS:
+            out("Customer", name, icon(kind, fg))
+        for name, kind in TIMELINE_ICONS:
             out("Customer", name, icon(kind, fg))
         out("Customer", "customerMissingInfo", icon("info", WARNING_COLOURS[skin]))
         out("Customer", "customerMissingSignature", icon("signature", WARNING_COLOURS[skin]))

@@ -1,0 +1,138 @@
+#include "customers/profile/CustomerProfileConsultationCollectionViewCell.h"
+
+#include <algorithm>
+
+#include "HeaderViews/ZOVTableViewHeaderView.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTableViewCell.h"
+#include "records/CustCategory.h"
+#include "records/CustCategoryTran.h"
+#include "records/CustSubCategory.h"
+#include "records/Customer.h"
+#include "records/RecordValues.h"
+#include "ui/Label.h"
+#include "ui/Nib.h"
+
+struct CustomerProfileConsultationCollectionViewCellNib {
+    static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
+        auto cell = ui::View::create<CustomerProfileConsultationCollectionViewCell>();
+        CustomerProfileCollectionViewCell::buildBaseViews(cell);
+        return {cell};
+    }
+};
+
+namespace {
+const bool kNibRegistered = (CustomerProfileConsultationCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileConsultationCollectionViewCell::staticClass();
+}  // namespace
+
+void CustomerProfileConsultationCollectionViewCell::registerNib() {
+    static const bool registered = [] {
+        ui::Nib::registerNib(kNibName, &CustomerProfileConsultationCollectionViewCellNib::build);
+        return true;
+    }();
+    (void)registered;
+    (void)kNibRegistered;
+}
+
+void CustomerProfileConsultationCollectionViewCell::awakeFromNib() {
+    CustomerProfileCollectionViewCell::awakeFromNib();
+    if (auto table = mainTableView()) {
+        ZOVTableViewHeaderView::registerOnTableView(table, kHeaderIdentifier);
+        table->registerCell(kAnswerIdentifier, [] { return ui::View::create<ZOVTableViewCell>(); });
+    }
+    registerNotification("customerConsultationNotif");
+}
+
+void CustomerProfileConsultationCollectionViewCell::setSelectedClub(const std::optional<std::string>& clubCode) {
+    if (!shouldRefreshCellData() && clubCode != selectedClub()) setShouldRefreshCellData(true);
+    CustomerProfileCollectionViewCell::setSelectedClub(clubCode);
+}
+
+void CustomerProfileConsultationCollectionViewCell::initializeDetailsData() {
+    m_overview.clear();
+    auto shown = customer();
+    if (shown && shown->code().isString() && selectedClub()) {
+        const CustCategoryTran::ChoicesByCategory chosen =
+            CustCategoryTran::customerSelectedCategoriesDictionary(shown->code().stringValue(), *selectedClub());
+        std::vector<std::string> order;
+        for (const auto& category : CustCategory::allCustCategoriesSortedMutableArray())
+            if (category && chosen.count(textOf(category->code()))) order.push_back(textOf(category->code()));
+        for (const auto& [code, choices] : chosen)
+            if (std::find(order.begin(), order.end(), code) == order.end()) order.push_back(code);
+        for (const std::string& code : order) {
+            Category shownCategory;
+            auto category = CustCategory::cachedCustCategoryWithCode(code);
+            shownCategory.title = category ? CustCategory::getDescrForCustCategory(category.get()) : code;
+            for (const auto& choice : chosen.at(code))
+                if (choice) shownCategory.answers.push_back(CustSubCategory::getDescrForCustSubCategoryCode(textOf(choice->csc_code())));
+            m_overview.push_back(std::move(shownCategory));
+        }
+    }
+    setDetailsArray({});
+}
+
+void CustomerProfileConsultationCollectionViewCell::notificationCenter(const ns::Notification& notification) {
+    auto notified = notification.object.objectAs<Customer>();
+    auto shown = customer();
+    if (!notified || !shown || textOf(notified->code()) != textOf(shown->code())) return;
+    checkAndLoadDetails();
+}
+
+std::int64_t CustomerProfileConsultationCollectionViewCell::numberOfSectionsInTableView(ui::TableView&) {
+    return static_cast<std::int64_t>(m_overview.size());
+}
+
+std::int64_t CustomerProfileConsultationCollectionViewCell::tableViewNumberOfRowsInSection(ui::TableView&,
+                                                                                          std::int64_t section) {
+    if (section < 0 || static_cast<std::size_t>(section) >= m_overview.size()) return 0;
+    return static_cast<std::int64_t>(m_overview[static_cast<std::size_t>(section)].answers.size());
+}
+
+std::shared_ptr<ui::TableViewCell> CustomerProfileConsultationCollectionViewCell::tableViewCellForRowAtIndexPath(
+    ui::TableView& table, ns::IndexPath indexPath) {
+    auto row = table.dequeueReusableCell(kAnswerIdentifier, indexPath);
+    if (!row) row = ui::View::create<ZOVTableViewCell>();
+    std::string text;
+    if (indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_overview.size()) {
+        const auto& answers = m_overview[static_cast<std::size_t>(indexPath.section)].answers;
+        if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < answers.size())
+            text = answers[static_cast<std::size_t>(indexPath.row)];
+    }
+    if (auto label = row->textLabel()) {
+        label->setText(text);
+        UIViewTheme::applyThemeTextColorName(label, "customerTimelineContainerLabelTextColor");
+        UIViewTheme::applyThemeFontStyle(label, 2, 2);
+    }
+    return row;
+}
+
+ui::Float CustomerProfileConsultationCollectionViewCell::tableViewHeightForHeaderInSection(ui::TableView&,
+                                                                                           std::int64_t) {
+    return kHeaderHeight;
+}
+
+std::shared_ptr<ui::View> CustomerProfileConsultationCollectionViewCell::tableViewViewForHeaderInSection(
+    ui::TableView& table, std::int64_t section) {
+    auto header =
+        std::dynamic_pointer_cast<ZOVTableViewHeaderView>(table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
+    if (!header) return nullptr;
+    header->setDisableImageView(true);
+    if (auto title = header->headerTitleLabel())
+        title->setText(section >= 0 && static_cast<std::size_t>(section) < m_overview.size()
+                           ? m_overview[static_cast<std::size_t>(section)].title
+                           : std::string());
+    return header;
+}
+
+const ns::Class& CustomerProfileConsultationCollectionViewCell::staticClass() {
+    static const ns::Class cls("CustomerProfileConsultationCollectionViewCell",
+                               &CustomerProfileCollectionViewCell::staticClass(), [] {
+                                   return ZOVCollectionViewCell::newFromXibName<
+                                       CustomerProfileConsultationCollectionViewCell>(kNibName);
+                               });
+    return cls;
+}
+const ns::Class& CustomerProfileConsultationCollectionViewCell::objectClass() const { return staticClass(); }
