@@ -48,9 +48,13 @@ constexpr const char* kTermTraceScreenClass = "CustomerTermTraceViewController";
 constexpr std::uint64_t kTermTraceSizeStyle = 1;
 // Space, image, space, value: the value starts at index 3.
 constexpr std::size_t kValueStartWithImage = 3;
+// The value's text colour (theme "default") and the icons' tint (theme "tintDefaultColor").
+constexpr std::int64_t kValueTextColorTheme = 0;
+constexpr std::int64_t kIconTintTheme = 6;
 constexpr double kSideMargin = 20.0;
 constexpr double kIconSize = 24.0;
 constexpr double kTitleWidth = 200.0;
+constexpr double kPhoneTitleShare = 0.4;
 constexpr double kButtonSize = 30.0;
 constexpr double kGap = 10.0;
 
@@ -108,6 +112,7 @@ struct CustomerProfileDetailTableViewCellNib {
             button->heightAnchor().constraintEqualToConstant(kButtonSize),
             container->trailingAnchor().constraintEqualToAnchor(button->trailingAnchor(), kSideMargin),
             valueToEdge,
+            container->trailingAnchor().constraintGreaterThanOrEqualToAnchor(value->trailingAnchor(), kSideMargin),
             tags->leadingAnchor().constraintEqualToAnchor(value->leadingAnchor()),
             tags->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor()),
             tags->heightAnchor().constraintEqualToConstant(CustomerGroupColorCollectionView::kTagHeight + 2),
@@ -198,6 +203,11 @@ void CustomerProfileDetailTableViewCell::awakeFromNib() {
             title->leadingAnchor()
                 .constraintEqualToAnchor(containerView()->leadingAnchor(), kSideMargin)
                 ->setActive(true);
+            // Without the tablet's fixed width the title takes a share of the row and the value the rest.
+            if (!m_mainDetails)
+                title->widthAnchor()
+                    .constraintEqualToAnchor(containerView()->widthAnchor(), kPhoneTitleShare, 0)
+                    ->setActive(true);
         }
         if (m_mainDetails)
             if (auto title = customerTitleLabel(); title && containerView())
@@ -220,7 +230,8 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         applyCustomSeparatorColorThemeName(std::string("editLineColor"));
     } else {
         if (value) {
-            UIViewTheme::applyThemeTextColor(value, 4);
+            // The skins' default text colour: their inverted one would be white on the card's white.
+            UIViewTheme::applyThemeTextColor(value, kValueTextColorTheme);
             UIViewTheme::applyThemeFontStyle(value, 2, 3);
         }
         if (title) UIViewTheme::applyThemeTextColorName(title, "editLabelsColor");
@@ -229,8 +240,14 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         UIViewTheme::applyThemeFontStyle(title, 2, 3);
         title->setNumberOfLines(2);
     }
-    if (value) value->setNumberOfLines(0);
-    if (auto icon = customerImageView()) icon->applyThemeTintColor(4, 1);
+    if (value) {
+        // Long values (addresses, masked texts) take two lines and shrink rather than run out of the row.
+        value->setNumberOfLines(m_mainDetails ? 0 : 2);
+        value->setAdjustsFontSizeToFitWidth(true);
+        value->setMinimumScaleFactor(0.6);
+        value->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
+    }
+    if (auto icon = customerImageView()) icon->applyThemeTintColor(kIconTintTheme, 1);
     if (auto button = customerButton()) {
         button->applyThemeTintColor(13, 2, ui::ControlStateHighlighted);
         button->applyThemeTintColorName(std::string(kTermTraceButtonColor), 2);
@@ -352,7 +369,8 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
     const bool contact = field == kFullAddress || field == kEmail || field == kMobile || field == kPhone;
     bool lock = false;
     if (masked) {
-        if (field != kFullAddress) raw = limited(raw);
+        // The masked group colours are already their mask.
+        if (field != kFullAddress && !contains(field, kGroupColor)) raw = limited(raw);
     } else if (contact && !CustomerModelMethods::isAllowedCommunicationWay(field, customer)) {
         lock = true;
         if (field != kFullAddress) raw = limited(raw);
