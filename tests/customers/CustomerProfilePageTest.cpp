@@ -22,6 +22,8 @@
 #include "customers/profile/CustomerProfileDetailsViewController.h"
 #include "customers/profile/CustomerProfileViewController.h"
 #include "ns/NotificationCenter.h"
+#include "ns/UserDefaults.h"
+#include "shell/AppSettings.h"
 #include "ui/Nib.h"
 
 namespace {
@@ -439,15 +441,32 @@ TEST_F(CustomerProfileDetailCardTest, NotificationsFromOtherThreadsChangeTheCard
 // The details page in both skins, in segments and in accordion, on one device form.
 class CustomerProfileAuditTest : public CustomerProfileTest {
 protected:
+    const std::string kDetailSectionsKey = AppSettings::getKeyCodeForAppSetting(AppSettings::kUseDetailSections);
+    void TearDown() override {
+        ns::UserDefaults::standard().removeObjectForKey(kDetailSectionsKey);
+        CustomerProfileTest::TearDown();
+    }
     void shootDetailsPages(const testsupport::ScreenForm& form) {
         const std::vector<std::string> profile{"customerProfileInfoID", "customerProfileNotesID"};
         writeCustomerModules(bundle / "GeneralAppSettings.plist", {true, true, profile});
+        // Colours of both dimensions in the club, shown as chips (the phone's first row holds them).
+        apptest::rawExecute(
+            "INSERT INTO custgroupcolor (code, descr, rgb, label, sort, rgb_label) VALUES "
+            "('NEW', 'New customers', '34|112|68', 'New', 1, '255|255|255')");
+        apptest::rawExecute(
+            "INSERT INTO custgroupcolor2 (code, descr, rgb, label, sort, rgb_label) VALUES "
+            "('GIFT', 'Buys gifts', '153|50|204', 'Gifts', 1, '255|255|255')");
+        apptest::rawExecute("INSERT INTO custgroupcolor_customer (custgroupcolor, club, customer) VALUES ('NEW', 'GOLD', 'C1')");
+        apptest::rawExecute(
+            "INSERT INTO custgroupcolor2_customer (custgroupcolor, club, customer) VALUES ('GIFT', 'GOLD', 'C1')");
+        NEBOrmClass::uncacheAllModelsDictionary();
         for (const char* skin : testsupport::kScreenSkins) {
             for (const bool accordion : {false, true}) {
                 const std::string name = std::string(skin) + "-" + form.name +
                                          (accordion ? "-profile-details-accordion" : "-profile-details");
                 SCOPED_TRACE(name);
-                setInfo("useDetailSections", Value(accordion));
+                // The user's own choice, which the page reads before the settings list.
+                ns::UserDefaults::standard().setObject(Value(accordion), kDetailSectionsKey);
                 auto customer = storedCustomer("C1");
                 customer->setCommunication_ways(std::string("MAILONLY"));
                 showProfile<CustomerProfileDetailsViewController>(customer, skin, form);
@@ -464,8 +483,7 @@ TEST_F(CustomerProfileAuditTest, TheTabletDetailsPagePassesTheAudit) {
     shootDetailsPages(testsupport::kScreenForms[1]);
 }
 
-// The phone's rows still squeeze their titles and keep a loading overlay in the card: not yet clean.
-TEST_F(CustomerProfileAuditTest, DISABLED_ThePhoneDetailsPagePassesTheAudit) {
+TEST_F(CustomerProfileAuditTest, ThePhoneDetailsPagePassesTheAudit) {
     shootDetailsPages(testsupport::kScreenForms[0]);
 }
 

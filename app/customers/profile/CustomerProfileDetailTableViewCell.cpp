@@ -98,7 +98,9 @@ struct CustomerProfileDetailTableViewCellNib {
         auto titleWidth = title->widthAnchor().constraintEqualToConstant(kTitleWidth);
         auto valueToButton = button->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kGap);
         auto valueToEdge = container->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kSideMargin);
-        valueToEdge->setPriority(ui::kLayoutPriorityDefaultLow);
+        // The value takes the rest of the row (a long value wraps in it rather than in its own last width), unless
+        // the button stands at the end.
+        valueToEdge->setPriority(ui::kLayoutPriorityRequired - 1);
         std::vector<ui::LayoutConstraintPtr> constraints{
             container->topAnchor().constraintEqualToAnchor(content->topAnchor()),
             container->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
@@ -116,7 +118,6 @@ struct CustomerProfileDetailTableViewCellNib {
             tags->leadingAnchor().constraintEqualToAnchor(value->leadingAnchor()),
             tags->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor()),
             tags->heightAnchor().constraintEqualToConstant(CustomerGroupColorCollectionView::kTagHeight + 2),
-            tags->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
         };
         if (mainDetails) {
             // The phone's first row: the title at the top, the value large below it.
@@ -128,6 +129,8 @@ struct CustomerProfileDetailTableViewCellNib {
                     container->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(),
                                                                                      kSideMargin),
                     value->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kGap),
+                    // The colours stand below the title, where the value would start.
+                    tags->topAnchor().constraintEqualToAnchor(value->topAnchor()),
                     value->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kSideMargin),
                     container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(value->bottomAnchor(), kGap),
                     button->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
@@ -141,6 +144,11 @@ struct CustomerProfileDetailTableViewCellNib {
                                    titleWidth,
                                    value->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kGap),
                                    value->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
+                                   tags->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
+                                   // A row of colours is as tall as its chips (rows of other fields drop them).
+                                   tags->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
+                                   container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(tags->bottomAnchor(),
+                                                                                                  4),
                                    value->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
                                    button->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
                                });
@@ -241,10 +249,13 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         title->setNumberOfLines(2);
     }
     if (value) {
-        // Long values (addresses, masked texts) take two lines and shrink rather than run out of the row.
+        // Long values (addresses, masked texts) take two lines, the phone's row growing with them, and shrink
+        // rather than run out of the row.
         value->setNumberOfLines(m_mainDetails ? 0 : 2);
         value->setAdjustsFontSizeToFitWidth(true);
         value->setMinimumScaleFactor(0.6);
+        // Broken at any character: a masked value is one long word after its lock image, and a line break after
+        // the image would leave the whole mask to the second line.
         value->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
     }
     if (auto icon = customerImageView()) icon->applyThemeTintColor(kIconTintTheme, 1);
