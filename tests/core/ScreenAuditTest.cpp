@@ -188,9 +188,18 @@ TEST_F(ScreenAuditTest, LowContrastIsMeasuredOnlyWhereTheTextIsNotClippedAway) {
     auto light = addLabel(list, ui::Rect(10, 40, 300, 60), "Light in the list");
     light->setTextColor(ui::Color::white(0.95));
 
+    // Two points of a faint line at the list's far edge, under its border: nothing to read, nothing judged.
+    auto edgeList = addBox(window, ui::Rect(0, 220, 400, 100), ui::Color::whiteColor());
+    edgeList->setClipsToBounds(true);
+    edgeList->layer()->setBorderWidth(2);
+    edgeList->layer()->setBorderColor(ui::Color::rgba(0.84, 0.85, 0.88));
+    auto sliver = addLabel(edgeList, ui::Rect(10, 98, 300, 20), "A sliver at the edge");
+    sliver->setTextColor(ui::Color::white(0.6));
+
     const ScreenAuditReport report = audit();
     EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "Half out of its list")) << report.summary();
     EXPECT_TRUE(report.hasFinding(Kind::LowContrast, "Light in the list")) << report.summary();
+    EXPECT_FALSE(report.hasFinding(Kind::LowContrast, "A sliver at the edge")) << report.summary();
 }
 
 // A test that already drew the window (at its own scale) has it audited against that picture.
@@ -361,6 +370,8 @@ TEST_F(ScreenAuditTest, RawTranslationKeys) {
         {"Customers", false},       {"16 customers", false}, {"iPad", false},
         {"customerCode", false},  // a camel-cased word of no key family, unknown to the lookup
         {"1,250 pts", false},
+        {"customer/custgroupcolor", true},  // a column's caption key the store's column labels did not name
+        {"and/or", false},        {"24/7", false},
     };
     int y = 0;
     for (const Case& c : cases) {

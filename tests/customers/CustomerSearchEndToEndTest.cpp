@@ -14,6 +14,7 @@
 #include "RecordSyncTest.h"
 #include "SynchroDBTestSupport.h"
 #include "WebServiceTestSupport.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "records/AppRecordServices.h"
 
 namespace {

@@ -545,6 +545,9 @@ private:
         // pixels beyond belong to other views.
         const ui::Rect r = clippedInRoot(view, rect);
         if (r.isNull() || r.width() <= 0 || r.height() <= 0) return;
+        // A sliver of a line at the edge of its list (under a quarter of it) shows no glyph to read; its pixels are
+        // the edge's (a border drawn over the list), not the text's background.
+        if (r.height() < rect.height() / 4) return;
         // Views of the same screen drawn over the text with a background tint what shows of it (an opaque one
         // hides it); a screen drawn over this one (an alert's dimmed backdrop, a sheet) puts it out of play.
         std::vector<std::pair<ui::ColorPtr, double>> covers;
@@ -821,6 +824,22 @@ bool isKeyShaped(const std::string& text) {
     return std::any_of(std::begin(kKeyFamilies), std::end(kKeyFamilies), [&](const char* f) { return family == f; });
 }
 
+// The key of a column's caption from the store's column labels, "table/column" (lower-case words of letters,
+// digits and underscores), shown as itself when the labels and the string files name none. Both words are at
+// least three characters long, so "and/or" or "n/a" are not taken for one.
+bool isTableColumnKey(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || text.find('/', slash + 1) != std::string::npos) return false;
+    auto isWord = [](const std::string& word) {
+        return word.size() >= 3 && std::islower(static_cast<unsigned char>(word[0])) &&
+               std::all_of(word.begin(), word.end(), [](char c) {
+                   const unsigned char u = static_cast<unsigned char>(c);
+                   return std::islower(u) || std::isdigit(u) || c == '_';
+               });
+    };
+    return isWord(text.substr(0, slash)) && isWord(text.substr(slash + 1));
+}
+
 }  // namespace
 
 const char* ScreenFinding::kindName(Kind kind) {
@@ -900,7 +919,7 @@ bool ScreenAudit::looksLikeTranslationKey(const std::string& text) {
     if (text.empty() ||
         std::any_of(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
         return false;
-    if (isKeyShaped(text)) return true;
+    if (isKeyShaped(text) || isTableColumnKey(text)) return true;
     // A key of the string files that is no phrase of them ("Error" is both, and shows as itself).
     const StringFiles& files = stringFiles();
     if (files.keys.count(text) && !files.phrases.count(text)) return true;

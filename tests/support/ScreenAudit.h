@@ -40,7 +40,8 @@
 //   - RawTranslationKey: a shown text (also a placeholder, a segment's title, a wheel's row) that is a
 //     translation key: a key of the bundle's string files (any language) that is not also one of their phrases,
 //     one that the translation lookup knows (it translates to another text), or one shaped like a key
-//     (lowerCamelCase, no space) of a family keys use ("buttonDone", "labelCount" ...), translated or not.
+//     (lowerCamelCase, no space) of a family keys use ("buttonDone", "labelCount" ...), translated or not, or a
+//     column caption's key "table/column" ("customer/custgroupcolor") that no column label named.
 // Only what is shown is judged: hidden views, views faded out (alpha below 0.01) and their subviews are skipped;
 // so are views of zero size. Findings of one kind on a view's subviews are not repeated when the view itself has
 // that finding for the same reason (a row outside the table, not each of its labels).

@@ -117,7 +117,7 @@ struct DemoGroupColor {
 constexpr std::array<DemoGroupColor, 3> kGroupColors{{
     {"GOLD", "Gold customers", "212|175|55", "Gold", 1, "40|30|0"},
     {"SILVER", "Silver customers", "170|176|184", "Silver", 2, "30|30|30"},
-    {"NEW", "New customers", "46|139|87", "New", 3, "255|255|255"},
+    {"NEW", "New customers", "34|112|68", "New", 3, "255|255|255"},
 }};
 constexpr std::array<DemoGroupColor, 3> kGroupColors2{{
     {"ONLINE", "Shops online too", "52|101|164", "Online", 1, "255|255|255"},

@@ -568,6 +568,12 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Customer", name, icon(kind, fg))
         for name, kind in TIMELINE_ICONS:
             out("Customer", name, icon(kind, fg))
+        # The customer profile's section cards: shadow strips at their top and bottom edges, the validation tick in
+        # front of a validated value (a template the row tints) and the consent row's history button (a template).
+        out("Customer", "sectionTopShadow", shadow("bottom", 16, shade))
+        out("Customer", "sectionBottomShadow", shadow("top", 16, shade))
+        out("Customer", "editListTick", icon("check", fg))
+        out("Customer", "customerTermTraceButton", icon("clipboard", fg))
         out("Customer", "customerMissingInfo", icon("info", WARNING_COLOURS[skin]))
         out("Customer", "customerMissingSignature", icon("signature", WARNING_COLOURS[skin]))
         out("Customer", "gdprInfoLockIconSolid", icon("lock", WARNING_COLOURS[skin]))

@@ -197,6 +197,8 @@ void CustomerProfileHeaderReusableView::applySkin() {
     UIViewTheme::applyThemeBackgroundColorName(view, kClosedBackgroundColor);
     UIViewTheme::applyThemeTextColorName(view, kOpenTextColor);
     if (auto label = headerLabel()) {
+        // The title is drawn on the band, whatever colour the band takes.
+        label->setBackgroundColor(ui::Color::clearColor());
         UIViewTheme::applyThemeTextColorName(label, kClosedTextColor);
         UIViewTheme::applyThemeFontStyle(label, kTitleFontStyle, kTitleFontSize);
     }

@@ -629,15 +629,17 @@ void CustomerProfileViewController::willDisplayCell(ui::CollectionView& collecti
     if (!raw) return;
     auto card = std::static_pointer_cast<CustomerProfileCollectionViewCell>(raw->shared_from_this());
     if (!card->shouldRefreshCellData() && !m_shouldRefreshData) return;
-    // The indicator shows only on a card that is going to load: one that is not marked would keep it for good.
-    if (card->shouldRefreshCellData() && !ZOVProgressHUD::isVisible())
+    // The indicator shows only on a card that is going to load but waits (another section's, or one whose size
+    // is not final yet): one that is not marked would keep it for good, one that loads now would only flicker.
+    const bool selected = static_cast<std::uint64_t>(indexPath.section) == m_selectedSection;
+    const bool sizeFinal = card->bounds().size == card->contentView()->bounds().size;
+    if (card->shouldRefreshCellData() && !(selected && sizeFinal) && !ZOVProgressHUD::isVisible())
         ZOVProgressHUD::showWithStatus(kProgressStatusKey, card);
-    if (static_cast<std::uint64_t>(indexPath.section) != m_selectedSection) {
+    if (!selected) {
         m_nextCell = card;
         return;
     }
     m_nextCell.reset();
-    const bool sizeFinal = card->bounds().size == card->contentView()->bounds().size;
     if (sizeFinal) {
         card->loadDetailsIfNeeded();
         return;

@@ -68,6 +68,9 @@ struct TextLayout::Impl {
     TextAlignment alignment{TextAlignment::Natural};
     Float lineSpacing{0};
     bool dirty{true};
+    // The widest letter spacing of the text: line breaking counts it after a line's last character, which the
+    // line's extents leave out.
+    Float letterSpacing{0};
     // Results of the last layout.
     int visible{0};
     bool truncated{false};
@@ -106,6 +109,9 @@ struct TextLayout::Impl {
             pango_font_description_free(d);
         }
         PangoAttrList* list = pango_attr_list_new();
+        // A word broken over two lines is broken as it is, without an inserted hyphen ("Ch-ania" reads as a
+        // different word, and a masked value must show only its own characters).
+        insert(list, pango_attr_insert_hyphens_new(FALSE), 0, text.size());
         insertColor(list, *defaults.color, 0, text.size());
         if (attributed) addAttributes(list, *attributed);
         pango_layout_set_attributes(layout, list);
@@ -135,9 +141,11 @@ struct TextLayout::Impl {
                 insert(list, pango_attr_background_alpha_new(channel(bg->alpha())), start, end);
             }
             const ns::Value& kern = a[kKernAttributeName];
-            if (kern.isNumber() && std::isfinite(kern.doubleValue()))
+            if (kern.isNumber() && std::isfinite(kern.doubleValue())) {
+                letterSpacing = std::max<Float>(letterSpacing, static_cast<Float>(kern.doubleValue()));
                 insert(list, pango_attr_letter_spacing_new(static_cast<int>(kern.doubleValue() * PANGO_SCALE)), start,
                        end);
+            }
             const ns::Value& underline = a[kUnderlineStyleAttributeName];
             const ns::Value& link = a[kLinkAttributeName];
             if (!link.isNull()) {
@@ -216,6 +224,9 @@ struct TextLayout::Impl {
         }
         pango_layout_iter_free(iter);
         used.width = visible > 0 ? std::max<Float>(0, right - left) : 0;
+        // Spaced text needs its spacing once more to stay on its line at the width measured here.
+        if (visible > 0 && letterSpacing > 0)
+            used.width = width > 0 ? std::min<Float>(used.width + letterSpacing, width) : used.width + letterSpacing;
         truncated = visible < total || pango_layout_is_ellipsized(layout);
     }
 };

@@ -152,6 +152,12 @@ TEST(TextLayout, KernUnderlineLinksAndAttachments) {
     ns::AttributedString kerned("Kerning");
     kerned.addAttribute(kKernAttributeName, 3.0, {0, 7});
     EXPECT_NEAR(TextLayout(kerned, d).size().width - TextLayout(plain, d).size().width, 21, 3.5);
+    // A spaced text fits one truncating line as wide as its own measured width (a label sized to it).
+    TextLayout fitted(kerned, d);
+    fitted.setNumberOfLines(1);
+    fitted.setLineBreakMode(LineBreakMode::ByTruncatingTail);
+    fitted.setWidth(TextLayout(kerned, d).size().width);
+    EXPECT_FALSE(fitted.isTruncated());
 
     // A link is drawn in the link colour (red here), with an underline below the baseline.
     TextDefaults linked = d;
