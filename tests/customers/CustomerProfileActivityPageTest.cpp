@@ -186,13 +186,6 @@ TEST_F(CustomerProfileActivityPageTest, ActivitiesPageInBothSkinsOnPhoneAndTable
             auto page = shownPage(skin, form);
             selectSegment(*page, 1);
             auto report = screens.shoot(name);
-            // Two findings belong to the page base and are reported to its owner: a loading indicator's overlay left
-            // on a card that loaded before the indicator was shown, and the tablet add menu's shadow line drawn
-            // above its bar. Everything else on the page must be clean.
-            std::erase_if(report.findings, [](const testsupport::ScreenFinding& f) {
-                return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor &&
-                       (f.view.rfind("UIControl", 0) == 0 || f.view.find("SlideMenuView") != std::string::npos);
-            });
             EXPECT_TRUE(report.isClean()) << report.summary();
         }
     }

@@ -312,6 +312,13 @@ void CustomerProfileDetailTableViewCell::updateUI() {
     } else if (m_typeCell == kTypeNotes) {
         if (title) title->removeFromSuperview();
         if (auto note = std::dynamic_pointer_cast<CustomerNotes>(modelObject().object())) text = textOf(note->notes());
+        // Without the title the note's text takes the row's width from its leading edge.
+        if (value && !m_noteLeadingConstraint && containerView()) {
+            m_noteLeadingConstraint =
+                value->leadingAnchor().constraintEqualToAnchor(containerView()->leadingAnchor(), kSideMargin);
+            m_noteLeadingConstraint->setActive(true);
+            value->setTextAlignment(ui::TextAlignment::Left);
+        }
         if (value) {
             value->setNumberOfLines(4);
             value->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);

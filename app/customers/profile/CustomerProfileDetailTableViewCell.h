@@ -105,6 +105,7 @@ private:
     void showGroupColors(bool show);
 
     std::string m_typeCell;
+    std::shared_ptr<ui::LayoutConstraint> m_noteLeadingConstraint;  // the note form's text from the leading edge
     std::string m_modelField;
     std::optional<std::string> m_scenarioToCheck;
     std::optional<std::string> m_clubCode;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GeneralClasses/GlobalFormatters.h"
+#include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "HeaderViews/ZOVTableViewHeaderView.h"
 #include "ModelDataPicker/ModelTableViewCell.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -139,10 +140,10 @@ std::int64_t CustomerProfileNotesCollectionViewCell::tableViewNumberOfRowsInSect
 std::shared_ptr<ui::TableViewCell> CustomerProfileNotesCollectionViewCell::tableViewCellForRowAtIndexPath(
     ui::TableView& table, ns::IndexPath indexPath) {
     const std::shared_ptr<CustomerNotes> note = noteAtIndexPath(indexPath);
-    if (auto row = std::dynamic_pointer_cast<ModelTableViewCell>(
+    if (auto row = std::dynamic_pointer_cast<CustomerProfileDetailTableViewCell>(
             table.dequeueReusableCell(tableViewCellIdentifierToRegister(), indexPath))) {
         // The details card's row draws a note in its note form.
-        row->setValueForKey(ns::Value(kNotesRowType), "typeCell");
+        row->setTypeCell(CustomerProfileDetailTableViewCell::kTypeNotes);
         if (note) row->setModelObject(ns::Value(note));
         return row;
     }

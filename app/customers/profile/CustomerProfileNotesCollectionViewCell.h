@@ -25,7 +25,6 @@ public:
     static constexpr const char* kNibName = "CustomerProfileNotesCollectionViewCell";
     static constexpr const char* kRowNibName = "CustomerProfileDetailTableViewCell";
     static constexpr const char* kHeaderIdentifier = "tableViewHeaderIdentifierToRegister";
-    static constexpr const char* kNotesRowType = "notes";
     static constexpr double kHeaderHeight = 31;
 
     static void registerNib();

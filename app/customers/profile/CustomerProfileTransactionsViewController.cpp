@@ -70,8 +70,6 @@ void CustomerProfileTransactionsViewController::postInit() {
 
 void CustomerProfileTransactionsViewController::viewDidLoad() {
     CustomerProfileViewController::viewDidLoad();
-    // The add menu's shadow stands above the bar that holds it.
-    if (auto bottom = bottomContainerView()) bottom->setClipsToBounds(false);
     loadFilterView();
 }
 

@@ -97,7 +97,8 @@ struct CustomerProfileViewControllerNib {
         main->addSubview(collection);
         shadow->setUserInteractionEnabled(false);
         main->setClipsToBounds(true);
-        bottom->setClipsToBounds(true);
+        // The add menu's shadow stands above the bar that holds it; a page without adding hides the bar (alpha 0).
+        bottom->setClipsToBounds(false);
 
         const auto& safe = root->safeAreaLayoutGuide();
         auto topHeight = top->heightAnchor().constraintEqualToConstant(kTopContainerHeight);
