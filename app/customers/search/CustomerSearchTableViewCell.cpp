@@ -62,6 +62,8 @@ std::string trimmedText(const ns::Value& value) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+constexpr double kAddressMinimumScale = 0.75;
+
 }  // namespace
 
 // The row (tablet form): the origin mark along the leading edge; the photo (0 points tall until shown); the name
@@ -585,6 +587,14 @@ void CustomerSearchTableViewCell::applySkin() {
         if (!label) continue;
         UIViewTheme::applyThemeTextColorName(label, "customerListDetailColor");
         UIViewTheme::applyThemeFontStyle(label, 2, 2);
+    }
+    // The address is the row's longest line: a row narrowed by its open buttons wraps it onto a second line, in a
+    // slightly smaller size where needed, rather than cutting it off.
+    if (auto address = thirdInfoDataLabel()) {
+        address->setNumberOfLines(2);
+        address->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
+        address->setAdjustsFontSizeToFitWidth(true);
+        address->setMinimumScaleFactor(kAddressMinimumScale);
     }
     for (const auto& label : {clubDataLabel(), loyalDataLabel(), custGroupColorDataLabel()}) {
         if (!label) continue;
