@@ -24,6 +24,10 @@
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
+#include "customers/page/CustomerPageMenuViewController.h"
+#include "PageMenu/PageMenuViewController.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "orm/AppDBConnection.h"
@@ -227,6 +231,23 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         EXPECT_EQ(page->customer()->code().stringValue(), kOnlineCustomer);
         EXPECT_TRUE(deviceHasRows(online)) << "the customer is on the device now";
         shoot("2-customer-page");
+
+        // The page's other pages, as their tabs are tapped (on a phone the tab strip is swiped instead: the header
+        // stands in the bar there and the strip has no height).
+        if (std::string(GetParam()) == "tablet") {
+            auto pages = page->customerPage() ? page->customerPage()->myPageMenuViewController() : nullptr;
+            ASSERT_TRUE(pages && pages->topMenuView() && pages->topMenuView()->segmentedButtonsView());
+            const auto& tabs = pages->topMenuView()->segmentedButtonsView()->buttons();
+            ASSERT_EQ(tabs.size(), 3u) << "profile, documents and activities";
+            const char* names[] = {"2c-documents", "2d-activities"};
+            for (std::size_t tab = 1; tab < tabs.size(); ++tab) {
+                Person::tapView(tabs[tab]);
+                Person::settle(0.5);
+                ASSERT_TRUE(pages->viewControllersArray());
+                EXPECT_EQ(pages->selectedViewController(), (*pages->viewControllersArray())[tab]);
+                shoot(names[tab - 1]);
+            }
+        }
 
         // Back to the search; the add-customer button, a club, the new-customer pages.
         page->didBackButtonTapped(nullptr);
