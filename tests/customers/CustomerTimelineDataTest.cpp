@@ -230,6 +230,34 @@ TEST_F(CustomerTimelineDataTest, ExchangesOfTheClubOnlyAndNoneWithoutClub) {
     for (const auto& e : fetch("C1", std::nullopt)) EXPECT_NE(e->type().integerValue(), 5);
 }
 
+TEST_F(CustomerTimelineDataTest, DocumentEntriesCarryTheirLines) {
+    // The history's lines come with their item's type and the document kind.
+    rawExecute("INSERT OR REPLACE INTO itemtype (code, descr, vsales2, vsales3) VALUES ('GOODS', 'Goods', 0, 0)");
+    rawExecute("UPDATE item SET itemtype = 'GOODS'");
+    rawExecute("INSERT OR REPLACE INTO document (code, descr) VALUES ('06', 'Customer order')");
+    const Entries entries = fetch();
+    struct Case {
+        std::int64_t kind, map, subtype;
+        std::size_t lines;
+    };
+    // The sale's product and its two samples apart; the exchange's two lines in the club; the pending order
+    // without its cancelled line.
+    for (const Case c : {Case{3, 10, 0, 1}, Case{3, 10, 1, 2}, Case{5, 30, -1, 2}, Case{6, 20, -1, 1}}) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.map) + "/" + std::to_string(c.subtype));
+        std::shared_ptr<CustomerTimelineObject> entry;
+        for (const auto& e : entries)
+            if (e->type().integerValue() == c.kind && e->map().integerValue() == c.map &&
+                (c.subtype < 0 || e->subtype().integerValue() == c.subtype))
+                entry = e;
+        ASSERT_TRUE(entry);
+        const auto lines = entry->transactionsArray();
+        ASSERT_TRUE(lines);
+        EXPECT_EQ(lines->size(), c.lines);
+    }
+    for (const auto& e : entries)
+        if (e->type().integerValue() == CustomerTimelineObject::kActivity) EXPECT_FALSE(e->transactionsArray());
+}
+
 TEST_F(CustomerTimelineDataTest, NoCustomerRunsNothingAndUnknownCustomerHasNoEntries) {
     ns::Error error = ns::Error::withDescription("old", 3, "left over");
     EXPECT_FALSE(CustomerTimelineObject::fetchTimelineForCustomer(std::nullopt, "GOLD", &error));

@@ -15,6 +15,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "customers/profile/CustomerProfileTimelineCollectionViewCell.h"
 #include "customers/profile/CustomerProfileTimelineViewController.h"
+#include "customers/profile/CustomerTransactionsDetailViewController.h"
 #include "customers/profile/CustomerTimelineObject.h"
 #include "customers/profile/CustomerTimelineTableHeaderView.h"
 #include "customers/profile/CustomerTimelineTableViewCell.h"
@@ -254,6 +255,30 @@ TEST_F(CustomerTimelineScreenTest, NoEntriesAndAFailingDatabaseShowTheNoResultsL
     ASSERT_TRUE(failed);
     EXPECT_TRUE(failed->timelineMutableArray().empty());
     EXPECT_TRUE(noResultsShown(*failed));
+}
+
+TEST_F(CustomerTimelineScreenTest, APurchaseTappedOnAPhoneOpensItsLinesInTheHistoryList) {
+    rawExecute("INSERT OR REPLACE INTO itemtype (code, descr, vsales2, vsales3) VALUES ('GOODS', 'Goods', 0, 0)");
+    rawExecute("UPDATE item SET itemtype = 'GOODS'");
+    auto page = CustomerProfileViewController::newPage<CustomerProfileTimelineViewController>();
+    ASSERT_TRUE(page);
+    page->setCustomer(customer);
+    page->setSelectedClub(std::string(kClub));
+    auto navigation = show(page, true);
+    settle();
+    auto cells = page->mainCollectionView()->visibleCells();
+    ASSERT_EQ(cells.size(), 1u);
+    auto card = std::dynamic_pointer_cast<Card>(cells.front());
+    ASSERT_TRUE(card && card->mainTableView());
+    // The newest entry: the sale of three lines.
+    auto row = card->mainTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(row);
+    tap(row);
+    settle();
+    auto list = std::dynamic_pointer_cast<CustomerTransactionsDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(list) << "the sale's lines are pushed";
+    const auto report = screens.shoot("ZV-phone-timeline-purchase-lines");
+    EXPECT_TRUE(report.isClean()) << report.summary();
 }
 
 TEST_F(CustomerTimelineScreenTest, TimelinePageInBothSkinsOnPhoneAndTablet) {

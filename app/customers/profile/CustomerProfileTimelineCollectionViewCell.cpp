@@ -21,6 +21,7 @@
 #include "customers/profile/CustomerTimelineObject.h"
 #include "customers/profile/CustomerTimelineTableHeaderView.h"
 #include "customers/profile/CustomerTimelineTableViewCell.h"
+#include "customers/profile/CustomerTransactionsDetailViewController.h"
 #include "ns/DateFormatter.h"
 #include "ns/Log.h"
 #include "ns/Predicate.h"
@@ -569,6 +570,14 @@ void CustomerProfileTimelineCollectionViewCell::showDetailsForIndexPath(ns::Inde
         if (!screen) return;
         screen->loadWithModel(activity);
         detail = m_activityDetailViewController;
+    } else if (auto lines = entry->transactionsArray(); lines && !lines->empty()) {
+        // A purchase, exchange or pending order: its lines in the purchase-history list.
+        if (!m_transactionsDetailViewController)
+            m_transactionsDetailViewController =
+                ZOVViewController::newFromXib<CustomerTransactionsDetailViewController>();
+        if (!m_transactionsDetailViewController) return;
+        m_transactionsDetailViewController->loadWithArray(*lines);
+        detail = m_transactionsDetailViewController;
     }
     if (!detail) return;
     auto container = containerViewController();

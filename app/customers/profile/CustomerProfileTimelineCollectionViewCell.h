@@ -25,6 +25,7 @@
 
 class At;
 class CustomerTimelineObject;
+class CustomerTransactionsDetailViewController;
 class ZOVImageView;
 class ZOVLabel;
 class ZOVView;
@@ -135,6 +136,7 @@ private:
     std::optional<std::vector<Group>> m_timelineMutableArray;
     std::shared_ptr<FilterButton> m_timelineFilterButton;
     std::shared_ptr<ZOVViewController> m_activityDetailViewController;
+    std::shared_ptr<CustomerTransactionsDetailViewController> m_transactionsDetailViewController;  // kept and reused
     ns::ObserverToken m_syncRegistration;
 
     std::weak_ptr<ZOVLabel> m_customerRegistrationLabel;

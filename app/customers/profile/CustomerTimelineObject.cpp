@@ -11,6 +11,7 @@
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "customers/profile/CustomerTransactionObject.h"
 #include "ns/Date.h"
 #include "ns/Exception.h"
 #include "ns/Log.h"
@@ -565,6 +566,24 @@ std::optional<std::string> CustomerTimelineObject::subtypeImageColorName() {
         m_imageColorName = icon ? std::optional<std::string>(icon->colour) : std::nullopt;
     }
     return *m_imageColorName;
+}
+
+std::optional<std::vector<std::shared_ptr<CustomerTransactionObject>>> CustomerTimelineObject::transactionsArray() {
+    if (m_transactions) return m_transactions;
+    const std::int64_t kind = numberOr(type(), 0);
+    if ((kind != kPurchase && kind != kExchange && kind != kPendingOrder) || map().isNull() || pda().isNull())
+        return std::nullopt;
+    const std::optional<std::string> device = pda().stringValue();
+    std::optional<CustomerTransactionObject::Rows> rows;
+    if (kind == kPurchase) {
+        rows = CustomerTransactionObject::fetchTransactionsForMap(map(), device, subtype());
+    } else if (kind == kExchange) {
+        if (!club().isNull()) rows = CustomerTransactionObject::fetchExchangesForMap(map(), device, club().stringValue());
+    } else {
+        rows = CustomerTransactionObject::fetchOrdersForMap(map(), device);
+    }
+    m_transactions = rows.value_or(CustomerTransactionObject::Rows{});
+    return m_transactions;
 }
 
 std::shared_ptr<At> CustomerTimelineObject::atModel() {

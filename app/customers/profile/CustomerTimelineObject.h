@@ -54,6 +54,8 @@ class At;
     X(salesMap, setSalesMap, NSNumber)               \
     X(actionEventDescr, setActionEventDescr, NSString)
 
+class CustomerTransactionObject;
+
 class CustomerTimelineObject : public NEBOrmModel {
     NEB_RECORD(CustomerTimelineObject, NEBOrmModel, CUSTOMER_TIMELINE_OBJECT_COLUMNS)
 
@@ -121,6 +123,10 @@ class CustomerTimelineObject : public NEBOrmModel {
     std::optional<std::string> subtypeImageColorName();
     // The activity behind an activity entry (kind 1 with map, pda and code); null otherwise or when it is gone.
     std::shared_ptr<At> atModel();
+    // The document or exchange lines behind a purchase (its products or samples), exchange (of the entry's club)
+    // or pending-order entry, worked out on first read and kept; empty when the database gives none. nullopt for
+    // the other kinds and without the document's key.
+    std::optional<std::vector<std::shared_ptr<CustomerTransactionObject>>> transactionsArray();
 
     // The caption of a group id in the selected language.
     static std::string groupDescriptionForGroup(std::int64_t groupId);
@@ -136,4 +142,5 @@ private:
     std::optional<std::optional<std::string>> m_imageName;
     std::optional<std::optional<std::string>> m_imageColorName;
     std::shared_ptr<At> m_atModel;
+    std::optional<std::vector<std::shared_ptr<CustomerTransactionObject>>> m_transactions;
 };

@@ -184,6 +184,8 @@ struct CustomerTransactionsTableViewCellNib {
                          value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kGap),
                          date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
                          main->bottomAnchor().constraintEqualToAnchor(date->bottomAnchor(), 5),
+                         // A line without a date keeps the line's height, so the code and quantity stay inside.
+                         date->heightAnchor().constraintGreaterThanOrEqualToAnchor(code->heightAnchor()),
                          code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
                          code->centerYAnchor().constraintEqualToAnchor(date->centerYAnchor()),
                          qty->leadingAnchor().constraintGreaterThanOrEqualToAnchor(code->trailingAnchor(), kGap),
