@@ -19,6 +19,7 @@
 #include "ZOVClasses/ZOVScrollViewController.h"
 #include "ZOVClasses/ZOVView.h"
 #include "customers/edit/CustomerEditViewController.h"
+#include "customers/page/NotificationRecords.h"
 #include "ns/Dispatch.h"
 #include "ns/Log.h"
 #include "ns/RunLoop.h"
@@ -87,14 +88,7 @@ std::string textOf(const ns::Value& value) { return value.isString() ? value.str
 
 std::string codeOf(const std::shared_ptr<Customer>& customer) { return customer ? textOf(customer->code()) : ""; }
 
-// The record of a class in a notification's user information: the entry itself, or the first element of a list.
-template <class T>
-std::shared_ptr<T> recordUnder(const ns::Value& userInfo, const char* key) {
-    if (!userInfo.isDictionary() || !userInfo.contains(key)) return nullptr;
-    const ns::Value& entry = userInfo[key];
-    if (entry.isArray()) return entry.array().empty() ? nullptr : entry.array().front().objectAs<T>();
-    return entry.objectAs<T>();
-}
+using notificationrecords::firstRecordUnder;
 
 }  // namespace
 
@@ -557,8 +551,8 @@ void CustomerClubInfoViewController::handleUpdateNotification(const ns::Notifica
     std::shared_ptr<Customer> saved;
     std::shared_ptr<ClubCustomer> membership;
     if (notification.userInfo.isDictionary()) {
-        saved = recordUnder<Customer>(notification.userInfo, "Customer");
-        membership = recordUnder<ClubCustomer>(notification.userInfo, "ClubCustomer");
+        saved = firstRecordUnder<Customer>(notification.userInfo, "Customer");
+        membership = firstRecordUnder<ClubCustomer>(notification.userInfo, "ClubCustomer");
         // A consent saved for the customer names the customer as its object only.
         if (!saved && notification.userInfo.contains("CustomerTerm")) saved = notification.object.objectAs<Customer>();
     } else {

@@ -10,6 +10,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "customers/page/CustomerClubInfoViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
+#include "customers/page/NotificationRecords.h"
 #include "ns/Dispatch.h"
 #include "ns/RunLoop.h"
 #include "records/Customer.h"
@@ -44,10 +45,7 @@ bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 // list), else, without records, the object when it is a customer.
 std::shared_ptr<Customer> savedCustomerOf(const ns::Notification& notification) {
     if (!notification.userInfo.isDictionary()) return notification.object.objectAs<Customer>();
-    if (!notification.userInfo.contains("Customer")) return nullptr;
-    const ns::Value& entry = notification.userInfo["Customer"];
-    if (entry.isArray()) return entry.array().empty() ? nullptr : entry.array().front().objectAs<Customer>();
-    return entry.objectAs<Customer>();
+    return notificationrecords::firstRecordUnder<Customer>(notification.userInfo, "Customer");
 }
 
 }  // namespace
