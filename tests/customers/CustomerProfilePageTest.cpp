@@ -308,10 +308,13 @@ TEST_F(CustomerProfileTest, TabletEditsEverySectionButTheTimeline) {
     settle();
     auto button = page->editButton();
     ui::EventInjector::tap(*screens.window, button->convertPointToView(button->bounds().center(), nullptr));
-    settle();
-    settle();  // the editor's presentation
-    auto form = std::dynamic_pointer_cast<CustomerEditViewController>(
-        findPresented(screens.window->rootViewController(), CustomerEditViewController::staticClass()));
+    // The editor is presented behind a progress indicator: on a loaded machine that takes a few turns.
+    std::shared_ptr<CustomerEditViewController> form;
+    for (int turn = 0; turn < 20 && !form; ++turn) {
+        settle();
+        form = std::dynamic_pointer_cast<CustomerEditViewController>(
+            findPresented(screens.window->rootViewController(), CustomerEditViewController::staticClass()));
+    }
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->hideNotesSection());
     ASSERT_EQ(session->events().size(), 1u);
