@@ -9,10 +9,12 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "consent/CustomerTermMethods.h"
 #include "consent/WebViewScreenInterface.h"
+#include "records/CustomerTerm.h"
 #include "ui/EventInjector.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/HTMLReader.h"
@@ -24,6 +26,8 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
+using apptest::addTranslations;
+using apptest::saveRow;
 using consenttexts::ConsentTextsTest;
 using ns::Value;
 
@@ -39,18 +43,22 @@ public:
     void viewDidLoad() override {
         ZOVViewController::viewDidLoad();
         view()->addSubview(textView);
+        for (const auto& extra : extraViews) view()->addSubview(extra);
     }
     void didTappedTextViewWithHyperLink(ui::GestureRecognizer& recognizer) override {
         ++actions;
         CustomerTermMethods::openHyperLinkTappedInTextView(recognizer, [this](const std::string& address) {
             opened.push_back(address);
-            webScreens.push_back(CustomerTermMethods::openWebViewControllerForURLString(
-                address, std::static_pointer_cast<ui::ViewController>(shared_from_this())));
+            if (openWebView)
+                webScreens.push_back(CustomerTermMethods::openWebViewControllerForURLString(
+                    address, std::static_pointer_cast<ui::ViewController>(shared_from_this())));
         });
     }
 
     std::shared_ptr<ZOVTextView> textView;
+    std::vector<std::shared_ptr<ui::View>> extraViews;
     int actions = 0;
+    bool openWebView = true;
     std::vector<std::string> opened;
     std::vector<std::shared_ptr<ZOVViewController>> webScreens;
 };
@@ -59,7 +67,10 @@ class CustomerTermMethodsTextViewTest : public ConsentTextsTest {
 protected:
     void SetUp() override {
         ConsentTextsTest::SetUp();
-        // After the fixture made the bundle's fonts current: the text view takes its font when it is made.
+        SetUpHost();
+    }
+    // After the fixture made the bundle's fonts current: the text view takes its font when it is made.
+    void SetUpHost() {
         host = ZOVViewController::create<LinkHost>();
         host->textView = ui::View::create<ZOVTextView>(ui::Rect(20, 120, 320, 160));
     }
@@ -288,6 +299,60 @@ TEST_F(CustomerTermMethodsTextViewTest, FingerBesideALinkOrHeldOnItOpensNothingM
     ui::EventInjector::longPress(*screens.window, pointOverCharacter(6));
     screens.pump();
     EXPECT_EQ(host->opened, std::vector<std::string>{"https://x.example/t"});
+}
+
+TEST_F(CustomerTermMethodsTextViewTest, StatusAndLinkedTextsInBothSkinsOnPhoneAndTablet) {
+    // A consent record with every kind of line, shown as a list in a label under the linked text.
+    saveRow<TermParam>({{"code", Value("T1")},
+                        {"term_loyalty_policy", Value("LP1")},
+                        {"communication_param", Value("CP1")},
+                        {"term_variable1", Value("V1")}});
+    perStore("T1", apptest::kCountry, apptest::kStore, apptest::kClub);
+    variable("V1", 0, "Newsletter");
+    way("1", "email");
+    addTranslations({{"communication_email", "E-mail"}});
+    auto customer = customerOf();
+    auto term = std::make_shared<CustomerTerm>();
+    term->initWithDefaultValuesForCustomer(customer.get());
+    term->setAccepted_term(Value(1));
+    term->setAccepted_loyalty(Value(0));
+    term->setAccepted_variable1(Value(1));
+    term->setAccepted_sign(Value(2));
+    term->setCommunication_preferred(Value("1"));
+    term->setIsNew(false);
+
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-texts";
+            SCOPED_TRACE(name);
+            SetUpHost();
+            screens.openWindow(skin, form);
+            auto status = ui::View::create<ZOVLabel>(ui::Rect(20, 300, form.size.width - 40, 200));
+            status->setNumberOfLines(0);
+            host->extraViews.push_back(status);
+            screens.showInWindow(host);
+            themedTextView();
+            host->textView->setFrame(ui::Rect(20, 120, form.size.width - 40, 160));
+            CustomerTermMethods::createAttributedTextForTextview(host->textView, Value(kMarkedUp), false);
+            status->setCustomAttributedText(CustomerTermMethods::getCustomerTermAttributedStringForCustomerTermModel(
+                term, customer, nullptr, nullptr, true, false));
+            screens.window->layoutIfNeeded();
+            screens.pump();
+            auto report = screens.shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+            // The link flashing under the finger (the web view left closed, so that the flash shows).
+            host->openWebView = false;
+            ui::EventInjector::tap(*screens.window, pointOverCharacter(6));
+            screens.pump();
+            // Drawn for people to look at. The flash is the platform's dark grey for 0.2 seconds, under the link's
+            // own colour: a moment's contrast below that of resting text, which the audit would judge as text.
+            report = screens.shoot(name + "-flash");
+            EXPECT_TRUE(flashed(6));
+            ui::EventInjector::wait(1.0);
+            screens.pump();
+        }
+    }
+    screens.writeFindings();
 }
 
 }  // namespace ORVAN_TEST_FILE
