@@ -447,7 +447,10 @@ std::optional<TextRange> TextView::rangeEnclosingPosition(TextPosition position,
         case TextGranularity::Document:
             return TextRange{{0}, {length}};
         case TextGranularity::Word: {
-            if (!isWordCharacter(c)) return std::nullopt;
+            const bool joining = isJoiner(c) && index > 0 && index + charSize < length &&
+                                 isWordCharacter(codePointBefore(index, nullptr)) &&
+                                 isWordCharacter(codePointAt(index + charSize, nullptr));
+            if (!isWordCharacter(c) && !joining) return std::nullopt;
             std::size_t start = index, end = index + charSize;
             while (start > 0) {
                 std::size_t size = 1;
