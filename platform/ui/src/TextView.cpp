@@ -32,6 +32,15 @@ TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textC
 
 // ---- Text container ----
 
+TextContainer& TextContainer::operator=(const TextContainer& other) {
+    if (this == &other) return *this;
+    lineFragmentPadding = other.lineFragmentPadding;
+    m_maximumNumberOfLines = other.m_maximumNumberOfLines;
+    m_lineBreakMode = other.m_lineBreakMode;
+    if (m_changed) m_changed();
+    return *this;
+}
+
 void TextContainer::setMaximumNumberOfLines(int lines) {
     lines = std::max(0, lines);
     if (lines == m_maximumNumberOfLines) return;
