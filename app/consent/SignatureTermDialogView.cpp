@@ -10,6 +10,7 @@
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "Categories/NSStringTranslationAdditions.h"
+#include "ns/Dispatch.h"
 #include "ns/Timer.h"
 #include "orm/NEBOrmModel.h"
 #include "records/Customer.h"
@@ -358,8 +359,17 @@ void SignatureTermDialogView::checkModulesForSelection() {
     else if (*m_module == CustomerTerm::kModulePersonalRecommendation && person->customerPrCount().integerValue() > 0)
         titleKey = "menuLabelCustomerPR";
     if (titleKey.empty()) return;
-    AlertControllerMethods::showAlertWithTitle(translated(titleKey, m_selectedLanguage),
-                                               translated("alertMessageModuleHasValues", m_selectedLanguage));
+    // After an answer on the term acceptance screen that screen is closing (its container leaves at the next turn
+    // of the main loop): the warning waits for that turn and goes over the screen that stays, or it would leave
+    // with the closing one.
+    const std::string title = translated(titleKey, m_selectedLanguage);
+    const std::string message = translated("alertMessageModuleHasValues", m_selectedLanguage);
+    ns::dispatchAsync(ns::mainQueue(), [title, message] {
+        auto presenter = GlobalMethods::getTopViewController();
+        while (presenter && presenter->isBeingDismissed() && presenter->presentingViewController())
+            presenter = presenter->presentingViewController();
+        AlertControllerMethods::showAlertWithTitle(title, message, presenter);
+    });
 }
 
 void SignatureTermDialogView::customerTermSelectionVCDidChangeVariableValue(CustomerTermSelectionViewController&,
