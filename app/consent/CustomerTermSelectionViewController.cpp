@@ -121,19 +121,19 @@ struct CustomerTermSelectionViewControllerNib {
             noBox->heightAnchor().constraintEqualToConstant(kBoxSide),
             noTitle->leadingAnchor().constraintEqualToAnchor(noBox->trailingAnchor(), 8),
             noTitle->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            // Each button covers its box and its title.
+            // Each button covers its box.
             yes->leadingAnchor().constraintEqualToAnchor(yesBox->leadingAnchor()),
-            yes->trailingAnchor().constraintEqualToAnchor(yesTitle->trailingAnchor()),
+            yes->trailingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor()),
             yes->topAnchor().constraintEqualToAnchor(yesBox->topAnchor()),
             yes->bottomAnchor().constraintEqualToAnchor(yesBox->bottomAnchor()),
             no->leadingAnchor().constraintEqualToAnchor(noBox->leadingAnchor()),
-            no->trailingAnchor().constraintEqualToAnchor(noTitle->trailingAnchor()),
+            no->trailingAnchor().constraintEqualToAnchor(noBox->trailingAnchor()),
             no->topAnchor().constraintEqualToAnchor(noBox->topAnchor()),
             no->bottomAnchor().constraintEqualToAnchor(noBox->bottomAnchor()),
         });
         // The selected look of a box is its button's image, centred over the box.
-        yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
-        no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
+        yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
+        no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         if (auto screen = std::dynamic_pointer_cast<CustomerTermSelectionViewController>(owner)) {
             screen->m_termTextView = text;
             screen->m_policyTextView = policy;

@@ -4,6 +4,7 @@
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/AlertControllerMethods.h"
+#include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -45,6 +46,9 @@ constexpr double kPhoneNoCaptionHeight = 20;
 constexpr double kMargin = 15;
 constexpr double kBoxSide = 30;
 constexpr double kAnswerTitleWidth = 60;
+// How often and how far apart the module warning looks again for a screen that stays.
+constexpr int kAlertSettleAttempts = 10;
+constexpr double kAlertSettleDelay = 0.1;
 
 void removeView(const std::shared_ptr<ui::View>& view) {
     if (view) view->removeFromSuperview();
@@ -106,11 +110,11 @@ struct SignatureTermDialogViewNib {
             noLabel->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             noLabel->widthAnchor().constraintEqualToConstant(kAnswerTitleWidth),
             yes->leadingAnchor().constraintEqualToAnchor(yesBox->leadingAnchor()),
-            yes->trailingAnchor().constraintEqualToAnchor(yesLabel->trailingAnchor()),
+            yes->trailingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor()),
             yes->topAnchor().constraintEqualToAnchor(yesBox->topAnchor()),
             yes->bottomAnchor().constraintEqualToAnchor(yesBox->bottomAnchor()),
             no->leadingAnchor().constraintEqualToAnchor(noBox->leadingAnchor()),
-            no->trailingAnchor().constraintEqualToAnchor(noLabel->trailingAnchor()),
+            no->trailingAnchor().constraintEqualToAnchor(noBox->trailingAnchor()),
             no->topAnchor().constraintEqualToAnchor(noBox->topAnchor()),
             no->bottomAnchor().constraintEqualToAnchor(noBox->bottomAnchor()),
         });
@@ -134,8 +138,8 @@ struct SignatureTermDialogViewNib {
                 caption->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             });
         }
-        yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
-        no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
+        yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
+        no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         auto band = ui::View::create<ZOVView>();
         auto icon = ui::View::create<ZOVImageView>();
         auto alert = ui::View::create<ZOVLabel>();
@@ -359,23 +363,31 @@ void SignatureTermDialogView::checkModulesForSelection() {
     else if (*m_module == CustomerTerm::kModulePersonalRecommendation && person->customerPrCount().integerValue() > 0)
         titleKey = "menuLabelCustomerPR";
     if (titleKey.empty()) return;
-    // After an answer on the term acceptance screen that screen is closing (its container leaves at the next turn
-    // of the main loop): the warning waits for that turn and goes over the screen that stays, or it would leave
-    // with the closing one.
+    // After an answer on the term acceptance screen that screen is still closing: the warning waits until the
+    // screen on top is one that stays, or it would leave with the closing one (or not be shown at all).
     const std::string title = translated(titleKey, m_selectedLanguage);
     const std::string message = translated("alertMessageModuleHasValues", m_selectedLanguage);
-    ns::dispatchAsync(ns::mainQueue(), [title, message] {
-        auto presenter = GlobalMethods::getTopViewController();
-        while (presenter && presenter->isBeingDismissed() && presenter->presentingViewController())
-            presenter = presenter->presentingViewController();
-        AlertControllerMethods::showAlertWithTitle(title, message, presenter);
-    });
+    showWhenSettled(title, message, m_closingContainer, kAlertSettleAttempts);
 }
 
-void SignatureTermDialogView::customerTermSelectionVCDidChangeVariableValue(CustomerTermSelectionViewController&,
+void SignatureTermDialogView::showWhenSettled(const std::string& title, const std::string& message,
+                                              const std::weak_ptr<ui::ViewController>& closing, int attempts) {
+    const auto container = closing.lock();
+    if (container && container->presentingViewController() && attempts > 0) {
+        GlobalMethods::performBlock(
+            [title, message, closing, attempts] { showWhenSettled(title, message, closing, attempts - 1); },
+            kAlertSettleDelay);
+        return;
+    }
+    AlertControllerMethods::showAlertWithTitle(title, message, GlobalMethods::getTopViewController());
+}
+
+void SignatureTermDialogView::customerTermSelectionVCDidChangeVariableValue(CustomerTermSelectionViewController& screen,
                                                                             std::int64_t value) {
     updateButtonValuesForCustomerTerm();
+    m_closingContainer = screen.topContainerViewController();
     if (value == 0) checkModulesForSelection();
+    m_closingContainer.reset();
     if (auto delegate = termDialogDelegate()) delegate->signatureTermDialogViewHasAcceptedDialog(*this, value != 0);
 }
 
@@ -493,6 +505,8 @@ void SignatureTermDialogView::applySkin() {
         button->setContentEdgeInsets(ui::EdgeInsets{0, 10, 0, 10});
         button->applyThemeFontStyle(2, 3);
         button->applyThemeBackgroundColor(13, ui::ControlStateHighlighted);
+        // Its title takes the inverted text colour: the button is filled with the tint colour.
+        button->applyThemeBackgroundColorName(std::string("tintDefaultColor"));
     }
     if (auto band = alertView()) {
         band->setHidden(true);

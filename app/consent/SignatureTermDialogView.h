@@ -44,6 +44,7 @@ class Timer;
 }
 namespace ui {
 class LayoutConstraint;
+class ViewController;
 }
 
 // What a dialog tells its page; both optional.
@@ -167,6 +168,9 @@ private:
     friend struct SignatureTermDialogViewNib;
     std::shared_ptr<SignatureTermDialogView> dialogSelf();
     void writeAnswer(std::int64_t answer);
+    // Shows the warning over the top screen once the closing container (if any) has gone; looks again a few times.
+    static void showWhenSettled(const std::string& title, const std::string& message,
+                                const std::weak_ptr<ui::ViewController>& closing, int attempts);
 
     std::string m_termVariableColumn;
     std::string m_termVariableValue;
@@ -178,6 +182,8 @@ private:
     std::weak_ptr<ZOVViewController> m_containerViewController;
     std::weak_ptr<SignatureTermDialogViewDelegate> m_delegate;
     std::weak_ptr<ns::Timer> m_alertTimer;
+    // While the term acceptance screen's answer is handled: the modal container that is closing with that screen.
+    std::weak_ptr<ui::ViewController> m_closingContainer;
 
     std::weak_ptr<ZOVLabel> m_termTitleLabel;
     std::weak_ptr<ZOVTextView> m_termTextView;

@@ -172,11 +172,11 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
             noTitle->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             noTitle->widthAnchor().constraintEqualToConstant(kAnswerTitleWidth),
             yes->leadingAnchor().constraintEqualToAnchor(yesBox->leadingAnchor()),
-            yes->trailingAnchor().constraintEqualToAnchor(yesTitle->trailingAnchor()),
+            yes->trailingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor()),
             yes->topAnchor().constraintEqualToAnchor(yesBox->topAnchor()),
             yes->bottomAnchor().constraintEqualToAnchor(yesBox->bottomAnchor()),
             no->leadingAnchor().constraintEqualToAnchor(noBox->leadingAnchor()),
-            no->trailingAnchor().constraintEqualToAnchor(noTitle->trailingAnchor()),
+            no->trailingAnchor().constraintEqualToAnchor(noBox->trailingAnchor()),
             no->topAnchor().constraintEqualToAnchor(noBox->topAnchor()),
             no->bottomAnchor().constraintEqualToAnchor(noBox->bottomAnchor()),
             band->topAnchor().constraintEqualToAnchor(center->bottomAnchor(), 10),
@@ -190,8 +190,8 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
             arrow->widthAnchor().constraintEqualToConstant(40),
             arrow->heightAnchor().constraintEqualToConstant(40),
         });
-        yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
-        no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
+        yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
+        no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         cell->setOpenButton(arrow);
         cell->setReadMoreButton(more);
         cell->m_containerView = container;
