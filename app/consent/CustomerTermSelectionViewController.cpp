@@ -132,6 +132,9 @@ struct CustomerTermSelectionViewControllerNib {
             no->bottomAnchor().constraintEqualToAnchor(noBox->bottomAnchor()),
         });
         // The selected look of a box is its button's image, centred over the box.
+        // The buttons lie over their boxes: see-through, so that the empty box shows.
+        yes->setBackgroundColor(ui::Color::clearColor());
+        no->setBackgroundColor(ui::Color::clearColor());
         yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         if (auto screen = std::dynamic_pointer_cast<CustomerTermSelectionViewController>(owner)) {
@@ -364,6 +367,8 @@ void CustomerTermSelectionViewController::applySkin() {
     for (const auto& box : {termYesImageView(), termNoImageView()}) {
         if (!box) continue;
         box->applyThemeBackgroundColorName(std::string(kBoxColor));
+        // A thin border shows the empty box on any background.
+        UIViewTheme::applyLayerTheme(box, 10);
         UIViewTheme::applyLayerTheme(box, kBoxLayerTheme);
     }
     for (const auto& view : {text, policyTextView()}) {

@@ -138,6 +138,9 @@ struct SignatureTermDialogViewNib {
                 caption->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             });
         }
+        // The buttons lie over their boxes: see-through, so that the empty box shows.
+        yes->setBackgroundColor(ui::Color::clearColor());
+        no->setBackgroundColor(ui::Color::clearColor());
         yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         auto band = ui::View::create<ZOVView>();
@@ -481,6 +484,8 @@ void SignatureTermDialogView::applySkin() {
     for (const auto& box : {noButtonImageView(), yesButtonImageView()}) {
         if (!box) continue;
         box->applyThemeBackgroundColorName(std::string(kBoxColor));
+        // A thin border shows the empty box on any background.
+        UIViewTheme::applyLayerTheme(box, 10);
         UIViewTheme::applyLayerTheme(box, kBoxLayerTheme);
     }
     if (auto text = termTextView()) {
@@ -505,8 +510,8 @@ void SignatureTermDialogView::applySkin() {
         button->setContentEdgeInsets(ui::EdgeInsets{0, 10, 0, 10});
         button->applyThemeFontStyle(2, 3);
         button->applyThemeBackgroundColor(13, ui::ControlStateHighlighted);
-        // Its title takes the inverted text colour: the button is filled with the tint colour.
-        button->applyThemeBackgroundColorName(std::string("tintDefaultColor"));
+        // Its title takes the inverted text colour: the button is filled with a colour of its own.
+        button->applyThemeBackgroundColorName(std::string("consentReadMoreBackgroundColor"));
     }
     if (auto band = alertView()) {
         band->setHidden(true);

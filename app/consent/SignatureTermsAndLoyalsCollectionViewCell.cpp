@@ -190,6 +190,9 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
             arrow->widthAnchor().constraintEqualToConstant(40),
             arrow->heightAnchor().constraintEqualToConstant(40),
         });
+        // The buttons lie over their boxes: see-through, so that the empty box shows.
+        yes->setBackgroundColor(ui::Color::clearColor());
+        no->setBackgroundColor(ui::Color::clearColor());
         yes->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         no->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         cell->setOpenButton(arrow);
@@ -584,6 +587,8 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
     for (const auto& box : {termsYesButtonImageView(), termsNoButtonImageView()}) {
         if (!box) continue;
         box->applyThemeBackgroundColorName(std::string(kBoxColor));
+        // A thin border shows the empty box on any background.
+        UIViewTheme::applyLayerTheme(box, 10);
         UIViewTheme::applyLayerTheme(box, kBoxLayerTheme);
     }
     for (const auto& label : {termsYesTitleLabel(), termsNoTitleLabel()})
@@ -609,7 +614,8 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
         view->textContainer().setMaximumNumberOfLines(view == text ? 3 : 2);
         view->textContainer().setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     }
-    if (policy) policy->setTextAlignment(ui::TextAlignment::Right);
+    // Right-aligned beside the terms on a tablet, under them and left-aligned on a phone.
+    if (policy) policy->setTextAlignment(GlobalMethods::isIphoneDevice() ? ui::TextAlignment::Left : ui::TextAlignment::Right);
     if (!GlobalMethods::isIphoneDevice()) {
         if (title) {
             UIViewTheme::applyThemeFontStyle(title, 4, 3);
@@ -636,7 +642,6 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
         }
         ui::LayoutConstraint::deactivateConstraints(dropped);
     }
-    if (policy) policy->setTextAlignment(ui::TextAlignment::Left);
     if (accept) {
         accept->setTextAlignment(ui::TextAlignment::Left);
         accept->setNumberOfLines(2);
