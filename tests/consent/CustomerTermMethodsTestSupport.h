@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsentTestSupport.h"
+#include "../app/ConsentTestSupport.h"
 #include "ScreenForms.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
