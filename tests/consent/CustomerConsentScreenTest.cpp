@@ -622,10 +622,10 @@ TEST_F(CustomerConsentScreenTest, TheFirstViewOfANewCustomerShowsTheTermsAndNext
         // With it: the new customer's page, carrying the answers.
         term->setAccepted_variable1(1);
         consent->didDoneButtonTapped(nullptr);
-        for (int turn = 0; turn < 50 && root->topViewController() == consent; ++turn) {
-            ui::EventInjector::wait(1);
-            screens.pump();
-        }
+        // The page is opened after a hop through a background queue; its push then runs on the clock.
+        ns::RunLoop::main().runUntil([&] { return root->topViewController() != consent; }, 10);
+        ui::EventInjector::wait(1);
+        screens.pump();
         auto top = root->topViewController();
         if (form.idiom == ui::UserInterfaceIdiom::Phone) {
             auto edit = std::dynamic_pointer_cast<CustomerEditViewController>(top);
