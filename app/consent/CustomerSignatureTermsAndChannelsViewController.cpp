@@ -525,6 +525,8 @@ CustomerSignatureTermsAndChannelsViewController::viewForSupplementaryElementOfKi
         UIViewConstraints::addSubview(header, m_languageSelectionView,
                                       ns::Value{{"Top", 10}, {"Bottom", 10}, {"Trailing", 15}});
         UIViewTheme::applyLayerTheme(header, kHeaderLayerTheme);
+        // The chooser is drawn for a bar (light name and arrow): on phones its header continues the bar's colour.
+        UIViewTheme::applyThemeBackgroundColorName(header, std::string("editNavigationBarBackgroundColor"));
     }
     return header;
 }
@@ -1047,6 +1049,8 @@ void CustomerSignatureTermsAndChannelsViewController::languageSelectionViewDidSe
 
 void CustomerSignatureTermsAndChannelsViewController::didLanguageUpdated() {
     ZOVViewController::didLanguageUpdated();
+    // The bar's title is translated when set: it follows the screen's new language.
+    if (isViewLoaded()) zovNavigationItem()->applyNavigationTitle(kTitleKey);
     if (m_shouldPrepareView) return;
     for (auto it = m_signatureModulesViewDictionary.begin(); it != m_signatureModulesViewDictionary.end();) {
         if (it->first.find(kHeightSuffix) != std::string::npos)

@@ -6,6 +6,7 @@
 #include "ConsentTestSupport.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "consent/CustomerSignatureCollectionViewCell.h"
@@ -567,6 +568,8 @@ TEST_F(CustomerConsentScreenTest, TheLanguageChooserOffersTheTermsLanguagesAndTe
         auto token = ns::NotificationCenter::defaultCenter().addObserver(
             "termNewLanguageNotification", Value(),
             [&](const ns::Notification& n) { told.push_back(n.object.stringValue()); });
+        // What the chooser does with a choice from its list: shows it, then tells the screen.
+        chooser->applySelectedLanguage(std::string("el"));
         consent->languageSelectionViewDidSelectLanguage(*chooser, "el");
         screens.pump();
         ns::NotificationCenter::defaultCenter().removeObserver(token);
@@ -574,6 +577,8 @@ TEST_F(CustomerConsentScreenTest, TheLanguageChooserOffersTheTermsLanguagesAndTe
         EXPECT_EQ(told, std::vector<std::string>{"el"});
         EXPECT_EQ(page(*consent, kTerms)->selectedLanguage(), "el");
         EXPECT_EQ(statuses(*consent), "2 2 2");  // the pages stay
+        EXPECT_EQ(consent->zovNavigationItem()->titleLabel()->text(), "Όροι και υπογραφή");
+        consent->signatureCollectionView()->setContentOffset({0, 0}, false);
         { const auto report = screens.shoot(std::string("language-el-") + form.name); EXPECT_TRUE(report.isClean()) << report.summary(); }
     }
 }
