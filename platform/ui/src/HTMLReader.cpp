@@ -251,7 +251,7 @@ private:
         auto flush = [&] {
             if (word.empty()) return;
             if (m_pendingSpace && m_lastChar != 0 && m_lastChar != '\n' && m_lastChar != ' ' && m_lastChar != '\t')
-                emit(" ", style());
+                emit(" ", m_pendingSpaceStyle);
             m_pendingSpace = false;
             emit(word, style());
             word.clear();
@@ -259,6 +259,8 @@ private:
         for (char c : text) {
             if (isHTMLSpace(c)) {
                 flush();
+                // The space belongs to the text it follows: "a <a>link</a>" links no space.
+                if (!m_pendingSpace) m_pendingSpaceStyle = style();
                 m_pendingSpace = true;
             } else {
                 word += c;
@@ -400,7 +402,10 @@ private:
         }
         if (isBlock(n)) blockBoundary();
         if (n == "hr") return;
-        if (n == "td" || n == "th") m_pendingSpace = true;
+        if ((n == "td" || n == "th") && !m_pendingSpace) {
+            m_pendingSpace = true;
+            m_pendingSpaceStyle = plainStyle();
+        }
         if (isVoid(n) || tag.selfClosing) return;
         // Beyond the nesting limit, tags only separate text: their formatting is not applied.
         if (m_stack.size() >= HTMLReader::kMaxNesting) return;
@@ -566,6 +571,7 @@ private:
     std::vector<Segment> m_segments;
     char m_lastChar{0};  // of the output; 0 while it is empty
     bool m_pendingSpace{false};
+    Style m_pendingSpaceStyle;
     bool m_afterMarker{false};  // nothing but a list item's marker since the item began
     std::string m_bodyFontName;
 };
