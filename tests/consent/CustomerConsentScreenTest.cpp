@@ -649,5 +649,51 @@ TEST_F(CustomerConsentScreenTest, TheFirstViewOfANewCustomerShowsTheTermsAndNext
     }
 }
 
+// ---- Pictures ----
+
+TEST_F(CustomerConsentScreenTest, PicturesOfTheScreenInBothSkinsOnPhoneAndTablet) {
+    seedConsentReferences();
+    struct State {
+        const char* name;
+        int accepted;
+        bool channelsAnswered;
+    };
+    const State states[] = {{"unanswered", -1, false}, {"accepted", 1, false}, {"declined", 0, true}};
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const auto& form : testsupport::kScreenForms) {
+            for (const State& state : states) {
+                const std::string name = std::string(skin) + "-" + form.name + "-" + state.name;
+                SCOPED_TRACE(name);
+                ConsentAnswers answers;
+                answers.term = state.accepted;
+                if (!state.channelsAnswered) answers.communicationPreferred.reset();
+                auto consent = open(storedCustomer(answers), form, skin);
+                const auto report = screens.shoot(name);
+                EXPECT_TRUE(report.isClean()) << report.summary();
+                apptest::rawExecute("DELETE FROM customer_term");
+                apptest::rawExecute("DELETE FROM club_customer");
+                apptest::rawExecute("DELETE FROM customer");
+            }
+        }
+    }
+    // The first view of a new customer, with Close and Next.
+    ConsentParameters parameters;
+    parameters.gdprStep = 1;
+    seedConsentReferences(parameters);
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const auto& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-first-view";
+            SCOPED_TRACE(name);
+            screens.openWindow(skin, form);
+            auto consent = ZOVViewController::newFromXib<Screen>();
+            consent->initializeNewCustomerForClubCode(kClub);
+            screens.showInWindow(ZOVNavigationController::createWithRoot(consent));
+            const auto report = screens.shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+    screens.writeFindings();
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
