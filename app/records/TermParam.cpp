@@ -121,27 +121,46 @@ std::vector<std::string> TermParam::getCustomerColumnsForCommunicationParam() {
     return columns;
 }
 
+std::vector<std::string> TermParam::acceptedFieldsOfGdprStep() const {
+    std::vector<std::string> fields;
+    for (const std::string& item : ns::componentsSeparatedBy(textOf(accepted_fields_gdpr_step()), ",")) {
+        std::string field = ns::trimmingWhitespaceAndNewlines(item);
+        if (!field.empty()) fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
+bool TermParam::isAcceptedFieldOfGdprStepSatisfied(const std::string& field, const CustomerTerm& consent) {
+    auto accepted = [](const ns::Value& answer) { return !answer.isNull() && answer.integerValue() == 1; };
+    if (field == "term") return accepted(consent.accepted_term());
+    if (field == "term_loyalty_policy") return accepted(consent.accepted_loyalty());
+    if (field == "term_variable1") return accepted(consent.accepted_variable1());
+    if (field == "term_variable2") return accepted(consent.accepted_variable2());
+    if (field == "term_variable3") return accepted(consent.accepted_variable3());
+    return true;
+}
+
+bool TermParam::hasCompletedAcceptedFieldsOfGdprStepForCustomerTerm(const CustomerTerm& consent) const {
+    for (const std::string& field : acceptedFieldsOfGdprStep())
+        if (!isAcceptedFieldOfGdprStepSatisfied(field, consent)) return false;
+    return true;
+}
+
 std::string TermParam::getAlertMessageForAcceptedFieldOfGdprStepForCustomerTerm(const CustomerTerm& consent) const {
     auto translate = [](const char* key) { return AppNeighbours::sessionRecords()->translate(key); };
-    auto accepted = [](const ns::Value& answer) { return !answer.isNull() && answer.integerValue() == 1; };
     auto variableLabel = [](const ns::Value& code) {
         std::shared_ptr<TermVariable> variable = TermVariable::getCachedTermVariableForCode(textOf(code));
         return variable ? textOf(variable->label()) : std::string();
     };
     std::string list;
-    for (const std::string& item : ns::componentsSeparatedBy(textOf(accepted_fields_gdpr_step()), ",")) {
+    for (const std::string& field : acceptedFieldsOfGdprStep()) {
+        if (isAcceptedFieldOfGdprStepSatisfied(field, consent)) continue;
         std::string name;
-        if (item == "term") {
-            if (!accepted(consent.accepted_term())) name = translate("labelTermsAndConditions");
-        } else if (item == "term_loyalty_policy") {
-            if (!accepted(consent.accepted_loyalty())) name = translate("labelLoyaltyTerms");
-        } else if (item == "term_variable1") {
-            if (!accepted(consent.accepted_variable1())) name = variableLabel(term_variable1());
-        } else if (item == "term_variable2") {
-            if (!accepted(consent.accepted_variable2())) name = variableLabel(term_variable2());
-        } else if (item == "term_variable3") {
-            if (!accepted(consent.accepted_variable3())) name = variableLabel(term_variable3());
-        }
+        if (field == "term") name = translate("labelTermsAndConditions");
+        else if (field == "term_loyalty_policy") name = translate("labelLoyaltyTerms");
+        else if (field == "term_variable1") name = variableLabel(term_variable1());
+        else if (field == "term_variable2") name = variableLabel(term_variable2());
+        else if (field == "term_variable3") name = variableLabel(term_variable3());
         if (name.empty()) continue;
         if (!list.empty()) list += ", ";
         list += name;

@@ -68,6 +68,15 @@ class TermParam : public NEBOrmModel {
     const std::vector<std::string>& communicationCodesArray();
     // The customer columns the channels use, in channel order (a column may repeat).
     std::vector<std::string> getCustomerColumnsForCommunicationParam();
+    // The answers accepted_fields_gdpr_step requires, read from its comma-separated list: each name trimmed of
+    // white space and line ends ("term, term_variable1" names both), blank names left out.
+    std::vector<std::string> acceptedFieldsOfGdprStep() const;
+    // Whether the consent satisfies one required name: "term" needs accepted_term 1, "term_loyalty_policy"
+    // accepted_loyalty 1, "term_variable1" to "term_variable3" accepted_variable1 to accepted_variable3 1. Any other
+    // name asks for nothing.
+    static bool isAcceptedFieldOfGdprStepSatisfied(const std::string& field, const CustomerTerm& term);
+    // Whether the consent satisfies every name of acceptedFieldsOfGdprStep (YES when there is none).
+    bool hasCompletedAcceptedFieldsOfGdprStepForCustomerTerm(const CustomerTerm& term) const;
     // The message naming what the consent still lacks among accepted_fields_gdpr_step (the translated
     // "alertMessageAcceptMoreTermsRequired" with its "%@" replaced by the names joined by ", ").
     std::string getAlertMessageForAcceptedFieldOfGdprStepForCustomerTerm(const CustomerTerm& term) const;

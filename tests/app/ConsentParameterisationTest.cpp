@@ -119,6 +119,10 @@ TEST_F(ConsentParameterisationTest, TheGdprMessageListsWhatIsStillMissing) {
         {"term_loyalty_policy,term", 1, 0, 1, 1, "Please accept: Loyalty."},
         {"term_variable2,unknown,term", 1, 1, 1, 0, "Please accept: ."},  // a variable without a label adds nothing
         {"", 0, 0, 0, 0, "Please accept: ."},
+        // Names written with blanks or line ends around them still name their answers.
+        {"term, term_variable1", 1, 1, 0, 0, "Please accept: Photos."},
+        {" term_loyalty_policy ,\tterm\n", 0, 0, 1, 1, "Please accept: Loyalty, Terms."},
+        {"term, ,", 0, 1, 1, 1, "Please accept: Terms."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -130,6 +134,38 @@ TEST_F(ConsentParameterisationTest, TheGdprMessageListsWhatIsStillMissing) {
         consent.setAccepted_variable2(c.variable2);
         EXPECT_EQ(param->getAlertMessageForAcceptedFieldOfGdprStepForCustomerTerm(consent), c.expected);
     }
+}
+
+TEST_F(ConsentParameterisationTest, RequiredAnswersAreReadFromTheTrimmedList) {
+    auto param = std::make_shared<TermParam>();
+    struct Case {
+        const char* fields;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases{
+        {"term,term_variable1", {"term", "term_variable1"}},
+        {"term, term_variable1", {"term", "term_variable1"}},
+        {" term ,\n term_loyalty_policy\t", {"term", "term_loyalty_policy"}},
+        {"term,,  ,", {"term"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fields);
+        param->setAccepted_fields_gdpr_step(c.fields);
+        EXPECT_EQ(param->acceptedFieldsOfGdprStep(), c.names);
+    }
+    param->setAccepted_fields_gdpr_step(ns::Value());
+    EXPECT_TRUE(param->acceptedFieldsOfGdprStep().empty());
+
+    // "term, term_variable1" needs both answers; an unknown name asks for nothing.
+    param->setAccepted_fields_gdpr_step("term, term_variable1, shoe_size");
+    CustomerTerm consent;
+    consent.setAccepted_term(1);
+    consent.setAccepted_variable1(-1);
+    EXPECT_FALSE(param->hasCompletedAcceptedFieldsOfGdprStepForCustomerTerm(consent));
+    consent.setAccepted_variable1(1);
+    EXPECT_TRUE(param->hasCompletedAcceptedFieldsOfGdprStepForCustomerTerm(consent));
 }
 
 class CommunicationChannelsTest : public ConsentTest {

@@ -66,4 +66,8 @@ public:
     virtual void setCustomerSelectedCategoriesAndPrDictionary(const ns::Value& summary) = 0;
     // Marks a change, applies its display value and hands its records back to its delegate.
     virtual void applyDisplayValueAndReturnModels() = 0;
+    // The records of the agenda activity for which a new customer is made (the activity, the activity that
+    // finishes the agenda entry, the entry); set before initializeNewCustomerForClubCode. Screens that take no
+    // activity records ignore them.
+    virtual void setAtModelsArray(const std::vector<std::shared_ptr<NEBOrmModel>>& records) { (void)records; }
 };

@@ -103,6 +103,28 @@ void CollectionView::reloadData() {
     setNeedsLayout();
 }
 
+void CollectionView::reloadItemsAtIndexPaths(const std::vector<ns::IndexPath>& indexPaths) {
+    for (const ns::IndexPath& indexPath : indexPaths) {
+        const ElementKey key{static_cast<int>(CollectionElementCategory::Cell), std::string(), indexPath};
+        auto it = m_visible.find(key);
+        if (it == m_visible.end()) continue;
+        auto view = it->second;
+        m_visible.erase(it);
+        retire(key, view);
+    }
+    if (m_layout) m_layout->invalidateLayout();
+    setNeedsLayout();
+}
+
+void CollectionView::performBatchUpdates(const std::function<void()>& updates,
+                                         const std::function<void(bool)>& completion) {
+    if (updates) updates();
+    if (m_layout) m_layout->invalidateLayout();
+    setNeedsLayout();
+    layoutIfNeeded();
+    if (completion) completion(true);
+}
+
 void CollectionView::loadCountsIfNeeded() {
     if (m_itemCounts) return;
     std::vector<long> counts;

@@ -169,6 +169,39 @@ TEST_F(CollectionViewTest, OnlyVisibleItemsHaveCellsAndScrollingReusesThem) {
     EXPECT_THROW(collection->dequeueReusableCell("unknown", ns::IndexPath()), std::invalid_argument);
 }
 
+// Reloading an item asks the data source for that item alone again; a batch of updates lays out once with the sizes
+// the updates changed, before its completion runs.
+TEST_F(CollectionViewTest, ReloadedItemsAreAskedAgainAndBatchUpdatesLayOutBeforeTheirCompletion) {
+    flow->setItemSize({320, 100});
+    flow->setMinimumLineSpacing(0);
+    source->counts = {3};
+    collection->layoutIfNeeded();
+    auto first = collection->cellForItemAtIndexPath(ns::IndexPath::forRow(0, 0));
+    auto second = std::dynamic_pointer_cast<CountingCell>(collection->cellForItemAtIndexPath(ns::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(first && second);
+    const int made = CountingCell::made;
+
+    collection->reloadItemsAtIndexPaths({ns::IndexPath::forRow(1, 0), ns::IndexPath::forRow(7, 0)});
+    collection->layoutIfNeeded();
+    // The item's cell went back to the queue and came out again for the same item; the others stayed as they were.
+    EXPECT_EQ(collection->cellForItemAtIndexPath(ns::IndexPath::forRow(0, 0)), first);
+    EXPECT_EQ(collection->cellForItemAtIndexPath(ns::IndexPath::forRow(1, 0)), second);
+    EXPECT_EQ(second->reused, 1);
+    EXPECT_EQ(first->reuseIdentifier(), "cell");
+    EXPECT_EQ(CountingCell::made, made);
+
+    Rect seenInCompletion;
+    bool finished = false;
+    collection->performBatchUpdates([&] { source->itemSize = Size{320, 0}; },
+                                    [&](bool done) {
+                                        finished = done;
+                                        seenInCompletion = frameOf(2);
+                                    });
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(seenInCompletion, Rect(0, 0, 320, 0));
+    collection->performBatchUpdates(nullptr, nullptr);  // empty blocks are allowed
+}
+
 TEST_F(CollectionViewTest, TapSelectsThroughTheDelegateButCodeDoesNot) {
     auto window = View::create<Window>(Screen::mainScreen()->bounds());
     window->addSubview(collection);

@@ -104,6 +104,13 @@ public:
     // ---- Data ----
     // Forgets the counts and every shown view (kept for reuse) and lays out again.
     void reloadData();
+    // The shown cells of those items are let go (kept for reuse, their end of display told) and the items are
+    // asked of the data source again at the next layout; the layout is invalidated. Items that are not shown, or
+    // outside the counts, change nothing of their own.
+    void reloadItemsAtIndexPaths(const std::vector<ns::IndexPath>& indexPaths);
+    // Runs the updates, then invalidates the layout and lays out at once (sizes the updates changed take effect
+    // together), then calls the completion with YES. Either block may be empty.
+    void performBatchUpdates(const std::function<void()>& updates, const std::function<void(bool)>& completion);
     long numberOfSections();
     long numberOfItemsInSection(long section);
 
