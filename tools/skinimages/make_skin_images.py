@@ -536,6 +536,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         # The search result rows' open and closed indicators on a tablet, shown in their own colours.
         out("Customer", "customerCellOpenedIndicator", icon("opened", fg))
         out("Customer", "customerCellClosedIndicator", icon("closed", fg))
+        # The consent pages' open arrow: on to the next page.
+        out("Customer", "termsAndSignatureArrowButton", icon("doubleDown", fg))
         # The customer modules' and the store documents' icons, drawn as templates (the action buttons tint them).
         for group, name, kind in CUSTOMER_MODULE_ICONS:
             out(group, name, icon(kind, fg))
