@@ -12,6 +12,7 @@
 #include "ChangeLog.h"
 #include "DemoPurchases.h"
 #include "DemoActivities.h"
+#include "DemoConsent.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -324,6 +325,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_customer", "customer_loyal"},
     {"log_customer", "custgroupcolor2_customer"},
     {"log_customer", "custgroupcolor_customer"},
+    {"log_customer", "customer_term"},
+    {"log_customer", "customer_term_trace"},
     {"log_customer", "custcategory_tran"},
     {"log_customer", "customer_notes"},
     {"log_customer", "dt"},
@@ -347,6 +350,9 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "campaign"},
     {"log_master", "campaign_lang_descr"},
     {"log_master", "club"},
+    {"log_master", "communication_param"},
+    {"log_master", "communication_param_lang_descr"},
+    {"log_master", "communication_param_rel_way"},
     {"log_master", "communication_way"},
     {"log_master", "country"},
     {"log_master", "country_dial_code"},
@@ -371,6 +377,18 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "loyal"},
     {"log_master", "store"},
     {"log_master", "storegroup"},
+    {"log_master", "term"},
+    {"log_master", "term_lang_descr"},
+    {"log_master", "term_loyalty_policy"},
+    {"log_master", "term_loyalty_policy_lang_descr"},
+    {"log_master", "term_param"},
+    {"log_master", "term_param_per_store"},
+    {"log_master", "term_policy"},
+    {"log_master", "term_policy_lang_descr"},
+    {"log_master", "term_summary_info"},
+    {"log_master", "term_summary_info_lang_descr"},
+    {"log_master", "term_variable"},
+    {"log_master", "term_variable_lang_descr"},
     {"log_master", "title"},
     {"log_master", "userstore"},
     {"log_master", "vatcat"},
@@ -741,6 +759,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         addCustomers(database, sequence);
         DemoPurchases::add(database);
         DemoActivities::add(database);
+        DemoConsent::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

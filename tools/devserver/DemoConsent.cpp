@@ -1,0 +1,282 @@
+#include "DemoConsent.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CentralDatabase.h"
+#include "ns/Value.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+constexpr const char* kValidFrom = "2020-01-01 00:00:00.000";
+constexpr const char* kValidTo = "2099-12-31 23:59:59.000";
+constexpr const char* kCountry = "GR";
+constexpr const char* kDevice = "TAB-ST01";
+// The demo customers with a consent and its history, and the online shop's customer the road through the program
+// opens.
+constexpr int kCustomersWithConsent = 4;
+constexpr const char* kOnlineCustomer = "W00012";
+constexpr int kNone = -99;  // an answer column left empty
+
+// A consent text in both languages: short text (shown on the pages) and full text (read more).
+struct DemoText {
+    const char* code;
+    const char* shortEn;
+    const char* longEn;
+    const char* shortEl;
+    const char* longEl;
+};
+constexpr DemoText kTermFriends{
+    "TRM01", "I accept the <url>https://example.com/friends-club/terms</url><link>terms of the Friends Club</link>.",
+    "<html><body><h3>Friends Club terms</h3><p>Members collect points with every purchase and hear first about new "
+    "collections.</p><p>The full text is at <a href=\"https://example.com/friends-club/terms\">example.com</a>."
+    "</p></body></html>",
+    "Αποδέχομαι τους <url>https://example.com/friends-club/terms</url><link>όρους της λέσχης</link>.",
+    "<html><body><h3>Όροι της λέσχης</h3><p>Τα μέλη κερδίζουν πόντους με κάθε αγορά και μαθαίνουν πρώτα για τις νέες "
+    "συλλογές.</p><p>Το πλήρες κείμενο στο <a href=\"https://example.com/friends-club/terms\">example.com</a>."
+    "</p></body></html>"};
+constexpr DemoText kTermSecond{
+    "TRM02",
+    "I have read the <url>https://example.com/club/terms</url><link>club terms</link> and the "
+    "<url>https://example.com/club/privacy</url><link>privacy notice</link>.",
+    "Members of the club are asked for their signature when they join. Their data are kept for as long as they stay "
+    "members.",
+    "Διάβασα τους <url>https://example.com/club/terms</url><link>όρους της λέσχης</link> και την "
+    "<url>https://example.com/club/privacy</url><link>ενημέρωση απορρήτου</link>.",
+    "Τα μέλη της λέσχης υπογράφουν κατά την εγγραφή τους. Τα στοιχεία τους φυλάσσονται όσο παραμένουν μέλη."};
+constexpr DemoText kLoyalty{
+    "LOY01", "I join the loyalty scheme and collect points with every purchase.",
+    "Points are kept for a year and may be exchanged for gifts in any of our stores.",
+    "Γίνομαι μέλος του προγράμματος πιστότητας και κερδίζω πόντους με κάθε αγορά.",
+    "Οι πόντοι ισχύουν για ένα έτος και εξαργυρώνονται με δώρα σε όλα τα καταστήματα."};
+
+struct DemoVariable {
+    const char* code;
+    const char* labelEn;
+    const char* labelEl;
+    const char* shortEn;
+    const char* shortEl;
+    const char* longEn;  // "" for none: no read-more
+    const char* longEl;
+    int module;
+};
+constexpr std::array<DemoVariable, 2> kVariables{{
+    {"VAR01", "Newsletter", "Ενημερωτικό", "Send me news and offers by the channels I choose.",
+     "Στείλτε μου νέα και προσφορές με τα κανάλια που επιλέγω.", "", "", 0},
+    {"VAR02", "Skin consultation", "Συμβουλευτική επιδερμίδας", "Keep the results of my skin consultation.",
+     "Κρατήστε τα αποτελέσματα της συμβουλευτικής μου.",
+     "The consultation results are kept to suggest the right products; they are never shared.",
+     "Τα αποτελέσματα φυλάσσονται για να προτείνουμε τα σωστά προϊόντα και δεν κοινοποιούνται.", 2},
+}};
+
+struct DemoParam {
+    const char* code;
+    const char* descr;
+    int reqStatus;
+    int reqStatusUpd;
+    int duration;
+    const char* term;
+    const char* variable1;
+    const char* variable2;
+    const char* acceptedFields;
+    // The store and club it applies to (nullptr: none any more) and whether the consent comes first.
+    const char* store;
+    const char* club;
+    int gdprStep;
+};
+constexpr std::array<DemoParam, 3> kParams{{
+    {"TP00", "Friends Club consent 2024", 1, 1, 365, "TRM01", "VAR02", nullptr, nullptr, nullptr, nullptr, 0},
+    {"TP01", "Friends Club consent", 1, 1, 730, "TRM01", "VAR01", "VAR02", "term,term_variable1", "ST01", "CL01", 1},
+    {"TP02", "Συναίνεση λέσχης", 2, 2, 365, "TRM02", "VAR01", nullptr, nullptr, "ST02", "CL02", 0},
+}};
+
+// The channels of the parameterisations, in their order: codes of the demo's communication ways (SMS, e-mail and
+// phone).
+constexpr std::array<const char*, 3> kChannels{"2", "1", "3"};
+
+// One change of a customer's consent, oldest first.
+struct DemoTrace {
+    const char* curdate;
+    const char* store;
+    const char* user;
+    const char* param;
+    const char* termStore;
+    int term;
+    int loyalty;
+    int sign;
+    int variable1;
+    int variable2;
+    const char* preferred;
+    const char* updated;
+};
+constexpr std::array<DemoTrace, 3> kTraces{{
+    {"2024-05-10 11:02:00.000", "ST01", "anna", "TP00", "ST01", 1, 1, 2, 1, kNone, "2",
+     "accepted_term,accepted_loyalty,accepted_variable1,accepted_sign,communication_preferred"},
+    {"2025-03-02 16:45:00.000", "ST01", "anna", "TP01", "ST01", 1, 1, 2, 0, 1, "2,1",
+     "term_param,accepted_variable1,accepted_variable2,communication_preferred"},
+    {"2025-11-20 10:15:00.000", "ST03", "anna", "TP01", "ST01", 1, 0, 3, 1, 1, "2,1,3",
+     "accepted_loyalty,accepted_variable1,accepted_sign,communication_preferred"},
+}};
+// The expiry of the newest change's acceptance (TP01 holds for 730 days).
+constexpr const char* kConsentExpires = "2027-11-20 10:15:00.000";
+
+ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
+ns::Value v(const std::string& text) { return ns::Value(text); }
+ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
+ns::Value answer(int number) { return number == kNone ? ns::Value::null() : v(number); }
+
+// Inserts rows of one table through one statement text with bound values.
+class Rows {
+public:
+    Rows(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
+        : m_database(database), m_width(columns.size()) {
+        std::string names;
+        std::string places;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
+            places += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
+    }
+    void add(const std::vector<ns::Value>& values) {
+        if (values.size() != m_width) throw std::logic_error("demo row of the wrong width: " + m_sql);
+        m_database.query(m_sql, values);
+    }
+
+private:
+    CentralDatabase& m_database;
+    std::string m_sql;
+    std::size_t m_width{0};
+};
+
+const DemoParam& paramNamed(const char* code) {
+    for (const DemoParam& p : kParams)
+        if (std::string(p.code) == code) return p;
+    throw std::logic_error(std::string("no demo consent parameterisation ") + code);
+}
+
+void addTexts(CentralDatabase& database) {
+    Rows terms(database, "term", {"code", "descr", "short_descr", "view_check_button"});
+    Rows termLines(database, "term_lang_descr", {"code", "linenum", "language", "descr", "short_descr"});
+    // The second club's terms ask for a single check box.
+    for (const auto& [text, check] : {std::pair{&kTermFriends, 1}, std::pair{&kTermSecond, 2}}) {
+        terms.add({v(text->code), v(text->longEn), v(text->shortEn), v(check)});
+        termLines.add({v(text->code), v(1), v("en"), v(text->longEn), v(text->shortEn)});
+        termLines.add({v(text->code), v(1), v("el"), v(text->longEl), v(text->shortEl)});
+    }
+    Rows(database, "term_loyalty_policy", {"code", "descr", "short_descr", "view_check_button"})
+        .add({v(kLoyalty.code), v(kLoyalty.longEn), v(kLoyalty.shortEn), v(1)});
+    Rows loyaltyTexts(database, "term_loyalty_policy_lang_descr",
+                      {"code", "language", "descr", "short_descr"});
+    loyaltyTexts.add({v(kLoyalty.code), v("en"), v(kLoyalty.longEn), v(kLoyalty.shortEn)});
+    loyaltyTexts.add({v(kLoyalty.code), v("el"), v(kLoyalty.longEl), v(kLoyalty.shortEl)});
+
+    Rows(database, "term_policy", {"code", "descr", "view_check_button"})
+        .add({v("POL01"), v("How we keep and use your personal data."), v(1)});
+    Rows policyTexts(database, "term_policy_lang_descr", {"code", "language", "descr"});
+    policyTexts.add({v("POL01"), v("en"), v("How we keep and use your personal data.")});
+    policyTexts.add({v("POL01"), v("el"), v("Πώς φυλάσσουμε και χρησιμοποιούμε τα προσωπικά σας δεδομένα.")});
+
+    // The summary names the customer's own contact details: column marks, each with its title.
+    const char* summaryEn =
+        "We will keep in touch at <title>e-mail </title><column>email</column> and <title>mobile </title>"
+        "<column>mobile</column>.";
+    const char* summaryEl =
+        "Θα επικοινωνούμε μαζί σας στο <title>e-mail </title><column>email</column> και στο <title>κινητό </title>"
+        "<column>mobile</column>.";
+    Rows(database, "term_summary_info", {"code", "descr", "module"})
+        .add({v("SUM01"), v(summaryEn), v(0)});
+    Rows summaryTexts(database, "term_summary_info_lang_descr", {"code", "language", "descr"});
+    summaryTexts.add({v("SUM01"), v("en"), v(summaryEn)});
+    summaryTexts.add({v("SUM01"), v("el"), v(summaryEl)});
+
+    Rows variables(database, "term_variable",
+                   {"code", "descr", "short_descr", "label", "text_checkbox", "module", "view_check_button"});
+    Rows variableTexts(database, "term_variable_lang_descr",
+                       {"code", "language", "descr", "short_descr", "text_checkbox", "label"});
+    for (const DemoVariable& d : kVariables) {
+        variables.add({v(d.code), v(d.longEn), v(d.shortEn), v(d.labelEn), v(d.labelEn), v(d.module), v(1)});
+        variableTexts.add({v(d.code), v("en"), v(d.longEn), v(d.shortEn), v(d.labelEn), v(d.labelEn)});
+        variableTexts.add({v(d.code), v("el"), v(d.longEl), v(d.shortEl), v(d.labelEl), v(d.labelEl)});
+    }
+
+    Rows(database, "communication_param", {"code", "descr"})
+        .add({v("CP01"), v("Contact channels")});
+    Rows channelTexts(database, "communication_param_lang_descr", {"code", "language", "descr"});
+    channelTexts.add({v("CP01"), v("en"), v("Contact channels")});
+    channelTexts.add({v("CP01"), v("el"), v("Κανάλια επικοινωνίας")});
+    Rows channels(database, "communication_param_rel_way", {"communication_param", "communication_way", "sort"});
+    int sort = 0;
+    for (const char* way : kChannels) channels.add({v("CP01"), v(way), v(++sort)});
+}
+
+void addParameterisations(CentralDatabase& database) {
+    Rows params(database, "term_param",
+                {"code", "descr", "req_status", "req_status_upd", "req_handmode", "duration", "term",
+                 "term_loyalty_policy", "term_policy", "term_summary_info", "communication_param", "term_variable1",
+                 "term_variable2", "allows_edit", "accepted_fields_gdpr_step"});
+    Rows perStore(database, "term_param_per_store",
+                  {"term_param", "country", "store", "club", "fdateactive", "expiredate", "gdpr_step"});
+    for (const DemoParam& p : kParams) {
+        params.add({v(p.code), v(p.descr), v(p.reqStatus), v(p.reqStatusUpd), v(1), v(p.duration), v(p.term),
+                    v(kLoyalty.code), v("POL01"), v("SUM01"), v("CP01"), v(p.variable1), v(p.variable2), v(1),
+                    v(p.acceptedFields)});
+        if (p.store)
+            perStore.add({v(p.code), v(kCountry), v(p.store), v(p.club), v(kValidFrom), v(kValidTo), v(p.gdprStep)});
+    }
+}
+
+void addConsents(CentralDatabase& database) {
+    Rows consents(database, "customer_term",
+                  {"customer", "term_param", "term", "term_store", "communication_param", "accepted_loyalty",
+                   "accepted_term", "accepted_sign", "accepted_variable1", "accepted_variable2", "accepted_variable3",
+                   "expiredate", "communication_preferred", "iuser", "store", "curdate", "pda", "dbupddate"});
+    Rows traces(database, "customer_term_trace",
+                {"map", "pda", "customer", "store", "curdate", "iuser", "term_param", "term", "term_loyalty_policy",
+                 "term_policy", "term_store", "communication_param", "communication_preferred", "accepted_loyalty",
+                 "accepted_term", "accepted_sign", "accepted_variable1", "accepted_variable2", "accepted_variable3",
+                 "updated_columns", "dbupddate"});
+    std::vector<std::string> customers;
+    for (int number = 1; number <= kCustomersWithConsent; ++number) {
+        char code[16];
+        std::snprintf(code, sizeof code, "C%05d", number);
+        customers.push_back(code);
+    }
+    customers.push_back(kOnlineCustomer);
+    int map = 0;
+    for (std::size_t c = 0; c < customers.size(); ++c) {
+        const std::string& customer = customers[c];
+        // Every other customer joined when the current terms were already in force.
+        const std::size_t first = c % 2 == 0 ? 0 : 1;
+        for (std::size_t t = first; t < kTraces.size(); ++t) {
+            const DemoTrace& d = kTraces[t];
+            const DemoParam& p = paramNamed(d.param);
+            traces.add({v(5000 + ++map), v(kDevice), v(customer), v(d.store), v(d.curdate), v(d.user), v(p.code),
+                        v(p.term), v(kLoyalty.code), v("POL01"), v(d.termStore), v("CP01"), v(d.preferred),
+                        v(d.loyalty), v(d.term), v(d.sign), answer(d.variable1), answer(d.variable2),
+                        ns::Value::null(), v(d.updated), v(kUpdated)});
+        }
+        const DemoTrace& last = kTraces.back();
+        const DemoParam& p = paramNamed(last.param);
+        consents.add({v(customer), v(p.code), v(p.term), v(last.termStore), v("CP01"), v(last.loyalty), v(last.term),
+                      v(last.sign), answer(last.variable1), answer(last.variable2), ns::Value::null(),
+                      v(kConsentExpires), v(last.preferred), v(last.user), v(last.store), v(last.curdate), v(kDevice),
+                      v(kUpdated)});
+    }
+}
+
+}  // namespace
+
+void DemoConsent::add(CentralDatabase& database) {
+    addTexts(database);
+    addParameterisations(database);
+    addConsents(database);
+}
+
+}  // namespace devserver
