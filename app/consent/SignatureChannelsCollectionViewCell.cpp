@@ -212,7 +212,7 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
         if (param) channels = CommunicationWay::fetchAllActiveCommunicationWaysForCommunicationParam(code, language);
     } catch (const std::exception& e) {
         // An unreadable parameterisation leaves the page without channels, as a missing one does.
-        ns::log("SignatureChannelsCollectionViewCell: the channels of \"" + code + "\" cannot be read: " + e.what());
+        ns::NSLog("SignatureChannelsCollectionViewCell: the channels of \"" + code + "\" cannot be read: " + e.what());
         param.reset();
         channels.clear();
     }
@@ -372,12 +372,12 @@ std::shared_ptr<ui::TableViewCell> SignatureChannelsCollectionViewCell::tableVie
     auto row = std::dynamic_pointer_cast<SignatureChannelsTableViewCell>(
         table.dequeueReusableCell(kRowIdentifier, indexPath));
     if (!row) return nullptr;
-    const Ways* entries = entriesOfSection(indexPath.section());
+    const Ways* entries = entriesOfSection(indexPath.section);
     row->setSignatureChannelCellDelegate(
         std::dynamic_pointer_cast<SignatureChannelsCollectionViewCell>(pageSelf()));
     std::shared_ptr<CommunicationWay> entry;
-    if (entries && indexPath.row() >= 0 && indexPath.row() < static_cast<std::int64_t>(entries->size()))
-        entry = (*entries)[static_cast<std::size_t>(indexPath.row())];
+    if (entries && indexPath.row >= 0 && indexPath.row < static_cast<std::int64_t>(entries->size()))
+        entry = (*entries)[static_cast<std::size_t>(indexPath.row)];
     row->setCommunicationWay(entry);
     return row;
 }
@@ -453,7 +453,7 @@ void SignatureChannelsCollectionViewCell::applySkin() {
         text->setEditable(false);
         text->setTextContainerInset({0, 0, 0, 0});
         text->textContainer().lineFragmentPadding = 0;
-        text->textContainer().maximumNumberOfLines = 0;
+        text->textContainer().setMaximumNumberOfLines(0);
         UIViewTheme::applyThemeTextColorName(text, "editTextFontColor");
         UIViewTheme::applyThemeFontStyle(text, 2, 3);
     }

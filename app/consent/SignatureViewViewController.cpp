@@ -16,6 +16,7 @@
 #include "ui/ImageRenderer.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 #include "ui/Nib.h"
 
 namespace {
