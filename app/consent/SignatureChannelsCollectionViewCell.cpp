@@ -99,8 +99,10 @@ struct SignatureChannelsCollectionViewCellNib {
         auto titleToText = text->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kTitleToText);
         auto textAfterBand = text->leadingAnchor().constraintGreaterThanOrEqualToAnchor(band->trailingAnchor(), 10);
         auto bandTop = band->topAnchor().constraintEqualToAnchor(closed->topAnchor(), kMargin);
+        bandTop->setPriority(ui::kLayoutPriorityDefaultHigh);
+        auto titleWidth = title->widthAnchor().constraintLessThanOrEqualToConstant(kTabletTitleWidth);
         auto tableCenter = opened->centerXAnchor().constraintEqualToAnchor(container->centerXAnchor());
-        auto tableWidth = opened->widthAnchor().constraintEqualToAnchor(container->widthAnchor(), kTabletListWidthRatio);
+        auto tableWidth = opened->widthAnchor().constraintEqualToAnchor(container->widthAnchor(), kTabletListWidthRatio, 0);
         auto tableBottom = container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(opened->bottomAnchor(),
                                                                                           kBottomMargin);
         auto tableHeight = table->heightAnchor().constraintEqualToConstant(0);
@@ -129,7 +131,7 @@ struct SignatureChannelsCollectionViewCellNib {
             openedAtMargin,
             openedToTrailing,
             title->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kMargin),
-            title->widthAnchor().constraintLessThanOrEqualToConstant(kTabletTitleWidth),
+            titleWidth,
             title->topAnchor().constraintGreaterThanOrEqualToAnchor(closed->topAnchor(), kPhoneTitleTop),
             text->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kMargin),
             band->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kMargin),
@@ -165,6 +167,7 @@ struct SignatureChannelsCollectionViewCellNib {
         page->m_topTitleLabelTrailingToTextViewConstraint = titleToText;
         page->m_channelsTopTextViewLeadingToAlertViewTrailingConsrtraint = textAfterBand;
         page->m_alertViewTopConstraint = bandTop;
+        page->m_topTitleLabelWidthConstraint = titleWidth;
         page->m_channelsTableViewHeightConstraint = tableHeight;
         page->m_channelsTopTextViewHeightConstraint = textHeight;
         page->setOpenButton(open);
@@ -219,10 +222,6 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
     if (auto text = channelsTopTextView()) {
         const std::string descr = param ? textOf(param->descr()) : std::string();
         CustomerTermMethods::createAttributedTextForTextview(text, ns::Value(descr.empty() ? code : descr), false);
-        if (auto height = m_channelsTopTextViewHeightConstraint.lock()) {
-            const double width = text->bounds().size.width > 0 ? text->bounds().size.width : 300;
-            height->setConstant(std::max(20.0, text->sizeThatFits({width, 1e6}).height));
-        }
     }
     if (channels.empty()) {
         m_channelsDictionary.reset();
@@ -419,7 +418,14 @@ float SignatureChannelsCollectionViewCell::recalculateCellHeightForContent() {
     if (auto height = m_channelsTableViewHeightConstraint.lock()) height->setConstant(list);
     auto text = channelsTopTextView();
     auto title = channelsTopTitleLabel();
-    const double textHeight = text ? text->contentSize().height : 0;
+    // The text view is as high as its text at its width, which the page's height counts.
+    double textHeight = 0;
+    if (text) {
+        const double width = text->bounds().size.width > 0 ? text->bounds().size.width : 300;
+        textHeight = text->sizeThatFits({width, 1e6}).height;
+        if (auto height = m_channelsTopTextViewHeightConstraint.lock()) height->setConstant(textHeight);
+    }
+    layoutIfNeeded();
     const double titleHeight = title ? title->frame().size.height : 0;
     const double textTop = text ? text->frame().origin.y : 0;
     return static_cast<float>(std::max(textHeight, titleHeight) + textTop + kPageMargin + list);
@@ -471,7 +477,8 @@ void SignatureChannelsCollectionViewCell::applySkin() {
         m_phoneLayoutApplied = true;
         for (const auto& weak : {m_channelsTableViewCenterConstraint, m_channelsTableViewProportionalWidthConstraint,
                                  m_topTitleLabelAlignToTextViewConstraint, m_topTitleLabelTrailingToTextViewConstraint,
-                                 m_channelsTopTextViewLeadingToAlertViewTrailingConsrtraint})
+                                 m_channelsTopTextViewLeadingToAlertViewTrailingConsrtraint,
+                                 m_topTitleLabelWidthConstraint})
             if (auto constraint = weak.lock()) constraint->setActive(false);
         if (auto bottom = m_channelsTableViewBottomConstraint.lock()) bottom->setConstant(kPhoneListBottom);
         if (auto closed = closedCellView()) {
@@ -480,9 +487,10 @@ void SignatureChannelsCollectionViewCell::applySkin() {
             UIViewConstraints::addConstraints(closed, ns::Value(ns::Dictionary{{ns::Value("Trailing"), ns::Value(kPhoneMargin)}}),
                                               title);
         }
+        // The text under the title.
         if (auto text = channelsTopTextView())
-            UIViewConstraints::addConstraints(text, ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(kPhoneTitleTop)}}),
-                                              title);
+            UIViewConstraints::addConstraints(title, ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(kPhoneTitleTop)}}),
+                                              text);
         layoutIfNeeded();
         if (auto bandTop = m_alertViewTopConstraint.lock())
             bandTop->setConstant(title->frame().origin.y + title->frame().size.height);

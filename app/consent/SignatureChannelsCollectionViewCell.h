@@ -127,5 +127,6 @@ private:
     std::weak_ptr<ui::LayoutConstraint> m_alertViewTopConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_channelsTableViewHeightConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_channelsTopTextViewHeightConstraint;
+    std::weak_ptr<ui::LayoutConstraint> m_topTitleLabelWidthConstraint;
     bool m_phoneLayoutApplied{false};
 };

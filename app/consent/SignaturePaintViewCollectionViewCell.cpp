@@ -55,6 +55,7 @@ constexpr std::int64_t kLayerThemeBorder = 10;
 constexpr std::int64_t kLayerThemeCorners = 31;
 constexpr std::int64_t kGlobalImageGroup = 1;
 constexpr std::int64_t kColorCategoryTheme = 2;
+constexpr std::int64_t kInkColorCategory = 1;
 constexpr std::int64_t kClearTintColorIndex = 6;
 constexpr std::uint64_t kModuleScreenSizeStyle = 2;
 // The columns that a field scenario hides together as "fullAddress".
@@ -157,13 +158,13 @@ struct SignaturePaintViewCollectionViewCellNib {
         auto padHeight = pad->heightAnchor().constraintEqualToConstant(
             SignaturePaintViewCollectionViewCell::kTabletSignatureViewHeight);
         auto areaCenter = area->centerXAnchor().constraintEqualToAnchor(closed->centerXAnchor());
-        auto areaWidth = area->widthAnchor().constraintEqualToAnchor(closed->widthAnchor(), kTabletSignatureWidthRatio);
+        auto areaWidth = area->widthAnchor().constraintEqualToAnchor(closed->widthAnchor(), kTabletSignatureWidthRatio, 0);
         auto cameraHeight = cameraImage->heightAnchor().constraintEqualToConstant(0);
         // What holds when the tablet's constraints are switched off on a phone.
         auto areaLeading = area->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), 10);
-        areaLeading->setPriority(ui::kLayoutPriorityDefaultLow);
+        areaLeading->setPriority(ui::kLayoutPriorityDefaultHigh);
         auto areaTrailing = closed->trailingAnchor().constraintEqualToAnchor(area->trailingAnchor(), 10);
-        areaTrailing->setPriority(ui::kLayoutPriorityDefaultLow);
+        areaTrailing->setPriority(ui::kLayoutPriorityDefaultHigh);
         auto summaryTop = summary->topAnchor().constraintEqualToAnchor(topTitle->bottomAnchor(), kGap);
         auto promptCenterY = prompt->centerYAnchor().constraintEqualToAnchor(pad->centerYAnchor());
         auto promptLeading = prompt->leadingAnchor().constraintEqualToAnchor(pad->leadingAnchor(), 10);
@@ -759,6 +760,9 @@ void SignaturePaintViewCollectionViewCell::applySkin() {
     for (const auto& label : {signatureTitleLabel(), signatureExistsOnServerLabel()})
         if (label) UIViewTheme::applyThemeFontStyle(label, 4, 3);
     if (auto image = signatureImageView()) UIViewTheme::applyLayerTheme(image, kLayerThemeBorder);
+    // The ink in the skin's text colour, so that a signature shows on the dark skin's background too.
+    if (auto pad = signatureView())
+        if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kInkColorCategory)) pad->setStrokeColor(ink);
     if (auto hand = handModeButton()) {
         hand->applyThemeImageName("completedImageView", kGlobalImageGroup, std::nullopt, ui::ControlStateSelected,
                                   true, std::string("progressBarCompletedBackgroundColor"), kColorCategoryTheme);

@@ -2,6 +2,7 @@
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIButtonTheme.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -27,6 +28,7 @@ constexpr double kPromptSideInset = 10;
 constexpr std::int64_t kLayerThemeBorder = 10;
 constexpr std::int64_t kClearTintColorIndex = 6;
 constexpr std::int64_t kColorCategoryTheme = 2;
+constexpr std::int64_t kInkColorCategory = 1;
 
 }  // namespace
 
@@ -143,6 +145,8 @@ void SignatureViewViewController::applySkin() {
     if (auto pad = signatureView()) {
         UIViewTheme::applyThemeBackgroundColorName(pad, "editBackgroundColor");
         UIViewTheme::applyLayerTheme(pad, kLayerThemeBorder);
+        // The ink in the skin's text colour, so that a signature shows on the dark skin's background too.
+        if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kInkColorCategory)) pad->setStrokeColor(ink);
     }
     if (auto prompt = signatureLabel()) UIViewTheme::applyThemeTextColorName(prompt, "editLabelsColor");
     if (auto clear = clearSignatureButton())

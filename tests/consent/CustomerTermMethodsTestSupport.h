@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ConsentTestSupport.h"
+#include "../app/ConsentTestSupport.h"  // the records fixture (tests/consent has its own file of that name)
 #include "ScreenForms.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"

@@ -12,6 +12,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "consent/SignatureChannelsCollectionViewCell.h"
 #include "consent/SignatureChannelsTableViewCell.h"
 #include "ns/NotificationCenter.h"
@@ -54,7 +55,11 @@ protected:
             term->initWithDefaultValuesForCustomer(customer.get());
             term->setCommunication_preferred(preferred ? Value(*preferred) : Value());
         }
-        if (!withMobile) customer->setMobile(Value());
+        // Without a mobile the customer keeps a landline, which "phones" channels use too.
+        if (!withMobile) {
+            customer->setMobile(Value());
+            customer->setPhone1(Value("2101234567"));
+        }
     }
     std::shared_ptr<Page> show(const char* skin = testsupport::kScreenSkins[0],
                                const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
@@ -259,6 +264,7 @@ TEST_F(SignatureChannelsPageTest, PagePassesTheAuditInBothSkinsOnPhoneAndTablet)
             auto page = show(skin, form);
             ASSERT_TRUE(page);
             const std::string name = std::string(skin) + "-" + form.name + "-signature-channels";
+            EXPECT_EQ(page->channelsTopTextView()->text(), "Contact channels") << "the parameter's text";
             const auto report = screens.shoot(name);
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
