@@ -281,6 +281,8 @@ void CustomerSignatureCollectionViewCell::applySkin() {
         button->setContentEdgeInsets(ui::EdgeInsets{0, kReadMoreSideInset, 0, kReadMoreSideInset});
         button->applyThemeFontStyle(kReadMoreFontStyle, kReadMoreFontSize);
         button->applyThemeBackgroundColor(kReadMoreHighlightColorIndex, ui::ControlStateHighlighted);
+        // Its title takes the inverted text colour: the button is filled with a colour of its own.
+        button->applyThemeBackgroundColorName(std::string("consentReadMoreBackgroundColor"));
     }
     if (auto arrow = openButton()) {
         if (GlobalMethods::isIphoneDevice()) {

@@ -767,6 +767,8 @@ void ZOVNavigationItemMethods::applyNavigationTitle(const std::string& key) {
         f.size.width = kTitleMaxWidth;
         label->setFrame(f);
         label->setAdjustsFontSizeToFitWidth(true);
+        // Without a smallest scale the label would only truncate: shrink down to 60 % of its size.
+        label->setMinimumScaleFactor(0.6);
     }
     m_titleKey = key;
     auto screen = zovViewController();

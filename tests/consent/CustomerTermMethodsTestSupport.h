@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/ConsentTestSupport.h"  // the records fixture (tests/consent has its own file of that name)
+#include "../app/ConsentTestSupport.h"
 #include "ScreenForms.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
