@@ -63,7 +63,7 @@ constexpr SignatureLine kSignatureLines[] = {
 };
 
 // The consent variables: the answer column, the column of the variable's code, and the keys of their lines
-// ("labelHas", "Not" when declined or unanswered, then the answer column).
+// (labelHas, then Not when declined or unanswered, then the answer column).
 struct VariableLine {
     const char* answerColumn;
     const char* codeColumn;

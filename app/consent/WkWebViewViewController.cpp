@@ -29,6 +29,8 @@ void WkWebViewViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
     m_webView = ui::View::create<ui::WebView>(view()->bounds());
     UIViewConstraints::addSubview(view(), m_webView, UIViewConstraints::defaultConstraints());
+    // The base themed the screen before the web view was there.
+    UIViewTheme::applyThemeBackgroundColorName(m_webView, kBackgroundColor);
     if (!m_urlString.empty()) m_webView->loadURL(m_urlString);
 }
 
