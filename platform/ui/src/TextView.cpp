@@ -32,6 +32,15 @@ TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textC
 
 // ---- Text container ----
 
+TextContainer& TextContainer::operator=(const TextContainer& other) {
+    if (this == &other) return *this;
+    lineFragmentPadding = other.lineFragmentPadding;
+    m_maximumNumberOfLines = other.m_maximumNumberOfLines;
+    m_lineBreakMode = other.m_lineBreakMode;
+    if (m_changed) m_changed();
+    return *this;
+}
+
 void TextContainer::setMaximumNumberOfLines(int lines) {
     lines = std::max(0, lines);
     if (lines == m_maximumNumberOfLines) return;
@@ -447,7 +456,10 @@ std::optional<TextRange> TextView::rangeEnclosingPosition(TextPosition position,
         case TextGranularity::Document:
             return TextRange{{0}, {length}};
         case TextGranularity::Word: {
-            if (!isWordCharacter(c)) return std::nullopt;
+            const bool joining = isJoiner(c) && index > 0 && index + charSize < length &&
+                                 isWordCharacter(codePointBefore(index, nullptr)) &&
+                                 isWordCharacter(codePointAt(index + charSize, nullptr));
+            if (!isWordCharacter(c) && !joining) return std::nullopt;
             std::size_t start = index, end = index + charSize;
             while (start > 0) {
                 std::size_t size = 1;

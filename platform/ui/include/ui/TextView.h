@@ -8,6 +8,8 @@
 //     notes->setDelegate(screen);                 // a TextViewDelegate, held weakly
 //     notes->setTextContainerInset({8, 4, 8, 4});
 //     notes->textContainer().lineFragmentPadding = 0;
+//     notes->textContainer().setMaximumNumberOfLines(3);   // and truncated at the tail:
+//     notes->textContainer().setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
 //
 // Every change made by the user is first put to the delegate's textViewShouldChangeTextInRange (UTF-16 range,
 // replacement); only when it answers true does the text change, after which the view posts
@@ -64,6 +66,14 @@ public:
 // again.
 class TextContainer {
 public:
+    TextContainer() = default;
+    // A copy takes the settings only: it belongs to no view (assigning to a view's container lays the view out).
+    TextContainer(const TextContainer& other)
+        : lineFragmentPadding(other.lineFragmentPadding),
+          m_maximumNumberOfLines(other.m_maximumNumberOfLines),
+          m_lineBreakMode(other.m_lineBreakMode) {}
+    TextContainer& operator=(const TextContainer& other);
+
     Float lineFragmentPadding{5};
 
     // At most that many lines are laid out and drawn; 0 (the default) for any number.
