@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -324,6 +325,40 @@ std::vector<Rect> TextLayout::selectionRectsForRange(std::size_t utf16Location, 
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     return rects;
+}
+
+namespace {
+// Pango's byte index and trailing count at the point, clamped to the visible lines.
+void hitTest(PangoLayout* layout, const std::string& text, Float visibleHeight, Point point, int& index,
+             int& trailing) {
+    const Float y = std::clamp<Float>(point.y, 0, std::max<Float>(0, visibleHeight - 0.5));
+    pango_layout_xy_to_index(layout, static_cast<int>(std::lround(point.x * PANGO_SCALE)),
+                             static_cast<int>(std::lround(y * PANGO_SCALE)), &index, &trailing);
+    index = std::clamp(index, 0, static_cast<int>(text.size()));
+}
+}  // namespace
+
+std::size_t TextLayout::closestOffsetToPoint(Point point) {
+    std::lock_guard lock(detail::pangoLock());
+    m_impl->configure();
+    const std::string& text = m_impl->text;
+    if (text.empty() || m_impl->visible == 0) return 0;
+    int index = 0, trailing = 0;
+    hitTest(m_impl->layout, text, m_impl->used.height, point, index, trailing);
+    const char* p = text.data() + index;
+    const char* end = text.data() + text.size();
+    for (; trailing > 0 && p < end; --trailing) p = g_utf8_next_char(p);
+    return ns::utf16OffsetForByteOffset(text, static_cast<std::size_t>(std::min(p, end) - text.data()));
+}
+
+std::size_t TextLayout::characterIndexAtPoint(Point point) {
+    std::lock_guard lock(detail::pangoLock());
+    m_impl->configure();
+    const std::string& text = m_impl->text;
+    if (text.empty() || m_impl->visible == 0) return 0;
+    int index = 0, trailing = 0;
+    hitTest(m_impl->layout, text, m_impl->used.height, point, index, trailing);
+    return ns::utf16OffsetForByteOffset(text, static_cast<std::size_t>(index));
 }
 
 void TextLayout::draw(GraphicsContext& context, const Rect& rect) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glib.h>
+
 #include "TextEditing.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
@@ -24,7 +26,29 @@ constexpr Float kDefaultFontSize = 12;
 constexpr double kSelectionAlpha = 0.3;
 }  // namespace
 
-TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textColor(Color::blackColor()) {}
+TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textColor(Color::blackColor()) {
+    m_textContainer.m_changed = [this] { textContainerChanged(); };
+}
+
+// ---- Text container ----
+
+void TextContainer::setMaximumNumberOfLines(int lines) {
+    lines = std::max(0, lines);
+    if (lines == m_maximumNumberOfLines) return;
+    m_maximumNumberOfLines = lines;
+    if (m_changed) m_changed();
+}
+
+void TextContainer::setLineBreakMode(LineBreakMode mode) {
+    if (mode == m_lineBreakMode) return;
+    m_lineBreakMode = mode;
+    if (m_changed) m_changed();
+}
+
+void TextView::textContainerChanged() {
+    textChanged();
+    invalidateIntrinsicContentSize();
+}
 
 // ---- Text ----
 
@@ -44,6 +68,7 @@ void TextView::setAttributedText(std::optional<ns::AttributedString> text) {
 
 void TextView::textChanged() {
     setContentSize(Size(bounds().size.width, textContentHeight()));
+    if (!isScrollEnabled()) invalidateIntrinsicContentSize();
     setNeedsDisplay();
     // The caret may have left the visible part.
     setNeedsLayout();
@@ -54,6 +79,13 @@ void TextView::textChanged() {
 void TextView::setFont(FontPtr font) {
     m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFontSize);
     textChanged();
+}
+
+void TextView::setScrollEnabled(bool enabled) {
+    if (enabled == isScrollEnabled()) return;
+    ScrollView::setScrollEnabled(enabled);
+    invalidateIntrinsicContentSize();
+    setNeedsDisplay();
 }
 
 void TextView::setTextColor(ColorPtr color) {
@@ -77,26 +109,44 @@ void TextView::setEditable(bool editable) {
 }
 
 TextDefaults TextView::defaults() const {
-    return TextDefaults{m_font, m_textColor, nullptr, m_alignment, LineBreakMode::ByWordWrapping};
+    return TextDefaults{m_font, m_textColor, nullptr, m_alignment, m_textContainer.m_lineBreakMode};
 }
 
 Float TextView::textContentHeight() const {
     const Float width = bounds().size.width - m_textContainerInset.left - m_textContainerInset.right -
                         2 * m_textContainer.lineFragmentPadding;
     Float height = m_font->lineHeight();
-    if (!m_text.empty()) {
-        std::unique_ptr<TextLayout> layout = m_attributedText
-                                                 ? std::make_unique<TextLayout>(*m_attributedText, defaults())
-                                                 : std::make_unique<TextLayout>(m_text, defaults());
-        layout->setWidth(std::max<Float>(1, width));
-        height = std::max(height, layout->size().height);
-    }
+    if (!m_text.empty()) height = std::max(height, makeLayout(std::max<Float>(1, width), 0)->size().height);
     return std::ceil(height + m_textContainerInset.top + m_textContainerInset.bottom);
+}
+
+Size TextView::sizeThatFits(Size size) const {
+    const Float horizontal =
+        m_textContainerInset.left + m_textContainerInset.right + 2 * m_textContainer.lineFragmentPadding;
+    const bool hasWidth = std::isfinite(size.width) && size.width > 0;
+    Size text(0, m_font->lineHeight());
+    if (!m_text.empty()) {
+        const Size used = makeLayout(hasWidth ? std::max<Float>(1, size.width - horizontal) : 0, 0)->size();
+        text = Size(used.width, std::max(text.height, used.height));
+    }
+    const Float width = hasWidth ? size.width : std::ceil(text.width + horizontal);
+    return Size(width, std::ceil(text.height + m_textContainerInset.top + m_textContainerInset.bottom));
+}
+
+Size TextView::intrinsicContentSize() const {
+    if (isScrollEnabled()) return ScrollView::intrinsicContentSize();
+    const Float width = bounds().size.width;
+    m_intrinsicWidth = width;
+    // Before the view has a width, the text's unbroken lines give the first estimate.
+    return Size(kNoIntrinsicMetric, sizeThatFits(Size(width > 0 ? width : 0, 0)).height);
 }
 
 void TextView::layoutSubviews() {
     ScrollView::layoutSubviews();
     setContentSize(Size(bounds().size.width, textContentHeight()));
+    // The height of a view that sizes itself to its text follows its width.
+    if (!isScrollEnabled() && m_intrinsicWidth >= 0 && m_intrinsicWidth != bounds().size.width)
+        invalidateIntrinsicContentSize();
     scrollCaretIntoViewIfMoved();
 }
 
@@ -230,11 +280,27 @@ Rect TextView::textArea() const {
                 std::max<Float>(0, contentSize().height - m_textContainerInset.top - m_textContainerInset.bottom));
 }
 
-std::unique_ptr<TextLayout> TextView::makeLayout() const {
+std::unique_ptr<TextLayout> TextView::makeLayout(Float width, Float maxHeight) const {
     auto layout = m_attributedText ? std::make_unique<TextLayout>(*m_attributedText, defaults())
                                    : std::make_unique<TextLayout>(m_text, defaults());
-    layout->setWidth(textArea().size.width);
+    layout->setWidth(width);
+    layout->setNumberOfLines(m_textContainer.m_maximumNumberOfLines);
+    // A mode set on the container wins over the paragraph styles of the text.
+    if (m_textContainer.m_lineBreakMode != LineBreakMode::ByWordWrapping)
+        layout->setLineBreakMode(m_textContainer.m_lineBreakMode);
+    layout->setMaxHeight(maxHeight);
     return layout;
+}
+
+std::unique_ptr<TextLayout> TextView::makeLayout() const {
+    // A view that does not scroll truncates at its own height, as its container is no taller than it.
+    Float maxHeight = 0;
+    const LineBreakMode mode = m_textContainer.m_lineBreakMode;
+    const bool truncating = mode == LineBreakMode::ByTruncatingTail || mode == LineBreakMode::ByTruncatingHead ||
+                            mode == LineBreakMode::ByTruncatingMiddle;
+    if (!isScrollEnabled() && truncating)
+        maxHeight = bounds().size.height - m_textContainerInset.top - m_textContainerInset.bottom;
+    return makeLayout(textArea().size.width, maxHeight);
 }
 
 void TextView::scrollCaretIntoViewIfMoved() {
@@ -283,6 +349,143 @@ void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
     if (!m_caretBlink.isShown(m_selection, ns::utf16Length(m_text), drawn)) return;
     context.setFillColor(tintColor());
     context.fillRect(drawn);
+}
+
+// ---- Text geometry ----
+
+TextPosition TextView::endOfDocument() const { return {ns::utf16Length(m_text)}; }
+
+std::optional<TextPosition> TextView::positionFromPosition(TextPosition position, std::ptrdiff_t offset) const {
+    const std::size_t length = ns::utf16Length(m_text);
+    if (position.offset > length) return std::nullopt;
+    if (offset < 0 && static_cast<std::size_t>(-offset) > position.offset) return std::nullopt;
+    if (offset > 0 && static_cast<std::size_t>(offset) > length - position.offset) return std::nullopt;
+    return TextPosition{static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position.offset) + offset)};
+}
+
+std::ptrdiff_t TextView::offsetFromPosition(TextPosition from, TextPosition to) const {
+    return static_cast<std::ptrdiff_t>(to.offset) - static_cast<std::ptrdiff_t>(from.offset);
+}
+
+TextRange TextView::textRangeFromPosition(TextPosition from, TextPosition to) const {
+    const std::size_t length = ns::utf16Length(m_text);
+    const std::size_t a = std::min(from.offset, length), b = std::min(to.offset, length);
+    return TextRange{{std::min(a, b)}, {std::max(a, b)}};
+}
+
+Point TextView::layoutPoint(Point point) const {
+    const Rect area = textArea();
+    return Point(point.x - area.minX(), point.y - area.minY());
+}
+
+TextPosition TextView::closestPositionToPoint(Point point) const {
+    if (m_text.empty()) return {0};
+    return {makeLayout()->closestOffsetToPoint(layoutPoint(point))};
+}
+
+std::size_t TextView::characterIndexForPoint(Point point) const {
+    if (m_text.empty()) return 0;
+    return makeLayout()->characterIndexAtPoint(layoutPoint(point));
+}
+
+ns::AttributedString TextView::textStorage() const {
+    return m_attributedText ? *m_attributedText : ns::AttributedString(m_text);
+}
+
+ns::Value TextView::textStylingAtPosition(TextPosition position, TextStorageDirection direction) const {
+    ns::Value styling;
+    styling.set(kFontAttributeName, ns::Value(m_font));
+    styling.set(kForegroundColorAttributeName, ns::Value(m_textColor));
+    const std::size_t length = ns::utf16Length(m_text);
+    const bool forward = direction == TextStorageDirection::Forward;
+    if (!m_attributedText || (forward && position.offset >= length) || (!forward && position.offset == 0) ||
+        position.offset > length)
+        return styling;
+    const std::size_t index = forward ? position.offset : position.offset - 1;
+    const ns::Value attributes = m_attributedText->attributesAtIndex(index);
+    for (const auto& [name, value] : attributes.dictionary()) styling.set(name, value);
+    return styling;
+}
+
+namespace {
+// Letters, digits and combining marks make words; an apostrophe between two letters joins them ("don't").
+bool isWordCharacter(char32_t c) {
+    return g_unichar_isalnum(c) || g_unichar_ismark(c) || c == U'_';
+}
+bool isJoiner(char32_t c) { return c == U'\'' || c == U'\u2019'; }
+}  // namespace
+
+std::optional<TextRange> TextView::rangeEnclosingPosition(TextPosition position, TextGranularity granularity,
+                                                          TextLayoutDirection direction) const {
+    const std::u16string text = ns::toUtf16(m_text);
+    const std::size_t length = text.size();
+    const bool forward = direction == TextLayoutDirection::Right || direction == TextLayoutDirection::Down;
+    if (position.offset > length || (forward && position.offset == length) || (!forward && position.offset == 0))
+        return std::nullopt;
+    std::size_t index = forward ? position.offset : position.offset - 1;
+    // A position inside a surrogate pair reads the whole pair.
+    if (index > 0 && (text[index] & 0xFC00) == 0xDC00 && (text[index - 1] & 0xFC00) == 0xD800) --index;
+    auto codePointAt = [&](std::size_t i, std::size_t* size) -> char32_t {
+        const char16_t u = text[i];
+        if ((u & 0xFC00) == 0xD800 && i + 1 < length && (text[i + 1] & 0xFC00) == 0xDC00) {
+            if (size) *size = 2;
+            return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+        }
+        if (size) *size = 1;
+        return u;
+    };
+    auto codePointBefore = [&](std::size_t i, std::size_t* size) -> char32_t {
+        if (i >= 2 && (text[i - 1] & 0xFC00) == 0xDC00 && (text[i - 2] & 0xFC00) == 0xD800)
+            return codePointAt(i - 2, size);
+        return codePointAt(i - 1, size);
+    };
+    std::size_t charSize = 1;
+    const char32_t c = codePointAt(index, &charSize);
+    switch (granularity) {
+        case TextGranularity::Character:
+            return TextRange{{index}, {index + charSize}};
+        case TextGranularity::Document:
+            return TextRange{{0}, {length}};
+        case TextGranularity::Word: {
+            if (!isWordCharacter(c)) return std::nullopt;
+            std::size_t start = index, end = index + charSize;
+            while (start > 0) {
+                std::size_t size = 1;
+                const char32_t before = codePointBefore(start, &size);
+                if (isWordCharacter(before)) {
+                    start -= size;
+                } else if (isJoiner(before) && start - size > 0 && isWordCharacter(codePointBefore(start - size, nullptr))) {
+                    start -= size;
+                } else {
+                    break;
+                }
+            }
+            while (end < length) {
+                std::size_t size = 1;
+                const char32_t after = codePointAt(end, &size);
+                if (isWordCharacter(after)) {
+                    end += size;
+                } else if (isJoiner(after) && end + size < length && isWordCharacter(codePointAt(end + size, nullptr))) {
+                    end += size;
+                } else {
+                    break;
+                }
+            }
+            return TextRange{{start}, {end}};
+        }
+        case TextGranularity::Sentence:
+        case TextGranularity::Paragraph:
+        case TextGranularity::Line: {
+            // Sentences are not told apart by the stand-in: they answer the paragraph.
+            auto isBreak = [](char16_t u) { return u == u'\n' || u == u'\r' || u == 0x2029 || u == 0x2028; };
+            if (isBreak(text[index])) return std::nullopt;
+            std::size_t start = index, end = index;
+            while (start > 0 && !isBreak(text[start - 1])) --start;
+            while (end < length && !isBreak(text[end])) ++end;
+            return TextRange{{start}, {end}};
+        }
+    }
+    return std::nullopt;
 }
 
 const ns::Class& TextView::staticClass() {

@@ -108,7 +108,7 @@ public:
     // ---- Behaviour ----
     // Whether a pan moves the content; true by default.
     bool isScrollEnabled() const { return m_scrollEnabled; }
-    void setScrollEnabled(bool enabled);
+    virtual void setScrollEnabled(bool enabled);
     // Whether the content settles on multiples of the bounds size; false by default.
     bool isPagingEnabled() const { return m_pagingEnabled; }
     void setPagingEnabled(bool paging) { m_pagingEnabled = paging; }

@@ -71,6 +71,12 @@ public:
     Rect caretRectForOffset(std::size_t utf16Offset);
     std::vector<Rect> selectionRectsForRange(std::size_t utf16Location, std::size_t utf16Length);
 
+    // Hit testing, in the coordinates draw() uses: the UTF-16 offset of the place between characters nearest to
+    // the point, and the UTF-16 index of the character under the point (or nearest to it). A point above, below
+    // or beside the visible lines counts as on the nearest visible line. 0 for empty text.
+    std::size_t closestOffsetToPoint(Point point);
+    std::size_t characterIndexAtPoint(Point point);
+
     // Draws the visible lines from the top of the rectangle, aligned within its width (a layout without a width
     // is given the rectangle's). The lines are not clipped to the rectangle.
     void draw(GraphicsContext& context, const Rect& rect);

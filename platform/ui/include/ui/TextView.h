@@ -19,6 +19,8 @@
 // Ownership and threads: as every view (held by shared_ptr, main thread only); the delegate is held weakly.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +32,7 @@
 #include "ui/ScrollView.h"
 #include "ui/TextAttributes.h"
 #include "ui/TextInput.h"
+#include "ui/TextPosition.h"
 
 namespace ui {
 
@@ -57,8 +60,27 @@ public:
 };
 
 // The region the text is laid out in; the padding keeps the text off the container's left and right sides.
-struct TextContainer {
+// The line limit and the line break mode are set through setters, which have the owning view lay out and draw
+// again.
+class TextContainer {
+public:
     Float lineFragmentPadding{5};
+
+    // At most that many lines are laid out and drawn; 0 (the default) for any number.
+    int maximumNumberOfLines() const { return m_maximumNumberOfLines; }
+    void setMaximumNumberOfLines(int lines);
+    // How lines break and where text that does not fit is cut. With a truncating mode, the last line shown (the
+    // last within maximumNumberOfLines, or, in a view that does not scroll, the last that fits its height) ends
+    // with an ellipsis when text is left out. Word wrapping by default.
+    LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode);
+
+private:
+    friend class TextView;
+    int m_maximumNumberOfLines{0};
+    LineBreakMode m_lineBreakMode{LineBreakMode::ByWordWrapping};
+    // Tells the owning view of a change (the view sets it; empty for a container of no view).
+    std::function<void()> m_changed;
 };
 
 class TextView : public ScrollView, public TextInput {
@@ -91,8 +113,43 @@ public:
     void setSelectable(bool selectable) { m_selectable = selectable; }
 
     // The height the text takes laid out in the container's width, plus the top and bottom insets (at least one
-    // line of the font, as an empty view still shows its caret line).
+    // line of the font, as an empty view still shows its caret line). The container's line limit applies.
     Float textContentHeight() const;
+    // The size the text takes in the width (lines broken there; the width itself is answered when finite and
+    // above 0, else the widest line's), with the insets and padding, within the line limit: what the view needs
+    // to show all its text without scrolling.
+    Size sizeThatFits(Size size) const override;
+    // A view that does not scroll sizes itself to its text: its height at the current width (no intrinsic width).
+    // A scrolling view has no intrinsic size.
+    Size intrinsicContentSize() const override;
+    void setScrollEnabled(bool enabled) override;
+
+    // ---- Text geometry (positions count UTF-16 code units; points are in the view's coordinates) ----
+    TextPosition beginningOfDocument() const { return {0}; }
+    TextPosition endOfDocument() const;
+    // The position `offset` code units away, or none when that lies outside the text.
+    std::optional<TextPosition> positionFromPosition(TextPosition position, std::ptrdiff_t offset) const;
+    // From one position to the other: negative when `to` comes first.
+    std::ptrdiff_t offsetFromPosition(TextPosition from, TextPosition to) const;
+    // The range between the positions (in either order), clamped to the text.
+    TextRange textRangeFromPosition(TextPosition from, TextPosition to) const;
+    // The position between characters nearest to the point (a point beside or below the text gives the nearest
+    // end of a line, or of the text).
+    TextPosition closestPositionToPoint(Point point) const;
+    // The index of the character under the point, or of the nearest one; the text's length when it is empty.
+    std::size_t characterIndexForPoint(Point point) const;
+    // The attributes of the character after (forward) or before (backward) the position, over the view's font and
+    // colour ("NSFont" a Font object, "NSColor" a Color object) where the text leaves them open. Past the ends of
+    // the text: the font and colour alone.
+    ns::Value textStylingAtPosition(TextPosition position, TextStorageDirection direction) const;
+    // What the view's tokenizer answers: the unit of the granularity that holds the character after (right, down)
+    // or before (left, up) the position. For words: a run of letters, digits or marks (with joining apostrophes),
+    // none when that character is not part of a word. Line answers the paragraph (the line of the text, between
+    // line breaks). None when there is no such character.
+    std::optional<TextRange> rangeEnclosingPosition(TextPosition position, TextGranularity granularity,
+                                                    TextLayoutDirection direction) const;
+    // The text with its attributes: the attributed text, or the plain text without attributes.
+    ns::AttributedString textStorage() const;
 
     // ---- Delegate ----
     std::shared_ptr<TextViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -129,7 +186,13 @@ private:
     TextDefaults defaults() const;
     // Where the text is laid out, in content coordinates.
     Rect textArea() const;
+    // The layout of the text in the text area's width, with the container's line limit and break mode (and, in a
+    // view that does not scroll and truncates, its height).
     std::unique_ptr<TextLayout> makeLayout() const;
+    std::unique_ptr<TextLayout> makeLayout(Float width, Float maxHeight) const;
+    void textContainerChanged();
+    // The point in the coordinates of the text's layout.
+    Point layoutPoint(Point point) const;
     // Brings the caret's line into the visible part when the text or the selection changed since it last did.
     void scrollCaretIntoViewIfMoved();
 
@@ -149,6 +212,8 @@ private:
     // The selection and text length the caret was last drawn / scrolled to, and when its blinking restarted.
     detail::CaretBlink m_caretBlink;
     ns::Range m_caretScrolledSelection{ns::NotFound, 0};
+    // The width the intrinsic size was last answered for.
+    mutable Float m_intrinsicWidth{-1};
     std::size_t m_caretScrolledLength{0};
 };
 
