@@ -155,6 +155,18 @@ void AttributedString::append(const AttributedString& other) {
     normalize();
 }
 
+void AttributedString::appendString(std::string_view text, const Value& attributes) {
+    const std::string added = wellFormed(text);
+    const std::size_t length = utf16Length(added);
+    if (length == 0) return;
+    m_text += added;
+    Value dictionary = asAttributes(attributes);
+    if (!m_pieces.empty() && m_pieces.back().attributes == dictionary)
+        m_pieces.back().length += length;
+    else
+        m_pieces.push_back({length, std::move(dictionary)});
+}
+
 void AttributedString::normalize() {
     std::vector<Piece> merged;
     for (Piece& piece : m_pieces) {

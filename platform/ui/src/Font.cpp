@@ -287,6 +287,23 @@ FontPtr Font::fontWithSize(Float size) const {
     return font;
 }
 
+FontPtr Font::fontWithWeight(FontWeight weight, bool italic) const {
+    if (weight == m_weight && italic == m_italic) return std::const_pointer_cast<Font>(
+        std::static_pointer_cast<const Font>(shared_from_this()));
+    std::string best;
+    std::size_t bestShared = 0;
+    {
+        std::lock_guard lock(detail::pangoLock());
+        for (const auto& [name, face] : loaded().faces) {
+            if (face.family != m_family || face.weight != weight || face.italic != italic) continue;
+            std::size_t shared = 0;
+            while (shared < name.size() && shared < m_name.size() && name[shared] == m_name[shared]) ++shared;
+            if (best.empty() || shared > bestShared) best = name, bestShared = shared;
+        }
+    }
+    return best.empty() ? nullptr : fontWithName(best, m_pointSize);
+}
+
 void Font::readMetrics() {
     PangoContext* context = detail::newContext();
     PangoFontDescription* d = pango_font_description_from_string(pangoDescription().c_str());

@@ -94,9 +94,6 @@ void SignatureView::drawStrokes(GraphicsContext& context) const {
     context.saveGState();
     context.setStrokeColor(m_strokeColor);
     context.setFillColor(m_strokeColor);
-    context.setLineWidth(m_lineWidth);
-    context.setLineCap(LineCap::Round);
-    context.setLineJoin(LineJoin::Round);
     for (const std::vector<Point>& stroke : m_strokes) {
         if (stroke.size() == 1) {
             const Float r = m_lineWidth / 2;
@@ -106,6 +103,9 @@ void SignatureView::drawStrokes(GraphicsContext& context) const {
         // Quadratic segments through the midpoints, with the samples as control points: a smooth line that
         // still passes through the first and last samples.
         BezierPath path;
+        path.setLineWidth(m_lineWidth);
+        path.setLineCapStyle(LineCap::Round);
+        path.setLineJoinStyle(LineJoin::Round);
         path.moveTo(stroke[0]);
         for (std::size_t i = 1; i + 1 < stroke.size(); ++i) path.quadCurveTo(midpoint(stroke[i], stroke[i + 1]), stroke[i]);
         path.lineTo(stroke.back());

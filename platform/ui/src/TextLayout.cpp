@@ -41,17 +41,27 @@ bool isTruncating(LineBreakMode m) {
            m == LineBreakMode::ByTruncatingMiddle;
 }
 
+// What a shape of the layout draws: an attachment, and the colour of its character, which a template image is
+// drawn in (as the platform draws template images inside text).
+struct AttachmentShape {
+    TextAttachmentPtr attachment;
+    ColorPtr color;
+};
+
 // Draws an attachment's image where Pango placed its shape: the current point is on the baseline.
 void drawAttachment(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer) {
     if (doPath || !attr->data) return;
-    auto* attachment = static_cast<TextAttachment*>(attr->data);
-    if (!attachment->image()) return;
+    const auto* shape = static_cast<const AttachmentShape*>(attr->data);
+    const TextAttachment* attachment = shape->attachment.get();
+    if (!attachment || !attachment->image()) return;
     double x, y;
     cairo_get_current_point(cr, &x, &y);
     const Rect bounds(x + attr->logical_rect.x / double(PANGO_SCALE), y + attr->logical_rect.y / double(PANGO_SCALE),
                       attr->logical_rect.width / double(PANGO_SCALE), attr->logical_rect.height / double(PANGO_SCALE));
     GraphicsContext context(cr);
-    context.drawImage(*attachment->image(), bounds);
+    const Image& image = *attachment->image();
+    const bool asTemplate = image.renderingMode() == ImageRenderingMode::AlwaysTemplate;
+    context.drawImage(image, bounds, BlendMode::Normal, 1, asTemplate ? shape->color : nullptr);
 }
 
 }  // namespace
@@ -59,7 +69,7 @@ void drawAttachment(cairo_t* cr, PangoAttrShape* attr, gboolean doPath, gpointer
 struct TextLayout::Impl {
     std::string text;
     TextDefaults defaults;
-    std::vector<TextAttachmentPtr> attachments;  // kept alive for the shapes that point at them
+    std::vector<std::unique_ptr<AttachmentShape>> shapes;  // kept alive for the shapes that point at them
     PangoContext* context{nullptr};
     PangoLayout* layout{nullptr};
     Float width{-1};
@@ -167,13 +177,15 @@ struct TextLayout::Impl {
                 lineSpacing = style->lineSpacing();
             }
             if (auto attachment = a[kAttachmentAttributeName].objectAs<TextAttachment>()) {
-                attachments.push_back(attachment);
+                ColorPtr color = a[kForegroundColorAttributeName].objectAs<Color>();
+                if (!link.isNull()) color = defaults.linkColor;
+                shapes.push_back(std::make_unique<AttachmentShape>(AttachmentShape{attachment, color ? color : defaults.color}));
                 const Rect b = attachment->effectiveBounds();
                 // Pango's rectangles grow downwards from the baseline; the attachment's bounds upwards.
                 PangoRectangle r{static_cast<int>(b.origin.x * PANGO_SCALE),
                                  static_cast<int>(-(b.origin.y + b.height()) * PANGO_SCALE),
                                  static_cast<int>(b.width() * PANGO_SCALE), static_cast<int>(b.height() * PANGO_SCALE)};
-                insert(list, pango_attr_shape_new_with_data(&r, &r, attachment.get(), nullptr, nullptr), start, end);
+                insert(list, pango_attr_shape_new_with_data(&r, &r, shapes.back().get(), nullptr, nullptr), start, end);
             }
         }
     }

@@ -11,7 +11,12 @@ constexpr Float kAddressMargin = 12;
 constexpr Float kAddressFontSize = 12;
 }  // namespace
 
-WebView::WebView() { setBackgroundColor(Color::whiteColor()); }
+WebView::WebView() = default;
+
+void WebView::initialize() {
+    View::initialize();
+    setBackgroundColor(Color::whiteColor());
+}
 
 void WebView::loadURL(const std::string& address) {
     m_url = address;

@@ -202,6 +202,44 @@ TEST(TextLayout, KernUnderlineLinksAndAttachments) {
     EXPECT_NEAR(ihi - ilo + 1, 30, 1);
 }
 
+// A template image in the text is drawn in the foreground colour of its character (the text's colour where the
+// character has none); an image of its own colours keeps them.
+TEST(TextLayout, TemplateAttachmentsTakeTheColourOfTheirCharacter) {
+    const ImagePtr red = ImageRenderer({12, 12}, 1).image([](GraphicsContext& g) {
+        g.setFillColor(Color::redColor());
+        g.fillRect({0, 0, 12, 12});
+    });
+    const ColorPtr green = Color::rgba(0, 0.8, 0);
+    const ColorPtr blue = Color::rgba(0, 0, 1);
+    struct Case {
+        const char* name;
+        ImageRenderingMode mode;
+        ColorPtr characterColor;  // null: none on the character
+        double r, g, b;           // what the centre of the icon shows
+    };
+    const Case cases[] = {
+        {"template with a colour", ImageRenderingMode::AlwaysTemplate, green, 0, 0.8, 0},
+        {"template without one", ImageRenderingMode::AlwaysTemplate, nullptr, 0, 0, 1},
+        {"own colours", ImageRenderingMode::Automatic, green, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ns::AttributedString text = TextAttachment::attributedString(TextAttachment::create(red->imageWithRenderingMode(c.mode)));
+        if (c.characterColor) text.addAttribute(kForegroundColorAttributeName, ns::Value(c.characterColor), {0, 1});
+        TextDefaults d = withFont(12);
+        d.color = blue;
+        TextLayout layout(text, d);
+        const Size size = layout.size();
+        const ImagePtr drawn =
+            ImageRenderer({std::ceil(size.width), std::ceil(size.height)}, 1).image([&](GraphicsContext& g) {
+                layout.draw(g, Rect({0, 0}, size));
+            });
+        // The icon sits on the baseline; its middle is 6 points above it.
+        const int y = static_cast<int>(layout.firstBaseline() - 6);
+        EXPECT_TRUE(uitest::pixelIs(*drawn, 6, y, c.r, c.g, c.b));
+    }
+}
+
 TEST(TextLayout, InvalidUtf8IsDrawnRepairedNotCrashing) {
     uitest::LogCapture log;
     TextLayout layout(std::string("ab\xFF\xFE"

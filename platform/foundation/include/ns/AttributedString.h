@@ -60,6 +60,9 @@ public:
     void replaceCharacters(Range range, std::string_view text);
     // Appends the other text with its own attributes.
     void append(const AttributedString& other);
+    // Appends the text with the attributes (a dictionary, or nil for none). Costs only the text appended (it
+    // merges with the last run when the attributes are equal), so builders may call it for many small pieces.
+    void appendString(std::string_view text, const Value& attributes);
 
     bool operator==(const AttributedString& other) const;
 

@@ -44,6 +44,9 @@ public:
 
     // The same face at another size; null for a size that is not positive.
     FontPtr fontWithSize(Float size) const;
+    // The face of the same family with the weight and style, at this size, as the font table names it (a name
+    // that begins like this font's is preferred: "Arial" gives "Arial-BoldMT"); null when the table has none.
+    FontPtr fontWithWeight(FontWeight weight, bool italic) const;
 
     const std::string& fontName() const { return m_name; }
     // The shipped family that renders it ("DejaVu Sans").

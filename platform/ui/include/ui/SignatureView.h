@@ -55,7 +55,7 @@ public:
     // JPEG, still shows ink on paper). Null when nothing is drawn or the bounds are empty.
     ImagePtr signatureImage() const;
 
-    // The ink: black, 2.5 points wide by default.
+    // The ink: black, 3 points wide by default.
     const ColorPtr& strokeColor() const { return m_strokeColor; }
     void setStrokeColor(ColorPtr color);
     Float lineWidth() const { return m_lineWidth; }
@@ -85,7 +85,7 @@ private:
     // The touch drawing the current stroke; expired when none.
     std::weak_ptr<Touch> m_activeTouch;
     ColorPtr m_strokeColor;
-    Float m_lineWidth{2.5};
+    Float m_lineWidth{3};
 };
 
 }  // namespace ui

@@ -37,6 +37,7 @@ public:
     static const ns::Class& staticClass();
 
 protected:
+    void initialize() override;
     void drawRect(GraphicsContext& context, const Rect& rect) override;
 
 private:
