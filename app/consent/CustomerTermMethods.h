@@ -37,6 +37,7 @@
 #include "ns/Value.h"
 #include "ui/Color.h"
 #include "ui/Font.h"
+#include "ui/TextPosition.h"
 
 class Customer;
 class NEBOrmModel;
@@ -136,6 +137,11 @@ public:
     // Flashes the underlined run of the view's attributed text that contains the start of `range` (UTF-16
     // character range): a dark grey background over the whole run, taken off again kFlashDuration seconds later.
     static void highlightTappedTextView(const std::shared_ptr<ui::TextView>& textView, ns::Range range);
+    // The same for a text range of the view (see rangeFromTextRange).
+    static void highlightTappedTextView(const std::shared_ptr<ui::TextView>& textView, const ui::TextRange& textRange);
+    // The character range of a text range: location the offset of its start from the beginning of the document,
+    // length the offset from its start to its end.
+    static ns::Range rangeFromTextRange(const ui::TextRange& textRange, const ui::TextView& textView);
     // Takes the background off that character range of the view's attributed text (the end of the flash).
     static void removeBackgroundFromTextViewWithObjectsArray(const std::shared_ptr<ui::TextView>& textView,
                                                              ns::Range range);

@@ -573,6 +573,10 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Customer", "sectionTopShadow", shadow("bottom", 16, shade))
         out("Customer", "sectionBottomShadow", shadow("top", 16, shade))
         out("Customer", "editListTick", icon("check", fg))
+        # The consent status lines' marks of a declined or missing answer and of the communication ways (templates
+        # the text tints).
+        out("Customer", "editListCross", icon("close", fg))
+        out("Customer", "customerContactWays", icon("mail", fg))
         out("Customer", "customerTermTraceButton", icon("clipboard", fg))
         out("Customer", "customerMissingInfo", icon("info", WARNING_COLOURS[skin]))
         out("Customer", "customerMissingSignature", icon("signature", WARNING_COLOURS[skin]))
