@@ -25,8 +25,10 @@ constexpr double kButtonSideInset = 10.0;
 constexpr std::int64_t kBoldStyle = 4;
 constexpr std::int64_t kRegularStyle = 2;
 constexpr std::int64_t kMediumSize = 3;
-constexpr std::int64_t kStatusTextColor = 4;
-constexpr std::int64_t kButtonTextColor = 4;
+// The rows stand on a light list: the answer and the button take the edit screens' text colour (the inverted text
+// colour, 4, is white in the default skin and would vanish there).
+constexpr const char* kStatusTextColor = "editTextFontColor";
+constexpr const char* kButtonTextColor = "editTextFontColor";
 constexpr std::int64_t kButtonHighlightedBackground = 13;
 constexpr std::int64_t kButtonBorderLayerTheme = 10;
 constexpr std::int64_t kButtonCornersLayerTheme = 34;
@@ -213,13 +215,15 @@ void CustomerTermTraceDetailsTableViewCell::applySkin() {
     }
     if (auto status = termStatusLabel()) {
         UIViewTheme::applyThemeFontStyle(status, kBoldStyle, kMediumSize);
-        UIViewTheme::applyThemeTextColor(status, kStatusTextColor);
+        UIViewTheme::applyThemeTextColorName(status, kStatusTextColor);
     }
     if (auto text = termDescrTextView()) {
         text->setEditable(false);
         text->setScrollEnabled(false);
         text->setContentOffset({0, 0});
         text->setTextContainerInset({0, 0, 0, 0});
+        // The short text starts where the title does.
+        text->textContainer().lineFragmentPadding = 0;
         UIViewTheme::applyThemeFontStyle(text, kRegularStyle, kMediumSize);
         text->textContainer().setMaximumNumberOfLines(kShortTextLines);
         text->textContainer().setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
@@ -229,7 +233,7 @@ void CustomerTermTraceDetailsTableViewCell::applySkin() {
     if (auto button = readMoreButton()) {
         UIViewTheme::applyLayerTheme(button, kButtonBorderLayerTheme);
         UIViewTheme::applyLayerTheme(button, kButtonCornersLayerTheme);
-        button->applyThemeTextColor(kButtonTextColor);
+        button->applyThemeTextColorName(kButtonTextColor);
         button->titleLabel()->setAdjustsFontSizeToFitWidth(false);
         button->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         button->setContentEdgeInsets(ui::EdgeInsets(0, kButtonSideInset, 0, kButtonSideInset));

@@ -30,7 +30,9 @@ constexpr double kPhoneLineGap = 4.0;
 constexpr double kDateShare = 0.16;
 constexpr double kStoreShare = 0.2;
 constexpr double kUserShare = 0.17;
-constexpr std::int64_t kRowTextColor = 4;
+// The rows stand on the list's "editBackgroundColor": their text takes the colour made for it (the inverted text
+// colour, 4, is white in the default skin and would vanish there).
+constexpr const char* kRowTextColor = "editTextFontColor";
 constexpr std::int64_t kHeaderTextColor = 0;
 constexpr std::int64_t kBoldStyle = 4;
 constexpr std::int64_t kMediumSize = 3;
@@ -192,8 +194,8 @@ void CustomerTermTraceTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     const UIViewTheme::ViewList labels{curdateLabel(), storeLabel(), userLabel(), termsAndSignatureLabel()};
-    UIViewTheme::applyThemeTextColor(mainView(), kRowTextColor);
-    UIViewTheme::applyThemeTextColorOnViews(kRowTextColor, labels);
+    UIViewTheme::applyThemeTextColorName(mainView(), kRowTextColor);
+    UIViewTheme::applyThemeTextColorNameOnViews(kRowTextColor, labels);
     if (auto arrow = arrowImageView())
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kArrowImage, kImageGroupGlobal, 0, kArrowTint,
                                                                         kColorCategoryBack);

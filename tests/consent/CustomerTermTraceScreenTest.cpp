@@ -99,11 +99,12 @@ protected:
         ASSERT_TRUE(central->executeCentral(sql, &error)) << error.localizedDescription() << " " << sql;
     }
     void addServerTrace(const std::string& customer, const ServerTrace& t) {
+        const int map = t.map + 10 * ++m_traces;
         centralExecute(
             "INSERT INTO customer_term_trace (map, pda, customer, store, curdate, iuser, term_param, term, "
             "term_loyalty_policy, term_store, communication_param, communication_preferred, accepted_loyalty, "
             "accepted_term, accepted_sign, accepted_variable1, accepted_variable2, updated_columns) VALUES (" +
-            std::to_string(t.map) + ", 'PDA-Z9', " + sqlText(customer) + ", 'S1', '" + t.curdate + "', 'U1', '" +
+            std::to_string(map) + ", 'PDA-Z9', " + sqlText(customer) + ", 'S1', '" + t.curdate + "', 'U1', '" +
             t.param + "', 'T1', 'L1', '*', 'CP1', " + sqlText(t.preferred) + ", " + std::to_string(t.loyalty) + ", " +
             std::to_string(t.term) + ", " + std::to_string(t.sign) + ", " + answerSql(t.variable1) + ", " +
             answerSql(t.variable2) + ", " + sqlText(t.updated) + ")");
@@ -146,11 +147,16 @@ protected:
         while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
         return shown;
     }
-    std::shared_ptr<CustomerTermTraceTableViewCell> rowOf(CustomerTermTraceViewController& list, std::int64_t row) {
+    // The row on screen that shows the list's row of that number; null when it is not shown.
+    std::shared_ptr<CustomerTermTraceTableViewCell> rowOf(CustomerTermTraceViewController& list, std::size_t row) {
         auto table = list.termTraceTableView();
-        return table ? std::dynamic_pointer_cast<CustomerTermTraceTableViewCell>(
-                           table->cellForRowAtIndexPath(ns::IndexPath{row, 0}))
-                     : nullptr;
+        if (!table || !list.customerTermTraceArray() || row >= list.customerTermTraceArray()->size()) return nullptr;
+        screens.window->layoutIfNeeded();
+        for (const auto& visible : table->visibleCells())
+            if (auto cell = std::dynamic_pointer_cast<CustomerTermTraceTableViewCell>(visible);
+                cell && cell->customerTermTrace() == (*list.customerTermTraceArray())[row])
+                return cell;
+        return nullptr;
     }
     void tap(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view && view->window());
@@ -164,6 +170,9 @@ protected:
 
     testsupport::ScreenWindow screens;
     std::shared_ptr<ZOVViewController> root;
+
+private:
+    int m_traces{0};
 };
 
 TEST_F(CustomerTermTraceScreenTest, TheServersRowsFillTheListInItsOrderWithTheirOwnVariables) {
@@ -171,7 +180,7 @@ TEST_F(CustomerTermTraceScreenTest, TheServersRowsFillTheListInItsOrderWithTheir
     addHistory("C2");  // another customer's changes stay out
     auto customer = storeCustomer(kQuotedCustomer);
     // The answer comes late: the screen keeps running meanwhile, behind its progress indicator.
-    central->setFault({devserver::FaultMode::Slow, 1, 600, devserver::FaultScope::Execute});
+    central->setFault({devserver::FaultMode::Slow, 1, 4000, devserver::FaultScope::Execute});
     auto list = openList(customer, testsupport::kScreenSkins[0], testsupport::kScreenForms[1], false);
     EXPECT_TRUE(list->isLoading());
     EXPECT_TRUE(ZOVProgressHUD::HUDForView(list->view())) << "the indicator stands over the list while it loads";
