@@ -30,7 +30,7 @@ public:
 
     struct Created {
         std::shared_ptr<ui::View> view;
-        CustomerCategoryOverViewInterface* interface{nullptr};
+        CustomerCategoryOverViewInterface* interface { nullptr };
     };
     // A new overview table with the frame; both null when the class is missing or is not such a view.
     static Created newOverview(const ui::Rect& frame);
@@ -49,7 +49,7 @@ public:
         // The card (a collection cell) and its content view, which the page shows.
         std::shared_ptr<ui::View> card;
         std::shared_ptr<ui::View> contentView;
-        CustomerProfilePRCardInterface* interface{nullptr};
+        CustomerProfilePRCardInterface* interface { nullptr };
     };
     // A card from its nib; all null when the nib is missing or does not make such a card.
     static Created newCard();

@@ -102,9 +102,10 @@ struct SignatureChannelsCollectionViewCellNib {
         bandTop->setPriority(ui::kLayoutPriorityDefaultHigh);
         auto titleWidth = title->widthAnchor().constraintLessThanOrEqualToConstant(kTabletTitleWidth);
         auto tableCenter = opened->centerXAnchor().constraintEqualToAnchor(container->centerXAnchor());
-        auto tableWidth = opened->widthAnchor().constraintEqualToAnchor(container->widthAnchor(), kTabletListWidthRatio, 0);
-        auto tableBottom = container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(opened->bottomAnchor(),
-                                                                                          kBottomMargin);
+        auto tableWidth =
+            opened->widthAnchor().constraintEqualToAnchor(container->widthAnchor(), kTabletListWidthRatio, 0);
+        auto tableBottom =
+            container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(opened->bottomAnchor(), kBottomMargin);
         auto tableHeight = table->heightAnchor().constraintEqualToConstant(0);
         auto textHeight = text->heightAnchor().constraintEqualToConstant(40);
         // What holds when the tablet's constraints above are switched off on a phone.
@@ -177,7 +178,8 @@ struct SignatureChannelsCollectionViewCellNib {
 
 namespace {
 [[maybe_unused]] const bool kNibRegistered = [] {
-    ui::Nib::registerNib(SignatureChannelsCollectionViewCell::kClassName, &SignatureChannelsCollectionViewCellNib::build);
+    ui::Nib::registerNib(SignatureChannelsCollectionViewCell::kClassName,
+                         &SignatureChannelsCollectionViewCellNib::build);
     (void)SignatureChannelsCollectionViewCell::staticClass();
     return true;
 }();
@@ -186,7 +188,7 @@ namespace {
 // ---- Availability ----
 
 bool SignatureChannelsCollectionViewCell::isChannelKindAvailableForCustomer(const std::string& typeway,
-                                                                           const Customer& customer) {
+                                                                            const Customer& customer) {
     const auto& kinds = CommunicationWay::getTypeWayDictionaryForCustomerColumns();
     const auto kind = kinds.find(typeway);
     if (kind == kinds.end()) return true;
@@ -256,8 +258,8 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
     const auto owner = customer();
     if (!term || !owner) return;
     const ns::Value preferred = term->communication_preferred();
-    const std::vector<std::string> parts = preferred.isString() ? split(preferred.stringValue(), ',')
-                                                                : std::vector<std::string>{};
+    const std::vector<std::string> parts =
+        preferred.isString() ? split(preferred.stringValue(), ',') : std::vector<std::string>{};
     if (m_channelsDictionary) {
         for (auto& [key, entries] : *m_channelsDictionary) {
             for (const auto& entry : entries) {
@@ -368,12 +370,11 @@ std::int64_t SignatureChannelsCollectionViewCell::tableViewNumberOfRowsInSection
 
 std::shared_ptr<ui::TableViewCell> SignatureChannelsCollectionViewCell::tableViewCellForRowAtIndexPath(
     ui::TableView& table, ns::IndexPath indexPath) {
-    auto row = std::dynamic_pointer_cast<SignatureChannelsTableViewCell>(
-        table.dequeueReusableCell(kRowIdentifier, indexPath));
+    auto row =
+        std::dynamic_pointer_cast<SignatureChannelsTableViewCell>(table.dequeueReusableCell(kRowIdentifier, indexPath));
     if (!row) return nullptr;
     const Ways* entries = entriesOfSection(indexPath.section);
-    row->setSignatureChannelCellDelegate(
-        std::dynamic_pointer_cast<SignatureChannelsCollectionViewCell>(pageSelf()));
+    row->setSignatureChannelCellDelegate(std::dynamic_pointer_cast<SignatureChannelsCollectionViewCell>(pageSelf()));
     std::shared_ptr<CommunicationWay> entry;
     if (entries && indexPath.row >= 0 && indexPath.row < static_cast<std::int64_t>(entries->size()))
         entry = (*entries)[static_cast<std::size_t>(indexPath.row)];
@@ -386,14 +387,14 @@ ui::Float SignatureChannelsCollectionViewCell::tableViewHeightForRowAtIndexPath(
 }
 
 ui::Float SignatureChannelsCollectionViewCell::tableViewHeightForHeaderInSection(ui::TableView&, std::int64_t section) {
-    return sectionKeys().size() == 2 && sectionKeys()[static_cast<std::size_t>(std::max<std::int64_t>(section, 0))] ==
-                                            kChannelsKey
+    return sectionKeys().size() == 2 &&
+                   sectionKeys()[static_cast<std::size_t>(std::max<std::int64_t>(section, 0))] == kChannelsKey
                ? kHeaderHeight
                : 0;
 }
 
 std::shared_ptr<ui::View> SignatureChannelsCollectionViewCell::tableViewViewForHeaderInSection(ui::TableView&,
-                                                                                            std::int64_t section) {
+                                                                                               std::int64_t section) {
     const auto keys = sectionKeys();
     if (keys.size() != 2 || section != 1) return nullptr;
     auto header = ZOVTableViewCell::newFromXibName<SignatureChannelsTableViewCell>(
@@ -452,7 +453,7 @@ void SignatureChannelsCollectionViewCell::awakeFromNib() {
 void SignatureChannelsCollectionViewCell::applySkin() {
     CustomerSignatureCollectionViewCell::applySkin();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{containerView(), closedCellView(), openedCellView(),
-                                                                    channelsTableView()})
+                                                                   channelsTableView()})
         if (view) UIViewTheme::applyThemeBackgroundColorName(view, "editBackgroundColor");
     if (auto text = channelsTopTextView()) {
         text->setContentOffset({0, 0});
@@ -475,22 +476,22 @@ void SignatureChannelsCollectionViewCell::applySkin() {
     if (auto open = openButton()) open->removeFromSuperview();
     if (!m_phoneLayoutApplied && title) {
         m_phoneLayoutApplied = true;
-        for (const auto& weak : {m_channelsTableViewCenterConstraint, m_channelsTableViewProportionalWidthConstraint,
-                                 m_topTitleLabelAlignToTextViewConstraint, m_topTitleLabelTrailingToTextViewConstraint,
-                                 m_channelsTopTextViewLeadingToAlertViewTrailingConsrtraint,
-                                 m_topTitleLabelWidthConstraint})
+        for (const auto& weak :
+             {m_channelsTableViewCenterConstraint, m_channelsTableViewProportionalWidthConstraint,
+              m_topTitleLabelAlignToTextViewConstraint, m_topTitleLabelTrailingToTextViewConstraint,
+              m_channelsTopTextViewLeadingToAlertViewTrailingConsrtraint, m_topTitleLabelWidthConstraint})
             if (auto constraint = weak.lock()) constraint->setActive(false);
         if (auto bottom = m_channelsTableViewBottomConstraint.lock()) bottom->setConstant(kPhoneListBottom);
         if (auto closed = closedCellView()) {
-            UIViewConstraints::addConstraints(closed, ns::Value(ns::Dictionary{{ns::Value("Height"), ns::Value(kPhoneTitleHeight)}}),
-                                              title);
-            UIViewConstraints::addConstraints(closed, ns::Value(ns::Dictionary{{ns::Value("Trailing"), ns::Value(kPhoneMargin)}}),
-                                              title);
+            UIViewConstraints::addConstraints(
+                closed, ns::Value(ns::Dictionary{{ns::Value("Height"), ns::Value(kPhoneTitleHeight)}}), title);
+            UIViewConstraints::addConstraints(
+                closed, ns::Value(ns::Dictionary{{ns::Value("Trailing"), ns::Value(kPhoneMargin)}}), title);
         }
         // The text under the title.
         if (auto text = channelsTopTextView())
-            UIViewConstraints::addConstraints(title, ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(kPhoneTitleTop)}}),
-                                              text);
+            UIViewConstraints::addConstraints(
+                title, ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(kPhoneTitleTop)}}), text);
         layoutIfNeeded();
         if (auto bandTop = m_alertViewTopConstraint.lock())
             bandTop->setConstant(title->frame().origin.y + title->frame().size.height);
@@ -508,9 +509,8 @@ void SignatureChannelsCollectionViewCell::applyLanguage() {
     CustomerSignatureCollectionViewCell::applyLanguage();
     if (auto text = channelsTopTextView()) text->setText(std::string());
     if (auto title = channelsTopTitleLabel()) title->applyTranslationKey("labelContactWays", selectedLanguage());
-    m_headerTranslation =
-        NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelMultipleChoiseContactWays",
-                                                                        selectedLanguage());
+    m_headerTranslation = NSStringTranslationAdditions::getLanguageTranslationForLanguage(
+        "labelMultipleChoiseContactWays", selectedLanguage());
 }
 
 const ns::Class& SignatureChannelsCollectionViewCell::staticClass() {

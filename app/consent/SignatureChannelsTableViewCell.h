@@ -67,9 +67,7 @@ public:
     void applyLanguage() override;
 
     std::shared_ptr<ZOVButton> channelAcceptButton() const { return m_channelAcceptButton.lock(); }
-    std::shared_ptr<ZOVImageView> channelAcceptButtonImageView() const {
-        return m_channelAcceptButtonImageView.lock();
-    }
+    std::shared_ptr<ZOVImageView> channelAcceptButtonImageView() const { return m_channelAcceptButtonImageView.lock(); }
     std::shared_ptr<ZOVLabel> channelTitleLabel() const { return m_channelTitleLabel.lock(); }
     std::shared_ptr<ZOVImageView> borderImageView() const { return m_borderImageView.lock(); }
     std::shared_ptr<ui::LayoutConstraint> channelsAcceptButtonHeightConstraint() const {

@@ -131,15 +131,15 @@ struct SignaturePaintViewCollectionViewCellNib {
         auto camera = ui::View::create<ZOVButton>();
         auto cameraImage = ui::View::create<ZOVImageView>();
         auto photoTitle = ui::View::create<ZOVLabel>();
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{container, closed, area, pad, image, clear, hand,
-                                                              handTitle, title, topTitle, prompt, note, summary,
-                                                              summary2, camera, cameraImage, photoTitle})
+        for (const ui::ViewPtr& v :
+             std::vector<ui::ViewPtr>{container, closed, area, pad, image, clear, hand, handTitle, title, topTitle,
+                                      prompt, note, summary, summary2, camera, cameraImage, photoTitle})
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
         UIViewConstraints::addSubview(content, container, ns::Value());
         UIViewConstraints::addSubview(container, closed, ns::Value());
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{topTitle, summary, summary2, area}) closed->addSubview(v);
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{title, pad, image, prompt, note, clear, hand, handTitle,
-                                                              camera, cameraImage, photoTitle})
+                                                             camera, cameraImage, photoTitle})
             area->addSubview(v);
         prompt->setUserInteractionEnabled(false);
         prompt->setTextAlignment(ui::TextAlignment::Center);
@@ -158,7 +158,8 @@ struct SignaturePaintViewCollectionViewCellNib {
         auto padHeight = pad->heightAnchor().constraintEqualToConstant(
             SignaturePaintViewCollectionViewCell::kTabletSignatureViewHeight);
         auto areaCenter = area->centerXAnchor().constraintEqualToAnchor(closed->centerXAnchor());
-        auto areaWidth = area->widthAnchor().constraintEqualToAnchor(closed->widthAnchor(), kTabletSignatureWidthRatio, 0);
+        auto areaWidth =
+            area->widthAnchor().constraintEqualToAnchor(closed->widthAnchor(), kTabletSignatureWidthRatio, 0);
         auto cameraHeight = cameraImage->heightAnchor().constraintEqualToConstant(0);
         // What holds when the tablet's constraints are switched off on a phone.
         auto areaLeading = area->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), 10);
@@ -469,18 +470,18 @@ void SignaturePaintViewCollectionViewCell::openWebViewControllerForURLString(con
     auto owner = customer();
     auto container = containerViewController();
     const bool savedCustomer = owner && !owner->isNew();
-    const ns::Value handed =
-        m_selections.isDictionary() ? m_selections.objectForKey(module) : ns::Value();
+    const ns::Value handed = m_selections.isDictionary() ? m_selections.objectForKey(module) : ns::Value();
     std::shared_ptr<ZOVViewController> screen;
     bool haveData = false;
     if (module == kConsultationModule) {
         ns::Value selections = handed.isDictionary() ? handed : ns::Value();
         if (selections.isNull() && savedCustomer) {
             ns::Dictionary saved;
-            for (const auto& [category, choices] :
-                 CustCategoryTran::customerSelectedCategoriesDictionary(textOf(owner->code()), textOf(owner->mainClub()))) {
+            for (const auto& [category, choices] : CustCategoryTran::customerSelectedCategoriesDictionary(
+                     textOf(owner->code()), textOf(owner->mainClub()))) {
                 ns::Array array;
-                for (const auto& choice : choices) array.push_back(ns::Value(std::static_pointer_cast<ns::Object>(choice)));
+                for (const auto& choice : choices)
+                    array.push_back(ns::Value(std::static_pointer_cast<ns::Object>(choice)));
                 saved[ns::Value(category)] = ns::Value(array);
             }
             selections = ns::Value(saved);
@@ -682,7 +683,8 @@ void SignaturePaintViewCollectionViewCell::didSignatureImageViewTapped(const std
     if (auto container = containerViewController()) TopContainerViewController::presentFromBottomVC(capture, container);
 }
 
-void SignaturePaintViewCollectionViewCell::signatureViewViewControllerDidDoneButtonTapped(SignatureViewViewController&) {
+void SignaturePaintViewCollectionViewCell::signatureViewViewControllerDidDoneButtonTapped(
+    SignatureViewViewController&) {
     auto signature = customerSignature();
     const ns::Value data = signature ? signature->signature() : ns::Value();
     const bool signedNow = data.isData() && !data.data().empty();
@@ -744,7 +746,7 @@ void SignaturePaintViewCollectionViewCell::awakeFromNib() {
 void SignaturePaintViewCollectionViewCell::applySkin() {
     CustomerSignatureCollectionViewCell::applySkin();
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{containerView(), closedCellView(),
-                                                                    signatureContainerView(), signatureView()})
+                                                                   signatureContainerView(), signatureView()})
         if (view) UIViewTheme::applyThemeBackgroundColorName(view, "editBackgroundColor");
     for (const auto& label : {signatureMessageLabel(), signatureTitleLabel()})
         if (label) UIViewTheme::applyThemeTextColorName(label, "editLabelsColor");
@@ -753,9 +755,9 @@ void SignaturePaintViewCollectionViewCell::applySkin() {
                                                  signatureSummaryInfo2TextView(), signatureExistsOnServerLabel()};
     for (const auto& view : texts)
         if (view) UIViewTheme::applyThemeTextColorName(view, "editTextFontColor");
-    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{signatureMessageLabel(), handModeTitleLabel(),
-                                                                    signatureSummaryInfoTextView(),
-                                                                    signatureSummaryInfo2TextView()})
+    for (const auto& view :
+         std::vector<std::shared_ptr<ui::View>>{signatureMessageLabel(), handModeTitleLabel(),
+                                                signatureSummaryInfoTextView(), signatureSummaryInfo2TextView()})
         if (view) UIViewTheme::applyThemeFontStyle(view, 2, 3);
     for (const auto& label : {signatureTitleLabel(), signatureExistsOnServerLabel()})
         if (label) UIViewTheme::applyThemeFontStyle(label, 4, 3);
@@ -764,8 +766,8 @@ void SignaturePaintViewCollectionViewCell::applySkin() {
     if (auto pad = signatureView())
         if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kInkColorCategory)) pad->setStrokeColor(ink);
     if (auto hand = handModeButton()) {
-        hand->applyThemeImageName("completedImageView", kGlobalImageGroup, std::nullopt, ui::ControlStateSelected,
-                                  true, std::string("progressBarCompletedBackgroundColor"), kColorCategoryTheme);
+        hand->applyThemeImageName("completedImageView", kGlobalImageGroup, std::nullopt, ui::ControlStateSelected, true,
+                                  std::string("progressBarCompletedBackgroundColor"), kColorCategoryTheme);
         hand->applyThemeBackgroundColorName("progressBarBackgroundColor", ui::ControlStateNormal);
         UIViewTheme::applyLayerTheme(hand, kLayerThemeCorners);
     }

@@ -100,8 +100,9 @@ ns::Data SignatureViewViewController::signatureJpegData(const ui::SignatureView&
     const ui::ImagePtr drawing = view.signatureImage();
     const ui::Size size = view.bounds().size;
     if (!drawing || size.width <= 0 || size.height <= 0) return {};
-    const ui::ImagePtr image = ui::ImageRenderer(size, 1, true).image(
-        [&](ui::GraphicsContext& context) { context.drawImage(*drawing, ui::Rect({0, 0}, size)); });
+    const ui::ImagePtr image = ui::ImageRenderer(size, 1, true).image([&](ui::GraphicsContext& context) {
+        context.drawImage(*drawing, ui::Rect({0, 0}, size));
+    });
     return image ? image->jpegRepresentation(quality) : ns::Data();
 }
 

@@ -49,9 +49,7 @@ protected:
         EXPECT_LE(before, signature->curdate().dateValue());
         EXPECT_LE(signature->curdate().dateValue(), clock->now());
     }
-    ns::Data stored() const {
-        return signature->signature().isData() ? signature->signature().data() : ns::Data();
-    }
+    ns::Data stored() const { return signature->signature().isData() ? signature->signature().data() : ns::Data(); }
 
     std::shared_ptr<CustomerSignature> signature;
     std::shared_ptr<DoneListener> listener = std::make_shared<DoneListener>();

@@ -68,9 +68,8 @@ protected:
     // status 2 (opened).
     template <class Page>
     std::shared_ptr<Page> showPage(const std::string& nib, const std::shared_ptr<TermParam>& param,
-                                   const std::shared_ptr<CustomerTerm>& term,
-                                   const std::shared_ptr<Customer>& customer, std::int64_t status = 2,
-                                   const std::function<void(Page&)>& byKey = {}) {
+                                   const std::shared_ptr<CustomerTerm>& term, const std::shared_ptr<Customer>& customer,
+                                   std::int64_t status = 2, const std::function<void(Page&)>& byKey = {}) {
         auto page = ZOVCollectionViewCell::newFromXibName<Page>(nib);
         EXPECT_TRUE(page) << nib;
         if (!page) return page;

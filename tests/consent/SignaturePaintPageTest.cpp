@@ -205,25 +205,27 @@ TEST_F(SignaturePaintPageTest, WithoutHandModeNoHandControlsAlsoAfterClear) {
 
 TEST_F(SignaturePaintPageTest, SummaryMarksTakeTheCustomersValues) {
     // The club hides the e-mail and the first name of customers of other stores than the login store.
-    apptest::saveRow<CustParamScenario>({{"code", Value("SCN")}, {"descr", Value("Limited")},
-                                         {"only_login_store", Value(1)}});
+    apptest::saveRow<CustParamScenario>(
+        {{"code", Value("SCN")}, {"descr", Value("Limited")}, {"only_login_store", Value(1)}});
     for (const char* field : {"email", "fname"})
-        apptest::saveRow<CustParamView>({{"cust_param_scenario", Value("SCN")}, {"field", Value(field)},
-                                         {"check_scenario", Value(1)}, {"overview_visible", Value(1)},
+        apptest::saveRow<CustParamView>({{"cust_param_scenario", Value("SCN")},
+                                         {"field", Value(field)},
+                                         {"check_scenario", Value(1)},
+                                         {"overview_visible", Value(1)},
                                          {"edit_visible", Value(1)}});
     prepare(-1);
     auto page = show();
     ASSERT_TRUE(page);
     auto view = page->signatureSummaryInfoTextView();
-    EXPECT_EQ(view->customAttributedText() ? view->customAttributedText()->string() : view->text(),
-              "We will reach you at e-mail maria@example.com and mobile " +
-                  customer->valueDescriptionForKey("mobile") + ".")
+    EXPECT_EQ(
+        view->customAttributedText() ? view->customAttributedText()->string() : view->text(),
+        "We will reach you at e-mail maria@example.com and mobile " + customer->valueDescriptionForKey("mobile") + ".")
         << "the seeded summary";
 
     struct Case {
         const char* name;
         const char* info;
-        bool limited;         // the customer belongs to another store under the hiding scenario
+        bool limited;  // the customer belongs to another store under the hiding scenario
         bool withoutMobile;
         std::string shown;
         std::optional<std::string> link;  // the link value on the text "link"
@@ -235,12 +237,12 @@ TEST_F(SignaturePaintPageTest, SummaryMarksTakeTheCustomersValues) {
          "Call now", std::nullopt},
         {"a column the customer lacks is empty", "[<title>x</title><column>no_such_column</column>]", false, false,
          "[]", std::nullopt},
-        {"a hidden field shows its last four characters", "<column>email</column>", true, false,
-         "*************.com", std::nullopt},
+        {"a hidden field shows its last four characters", "<column>email</column>", true, false, "*************.com",
+         std::nullopt},
         {"a short hidden value shows three stars", "<column>fname</column>", true, false, "***", std::nullopt},
         {"not limited for the login store's customer", "<column>fname</column>", false, false, "Ana", std::nullopt},
-        {"a module mark makes its title a link", "See <module>consultation</module><title>link</title>.", false,
-         false, "See link.", "consultation"},
+        {"a module mark makes its title a link", "See <module>consultation</module><title>link</title>.", false, false,
+         "See link.", "consultation"},
         {"a module mark without a title leaves no link", "<module>pr</module>Nothing here", false, false,
          "Nothing here", std::nullopt},
         {"module marks stay as text beside column marks",
@@ -252,8 +254,10 @@ TEST_F(SignaturePaintPageTest, SummaryMarksTakeTheCustomersValues) {
         customer->setFname(Value("Ana"));
         customer->setMobile(c.withoutMobile ? Value() : Value("6941234567"));
         customer->setCurstore(Value(c.limited ? consenttest::kStore2 : consenttest::kStore));
-        apptest::saveRow<Club>({{"code", Value(consenttest::kClub)}, {"descr", Value("Gold club")},
-                                {"active", Value(1)}, {"cust_param_scenario", Value(c.limited ? "SCN" : "")}});
+        apptest::saveRow<Club>({{"code", Value(consenttest::kClub)},
+                                {"descr", Value("Gold club")},
+                                {"active", Value(1)},
+                                {"cust_param_scenario", Value(c.limited ? "SCN" : "")}});
         consenttest::resetConsentCaches();
         page->prepareStringForCustomerAndSummaryForTextView(view, c.info);
         ASSERT_TRUE(view->customAttributedText());
@@ -348,16 +352,15 @@ TEST_F(SignaturePaintPageTest, EachStatePassesTheAuditInBothSkinsOnPhoneAndTable
         int sign;
         bool image;
     };
-    const State states[] = {{"unsigned", -1, false}, {"stored", 1, true}, {"server", 1, false},
-                            {"paper", 2, false}, {"online", 3, false}};
+    const State states[] = {
+        {"unsigned", -1, false}, {"stored", 1, true}, {"server", 1, false}, {"paper", 2, false}, {"online", 3, false}};
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             for (const State& state : states) {
                 prepare(state.sign, state.image);
                 auto page = show(skin, form);
                 ASSERT_TRUE(page);
-                const std::string name =
-                    std::string(skin) + "-" + form.name + "-signature-page-" + state.name;
+                const std::string name = std::string(skin) + "-" + form.name + "-signature-page-" + state.name;
                 const auto report = screens.shoot(name);
                 EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
             }
