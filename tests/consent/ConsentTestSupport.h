@@ -40,6 +40,9 @@
 #include <utility>
 
 #include "AppTestSupport.h"
+// This file shares its name with the records' consent fixture (apptest::ConsentTest) and, in this folder, is the
+// one an include of "ConsentTestSupport.h" finds: it brings that fixture along for the tests built on it.
+#include "../app/ConsentTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "ReferenceRows.h"
 #include "ScreenForms.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "AgendaTestSupport.h"
 #include "ConsentTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "ZOVClasses/TopContainerViewController.h"

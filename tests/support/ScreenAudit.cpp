@@ -16,9 +16,11 @@
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ns/AttributedString.h"
 #include "ns/DateFormatter.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
+#include "ns/Strings.h"
 #include "ui/Button.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/Color.h"
@@ -34,8 +36,8 @@
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
 #include "ui/ScrollView.h"
-#include "ui/TableViewCell.h"
 #include "ui/SegmentedControl.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextField.h"
 #include "ui/TextLayout.h"
 #include "ui/TextView.h"
@@ -285,10 +287,15 @@ private:
                                 std::min(used.width, bounds.width()), std::min(used.height, bounds.height()));
         ui::ColorPtr color = label->textColor();
         if (label->hasAttributedText()) {
-            const auto runs = label->attributedText().runs();
-            if (!runs.empty())
-                if (auto c = runs.front().attributes[ui::kForegroundColorAttributeName].objectAs<ui::Color>())
-                    color = c;
+            // The colour of the first run that shows a letter: a leading inline image with the spaces around it
+            // (a status icon) is a graphic in its own colour, not the text.
+            const ns::AttributedString& attributed = label->attributedText();
+            for (const auto& run : attributed.runs()) {
+                if (!run.attributes[ns::kAttachmentAttributeName].isNull()) continue;
+                if (ns::isBlank(ns::substringUtf16(attributed.string(), run.range))) continue;
+                if (auto c = run.attributes[ui::kForegroundColorAttributeName].objectAs<ui::Color>()) color = c;
+                break;
+            }
         }
         if (label->isHighlighted() && label->highlightedTextColor()) color = label->highlightedTextColor();
         noteOccupied(*label, textRect);
