@@ -18,10 +18,8 @@ constexpr const char* kValidFrom = "2020-01-01 00:00:00.000";
 constexpr const char* kValidTo = "2099-12-31 23:59:59.000";
 constexpr const char* kCountry = "GR";
 constexpr const char* kDevice = "TAB-ST01";
-// The demo customers with a consent and its history, and the online shop's customer the road through the program
-// opens.
+// The demo customers with a consent and its history.
 constexpr int kCustomersWithConsent = 4;
-constexpr const char* kOnlineCustomer = "W00012";
 constexpr int kNone = -99;  // an answer column left empty
 
 // A consent text in both languages: short text (shown on the pages) and full text (read more).
@@ -248,7 +246,6 @@ void addConsents(CentralDatabase& database) {
         std::snprintf(code, sizeof code, "C%05d", number);
         customers.push_back(code);
     }
-    customers.push_back(kOnlineCustomer);
     int map = 0;
     for (std::size_t c = 0; c < customers.size(); ++c) {
         const std::string& customer = customers[c];

@@ -13,9 +13,9 @@
 // An older parameterisation, "TP00", applies nowhere any more: the oldest changes of the history were made under it,
 // with its own variable order. Every text is in English and Greek.
 //
-// Consent records for the first demo customers and the online shop's customer "W00012", and the history of their
-// changes (customer_term_trace), which the devices read through the server's consent-history report. A trace's
-// expiry date stays empty and no signature image is kept in the demo.
+// Consent records for the first four demo customers ("C00001" to "C00004") and the history of their changes
+// (customer_term_trace), which the devices read through the server's consent-history report. A trace's expiry date
+// stays empty and no signature image is kept in the demo.
 //
 // DemoData lists the tables it fills with their synchronisation modules. The content is the same on every machine:
 // fixed lists and fixed dates. Threads: as DemoData::generate.
