@@ -986,6 +986,9 @@ void CustomerSignatureTermsAndChannelsViewController::scrollCellToShowAlertForKe
         [weak, module](bool) {
             auto self = weak.lock();
             if (!self) return;
+            // The scroll's new cells come with the next layout pass, which may not have run yet when the
+            // transition ends.
+            if (auto collection = self->signatureCollectionView()) collection->layoutIfNeeded();
             if (auto page = self->visiblePage(module)) page->showAlertLabel(true);
         });
 }
