@@ -1,5 +1,7 @@
 #include "consent/CustomerTermSelectionViewController.h"
 
+#include "consent/ConsentAnswerButtons.h"
+
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -271,40 +273,13 @@ void CustomerTermSelectionViewController::updateViewValuesForTermVariable() {
 void CustomerTermSelectionViewController::updateButtonValuesForCustomerTerm() {
     const auto record = customerTerm();
     const ns::Value answer = record ? record->valueForKey(customerTermColumnString()) : ns::Value();
-    const auto yes = termYesButton();
-    const auto no = termNoButton();
-    if (answer.isNull() || answer.integerValue() < 0) {
-        if (yes) yes->setSelected(false);
-        if (no) no->setSelected(false);
-        return;
-    }
-    const bool accepted = answer.boolValue();
-    if (yes) yes->setSelected(accepted);
-    if (no) no->setSelected(!accepted);
+    consentanswers::showAnswer(answer, termYesButton(), termNoButton());
 }
 
 // ---- Answering ----
 
 void CustomerTermSelectionViewController::didTermNoYesButtonTapped(const std::shared_ptr<ZOVButton>& button) {
-    const auto yes = termYesButton();
-    const auto no = termNoButton();
-    std::optional<std::int64_t> answer;
-    if (button && button == yes) {
-        if (!yes->isSelected()) {
-            yes->setSelected(true);
-            if (no) no->setSelected(false);
-            answer = 1;
-        } else if (!no) {
-            yes->setSelected(false);
-            answer = 0;
-        }
-    } else if (button && button == no) {
-        if (!no->isSelected()) {
-            no->setSelected(true);
-            if (yes) yes->setSelected(false);
-            answer = 0;
-        }
-    }
+    const std::optional<std::int64_t> answer = consentanswers::answerForTap(button, termYesButton(), termNoButton());
     if (!answer) return;
     if (auto record = customerTerm()) record->setValueForKey(ns::Value(*answer), customerTermColumnString());
     // The screen may go with its container: keep it and its opener until the opener has heard the answer.

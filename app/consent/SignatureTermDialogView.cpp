@@ -1,5 +1,6 @@
 #include "consent/SignatureTermDialogView.h"
 
+#include "consent/ConsentAnswerButtons.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -313,43 +314,16 @@ void SignatureTermDialogView::updateViewValuesForTermVariable() {
 void SignatureTermDialogView::updateButtonValuesForCustomerTerm() {
     const auto record = customerTerm();
     const ns::Value answer = record ? record->valueForKey(customerTermColumnString()) : ns::Value();
-    const auto yes = termYesButton();
-    const auto no = termNoButton();
-    if (answer.isNull() || answer.integerValue() < 0) {
-        if (yes) yes->setSelected(false);
-        if (no) no->setSelected(false);
-        return;
-    }
-    const bool accepted = answer.boolValue();
-    if (yes) yes->setSelected(accepted);
-    if (no) no->setSelected(!accepted);
+    consentanswers::showAnswer(answer, termYesButton(), termNoButton());
 }
 
 // ---- Answering ----
 
 void SignatureTermDialogView::didTermVariableYesNoButtonTapped(const std::shared_ptr<ZOVButton>& button) {
-    const auto yes = termYesButton();
-    const auto no = termNoButton();
-    std::optional<std::int64_t> answer;
-    if (button && button == yes) {
-        if (!yes->isSelected()) {
-            yes->setSelected(true);
-            if (no) no->setSelected(false);
-            answer = 1;
-        } else if (!no) {
-            yes->setSelected(false);
-            checkModulesForSelection();
-            answer = 0;
-        }
-    } else if (button && button == no) {
-        if (!no->isSelected()) {
-            no->setSelected(true);
-            if (yes) yes->setSelected(false);
-            checkModulesForSelection();
-            answer = 0;
-        }
-    }
-    if (answer) writeAnswer(*answer);
+    const std::optional<std::int64_t> answer = consentanswers::answerForTap(button, termYesButton(), termNoButton());
+    if (!answer) return;
+    if (*answer == 0) checkModulesForSelection();
+    writeAnswer(*answer);
 }
 
 void SignatureTermDialogView::writeAnswer(std::int64_t answer) {

@@ -1,5 +1,6 @@
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 
+#include "consent/ConsentAnswerButtons.h"
 #include "Categories/NSDateAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -348,16 +349,7 @@ void SignatureTermsAndLoyalsCollectionViewCell::initializeSignatureCollectionVie
 void SignatureTermsAndLoyalsCollectionViewCell::initializeSignatureCollectionViewCellForCustomerTerm() {
     const auto record = customerTerm();
     for (const auto& dialog : dialogs()) dialog->setCustomerTerm(record);
-    const ns::Value answer = record ? record->accepted_term() : ns::Value();
-    const auto yes = termsYesButton();
-    const auto no = termsNoButton();
-    if (answer.isNull() || answer.integerValue() < 0) {
-        if (yes) yes->setSelected(false);
-        if (no) no->setSelected(false);
-    } else {
-        if (yes) yes->setSelected(answer.boolValue());
-        if (no) no->setSelected(!answer.boolValue());
-    }
+    consentanswers::showAnswer(record ? record->accepted_term() : ns::Value(), termsYesButton(), termsNoButton());
     refreshTermsForSelectedLanguage();
 }
 
@@ -417,25 +409,7 @@ void SignatureTermsAndLoyalsCollectionViewCell::refreshSignatureCellForNewLangua
 // ---- Answering ----
 
 void SignatureTermsAndLoyalsCollectionViewCell::didTermsYesNoButtonTapped(const std::shared_ptr<ZOVButton>& button) {
-    const auto yes = termsYesButton();
-    const auto no = termsNoButton();
-    std::optional<std::int64_t> answer;
-    if (button && button == yes) {
-        if (!yes->isSelected()) {
-            yes->setSelected(true);
-            if (no) no->setSelected(false);
-            answer = 1;
-        } else if (!no) {
-            yes->setSelected(false);
-            answer = 0;
-        }
-    } else if (button && button == no) {
-        if (!no->isSelected()) {
-            no->setSelected(true);
-            if (yes) yes->setSelected(false);
-            answer = 0;
-        }
-    }
+    const std::optional<std::int64_t> answer = consentanswers::answerForTap(button, termsYesButton(), termsNoButton());
     if (!answer) return;
     if (auto record = customerTerm()) {
         record->setAccepted_term(*answer);
