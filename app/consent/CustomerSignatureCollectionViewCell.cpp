@@ -164,21 +164,25 @@ void CustomerSignatureCollectionViewCell::refreshSignatureCellForNewLanguageAndT
 void CustomerSignatureCollectionViewCell::showAlertLabel(bool show) {
     if (auto timer = m_alertTimer.lock()) timer->invalidate();
     m_alertTimer.reset();
-    auto band = alertView();
     if (show) {
-        if (band) {
-            band->setHidden(false);
-            if (auto parent = band->superview()) parent->bringSubviewToFront(band.get());
-        }
         std::weak_ptr<CustomerSignatureCollectionViewCell> weak = pageSelf();
         m_alertTimer = ns::Timer::scheduledTimer(kAlertAutoHideDelay, false, [weak](ns::Timer&) {
             if (auto self = weak.lock()) self->autoHideAlertLabel();
         });
     }
+    fadeAlertBand(alertView(), show, kAlertFadeDuration);
+}
+
+void CustomerSignatureCollectionViewCell::fadeAlertBand(const std::shared_ptr<ZOVView>& band, bool show,
+                                                        double duration) {
     if (!band) return;
+    if (show) {
+        band->setHidden(false);
+        if (auto parent = band->superview()) parent->bringSubviewToFront(band.get());
+    }
     std::weak_ptr<ZOVView> weakBand = band;
     ui::View::animate(
-        kAlertFadeDuration,
+        duration,
         [weakBand, show] {
             if (auto view = weakBand.lock()) view->setAlpha(show ? 1 : 0);
         },

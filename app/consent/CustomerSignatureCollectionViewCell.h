@@ -167,6 +167,10 @@ public:
     // the cell's alert outlets; the caller places the band. Answers the band.
     static std::shared_ptr<ZOVView> buildAlertView(const std::shared_ptr<CustomerSignatureCollectionViewCell>& cell,
                                                    const std::shared_ptr<ui::View>& parent);
+    // Shows (unhidden, in front, faded in) or hides (faded out, then hidden) an alert band over `duration` seconds;
+    // a band shown again while it fades out stays shown. The pages and the term variable dialogs share it; each keeps
+    // its own auto-hide timer.
+    static void fadeAlertBand(const std::shared_ptr<ZOVView>& band, bool show, double duration);
 
     void awakeFromNib() override;
     void applyLanguage() override;

@@ -1,6 +1,7 @@
 #include "consent/SignatureTermDialogView.h"
 
 #include "consent/ConsentAnswerButtons.h"
+#include "consent/CustomerSignatureCollectionViewCell.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -392,29 +393,13 @@ double SignatureTermDialogView::calculateHeightOfLoyalsContainerView() {
 void SignatureTermDialogView::showAlertLabel(bool show) {
     if (auto timer = m_alertTimer.lock()) timer->invalidate();
     m_alertTimer.reset();
-    const auto band = alertView();
     if (show) {
-        if (band) {
-            if (auto parent = band->superview()) parent->bringSubviewToFront(band.get());
-        }
         std::weak_ptr<SignatureTermDialogView> weak = dialogSelf();
         m_alertTimer = ns::Timer::scheduledTimer(kAlertAutoHideDelay, false, [weak](ns::Timer&) {
             if (auto self = weak.lock()) self->autoHideAlertLabel();
         });
-        if (band) band->setHidden(false);
     }
-    if (!band) return;
-    std::weak_ptr<ZOVView> weakBand = band;
-    ui::View::animate(
-        kAlertFadeDuration,
-        [weakBand, show] {
-            if (auto view = weakBand.lock()) view->setAlpha(show ? 1 : 0);
-        },
-        [weakBand, show](bool) {
-            // A band shown again while it faded out stays shown.
-            auto view = weakBand.lock();
-            if (!show && view && view->alpha() <= 0) view->setHidden(true);
-        });
+    CustomerSignatureCollectionViewCell::fadeAlertBand(alertView(), show, kAlertFadeDuration);
 }
 
 // ---- Links ----
