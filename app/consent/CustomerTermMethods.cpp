@@ -18,6 +18,7 @@
 #include "consent/WebViewScreenInterface.h"
 #include "ns/Date.h"
 #include "orm/NEBOrmModel.h"
+#include "customers/profile/CustomerConsentTextInterface.h"
 #include "records/Customer.h"
 #include "records/CustomerTerm.h"
 #include "records/CustomerTermTrace.h"
@@ -482,3 +483,20 @@ std::shared_ptr<ZOVViewController> CustomerTermMethods::openWebViewControllerFor
     TopContainerViewController::presentVC(web.screen, 0, presenter);
     return web.screen;
 }
+
+namespace {
+
+// The class the profile's details card looks up by name for the consent status text.
+class CustomerTermMethodsClassOfConsent final : public CustomerTermMethodsClass {
+public:
+    ns::AttributedString getCustomerTermAttributedStringForCustomerTermModel(
+        const std::shared_ptr<CustomerTerm>& term, const std::shared_ptr<Customer>& customer, const ui::FontPtr& font,
+        const ui::ColorPtr& color, bool asList, bool limitDisplay) const override {
+        return CustomerTermMethods::getCustomerTermAttributedStringForCustomerTermModel(term, customer, font, color,
+                                                                                        asList, limitDisplay);
+    }
+};
+
+[[maybe_unused]] const CustomerTermMethodsClassOfConsent kTermMethodsClass;
+
+}  // namespace

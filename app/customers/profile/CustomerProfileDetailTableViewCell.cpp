@@ -14,6 +14,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "customers/edit/AddressMapInterfaces.h"
 #include "customers/page/CustomerGroupColorCollectionView.h"
+#include "customers/profile/CustomerConsentTextInterface.h"
 #include "customers/page/ZOVCustomerViewController.h"
 #include "ns/Strings.h"
 #include "records/AppImageGroups.h"
@@ -373,8 +374,19 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
         const bool limit = masked || !CustomerModelMethods::isAllowedCommunicationWay(field, customer);
         raw = CustParamAddress::getFullDescriptionOfAddressForModel(customer.get(), club, kOverviewView, limit);
     } else if (field == kTerms) {
-        // The consent summary is composed by the consent module and kept on the customer record.
-        if (auto terms = customer->termsAndSignature(); terms && terms->length() > 0) {
+        // The consent summary is composed by the consent module once and kept on the customer record.
+        auto terms = customer->termsAndSignature();
+        if (!terms)
+            if (auto term = customer->getCustomerTerm())
+                if (const auto* methods = CustomerTermMethodsClass::named()) {
+                    auto made = std::make_shared<const ns::AttributedString>(
+                        methods->getCustomerTermAttributedStringForCustomerTermModel(
+                            term, customer, label ? label->font() : nullptr, label ? label->textColor() : nullptr,
+                            isPhone(), masked));
+                    customer->setTermsAndSignature(made);
+                    terms = made;
+                }
+        if (terms && terms->length() > 0) {
             *attributed = *terms;
             customerButtonShow(!masked);
         }
@@ -502,6 +514,8 @@ void CustomerProfileDetailTableViewCell::didCustomerButtonTapped(const std::shar
         customerScreen->setCustomer(customer);
     TopContainerViewController::presentVC(screen, true, kTermTraceSizeStyle, page);
 }
+
+CustomerTermMethodsClass::~CustomerTermMethodsClass() = default;
 
 const ns::Class& CustomerProfileDetailTableViewCell::staticClass() {
     static const ns::Class cls("CustomerProfileDetailTableViewCell", &ModelTableViewCell::staticClass(), [] {
