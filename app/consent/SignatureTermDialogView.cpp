@@ -35,6 +35,7 @@ constexpr const char* kErrorImage = "errorImage";
 constexpr const char* kSelectedImage = "completedImageView";
 constexpr const char* kSelectedTint = "progressBarCompletedBackgroundColor";
 constexpr const char* kBoxColor = "progressBarBackgroundColor";
+constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr std::int64_t kSelectedTintCategory = 2;
 constexpr std::int64_t kErrorTintCategory = 1;
 constexpr std::int64_t kBoxLayerTheme = 31;
@@ -439,6 +440,8 @@ void SignatureTermDialogView::applySkin() {
         if (!button) continue;
         button->applyThemeImageName(std::string(kSelectedImage), kImageGroupGlobal, std::nullopt,
                                     ui::ControlStateSelected, true, std::string(kSelectedTint), kSelectedTintCategory);
+        // The button lies over its box: a themed button's own background would hide the empty box and its border.
+        button->applyThemeBackgroundColorName(std::string(kClearColor));
     }
     for (const auto& box : {noButtonImageView(), yesButtonImageView()}) {
         if (!box) continue;

@@ -30,6 +30,7 @@ constexpr const char* kSectionHeaderColor = "editTermsSectionHeader";
 constexpr const char* kSelectedImage = "completedImageView";
 constexpr const char* kSelectedTint = "progressBarCompletedBackgroundColor";
 constexpr const char* kBoxColor = "progressBarBackgroundColor";
+constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr std::int64_t kSelectedTintCategory = 2;
 constexpr std::int64_t kBoxLayerTheme = 31;
 constexpr std::int64_t kTermsLayerTheme = 11;
@@ -557,6 +558,8 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
         if (!button) continue;
         button->applyThemeImageName(std::string(kSelectedImage), kImageGroupGlobal, std::nullopt,
                                     ui::ControlStateSelected, true, std::string(kSelectedTint), kSelectedTintCategory);
+        // The button lies over its box: a themed button's own background would hide the empty box and its border.
+        button->applyThemeBackgroundColorName(std::string(kClearColor));
     }
     for (const auto& box : {termsYesButtonImageView(), termsNoButtonImageView()}) {
         if (!box) continue;

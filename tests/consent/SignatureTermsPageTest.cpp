@@ -24,6 +24,7 @@
 #include "ns/DateFormatter.h"
 #include "ui/AlertController.h"
 #include "ui/EventInjector.h"
+#include "ui/ImageRenderer.h"
 #include "ui/LayoutConstraint.h"
 
 namespace {
@@ -176,6 +177,39 @@ TEST_F(TermsPageTest, YesAndNoFollowTheAnswerTable) {
         EXPECT_EQ(page->termsYesButton()->isSelected(), c.after == 1) << label;
         if (auto no = page->termsNoButton()) EXPECT_EQ(no->isSelected(), c.after == 0) << label;
         page->removeFromSuperview();
+    }
+}
+
+// An unanswered box shows its one-point border on the page and in a dialog, in both skins: nothing lies over it.
+TEST_F(TermsPageTest, AnEmptyAnswerBoxShowsItsBorder) {
+    seed();
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (bool phone : {true, false}) {
+            auto page = showPage(phone, skin);
+            ASSERT_TRUE(page);
+            ASSERT_FALSE(page->dialogs().empty());
+            const std::vector<std::shared_ptr<ui::View>> boxes = {page->termsYesButtonImageView(),
+                                                                  page->termsNoButtonImageView(),
+                                                                  page->dialogs().front()->yesButtonImageView()};
+            const ui::ImagePtr drawn = ui::ImageRenderer(page->bounds().size, 1).image([&](ui::GraphicsContext& c) {
+                page->layer()->renderInContext(c);
+            });
+            for (const auto& box : boxes) {
+                ASSERT_TRUE(box);
+                const std::string label = std::string(skin) + (phone ? " phone " : " tablet ") + box->description();
+                const ui::ColorPtr border = box->layer()->borderColor();
+                ASSERT_TRUE(border) << label;
+                EXPECT_EQ(box->layer()->borderWidth(), 1) << label;
+                // The middle of the box's left edge, in the page's pixels.
+                const ui::Point edge = box->convertPointToView({0.5, box->bounds().height() / 2}, page.get());
+                const ui::ColorPtr shown = drawn->colorAtPixel(static_cast<int>(edge.x), static_cast<int>(edge.y));
+                ASSERT_TRUE(shown) << label;
+                EXPECT_NEAR(shown->red(), border->red(), 0.05) << label;
+                EXPECT_NEAR(shown->green(), border->green(), 0.05) << label;
+                EXPECT_NEAR(shown->blue(), border->blue(), 0.05) << label;
+            }
+            page->removeFromSuperview();
+        }
     }
 }
 

@@ -108,6 +108,8 @@ void TextView::setTextAlignment(TextAlignment alignment) {
 }
 
 void TextView::setTextContainerInset(const EdgeInsets& insets) {
+    // Themed views set their inset again on every layout: the same inset must not ask for another layout round.
+    if (insets == m_textContainerInset) return;
     m_textContainerInset = insets;
     textChanged();
 }

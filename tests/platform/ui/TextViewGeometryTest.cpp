@@ -14,6 +14,7 @@
 #include "ui/EventInjector.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageRenderer.h"
+#include "ui/LayoutEngine.h"
 #include "ui/TextLayout.h"
 #include "ui/TextView.h"
 #include "ui/Window.h"
@@ -138,6 +139,43 @@ TEST(TextViewGeometry, ANonScrollingViewSizesItselfToItsText) {
     width->setConstant(140);
     container->layoutIfNeeded();
     EXPECT_EQ(view->frame().height(), heightOf(kLong, 140));
+}
+
+// A view that sets its inset again while it lays out (as the themed text views do) still settles in one pass: the
+// same inset changes nothing, a different one sizes the view anew.
+TEST(TextViewGeometry, SettingTheSameInsetWhileLayingOutSettles) {
+    struct InsetResettingTextView : TextView {
+        EdgeInsets inset{4, 0, 4, 0};
+        void layoutSubviews() override {
+            TextView::layoutSubviews();
+            setTextContainerInset(inset);
+        }
+    };
+    auto container = View::create(Rect(0, 0, 300, 400));
+    auto view = View::create<InsetResettingTextView>(Rect());
+    view->setFont(font());
+    view->setText(kLong);
+    view->setScrollEnabled(false);
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    container->addSubview(view);
+    view->topAnchor().constraintEqualToAnchor(container->topAnchor())->setActive(true);
+    view->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor())->setActive(true);
+    view->widthAnchor().constraintEqualToConstant(280)->setActive(true);
+    container->layoutIfNeeded();
+    const Float height = view->frame().height();
+
+    view->setText(std::string(kLong) + " " + kLong);
+    const auto visits = LayoutEngine::visitCount();
+    container->layoutIfNeeded();
+    // Two views, a few rounds at most; a pass that never settles runs to its limit of rounds.
+    EXPECT_LT(LayoutEngine::visitCount() - visits, 4u * 2u);
+    EXPECT_GT(view->frame().height(), height);
+
+    view->inset = EdgeInsets{20, 0, 20, 0};
+    view->setNeedsLayout();
+    container->layoutIfNeeded();
+    container->layoutIfNeeded();
+    EXPECT_EQ(view->frame().height(), view->sizeThatFits(Size(280, 0)).height);
 }
 
 // Drawing keeps to the line limit, and a view that does not scroll and truncates stops at its own height.
