@@ -206,6 +206,23 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeView(const Collectio
 void CollectionView::layoutSubviews() {
     ScrollView::layoutSubviews();
     if (!m_layout) return;
+    if (m_layingOutElements) {
+        m_layoutAskedDuringLayout = true;
+        return;
+    }
+    // A few passes at most: each may only be asked for by the cells that the one before brought in.
+    constexpr int kMaximumPasses = 4;
+    for (int pass = 0; pass < kMaximumPasses; ++pass) {
+        m_layoutAskedDuringLayout = false;
+        m_layingOutElements = true;
+        layOutElements();
+        m_layingOutElements = false;
+        if (!m_layoutAskedDuringLayout) break;
+    }
+    m_layoutAskedDuringLayout = false;
+}
+
+void CollectionView::layOutElements() {
     const Rect visible = bounds();
     if (!m_lastBounds.isNull() && visible != m_lastBounds && m_layout->shouldInvalidateLayoutForBoundsChange(visible))
         m_layout->invalidateLayout();

@@ -173,6 +173,11 @@ private:
     std::map<ElementKey, std::shared_ptr<CollectionReusableView>> m_visible;
     std::optional<std::vector<long>> m_itemCounts;
     Rect m_lastBounds{Rect::null()};
+    // A layout asked for while the elements are being laid out (a delegate told of a cell forces one) runs once the
+    // current pass ends, instead of inside it.
+    bool m_layingOutElements{false};
+    bool m_layoutAskedDuringLayout{false};
+    void layOutElements();
     std::set<ns::IndexPath> m_selected;
     std::optional<ns::IndexPath> m_highlighted;
     bool m_allowsSelection{true};
