@@ -202,6 +202,46 @@ TEST_F(CollectionViewTest, ReloadedItemsAreAskedAgainAndBatchUpdatesLayOutBefore
     collection->performBatchUpdates(nullptr, nullptr);  // empty blocks are allowed
 }
 
+// A delegate that, told of a new cell, changes a size and forces a layout (as a page measuring itself does) gets that
+// layout after the pass it is in: the header is built once and stays, and the new size is laid out.
+TEST_F(CollectionViewTest, ALayoutForcedWhileCellsAreShownRunsAfterThePass) {
+    struct Measuring : Source {
+        std::weak_ptr<CollectionView> view;
+        std::shared_ptr<CollectionViewFlowLayout> layout;
+        int headersMade = 0;
+        std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView& c,
+                                                                                 const std::string& kind,
+                                                                                 ns::IndexPath ip) override {
+            ++headersMade;
+            return Source::viewForSupplementaryElementOfKind(c, kind, ip);
+        }
+        void willDisplayCell(CollectionView&, CollectionViewCell&, ns::IndexPath ip) override {
+            if (ip.item() != 0 || itemSize) return;
+            itemSize = Size{320, 60};
+            layout->invalidateLayout();
+            if (auto shown = view.lock()) shown->layoutIfNeeded();
+        }
+    };
+    auto measuring = std::make_shared<Measuring>();
+    measuring->view = collection;
+    measuring->layout = flow;
+    measuring->counts = {3};
+    collection->setDelegate(measuring);
+    collection->setDataSource(measuring);
+    flow->setHeaderReferenceSize({320, 50});
+    flow->setMinimumLineSpacing(0);
+    collection->setNeedsLayout();
+    collection->layoutIfNeeded();
+
+    EXPECT_EQ(measuring->headersMade, 1);
+    long headers = 0;
+    for (const auto& child : collection->subviews())
+        if (dynamic_cast<CollectionReusableView*>(child.get()) && !dynamic_cast<CollectionViewCell*>(child.get()))
+            ++headers;
+    EXPECT_EQ(headers, 1);
+    EXPECT_EQ(collection->cellForItemAtIndexPath(ns::IndexPath::forRow(1, 0))->frame(), Rect(0, 110, 320, 60));
+}
+
 TEST_F(CollectionViewTest, TapSelectsThroughTheDelegateButCodeDoesNot) {
     auto window = View::create<Window>(Screen::mainScreen()->bounds());
     window->addSubview(collection);
