@@ -11,10 +11,15 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ns/Value.h"
 
 class ZOVButton;
+namespace ui {
+class View;
+class LayoutConstraint;
+}
 
 namespace consentanswers {
 
@@ -26,5 +31,12 @@ std::optional<std::int64_t> answerForTap(const std::shared_ptr<ZOVButton>& tappe
 // Selects the buttons for a stored answer: neither while it is unanswered (absent or below 0), otherwise yes for a
 // true value and no for a false one. Either button may be missing.
 void showAnswer(const ns::Value& answer, const std::shared_ptr<ZOVButton>& yes, const std::shared_ptr<ZOVButton>& no);
+
+// The constraints of an answer row, laid out from `center` (a zero-width anchor the caller places): the yes box and its
+// title, then the no box and its title, each box 30 points square, each button over its box.
+std::vector<std::shared_ptr<ui::LayoutConstraint>> answerRowConstraints(
+    const std::shared_ptr<ui::View>& center, const std::shared_ptr<ui::View>& yesBox,
+    const std::shared_ptr<ui::View>& yesTitle, const std::shared_ptr<ui::View>& noBox,
+    const std::shared_ptr<ui::View>& noTitle, const std::shared_ptr<ui::View>& yes, const std::shared_ptr<ui::View>& no);
 
 }  // namespace consentanswers

@@ -48,7 +48,6 @@ constexpr double kPhoneCaptionHeight = 50;
 constexpr double kPhoneNoCaptionHeight = 20;
 constexpr double kMargin = 15;
 constexpr double kBoxSide = 30;
-constexpr double kAnswerTitleWidth = 60;
 // How often and how far apart the module warning looks again for a screen that stays.
 constexpr int kAlertSettleAttempts = 10;
 constexpr double kAlertSettleDelay = 0.1;
@@ -96,31 +95,9 @@ struct SignatureTermDialogViewNib {
             more->topAnchor().constraintEqualToAnchor(text->bottomAnchor(), 5),
             more->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
             moreHeight,
-            center->widthAnchor().constraintEqualToConstant(0),
-            center->heightAnchor().constraintEqualToConstant(kBoxSide),
-            yesBox->leadingAnchor().constraintEqualToAnchor(center->trailingAnchor()),
-            yesBox->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            yesBox->widthAnchor().constraintEqualToConstant(kBoxSide),
-            yesBox->heightAnchor().constraintEqualToConstant(kBoxSide),
-            yesLabel->leadingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor(), 8),
-            yesLabel->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            yesLabel->widthAnchor().constraintEqualToConstant(kAnswerTitleWidth),
-            noBox->leadingAnchor().constraintEqualToAnchor(yesLabel->trailingAnchor(), 16),
-            noBox->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            noBox->widthAnchor().constraintEqualToConstant(kBoxSide),
-            noBox->heightAnchor().constraintEqualToConstant(kBoxSide),
-            noLabel->leadingAnchor().constraintEqualToAnchor(noBox->trailingAnchor(), 8),
-            noLabel->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            noLabel->widthAnchor().constraintEqualToConstant(kAnswerTitleWidth),
-            yes->leadingAnchor().constraintEqualToAnchor(yesBox->leadingAnchor()),
-            yes->trailingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor()),
-            yes->topAnchor().constraintEqualToAnchor(yesBox->topAnchor()),
-            yes->bottomAnchor().constraintEqualToAnchor(yesBox->bottomAnchor()),
-            no->leadingAnchor().constraintEqualToAnchor(noBox->leadingAnchor()),
-            no->trailingAnchor().constraintEqualToAnchor(noBox->trailingAnchor()),
-            no->topAnchor().constraintEqualToAnchor(noBox->topAnchor()),
-            no->bottomAnchor().constraintEqualToAnchor(noBox->bottomAnchor()),
         });
+        ui::LayoutConstraint::activateConstraints(
+            consentanswers::answerRowConstraints(center, yesBox, yesLabel, noBox, noLabel, yes, no));
         std::shared_ptr<ui::LayoutConstraint> titleHeight;
         if (phone) {
             titleHeight = title->heightAnchor().constraintEqualToConstant(kTitleHeight);

@@ -39,7 +39,6 @@ constexpr double kReadMoreHeight = 35;
 constexpr double kFixedHeight = 110;
 constexpr double kPhoneCaptionHeight = 70;
 constexpr double kBoxSide = 30;
-constexpr double kAnswerTitleWidth = 60;
 constexpr double kSecondsPerDay = 86400;
 constexpr const char* kVariableColumns[] = {"term_variable1", "term_variable2", "term_variable3"};
 
@@ -157,30 +156,6 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
             accept->leadingAnchor().constraintEqualToAnchor(text->leadingAnchor()),
             center->leadingAnchor().constraintEqualToAnchor(accept->trailingAnchor(), 10),
             center->centerYAnchor().constraintEqualToAnchor(accept->centerYAnchor()),
-            center->widthAnchor().constraintEqualToConstant(0),
-            center->heightAnchor().constraintEqualToConstant(kBoxSide),
-            yesBox->leadingAnchor().constraintEqualToAnchor(center->trailingAnchor()),
-            yesBox->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            yesBox->widthAnchor().constraintEqualToConstant(kBoxSide),
-            yesBox->heightAnchor().constraintEqualToConstant(kBoxSide),
-            yesTitle->leadingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor(), 8),
-            yesTitle->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            yesTitle->widthAnchor().constraintEqualToConstant(kAnswerTitleWidth),
-            noBox->leadingAnchor().constraintEqualToAnchor(yesTitle->trailingAnchor(), 16),
-            noBox->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            noBox->widthAnchor().constraintEqualToConstant(kBoxSide),
-            noBox->heightAnchor().constraintEqualToConstant(kBoxSide),
-            noTitle->leadingAnchor().constraintEqualToAnchor(noBox->trailingAnchor(), 8),
-            noTitle->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            noTitle->widthAnchor().constraintEqualToConstant(kAnswerTitleWidth),
-            yes->leadingAnchor().constraintEqualToAnchor(yesBox->leadingAnchor()),
-            yes->trailingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor()),
-            yes->topAnchor().constraintEqualToAnchor(yesBox->topAnchor()),
-            yes->bottomAnchor().constraintEqualToAnchor(yesBox->bottomAnchor()),
-            no->leadingAnchor().constraintEqualToAnchor(noBox->leadingAnchor()),
-            no->trailingAnchor().constraintEqualToAnchor(noBox->trailingAnchor()),
-            no->topAnchor().constraintEqualToAnchor(noBox->topAnchor()),
-            no->bottomAnchor().constraintEqualToAnchor(noBox->bottomAnchor()),
             band->topAnchor().constraintEqualToAnchor(center->bottomAnchor(), 10),
             band->leadingAnchor().constraintEqualToAnchor(terms->leadingAnchor()),
             terms->trailingAnchor().constraintEqualToAnchor(band->trailingAnchor()),
@@ -192,6 +167,8 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
             arrow->widthAnchor().constraintEqualToConstant(40),
             arrow->heightAnchor().constraintEqualToConstant(40),
         });
+        ui::LayoutConstraint::activateConstraints(
+            consentanswers::answerRowConstraints(center, yesBox, yesTitle, noBox, noTitle, yes, no));
         // The buttons lie over their boxes: see-through, so that the empty box shows.
         yes->setBackgroundColor(ui::Color::clearColor());
         no->setBackgroundColor(ui::Color::clearColor());
