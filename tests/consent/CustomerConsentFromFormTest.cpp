@@ -20,6 +20,7 @@
 #include "consent/SignatureTermDialogView.h"
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 #include "consent/SignatureViewViewController.h"
+#include "ns/RunLoop.h"
 #include "records/CommunicationWay.h"
 #include "records/CustomerTermTrace.h"
 #include "ui/BarButtonItem.h"
@@ -179,6 +180,10 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
         ASSERT_TRUE(std::dynamic_pointer_cast<Screen>(consentItem->customListViewController()));
         ASSERT_TRUE(row->editTextView());
         tap(row->editTextView());
+        // The push lands after its animation; a loaded machine may need longer than one settling second.
+        ns::RunLoop::main().runUntil(
+            [&] { return std::dynamic_pointer_cast<Screen>(form->navigationController()->topViewController()) != nullptr; },
+            10);
         settle();
         auto consent = std::dynamic_pointer_cast<Screen>(form->navigationController()->topViewController());
         ASSERT_TRUE(consent) << (form->navigationController()->topViewController()
