@@ -38,6 +38,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "AppTestSupport.h"
 // This file shares its name with the records' consent fixture (apptest::ConsentTest) and, in this folder, is the
@@ -50,6 +51,9 @@
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
+#include "ui/EventInjector.h"
+#include "ui/View.h"
+#include "ui/Window.h"
 #include "ns/Bundle.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppImageGroups.h"
@@ -381,6 +385,40 @@ protected:
     }
 
     testsupport::ScreenWindow screens;
+
+    // One second of the run loop, then the window laid out, so that animations and pushes have landed.
+    void settle() {
+        ui::EventInjector::wait(1.0);
+        screens.pump();
+        screens.window->layoutIfNeeded();
+        screens.pump();
+    }
+    ui::Point middleOf(const std::shared_ptr<ui::View>& view) const {
+        const ui::Rect bounds = view->bounds();
+        return view->convertPointToView({bounds.size.width / 2, bounds.size.height / 2}, screens.window.get());
+    }
+    // A finger on the middle of the view, through the window.
+    void tap(const std::shared_ptr<ui::View>& view) {
+        ASSERT_TRUE(view);
+        screens.window->layoutIfNeeded();
+        ui::EventInjector::tap(*screens.window, middleOf(view));
+        screens.pump();
+    }
+    // A stroke across the view from one relative point (0..1 of its bounds) to another, through the window.
+    void stroke(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to) {
+        ASSERT_TRUE(view);
+        screens.window->layoutIfNeeded();
+        const ui::Size size = view->bounds().size;
+        std::vector<ui::Point> points;
+        for (int step = 0; step <= 8; ++step) {
+            const double t = step / 8.0;
+            points.push_back(view->convertPointToView(
+                {(from.x + (to.x - from.x) * t) * size.width, (from.y + (to.y - from.y) * t) * size.height},
+                screens.window.get()));
+        }
+        ui::EventInjector::drag(*screens.window, points);
+        screens.pump();
+    }
 };
 
 }  // namespace consenttest

@@ -76,38 +76,6 @@ protected:
         ConsentTest::TearDown();
     }
 
-    void settle() {
-        ui::EventInjector::wait(1.0);
-        screens.pump();
-        screens.window->layoutIfNeeded();
-        screens.pump();
-    }
-    ui::Point middleOf(const std::shared_ptr<ui::View>& view) const {
-        const ui::Rect bounds = view->bounds();
-        return view->convertPointToView({bounds.size.width / 2, bounds.size.height / 2}, screens.window.get());
-    }
-    void tap(const std::shared_ptr<ui::View>& view) {
-        ASSERT_TRUE(view);
-        screens.window->layoutIfNeeded();
-        ui::EventInjector::tap(*screens.window, middleOf(view));
-        screens.pump();
-    }
-    // A finger drawn across the view between two points given as shares of its bounds.
-    void stroke(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to) {
-        ASSERT_TRUE(view);
-        screens.window->layoutIfNeeded();
-        const ui::Size size = view->bounds().size;
-        std::vector<ui::Point> points;
-        for (int step = 0; step <= 8; ++step) {
-            const double t = step / 8.0;
-            points.push_back(view->convertPointToView(
-                {(from.x + (to.x - from.x) * t) * size.width, (from.y + (to.y - from.y) * t) * size.height},
-                screens.window.get()));
-        }
-        ui::EventInjector::drag(*screens.window, points);
-        screens.pump();
-    }
-
     // The stored customer's form, shown in a navigation controller.
     void showForm(const char* skin, const testsupport::ScreenForm& device) {
         screens.openWindow(skin, device);

@@ -96,39 +96,6 @@ protected:
         settle();
     }
 
-    void settle() {
-        ui::EventInjector::wait(1.0);
-        screens.pump();
-        screens.window->layoutIfNeeded();
-        screens.pump();
-    }
-    ui::Point middleOf(const std::shared_ptr<ui::View>& view) const {
-        const ui::Rect bounds = view->bounds();
-        return view->convertPointToView({bounds.size.width / 2, bounds.size.height / 2}, screens.window.get());
-    }
-    // A finger on the middle of the view, through the window.
-    void tap(const std::shared_ptr<ui::View>& view) {
-        ASSERT_TRUE(view);
-        screens.window->layoutIfNeeded();
-        ui::EventInjector::tap(*screens.window, middleOf(view));
-        screens.pump();
-    }
-    // A stroke across the view from one relative point (0..1 of its bounds) to another, through the window.
-    void stroke(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to) {
-        ASSERT_TRUE(view);
-        screens.window->layoutIfNeeded();
-        const ui::Size size = view->bounds().size;
-        std::vector<ui::Point> points;
-        for (int step = 0; step <= 8; ++step) {
-            const double t = step / 8.0;
-            const ui::Point local{(from.x + (to.x - from.x) * t) * size.width,
-                                  (from.y + (to.y - from.y) * t) * size.height};
-            points.push_back(view->convertPointToView(local, screens.window.get()));
-        }
-        ui::EventInjector::drag(*screens.window, points);
-        screens.pump();
-    }
-
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
     std::shared_ptr<ZOVViewController> root;
 };
