@@ -201,7 +201,9 @@ TEST_F(TransactionsObjectLinesTest, BatchNumbersOfALine) {
         line->setBatch_number(Value(c.batch));
         auto batch = engine->getItemBachNumberForPtModel(line);
         EXPECT_EQ(batch != nullptr, c.found);
-        if (batch) EXPECT_EQ(batch->batch_number(), Value(c.batch));
+        if (batch) {
+            EXPECT_EQ(batch->batch_number(), Value(c.batch));
+        }
     }
     EXPECT_EQ(engine->getItemBachNumbersArrayForPtModel(line)->size(), 2u);
     EXPECT_FALSE(engine->getItemBachNumbersArrayForPtModel(std::make_shared<PtTemp>()));
