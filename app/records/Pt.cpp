@@ -11,6 +11,7 @@
 #include "records/AppNeighbours.h"
 #include "records/Document.h"
 #include "records/Dt.h"
+#include "records/Item.h"
 #include "records/PtReferences.h"
 #include "records/Store.h"
 
@@ -117,6 +118,15 @@ std::shared_ptr<Item> Pt::itemModel() {
 }
 
 void Pt::setItemModel(std::shared_ptr<Item> item) { m_itemModel = std::move(item); }
+
+std::string Pt::resolvedItemDescr() {
+    if (!itemDescr().isNull()) return itemDescr().stringValue();
+    std::shared_ptr<Item> item = itemModel();
+    if (!item) return {};
+    const ns::Value descr = item->descr();
+    setItemDescr(ns::Value(descr.isNull() ? std::string() : descr.stringValue()));
+    return itemDescr().stringValue();
+}
 
 void Pt::setItem(const ns::Value& code) {
     setItemValue(code);

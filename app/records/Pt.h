@@ -92,6 +92,9 @@ class Pt : public NEBOrmModel {
     std::shared_ptr<Item> itemModel();
     void setItemModel(std::shared_ptr<Item> item);
     void setItem(const ns::Value& code);
+    // itemDescr as shown: the one read with the line, else the item's description, kept; "" without an item (a line
+    // made from an item just chosen carries no description of its own).
+    std::string resolvedItemDescr();
     // Only for price list 4: the item's collection price in the current store, a new one when none exists.
     std::shared_ptr<ItemPricelistCollection> itemPricelistCollectionModel();
     void setPricelist(const ns::Value& pricelist);

@@ -109,6 +109,19 @@ TEST_F(PtPricingTest, SamplesAndProtectedItemsAndDefaultQuantity) {
     EXPECT_TRUE(error.userInfo.contains("ptItemValidationErrorZeroQty"));
 }
 
+TEST_F(PtPricingTest, ANewLineShowsItsItemsDescriptionAndAReadOneKeepsItsOwn) {
+    rawExecute("UPDATE item SET descr = 'Linen shirt' WHERE code = 'A1'");
+    auto line = Pt::initWithItemCode("A1", header("D1"), 1);
+    EXPECT_TRUE(line->itemDescr().isNull());
+    EXPECT_EQ(line->resolvedItemDescr(), "Linen shirt");
+    EXPECT_EQ(line->itemDescr(), Value("Linen shirt"));  // kept for the next read
+
+    auto read = Pt::initWithItemCode("A1", header("D1"), 2);
+    read->setItemDescr(Value("Shirt (translated)"));
+    EXPECT_EQ(read->resolvedItemDescr(), "Shirt (translated)");
+    EXPECT_EQ(std::make_shared<Pt>()->resolvedItemDescr(), "");
+}
+
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE
