@@ -44,9 +44,7 @@ LineGraphView::LineGraphView()
     : m_colorTop(Color::clearColor()),
       m_colorBottom(Color::clearColor()),
       m_colorXAxisLabel(Color::darkGrayColor()),
-      m_labelFont(Font::systemFontOfSize(12)) {
-    setBackgroundColor(Color::clearColor());
-}
+      m_labelFont(Font::systemFontOfSize(12)) {}
 
 LineGraphView::~LineGraphView() {
     if (m_entranceTimer) m_entranceTimer->invalidate();
