@@ -49,6 +49,9 @@ void TransactionSalesGraphLine::applySkin() {
     m_lineChartsView->setColorLine(UIColorSkin::colorThemeName("transactionGraphBottomLineColor", kColorCategoryBack));
     m_lineChartsView->setWidthLine(kLineWidth);
     m_lineChartsView->setAnimationGraphEntranceTime(0);
+    // The years under the line in the skin's caption colour, readable on either skin's ground.
+    m_lineChartsView->setColorXAxisLabel(
+        UIColorSkin::colorThemeName("transactionSummaryTitleColor", kColorCategoryFont));
 }
 
 std::size_t TransactionSalesGraphLine::lineGraphNumberOfPoints(ui::LineGraphView& /*graph*/) {

@@ -135,8 +135,12 @@ void TransactionSalesTableviewCell::applySkin() {
         if (!label) continue;
         UIViewTheme::applyThemeTextColor(label, kTextColorIndex);
         label->setTextAlignment(ui::TextAlignment::Center);
+        // The labels show the row's ground through.
+        label->setBackgroundColor(ui::Color::clearColor());
     }
     if (auto main = mainView()) {
+        // The row's own ground, dark enough for the inverted text in both skins.
+        UIViewTheme::applyThemeBackgroundColorName(main, "transactionSalesRowBackgroundColor");
         UIViewTheme::applyThemeFontStyle(main, m_isHeaderView ? kHeaderFontStyle : kRowFontStyle, kRowFontSize);
     }
 }

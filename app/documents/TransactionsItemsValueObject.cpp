@@ -195,8 +195,8 @@ void TransactionsItemsValueObject::refreshCustomTranslationDictionary() {
     const std::shared_ptr<Dt> dt = dtModel();
     if (tranTypeOf(dt) != Document::kTranOrder) return;
     const ns::Value insdate = dt->insdate();
-    const auto totals = ItemBalanceSalesTotalObject::initWithDate(insdate.isDate() ? std::optional(insdate.dateValue())
-                                                                                   : std::nullopt);
+    const auto totals =
+        ItemBalanceSalesTotalObject::initWithDate(insdate.isDate() ? std::optional(insdate.dateValue()) : std::nullopt);
     if (!totals) return;
     m_customLabelTranslationDictionary = std::map<std::string, std::string>{
         {"firstQty", totals->firstMonthTitle()},
@@ -326,7 +326,8 @@ std::shared_ptr<ui::Color> TransactionsItemsValueObject::getItemColor() const {
 TransactionsItemsValueObject::ColumnNames TransactionsItemsValueObject::getColumnsForTransactionType(
     std::int64_t tranType) {
     // Tried in this order; the first that matches wins.
-    if (Document::isCustomerSalesGroupTranType(tranType)) return {"qty", "qty_gift", "price", "disc_perc", "finalValue"};
+    if (Document::isCustomerSalesGroupTranType(tranType))
+        return {"qty", "qty_gift", "price", "disc_perc", "finalValue"};
     switch (tranType) {
         case Document::kTranInventory:
             return {"qty", "stock", "inventoryDiff"};
@@ -391,7 +392,8 @@ bool TransactionsItemsValueObject::isDecimalColumn(const std::string& column) {
 }
 
 const TransactionsItemsValueObject::ColumnNames& TransactionsItemsValueObject::editableColumnsArray() {
-    static const ColumnNames editable{"qty", "qty_gift", "price", "disc_perc", "notes", "justification", "batch_number"};
+    static const ColumnNames editable{"qty",   "qty_gift",      "price",       "disc_perc",
+                                      "notes", "justification", "batch_number"};
     return editable;
 }
 
