@@ -1,6 +1,7 @@
 #include "documents/TransactionSummaryItemView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "Categories/NSStringTranslationAdditions.h"
@@ -20,6 +21,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutPriority.h"
 #include "ui/Nib.h"
+#include "ui/TextLayout.h"
 
 namespace {
 
@@ -55,9 +57,15 @@ struct TransactionSummaryItemViewNib {
         caption->setNumberOfLines(2);
         caption->setAdjustsFontSizeToFitWidth(true);
         caption->setMinimumScaleFactor(0.6);
-        // Without the icon the caption reaches the leading edge.
+        caption->setContentHuggingPriority(ui::kLayoutPriorityDefaultHigh, ui::LayoutConstraintAxis::Horizontal);
+        // Without the icon the caption may reach the leading edge.
         auto captionAfterIcon = caption->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kGap);
         captionAfterIcon->setPriority(ui::kLayoutPriorityDefaultHigh);
+        // The value starts under the caption, so that each value reads with its own caption.
+        auto valueUnderCaption = value->leadingAnchor().constraintEqualToAnchor(caption->leadingAnchor());
+        valueUnderCaption->setPriority(ui::kLayoutPriorityDefaultHigh);
+        // ... unless the value is wider: then it moves left as far as it needs.
+        auto valueWidth = value->widthAnchor().constraintGreaterThanOrEqualToConstant(0);
         ui::LayoutConstraint::activateConstraints({
             icon->leadingAnchor().constraintEqualToAnchor(tile->leadingAnchor()),
             icon->centerYAnchor().constraintEqualToAnchor(caption->centerYAnchor()),
@@ -68,11 +76,14 @@ struct TransactionSummaryItemViewNib {
             caption->trailingAnchor().constraintEqualToAnchor(tile->trailingAnchor()),
             caption->topAnchor().constraintEqualToAnchor(tile->topAnchor()),
             caption->heightAnchor().constraintEqualToAnchorMultiplier(tile->heightAnchor(), kCaptionHeightRatio),
-            value->leadingAnchor().constraintEqualToAnchor(tile->leadingAnchor()),
+            valueUnderCaption,
+            value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(tile->leadingAnchor()),
+            valueWidth,
             value->trailingAnchor().constraintEqualToAnchor(tile->trailingAnchor()),
             value->topAnchor().constraintEqualToAnchor(caption->bottomAnchor()),
             value->bottomAnchor().constraintEqualToAnchor(tile->bottomAnchor()),
         });
+        tile->m_valueWidthConstraint = valueWidth;
         tile->m_summaryImageView = icon;
         tile->m_summaryLabel = caption;
         tile->m_summaryTextField = value;
@@ -193,6 +204,16 @@ void TransactionSummaryItemView::refreshValueText() {
         text = m_columnValue.isNull() ? ns::Value(std::int64_t{0}).stringValue() : m_columnValue.stringValue();
     }
     field->setText(text);
+    fitValueWidth();
+}
+
+void TransactionSummaryItemView::fitValueWidth() {
+    auto field = summaryTextField();
+    if (!field || !m_valueWidthConstraint || !field->font()) return;
+    // The field draws its text inside its own insets: measure them on its current bounds.
+    const ui::Rect bounds(0, 0, 1000, 40);
+    const double insets = bounds.size.width - field->textRectForBounds(bounds).size.width;
+    m_valueWidthConstraint->setConstant(std::ceil(ui::sizeWithFont(field->text(), field->font()).width) + insets + 2);
 }
 
 void TransactionSummaryItemView::setNoView(bool noView) {
@@ -202,23 +223,31 @@ void TransactionSummaryItemView::setNoView(bool noView) {
 
 void TransactionSummaryItemView::applySkin() {
     ZOVView::applySkin();
+    // The tile shows the panel it stands on.
+    setBackgroundColor(ui::Color::clearColor());
     if (auto caption = summaryLabel()) {
         UIViewTheme::applyThemeFontName(caption, "transactionSummaryTitleFont");
         UIViewTheme::applyThemeTextColorName(caption, kTitleColorName);
+        caption->setBackgroundColor(ui::Color::clearColor());
     }
     if (auto field = summaryTextField()) {
         field->setTextAlignment(ui::TextAlignment::Left);
         UIViewTheme::applyThemeFontName(field, "transactionSummaryValueFont");
         UIViewTheme::applyThemeTextColor(field, kValueColorIndex);
         field->setUserInteractionEnabled(false);
+        field->setBackgroundColor(ui::Color::clearColor());
     }
     // A price tile keeps its own look over the tile's through skin changes.
-    if (!m_isPriceView) return;
+    if (!m_isPriceView) {
+        fitValueWidth();
+        return;
+    }
     if (auto caption = summaryLabel()) {
         UIViewTheme::applyThemeTextColor(caption, kPriceCaptionColorIndex);
         UIViewTheme::applyThemeFontStyle(caption, kPriceCaptionFontStyle, kPriceFontSize);
     }
     if (auto field = summaryTextField()) UIViewTheme::applyThemeFontStyle(field, kPriceValueFontStyle, kPriceFontSize);
+    fitValueWidth();
 }
 
 const ns::Class& TransactionSummaryItemView::staticClass() {

@@ -21,6 +21,7 @@
 
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Value.h"
+#include "ui/LayoutConstraint.h"
 
 class ZOVImageView;
 class ZOVLabel;
@@ -69,6 +70,8 @@ private:
 
     void refreshCaption();
     void refreshValueText();
+    // Keeps the value field at least as wide as its text.
+    void fitValueWidth();
 
     std::optional<std::string> m_columnName;
     ns::Value m_columnValue;
@@ -80,4 +83,5 @@ private:
     std::weak_ptr<ZOVImageView> m_summaryImageView;
     std::weak_ptr<ZOVLabel> m_summaryLabel;
     std::weak_ptr<ZOVTextField> m_summaryTextField;
+    std::shared_ptr<ui::LayoutConstraint> m_valueWidthConstraint;
 };

@@ -57,10 +57,6 @@ struct TransactionSummaryViewControllerNib {
         totals->setMinimumScaleFactor(0.6);
         auto moreHeight = more->heightAnchor().constraintEqualToConstant(0);
         auto gridTop = grid->topAnchor().constraintEqualToAnchor(root->topAnchor());
-        gridTop->setPriority(ui::kLayoutPriorityDefaultLow);
-        auto gridHeight = grid->heightAnchor().constraintEqualToConstant(0);
-        gridHeight->setPriority(ui::kLayoutPriorityDefaultHigh);
-        gridHeight->setActive(false);
         auto gridTrailing = root->trailingAnchor().constraintEqualToAnchor(grid->trailingAnchor());
         ui::LayoutConstraint::activateConstraints({
             totals->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kSideMargin),
@@ -73,7 +69,6 @@ struct TransactionSummaryViewControllerNib {
             grid->leadingAnchor().constraintEqualToAnchor(more->trailingAnchor(), kGap),
             gridTrailing,
             gridTop,
-            grid->topAnchor().constraintGreaterThanOrEqualToAnchor(root->topAnchor()),
             grid->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
         });
         if (auto screen = std::dynamic_pointer_cast<TransactionSummaryViewController>(owner)) {
@@ -83,7 +78,6 @@ struct TransactionSummaryViewControllerNib {
             screen->m_moreButtonHeightConstraint = moreHeight;
             screen->m_mainCollectionViewTopConstraint = gridTop;
             screen->m_mainCollectionViewTrailingConstraint = gridTrailing;
-            screen->m_gridHeightConstraint = gridHeight;
             std::weak_ptr<TransactionSummaryViewController> weak = screen;
             more->addTarget(
                 screen,
@@ -92,8 +86,6 @@ struct TransactionSummaryViewControllerNib {
                 },
                 ui::ControlEventTouchUpInside);
         }
-        // The height constraint lives while the grid does; the screen holds it weakly.
-        grid->addConstraint(gridHeight);
         return {root};
     }
 };
@@ -167,9 +159,11 @@ void TransactionSummaryViewController::applySkin() {
     if (auto totals = totalsLabel()) {
         UIViewTheme::applyThemeTextColorName(totals, "transactionSummaryTitleColor");
         UIViewTheme::applyThemeFontName(totals, "transactionSummaryTitleFont");
+        totals->setBackgroundColor(ui::Color::clearColor());
     }
     if (auto more = moreButton()) {
         more->setTitle(std::string(), ui::ControlStateNormal);
+        more->setBackgroundColor(ui::Color::clearColor());
         UIViewTheme::applyThemeTextColorName(more, "transactionSummaryTitleColor");
         more->applyThemeForegroundImageNameUsingRenderingModeTextColor("moreInfoButton", kImageGroupGlobal, true);
     }
@@ -187,6 +181,7 @@ void TransactionSummaryViewController::viewDidLayoutSubviews() {
     auto grid = mainCollectionView();
     if (size.width <= 0 || size.height <= 0 || !grid || !grid->collectionViewLayout()) return;
     if (grid->numberOfSections() < 1) return;
+    keepMainRowInView();
     // Tile widths follow the grid's width: a new size (a rotation) lays the grid out again once.
     if (grid->bounds().size == m_lastCollectionViewSize) return;
     grid->layoutIfNeeded();
@@ -208,11 +203,6 @@ void TransactionSummaryViewController::updateTranItem() {
     model->setShouldUpdateView(false);
     setSummaryColumnsArray(model->summaryColumnRows());
     if (auto more = moreButton(); more && more->superview()) more->setAlpha(m_totalRows < 2 ? 0 : 1);
-    if (auto height = m_gridHeightConstraint.lock()) {
-        // With a main-row height the grid knows its full height; without one it fills the summary.
-        height->setConstant(getTotalHeight());
-        height->setActive(m_defaultHeight > 0);
-    }
 }
 
 void TransactionSummaryViewController::refreshView() {
@@ -220,8 +210,21 @@ void TransactionSummaryViewController::refreshView() {
     ns::dispatchAsync(ns::mainQueue(), [weak] {
         auto me = weak.lock();
         if (!me) return;
-        if (auto grid = me->mainCollectionView()) grid->reloadData();
+        if (auto grid = me->mainCollectionView()) {
+            grid->reloadData();
+            grid->layoutIfNeeded();
+        }
+        me->keepMainRowInView();
     });
+}
+
+// A summary cut down to the main row (the host's collapsed container) shows the grid's last line: the grid scrolls
+// to its end. The person cannot scroll it; the more-info button opens the rest.
+void TransactionSummaryViewController::keepMainRowInView() {
+    auto grid = mainCollectionView();
+    if (!grid || !grid->collectionViewLayout()) return;
+    const double hidden = grid->collectionViewLayout()->collectionViewContentSize().height - grid->bounds().size.height;
+    grid->setContentOffset(ui::Point(0, std::max(hidden, 0.0)));
 }
 
 void TransactionSummaryViewController::transactionsObjectDidRefreshPtModels(TransactionsObject& /*engine*/) {

@@ -153,6 +153,7 @@ private:
 
     std::shared_ptr<TransactionSummaryViewController> self();
     void computeMaxCellWidth();
+    void keepMainRowInView();
 
     std::weak_ptr<TransactionsActionProtocol> m_transactionDelegate;
     std::shared_ptr<TransactionsItemsValueObject> m_tranItemValueObject;
@@ -169,7 +170,4 @@ private:
     std::weak_ptr<ui::LayoutConstraint> m_moreButtonHeightConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_mainCollectionViewTopConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_mainCollectionViewTrailingConstraint;
-    // Keeps the grid as tall as all its lines and standing on the bottom edge, so that a container cut down to the
-    // main row still shows the main row.
-    std::weak_ptr<ui::LayoutConstraint> m_gridHeightConstraint;
 };
