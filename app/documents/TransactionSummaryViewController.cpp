@@ -30,6 +30,7 @@ constexpr double kSideMargin = 12;
 constexpr double kGap = 8;
 constexpr double kTotalsLabelWidth = 90;
 constexpr std::int64_t kDarkBorderColorIndex = 8;
+constexpr const char* kMoreInfoImageName = "moreInfoButton";
 // The caption font when the skin has no "transactionSummaryTitleFont".
 constexpr std::int64_t kFallbackTitleFontStyle = 4;
 constexpr std::int64_t kFallbackTitleFontSize = kFontSizeMedium;
@@ -165,7 +166,7 @@ void TransactionSummaryViewController::applySkin() {
         more->setTitle(std::string(), ui::ControlStateNormal);
         more->setBackgroundColor(ui::Color::clearColor());
         UIViewTheme::applyThemeTextColorName(more, "transactionSummaryTitleColor");
-        more->applyThemeForegroundImageNameUsingRenderingModeTextColor("moreInfoButton", kImageGroupGlobal, true);
+        more->applyThemeForegroundImageNameUsingRenderingModeTextColor(kMoreInfoImageName, kImageGroupGlobal, true);
     }
     if (auto grid = mainCollectionView()) grid->setBackgroundColor(ui::Color::clearColor());
 }
