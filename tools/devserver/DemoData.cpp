@@ -10,6 +10,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DemoDocuments.h"
 #include "DemoPurchases.h"
 #include "DemoActivities.h"
 #include "DemoConsent.h"
@@ -395,6 +396,14 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     // Stock is per store: the first store of a device and every later one bring it.
     {"log_master_store", "item_balance_inventory"},
     {"log_update_store", "item_balance_inventory"},
+    // The store documents: types' view policies and transformations, batches, pre-orders, and monthly sales per store.
+    {"log_master", "document_view_policy"},
+    {"log_master", "document_transformation"},
+    {"log_master", "preorderdt"},
+    {"log_master", "preorderpt"},
+    {"log_item", "item_batch_number"},
+    {"log_master_store", "item_balance_sales"},
+    {"log_update_store", "item_balance_sales"},
 };
 
 ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
@@ -758,6 +767,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         addItems(database, sequence);
         addCustomers(database, sequence);
         DemoPurchases::add(database);
+        DemoDocuments::add(database);
         DemoActivities::add(database);
         DemoConsent::add(database);
         for (const auto& [module, table] : kModuleTables)

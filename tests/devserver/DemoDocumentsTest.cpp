@@ -1,0 +1,101 @@
+// The demo content of the store documents: the document types with their view policies and transformations, batch
+// numbers, monthly sales and pre-orders, and that a store's first data brings its own sales and the batches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CentralDatabase.h"
+#include "DemoData.h"
+#include "ServerProcedures.h"
+#include "TestContainer.h"
+#include "ns/Strings.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using devserver::CentralDatabase;
+using devserver::DemoData;
+using ns::Value;
+
+class DemoDocumentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string file = ns::appendingPathComponent(testsupport::tempDir(), "central.sqlite");
+        const std::string scripts = ns::appendingPathComponent(
+            ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), "Orvan_V3");
+        DemoData::Outcome outcome = DemoData::Outcome::Kept;
+        ns::Error error;
+        ASSERT_TRUE(DemoData::prepareDatabase(file, scripts, "", &outcome, &error)) << error.localizedDescription();
+        database = CentralDatabase::open(file);
+    }
+    long long count(const std::string& sql, const std::vector<Value>& parameters = {}) {
+        return database->query(sql, parameters).scalar().integerValue();
+    }
+    // The initialisation statements of a module for a store.
+    std::vector<std::string> initialization(const std::string& module, const std::string& store) {
+        devserver::ProcedureCall call;
+        call.name = devserver::ServerProcedures::kInitialization;
+        call.arguments.push_back({"tbname", Value(module)});
+        call.arguments.push_back({"store", Value(store)});
+        std::vector<std::string> statements;
+        for (const Value& row : devserver::ServerProcedures::initialization(*database, call))
+            statements.push_back(row["Statement"].stringValue());
+        return statements;
+    }
+    std::unique_ptr<CentralDatabase> database;
+};
+
+TEST_F(DemoDocumentsTest, DocumentTypesOfEveryKindWithTheirPoliciesAndTransformations) {
+    EXPECT_EQ(database
+                  ->query("SELECT group_concat(type_group) FROM (SELECT DISTINCT type_group FROM document ORDER "
+                          "BY type_group)")
+                  .scalar()
+                  .stringValue(),
+              "0,1,2,3,4,5,6");
+    EXPECT_EQ(count("SELECT count(*) FROM document_view_policy WHERE doccode NOT IN (SELECT code FROM document)"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM document_view_policy WHERE no_view = 1"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM document_transformation t WHERE NOT EXISTS (SELECT 1 FROM document d "
+                    "WHERE d.code = t.doccode_from) OR NOT EXISTS (SELECT 1 FROM document d WHERE d.code = "
+                    "t.doccode_to)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM document WHERE type_group IN (4, 5) AND req_to_store >= 2"), 2);
+}
+
+TEST_F(DemoDocumentsTest, ItemsHaveBatchesMonthlySalesAndPreorders) {
+    EXPECT_EQ(count("SELECT count(*) FROM item_batch_number b WHERE NOT EXISTS (SELECT 1 FROM item WHERE code = "
+                    "b.item)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM item_batch_number WHERE batch_number LIKE '%''%'"), 1);
+    EXPECT_EQ(count("SELECT count(DISTINCT barcode) FROM item_batch_number"),
+              count("SELECT count(*) FROM item_batch_number"));
+    // Two years of months in every store, with some months without a row and some returns.
+    EXPECT_EQ(count("SELECT count(DISTINCT store) FROM item_balance_sales"), 4);
+    EXPECT_EQ(count("SELECT min(tyear * 100 + tmonth) FROM item_balance_sales"), 202401);
+    EXPECT_EQ(count("SELECT max(tyear * 100 + tmonth) FROM item_balance_sales"), 202512);
+    EXPECT_LT(count("SELECT count(*) FROM item_balance_sales"), 40 * 4 * 24);
+    EXPECT_GT(count("SELECT count(*) FROM item_balance_sales WHERE qty_return IS NULL"), 0);
+    EXPECT_GT(count("SELECT count(*) FROM item_balance_sales WHERE qty_return > 0"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM preorderpt p WHERE NOT EXISTS (SELECT 1 FROM preorderdt d WHERE d.prid = "
+                    "p.prid)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM preorderdt WHERE fdateactive <= '2026-01-05' AND tdateactive >= "
+                    "'2099-01-01'"),
+              2);
+}
+
+TEST_F(DemoDocumentsTest, AStoresFirstDataBringsItsOwnSalesAndTheBatches) {
+    std::size_t own = 0;
+    for (const std::string& statement : initialization("log_master_store", "ST02")) {
+        if (statement.find("item_balance_sales") == std::string::npos) continue;
+        EXPECT_EQ(statement.find("'ST01'"), std::string::npos) << statement;
+        own += statement.find("'ST02'") != std::string::npos;
+    }
+    EXPECT_GT(own, 0u);
+    std::size_t batches = 0;
+    for (const std::string& statement : initialization("log_item", "ST02"))
+        batches += statement.find("item_batch_number") != std::string::npos;
+    EXPECT_GT(batches, 0u);
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace

@@ -1,0 +1,183 @@
+#include "DemoDocuments.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CentralDatabase.h"
+#include "ns/Value.h"
+
+namespace devserver {
+
+namespace {
+
+constexpr std::uint64_t kSeed = 0xD0C5A1E5ULL;
+constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+const std::vector<std::string> kStores{"ST01", "ST02", "ST03", "ST04"};
+// Items with a sales history: the first ones of the catalogue.
+constexpr int kItemsWithSales = 40;
+// Items sold in batches: the first ones of the catalogue.
+constexpr int kItemsWithBatches = 3;
+
+// The same generator as the rest of the demo content (splitmix64), with a seed of its own.
+class Sequence {
+public:
+    explicit Sequence(std::uint64_t seed) : m_state(seed) {}
+    int below(int bound) {
+        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return static_cast<int>((z ^ (z >> 31)) % static_cast<std::uint64_t>(bound));
+    }
+
+private:
+    std::uint64_t m_state;
+};
+
+ns::Value v(const std::string& text) { return ns::Value(text); }
+ns::Value v(const char* text) { return ns::Value(std::string(text)); }
+ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
+ns::Value v(double number) { return ns::Value(number); }
+ns::Value null() { return ns::Value::null(); }
+
+std::string padded(int number, int width) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
+    return buffer;
+}
+
+// Inserts the rows of one table through one statement text with bound values.
+class Insert {
+public:
+    Insert(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
+        : m_database(database) {
+        std::string names, places;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
+            places += (i ? ", ?" : "?") + std::to_string(i + 1);
+        }
+        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
+    }
+    void add(const std::vector<ns::Value>& values) { m_database.query(m_sql, values); }
+
+private:
+    CentralDatabase& m_database;
+    std::string m_sql;
+};
+
+struct CatalogueItem {
+    std::string code;
+    double price{0};
+};
+
+std::vector<CatalogueItem> firstItems(CentralDatabase& database, int count) {
+    std::vector<CatalogueItem> items;
+    for (const auto& row : database.query("SELECT code, price1 FROM item ORDER BY code LIMIT ?1", {v(count)}).rows)
+        items.push_back({row.at(0).stringValue(), row.at(1).doubleValue()});
+    return items;
+}
+
+void addDocumentTypes(CentralDatabase& database) {
+    Insert documents(database, "document",
+                     {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
+                      "exp_qty", "exp_val", "default_qty", "merge_qty", "view_in_app", "req_to_store",
+                      "check_max_qty_per_line", "check_itembalance", "use_batch_number"});
+    // An order to the supplier (stock in, at most 50 pieces a line), a stock count, and transfers between stores
+    // (the export asks for its destination, the import requires it).
+    documents.add({v("OR"), v("Supplier order"), v(1), v(1), v(1), v(1), v(0), v(1), v(1), v(0), v(0), v(1), v(1), v(3),
+                   v(0), v(50), v(0), v(1)});
+    documents.add({v("SC"), v("Stock count"), v(1), v(0), v(1), v(0), v(0), v(0), v(0), v(0), v(0), v(1), v(1), v(3),
+                   v(0), v(0), v(0), v(0)});
+    documents.add({v("EX"), v("Transfer out"), v(1), v(4), v(1), v(0), v(0), v(0), v(0), v(1), v(1), v(1), v(1), v(3),
+                   v(2), v(0), v(1), v(1)});
+    documents.add({v("IM"), v("Μεταφορά εισερχόμενη"), v(1), v(5), v(1), v(0), v(0), v(1), v(1), v(0), v(0), v(1), v(1),
+                   v(3), v(3), v(0), v(0), v(1)});
+
+    // What the staff may not see or change on the transfers and the count.
+    Insert policies(database, "document_view_policy",
+                    {"doccode", "fieldname", "no_visible", "no_view", "no_edit", "passkey"});
+    for (const char* doccode : {"EX", "IM"}) {
+        policies.add({v(doccode), v("price"), v(0), v(1), v(1), null()});
+        policies.add({v(doccode), v("linevalue"), v(0), v(1), v(1), null()});
+    }
+    policies.add({v("SC"), v("price"), v(1), v(1), v(1), null()});
+
+    // A customer order becomes a sale, quantities taken over and prices worked out again; an export becomes the
+    // receiving store's import as it stands.
+    Insert transformations(database, "document_transformation",
+                           {"doccode_from", "doccode_to", "recalc", "transfer_qty"});
+    transformations.add({v("CO"), v("RS"), v(1), v(1)});
+    transformations.add({v("EX"), v("IM"), v(0), v(1)});
+}
+
+void addBatchNumbers(CentralDatabase& database) {
+    Insert batches(database, "item_batch_number",
+                   {"item", "batch_number", "barcode", "expired_date", "production_date", "vendor_number",
+                    "vendor_batch_number", "active", "dbupddate"});
+    int number = 0;
+    for (const CatalogueItem& item : firstItems(database, kItemsWithBatches)) {
+        for (int b = 0; b < 2; ++b) {
+            ++number;
+            // The second batch of the first item holds a quote: batch numbers are data.
+            const std::string batch = number == 2 ? "L'25-" + padded(number, 3) : "L25-" + padded(number, 3);
+            batches.add({v(item.code), v(batch), v("290" + padded(number, 10)),
+                         v("2027-" + padded(3 + 3 * b, 2) + "-30 00:00:00"),
+                         v("2025-" + padded(1 + 3 * b, 2) + "-15 00:00:00"), v("V01"), v("VB" + padded(number, 4)),
+                         v(b == 0 || number % 3 != 0 ? 1 : 0), v(kUpdated)});
+        }
+    }
+}
+
+void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
+    Insert sales(database, "item_balance_sales",
+                 {"item", "store", "tyear", "tmonth", "qty", "value", "qty_return", "value_return", "dbupddate"});
+    for (const CatalogueItem& item : firstItems(database, kItemsWithSales)) {
+        for (const std::string& store : kStores) {
+            for (int year = 2024; year <= 2025; ++year) {
+                for (int month = 1; month <= 12; ++month) {
+                    // Some months without any sale, so that a month without a row shows 0.
+                    if (sequence.below(5) == 0) continue;
+                    const int sold = 1 + sequence.below(12);
+                    const int returned = sequence.below(4) == 0 ? 1 + sequence.below(2) : 0;
+                    const double price = item.price > 0 ? item.price : 10.0;
+                    sales.add({v(item.code), v(store), v(year), v(month), v(sold),
+                               v(std::round(sold * price * 100.0) / 100.0), returned ? v(returned) : null(),
+                               returned ? v(std::round(returned * price * 100.0) / 100.0) : null(), v(kUpdated)});
+                }
+            }
+        }
+    }
+}
+
+void addPreorders(CentralDatabase& database) {
+    Insert headers(database, "preorderdt",
+                   {"prid", "store", "descr", "curdate", "fdateactive", "tdateactive", "istemplate", "iuser",
+                    "pt_max_dbupddate", "dbupddate"});
+    Insert lines(database, "preorderpt", {"prid", "line", "store", "item", "qty", "dbupddate"});
+    // Active from 2020 to 2099, so that they are offered whenever the program runs.
+    headers.add({v(1), v("*"), v("Season's basics"), v(kUpdated), v("2020-01-01 00:00:00"), v("2099-12-31 00:00:00"),
+                 v(0), v("anna"), v(kUpdated), v(kUpdated)});
+    headers.add({v(2), v("ST01"), v("Window's display"), v(kUpdated), v("2020-01-01 00:00:00"),
+                 v("2099-12-31 00:00:00"), v(1), v("anna"), v(kUpdated), v(kUpdated)});
+    const std::vector<CatalogueItem> items = firstItems(database, 8);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int prid = i < 5 ? 1 : 2;
+        const int line = i < 5 ? static_cast<int>(i) + 1 : static_cast<int>(i) - 4;
+        lines.add({v(prid), v(line), v(prid == 1 ? "*" : "ST01"), v(items[i].code), v(1 + static_cast<int>(i % 3)),
+                   v(kUpdated)});
+    }
+}
+
+}  // namespace
+
+void DemoDocuments::add(CentralDatabase& database) {
+    Sequence sequence(kSeed);
+    addDocumentTypes(database);
+    addBatchNumbers(database);
+    addMonthlySales(database, sequence);
+    addPreorders(database);
+}
+
+}  // namespace devserver
