@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "documents/TransactionsObjectDelegate.h"
@@ -343,10 +344,24 @@ private:
     // A line of the line list / a record of the other list (by identity).
     bool holdsLine(const NEBOrmModel* model) const;
     bool holdsOther(const NEBOrmModel* model) const;
-    // Fills the stock / sales-totals caches after lines were read.
-    void prepareReadLines(const Pts& lines);
+    // Fills the item records and the stock / sales-totals caches of lines just read from a header.
+    void prepareReadLines(const std::shared_ptr<Dt>& dt, const Pts& lines);
     // Renews the header's snapshot from the header.
     void renewCopiedDt();
+    // Whether the record has the column (or key) that a value is set under.
+    static bool modelHasColumn(const NEBOrmModel& model, const std::string& column);
+    // Sets a value under a column, through the setter that keeps the record's linked records in step where the
+    // column is a key of one (the header's document type, customer, source document, pre-order).
+    static void setModelValue(NEBOrmModel& model, const ns::Value& value, const std::string& column);
+    // Whether a watched header column differs from the snapshot.
+    bool watchedColumnDiffers(const std::string& column) const;
+    // Runs the reaction of a watched header column.
+    void runReactionForColumn(const std::string& column);
+    // Puts the header column back to the snapshot's value after a reaction could not save its changes, and
+    // brings the lines the reaction had changed back in line with it.
+    void undoHeaderChange(const std::string& column, bool headerWasSaved);
+    // Applies or removes records inside a reaction, noting a failure for the reaction's caller.
+    bool applyInReaction(bool applied);
 
     std::shared_ptr<Dt> m_dt;
     std::shared_ptr<Dt> m_copiedDt;
@@ -369,4 +384,8 @@ private:
     bool m_isItemBalanceInventoryEnabled{false};
     bool m_canSelectQtyFromNumPad{false};
     std::uint64_t m_maxTranLine{0};
+    // Set when a save or delete inside a header reaction failed.
+    bool m_reactionFailed{false};
+    // The lines whose salesman the running salesman reaction replaced, with their previous salesman.
+    std::vector<std::pair<std::shared_ptr<Pt>, ns::Value>> m_salesmanChangedLines;
 };

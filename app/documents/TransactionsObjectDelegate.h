@@ -42,8 +42,7 @@ public:
     virtual void transactionsObjectDidRefreshOtherTransactionModels(TransactionsObject& /*engine*/) {}
     // After an apply that saved the header or asked for its views to be rebuilt (reload).
     virtual void transactionsObjectDidRefreshTransactionAndAllTransactionItems(TransactionsObject& /*engine*/,
-                                                                               bool /*headerSaved*/,
-                                                                               bool /*reload*/) {}
+                                                                               bool /*headerSaved*/, bool /*reload*/) {}
     // After an apply without reload that touched lines: the changed lines that were listed already, and the
     // newly listed lines.
     virtual void transactionsObjectDidUpdatePtModelsWithNewPtModels(TransactionsObject& /*engine*/,
