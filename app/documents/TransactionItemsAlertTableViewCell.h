@@ -1,7 +1,7 @@
 // TransactionItemsAlertTableViewCell: the row of a document line's alerts list: the warning icon, tinted in the
 // colour of an error or of a warning, and the translated message on at most two lines.
 //
-//     entry->setTranslationKey("ptItemValidationErrorZeroQty");
+//     entry->setTranslationKey(messageKey);            // a validation message's key
 //     entry->setImageName("warningImage"); entry->setImageBundlePath(1); entry->setImageTintColorName("errorLabelColor");
 //     cell->setModelObject(ns::Value(entry));
 //

@@ -85,6 +85,7 @@ constexpr const char* kWarningColor = "warningLabelColor";
 constexpr const char* kMoreInfoButtonColor = "moreInfoButtonBackgroundColor";
 constexpr const char* kMoreInfoSelectedColor = "moreInfoDetailSelectedBackgroundColor";
 constexpr const char* kSalesHeaderBackground = "storeTransactionExpandedTableHeaderBackground";
+constexpr const char* kPriceListButtonImage = "priceListButton";
 constexpr const char* kErrorsKey = "errors";
 constexpr const char* kWarningsKey = "warnings";
 
@@ -727,7 +728,7 @@ void TransactionItemsTableViewCell::applySkinForMainView() {
         notes->applyTopInset(kNotesClearButtonInset);
     }
     if (auto image = m_priceListButtonImageView.lock(); image && isCustomerSalesDocument()) {
-        image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName("priceListButton",
+        image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kPriceListButtonImage,
                                                                             AppImageGroups::kTransactions, 0,
                                                                             kButtonsColor, kBackCategory);
         image->setTransform(ui::AffineTransform::rotation(-std::numbers::pi / 2));  // a quarter turn anticlockwise
