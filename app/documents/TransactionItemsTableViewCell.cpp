@@ -453,7 +453,7 @@ void TransactionItemsTableViewCell::loadWithTransactionObject(const std::shared_
     if (m_transactionItemsValueView) m_transactionItemsValueView->refreshValues();
     auto text = [](const ns::Value& v) { return v.isNil() ? std::string() : v.stringValue(); };
     if (auto code = itemCodeLabel()) code->setText(ptModel ? text(ptModel->item()) : "");
-    if (auto descr = itemDescrLabel()) descr->setText(ptModel ? text(ptModel->itemDescr()) : "");
+    if (auto descr = itemDescrLabel()) descr->setText(ptModel ? ptModel->resolvedItemDescr() : "");
 
     const std::string expiry =
         model->getStringValueForColumn(TransactionsItemsValueObject::kItemBatchExpiredDateColumn).value_or("");

@@ -197,16 +197,18 @@ protected:
 };
 
 TEST_F(TransactionItemsTableViewCellTest, SaleRowsClosedOpenedAndWithAlertsPassTheAudit) {
+    // The sale warns when a line takes more than the store holds: three of the quoted item are in stock.
+    apptest::rawExecute(
+        "UPDATE document SET check_itembalance = 1 WHERE code = 'RS';"
+        "INSERT INTO item_balance_inventory (item, store, qty_inventory, imp_qty, exp_qty) VALUES ('Q''1', 'S1', 3, 0, 0)");
     auto engine = document(documentstest::kSale, {kItemA, kItemB, documentstest::kQuotedItem});
     const auto& lines = engine->ptModelsArray();
     ASSERT_EQ(lines.size(), 3u);
-    // Lines added by the engine carry no item description yet: given here as a stored line would have it.
-    for (const auto& line : lines) line->setItemDescr(line->itemModel()->descr());
     lines[0]->setBatch_number(ns::Value("B-7"));
     lines[0]->setJustification(ns::Value("DMG"));
     lines[0]->setNotes(ns::Value("Gift wrap"));
     lines[1]->setQty(ns::Value(0));   // an error
-    lines[2]->setQty(ns::Value(7));   // a warning
+    lines[2]->setQty(ns::Value(7));   // a warning: more than the three in stock
     for (const char* skin : testsupport::kScreenSkins) {
         SCOPED_TRACE(skin);
         auto screen = show(engine, skin);
