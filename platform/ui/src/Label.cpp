@@ -148,11 +148,29 @@ Float Label::effectiveFontSize() const {
     if (m_numberOfLines != 1) {
         // Text of several lines shrinks as a whole, as the platform's label does, until its lines fit the bounds
         // without being cut, or down to the minimum scale factor.
+        // Lines wrap at words: a word wider than the line would be broken inside, so the text shrinks until its
+        // widest word fits too (unless the label wraps at characters anyway).
+        std::vector<std::string> words;
+        if (m_lineBreakMode != LineBreakMode::ByCharWrapping) {
+            const std::string& plain = m_attributedText ? m_attributedText->string() : m_text;
+            std::string word;
+            for (char c : plain + ' ') {
+                if (c == ' ' || c == '\n' || c == '\t') {
+                    if (!word.empty()) words.push_back(std::move(word));
+                    word.clear();
+                } else {
+                    word += c;
+                }
+            }
+        }
         const auto fits = [&](Float scale) {
             auto layout = makeLayout(scale);
             layout->setWidth(bounds().width());
             layout->setMaxHeight(bounds().height());
-            return !layout->isTruncated() && layout->size().height <= bounds().height() + 1e-6;
+            if (layout->isTruncated() || layout->size().height > bounds().height() + 1e-6) return false;
+            for (const std::string& word : words)
+                if (TextLayout(word, defaults(scale)).size().width > bounds().width() + 1e-6) return false;
+            return true;
         };
         if (bounds().height() <= 0 || fits(1)) return size;
         Float low = m_minimumScaleFactor;

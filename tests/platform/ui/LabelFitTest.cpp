@@ -96,6 +96,35 @@ TEST(LabelFit, TextOfSeveralLinesShrinksUntilItsLinesFit) {
     }
 }
 
+// A caption of two lines in a narrow column: the word that is wider than the column is not broken inside, the text
+// shrinks until the word fits the line; a label that wraps at characters keeps its size.
+TEST(LabelFit, AWordWiderThanTheLineShrinksTheTextInsteadOfBreakingInside) {
+    const FontPtr font = Font::systemFontOfSize(17);
+    TextDefaults d;
+    d.font = font;
+    const Float word = TextLayout("Discount", d).size().width;
+    for (LineBreakMode mode : {LineBreakMode::ByTruncatingTail, LineBreakMode::ByWordWrapping,
+                               LineBreakMode::ByCharWrapping}) {
+        auto label = View::create<Label>(Rect(0, 0, std::floor(word * 0.8), 44));
+        label->setFont(font);
+        label->setNumberOfLines(2);
+        label->setLineBreakMode(mode);
+        label->setText("Discount %");
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(0.6);
+        const Float drawn = label->effectiveFontSize();
+        if (mode == LineBreakMode::ByCharWrapping) {
+            EXPECT_EQ(drawn, 17);
+            continue;
+        }
+        EXPECT_LT(drawn, 17);
+        EXPECT_GE(drawn, 17 * 0.6);
+        TextDefaults at;
+        at.font = Font::systemFontOfSize(drawn);
+        EXPECT_LE(TextLayout("Discount", at).size().width, label->bounds().width());
+    }
+}
+
 // Each mode keeps the most characters that fit with the ellipsis. What the label draws is compared, as ink, with
 // the best truncation drawn whole: the columns the ink reaches must not fall short of it.
 TEST(LabelFit, TruncationKeepsAsManyCharactersAsFit) {
