@@ -591,6 +591,10 @@ def draw_skins(root, suffix, only=None, drawn=None):
         # The date row of the card and note screens, and the card field's scan button (templates).
         out("Global", "dateImageView", icon("calendar", fg))
         out("Transactions", "scanBarcodeButton", icon("barcode", fg))
+        # The document line row's alert list icon, its price-list button and its sales-area button (templates).
+        out("Global", "warningImage", icon("error", fg))
+        out("Transactions", "priceListButton", icon("listDrop", fg))
+        out("Transactions", "transactionGraphSection", icon("chart", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
