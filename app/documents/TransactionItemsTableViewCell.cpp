@@ -49,6 +49,7 @@ constexpr double kAlertButtonHeight = 32;
 constexpr double kFieldHeight = 36;
 constexpr double kDetailsColumnShare = 0.4;
 constexpr double kNotesHeight = 107;
+constexpr double kNotesClearButtonInset = 10;
 constexpr double kPriceListTop = 154;
 constexpr double kPriceListHeight = 64;
 constexpr double kPriceListButtonImageSide = 24;
@@ -60,7 +61,9 @@ constexpr ui::LayoutPriority kFallbackPriority = 999;
 constexpr ui::LayoutPriority kHeaderFallbackPriority = 750;
 
 // Skin codes.
-constexpr std::int64_t kRowTextColorTheme = 4;
+// The skins' "inverted" text colour (theme 4) is white in the default skin, where the rows are white too: the line
+// rows take the default text colour (theme 0), readable on the rows of both skins.
+constexpr std::int64_t kRowTextColorTheme = 0;
 constexpr std::int64_t kHeaderTextColorTheme = 0;
 constexpr std::int64_t kBoldFontStyle = 4;
 constexpr std::int64_t kRegularFontStyle = 2;
@@ -194,19 +197,20 @@ struct TransactionItemsTableViewCellNib {
             expiredTitle->centerYAnchor().constraintEqualToAnchor(code->centerYAnchor()),
             expiredDate->leadingAnchor().constraintEqualToAnchor(expiredTitle->trailingAnchor(), kGap / 2),
             expiredDate->centerYAnchor().constraintEqualToAnchor(code->centerYAnchor()),
-            strip->leadingAnchor().constraintGreaterThanOrEqualToAnchor(expiredDate->trailingAnchor(), kGap),
+            alert->leadingAnchor().constraintGreaterThanOrEqualToAnchor(expiredDate->trailingAnchor(), kGap),
             descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
             descrTop,
             descr->heightAnchor().constraintEqualToConstant(kTextLineHeight),
-            strip->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 2 * kGap),
-            strip->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-            main->bottomAnchor().constraintEqualToAnchor(strip->bottomAnchor()),
-            stripWidth,
-            alert->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kGap),
+            alert->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 2 * kGap),
+            // The alert button stands before the values, so that its list opens over them, to its right.
             alert->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             alert->heightAnchor().constraintEqualToConstant(kAlertButtonHeight),
             alertWidth,
-            salesButton->leadingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kGap / 2),
+            strip->leadingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kGap),
+            strip->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+            main->bottomAnchor().constraintEqualToAnchor(strip->bottomAnchor()),
+            stripWidth,
+            salesButton->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kGap),
             salesButton->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             salesButton->widthAnchor().constraintEqualToConstant(kButtonSide),
             salesButton->heightAnchor().constraintEqualToConstant(kButtonSide),
@@ -217,9 +221,9 @@ struct TransactionItemsTableViewCellNib {
             main->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), kSideMargin / 2),
         });
         // Without its width the alert button takes no room; without the sales button the more button follows the
-        // alert button; the header's description, without its place under the code, is centred.
+        // values; the header's description, without its place under the code, is centred.
         activateAt(alert->widthAnchor().constraintEqualToConstant(0), kFallbackPriority);
-        activateAt(more->leadingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kGap / 2),
+        activateAt(more->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kGap),
                    kHeaderFallbackPriority);
         activateAt(descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()), kHeaderFallbackPriority);
         cell.m_rowIndicatorImageView = indicator;
@@ -715,6 +719,12 @@ void TransactionItemsTableViewCell::applySkinForMainView() {
         notes->applyPlaceholderTextColorName(UIColorSkin::getColorThemeNameForIndex(kFieldLineColorTheme));
         notes->applyClearButtonColorName(std::string(kButtonsColor));
         notes->applyClearButtonMode(kClearButtonAlways);
+        // The notes have their caption above them: no floating caption, whose room would lift the clear button
+        // out of the notes area.
+        notes->enableFloatingLabel(false);
+        // The text engine centres the always-shown clear button on the first text line, which puts its top above
+        // the notes' own top edge: the notes' content starts that much lower, so the button stays inside.
+        notes->applyTopInset(kNotesClearButtonInset);
     }
     if (auto image = m_priceListButtonImageView.lock(); image && isCustomerSalesDocument()) {
         image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName("priceListButton",

@@ -16,7 +16,11 @@ namespace {
 constexpr double kQtyWidth = 75;
 constexpr ui::LayoutPriority kFallbackPriority = 999;
 // Skin codes of the strip.
-constexpr std::int64_t kTextColorTheme = 4;
+// As the line rows: the default text colour (theme 0), since the "inverted" one (theme 4) is white on the white
+// rows of the default skin.
+constexpr std::int64_t kTextColorTheme = 0;
+// Captions shrink to fit their column down to this share of their size.
+constexpr double kCaptionMinimumScale = 0.6;
 constexpr std::int64_t kCaptionFontStyle = 4;
 constexpr std::int64_t kCaptionFontSize = 3;
 constexpr std::int64_t kBottomLineLayerTheme = 11;
@@ -131,10 +135,18 @@ bool TransactionsItemsValueView::isOpen() const {
 
 void TransactionsItemsValueView::showDetails(bool open, bool animated) {
     const std::shared_ptr<TransactionsItemsValueObject> model = tranItemValueObject();
-    if (!model || !(model->shouldUpdateView() || model->hasHiddenColumns())) return;
-    model->setShouldUpdateView(false);
+    if (!model) return;
+    // The captions and the values' place follow the row in every case; the columns are only laid out again when
+    // they or the kind of line changed, or the view policy hides or masks some of them. (Skipping the whole change
+    // would leave an opened row of a document without view policy with no captions over its values.)
     if (m_textfieldsContainerViewTopConstraint) m_textfieldsContainerViewTopConstraint->setActive(!open);
     if (const auto captions = labelsContainerView()) captions->setAlpha(open ? 1 : 0);
+    if (!(model->shouldUpdateView() || model->hasHiddenColumns())) {
+        layoutIfNeeded();
+        setAlpha(1);
+        return;
+    }
+    model->setShouldUpdateView(false);
 
     double total = 0;
     for (const auto& [column, label] : m_labels) {
@@ -231,6 +243,8 @@ void TransactionsItemsValueView::applySkin() {
     for (const auto& [column, label] : m_labels) {
         label->setTextAlignment(ui::TextAlignment::Center);
         label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(kCaptionMinimumScale);
+        label->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
     }
 }
 
