@@ -1,5 +1,6 @@
 #include "documents/ItemBalanceSalesTotalObject.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
 #include "ns/Format.h"
+#include "ns/Log.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppNeighbours.h"
@@ -24,6 +26,9 @@ constexpr const char* kMonthKey = "tyear||substr('00'||tmonth,-2)";
 
 // The statement's fixed parameters: ?1..?3 the month keys, ?4 the store; the item condition's values follow.
 constexpr int kFirstItemParameter = 5;
+// Item codes bound by one statement: the database takes at most 999 parameters in a statement, so a longer list
+// is read in parts.
+constexpr std::size_t kItemsPerStatement = 900;
 
 // The net figure of a month. A missing return counts nothing, as a missing sale does, so a row without returns
 // still counts its sales (a bare "qty - qty_return" would make the whole month empty, then 0).
@@ -121,6 +126,16 @@ std::shared_ptr<ItemBalanceSalesTotalObject> ItemBalanceSalesTotalObject::initWi
 
 ItemBalanceSalesTotalObject::Totals ItemBalanceSalesTotalObject::fetchItemBalanceSalesTotalForItems(
     const std::vector<std::string>& items, const std::shared_ptr<Dt>& dt, const ns::Value& prid) {
+    if (items.size() > kItemsPerStatement) {
+        Totals totals;
+        for (std::size_t from = 0; from < items.size(); from += kItemsPerStatement) {
+            const auto first = items.begin() + static_cast<std::ptrdiff_t>(from);
+            const auto last =
+                items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), from + kItemsPerStatement));
+            totals.merge(fetchItemBalanceSalesTotalForItems(std::vector<std::string>(first, last)));
+        }
+        return totals;
+    }
     ns::Date reference = ns::Date::now();
     std::string itemCondition;
     ns::Array itemValues;
@@ -150,7 +165,7 @@ ItemBalanceSalesTotalObject::Totals ItemBalanceSalesTotalObject::fetchItemBalanc
         rows = NEBDbConnection::classQuery(totalsStatement(itemCondition), bindings, nullptr, nullptr);
     } catch (const std::exception& failure) {
         // The lines then show no figures, as for items without sales; the document stays usable.
-        NSStringAdditions::log(std::string("ItemBalanceSalesTotalObject: sales totals not read: ") + failure.what());
+        ns::NSLog(std::string("ItemBalanceSalesTotalObject: sales totals not read: ") + failure.what());
         return {};
     }
     if (!rows.isArray()) return {};
