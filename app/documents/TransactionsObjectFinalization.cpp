@@ -263,11 +263,23 @@ void TransactionsObject::finalizeTransactionWithError(ns::Error* error, const st
     const std::shared_ptr<Dt> header = dt();
     if (!header || header->isFinalized()) return;
 
-    // What preparing changes in memory, so that a finalisation that fails leaves the document as it was and can
-    // be tried again (a header left at status 1 would refuse every later try).
-    const std::shared_ptr<NEBOrmModel> headerBefore = header->copy();
-    const std::shared_ptr<Dt> source = header->relFromDt();
-    const std::shared_ptr<NEBOrmModel> sourceBefore = source ? source->copy() : nullptr;
+    // What preparing changes in memory (the header, its source, activities, stock records), so that a
+    // finalisation that fails leaves the document as it was and can be tried again: a header left at status 1
+    // would refuse every later try, and a stock record left moved would be moved twice by the next one.
+    std::vector<std::pair<std::shared_ptr<NEBOrmModel>, std::shared_ptr<NEBOrmModel>>> before;
+    auto keep = [&before](const std::shared_ptr<NEBOrmModel>& model) {
+        if (!model) return;
+        for (const auto& kept : before)
+            if (kept.first == model) return;
+        before.emplace_back(model, model->copy());
+    };
+    keep(header);
+    keep(header->relFromDt());
+    for (const auto& model : otherModelsArray()) keep(model);
+    if (isItemBalanceInventoryEnabled())
+        for (const auto& line : ptModelsArray())
+            if (std::shared_ptr<Item> item = line ? line->itemModel() : nullptr)
+                keep(item->itemBalanceInventoryObject());
 
     ns::Error failure;
     std::optional<Models> prepared = prepareFinalizationWithError(&failure);
@@ -287,8 +299,7 @@ void TransactionsObject::finalizeTransactionWithError(ns::Error* error, const st
             NEBOrmModel::saveModelsArray(records, &failure);
     }
     if (failure.isSet()) {
-        header->copyFromModel(headerBefore.get(), {}, true);
-        if (source && sourceBefore) source->copyFromModel(sourceBefore.get(), {}, true);
+        for (const auto& [model, copy] : before) model->copyFromModel(copy.get(), {}, true);
         ns::setError(error, failure);
     }
 }
