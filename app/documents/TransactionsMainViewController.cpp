@@ -211,6 +211,10 @@ void TransactionsMainViewController::loadContainerViewControllers() {
     search->setToModelSearchListTextFieldViewDelegate(shared_from_this());
     setChildViewController(search, container);
     m_itemSearch = search;
+    if (const auto& bar = search->searchViewHeightConstraint(); bar && bar->constant() > 0) {
+        m_itemSearchBarHeight = bar->constant();
+        if (auto height = itemSearchContainerHeightConstraint()) height->setConstant(m_itemSearchBarHeight);
+    }
     if (auto parent = container->superview()) parent->bringSubviewToFront(container.get());
 }
 
@@ -763,7 +767,7 @@ void TransactionsMainViewController::itemSearchViewControllerDidPresentBarcodeSc
     auto height = itemSearchContainerHeightConstraint();
     if (presenting && container)
         if (auto parent = container->superview()) parent->bringSubviewToFront(container.get());
-    if (height) height->setConstant(presenting ? kItemSearchScannerHeight : kItemSearchHeight);
+    if (height) height->setConstant(presenting ? kItemSearchScannerHeight : m_itemSearchBarHeight);
     if (auto navigation = zovNavigationController()) navigation->setNavigationBarHidden(presenting, false);
     if (m_itemSearchTop) m_itemSearchTop->setActive(!presenting);
     resizeContainerViewWithAnimation(true);

@@ -84,7 +84,8 @@ public:
     static constexpr double kDefaultRowHeight = 71;
     // Rows of any table other than the line list.
     static constexpr double kOtherTableRowHeight = 60;
-    // The item search container: its height, and its height while the barcode scanner is open.
+    // The item search container: its height (unless the embedded search's bar is of another height, which it then
+    // takes, so that the bar is not cut), and its height while the barcode scanner is open.
     static constexpr double kItemSearchHeight = 50;
     static constexpr double kItemSearchScannerHeight = 280;
     static constexpr double kResizeAnimationDuration = 0.4;
@@ -128,6 +129,8 @@ public:
     void setOpenedPt(const std::shared_ptr<Pt>& line) { m_openedPt = line; }
     // A list refresh is queued and not yet done.
     bool tableViewIsRefreshing() const { return m_tableViewIsRefreshing; }
+    // The height of the item search container while the scanner is closed.
+    double itemSearchBarHeight() const { return m_itemSearchBarHeight; }
     // Set when the engine asked for a quantity: later steps then leave the keyboard alone.
     bool shouldSearchBecomeFirstResponder() const { return m_shouldSearchBecomeFirstResponder; }
     void setShouldSearchBecomeFirstResponder(bool on) { m_shouldSearchBecomeFirstResponder = on; }
@@ -309,6 +312,7 @@ private:
     std::weak_ptr<Pt> m_lastSelectedPt;
     std::weak_ptr<Pt> m_openedPt;
     bool m_tableViewIsRefreshing{false};
+    double m_itemSearchBarHeight{kItemSearchHeight};
     bool m_shouldSearchBecomeFirstResponder{false};
     // The requests that came while a refresh was queued: one follow-up refresh.
     std::optional<RefreshRequest> m_pendingRefresh;
