@@ -565,5 +565,50 @@ TEST_F(TransactionsMainViewControllerTest, LinesScreenClosedOpenedAndWithAlertsP
     screens.writeFindings();
 }
 
+TEST_F(TransactionsMainViewControllerTest, ASaleScannedTypedAndTappedIsFinalised) {
+    useCamera();
+    auto screen = newDocument(documentstest::kSaleNoMerge);
+    show(screen);
+    auto search = screen->itemSearchViewController();
+    search->searchViewDidHelpButtonTapped(search->searchView()->helpButton());
+    settle();
+    ASSERT_TRUE(search->isPresentingBarcodeScanner());
+    // Two codes shown to the camera one after the other, with the scanner's rest between them.
+    for (const char* code : {"5201000000011", "5201000000028"}) {
+        ui::CodeSource::show({{code, ui::Symbology::EAN13, ui::Rect(0.3, 0.45, 0.4, 0.1)}});
+        settle();
+        ui::CodeSource::clear();
+        clock->advance(3);
+        screens.pump();
+    }
+    search->barcodeScannerViewControllerDidCloseButtonTapped(search->barcodeScannerVC().get(), nullptr);
+    settle();
+    searchFor(*screen, "Q'1");
+    ASSERT_EQ(shownItems(*screen), (std::vector<std::string>{"A1", "A2", "Q'1"}));
+    tap(row(*screen, 0));
+    ASSERT_TRUE(swipeToDelete(*screen, 1));
+    ASSERT_EQ(shownItems(*screen), (std::vector<std::string>{"A1", "Q'1"}));
+
+    const auto& engine = screen->tranObject();
+    const long long map = mapOf(*engine);
+    ns::Error error;
+    engine->finalizeTransactionWithError(&error);
+    ASSERT_FALSE(error.isSet()) << error.domain;
+    EXPECT_EQ(count("dt_temp") + count("pt_temp"), 0);
+    EXPECT_EQ(count("dt", map), 1);
+    EXPECT_EQ(apptest::rawScalar("SELECT status FROM dt WHERE map = " + std::to_string(map)), 1);
+    EXPECT_EQ(count("pt", map), 2);
+    EXPECT_EQ(count("dt_log", map), 1);
+    EXPECT_EQ(count("pt_log", map), 2);
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM pt WHERE map = " + std::to_string(map) +
+                                 " AND item IN ('A1', 'Q''1')"),
+              2);
+    // A named customer's sale goes to the sales history; the store counts no points.
+    EXPECT_EQ(count("pt_sales", map), 2);
+    EXPECT_EQ(count("pt_sales_log", map), 2);
+    EXPECT_EQ(count("pt_loyal", map), 0);
+    EXPECT_EQ(count("customer_loyal"), 0);
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
