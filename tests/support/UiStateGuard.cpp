@@ -12,7 +12,10 @@
 
 #include "StateGuard.h"
 #include "ns/RunLoop.h"
+#include "ns/SystemSound.h"
 #include "ui/Application.h"
+#include "ui/CaptureSession.h"
+#include "ui/CodeSource.h"
 #include "ui/Device.h"
 #include "ui/Keyboard.h"
 #include "ui/Pasteboard.h"
@@ -67,6 +70,10 @@ testsupport::StateRestorer snapshotUi() {
             else board->setImages(pasteboardImages);
         }
         application.setExitHandler(std::move(exitBefore));
+        // The cameras, the codes in front of them and the sounds heard are the next test's afresh.
+        ui::CaptureDevice::setCameras(ui::CaptureDevice::defaultCameras());
+        ui::CodeSource::clear();
+        ns::clearPlayedSystemSounds();
     };
 }
 

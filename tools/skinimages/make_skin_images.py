@@ -124,6 +124,10 @@ def icon(kind, fg):
         pts = {"down": [(6, 9), (12, 15), (18, 9)], "up": [(6, 15), (12, 9), (18, 15)],
                "left": [(15, 6), (9, 12), (15, 18)], "right": [(9, 6), (15, 12), (9, 18)]}[kind]
         stroke(img, pts, 2.5, fg)
+    elif kind == "switchCamera":
+        stroke(img, [(4, 8), (8, 8), (10, 5), (14, 5), (16, 8), (20, 8), (20, 19), (4, 19), (4, 8)], 1.8, fg)
+        stroke(img, [(8.5, 13), (12, 10), (15.5, 12)], 1.6, fg)
+        stroke(img, [(15.5, 14), (12, 17), (8.5, 15)], 1.6, fg)
     elif kind == "doubleDown":
         stroke(img, [(6, 6), (12, 12), (18, 6)], 2.5, fg)
         stroke(img, [(6, 12), (12, 18), (18, 12)], 2.5, fg)
@@ -595,6 +599,9 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Global", "warningImage", icon("error", fg))
         out("Transactions", "priceListButton", icon("listDrop", fg))
         out("Transactions", "transactionGraphSection", icon("chart", fg))
+        # The barcode scanner's camera switch and the chosen-items list's close button (templates).
+        out("Global", "switchCameraButton", icon("switchCamera", fg))
+        out("Global", "downListButton", icon("down", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),

@@ -15,12 +15,20 @@ namespace ui {
 class ViewController;
 }
 
+// What the scanner tells its host; both operations are optional (a host that leaves one out ignores it).
 class BarcodeScannerViewControllerDelegate {
 public:
     virtual ~BarcodeScannerViewControllerDelegate() = default;
     // Decoded texts (at least one, none empty).
     virtual void barcodeScannerViewControllerDidOutputWithMetadataObjects(ns::Object* scanner,
-                                                                          const std::vector<std::string>& texts) = 0;
+                                                                          const std::vector<std::string>& texts) {
+        (void)scanner, (void)texts;
+    }
+    // The scanner asks to be closed: its close button (the sender), or null from its no-camera alert.
+    virtual void barcodeScannerViewControllerDidCloseButtonTapped(ns::Object* scanner,
+                                                                  const std::shared_ptr<ns::Object>& sender) {
+        (void)scanner, (void)sender;
+    }
 };
 
 class BarcodeScannerInterface {
