@@ -14,6 +14,7 @@
 #include "ui/EventInjector.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageRenderer.h"
+#include "ui/LayoutConstraint.h"
 #include "ui/LayoutEngine.h"
 #include "ui/TextLayout.h"
 #include "ui/TextView.h"
