@@ -1,0 +1,135 @@
+// A sale finalised on one device (its temporary rows moved into the final tables with their change log) is sent by
+// the synchroniser through the development web service over real HTTP on 127.0.0.1: the server then recalculates
+// the customer's points and the item's monthly sales, and the document reaches the central database and a second
+// device intact. The device identifier, the customer code and the item code hold quotes.
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "DevServer.h"
+#include "GeneralClasses/CheckConnection.h"
+#include "GeneralClasses/Globals.h"
+#include "GeneralClasses/JSON.h"
+#include "RecordSyncTest.h"
+#include "ReferenceRows.h"
+#include "SynchroDBTestSupport.h"
+#include "WebServiceTestSupport.h"
+#include "documents/TransactionsObject.h"
+#include "records/Document.h"
+#include "records/Dt.h"
+#include "records/Pt.h"
+#include "records/PtLoyal.h"
+#include "records/Store.h"
+#include "shell/SynchroDelegateObject.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using ns::Value;
+using namespace synctest;
+
+constexpr const char* kQuotedDevice = "TAB'1";
+constexpr const char* kQuotedCustomer = "O'Neil'); DELETE FROM dt; --";
+constexpr const char* kQuotedItem = "IT'1";
+
+// The application's delegate with the device setup taken as done.
+class SetUpSynchroDelegate : public SynchroDelegateObject {
+public:
+    std::optional<bool> shouldBeEnabledSynchroDB(SynchroDB&) override { return true; }
+};
+
+class DocumentFinalizationSyncEndToEndTest : public apptest::RecordSyncTest {
+protected:
+    void SetUp() override {
+        RecordSyncTest::SetUp();
+        central = startCentralFromBundleScripts();
+        webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
+        setSynchroSetting("SEND", Value{{"sales", Value::array({Value("Dt"), Value("Pt"), Value("PtLoyal")})}});
+        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        Globals::sharedSingletonInstance()->setPda(kQuotedDevice);
+        recreateSynchro();
+        synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
+        CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();
+        webtest::settledChecker();
+        NEBOrmClass::uncacheAllModelsDictionary();
+    }
+};
+
+TEST_F(DocumentFinalizationSyncEndToEndTest, AFinalisedSaleIsRecalculatedCentrallyAndReachesASecondDevice) {
+    apptest::saveRow<Store>({{"code", Value(kStore)},
+                             {"descr", Value("Main")},
+                             {"country", Value("GR")},
+                             {"vatcat", Value(1)},
+                             {"calc_loyal", Value(1)}});
+    apptest::saveRow<Document>(
+        {{"code", Value("SALE")}, {"type", Value(3)}, {"type_group", Value(2)}, {"exp_qty", Value(1)}});
+
+    // The unfinished sale as the document screens leave it in the temporary tables.
+    auto dt = std::make_shared<DtTemp>();
+    dt->initWithDefaultValues();
+    dt->setMap(Value(900));
+    dt->setDoccode(Value("SALE"));
+    dt->setCustomer(Value(kQuotedCustomer));
+    dt->setStatus(Value(1));
+    ASSERT_EQ(dt->pda(), Value(kQuotedDevice));
+    dt->saveOnConnection(nullptr, false);
+    apptest::saveRow<PtTemp>({{"map", Value(900)},
+                              {"pda", Value(kQuotedDevice)},
+                              {"line", Value(3)},
+                              {"item", Value(kQuotedItem)},
+                              {"qty", Value(2)},
+                              {"price", Value(10)},
+                              {"netvalue", Value(20)},
+                              {"exp_qty", Value(2)},
+                              {"imp_qty", Value(0)},
+                              {"canceled", Value(0)}});
+    apptest::saveRow<PtLoyalTemp>({{"map", Value(900)},
+                                   {"pda", Value(kQuotedDevice)},
+                                   {"line", Value(3)},
+                                   {"club", Value("GOLD")},
+                                   {"loyalty_policy_data", Value(1)},
+                                   {"loyal", Value(12)}});
+
+    ns::Error error;
+    TransactionsObject::finalizeTempTransaction(dt, std::nullopt, &error);
+    ASSERT_FALSE(error.isSet()) << error.domain;
+    EXPECT_EQ(localScalar("SELECT count(*) FROM dt_temp"), 0);
+    EXPECT_EQ(localScalar("SELECT count(*) FROM pt_log WHERE log_transfer = 0 AND line = 1"), 1);
+
+    sendingPass();
+
+    EXPECT_EQ(localScalar("SELECT count(*) FROM dt_log WHERE log_transfer <> 1"), 0);
+    EXPECT_EQ(localScalar("SELECT count(*) FROM pt_log WHERE log_transfer <> 1"), 0);
+    const std::string dtColumns = "map,pda,doccode,customer,status,store";
+    EXPECT_EQ(centralRows(*central, "dt", dtColumns), localRows("dt", dtColumns));
+    const std::string ptColumns = "map,pda,line,item,qty,netvalue";
+    EXPECT_EQ(centralRows(*central, "pt", ptColumns), localRows("pt", ptColumns));
+    EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM dt WHERE customer = 'O''Neil''); DELETE FROM dt; --'"), 1);
+
+    // The server's recalculations that follow a sent sale: the customer's points, the item's month.
+    ASSERT_TRUE(pumpUntil([&] { return centralCalls("spc_orvan_calc_item_balance") == 1; }));
+    EXPECT_EQ(centralScalar(*central, "SELECT qty FROM item_balance_sales WHERE item = 'IT''1' AND store = 'S1'"), 2);
+    ASSERT_TRUE(pumpUntil([&] { return centralCalls("spc_orvan_loyal_multi") == 1; }));
+    EXPECT_EQ(centralScalar(*central,
+                            "SELECT loyal FROM customer_loyal WHERE customer = 'O''Neil''); DELETE FROM dt; "
+                            "--' AND club = 'GOLD'"),
+              12);
+
+    becomeSecondDevice();
+    ASSERT_FALSE(Dt::initWithMap(Value(900), Value(kQuotedDevice)));
+    pass();
+
+    std::shared_ptr<Dt> found = Dt::initWithMap(Value(900), Value(kQuotedDevice));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->customer(), Value(kQuotedCustomer));
+    EXPECT_EQ(found->status(), Value(1));
+    EXPECT_EQ(localRows("pt", "map,pda,line,item,qty"), centralRows(*central, "pt", "map,pda,line,item,qty"));
+    std::optional<Pt::Pts> lines = Pt::fetchPtForDt(found);
+    ASSERT_TRUE(lines);
+    ASSERT_EQ(lines->size(), 1u);
+    EXPECT_EQ(lines->front()->item(), Value(kQuotedItem));
+    EXPECT_EQ(lines->front()->line(), Value(1)) << "numbered from 1 when finalised";
+    EXPECT_DOUBLE_EQ(lines->front()->qty().doubleValue(), 2);
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
