@@ -71,6 +71,9 @@ constexpr std::int64_t kCaptionFontSize = 3;
 constexpr std::int64_t kCodeFontSize = 4;
 constexpr std::int64_t kBottomLineLayerTheme = 11;
 constexpr std::int64_t kFieldLineColorTheme = 8;
+// The empty fields' placeholders are their only text: the floating captions' colour, readable on the row, rather
+// than the colour of the fields' bottom lines, which is too light for text.
+constexpr const char* kPlaceholderColor = "editFloatingLabelsColor";
 constexpr std::int64_t kBackCategory = 2;
 constexpr std::int64_t kFontCategory = 1;
 constexpr std::int64_t kHighlightTintColorTheme = 13;
@@ -713,11 +716,11 @@ void TransactionItemsTableViewCell::applySkinForMainView() {
         UIViewTheme::applyLayerThemeWithColorTheme(field, kBottomLineLayerTheme, kFieldLineColorTheme, kBackCategory);
         field->applyRightImageName(std::string("downArrowButton"), kImageGroupGlobal);
         field->applyRightImageFilledColorName(std::string(kButtonsColor));
-        field->applyPlaceholderTextColorName(UIColorSkin::getColorThemeNameForIndex(kFieldLineColorTheme));
+        field->applyPlaceholderTextColorName(std::string(kPlaceholderColor));
     }
     if (auto notes = notesTextView()) {
         UIViewTheme::applyLayerThemeWithColorTheme(notes, kBottomLineLayerTheme, kFieldLineColorTheme, kBackCategory);
-        notes->applyPlaceholderTextColorName(UIColorSkin::getColorThemeNameForIndex(kFieldLineColorTheme));
+        notes->applyPlaceholderTextColorName(std::string(kPlaceholderColor));
         notes->applyClearButtonColorName(std::string(kButtonsColor));
         notes->applyClearButtonMode(kClearButtonAlways);
         // The notes have their caption above them: no floating caption, whose room would lift the clear button

@@ -2,6 +2,16 @@
 
 #include "documents/TransactionsItemsValueObject.h"
 #include "records/Pt.h"
+#include "ui/Nib.h"
+
+namespace {
+// The base row's layout: the row alone. The document screens name their own rows' layouts; the lines screen's base
+// names this one, so that its rows are rows of this class.
+std::vector<std::shared_ptr<ns::Object>> buildBaseRow(const std::shared_ptr<ns::Object>&) {
+    return {ui::View::create<TransactionsTableViewCell>(ui::Rect(0, 0, 320, TransactionsTableViewCell::kDefaultRowHeight))};
+}
+const bool kNibRegistered = (ui::Nib::registerNib("TransactionsTableViewCell", &buildBaseRow), true);
+}  // namespace
 
 const std::shared_ptr<TransactionsItemsValueObject>& TransactionsTableViewCell::tranItemValueObject() {
     if (!m_tranItemValueObject) {

@@ -251,6 +251,15 @@ TEST_F(TransactionItemsTableViewCellTest, SaleRowsClosedOpenedAndWithAlertsPassT
         clock->advance(1);
         screens.pump();
         EXPECT_DOUBLE_EQ(first->priceListView()->alpha(), 0);
+
+        // A line without justification, batch and notes, opened: its empty fields show readable placeholders.
+        tap(first->moreButton());
+        auto second = row(*screen, 1);
+        tap(second->moreButton());
+        EXPECT_DOUBLE_EQ(second->detailContainerView()->alpha(), 1);
+        EXPECT_TRUE(second->justificationTextField()->text().empty());
+        report = screens.shoot(std::string(skin) + "-tablet-lines-opened-empty");
+        EXPECT_TRUE(report.isClean()) << report.summary();
     }
     screens.writeFindings();
 }

@@ -251,6 +251,30 @@ protected:
     std::shared_ptr<ZOVNavigationController> navigation;
 };
 
+// The base screen on its own (no document screen naming its rows) still lists the lines in rows of the base row
+// class, each holding its line.
+TEST_F(TransactionsMainViewControllerTest, TheBaseScreenListsLinesInBaseRows) {
+    auto engine = newEngine();
+    engine->createTransactionWithDocCode(documentstest::kSale, customer(documentstest::kCustomer));
+    engine->addItemModels({item(kItemA)});
+    engine->addItemModels({item(kItemB)});
+    auto screen = ZOVViewController::newFromXib<TransactionsMainViewController>();
+    screen->editTransaction(engine->dt());
+    screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
+    navigation = ZOVNavigationController::createWithRoot(screen);
+    screens.showInWindow(navigation);
+    settle();
+    auto table = screen->transactionItemsTableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 2);
+    for (std::int64_t row = 0; row < 2; ++row) {
+        auto cell = std::dynamic_pointer_cast<TransactionsTableViewCell>(
+            table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(cell) << row;
+        ASSERT_TRUE(cell->ptModel());
+        EXPECT_EQ(cell->ptModel()->item().stringValue(), row == 0 ? kItemA : kItemB);
+    }
+}
+
 TEST_F(TransactionsMainViewControllerTest, TypedItemsAreAddedAndTheLastRowIsFocused) {
     auto screen = newDocument(documentstest::kSaleNoMerge);
     show(screen);
