@@ -73,6 +73,8 @@ struct ItemSearchResultsViewControllerNib {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             header->addSubview(v);
         }
+        frame.constraints.scrollViewBottom =
+            Base::activated(frame.container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()));
         frame.top->setActive(false);
         frame.bottom->setActive(false);
         frame.top = Base::activated(frame.container->topAnchor().constraintEqualToAnchor(header->bottomAnchor()));

@@ -87,15 +87,18 @@ void ItemSearchViewController::postInit() {
 }
 
 void ItemSearchViewController::viewDidLoad() {
-    ModelSearchTableViewController::viewDidLoad();
     auto search = searchView();
+    // Before the base's set-up lays the bar out: its first layout drops a help button nobody asked for.
+    if (search && AppSettings::cameraStatus() != 0) search->setShouldHaveHelpButton(true);
+    ModelSearchTableViewController::viewDidLoad();
     if (search) {
-        if (AppSettings::cameraStatus() != 0) search->setShouldHaveHelpButton(true);
         search->setSearchBarCriterioModel(std::string(kModelName));
         search->setDisableSearchViewClearListButton(true);
         search->setSearchTranslationKey(kSearchKey);
         search->criteriaViewController()->setShouldCloseOnSearch(false);
     }
+    // A document bound before the view loaded gets its search columns now.
+    if (auto header = dt()) setDt(header);
     if (isEditingMode()) {
         zovNavigationItem()->applyNavigationTitle(kTitleKey);
         zovNavigationItem()->addNavigationItemType(kBackItemType, std::string());
