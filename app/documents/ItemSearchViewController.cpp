@@ -412,7 +412,11 @@ void ItemSearchViewController::searchViewDidHelpButtonTapped(const std::shared_p
             UIViewConstraints::addSubview(view(), container,
                                           ns::Value{{"Top", 0}, {"Leading", 0}, {"Trailing", 0},
                                                     {"height", kScannerHeight}});
-            if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(kScannerHeight);
+            // The table hangs under the search bar: it starts below the scanner, which covers the bar.
+            const double bar = search && search->searchTextFieldContainerHeightLayoutConstraint()
+                                   ? search->searchTextFieldContainerHeightLayoutConstraint()->constant()
+                                   : ModelSearchView::kViewHeight;
+            if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(kScannerHeight - bar);
             auto nav = navigationController();
             std::weak_ptr<ui::View> weakView = view();
             ui::View::animate(kScannerAnimationSeconds, [weakView, nav] {
@@ -458,10 +462,8 @@ void ItemSearchViewController::barcodeScannerViewControllerDidCloseButtonTapped(
     if (container) container->removeFromSuperview();
     m_scanner.reset();
     if (isEditingMode()) {
-        auto search = searchView();
-        auto height = search ? search->searchTextFieldContainerHeightLayoutConstraint() : nullptr;
-        if (auto top = searchResultsTableViewTopLayoutConstraint())
-            top->setConstant(height ? height->constant() : 0);
+        // Back under the search bar.
+        if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(0);
         auto nav = navigationController();
         std::weak_ptr<ui::View> weakView = view();
         ui::View::animate(kScannerAnimationSeconds, [weakView, nav] {

@@ -333,6 +333,9 @@ TEST_F(ItemSearchTest, AFilterOnlyListHasNoCriteriaAndNoScanButton) {
 }
 
 TEST_F(ItemSearchTest, SearchListAndScannerInBothSkinsOnAPhoneAndATablet) {
+    // A store's own item-type colour reads on one skin's rows or the other's, never on both: the pictures show
+    // the skins' own colours.
+    rawExecute("UPDATE itemtype SET rgb = NULL");
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
