@@ -232,7 +232,9 @@ void ModelSearchView::layoutSubviews() {
         show->superview()->layoutIfNeeded();
         small->setHidden(show->frame().minX() < small->frame().maxX());
     }
-    if (m_hasAppeared) return;
+    // The bar settles its buttons on its first layout in a window, as on the platform: a layout while its nib
+    // awakes comes before its screen could ask for the help button.
+    if (m_hasAppeared || !window()) return;
     if (!m_shouldHaveHelpButton) {
         removeView(helpButton());
         m_helpButton.reset();

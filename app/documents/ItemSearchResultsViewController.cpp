@@ -36,6 +36,7 @@ constexpr std::int64_t kBorderLayerThemeSecond = 31;
 constexpr const char* kShadowImageName = "topShadow";
 constexpr const char* kCloseImageName = "downListButton";
 constexpr const char* kDoneColorName = "applyFilterButtonBackgroundColor";
+constexpr const char* kDoneTextColorName = "applyFilterButtonTextColor";
 constexpr const char* kTitleColorName = "transactionSelectionListSumLabelText";
 constexpr const char* kValueColorName = "transactionSelectionListSumValueText";
 constexpr const char* kSelectedTitleKey = "labelSelectedItems";
@@ -68,11 +69,18 @@ struct ItemSearchResultsViewControllerNib {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             root->addSubview(v);
         }
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{topShadow, availableTitle, availableData, border,
-                                                             selectedTitle, selectedData, selectedButton}) {
+        for (const ui::ViewPtr& v :
+             std::vector<ui::ViewPtr>{topShadow, border, selectedButton, availableTitle, availableData}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             header->addSubview(v);
         }
+        // The chosen-items button carries its caption and count: the texts show, the taps reach the button.
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{selectedTitle, selectedData}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            selectedButton->addSubview(v);
+        }
+        frame.constraints.scrollViewBottom =
+            Base::activated(frame.container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()));
         frame.top->setActive(false);
         frame.bottom->setActive(false);
         frame.top = Base::activated(frame.container->topAnchor().constraintEqualToAnchor(header->bottomAnchor()));
@@ -80,6 +88,8 @@ struct ItemSearchResultsViewControllerNib {
         auto doneHeight = Base::activated(
             done->heightAnchor().constraintEqualToConstant(ItemSearchResultsViewController::kPhoneDoneButtonHeight));
         auto doneBottom = Base::activated(safe->bottomAnchor().constraintEqualToAnchor(done->bottomAnchor()));
+        for (const ui::ViewPtr& label : std::vector<ui::ViewPtr>{selectedTitle, selectedData})
+            label->setUserInteractionEnabled(false);
         for (const auto& c : {
                  header->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
                  header->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
@@ -236,7 +246,10 @@ void ItemSearchResultsViewController::applySkin() {
         UIViewTheme::applyLayerTheme(search, kSearchLayerTheme);
         if (auto leading = search->searchTextFieldToSuperviewLeading()) leading->setConstant(kSearchFieldLeading);
     }
-    if (auto done = doneButton()) UIViewTheme::applyThemeBackgroundColorName(done, kDoneColorName);
+    if (auto done = doneButton()) {
+        UIViewTheme::applyThemeBackgroundColorName(done, kDoneColorName);
+        UIViewTheme::applyThemeTextColorName(done, kDoneTextColorName);
+    }
     if (auto border = selectedItemsBorderImageView()) {
         UIViewTheme::applyLayerTheme(border, kBorderLayerTheme);
         UIViewTheme::applyLayerTheme(border, kBorderLayerThemeSecond);

@@ -27,7 +27,8 @@ constexpr std::int64_t kBatchFontStyle = 2;
 constexpr std::int64_t kBatchFontSize = 2;
 constexpr std::int64_t kTitleFontStyle = 4;
 constexpr std::int64_t kTitleFontSize = 2;
-constexpr std::int64_t kCodeTextColorIndex = 4;
+// The list's own text colour: the skins' colour 4 is the inverted one, white on these light rows.
+constexpr std::int64_t kCodeTextColorIndex = 0;
 constexpr const char* kExpiredTitleKey = "labelItemBatchExpired";
 
 }  // namespace

@@ -87,15 +87,18 @@ void ItemSearchViewController::postInit() {
 }
 
 void ItemSearchViewController::viewDidLoad() {
-    ModelSearchTableViewController::viewDidLoad();
     auto search = searchView();
+    // Before the base's set-up lays the bar out: its first layout drops a help button nobody asked for.
+    if (search && AppSettings::cameraStatus() != 0) search->setShouldHaveHelpButton(true);
+    ModelSearchTableViewController::viewDidLoad();
     if (search) {
-        if (AppSettings::cameraStatus() != 0) search->setShouldHaveHelpButton(true);
         search->setSearchBarCriterioModel(std::string(kModelName));
         search->setDisableSearchViewClearListButton(true);
         search->setSearchTranslationKey(kSearchKey);
         search->criteriaViewController()->setShouldCloseOnSearch(false);
     }
+    // A document bound before the view loaded gets its search columns now.
+    if (auto header = dt()) setDt(header);
     if (isEditingMode()) {
         zovNavigationItem()->applyNavigationTitle(kTitleKey);
         zovNavigationItem()->addNavigationItemType(kBackItemType, std::string());
@@ -409,7 +412,11 @@ void ItemSearchViewController::searchViewDidHelpButtonTapped(const std::shared_p
             UIViewConstraints::addSubview(view(), container,
                                           ns::Value{{"Top", 0}, {"Leading", 0}, {"Trailing", 0},
                                                     {"height", kScannerHeight}});
-            if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(kScannerHeight);
+            // The table hangs under the search bar: it starts below the scanner, which covers the bar.
+            const double bar = search && search->searchTextFieldContainerHeightLayoutConstraint()
+                                   ? search->searchTextFieldContainerHeightLayoutConstraint()->constant()
+                                   : ModelSearchView::kViewHeight;
+            if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(kScannerHeight - bar);
             auto nav = navigationController();
             std::weak_ptr<ui::View> weakView = view();
             ui::View::animate(kScannerAnimationSeconds, [weakView, nav] {
@@ -455,10 +462,8 @@ void ItemSearchViewController::barcodeScannerViewControllerDidCloseButtonTapped(
     if (container) container->removeFromSuperview();
     m_scanner.reset();
     if (isEditingMode()) {
-        auto search = searchView();
-        auto height = search ? search->searchTextFieldContainerHeightLayoutConstraint() : nullptr;
-        if (auto top = searchResultsTableViewTopLayoutConstraint())
-            top->setConstant(height ? height->constant() : 0);
+        // Back under the search bar.
+        if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(0);
         auto nav = navigationController();
         std::weak_ptr<ui::View> weakView = view();
         ui::View::animate(kScannerAnimationSeconds, [weakView, nav] {
