@@ -11,6 +11,7 @@
 #include "documents/TransactionsObject.h"
 #include "documents/TransactionsObjectTesting.h"
 #include "ns/Bundle.h"
+#include "ns/Strings.h"
 #include "records/ClubCustomer.h"
 #include "records/Customer.h"
 #include "records/Document.h"
