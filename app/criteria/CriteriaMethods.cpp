@@ -274,7 +274,11 @@ std::string CriteriaMethods::buildLocalQueryForSelectedCriteria(const CriteriaAr
         // again for "%@", so a value that holds one cannot draw the next value into the statement.
         const std::string join = lookup(joins, criterio->columnName());
         if (!join.empty() && !listed(added, join)) {
-            joinPart += ns::replacingOccurrences(join, "%@", value, ns::CompareOptions::literal);
+            // Several values (two codes scanned at once) fill the join as a list: "= ('a','b')" is no comparison
+            // the database takes, "IN ('a','b')" is.
+            const std::string filled =
+                op == "IN" ? ns::replacingOccurrences(join, "= %@", "IN %@", ns::CompareOptions::literal) : join;
+            joinPart += ns::replacingOccurrences(filled, "%@", value, ns::CompareOptions::literal);
             added.push_back(join);
         }
 

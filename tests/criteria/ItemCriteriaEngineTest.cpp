@@ -192,6 +192,11 @@ TEST_F(ItemCriteriaEngineTest, TheItemsAQueryFinds) {
     EXPECT_EQ(
         codes(engine().executeLocalQueryFromDatabaseForCriteria({criterion("barcode", Value("520"), "ASCII")}, "")),
         std::vector<std::string>{"A2"});
+    // Two codes read at once find the items of either.
+    rawExecute("INSERT INTO item_barcode (item, barcode) VALUES ('A1', '521')");
+    EXPECT_EQ(codes(engine().executeLocalQueryFromDatabaseForCriteria(
+                  {criterion("barcode", Value(ns::Array{Value("520"), Value("521")}), "ASCII")}, "")),
+              (std::vector<std::string>{"A1", "A2"}));
     // Only the active batch row matches, and it brings its number and expiry date.
     auto batch = engine().executeLocalQueryFromDatabaseForCriteria({criterion("batchNumberBarcode", Value("77"))}, "");
     ASSERT_EQ(codes(batch), std::vector<std::string>{"A1"});
