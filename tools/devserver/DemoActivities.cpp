@@ -5,11 +5,16 @@
 #include <stdexcept>
 
 #include "CentralDatabase.h"
+#include "DemoRows.h"
 #include "ns/Value.h"
 
 namespace devserver {
 
 namespace {
+
+using demo::padded;
+using demo::Rows;
+using demo::Sequence;
 
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
 constexpr const char* kClub = "CL01";
@@ -93,30 +98,6 @@ constexpr std::array<DemoNote, 4> kNotes{{
 ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
 ns::Value v(const std::string& text) { return ns::Value(text); }
 ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
-
-// Inserts rows of one table through one statement text with bound values.
-class Rows {
-public:
-    Rows(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
-        : m_database(database), m_width(columns.size()) {
-        std::string names;
-        std::string places;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
-            places += (i ? ", ?" : "?") + std::to_string(i + 1);
-        }
-        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
-    }
-    void add(const std::vector<ns::Value>& values) {
-        if (values.size() != m_width) throw std::logic_error("demo row of the wrong width: " + m_sql);
-        m_database.query(m_sql, values);
-    }
-
-private:
-    CentralDatabase& m_database;
-    std::string m_sql;
-    std::size_t m_width{0};
-};
 
 std::string customerCode(int number) {
     char buffer[16];

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "CentralDatabase.h"
+#include "DemoRows.h"
 #include "ChangeLog.h"
 #include "DemoDocuments.h"
 #include "DemoPurchases.h"
@@ -20,6 +21,10 @@
 namespace devserver {
 
 namespace {
+
+using demo::padded;
+using demo::Rows;
+using demo::Sequence;
 
 // Every date of the content is fixed, so that two machines (or two days) make the same rows.
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
@@ -39,24 +44,6 @@ constexpr int kCustomers = 320;
 constexpr int kOnlineCustomers = 40;
 // The customer whose birthday the service moves to the day it starts.
 constexpr const char* kBirthdayCustomer = "C00007";
-
-// A small generator with a fixed seed (splitmix64): the same sequence on every machine and library, which the
-// standard distributions do not promise.
-class Sequence {
-public:
-    explicit Sequence(std::uint64_t seed) : m_state(seed) {}
-    std::uint64_t next() {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    // A number from 0 to bound - 1.
-    int below(int bound) { return static_cast<int>(next() % static_cast<std::uint64_t>(bound)); }
-
-private:
-    std::uint64_t m_state{0};
-};
 
 struct DemoStore {
     const char* code;
@@ -412,42 +399,11 @@ ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
 ns::Value money(int cents) { return ns::Value(cents / 100.0); }
 ns::Value null() { return ns::Value::null(); }
 
-std::string padded(int number, int width) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
-    return buffer;
-}
-
 // "2025-MM-DD HH:mm:00.000" from the generator: a date in the year before the content's update date.
 std::string dateIn2025(Sequence& sequence) {
     return "2025-" + padded(1 + sequence.below(12), 2) + "-" + padded(1 + sequence.below(28), 2) + " " +
            padded(9 + sequence.below(10), 2) + ":" + padded(sequence.below(60), 2) + ":00.000";
 }
-
-// Inserts rows of one table through one statement text with bound values.
-class Rows {
-public:
-    Rows(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
-        : m_database(database) {
-        std::string names;
-        std::string places;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
-            places += (i ? ", ?" : "?") + std::to_string(i + 1);
-        }
-        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
-        m_width = columns.size();
-    }
-    void add(const std::vector<ns::Value>& values) {
-        if (values.size() != m_width) throw std::logic_error("demo row of the wrong width: " + m_sql);
-        m_database.query(m_sql, values);
-    }
-
-private:
-    CentralDatabase& m_database;
-    std::string m_sql;
-    std::size_t m_width{0};
-};
 
 void addReferenceData(CentralDatabase& database) {
     Rows countries(database, "country", {"code", "descr", "currency", "is_lang", "alpha2", "alpha3", "nationality"});

@@ -7,11 +7,16 @@
 #include <vector>
 
 #include "CentralDatabase.h"
+#include "DemoRows.h"
 #include "ns/Value.h"
 
 namespace devserver {
 
 namespace {
+
+using demo::padded;
+using demo::Rows;
+using demo::Sequence;
 
 constexpr std::uint64_t kSeed = 0xD0C5A1E5ULL;
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
@@ -21,51 +26,11 @@ constexpr int kItemsWithSales = 40;
 // Items sold in batches: the first ones of the catalogue.
 constexpr int kItemsWithBatches = 3;
 
-// The same generator as the rest of the demo content (splitmix64), with a seed of its own.
-class Sequence {
-public:
-    explicit Sequence(std::uint64_t seed) : m_state(seed) {}
-    int below(int bound) {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<int>((z ^ (z >> 31)) % static_cast<std::uint64_t>(bound));
-    }
-
-private:
-    std::uint64_t m_state;
-};
-
 ns::Value v(const std::string& text) { return ns::Value(text); }
 ns::Value v(const char* text) { return ns::Value(std::string(text)); }
 ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
 ns::Value v(double number) { return ns::Value(number); }
 ns::Value null() { return ns::Value::null(); }
-
-std::string padded(int number, int width) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
-    return buffer;
-}
-
-// Inserts the rows of one table through one statement text with bound values.
-class Insert {
-public:
-    Insert(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
-        : m_database(database) {
-        std::string names, places;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
-            places += (i ? ", ?" : "?") + std::to_string(i + 1);
-        }
-        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
-    }
-    void add(const std::vector<ns::Value>& values) { m_database.query(m_sql, values); }
-
-private:
-    CentralDatabase& m_database;
-    std::string m_sql;
-};
 
 struct CatalogueItem {
     std::string code;
@@ -80,7 +45,7 @@ std::vector<CatalogueItem> firstItems(CentralDatabase& database, int count) {
 }
 
 void addDocumentTypes(CentralDatabase& database) {
-    Insert documents(database, "document",
+    Rows documents(database, "document",
                      {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
                       "exp_qty", "exp_val", "default_qty", "merge_qty", "view_in_app", "req_to_store",
                       "check_max_qty_per_line", "check_itembalance", "use_batch_number"});
@@ -96,7 +61,7 @@ void addDocumentTypes(CentralDatabase& database) {
                    v(3), v(3), v(0), v(0), v(1)});
 
     // What the staff may not see or change on the transfers and the count.
-    Insert policies(database, "document_view_policy",
+    Rows policies(database, "document_view_policy",
                     {"doccode", "fieldname", "no_visible", "no_view", "no_edit", "passkey"});
     for (const char* doccode : {"EX", "IM"}) {
         policies.add({v(doccode), v("price"), v(0), v(1), v(1), null()});
@@ -106,14 +71,14 @@ void addDocumentTypes(CentralDatabase& database) {
 
     // A customer order becomes a sale, quantities taken over and prices worked out again; an export becomes the
     // receiving store's import as it stands.
-    Insert transformations(database, "document_transformation",
+    Rows transformations(database, "document_transformation",
                            {"doccode_from", "doccode_to", "recalc", "transfer_qty"});
     transformations.add({v("CO"), v("RS"), v(1), v(1)});
     transformations.add({v("EX"), v("IM"), v(0), v(1)});
 }
 
 void addBatchNumbers(CentralDatabase& database) {
-    Insert batches(database, "item_batch_number",
+    Rows batches(database, "item_batch_number",
                    {"item", "batch_number", "barcode", "expired_date", "production_date", "vendor_number",
                     "vendor_batch_number", "active", "dbupddate"});
     int number = 0;
@@ -131,7 +96,7 @@ void addBatchNumbers(CentralDatabase& database) {
 }
 
 void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
-    Insert sales(database, "item_balance_sales",
+    Rows sales(database, "item_balance_sales",
                  {"item", "store", "tyear", "tmonth", "qty", "value", "qty_return", "value_return", "dbupddate"});
     for (const CatalogueItem& item : firstItems(database, kItemsWithSales)) {
         for (const std::string& store : kStores) {
@@ -152,10 +117,10 @@ void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
 }
 
 void addPreorders(CentralDatabase& database) {
-    Insert headers(database, "preorderdt",
+    Rows headers(database, "preorderdt",
                    {"prid", "store", "descr", "curdate", "fdateactive", "tdateactive", "istemplate", "iuser",
                     "pt_max_dbupddate", "dbupddate"});
-    Insert lines(database, "preorderpt", {"prid", "line", "store", "item", "qty", "dbupddate"});
+    Rows lines(database, "preorderpt", {"prid", "line", "store", "item", "qty", "dbupddate"});
     // Active from 2020 to 2099, so that they are offered whenever the program runs.
     headers.add({v(1), v("*"), v("Season's basics"), v(kUpdated), v("2020-01-01 00:00:00"), v("2099-12-31 00:00:00"),
                  v(0), v("anna"), v(kUpdated), v(kUpdated)});

@@ -8,11 +8,16 @@
 #include <vector>
 
 #include "CentralDatabase.h"
+#include "DemoRows.h"
 #include "ns/Value.h"
 
 namespace devserver {
 
 namespace {
+
+using demo::padded;
+using demo::Rows;
+using demo::Sequence;
 
 constexpr std::uint64_t kSeed = 0x9A1E5C0FFEEULL;
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
@@ -24,31 +29,10 @@ constexpr const char* kOrder = "06";
 // A justification code holding a quote: codes are data, whatever they hold.
 constexpr const char* kWishJustification = "CUST'S";
 
-// The same generator as the rest of the demo content (splitmix64), with a seed of its own.
-class Sequence {
-public:
-    explicit Sequence(std::uint64_t seed) : m_state(seed) {}
-    int below(int bound) {
-        std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return static_cast<int>((z ^ (z >> 31)) % static_cast<std::uint64_t>(bound));
-    }
-
-private:
-    std::uint64_t m_state;
-};
-
 ns::Value v(const std::string& text) { return ns::Value(text); }
 ns::Value v(long long number) { return ns::Value(number); }
 ns::Value v(double number) { return ns::Value(number); }
 ns::Value null() { return ns::Value::null(); }
-
-std::string padded(int number, int width) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
-    return buffer;
-}
 
 double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
@@ -64,25 +48,6 @@ std::string daysLater(const std::string& date, int days) {
     const int day = std::stoi(date.substr(8, 2));
     return date.substr(0, 8) + padded(day + days > 28 ? 28 : day + days, 2) + date.substr(10);
 }
-
-// Inserts the rows of one table through one statement text with bound values.
-class Insert {
-public:
-    Insert(CentralDatabase& database, const std::string& table, const std::vector<std::string>& columns)
-        : m_database(database) {
-        std::string names, places;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            names += (i ? ", " : "") + sqlIdentifier(columns[i]);
-            places += (i ? ", ?" : "?") + std::to_string(i + 1);
-        }
-        m_sql = "INSERT INTO " + sqlIdentifier(table) + " (" + names + ") VALUES (" + places + ")";
-    }
-    void add(const std::vector<ns::Value>& values) { m_database.query(m_sql, values); }
-
-private:
-    CentralDatabase& m_database;
-    std::string m_sql;
-};
 
 struct DemoItem {
     std::string code;
@@ -206,19 +171,19 @@ public:
     }
 
 private:
-    Insert m_dt, m_pt, m_sales, m_gt;
+    Rows m_dt, m_pt, m_sales, m_gt;
     std::map<std::string, long long> m_maps;  // the last document number of each device
 };
 
 void addReferenceRows(CentralDatabase& database) {
-    Insert documents(database, "document",
+    Rows documents(database, "document",
                      {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
                       "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
     documents.add({v(std::string(kOrder)), v(std::string("Παραγγελία πελάτη")), v(1LL), v(6LL), v(1LL), v(1LL), v(0LL),
                    v(0LL), v(0LL), v(0LL), v(0LL), v(0LL), v(1LL), v(1LL), v(3LL), null()});
 
-    Insert justifications(database, "justification", {"code", "descr"});
-    Insert translations(database, "justification_lang_descr", {"code", "language", "descr"});
+    Rows justifications(database, "justification", {"code", "descr"});
+    Rows translations(database, "justification_lang_descr", {"code", "language", "descr"});
     justifications.add({v(std::string("J01")), v(std::string("Gift"))});
     translations.add({v(std::string("J01")), v(std::string("el")), v(std::string("Δώρο"))});
     justifications.add({v(std::string("J02")), v(std::string("Size exchange"))});
@@ -231,7 +196,7 @@ void addReferenceRows(CentralDatabase& database) {
     database.query(
         "INSERT INTO itemtype (code, descr, rgb, vapogr, vorder, vsales, vsales2, vsales3, vinput, voutput) "
         "VALUES ('TESTER', 'Testers', '120|90|160', 1, 0, 1, 1, 0, 1, 1)");
-    Insert testers(database, "item",
+    Rows testers(database, "item",
                    {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
                     "curdate", "active", "has_photo", "dbupddate"});
     const char* testerNames[] = {"Fabric swatch card", "Δείγμα αρώματος", "Colour sample box"};
