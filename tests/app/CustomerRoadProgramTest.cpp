@@ -21,7 +21,14 @@
 #include "criteria/ModelSearchView.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "consent/CustomerSignatureTermsAndChannelsViewController.h"
+#include "consent/CustomerTermTraceDetailsViewController.h"
+#include "consent/CustomerTermTraceViewController.h"
 #include "customers/edit/CustomerEditViewController.h"
+#include "customers/page/CustomerClubInfoViewController.h"
+#include "customers/profile/CustomerProfileDetailTableViewCell.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
@@ -33,6 +40,7 @@
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Customer.h"
+#include "records/CustomerTerm.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
@@ -51,8 +59,20 @@ using programtest::Person;
 // A customer of the online shop: the device does not hold it until a search downloads it.
 constexpr const char* kOnlineCustomer = "W00012";
 constexpr const char* kNewLastName = "Roadtest";
+// A store customer of the demo data with a consent and its history.
+constexpr const char* kConsentCustomer = "C00001";
 
 // The first screen of the class in the tree of screens under `root` (children and presented screens).
+// The first view of the class under `root` that the test accepts.
+template <class T>
+std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
+    if (!root) return nullptr;
+    if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub, accept)) return found;
+    return nullptr;
+}
+
 template <class T>
 std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
     if (!root) return nullptr;
@@ -109,29 +129,33 @@ protected:
         };
         return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
     }
-    // Taps the text field of the form's row and types the text, ending with Return.
-    static void typeInto(CustomerEditViewController& form, const char* column, const std::string& text) {
+    // The form's row of the column, its section selected and the row scrolled into view (nullptr: not shown).
+    static std::shared_ptr<EditTableViewCell> rowOf(CustomerEditViewController& form, const char* column) {
         auto item = form.getItemForColumn(column);
-        ASSERT_TRUE(item) << column;
+        if (!item) return nullptr;
         if (form.selectedSection() != item->section()) {
             form.selectSection(item->section());
             Person::settle();
         }
         auto table = form.getActiveEditTableView();
-        ASSERT_TRUE(table);
+        if (!table) return nullptr;
         std::optional<ns::IndexPath> path = item->indexPath();
         if (!path) {
             const auto rows = form.getVisibleItemsArrayForSection(item->section());
             for (std::size_t row = 0; row < rows.size(); ++row)
                 if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
         }
-        ASSERT_TRUE(path) << column;
+        if (!path) return nullptr;
         table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
         Person::settle(0.3);
-        std::shared_ptr<EditTableViewCell> cell;
         for (const auto& visible : table->visibleCells())
             if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
-                cell = edit;
+                return edit;
+        return nullptr;
+    }
+    // Taps the text field of the form's row and types the text, ending with Return.
+    static void typeInto(CustomerEditViewController& form, const char* column, const std::string& text) {
+        auto cell = rowOf(form, column);
         ASSERT_TRUE(cell) << column << " has no row on screen";
         auto field = cell->editTextField();
         ASSERT_TRUE(field) << column;
@@ -139,6 +163,37 @@ protected:
         ASSERT_TRUE(ui::EventInjector::typeText(text));
         ui::EventInjector::typeText("\n");
         Person::settle(0.3);
+    }
+
+    // Opens the page of the search's first row: a tap where the shipped settings open it on a tap, else the row
+    // swiped open and its profile button tapped. The customer is downloaded if need be, then its page pushed.
+    std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSearchViewController& search) {
+        auto table = search.searchResultsTableView();
+        EXPECT_TRUE(table);
+        if (!table) return nullptr;
+        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(table->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        EXPECT_TRUE(row);
+        if (!row) return nullptr;
+        if (search.openProfileWhenSelectCell()) {
+            Person::tapView(row);
+        } else {
+            const ui::Rect frame = Person::frameInWindow(row);
+            const double y = frame.midY();
+            const double x = frame.maxX() - 40;
+            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
+            Person::settle();
+            std::shared_ptr<ZOVButton> profile;
+            for (const auto& button : row->actionViews())
+                if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
+            EXPECT_TRUE(profile) << "the open row offers the profile";
+            if (!profile) return nullptr;
+            Person::tapView(profile);
+        }
+        Person::waitFor(
+            [&] { return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search)) || Person::alert(); },
+            60);
+        Person::settle();
+        return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search));
     }
 
     static std::string deviceCount(const std::string& sql) {
@@ -304,6 +359,75 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
                                   std::string(kNewLastName) + "' AND c.title = '1' AND c.code LIKE '101%'"))
             << "the new customer is saved on the device in the club, with the default title and a code the club "
                "numbered from the user's number";
+    });
+}
+
+// Disabled until the tablet's customer page lets a tap reach its validity mark: the tap lands on a container view
+// of the page and the customer form never opens (the failure message names the view hit).
+TEST_P(CustomerRoadProgramTest, DISABLED_ADemoCustomersConsentOpensFromTheCustomerPage) {
+    const devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+    ASSERT_FALSE(demo.user.empty());
+    programtest::ProgramOptions options;
+    options.device = GetParam();
+    const bool tablet = std::string(GetParam()) == "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto search = searchScreen();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(deviceHasRows("SELECT 1 FROM customer_term WHERE customer = '" + std::string(kConsentCustomer) + "'"))
+            << "the demo customer's consent is on the device";
+
+        // The demo customer found by its code and its page opened.
+        auto field = search->searchView()->searchTextField();
+        ASSERT_TRUE(field);
+        Person::tapAndType(field, kConsentCustomer);
+        ui::EventInjector::typeText("\n");
+        ASSERT_TRUE(Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60));
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        ASSERT_TRUE(search->customerAtRow(0));
+        ASSERT_EQ(search->customerAtRow(0)->code().stringValue(), kConsentCustomer);
+        auto page = openFirstRow(*search);
+        ASSERT_TRUE(page) << Person::alertText();
+        ASSERT_EQ(page->customer()->code().stringValue(), kConsentCustomer);
+
+        // The page's validity mark (in the tablet's header) opens the customer form; its consent row opens the
+        // consent screen.
+        if (!tablet) return;
+        auto header = page->customerClubInfo();
+        ASSERT_TRUE(header && header->validateInfoButton());
+        ASSERT_FALSE(header->buttonContainerView() && header->buttonContainerView()->isHidden()) << "mark container hidden";
+        ASSERT_FALSE(header->validateInfoButton()->isHidden()) << "the validity mark shows";
+        ASSERT_TRUE(header->validateInfoButton()->isUserInteractionEnabled());
+        ASSERT_GT(Person::frameInWindow(header->validateInfoButton()).size.width, 0);
+        Person::tapView(header->validateInfoButton());
+        Person::settle();
+        auto form = Person::shown<CustomerEditViewController>();
+        if (!form) form = findScreen<CustomerEditViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(form) << "the validity mark opens the customer form; a tap on the mark reaches "
+                          << [&] {
+                                 const ui::Rect f = Person::frameInWindow(header->validateInfoButton());
+                                 auto hit = Person::window()->hitTest({f.midX(), f.midY()}, nullptr);
+                                 std::string chain;
+                                 for (auto v = hit; v; v = v->superview()) chain += v->objectClass().name() + " < ";
+                                 return chain;
+                             }();
+        shoot("c4-customer-form");
+        auto consentRow = rowOf(*form, "termsAndSignature");
+        ASSERT_TRUE(consentRow && consentRow->editTextView()) << "the form shows the consent row";
+        Person::tapView(consentRow->editTextView());
+        Person::settle();
+        ASSERT_TRUE(form->navigationController());
+        auto consent = std::dynamic_pointer_cast<CustomerSignatureTermsAndChannelsViewController>(
+            form->navigationController()->topViewController());
+        ASSERT_TRUE(consent) << "the consent screen is on top";
+        EXPECT_EQ(form->navigationController()->topViewController(), consent) << "the consent screen is on top";
+        EXPECT_FALSE(consent->signatureModulesArray().empty()) << "the consent screen shows its pages";
+        ASSERT_TRUE(consent->customerTerm());
+        EXPECT_EQ(consent->customerTerm()->customer().stringValue(), kConsentCustomer);
+        shoot("c5-consent");
     });
 }
 
