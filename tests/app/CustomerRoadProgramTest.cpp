@@ -27,6 +27,8 @@
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerClubInfoViewController.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "customers/page/CustomerContainerViewController.h"
@@ -61,6 +63,8 @@ constexpr const char* kOnlineCustomer = "W00012";
 constexpr const char* kNewLastName = "Roadtest";
 // A store customer of the demo data with a consent and its history.
 constexpr const char* kConsentCustomer = "C00001";
+// A demo customer whose consent was given under terms that have changed since, and expired.
+constexpr const char* kOutdatedConsentCustomer = "C00005";
 
 // The first screen of the class in the tree of screens under `root` (children and presented screens).
 // The first view of the class under `root` that the test accepts.
@@ -194,6 +198,54 @@ protected:
             60);
         Person::settle();
         return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search));
+    }
+
+    // A demo login at the store whose consent parameterisation the demo customers' consents were given under.
+    static devserver::DemoLogin consentStoreLogin() {
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == "ST01") return login;
+        return {};
+    }
+    // The customer found by its code in the search and its page opened.
+    std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
+                                                                  const std::string& code) {
+        auto field = search.searchView()->searchTextField();
+        EXPECT_TRUE(field);
+        if (!field) return nullptr;
+        Person::tapAndType(field, code);
+        ui::EventInjector::typeText("\n");
+        EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
+        Person::settle();
+        EXPECT_FALSE(Person::alert()) << Person::alertText();
+        if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
+            ADD_FAILURE() << code << " is not the search's first row";
+            return nullptr;
+        }
+        auto page = openFirstRow(search);
+        if (page) {
+            EXPECT_EQ(page->customer()->code().stringValue(), code);
+        }
+        return page;
+    }
+    // The form's consent row tapped: the consent screen is pushed over the form, for the customer.
+    void openConsentFromForm(CustomerEditViewController& form, const std::string& code) {
+        auto consentRow = rowOf(form, "termsAndSignature");
+        ASSERT_TRUE(consentRow && consentRow->editTextView()) << "the form shows the consent row";
+        Person::tapView(consentRow->editTextView());
+        ASSERT_TRUE(form.navigationController());
+        std::shared_ptr<CustomerSignatureTermsAndChannelsViewController> consent;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                consent = std::dynamic_pointer_cast<CustomerSignatureTermsAndChannelsViewController>(
+                    form.navigationController()->topViewController());
+                return consent != nullptr;
+            },
+            10))
+            << "the consent screen is on top";
+        Person::settle();
+        EXPECT_FALSE(consent->signatureModulesArray().empty()) << "the consent screen shows its pages";
+        ASSERT_TRUE(consent->customerTerm());
+        EXPECT_EQ(consent->customerTerm()->customer().stringValue(), code);
     }
 
     static std::string deviceCount(const std::string& sql) {
@@ -362,10 +414,12 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
     });
 }
 
-// Disabled until the tablet's customer page lets a tap reach its validity mark: the tap lands on a container view
-// of the page and the customer form never opens (the failure message names the view hit).
-TEST_P(CustomerRoadProgramTest, DISABLED_ADemoCustomersConsentOpensFromTheCustomerPage) {
-    const devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+// A demo customer whose consent is outdated: its stored validity asks for a signature, so the tablet's customer
+// page shows the validity mark before the name. The mark opens the customer form to complete the information, and
+// the form's consent row the consent screen. A phone's header has no mark (the name stands in the bar) and its
+// profile offers no editor: there the page is the end of this road.
+TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheValidityMark) {
+    const devserver::DemoLogin demo = consentStoreLogin();
     ASSERT_FALSE(demo.user.empty());
     programtest::ProgramOptions options;
     options.device = GetParam();
@@ -376,58 +430,128 @@ TEST_P(CustomerRoadProgramTest, DISABLED_ADemoCustomersConsentOpensFromTheCustom
         Person::settle();
         auto search = searchScreen();
         ASSERT_TRUE(search);
-        ASSERT_TRUE(deviceHasRows("SELECT 1 FROM customer_term WHERE customer = '" + std::string(kConsentCustomer) + "'"))
-            << "the demo customer's consent is on the device";
+        ASSERT_TRUE(deviceHasRows("SELECT 1 FROM customer WHERE validate_info < 0 AND code = '" +
+                                  std::string(kOutdatedConsentCustomer) + "'"))
+            << "the demo customer's stored validity asks for a signature";
+        auto page = openCustomer(*search, kOutdatedConsentCustomer);
+        ASSERT_TRUE(page) << Person::alertText();
+        auto header = page->customerClubInfo();
+        ASSERT_TRUE(header);
+        if (!tablet) {
+            EXPECT_FALSE(header->validateInfoButton() && header->validateInfoButton()->window())
+                << "the phone's header shows the name only";
+            return;
+        }
+        auto mark = header->validateInfoButton();
+        ASSERT_TRUE(mark && header->validateInfoImageView());
+        EXPECT_EQ(mark->alpha(), 1) << "the mark shows for an invalid customer";
+        EXPECT_EQ(header->validateInfoImageView()->alpha(), 1);
+        shoot("c1-outdated-consent-page");
+        const ui::Rect f = Person::frameInWindow(mark);
+        EXPECT_EQ(Person::window()->hitTest({f.midX(), f.midY()}, nullptr), mark) << "a tap on the mark reaches it";
+        Person::tapView(mark);
+        std::shared_ptr<CustomerEditViewController> form;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                form = findScreen<CustomerEditViewController>(Person::window()->rootViewController());
+                return form != nullptr;
+            },
+            30))
+            << "the validity mark opens the customer form";
+        Person::settle();
+        EXPECT_TRUE(form->isForValidatingInfo());
+        shoot("c2-customer-form");
+        openConsentFromForm(*form, kOutdatedConsentCustomer);
+        shoot("c3-consent");
+    });
+}
 
-        // The demo customer found by its code and its page opened.
-        auto field = search->searchView()->searchTextField();
-        ASSERT_TRUE(field);
-        Person::tapAndType(field, kConsentCustomer);
-        ui::EventInjector::typeText("\n");
-        ASSERT_TRUE(Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60));
+// The consent history of a demo customer: the profile's details card shows the consent's status with its history
+// button; the button opens the list of the recorded changes, and (on a tablet) a row its details.
+TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile) {
+    const devserver::DemoLogin demo = consentStoreLogin();
+    ASSERT_FALSE(demo.user.empty());
+    programtest::ProgramOptions options;
+    options.device = GetParam();
+    const bool tablet = std::string(GetParam()) == "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto search = searchScreen();
+        ASSERT_TRUE(search);
+        // The consents arrive with the customers' module of the device's first synchronisation.
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                return deviceHasRows("SELECT 1 FROM customer_term WHERE customer = '" + std::string(kConsentCustomer) +
+                                     "'");
+            },
+            60))
+            << "the demo customer's consent is on the device";
+        auto page = openCustomer(*search, kConsentCustomer);
+        ASSERT_TRUE(page) << Person::alertText();
+
+        // The details card's consent row, scrolled into view, and its history button. The card reloads its rows
+        // as the customer's parts arrive: the row is looked for again once they have.
+        const auto findConsentRow = [&] {
+            return findView<CustomerProfileDetailTableViewCell>(
+                page->view(), [&](CustomerProfileDetailTableViewCell& row) {
+                    if (row.modelField() != "terms" || row.isHidden() || !row.window() || !row.customerDataLabel())
+                        return false;
+                    const auto& shown = row.customerDataLabel()->customAttributedText();
+                    return shown && shown->length() > 0;
+                });
+        };
+        std::shared_ptr<CustomerProfileDetailTableViewCell> consentRow;
+        Person::waitFor([&] { return (consentRow = findConsentRow()) != nullptr; }, 10);
+        ASSERT_TRUE(consentRow) << "the details card shows the consent's status";
+        for (ui::ViewPtr v = consentRow->superview(); v; v = v->superview())
+            if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
+                if (auto path = table->indexPathForCell(consentRow.get()))
+                    table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
+                break;
+            }
+        Person::settle(0.3);
+        consentRow = findConsentRow();
+        ASSERT_TRUE(consentRow);
+        auto history = consentRow->customerButton();
+        ASSERT_TRUE(history);
+        ASSERT_FALSE(history->isHidden()) << "the consent row offers its history";
+        EXPECT_EQ(history->alpha(), 1);
+        shoot("h1-profile");
+        Person::tapView(history);
+        std::shared_ptr<CustomerTermTraceViewController> list;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                list = findScreen<CustomerTermTraceViewController>(Person::window()->rootViewController());
+                return list && list->customerTermTraceArray().has_value();
+            },
+            60))
+            << "the history button opens the consent history; " << Person::alertText();
         Person::settle();
         ASSERT_FALSE(Person::alert()) << Person::alertText();
-        ASSERT_TRUE(search->customerAtRow(0));
-        ASSERT_EQ(search->customerAtRow(0)->code().stringValue(), kConsentCustomer);
-        auto page = openFirstRow(*search);
-        ASSERT_TRUE(page) << Person::alertText();
-        ASSERT_EQ(page->customer()->code().stringValue(), kConsentCustomer);
-
-        // The page's validity mark (in the tablet's header) opens the customer form; its consent row opens the
-        // consent screen.
-        if (!tablet) return;
-        auto header = page->customerClubInfo();
-        ASSERT_TRUE(header && header->validateInfoButton());
-        ASSERT_FALSE(header->buttonContainerView() && header->buttonContainerView()->isHidden()) << "mark container hidden";
-        ASSERT_FALSE(header->validateInfoButton()->isHidden()) << "the validity mark shows";
-        ASSERT_TRUE(header->validateInfoButton()->isUserInteractionEnabled());
-        ASSERT_GT(Person::frameInWindow(header->validateInfoButton()).size.width, 0);
-        Person::tapView(header->validateInfoButton());
+        EXPECT_EQ(list->customerTermTraceArray()->size(), 3u) << "the demo customer's three changes";
+        shoot("h2-history");
+        if (!tablet) return;  // a phone's rows open nothing
+        auto table = list->termTraceTableView();
+        ASSERT_TRUE(table);
+        auto row = table->cellForRowAtIndexPath(ns::IndexPath{0, 0});
+        ASSERT_TRUE(row);
+        Person::tapView(row);
+        std::shared_ptr<CustomerTermTraceDetailsViewController> details;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                details = findScreen<CustomerTermTraceDetailsViewController>(Person::window()->rootViewController());
+                if (!details && list->navigationController())
+                    details = std::dynamic_pointer_cast<CustomerTermTraceDetailsViewController>(
+                        list->navigationController()->topViewController());
+                return details != nullptr;
+            },
+            10))
+            << "a row opens its details";
         Person::settle();
-        auto form = Person::shown<CustomerEditViewController>();
-        if (!form) form = findScreen<CustomerEditViewController>(Person::window()->rootViewController());
-        ASSERT_TRUE(form) << "the validity mark opens the customer form; a tap on the mark reaches "
-                          << [&] {
-                                 const ui::Rect f = Person::frameInWindow(header->validateInfoButton());
-                                 auto hit = Person::window()->hitTest({f.midX(), f.midY()}, nullptr);
-                                 std::string chain;
-                                 for (auto v = hit; v; v = v->superview()) chain += v->objectClass().name() + " < ";
-                                 return chain;
-                             }();
-        shoot("c4-customer-form");
-        auto consentRow = rowOf(*form, "termsAndSignature");
-        ASSERT_TRUE(consentRow && consentRow->editTextView()) << "the form shows the consent row";
-        Person::tapView(consentRow->editTextView());
-        Person::settle();
-        ASSERT_TRUE(form->navigationController());
-        auto consent = std::dynamic_pointer_cast<CustomerSignatureTermsAndChannelsViewController>(
-            form->navigationController()->topViewController());
-        ASSERT_TRUE(consent) << "the consent screen is on top";
-        EXPECT_EQ(form->navigationController()->topViewController(), consent) << "the consent screen is on top";
-        EXPECT_FALSE(consent->signatureModulesArray().empty()) << "the consent screen shows its pages";
-        ASSERT_TRUE(consent->customerTerm());
-        EXPECT_EQ(consent->customerTerm()->customer().stringValue(), kConsentCustomer);
-        shoot("c5-consent");
+        EXPECT_TRUE(details->customerTermTrace());
+        shoot("h3-history-details");
     });
 }
 
