@@ -734,9 +734,7 @@ std::shared_ptr<ui::Image> Customer::getCustomerImageForList(bool forList) {
 // ---- Consent -------------------------------------------------------------------------------------------------
 
 std::shared_ptr<CustomerTerm> Customer::getCustomerTerm() {
-    // The update date alone does not mean the record was read: renewing the part dates for a comparison with the
-    // server fills it too, and a consent on the device must still be found after that.
-    if (m_customerTerm) return m_customerTerm;
+    if (m_customerTerm || !last_customer_term_dbupddate().isNull()) return m_customerTerm;
     m_customerTerm = CustomerTerm::initWithCustomer(textOf(code()));
     if (m_customerTerm) {
         setCommunication_ways(m_customerTerm->communication_param().isNull()

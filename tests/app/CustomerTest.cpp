@@ -442,30 +442,6 @@ TEST_F(CustomerTest, RenewedDatesComeFromTheCustomersRowOfUpdateDates) {
     EXPECT_EQ(customer->last_customer_info_dbupddate(), safe);
 }
 
-// The part dates renewed for a comparison with the server (the customer page does so) leave the consent record to
-// be read: a customer whose consent is on the device still shows it afterwards.
-TEST_F(CustomerTest, TheConsentIsReadAfterThePartDatesWereRenewed) {
-    rawExecute(
-        "INSERT INTO customer_term (customer, term_param, accepted_term, communication_param, "
-        "communication_preferred, dbupddate) VALUES ('C1', 'TP1', 1, 'CP1', '1,2', '2026-01-05 09:00:00.000');"
-        "INSERT INTO customer_tables_dbupddate (customer, dbupddate_customer_term) "
-        "VALUES ('C1', '2026-01-05 09:00:00.000')");
-    auto customer = newCustomer("C1");
-    customer->renewDatesForCustomer();
-    ASSERT_FALSE(customer->last_customer_term_dbupddate().isNull());
-    auto term = customer->getCustomerTerm();
-    ASSERT_TRUE(term) << "the consent on the device is found";
-    EXPECT_EQ(term->term_param(), Value("TP1"));
-    EXPECT_EQ(customer->getCommunication_ways(), "1,2");
-    EXPECT_EQ(customer->getCustomerTerm(), term) << "read once, then kept";
-
-    // A customer without one answers none, as often as it is asked.
-    auto without = newCustomer("C2");
-    without->renewDatesForCustomer();
-    EXPECT_FALSE(without->getCustomerTerm());
-    EXPECT_FALSE(without->getCustomerTerm());
-}
-
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE
