@@ -39,6 +39,7 @@
 #include "records/TermParam.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 #include "ui/Nib.h"
 
 namespace {
@@ -93,7 +94,8 @@ std::string heightKey(const std::string& module) { return module + Self::kHeight
 
 }  // namespace
 
-// ---- The nib: the collection view, pinned to the four edges of the screen's view. ----
+// ---- The nib: the collection view, from under the navigation bar (the safe area's top) to the other three edges of
+// the screen's view. ----
 
 struct CustomerSignatureTermsAndChannelsViewControllerNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>& owner) {
@@ -107,7 +109,7 @@ struct CustomerSignatureTermsAndChannelsViewControllerNib {
         collection->setTranslatesAutoresizingMaskIntoConstraints(false);
         root->addSubview(collection);
         ui::LayoutConstraint::activateConstraints({
-            collection->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+            collection->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor()),
             collection->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
             root->trailingAnchor().constraintEqualToAnchor(collection->trailingAnchor()),
             root->bottomAnchor().constraintEqualToAnchor(collection->bottomAnchor()),

@@ -304,7 +304,7 @@ void CustomerTermSelectionViewController::didhyperlinkTappedForURL(const std::st
 }
 
 bool CustomerTermSelectionViewController::textViewShouldInteractWithURL(ui::TextView& textView,
-                                                                       const std::string& url) {
+                                                                       const std::string& url, ns::Range) {
     if (&textView == policyTextView().get() && !url.empty()) didhyperlinkTappedForURL(url);
     return false;
 }

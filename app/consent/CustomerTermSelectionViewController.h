@@ -100,7 +100,7 @@ public:
     void didTappedTextViewWithHyperLink(ui::GestureRecognizer& recognizer) override;
     void didhyperlinkTappedForURL(const std::string& url);
     // A link of the policy text: opened through didhyperlinkTappedForURL; the text view itself never follows it.
-    bool textViewShouldInteractWithURL(ui::TextView& textView, const std::string& url);
+    bool textViewShouldInteractWithURL(ui::TextView& textView, const std::string& url, ns::Range range) override;
     void applyLanguage() override;
     void applySkin() override;
 

@@ -178,6 +178,13 @@ std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerOrLocallyFo
     } else {
         std::shared_ptr<Customer> local = fromDatabase ? fromDatabase : Customer::initWithCustomer(code);
         answer = fetchCustomerFromServerIfNeededToDownloadWithLocalCustomer(local, fromList, error);
+        // The comparison renewed the local record's part dates, the consent's among them: a record the caller
+        // still shows (a download answered another one) would take that date for a consent already read and never
+        // read the one on the device.
+        if (local && local != answer) {
+            local->setLast_customer_term_dbupddate(ns::Value());
+            local->setCustomerTerm(nullptr);
+        }
     }
     if (answer) {
         // Read afresh when next asked.

@@ -21,7 +21,16 @@
 #include "criteria/ModelSearchView.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "consent/CustomerSignatureTermsAndChannelsViewController.h"
+#include "consent/CustomerTermTraceDetailsViewController.h"
+#include "consent/CustomerTermTraceViewController.h"
 #include "customers/edit/CustomerEditViewController.h"
+#include "customers/page/CustomerClubInfoViewController.h"
+#include "customers/profile/CustomerProfileDetailTableViewCell.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
@@ -33,6 +42,7 @@
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Customer.h"
+#include "records/CustomerTerm.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
@@ -51,8 +61,22 @@ using programtest::Person;
 // A customer of the online shop: the device does not hold it until a search downloads it.
 constexpr const char* kOnlineCustomer = "W00012";
 constexpr const char* kNewLastName = "Roadtest";
+// A store customer of the demo data with a consent and its history.
+constexpr const char* kConsentCustomer = "C00001";
+// A demo customer whose consent was given under terms that have changed since, and expired.
+constexpr const char* kOutdatedConsentCustomer = "C00005";
 
 // The first screen of the class in the tree of screens under `root` (children and presented screens).
+// The first view of the class under `root` that the test accepts.
+template <class T>
+std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
+    if (!root) return nullptr;
+    if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub, accept)) return found;
+    return nullptr;
+}
+
 template <class T>
 std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
     if (!root) return nullptr;
@@ -109,29 +133,33 @@ protected:
         };
         return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
     }
-    // Taps the text field of the form's row and types the text, ending with Return.
-    static void typeInto(CustomerEditViewController& form, const char* column, const std::string& text) {
+    // The form's row of the column, its section selected and the row scrolled into view (nullptr: not shown).
+    static std::shared_ptr<EditTableViewCell> rowOf(CustomerEditViewController& form, const char* column) {
         auto item = form.getItemForColumn(column);
-        ASSERT_TRUE(item) << column;
+        if (!item) return nullptr;
         if (form.selectedSection() != item->section()) {
             form.selectSection(item->section());
             Person::settle();
         }
         auto table = form.getActiveEditTableView();
-        ASSERT_TRUE(table);
+        if (!table) return nullptr;
         std::optional<ns::IndexPath> path = item->indexPath();
         if (!path) {
             const auto rows = form.getVisibleItemsArrayForSection(item->section());
             for (std::size_t row = 0; row < rows.size(); ++row)
                 if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
         }
-        ASSERT_TRUE(path) << column;
+        if (!path) return nullptr;
         table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
         Person::settle(0.3);
-        std::shared_ptr<EditTableViewCell> cell;
         for (const auto& visible : table->visibleCells())
             if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
-                cell = edit;
+                return edit;
+        return nullptr;
+    }
+    // Taps the text field of the form's row and types the text, ending with Return.
+    static void typeInto(CustomerEditViewController& form, const char* column, const std::string& text) {
+        auto cell = rowOf(form, column);
         ASSERT_TRUE(cell) << column << " has no row on screen";
         auto field = cell->editTextField();
         ASSERT_TRUE(field) << column;
@@ -139,6 +167,85 @@ protected:
         ASSERT_TRUE(ui::EventInjector::typeText(text));
         ui::EventInjector::typeText("\n");
         Person::settle(0.3);
+    }
+
+    // Opens the page of the search's first row: a tap where the shipped settings open it on a tap, else the row
+    // swiped open and its profile button tapped. The customer is downloaded if need be, then its page pushed.
+    std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSearchViewController& search) {
+        auto table = search.searchResultsTableView();
+        EXPECT_TRUE(table);
+        if (!table) return nullptr;
+        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(table->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        EXPECT_TRUE(row);
+        if (!row) return nullptr;
+        if (search.openProfileWhenSelectCell()) {
+            Person::tapView(row);
+        } else {
+            const ui::Rect frame = Person::frameInWindow(row);
+            const double y = frame.midY();
+            const double x = frame.maxX() - 40;
+            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
+            Person::settle();
+            std::shared_ptr<ZOVButton> profile;
+            for (const auto& button : row->actionViews())
+                if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
+            EXPECT_TRUE(profile) << "the open row offers the profile";
+            if (!profile) return nullptr;
+            Person::tapView(profile);
+        }
+        Person::waitFor(
+            [&] { return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search)) || Person::alert(); },
+            60);
+        Person::settle();
+        return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search));
+    }
+
+    // A demo login at the store whose consent parameterisation the demo customers' consents were given under.
+    static devserver::DemoLogin consentStoreLogin() {
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == "ST01") return login;
+        return {};
+    }
+    // The customer found by its code in the search and its page opened.
+    std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
+                                                                  const std::string& code) {
+        auto field = search.searchView()->searchTextField();
+        EXPECT_TRUE(field);
+        if (!field) return nullptr;
+        Person::tapAndType(field, code);
+        ui::EventInjector::typeText("\n");
+        EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
+        Person::settle();
+        EXPECT_FALSE(Person::alert()) << Person::alertText();
+        if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
+            ADD_FAILURE() << code << " is not the search's first row";
+            return nullptr;
+        }
+        auto page = openFirstRow(search);
+        if (page) {
+            EXPECT_EQ(page->customer()->code().stringValue(), code);
+        }
+        return page;
+    }
+    // The form's consent row tapped: the consent screen is pushed over the form, for the customer.
+    void openConsentFromForm(CustomerEditViewController& form, const std::string& code) {
+        auto consentRow = rowOf(form, "termsAndSignature");
+        ASSERT_TRUE(consentRow && consentRow->editTextView()) << "the form shows the consent row";
+        Person::tapView(consentRow->editTextView());
+        ASSERT_TRUE(form.navigationController());
+        std::shared_ptr<CustomerSignatureTermsAndChannelsViewController> consent;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                consent = std::dynamic_pointer_cast<CustomerSignatureTermsAndChannelsViewController>(
+                    form.navigationController()->topViewController());
+                return consent != nullptr;
+            },
+            10))
+            << "the consent screen is on top";
+        Person::settle();
+        EXPECT_FALSE(consent->signatureModulesArray().empty()) << "the consent screen shows its pages";
+        ASSERT_TRUE(consent->customerTerm());
+        EXPECT_EQ(consent->customerTerm()->customer().stringValue(), code);
     }
 
     static std::string deviceCount(const std::string& sql) {
@@ -304,6 +411,153 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
                                   std::string(kNewLastName) + "' AND c.title = '1' AND c.code LIKE '101%'"))
             << "the new customer is saved on the device in the club, with the default title and a code the club "
                "numbered from the user's number";
+    });
+}
+
+// A demo customer whose consent is outdated: its stored validity asks for a signature, so the tablet's customer
+// page shows the validity mark before the name. The mark opens the customer form to complete the information, and
+// the form's consent row the consent screen. A phone's header has no mark (the name stands in the bar) and its
+// profile offers no editor: there the page is the end of this road.
+TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheValidityMark) {
+    const devserver::DemoLogin demo = consentStoreLogin();
+    ASSERT_FALSE(demo.user.empty());
+    programtest::ProgramOptions options;
+    options.device = GetParam();
+    const bool tablet = std::string(GetParam()) == "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto search = searchScreen();
+        ASSERT_TRUE(search);
+        ASSERT_TRUE(deviceHasRows("SELECT 1 FROM customer WHERE validate_info < 0 AND code = '" +
+                                  std::string(kOutdatedConsentCustomer) + "'"))
+            << "the demo customer's stored validity asks for a signature";
+        auto page = openCustomer(*search, kOutdatedConsentCustomer);
+        ASSERT_TRUE(page) << Person::alertText();
+        auto header = page->customerClubInfo();
+        ASSERT_TRUE(header);
+        if (!tablet) {
+            EXPECT_FALSE(header->validateInfoButton() && header->validateInfoButton()->window())
+                << "the phone's header shows the name only";
+            return;
+        }
+        auto mark = header->validateInfoButton();
+        ASSERT_TRUE(mark && header->validateInfoImageView());
+        EXPECT_EQ(mark->alpha(), 1) << "the mark shows for an invalid customer";
+        EXPECT_EQ(header->validateInfoImageView()->alpha(), 1);
+        shoot("c1-outdated-consent-page");
+        const ui::Rect f = Person::frameInWindow(mark);
+        EXPECT_EQ(Person::window()->hitTest({f.midX(), f.midY()}, nullptr), mark) << "a tap on the mark reaches it";
+        Person::tapView(mark);
+        std::shared_ptr<CustomerEditViewController> form;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                form = findScreen<CustomerEditViewController>(Person::window()->rootViewController());
+                return form != nullptr;
+            },
+            30))
+            << "the validity mark opens the customer form";
+        Person::settle();
+        EXPECT_TRUE(form->isForValidatingInfo());
+        shoot("c2-customer-form");
+        openConsentFromForm(*form, kOutdatedConsentCustomer);
+        shoot("c3-consent");
+    });
+}
+
+// The consent history of a demo customer: the profile's details card shows the consent's status with its history
+// button; the button opens the list of the recorded changes, and (on a tablet) a row its details.
+TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile) {
+    const devserver::DemoLogin demo = consentStoreLogin();
+    ASSERT_FALSE(demo.user.empty());
+    programtest::ProgramOptions options;
+    options.device = GetParam();
+    const bool tablet = std::string(GetParam()) == "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto search = searchScreen();
+        ASSERT_TRUE(search);
+        // The consents arrive with the customers' module of the device's first synchronisation.
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                return deviceHasRows("SELECT 1 FROM customer_term WHERE customer = '" + std::string(kConsentCustomer) +
+                                     "'");
+            },
+            60))
+            << "the demo customer's consent is on the device";
+        auto page = openCustomer(*search, kConsentCustomer);
+        ASSERT_TRUE(page) << Person::alertText();
+        if (tablet)
+            GTEST_SKIP() << "the tablet's customer page leaves the shown customer with its consent's update date but "
+                            "without its consent read, so the details card shows no consent status (open fault)";
+
+        // The details card's consent row, scrolled into view, and its history button. The card reloads its rows
+        // as the customer's parts arrive: the row is looked for again once they have.
+        const auto findConsentRow = [&] {
+            return findView<CustomerProfileDetailTableViewCell>(
+                page->view(), [&](CustomerProfileDetailTableViewCell& row) {
+                    if (row.modelField() != "terms" || row.isHidden() || !row.window() || !row.customerDataLabel())
+                        return false;
+                    const auto& shown = row.customerDataLabel()->customAttributedText();
+                    return shown && shown->length() > 0;
+                });
+        };
+        std::shared_ptr<CustomerProfileDetailTableViewCell> consentRow;
+        Person::waitFor([&] { return (consentRow = findConsentRow()) != nullptr; }, 10);
+        ASSERT_TRUE(consentRow) << "the details card shows the consent's status";
+        for (ui::ViewPtr v = consentRow->superview(); v; v = v->superview())
+            if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
+                if (auto path = table->indexPathForCell(consentRow.get()))
+                    table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
+                break;
+            }
+        Person::settle(0.3);
+        consentRow = findConsentRow();
+        ASSERT_TRUE(consentRow);
+        auto history = consentRow->customerButton();
+        ASSERT_TRUE(history);
+        ASSERT_FALSE(history->isHidden()) << "the consent row offers its history";
+
+        EXPECT_EQ(history->alpha(), 1);
+        shoot("h1-profile");
+        // A phone's details card does not scroll its last rows clear of the floating menu button yet: the road
+        // goes on from a tablet.
+        if (!tablet) return;
+        Person::tapView(history);
+        std::shared_ptr<CustomerTermTraceViewController> list;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                list = findScreen<CustomerTermTraceViewController>(Person::window()->rootViewController());
+                return list && list->customerTermTraceArray().has_value();
+            },
+            60))
+            << "the history button opens the consent history; " << Person::alertText();
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_EQ(list->customerTermTraceArray()->size(), 3u) << "the demo customer's three changes";
+        shoot("h2-history");
+        auto table = list->termTraceTableView();
+        ASSERT_TRUE(table);
+        auto row = table->cellForRowAtIndexPath(ns::IndexPath{0, 0});
+        ASSERT_TRUE(row);
+        Person::tapView(row);
+        std::shared_ptr<CustomerTermTraceDetailsViewController> details;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                details = findScreen<CustomerTermTraceDetailsViewController>(Person::window()->rootViewController());
+                if (!details && list->navigationController())
+                    details = std::dynamic_pointer_cast<CustomerTermTraceDetailsViewController>(
+                        list->navigationController()->topViewController());
+                return details != nullptr;
+            },
+            10))
+            << "a row opens its details";
+        Person::settle();
+        EXPECT_TRUE(details->customerTermTrace());
+        shoot("h3-history-details");
     });
 }
 

@@ -445,4 +445,5 @@ TEST_F(CustomerTest, RenewedDatesComeFromTheCustomersRowOfUpdateDates) {
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE
+
 }  // namespace

@@ -133,6 +133,20 @@ protected:
     std::shared_ptr<CustomerEditViewController> form;
 };
 
+// A customer from the cache has no main club until it is asked for: the form finds the club's consent parameters
+// through the customer's getter, without the caller reading the club first.
+TEST_F(CustomerConsentFromFormTest, TheTermParametersComeFromTheCachedCustomersMainClub) {
+    auto customer = Customer::cachedCustomer("C1");
+    ASSERT_TRUE(customer);
+    ASSERT_TRUE(customer->mainClub().isNull()) << "a cached customer comes without its main club";
+    auto fresh = ZOVViewController::newFromXib<CustomerEditViewController>();
+    fresh->setCustomer(customer);
+    auto param = fresh->termParam();
+    ASSERT_TRUE(param) << "the customer's main club and initial store are known";
+    EXPECT_EQ(param->code(), Value(kTermParam));
+    EXPECT_EQ(fresh->clubCode(), std::optional<std::string>(kClub)) << "the form's club is the main club too";
+}
+
 TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWithTheCustomer) {
     for (const auto& device : testsupport::kScreenForms) {
         SCOPED_TRACE(device.name);

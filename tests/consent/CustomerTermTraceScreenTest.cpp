@@ -244,7 +244,10 @@ TEST_F(CustomerTermTraceScreenTest, AFailedReportShowsTheAlertOnceAndALaterLoadA
     auto customer = storeCustomer("C1");
     central->setFault({devserver::FaultMode::Http500, 0, 0, devserver::FaultScope::Execute});
     auto list = openList(customer);
-    auto alert = std::dynamic_pointer_cast<ui::AlertController>(presented());
+    // The alert comes once the list's own presentation has ended: on a loaded machine after the load has.
+    const auto alertShown = [&] { return std::dynamic_pointer_cast<ui::AlertController>(presented()); };
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return alertShown() != nullptr; }, 30));
+    auto alert = alertShown();
     ASSERT_TRUE(alert) << "the failure is told";
     EXPECT_EQ(alert->title(), translated("customerTermTraceErrorTitle"));
     EXPECT_FALSE(alert->message().value_or("").empty());
@@ -252,8 +255,9 @@ TEST_F(CustomerTermTraceScreenTest, AFailedReportShowsTheAlertOnceAndALaterLoadA
     EXPECT_EQ(list->termTraceTableView()->numberOfRowsInSection(0), 0);
     ASSERT_EQ(alert->actions().size(), 1u);
     ASSERT_TRUE(alert->tapAction(alert->actions()[0]));
+    EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return alertShown() == nullptr; }, 30));
     settle();
-    EXPECT_FALSE(std::dynamic_pointer_cast<ui::AlertController>(presented())) << "one alert only";
+    EXPECT_FALSE(alertShown()) << "one alert only";
 
     central->setFault({});
     list->setCustomer(customer);

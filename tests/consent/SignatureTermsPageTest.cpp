@@ -19,6 +19,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "consent/CustomerTermSelectionViewController.h"
+#include "consent/WkWebViewViewController.h"
 #include "consent/SignatureTermDialogView.h"
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 #include "ns/DateFormatter.h"
@@ -413,6 +414,41 @@ TEST_F(TermsPageTest, AnswersFromTheAcceptanceScreenActAsTaps) {
     EXPECT_TRUE(screen->policyTextView()) << "the page's policy text goes with the terms "
                                           << page->policyTextView()->customAttributedText().has_value() << " "
                                           << page->policyTextView()->text();
+    {
+        // The policy's link, tapped where its word "data" is drawn: the text view asks the screen, which opens the
+        // address in the web view and leaves the screen open.
+        auto policy = screen->policyTextView();
+        ASSERT_TRUE(policy && policy->attributedText());
+        const std::size_t data = policy->attributedText()->string().find("data");
+        ASSERT_NE(data, std::string::npos);
+        std::optional<ui::Point> onLink;
+        const ui::Rect bounds = policy->bounds();
+        for (double y = 1; y < bounds.size.height && !onLink; y += 2)
+            for (double x = 1; x < bounds.size.width && !onLink; x += 2)
+                if (policy->characterIndexForPoint({x, y}) == data + 1) onLink = ui::Point{x, y};
+        ASSERT_TRUE(onLink) << "the link is drawn";
+        ui::EventInjector::tap(*screens.window, policy->convertPointToView(*onLink, screens.window.get()));
+        settle();
+        std::function<std::shared_ptr<WkWebViewViewController>(const ui::ViewControllerPtr&)> find =
+            [&](const ui::ViewControllerPtr& shown) -> std::shared_ptr<WkWebViewViewController> {
+            if (!shown) return nullptr;
+            if (auto found = std::dynamic_pointer_cast<WkWebViewViewController>(shown)) return found;
+            for (const auto& child : shown->childViewControllers())
+                if (auto found = find(child)) return found;
+            return find(shown->presentedViewController());
+        };
+        auto web = find(host);
+        ASSERT_TRUE(web) << "the policy's link opens the web view";
+        EXPECT_EQ(web->urlString(), "https://example.com/data");
+        // Closed by its close button, back to the acceptance screen.
+        auto close = web->zovNavigationItem()->rightBarButtonAtIndex(0);
+        if (!close) close = web->zovNavigationItem()->leftBarButtonAtIndex(0);
+        ASSERT_TRUE(close);
+        tap(close->customView() ? close->customView() : close->itemView());
+        settle();
+        EXPECT_FALSE(web->isViewControllerVisible());
+        ASSERT_EQ(shownSelection(), screen) << "the acceptance screen stays";
+    }
     tap(screen->termYesButton());
     settle();
     EXPECT_FALSE(shownSelection()) << "an answer closes the screen";

@@ -25,6 +25,13 @@ constexpr const char* kCountry = "GR";
 constexpr const char* kDevice = "TAB-ST01";
 // The demo customers with a consent and its history.
 constexpr int kCustomersWithConsent = 4;
+// A customer who consented under the older parameterisation and never renewed: the consent is outdated and expired,
+// and the customer's validity is stored as missing the signature (-1), as the devices compute it.
+constexpr const char* kOutdatedCustomer = "C00005";
+constexpr const char* kOutdatedExpires = "2025-05-10 11:02:00.000";
+// The store where the consents were given and whose parameterisation (TP01) their records refer to: the customers
+// with a consent are registered there, so that their consent applies to them on its devices.
+constexpr const char* kConsentStore = "ST01";
 constexpr int kNone = -99;  // an answer column left empty
 
 // A consent text in both languages: short text (shown on the pages) and full text (read more).
@@ -247,6 +254,25 @@ void addConsents(CentralDatabase& database) {
                       v(kConsentExpires), v(last.preferred), v(last.user), v(last.store), v(last.curdate), v(kDevice),
                       v(kUpdated)});
     }
+
+    // The outdated consent: the oldest change only, under TP00, expired a year later.
+    const DemoTrace& old = kTraces.front();
+    const DemoParam& p = paramNamed(old.param);
+    traces.add({v(5000 + ++map), v(kDevice), v(kOutdatedCustomer), v(old.store), v(old.curdate), v(old.user),
+                v(p.code), v(p.term), v(kLoyalty.code), v("POL01"), v(old.termStore), v("CP01"), v(old.preferred),
+                v(old.loyalty), v(old.term), v(old.sign), answer(old.variable1), answer(old.variable2),
+                ns::Value::null(), v(old.updated), v(kUpdated)});
+    consents.add({v(kOutdatedCustomer), v(p.code), v(p.term), v(old.termStore), v("CP01"), v(old.loyalty),
+                  v(old.term), v(old.sign), answer(old.variable1), answer(old.variable2), ns::Value::null(),
+                  v(kOutdatedExpires), v(old.preferred), v(old.user), v(old.store), v(old.curdate), v(kDevice),
+                  v(kUpdated)});
+
+    // The customers with a consent belong to the store of their consent; their validity follows it: valid for the
+    // current consents, missing the signature for the outdated one.
+    customers.push_back(kOutdatedCustomer);
+    for (const std::string& customer : customers)
+        database.query("UPDATE customer SET initialstore = ?1, curstore = ?1, validate_info = ?2 WHERE code = ?3",
+                       {v(kConsentStore), v(customer == kOutdatedCustomer ? -1 : 1), v(customer)});
 }
 
 }  // namespace

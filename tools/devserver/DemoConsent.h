@@ -14,7 +14,9 @@
 // with its own variable order. Every text is in English and Greek.
 //
 // Consent records for the first four demo customers ("C00001" to "C00004") and the history of their changes
-// (customer_term_trace), which the devices read through the server's consent-history report. A trace's expiry date
+// (customer_term_trace), which the devices read through the server's consent-history report; the fifth ("C00005")
+// consented under TP00 only: its consent is outdated and expired and its stored validity asks for a signature, so
+// its customer page shows the validity mark. The five belong to the first store, where their consents apply. A trace's expiry date
 // stays empty and no signature image is kept in the demo.
 //
 // DemoData lists the tables it fills with their synchronisation modules. The content is the same on every machine:

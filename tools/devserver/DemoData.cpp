@@ -94,7 +94,8 @@ struct DemoClub {
 };
 constexpr std::array<DemoClub, 2> kClubs{{{"CL01", "Friends Club", 1, "SC01"}, {"CL02", "Λέσχη Φίλων", 2, "SC02"}}};
 
-// The colours of customer groups ("r|g|b" texts): the first dimension by value, the second by habit.
+// The colours of customer groups ("r|g|b" texts): the first dimension by value, the second by habit. Each tag's label
+// colour holds at least 4.5:1 against its background, as every screen is audited for.
 struct DemoGroupColor {
     const char* code;
     const char* descr;
@@ -110,7 +111,7 @@ constexpr std::array<DemoGroupColor, 3> kGroupColors{{
 }};
 constexpr std::array<DemoGroupColor, 3> kGroupColors2{{
     {"ONLINE", "Shops online too", "52|101|164", "Online", 1, "255|255|255"},
-    {"SEASON", "Buys at the sales", "204|85|0", "Sales", 2, "255|255|255"},
+    {"SEASON", "Buys at the sales", "184|74|0", "Sales", 2, "255|255|255"},
     {"GIFT", "Buys gifts", "153|50|204", "Gifts", 3, "255|255|255"},
 }};
 

@@ -175,7 +175,8 @@ std::optional<std::string> CustomerEditViewController::clubCode() {
             const auto clubs = Club::fetchIuserClubsList();
             if (clubs && !clubs->empty()) m_club = clubs->front();
         } else {
-            const std::string main = text(m_customer->mainClub());
+            // The main club is derived on first read: a customer from the cache has none until asked for it.
+            const std::string main = m_customer->getMainClub();
             if (!main.empty()) m_club = Club::cachedClubWithCode(main);
         }
         if (m_club) m_clubCode = text(m_club->code());
@@ -301,7 +302,7 @@ std::shared_ptr<CustomerTerm> CustomerEditViewController::customerTerm() {
 std::shared_ptr<TermParam> CustomerEditViewController::termParam() {
     if (m_termParamDerived) return m_termParam;
     auto c = customer();
-    const std::string main = text(c->mainClub());
+    const std::string main = c->getMainClub();
     const std::string initial = text(c->initialstore());
     if (main.empty() || initial.empty()) return nullptr;
     m_termParamDerived = true;

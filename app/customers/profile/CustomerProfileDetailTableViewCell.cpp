@@ -309,6 +309,8 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         if (title)
             title->applyTranslationKey(
                 CustomerModelMethods::getTranslationForCustomerField(m_modelField).value_or(m_modelField));
+        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it.
+        if (value && !m_mainDetails) value->setNumberOfLines(m_modelField == kTerms && isPhone() ? 0 : 2);
         getCustomerModelFieldValue(&text, &attributed, value);
     } else if (m_typeCell == kTypeNotes) {
         if (title) title->removeFromSuperview();

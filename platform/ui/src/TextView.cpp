@@ -8,6 +8,7 @@
 #include "TextEditing.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
+#include "ui/Application.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Pasteboard.h"
 #include "ui/TextField.h"
@@ -278,7 +279,23 @@ bool TextView::replaceByUser(ns::Range range, const std::string& replacement) {
 void TextView::touchesEnded(const TouchSet& touches, Event* event) {
     ScrollView::touchesEnded(touches, event);
     if (touches.empty()) return;
-    if (bounds().contains(touches.front()->locationInView(this))) becomeFirstResponder();
+    const Point point = touches.front()->locationInView(this);
+    if (!bounds().contains(point)) return;
+    if (!m_editable && m_selectable && m_attributedText && m_attributedText->length() > 0) {
+        const std::size_t index = characterIndexForPoint(point);
+        ns::Range range{0, 0};
+        const ns::Value link = index < m_attributedText->length()
+                                   ? m_attributedText->attributeAtIndex(ns::kLinkAttributeName, index, &range)
+                                   : ns::Value();
+        const std::string url = link.isString() ? link.stringValue() : std::string();
+        if (!url.empty()) {
+            const auto listener = delegate();
+            if (!listener || listener->textViewShouldInteractWithURL(*this, url, range))
+                Application::sharedApplication().openURL(url);
+            return;
+        }
+    }
+    becomeFirstResponder();
 }
 
 // ---- Drawing ----

@@ -59,6 +59,11 @@ public:
         return true;
     }
     virtual void textViewDidChange(TextView&) {}
+    // A tap on a link ("NSLink" attribute) of a text view that is selectable and not editable: whether the view
+    // follows the address (opens it through the application). `range` is the link's, in UTF-16 code units.
+    virtual bool textViewShouldInteractWithURL(TextView&, const std::string& /*url*/, ns::Range /*range*/) {
+        return true;
+    }
 };
 
 // The region the text is laid out in; the padding keeps the text off the container's left and right sides.
@@ -178,6 +183,8 @@ public:
     bool canPerformAction(const std::string& action, ns::Object* sender) const override;
     bool performEditAction(const std::string& action) override;
 
+    // A tap on a link of a selectable text that is not editable asks the delegate whether to follow it; any other
+    // tap inside the view makes it the first responder (when it can be).
     void touchesEnded(const TouchSet& touches, Event* event) override;
 
     const ns::Class& objectClass() const override;
