@@ -404,8 +404,8 @@ TEST_F(TransactionsMainViewControllerTest, TheLineFilterKeepsCodesBeginningOrDes
     show(screen);
     auto list = screen->itemSearchViewController()->searchView()->searchTextFieldView();
     ASSERT_TRUE(list);
-    // The list button lies under the search field while the search offers no criteria button: it is pressed as
-    // its tap would.
+    // The list button lies under the search field: it is pressed as its tap would (the search bar's layout of its
+    // list field is the criteria screens' own).
     auto toggle = [&] {
         list->hideUnhideViewButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
         settle();
@@ -539,9 +539,7 @@ TEST_F(TransactionsMainViewControllerTest, TheScannerEnlargesTheSearchAndScanned
     auto screen = newDocument(documentstest::kSaleNoMerge);
     show(screen);
     auto search = screen->itemSearchViewController();
-    // The scan button's action (the button itself is not offered by the embedded search yet).
-    search->searchViewDidHelpButtonTapped(search->searchView()->helpButton());
-    settle();
+    tap(search->searchView()->helpButton());
     ASSERT_TRUE(search->isPresentingBarcodeScanner());
     EXPECT_DOUBLE_EQ(screen->itemSearchContainerHeightConstraint()->constant(), 280);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
@@ -594,8 +592,7 @@ TEST_F(TransactionsMainViewControllerTest, ASaleScannedTypedAndTappedIsFinalised
     auto screen = newDocument(documentstest::kSaleNoMerge);
     show(screen);
     auto search = screen->itemSearchViewController();
-    search->searchViewDidHelpButtonTapped(search->searchView()->helpButton());
-    settle();
+    tap(search->searchView()->helpButton());
     ASSERT_TRUE(search->isPresentingBarcodeScanner());
     // Two codes shown to the camera one after the other, with the scanner's rest between them.
     for (const char* code : {"5201000000011", "5201000000028"}) {
