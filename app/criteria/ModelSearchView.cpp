@@ -38,8 +38,6 @@ constexpr double kSmallButtonWidth = 36;
 constexpr double kIndicatorSide = 10;
 // The size style of the criteria panel on a tablet: 700 by 700 points.
 constexpr std::uint64_t kPanelSizeStyleTablet = 2;
-// The list text field leaves this much of the show-criteria button uncovered.
-constexpr double kListFieldButtonOverlap = 10;
 
 constexpr std::int64_t kSearchFieldTheme = 12;
 constexpr std::int64_t kTintColorIndex = 6;  // "tintDefaultColor"
@@ -296,7 +294,9 @@ std::shared_ptr<SearchTextFieldView> ModelSearchView::searchTextFieldView() {
         if (auto c = searchTextFieldToShowCriteriaButtonConstraint();
             c && searchTextFieldContainerHeightLayoutConstraint())
             c->setConstant(c->constant() + searchTextFieldContainerHeightLayoutConstraint()->constant());
-        trailing = kShowCriteriaWidth - kListFieldButtonOverlap;
+        // The list field ends where the show-criteria button begins: folded, its button stands in the room the
+        // search field left before the show-criteria button, and no part of it lies under that button.
+        trailing = kShowCriteriaWidth + kTrailing;
     }
     if (auto container = searchTextFieldContainer()) {
         UIViewConstraints::addSubview(

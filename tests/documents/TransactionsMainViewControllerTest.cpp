@@ -404,12 +404,8 @@ TEST_F(TransactionsMainViewControllerTest, TheLineFilterKeepsCodesBeginningOrDes
     show(screen);
     auto list = screen->itemSearchViewController()->searchView()->searchTextFieldView();
     ASSERT_TRUE(list);
-    // The list button lies under the search field: it is pressed as its tap would (the search bar's layout of its
-    // list field is the criteria screens' own).
-    auto toggle = [&] {
-        list->hideUnhideViewButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-        settle();
-    };
+    // The list button stands between the search field and the criteria button.
+    auto toggle = [&] { tap(list->hideUnhideViewButton()); };
     toggle();
     ASSERT_TRUE(screen->isFilterItemsEnabled());
     auto field = list->searchTextField();

@@ -20,23 +20,25 @@ constexpr std::int64_t kBackgroundColorCategory = 2;
 // Clear-button mode of the text-input engine: shown while the field has text.
 constexpr std::uint64_t kSearchClearButtonMode = 4;
 
-// The nib's content: the button strip at the leading edge, the field from the strip to the trailing edge. While the
-// field's leading constraint is released, a weaker one folds the field to nothing at the trailing edge.
+// The nib's content: the field from the leading edge to the button strip, the strip at the trailing edge. While the
+// field's leading constraint is released, a weaker one folds the field to nothing against the strip, so that a
+// folded field leaves its button alone at the trailing edge (where a search bar leaves room for it).
 std::vector<std::shared_ptr<ns::Object>> buildSearchTextFieldViewNib(const std::shared_ptr<ns::Object>& owner) {
     auto content = ui::View::create<ZOVView>(ui::Rect(0, 0, 320, 50));
     auto strip = ui::View::create<ZOVView>();
     UIViewConstraints::addSubview(
         content, strip,
-        ns::Value{{"top", 0}, {"leading", 0}, {"bottom", 0}, {"width", SearchTextFieldView::kHideViewWidth}});
+        ns::Value{{"top", 0}, {"trailing", 0}, {"bottom", 0}, {"width", SearchTextFieldView::kHideViewWidth}});
     auto button = ui::View::create<ZOVButton>();
     UIViewConstraints::addSubview(strip, button, ns::Value{{"top", 0}, {"leading", 8}, {"bottom", 0}, {"trailing", 0}});
     auto field = ui::View::create<SearchBarTextField>();
     content->addSubview(field);
-    auto pins =
-        UIViewConstraints::addConstraints(content, ns::Value{{"top", 0}, {"bottom", 0}, {"trailing", 8}}, field);
-    auto leading = field->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), 0);
+    UIViewConstraints::addConstraints(content, ns::Value{{"top", 0}, {"bottom", 0}}, field);
+    auto trailing = field->trailingAnchor().constraintEqualToAnchor(strip->leadingAnchor(), 0);
+    trailing->setActive(true);
+    auto leading = field->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), 8);
     leading->setActive(true);
-    auto folded = field->leadingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -8);
+    auto folded = field->leadingAnchor().constraintEqualToAnchor(strip->leadingAnchor(), 0);
     folded->setPriority(ui::kLayoutPriorityDefaultLow);
     folded->setActive(true);
 
@@ -45,7 +47,7 @@ std::vector<std::shared_ptr<ns::Object>> buildSearchTextFieldViewNib(const std::
         view->setHideUnhideViewButton(button);
         view->setSearchTextField(field);
         view->setSearchTextFieldToSuperviewLeading(leading);
-        view->setSearchTextFieldToSuperviewTrailing(pins["trailing"]);
+        view->setSearchTextFieldToSuperviewTrailing(trailing);
     }
     return {content};
 }

@@ -1,7 +1,7 @@
 // SearchTextFieldView: the search field of the lists: a SearchBarTextField with a small search button in a strip
-// at its leading edge. Every edit of the field is reported to several listeners at once
+// at its trailing edge. Every edit of the field is reported to several listeners at once
 // (SearchViewTextFieldDelegate, held weakly, called in the order they were added). With shouldHaveHideView the
-// field starts collapsed behind the button; tapping the button shows it and begins editing, tapping it again
+// field starts folded against the button; tapping the button shows it and begins editing, tapping it again
 // empties it, reports a clear to the listeners, ends editing and collapses it.
 //
 //     auto search = ui::View::create<SearchTextFieldView>(ui::Rect(0, 0, 320, 50));
