@@ -25,14 +25,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "TestFonts.h"
 #include "documents/TransactionsObject.h"
 #include "documents/TransactionsObjectDelegate.h"
+#include "ns/Bundle.h"
+#include "records/AppImageGroups.h"
 #include "ns/Object.h"
 #include "records/Customer.h"
 #include "records/Dt.h"
@@ -40,6 +44,18 @@
 #include "records/Pt.h"
 
 namespace documentstest {
+
+// What the document screens draw with: the skins, fonts, images, texts and the error sound of the resources, linked
+// into the test bundle, the bundle's fonts in use and the image groups installed.
+inline void useScreenResources() {
+    const std::filesystem::path bundle = ns::Bundle::main()->bundlePath();
+    for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
+                                 "ZV-Images.bundle", "ZVDark-Images.bundle", "en.lproj", "el.lproj", "fail-buzzer.wav"})
+        if (!std::filesystem::exists(bundle / resource))
+            std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource, bundle / resource);
+    testsupport::useBundleFonts();
+    AppImageGroups::install();
+}
 
 inline constexpr const char* kSale = "RS";
 inline constexpr const char* kSaleNoMerge = "RSN";

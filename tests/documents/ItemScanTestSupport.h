@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "DocumentsTestSupport.h"
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
@@ -44,15 +45,7 @@ class ItemScanTest : public apptest::AppRecordsTest {
 protected:
     void SetUp() override {
         AppRecordsTest::SetUp();
-        const std::filesystem::path bundle = ns::Bundle::main()->bundlePath();
-        for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
-                                     "ZV-Images.bundle", "ZVDark-Images.bundle", "en.lproj", "el.lproj",
-                                     "fail-buzzer.wav"})
-            if (!std::filesystem::exists(bundle / resource))
-                std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource,
-                                                bundle / resource);
-        testsupport::useBundleFonts();
-        AppImageGroups::install();
+        documentstest::useScreenResources();
         rawExecute("INSERT INTO iuser (code, descr, country) VALUES ('U1', 'Maria Papadopoulou', 'GR')");
         rawExecute("INSERT INTO store (code, descr, country, vatcat, active) VALUES ('S1', 'Athens Centre', 'GR', 1, 1)");
         rawExecute(

@@ -101,13 +101,7 @@ class TransactionSummaryTest : public DocumentsTest {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
-        const std::filesystem::path root = ns::Bundle::main()->bundlePath();
-        for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
-                                     "ZV-Images.bundle", "ZVDark-Images.bundle", "en.lproj", "el.lproj"})
-            if (!std::filesystem::exists(root / resource))
-                std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource, root / resource);
-        testsupport::useBundleFonts();
-        AppImageGroups::install();
+        documentstest::useScreenResources();
         testsupport::selectLanguage("en");
         ns::UserDefaults::standard().setObject(ns::Value(testsupport::kScreenSkins[0]), "skin");
         // A stock count and a sell-in invoice beside the fixture's types; the sale masks its value.

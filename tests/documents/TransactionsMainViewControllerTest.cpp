@@ -100,14 +100,7 @@ class TransactionsMainViewControllerTest : public documentstest::DocumentsTest {
 protected:
     void SetUp() override {
         DocumentsTest::SetUp();
-        const std::filesystem::path root = ns::Bundle::main()->bundlePath();
-        for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
-                                     "ZV-Images.bundle", "ZVDark-Images.bundle", "en.lproj", "el.lproj",
-                                     "fail-buzzer.wav"})
-            if (!std::filesystem::exists(root / resource))
-                std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource, root / resource);
-        testsupport::useBundleFonts();
-        AppImageGroups::install();
+        documentstest::useScreenResources();
         testsupport::selectLanguage("en");
         ns::Clock::setCurrent(clock);
         TransactionItemsTableViewCell::registerNib();
