@@ -490,9 +490,6 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
             << "the demo customer's consent is on the device";
         auto page = openCustomer(*search, kConsentCustomer);
         ASSERT_TRUE(page) << Person::alertText();
-        if (tablet)
-            GTEST_SKIP() << "the tablet's customer page leaves the shown customer with its consent's update date but "
-                            "without its consent read, so the details card shows no consent status (open fault)";
 
         // The details card's consent row, scrolled into view, and its history button. The card reloads its rows
         // as the customer's parts arrive: the row is looked for again once they have.
