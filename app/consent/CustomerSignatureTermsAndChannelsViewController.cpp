@@ -5,6 +5,7 @@
 #include "Categories/UIViewBlurHelper.h"
 #include "Categories/UIViewConstraints.h"
 #include "EditTableViewController/EditDelegateMethodsValueProtocol.h"
+#include "EditTableViewController/EditDisplayValue.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -828,14 +829,15 @@ std::string CustomerSignatureTermsAndChannelsViewController::appliedValue() {
 }
 
 void CustomerSignatureTermsAndChannelsViewController::applyDisplayValue() {
-    const std::string display = displayValue().string();
+    ns::AttributedString display = displayValue();
     std::string applied = appliedValue();
-    if (applied.empty()) applied = display;
+    if (applied.empty()) applied = display.string();
     const ns::Value value = applied.empty() ? ns::Value() : ns::Value(applied);
     auto* values = dynamic_cast<EditDelegateMethodsValueProtocol*>(m_valueDelegate.lock().get());
     if (!values) return;
     auto item = editTableViewItem();
-    values->editDelegateValueDidApplyValue(this, value, display.empty() ? ns::Value() : ns::Value(display),
+    // The row draws the summary with its marks and colours: the attributed text goes over wrapped.
+    values->editDelegateValueDidApplyValue(this, value, EditAttributedDisplayValue::value(std::move(display)),
                                            item ? item->columnName() : std::string(),
                                            item ? item->getMainModel() : nullptr, item);
 }
@@ -1083,9 +1085,9 @@ const ns::Class& CustomerSignatureTermsAndChannelsViewController::staticClass() 
         {
             {"displayValue", "NSAttributedString",
              [](const ns::Object& o) {
+                 // Wrapped, so that the form's row keeps the summary's attributes.
                  auto& self = const_cast<Self&>(static_cast<const Self&>(o));
-                 const std::string shown = self.displayValue().string();
-                 return shown.empty() ? ns::Value() : ns::Value(shown);
+                 return EditAttributedDisplayValue::value(self.displayValue());
              },
              nullptr},
             {"appliedValue", "NSString",

@@ -355,6 +355,12 @@ void Customer::clearCompanions() {
     m_termsAndSignature.reset();
 }
 
+void Customer::copyCompanionsFromModel(const NEBOrmModel& other) {
+    const auto* customer = dynamic_cast<const Customer*>(&other);
+    std::shared_ptr<CustomerTerm> term = customer ? customer->m_customerTerm : nullptr;
+    m_customerTerm = term ? std::static_pointer_cast<CustomerTerm>(term->copy()) : nullptr;
+}
+
 // ---- Texts ---------------------------------------------------------------------------------------------------
 
 std::string Customer::getCustomerDescrWithCode(bool withCode) const {

@@ -245,6 +245,11 @@ class Customer : public NEBOrmModel {
     // Clears the companions before a record enters the cache.
     void clearCompanions();
 
+protected:
+    // A copy takes its own copy of the consent record read here: the consent's update date travels with the
+    // fields, and a copy holding the date without the record would take it for a consent already read.
+    void copyCompanionsFromModel(const NEBOrmModel& other) override;
+
 private:
     std::shared_ptr<ui::Image> m_profileImage;
     std::shared_ptr<CustomerTerm> m_customerTerm;

@@ -1102,8 +1102,7 @@ void EditTableViewCell::editDelegateValueDidApplyValue(ns::Object* sender, const
     if (!value.isNull() && !displayValue.isNull() && value == displayValue) {
         item->applyColumnValueAndRefreshDisplayValue(value, true);
     } else {
-        item->applyColumnValueWithDisplayValue(
-            value, displayValue.isString() ? EditDisplayValue(displayValue.stringValue()) : EditDisplayValue());
+        item->applyColumnValueWithDisplayValue(value, EditDisplayValue::fromValue(displayValue));
     }
 }
 

@@ -837,6 +837,7 @@ void NEBOrmModel::copyFromModel(const NEBOrmModel* other, const std::vector<std:
     m_isNew = other->m_isNew;
     m_original = other->m_original;
     m_last = other->m_last;
+    if (includingAllColumns) copyCompanionsFromModel(*other);
 }
 
 void NEBOrmModel::copyToModel(NEBOrmModel& other) const { other.copyFromModel(this, {}, true); }

@@ -499,6 +499,10 @@ public:
 
 protected:
     explicit NEBOrmModel(const NEBOrmClass& cls);
+    // Called at the end of copyFromModel with includingAllColumns (so by copy()), `other` being of this record's
+    // class or a descendant: a record copies here what it keeps beside its fields and must stay in step with
+    // them (a companion record read once, whose date is one of the fields). Nothing by default.
+    virtual void copyCompanionsFromModel(const NEBOrmModel& other) { (void)other; }
 
 private:
     const ns::Value& columnValue(std::string_view column) const;

@@ -24,6 +24,9 @@
 #include "consent/CustomerSignatureTermsAndChannelsViewController.h"
 #include "consent/CustomerTermTraceDetailsViewController.h"
 #include "consent/CustomerTermTraceViewController.h"
+#include "consent/SignatureTermDialogView.h"
+#include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
+#include "records/Club.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerClubInfoViewController.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
@@ -490,9 +493,6 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
             << "the demo customer's consent is on the device";
         auto page = openCustomer(*search, kConsentCustomer);
         ASSERT_TRUE(page) << Person::alertText();
-        if (tablet)
-            GTEST_SKIP() << "the tablet's customer page leaves the shown customer with its consent's update date but "
-                            "without its consent read, so the details card shows no consent status (open fault)";
 
         // The details card's consent row, scrolled into view, and its history button. The card reloads its rows
         // as the customer's parts arrive: the row is looked for again once they have.
@@ -558,6 +558,132 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
         Person::settle();
         EXPECT_TRUE(details->customerTermTrace());
         shoot("h3-history-details");
+    });
+}
+
+// A new customer in a club whose consent comes first at the user's store: the club picked from the footer's
+// add-customer opens the consent's first view; the required answers given, Next opens the new customer's pages with
+// the customer whose consent holds them.
+TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsentBeforeTheCustomersPages) {
+    const devserver::DemoLogin demo = consentStoreLogin();
+    ASSERT_FALSE(demo.user.empty());
+    programtest::ProgramOptions options;
+    options.device = GetParam();
+    const bool tablet = std::string(GetParam()) == "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto search = searchScreen();
+        ASSERT_TRUE(search);
+        auto add = footerButton(*search, "buttonAddCustomer");
+        ASSERT_TRUE(add) << "the footer offers a new customer";
+        Person::tapView(add);
+        Person::settle();
+        ASSERT_TRUE(search->isClubCollectionViewOpened()) << "the user has two clubs: the picker opens";
+        auto clubs = search->existingModelDataPickerVC();
+        ASSERT_TRUE(clubs && clubs->modelDataCollectionView());
+        // The tile of the club whose consent parameterisation at this store asks for the consent first.
+        std::optional<std::int64_t> consentFirstClub;
+        const ns::Array& entries = clubs->modelResultsMutableArray();
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (auto club = entries[i].objectAs<Club>(); club && club->code().stringValue() == "CL01")
+                consentFirstClub = static_cast<std::int64_t>(i);
+        ASSERT_TRUE(consentFirstClub) << "the user's clubs include CL01";
+        auto tile = clubs->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, *consentFirstClub});
+        ASSERT_TRUE(tile);
+        Person::tapView(tile);
+
+        std::shared_ptr<CustomerSignatureTermsAndChannelsViewController> consent;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                consent = findScreen<CustomerSignatureTermsAndChannelsViewController>(
+                    Person::window()->rootViewController());
+                return consent != nullptr || Person::alert();
+            },
+            30))
+            << "the club opens the consent";
+        ASSERT_TRUE(consent) << Person::alertText();
+        Person::settle();
+        EXPECT_FALSE(Person::shown<CustomerNewPageViewController>()) << "the customer's pages wait for the consent";
+        EXPECT_TRUE(consent->isFirstViewForNewCustomer());
+        auto customer = consent->customer();
+        auto term = consent->customerTerm();
+        ASSERT_TRUE(customer && term);
+        EXPECT_EQ(customer->mainClub(), ns::Value("CL01"));
+        EXPECT_EQ(term->term_param(), ns::Value("TP01"));
+        EXPECT_EQ(consent->signatureModulesArray(),
+                  std::vector<std::string>{CustomerSignatureTermsAndChannelsViewController::kTermsModule})
+            << "the first view asks the terms only";
+        auto bar = consent->zovNavigationItem();
+        ASSERT_TRUE(bar);
+        EXPECT_FALSE(bar->isRightBarButtonEnabledAtIndex(0)) << "Next waits for the answers";
+        shoot("n1-consent-first");
+
+        // The terms accepted and the variables the parameterisation requires; the other one declined.
+        auto collection = consent->signatureCollectionView();
+        ASSERT_TRUE(collection);
+        auto page = findView<SignatureTermsAndLoyalsCollectionViewCell>(
+            collection, [](SignatureTermsAndLoyalsCollectionViewCell&) { return true; });
+        ASSERT_TRUE(page && page->termsYesButton());
+        Person::tapView(page->termsYesButton());
+        Person::settle(0.3);
+        for (const auto& dialog : page->dialogs()) {
+            const bool required = dialog->termVariableColumn() == "term_variable1";
+            auto answer = required ? dialog->termYesButton() : dialog->termNoButton();
+            ASSERT_TRUE(answer) << dialog->termVariableColumn();
+            // Scrolled to the middle of the pages, as a person scrolls to a question below the fold.
+            const ui::Rect frame = answer->convertRectToView(answer->bounds(), collection.get());
+            const double visible = collection->bounds().size.height;
+            const double y = frame.origin.y + frame.size.height / 2 - visible / 2;
+            collection->setContentOffset({0, std::max(0.0, std::min(y, collection->contentSize().height - visible))},
+                                         false);
+            Person::settle(0.3);
+            Person::tapView(answer);
+            Person::settle(0.3);
+            EXPECT_TRUE(answer->isSelected()) << dialog->termVariableColumn() << " answered by the tap";
+            if (Person::alert()) Person::answerAlert("buttonOK");
+        }
+        EXPECT_EQ(term->accepted_term(), ns::Value(1));
+        EXPECT_EQ(term->accepted_variable1(), ns::Value(1));
+        EXPECT_TRUE(bar->isRightBarButtonEnabledAtIndex(0)) << "every question answered";
+        shoot("n2-consent-answered");
+
+        auto next = bar->rightBarButtonAtIndex(0);
+        ASSERT_TRUE(next && (next->customView() || next->itemView()));
+        Person::tapView(next->customView() ? next->customView() : next->itemView());
+        // The next page is pushed over the consent, in the same container.
+        const auto pushed = [&]() -> std::shared_ptr<ui::ViewController> {
+            auto navigation = consent->navigationController();
+            auto top = navigation ? navigation->topViewController() : nullptr;
+            return top == consent ? nullptr : top;
+        };
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                return pushed() != nullptr || Person::alert();
+            },
+            30))
+            << "Next opens the new customer's page";
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        if (tablet) {
+            auto pages = std::dynamic_pointer_cast<CustomerNewPageViewController>(pushed());
+            ASSERT_TRUE(pages) << pushed()->objectClass().name();
+            EXPECT_TRUE(pages->isNewCustomer());
+            EXPECT_EQ(pages->clubCode(), "CL01");
+            EXPECT_EQ(pages->customer(), customer) << "the customer whose consent was answered";
+            ASSERT_TRUE(pages->customerEditViewController());
+            EXPECT_EQ(pages->customerEditViewController()->customerTerm(), term);
+        } else {
+            auto form = std::dynamic_pointer_cast<CustomerEditViewController>(pushed());
+            ASSERT_TRUE(form) << pushed()->objectClass().name();
+            EXPECT_TRUE(form->isNewCustomer());
+            EXPECT_EQ(form->customer(), customer);
+            EXPECT_EQ(form->customerTerm(), term);
+        }
+        EXPECT_EQ(term->accepted_variable1(), ns::Value(1)) << "the answers go with the customer";
+        shoot("n3-new-customer");
     });
 }
 

@@ -442,6 +442,49 @@ TEST_F(CustomerTest, RenewedDatesComeFromTheCustomersRowOfUpdateDates) {
     EXPECT_EQ(customer->last_customer_info_dbupddate(), safe);
 }
 
+// A copy (the search's working copy, the cache's copies) carries the consent read with its update date: it shows
+// the consent without reading it again, holds its own record of it, and a date known from elsewhere still means
+// no read in the copy either.
+TEST_F(CustomerTest, ACopyKeepsTheConsentReadWithItsDate) {
+    rawExecute(
+        "INSERT INTO customer_term (customer, term_param, accepted_term, communication_param, "
+        "communication_preferred, dbupddate) VALUES ('C1', 'TP1', 1, 'CP1', '1,2', '2026-01-05 09:00:00.000')");
+    auto customer = newCustomer("C1");
+    auto term = customer->getCustomerTerm();
+    ASSERT_TRUE(term);
+    ASSERT_FALSE(customer->last_customer_term_dbupddate().isNull());
+    // Gone from the database: only what the original read can answer now.
+    rawExecute("DELETE FROM customer_term");
+
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "detached copy" : "copy");
+        auto copy = std::static_pointer_cast<Customer>(detached ? AppRecordCache::detachedCopy(*customer)
+                                                                : customer->copy());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->last_customer_term_dbupddate(), customer->last_customer_term_dbupddate());
+        auto copied = copy->getCustomerTerm();
+        ASSERT_TRUE(copied) << "the copy shows the consent its original read";
+        EXPECT_NE(copied, term) << "a record of its own";
+        EXPECT_EQ(copied->term_param(), Value("TP1"));
+        EXPECT_EQ(copied->communication_preferred(), Value("1,2"));
+        EXPECT_EQ(copy->getCommunication_ways(), "1,2");
+        copied->setAccepted_term(0);
+        EXPECT_EQ(term->accepted_term(), Value(1)) << "a change in the copy stays there";
+    }
+
+    // A customer whose consent date came from elsewhere, never read: its copy reads none either.
+    auto listed = newCustomer("C2");
+    listed->setLast_customer_term_dbupddate(customer->last_customer_term_dbupddate());
+    auto copy = std::static_pointer_cast<Customer>(listed->copy());
+    EXPECT_EQ(copy->getCustomerTerm(), nullptr);
+
+    // A copy made onto a record that had read another consent takes the original's state.
+    auto reader = newCustomer("C1");
+    reader->setCustomerTerm(term);
+    reader->copyFromModel(listed.get(), {}, true);
+    EXPECT_EQ(reader->getCustomerTerm(), nullptr);
+}
+
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE

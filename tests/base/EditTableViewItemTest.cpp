@@ -453,6 +453,42 @@ TEST_F(EditTableViewItemTest, DisplayMask) {
     EXPECT_EQ(item->getDisplayValue().string(), "(210) 123-4567");
 }
 
+// Display values handed over as values: a text stays a text, a wrapped attributed text keeps its attributes, and
+// anything else shows nothing.
+TEST(EditDisplayValueFromValue, TextsAndWrappedAttributedTextsAreShownOtherValuesAreNot) {
+    ns::AttributedString marked("Accepted");
+    marked.addAttribute(ns::kUnderlineStyleAttributeName, ns::Value(ns::kUnderlineStyleSingle), ns::Range{0, 3});
+    const ns::Value wrapped = EditAttributedDisplayValue::value(marked);
+    ASSERT_FALSE(wrapped.isNull());
+    EXPECT_EQ(wrapped.description(), "Accepted") << "a caller asking for its text reads the characters";
+
+    const EditDisplayValue fromWrapped = EditDisplayValue::fromValue(wrapped);
+    ASSERT_TRUE(fromWrapped.isAttributed());
+    EXPECT_EQ(*fromWrapped.attributed(), marked);
+    EXPECT_EQ(fromWrapped.string(), "Accepted");
+
+    const struct Case {
+        const char* name;
+        ns::Value value;
+        bool nil;
+        const char* text;
+    } cases[] = {
+        {"text", ns::Value("Signed"), false, "Signed"},
+        {"empty text", ns::Value(""), false, ""},
+        {"number", ns::Value(3), true, ""},
+        {"nil", ns::Value(), true, ""},
+        {"empty attributed text", EditAttributedDisplayValue::value(ns::AttributedString("")), true, ""},
+        {"another object", ns::Value(EditModelDictionary::create()), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditDisplayValue shown = EditDisplayValue::fromValue(c.value);
+        EXPECT_EQ(shown.isNil(), c.nil);
+        EXPECT_FALSE(shown.isAttributed());
+        EXPECT_EQ(shown.string(), c.text);
+    }
+}
+
 TEST_F(EditTableViewItemTest, MonthAndSwitchDisplay) {
     const std::vector<std::string> months = DateTimeMethods::getMonthsArrayWithShortDescr(false, false);
     ASSERT_EQ(months.size(), 12u);

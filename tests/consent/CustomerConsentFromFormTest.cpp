@@ -245,6 +245,29 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
             EXPECT_NE(columns.find(column), std::string::npos) << columns;
         EXPECT_FALSE(form->customerSignatureAndTermsVC() == nullptr);
 
+        // The form's consent row draws the consent's summary with its attributes (marks, colours), as the consent
+        // screen composed it, not as plain characters.
+        {
+            auto shownRow = customeredit::cellOnScreen(*form, screens, form->getItemForColumn("termsAndSignature"));
+            ASSERT_TRUE(shownRow && shownRow->editTextView());
+            const auto styledRuns = [](const ns::AttributedString& text) {
+                std::size_t styled = 0;
+                for (const auto& run : text.runs())
+                    if (run.attributes.isDictionary() && !run.attributes.dictionary().empty()) ++styled;
+                return styled;
+            };
+            // Composed afresh: its attachments (the status marks) are new objects, so texts and runs are compared.
+            const ns::AttributedString composed = consent->displayValue();
+            ASSERT_GT(styledRuns(composed), 0u) << "the summary carries attributes";
+            const auto& drawn = shownRow->editTextView()->customAttributedText();
+            ASSERT_TRUE(drawn) << "the row shows an attributed text";
+            EXPECT_EQ(drawn->string(), composed.string());
+            EXPECT_EQ(drawn->runs().size(), composed.runs().size());
+            EXPECT_GE(styledRuns(*drawn), styledRuns(composed));
+            const auto report = screens.shoot(std::string("row-") + device.name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+
         // Saved with the customer and read back from the file.
         auto save = form->zovNavigationItem()->rightBarButtonAtIndex(0);
         ASSERT_TRUE(save && (save->customView() || save->itemView()));
