@@ -5,6 +5,7 @@
 // page in both skins at phone and tablet size under build/screens/customers-profile/, held to the screen audit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -308,9 +309,10 @@ TEST_F(CustomerProfileTest, TabletEditsEverySectionButTheTimeline) {
     settle();
     auto button = page->editButton();
     ui::EventInjector::tap(*screens.window, button->convertPointToView(button->bounds().center(), nullptr));
-    // The editor is presented behind a progress indicator: on a loaded machine that takes a few turns.
+    // The editor is presented behind a progress indicator: on a loaded machine that takes a while.
     std::shared_ptr<CustomerEditViewController> form;
-    for (int turn = 0; turn < 20 && !form; ++turn) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!form && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
         settle();
         form = std::dynamic_pointer_cast<CustomerEditViewController>(
             findPresented(screens.window->rootViewController(), CustomerEditViewController::staticClass()));

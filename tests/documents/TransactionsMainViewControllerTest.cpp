@@ -34,6 +34,7 @@
 #include "documents/TransactionsMainViewController.h"
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
+#include "ns/Dispatch.h"
 #include "ns/PropertyList.h"
 #include "records/AppImageGroups.h"
 #include "records/ItemBatchNumber.h"
@@ -143,6 +144,11 @@ protected:
         navigation = ZOVNavigationController::createWithRoot(screen);
         screens.showInWindow(navigation);
         settle();
+    }
+    // The scanner starts its capture session on its own queue: codes shown before it runs are not seen.
+    static void waitForTheCamera(ItemSearchViewController& search) {
+        if (auto scanner = search.barcodeScannerVC(); scanner && scanner->sessionQueue())
+            ns::dispatchSync(scanner->sessionQueue(), [] {});
     }
     void settle() {
         for (int i = 0; i < 4; ++i) {
@@ -530,6 +536,7 @@ TEST_F(TransactionsMainViewControllerTest, TheScannerEnlargesTheSearchAndScanned
     auto search = screen->itemSearchViewController();
     tap(search->searchView()->helpButton());
     ASSERT_TRUE(search->isPresentingBarcodeScanner());
+    waitForTheCamera(*search);
     EXPECT_DOUBLE_EQ(screen->itemSearchContainerHeightConstraint()->constant(), 280);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
     EXPECT_FALSE(screen->itemSearchContainerTopWithMasterBottomConstraint()->isActive());
@@ -583,6 +590,7 @@ TEST_F(TransactionsMainViewControllerTest, ASaleScannedTypedAndTappedIsFinalised
     auto search = screen->itemSearchViewController();
     tap(search->searchView()->helpButton());
     ASSERT_TRUE(search->isPresentingBarcodeScanner());
+    waitForTheCamera(*search);
     // Two codes shown to the camera one after the other, with the scanner's rest between them.
     for (const char* code : {"5201000000011", "5201000000028"}) {
         ui::CodeSource::show({{code, ui::Symbology::EAN13, ui::Rect(0.3, 0.45, 0.4, 0.1)}});
