@@ -209,6 +209,22 @@ protected:
             if (login.store == "ST01") return login;
         return {};
     }
+    // Starts the shipped program on the test's device, logged in with the shift started at the store whose consent
+    // the demo content sets, and runs the body with the customer search screen.
+    void startAtTheConsentStore(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
+        const devserver::DemoLogin demo = consentStoreLogin();
+        ASSERT_FALSE(demo.user.empty());
+        programtest::ProgramOptions options;
+        options.device = GetParam();
+        program.start(options, [&] {
+            auto main = Person::startShift(Person::logIn(demo), demo);
+            ASSERT_TRUE(main) << Person::alertText();
+            Person::settle();
+            auto search = searchScreen();
+            ASSERT_TRUE(search);
+            body(search);
+        });
+    }
     // The customer found by its code in the search and its page opened.
     std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
                                                                   const std::string& code) {
@@ -422,17 +438,8 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
 // the form's consent row the consent screen. A phone's header has no mark (the name stands in the bar) and its
 // profile offers no editor: there the page is the end of this road.
 TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheValidityMark) {
-    const devserver::DemoLogin demo = consentStoreLogin();
-    ASSERT_FALSE(demo.user.empty());
-    programtest::ProgramOptions options;
-    options.device = GetParam();
     const bool tablet = std::string(GetParam()) == "tablet";
-    program.start(options, [&] {
-        auto main = Person::startShift(Person::logIn(demo), demo);
-        ASSERT_TRUE(main) << Person::alertText();
-        Person::settle();
-        auto search = searchScreen();
-        ASSERT_TRUE(search);
+    startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
         ASSERT_TRUE(deviceHasRows("SELECT 1 FROM customer WHERE validate_info < 0 AND code = '" +
                                   std::string(kOutdatedConsentCustomer) + "'"))
             << "the demo customer's stored validity asks for a signature";
@@ -472,17 +479,8 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheVal
 // The consent history of a demo customer: the profile's details card shows the consent's status with its history
 // button; the button opens the list of the recorded changes, and (on a tablet) a row its details.
 TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile) {
-    const devserver::DemoLogin demo = consentStoreLogin();
-    ASSERT_FALSE(demo.user.empty());
-    programtest::ProgramOptions options;
-    options.device = GetParam();
     const bool tablet = std::string(GetParam()) == "tablet";
-    program.start(options, [&] {
-        auto main = Person::startShift(Person::logIn(demo), demo);
-        ASSERT_TRUE(main) << Person::alertText();
-        Person::settle();
-        auto search = searchScreen();
-        ASSERT_TRUE(search);
+    startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
         // The consents arrive with the customers' module of the device's first synchronisation.
         ASSERT_TRUE(Person::waitFor(
             [&] {
@@ -565,17 +563,8 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
 // add-customer opens the consent's first view; the required answers given, Next opens the new customer's pages with
 // the customer whose consent holds them.
 TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsentBeforeTheCustomersPages) {
-    const devserver::DemoLogin demo = consentStoreLogin();
-    ASSERT_FALSE(demo.user.empty());
-    programtest::ProgramOptions options;
-    options.device = GetParam();
     const bool tablet = std::string(GetParam()) == "tablet";
-    program.start(options, [&] {
-        auto main = Person::startShift(Person::logIn(demo), demo);
-        ASSERT_TRUE(main) << Person::alertText();
-        Person::settle();
-        auto search = searchScreen();
-        ASSERT_TRUE(search);
+    startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
         auto add = footerButton(*search, "buttonAddCustomer");
         ASSERT_TRUE(add) << "the footer offers a new customer";
         Person::tapView(add);
