@@ -352,6 +352,12 @@ TEST_F(TransactionItemsTableViewCellTest, ADocumentWithoutBatchNumbersHasNoBatch
 }
 
 TEST_F(TransactionItemsTableViewCellTest, AnOrderRowShowsItsSalesYearsWhenOpenedOnTheSalesArea) {
+    // Sales of the item in March and November of every year around today: the row shows the order's year and the
+    // year before.
+    for (int year = 2020; year <= 2035; ++year)
+        apptest::rawExecute("INSERT INTO item_balance_sales (item, store, tyear, tmonth, qty, qty_return) VALUES "
+                            "('A1', 'S1', " + std::to_string(year) + ", 3, 5, 0), ('A1', 'S1', " +
+                            std::to_string(year) + ", 11, 2, NULL)");
     auto engine = document(documentstest::kOrder, {kItemA});
     auto screen = show(engine, testsupport::kScreenSkins[0]);
     auto first = row(*screen, 0);
@@ -366,12 +372,17 @@ TEST_F(TransactionItemsTableViewCellTest, AnOrderRowShowsItsSalesYearsWhenOpened
     tap(first->salesButton());
     EXPECT_EQ(first->buttonMoreInfo(), first->salesButton());
     EXPECT_TRUE(first->isMoreInfoButtonSelected());
-    EXPECT_EQ(first->salesTableView()->numberOfRowsInSection(0), 0);
+    // The document screen feeds the row the item's sales years, as here.
+    const auto years = engine->getYearBalanceSalesForItem(std::string(kItemA));
+    ASSERT_TRUE(years);
+    first->setItemBalanceSalesArray(*years);
+    screens.pump();
+    EXPECT_EQ(first->salesTableView()->numberOfRowsInSection(0), 2);
     EXPECT_DOUBLE_EQ(first->salesContainerView()->alpha(), 1);
     EXPECT_DOUBLE_EQ(first->detailContainerView()->alpha(), 0);
     EXPECT_FALSE(first->salesBalancesHeaderView()->subviews().empty());
-    // The sales rows' look belongs to their own class; the picture is kept for a look, its findings written.
-    screens.shoot("ZV-tablet-order-sales");
+    const auto report = screens.shoot("ZV-tablet-order-sales");
+    EXPECT_TRUE(report.isClean()) << report.summary();
     screens.writeFindings();
 }
 
