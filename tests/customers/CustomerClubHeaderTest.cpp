@@ -7,6 +7,7 @@
 // phone and tablet size under build/screens/customers-header/, held to the screen audit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -249,7 +250,12 @@ TEST_F(CustomerClubHeaderTest, TheMarkTellsWhatIsMissingAndOpensTheForm) {
     EXPECT_TRUE(report.isClean()) << report.summary();
 
     tapOn(header->validateInfoButton());
-    auto container = std::dynamic_pointer_cast<TopContainerViewController>(presented(header));
+    // The form is presented behind a progress indicator: on a loaded machine that takes a while.
+    std::shared_ptr<TopContainerViewController> container;
+    const auto start = std::chrono::steady_clock::now();
+    while (!(container = std::dynamic_pointer_cast<TopContainerViewController>(presented(header))) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        settle();
     ASSERT_TRUE(container);
     auto form = std::dynamic_pointer_cast<CustomerEditViewController>(container->containerZOVViewController());
     ASSERT_TRUE(form);
