@@ -212,7 +212,12 @@ protected:
     // Starts the shipped program on the test's device, logged in with the shift started at the store whose consent
     // the demo content sets, and runs the body with the customer search screen.
     void startAtTheConsentStore(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
-        const devserver::DemoLogin demo = consentStoreLogin();
+        startLoggedIn(consentStoreLogin(), body);
+    }
+    // Starts the shipped program on the test's device, logged in with the demo login and its shift started, and runs
+    // the body with the customer search screen, the first screen.
+    void startLoggedIn(const devserver::DemoLogin& demo,
+                       const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
         ASSERT_FALSE(demo.user.empty());
         programtest::ProgramOptions options;
         options.device = GetParam();
@@ -289,16 +294,7 @@ protected:
 };
 
 TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIsSavedInAClub) {
-    const devserver::DemoLogin demo = programtest::Program::demoLogin(0);
-    ASSERT_FALSE(demo.user.empty());
-    programtest::ProgramOptions options;
-    options.device = GetParam();
-    program.start(options, [&] {
-        auto main = Person::startShift(Person::logIn(demo), demo);
-        ASSERT_TRUE(main) << Person::alertText();
-        Person::settle();
-        auto search = searchScreen();
-        ASSERT_TRUE(search) << "the customer search is the first screen";
+    startLoggedIn(programtest::Program::demoLogin(0), [&](const std::shared_ptr<CustomerSearchViewController>& search) {
         const std::string online = "SELECT 1 FROM customer WHERE code = '" + std::string(kOnlineCustomer) + "'";
         EXPECT_TRUE(deviceHasRows("SELECT 1 FROM customer WHERE code = 'C00001'")) << "a store customer is here";
         EXPECT_FALSE(deviceHasRows(online)) << "the online customer is on the server only; "
