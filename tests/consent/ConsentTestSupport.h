@@ -367,6 +367,42 @@ inline void linkScreenResources() {
     testsupport::selectLanguage("en");
 }
 
+// A person's hands on the window of `screens`, for any fixture that owns one.
+// One second of the run loop, then the window laid out, so that animations and pushes have landed.
+inline void settleWindow(testsupport::ScreenWindow& screens) {
+    ui::EventInjector::wait(1.0);
+    screens.pump();
+    screens.window->layoutIfNeeded();
+    screens.pump();
+}
+inline ui::Point middleInWindow(const testsupport::ScreenWindow& screens, const std::shared_ptr<ui::View>& view) {
+    const ui::Rect bounds = view->bounds();
+    return view->convertPointToView({bounds.size.width / 2, bounds.size.height / 2}, screens.window.get());
+}
+// A finger on the middle of the view, through the window.
+inline void tapInWindow(testsupport::ScreenWindow& screens, const std::shared_ptr<ui::View>& view) {
+    ASSERT_TRUE(view);
+    screens.window->layoutIfNeeded();
+    ui::EventInjector::tap(*screens.window, middleInWindow(screens, view));
+    screens.pump();
+}
+// A stroke across the view from one relative point (0..1 of its bounds) to another, through the window.
+inline void strokeInWindow(testsupport::ScreenWindow& screens, const std::shared_ptr<ui::View>& view, ui::Point from,
+                           ui::Point to) {
+    ASSERT_TRUE(view);
+    screens.window->layoutIfNeeded();
+    const ui::Size size = view->bounds().size;
+    std::vector<ui::Point> points;
+    for (int step = 0; step <= 8; ++step) {
+        const double t = step / 8.0;
+        points.push_back(view->convertPointToView(
+            {(from.x + (to.x - from.x) * t) * size.width, (from.y + (to.y - from.y) * t) * size.height},
+            screens.window.get()));
+    }
+    ui::EventInjector::drag(*screens.window, points);
+    screens.pump();
+}
+
 // A records fixture (local database, session of device "PDA-A1", user "U1", store "S1", manual clock) with the
 // screen resources linked and `screens`, a window to show screens in, whose pictures go to build/screens/<area>.
 // Seeds nothing: a test calls seedConsentReferences with the parameters it needs.
@@ -386,38 +422,11 @@ protected:
 
     testsupport::ScreenWindow screens;
 
-    // One second of the run loop, then the window laid out, so that animations and pushes have landed.
-    void settle() {
-        ui::EventInjector::wait(1.0);
-        screens.pump();
-        screens.window->layoutIfNeeded();
-        screens.pump();
-    }
-    ui::Point middleOf(const std::shared_ptr<ui::View>& view) const {
-        const ui::Rect bounds = view->bounds();
-        return view->convertPointToView({bounds.size.width / 2, bounds.size.height / 2}, screens.window.get());
-    }
-    // A finger on the middle of the view, through the window.
-    void tap(const std::shared_ptr<ui::View>& view) {
-        ASSERT_TRUE(view);
-        screens.window->layoutIfNeeded();
-        ui::EventInjector::tap(*screens.window, middleOf(view));
-        screens.pump();
-    }
-    // A stroke across the view from one relative point (0..1 of its bounds) to another, through the window.
+    void settle() { settleWindow(screens); }
+    ui::Point middleOf(const std::shared_ptr<ui::View>& view) const { return middleInWindow(screens, view); }
+    void tap(const std::shared_ptr<ui::View>& view) { tapInWindow(screens, view); }
     void stroke(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to) {
-        ASSERT_TRUE(view);
-        screens.window->layoutIfNeeded();
-        const ui::Size size = view->bounds().size;
-        std::vector<ui::Point> points;
-        for (int step = 0; step <= 8; ++step) {
-            const double t = step / 8.0;
-            points.push_back(view->convertPointToView(
-                {(from.x + (to.x - from.x) * t) * size.width, (from.y + (to.y - from.y) * t) * size.height},
-                screens.window.get()));
-        }
-        ui::EventInjector::drag(*screens.window, points);
-        screens.pump();
+        strokeInWindow(screens, view, from, to);
     }
 };
 

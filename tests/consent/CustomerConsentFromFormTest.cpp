@@ -6,26 +6,12 @@
 
 #include <filesystem>
 
+#include "ConsentFormSteps.h"
 #include "ConsentTestSupport.h"
 #include "CustomerEditTestSupport.h"
-#include "ZOVClasses/ZOVButton.h"
-#include "ZOVClasses/ZOVCollectionView.h"
-#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVTextView.h"
-#include "ZOVClasses/ZOVNavigationItemMethods.h"
-#include "consent/CustomerSignatureTermsAndChannelsViewController.h"
-#include "consent/SignatureChannelsCollectionViewCell.h"
-#include "consent/SignatureChannelsTableViewCell.h"
-#include "consent/SignaturePaintViewCollectionViewCell.h"
-#include "consent/SignatureTermDialogView.h"
-#include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
-#include "consent/SignatureViewViewController.h"
-#include "ns/RunLoop.h"
-#include "records/CommunicationWay.h"
 #include "records/CustomerTermTrace.h"
-#include "ui/BarButtonItem.h"
 #include "ui/Image.h"
-#include "ui/SignatureView.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -35,40 +21,16 @@ using ns::Value;
 using Screen = CustomerSignatureTermsAndChannelsViewController;
 using ModelPtr = std::shared_ptr<NEBOrmModel>;
 
-// The bytes of a hex text ("" for a bad one).
-ns::Data fromHex(const std::string& hex) {
-    ns::Data bytes;
-    if (hex.size() % 2) return bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
-}
-
 class CustomerConsentFromFormTest : public ConsentTest {
 protected:
     CustomerConsentFromFormTest() : ConsentTest("consent-form") {}
 
     void SetUp() override {
         ConsentTest::SetUp();
-        // The form's own settings: the customer modules and a field scenario of the club.
-        customeredit::addCustomerModules(std::filesystem::path(ns::Bundle::main()->bundlePath()) / "GeneralAppSettings.plist");
         seedConsentReferences();
-        apptest::rawExecute("UPDATE club SET cust_param_scenario = 'SC1' WHERE code = 'GOLD'");
-        apptest::rawExecute(
-            "INSERT INTO cust_param_scenario (code, descr, count_view_edit_first_section, check_required) VALUES "
-            "('SC1', 'Retail', 6, 0)");
-        apptest::rawExecute("INSERT INTO country (code, descr, alpha2) VALUES ('GR', 'Greece', 'GR')");
-        apptest::rawExecute(
-            "INSERT INTO country_dial_code (phone_code, alpha2, mobile_format, phone_format) VALUES ('30', 'GR', '10', "
-            "'10')");
+        prepareCustomerForm();
         // A stored customer whose stored consent has no answers yet.
-        ConsentAnswers answers;
-        answers.term = -1;
-        answers.loyalty = -1;
-        answers.sign = -1;
-        answers.variable1 = -1;
-        answers.variable2 = -1;
-        answers.communicationPreferred.reset();
-        storeCustomerWithConsent("C1", answers);
+        storeCustomerWithConsent("C1", unansweredConsent());
     }
     void TearDown() override {
         if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
@@ -78,56 +40,8 @@ protected:
 
     // The stored customer's form, shown in a navigation controller.
     void showForm(const char* skin, const testsupport::ScreenForm& device) {
-        screens.openWindow(skin, device);
-        form = ZOVViewController::newFromXib<CustomerEditViewController>();
-        auto customer = Customer::cachedCustomer("C1");
-        ASSERT_TRUE(customer);
-        customer->getMainClub();  // as the customer page has it when it opens the form
-        form->setCustomer(customer);
-        form->setClubCode(std::string(kClub));
-        form->setHideNotesSection(true);
-        screens.showInWindow(ZOVNavigationController::createWithRoot(form));
-        settle();
-    }
-    // The consent page of the module, scrolled into view.
-    template <class Page>
-    std::shared_ptr<Page> page(Screen& consent, const std::string& module) {
-        auto collection = consent.signatureCollectionView();
-        if (!collection) return nullptr;
-        const auto& modules = consent.signatureModulesArray();
-        auto it = std::find(modules.begin(), modules.end(), module);
-        if (it == modules.end()) return nullptr;
-        collection->layoutIfNeeded();
-        collection->scrollToItemAtIndexPath(ns::IndexPath::forRow(it - modules.begin(), 0),
-                                            ui::CollectionViewScrollPosition::Top, false);
-        settle();
-        for (const auto& cell : collection->visibleCells())
-            if (cell->reuseIdentifier() == module) return std::dynamic_pointer_cast<Page>(cell);
-        return nullptr;
-    }
-    // Scrolls the consent pages so that the view stands in the middle of the screen.
-    void reveal(Screen& consent, const std::shared_ptr<ui::View>& view) {
-        auto collection = consent.signatureCollectionView();
-        ASSERT_TRUE(collection && view);
-        collection->layoutIfNeeded();
-        const ui::Rect frame = view->convertRectToView(view->bounds(), collection.get());
-        const double visible = collection->bounds().size.height;
-        double y = frame.origin.y + frame.size.height / 2 - visible / 2;
-        y = std::max(0.0, std::min(y, collection->contentSize().height - visible));
-        collection->setContentOffset({0, y}, false);
-        settle();
-    }
-    std::shared_ptr<SignatureChannelsTableViewCell> channelRow(SignatureChannelsCollectionViewCell& channels,
-                                                               const std::string& code) {
-        auto table = channels.channelsTableView();
-        if (!table) return nullptr;
-        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
-            for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
-                auto cell = std::dynamic_pointer_cast<SignatureChannelsTableViewCell>(
-                    table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, section)));
-                if (cell && cell->communicationWay() && cell->communicationWay()->code() == Value(code)) return cell;
-            }
-        return nullptr;
+        form = showCustomerForm(screens, "C1", skin, device);
+        ASSERT_TRUE(form);
     }
 
     std::shared_ptr<CustomerEditViewController> form;
@@ -154,84 +68,20 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
         showForm("ZV", device);
         ASSERT_TRUE(form);
 
-        // The consent row, tapped: the consent screen opens over the form.
-        auto row = customeredit::cellOnScreen(*form, screens, form->getItemForColumn("termsAndSignature"));
-        ASSERT_TRUE(row);
-        auto consentItem = form->getItemForColumn("termsAndSignature");
-        ASSERT_FALSE(consentItem->isDisplayOnly());
-        ASSERT_TRUE(std::dynamic_pointer_cast<Screen>(consentItem->customListViewController()));
-        ASSERT_TRUE(row->editTextView());
-        tap(row->editTextView());
-        // The push lands after its animation; a loaded machine may need longer than one settling second.
-        ns::RunLoop::main().runUntil(
-            [&] { return std::dynamic_pointer_cast<Screen>(form->navigationController()->topViewController()) != nullptr; },
-            10);
-        settle();
-        auto consent = std::dynamic_pointer_cast<Screen>(form->navigationController()->topViewController());
-        ASSERT_TRUE(consent) << (form->navigationController()->topViewController()
-                                     ? form->navigationController()->topViewController()->objectClass().name()
-                                     : std::string("none"));
-        {
-            const auto report = screens.shoot(std::string("opened-") + device.name);
-            EXPECT_TRUE(report.isClean()) << report.summary();
-        }
-
-        auto term0 = [&] { return consent->customerTerm(); };
-        // The terms and every question answered yes.
-        auto terms = page<SignatureTermsAndLoyalsCollectionViewCell>(*consent, Screen::kTermsModule);
-        ASSERT_TRUE(terms);
-        tap(terms->termsYesButton());
-        for (const auto& dialog : terms->dialogs()) {
-            reveal(*consent, dialog->termYesButton());
-            tap(dialog->termYesButton());
-        }
-        settle();
-
-        // The e-mail chosen as the one channel.
-        auto channels = page<SignatureChannelsCollectionViewCell>(*consent, Screen::kChannelsModule);
-        ASSERT_TRUE(channels) << "terms " << term0()->accepted_term().description() << " statuses "
-                              << consent->statusForModule(Screen::kTermsModule).value_or(-9) << " "
-                              << consent->statusForModule(Screen::kChannelsModule).value_or(-9) << " "
-                              << consent->statusForModule(Screen::kSignatureModule).value_or(-9);
-        auto email = channelRow(*channels, "email");
-        ASSERT_TRUE(email);
-        tap(email->channelAcceptButton());
-        settle();
-
-        // The signature: drawn on the page (tablet) or on the capture screen (phone).
-        auto signing = page<SignaturePaintViewCollectionViewCell>(*consent, Screen::kSignatureModule);
-        ASSERT_TRUE(signing);
-        if (phone) {
-            tap(signing->signatureImageView());
-            settle();
-            auto capture = signing->signatureViewVC();
-            ASSERT_TRUE(capture && capture->isViewControllerVisible());
-            stroke(capture->signatureView(), {0.1, 0.6}, {0.5, 0.3});
-            stroke(capture->signatureView(), {0.5, 0.3}, {0.9, 0.6});
-            capture->didDoneButtonTapped(nullptr);
-        } else {
-            stroke(signing->signatureView(), {0.1, 0.6}, {0.5, 0.3});
-            stroke(signing->signatureView(), {0.5, 0.3}, {0.9, 0.6});
-        }
-        settle();
-        {
-            const auto report = screens.shoot(std::string("signed-") + device.name);
-            EXPECT_TRUE(report.isClean()) << report.summary();
-        }
-
-        // Back: the form holds the consent, the drawing and the trace of the change.
-        consent->didBackButtonTapped(nullptr);
-        settle();
-        ASSERT_EQ(form->navigationController()->topViewController(), form);
-        std::shared_ptr<CustomerTerm> term;
-        std::shared_ptr<CustomerSignature> signature;
-        std::shared_ptr<CustomerTermTrace> trace;
-        for (const auto& record : form->customerSignatureTermsModelsArray()) {
-            if (auto t = std::dynamic_pointer_cast<CustomerTerm>(record)) term = t;
-            if (auto s = std::dynamic_pointer_cast<CustomerSignature>(record)) signature = s;
-            if (auto t = std::dynamic_pointer_cast<CustomerTermTrace>(record)) trace = t;
-        }
-        ASSERT_TRUE(term && signature && trace);
+        // The consent given on its screen, opened from the form's consent row, and Back.
+        FormConsent given;
+        giveConsentThroughForm(
+            screens, *form, phone,
+            [&](const std::string& step) {
+                const auto report = screens.shoot(step + "-" + device.name);
+                EXPECT_TRUE(report.isClean()) << report.summary();
+            },
+            given);
+        ASSERT_FALSE(HasFatalFailure());
+        auto consent = given.consent;
+        auto term = given.term;
+        auto signature = given.signature;
+        auto trace = given.trace;
         EXPECT_EQ(term->accepted_term(), Value(1));
         EXPECT_EQ(term->accepted_loyalty(), Value(1));
         EXPECT_EQ(term->accepted_variable1(), Value(1));
@@ -269,11 +119,8 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
         }
 
         // Saved with the customer and read back from the file.
-        auto save = form->zovNavigationItem()->rightBarButtonAtIndex(0);
-        ASSERT_TRUE(save && (save->customView() || save->itemView()));
-        tap(save->customView() ? save->customView() : save->itemView());
-        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return form->isCustomerSaved(); }, 20));
-        settle();
+        saveCustomerForm(screens, *form);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer_term WHERE customer = 'C1' AND accepted_term = 1 "
                                      "AND accepted_sign = 1 AND accepted_loyalty = 1 AND accepted_variable1 = 1 AND "
                                      "accepted_variable2 = 1 AND communication_preferred = 'email'"),
