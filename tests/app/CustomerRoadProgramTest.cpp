@@ -473,7 +473,8 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheVal
 }
 
 // The consent history of a demo customer: the profile's details card shows the consent's status with its history
-// button; the button opens the list of the recorded changes, and (on a tablet) a row its details.
+// button (on a phone scrolled clear of the floating menu button); the button opens the list of the recorded changes,
+// and (on a tablet) a row its details.
 TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile) {
     const bool tablet = std::string(GetParam()) == "tablet";
     startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
@@ -502,12 +503,19 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
         std::shared_ptr<CustomerProfileDetailTableViewCell> consentRow;
         Person::waitFor([&] { return (consentRow = findConsentRow()) != nullptr; }, 10);
         ASSERT_TRUE(consentRow) << "the details card shows the consent's status";
-        for (ui::ViewPtr v = consentRow->superview(); v; v = v->superview())
-            if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
-                if (auto path = table->indexPathForCell(consentRow.get()))
-                    table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
-                break;
-            }
+        // Scrolled into view, its bottom edge at the bottom of the card's table. The row is looked for again after
+        // each layout: a reload of the card hands its cells to other rows.
+        for (int scroll = 0; scroll < 2; ++scroll) {
+            Person::settle(0.3);
+            consentRow = findConsentRow();
+            ASSERT_TRUE(consentRow);
+            for (ui::ViewPtr v = consentRow->superview(); v; v = v->superview())
+                if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
+                    if (auto path = table->indexPathForCell(consentRow.get()))
+                        table->scrollToRow(*path, ui::TableViewScrollPosition::Bottom, false);
+                    break;
+                }
+        }
         Person::settle(0.3);
         consentRow = findConsentRow();
         ASSERT_TRUE(consentRow);
@@ -517,9 +525,10 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
 
         EXPECT_EQ(history->alpha(), 1);
         shoot("h1-profile");
-        // A phone's details card does not scroll its last rows clear of the floating menu button yet: the road
-        // goes on from a tablet.
-        if (!tablet) return;
+        // At the bottom of the card, the row stands clear of a phone's floating menu button.
+        const ui::Rect button = Person::frameInWindow(history);
+        EXPECT_EQ(Person::window()->hitTest({button.midX(), button.midY()}, nullptr), history)
+            << "a tap on the history button reaches it";
         Person::tapView(history);
         std::shared_ptr<CustomerTermTraceViewController> list;
         ASSERT_TRUE(Person::waitFor(
@@ -533,6 +542,8 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
         ASSERT_FALSE(Person::alert()) << Person::alertText();
         EXPECT_EQ(list->customerTermTraceArray()->size(), 3u) << "the demo customer's three changes";
         shoot("h2-history");
+        // A phone's road ends at the list.
+        if (!tablet) return;
         auto table = list->termTraceTableView();
         ASSERT_TRUE(table);
         auto row = table->cellForRowAtIndexPath(ns::IndexPath{0, 0});

@@ -65,5 +65,31 @@ TEST_F(CustomerProfileConsentRowTest, TheRowShowsTheConsentStatusAndOffersItsHis
     EXPECT_TRUE(empty->customerButton()->isHidden());
 }
 
+// On a phone the consent's answers wrap between words as the row grows; a row reused for another field breaks its
+// value at any character again (a masked value is one long word after its lock).
+TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOtherValuesAtAnyCharacter) {
+    seedConsentReferences();
+    storeCustomerWithConsent("C1");
+    screens.openWindow("ZV", testsupport::kScreenForms[0]);
+    auto customer = Customer::cachedCustomer("C1");
+    ASSERT_TRUE(customer);
+    auto cell = row(customer, false);
+    ASSERT_TRUE(cell);
+    struct Case {
+        const char* field;
+        ui::LineBreakMode mode;
+        int lines;
+    };
+    for (const Case& c : {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0},
+                          Case{"mobile", ui::LineBreakMode::ByCharWrapping, 2},
+                          Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}}) {
+        SCOPED_TRACE(c.field);
+        cell->setModelField(c.field);
+        cell->setModelObject(Value(customer));
+        EXPECT_EQ(cell->customerDataLabel()->lineBreakMode(), c.mode);
+        EXPECT_EQ(cell->customerDataLabel()->numberOfLines(), c.lines);
+    }
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

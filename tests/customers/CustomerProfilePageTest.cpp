@@ -24,6 +24,7 @@
 #include "customers/profile/CustomerProfileViewController.h"
 #include "ns/NotificationCenter.h"
 #include "ns/UserDefaults.h"
+#include "SlideMenu/SlideMenuView.h"
 #include "shell/AppSettings.h"
 #include "ui/Nib.h"
 
@@ -392,6 +393,45 @@ TEST_F(CustomerProfileDetailCardTest, ValuesAreMaskedOrLockedAsTheScenarioAndCon
     // Allowed by the consent: the plain number.
     customer->setCommunication_ways(std::string("NOCHECK"));
     EXPECT_EQ(shownText(row(customer, "mobile", false)), customer->valueDescriptionForKey("mobile"));
+}
+
+// On a phone the page's floating menu button stands over the bottom of the details card: the card's rows scroll up
+// clear of it, so that the last row and its button can be read and tapped.
+TEST_F(CustomerProfileDetailCardTest, OnAPhoneTheLastRowScrollsClearOfTheFloatingMenuButton) {
+    apptest::rawExecute(
+        "INSERT INTO cust_param_view (cust_param_scenario, field, overview_visible, edit_visible, check_scenario) "
+        "VALUES ('SC1', 'fname', 1, 1, 0), ('SC1', 'lname', 1, 1, 0), ('SC1', 'mobile', 1, 1, 0), "
+        "('SC1', 'phone1', 1, 1, 0), ('SC1', 'email', 1, 1, 0), ('SC1', 'fullAddress', 1, 1, 0), "
+        "('SC1', 'birthdate', 1, 1, 0), ('SC1', 'loyal', 1, 1, 0), ('SC1', 'code', 1, 1, 0), "
+        "('SC1', 'terms', 1, 1, 0)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    auto page = showProfile<CustomerProfileDetailsViewController>(storedCustomer("C1"), "ZV", testsupport::kScreenForms[0]);
+    auto menu = page->addMenuView();
+    ASSERT_TRUE(menu && menu->window() && menu->alpha() > 0) << "the phone's floating menu button is shown";
+    std::shared_ptr<CustomerProfileDetailCollectionViewCell> card;
+    for (const auto& cell : page->mainCollectionView()->visibleCells())
+        if (auto found = std::dynamic_pointer_cast<CustomerProfileDetailCollectionViewCell>(cell)) card = found;
+    ASSERT_TRUE(card);
+    auto table = card->mainTableView();
+    ASSERT_TRUE(table);
+    const auto inWindow = [&](const std::shared_ptr<ui::View>& view) {
+        return view->convertRectToView(view->bounds(), screens.window.get());
+    };
+    const std::int64_t rows = table->numberOfRowsInSection(0);
+    ASSERT_GT(rows, 0);
+    const ui::Rect button = inWindow(menu);
+    ASSERT_GT(inWindow(table).maxY(), button.minY()) << "the button stands over the card";
+
+    // Scrolled as far as a drag goes (again while the rows that came into view change the content's height from
+    // their estimate).
+    for (int drag = 0; drag < 20 && table->contentOffset().y != table->maximumContentOffset().y; ++drag) {
+        table->setContentOffset(table->maximumContentOffset());
+        settle();
+    }
+    auto lastRow = table->cellForRowAtIndexPath(ns::IndexPath::forRow(rows - 1, 0));
+    ASSERT_TRUE(lastRow);
+    EXPECT_LE(inWindow(lastRow).maxY(), button.minY()) << "the last row ends above the button";
+    EXPECT_LE(inWindow(lastRow).maxY(), inWindow(table).maxY()) << "and inside the card";
 }
 
 TEST_F(CustomerProfileDetailCardTest, TheCardKeepsTheBalanceOfTheSelectedClub) {

@@ -87,6 +87,8 @@ void CustomerProfileDetailCollectionViewCell::awakeFromNib() {
     table->registerNib(CustomerProfileNoticeTableViewCell::kNotificationsNibName, kNotificationsRowIdentifier);
     table->setRowHeight(ui::TableViewAutomaticDimension);
     table->setEstimatedRowHeight(kPhoneEstimatedRowHeight);
+    table->setContentInset(ui::EdgeInsets{0, 0, kPhoneFloatingButtonRoom, 0});
+    table->setScrollIndicatorInsets(ui::EdgeInsets{0, 0, kPhoneFloatingButtonRoom, 0});
     if (CustomerModules::isActiveSubModule(kNotesSubModule)) {
         m_shouldAddNotesCell = true;
         table->registerNib(CustomerProfileNoticeTableViewCell::kNotesNibName, kNotesRowIdentifier);

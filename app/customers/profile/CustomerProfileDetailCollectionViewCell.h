@@ -34,6 +34,9 @@ public:
     static constexpr const char* kNotificationsField = "notifications";
     static constexpr double kRowHeight = 50.0;
     static constexpr double kPhoneEstimatedRowHeight = 65.0;
+    // Room below the phone's last row, so that it scrolls clear of the page's floating menu button (60 points high,
+    // 10 from the bottom edge).
+    static constexpr double kPhoneFloatingButtonRoom = 70.0;
     static void registerNib();
 
     // ---- State ----

@@ -309,8 +309,13 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         if (title)
             title->applyTranslationKey(
                 CustomerModelMethods::getTranslationForCustomerField(m_modelField).value_or(m_modelField));
-        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it.
-        if (value && !m_mainDetails) value->setNumberOfLines(m_modelField == kTerms && isPhone() ? 0 : 2);
+        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it, its
+        // answers wrapped between words (the character breaks of the other values would split the words).
+        if (value && !m_mainDetails) {
+            const bool phoneTerms = m_modelField == kTerms && isPhone();
+            value->setNumberOfLines(phoneTerms ? 0 : 2);
+            value->setLineBreakMode(phoneTerms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
+        }
         getCustomerModelFieldValue(&text, &attributed, value);
     } else if (m_typeCell == kTypeNotes) {
         if (title) title->removeFromSuperview();
