@@ -203,6 +203,9 @@ struct EditTableViewCellNib {
             UIViewConstraints::activate(height, 999);
             (control == field ? fieldHeight : textHeight) = height;
         }
+        // Taken in place of the text view's height by a row that grows with its text (loadWithItem).
+        auto textMinimumHeight = text->heightAnchor().constraintGreaterThanOrEqualToConstant(defaultHeight);
+        textMinimumHeight->setPriority(999);
 
         auto picker = makeView<ZOVView>(edit1);
         auto pickerLeading = picker->leadingAnchor().constraintEqualToAnchor(edit1->leadingAnchor());
@@ -244,6 +247,7 @@ struct EditTableViewCellNib {
         cell->m_pickerViewLeadingConstraint = pickerLeading;
         cell->m_editTextFieldHeightConstraint = fieldHeight;
         cell->m_editTextViewHeightConstraint = textHeight;
+        cell->m_editTextViewMinimumHeightConstraint = textMinimumHeight;
         cell->m_pickerViewTrailingConstraint = pickerTrailing;
         return {cell};
     }
@@ -381,6 +385,7 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             floatingCaption ? std::max(controlHeight, ZOVTextMethods::kDecorationSide + ZOVTextMethods::kFloatingLabelHeight)
                             : controlHeight;
         if (auto c = editTextViewHeightConstraint()) c->setConstant(textHeight);
+        if (auto c = editTextViewMinimumHeightConstraint()) c->setConstant(textHeight);
         if (text) {
             text->applyContainerViewHeight(textHeight);
             text->applyLeftInset(leftInset);
@@ -432,7 +437,12 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             text->setAutocorrectionType(static_cast<ui::TextAutocorrectionType>(correction));
             text->setAutocapitalizationType(keyboard == 0 ? ui::TextAutocapitalizationType::Sentences
                                                           : ui::TextAutocapitalizationType::None);
-            text->setScrollEnabled(!item->useAutoRowHeight());
+            // A row sized by its content (a list's or a screen's value, often several lines) grows with its text:
+            // the text view's height is then its least height, not a fixed one that would cut the lines off.
+            const bool grows = item->useAutoRowHeight();
+            text->setScrollEnabled(!grows);
+            if (auto fixed = editTextViewHeightConstraint()) fixed->setActive(!grows);
+            if (auto minimum = editTextViewMinimumHeightConstraint()) minimum->setActive(grows);
         }
         if (!m_didViewInitialized) {
             if (field) field->removeFromSuperview();
