@@ -56,6 +56,9 @@ constexpr double kSubCellCaptionWidth = 34;
 constexpr double kSubCellCaptionRoom = 42;
 // The container's inset in a chained row of the floating layout.
 constexpr double kChainedFloatingInset = 8;
+// The smallest size a chained row's field draws a caption or value in, to fit its share of the row: the smallest
+// text the screens use (a phone's row shares about 90 points a field).
+constexpr double kChainedFieldMinimumFontSize = 9;
 // The switch: its right edge inside the field, and the touch area around it.
 constexpr double kSwitchRightInset = -12;
 constexpr double kSwitchTouchOutset = 4;
@@ -527,6 +530,12 @@ void EditTableViewCell::createSwitch() {
 void EditTableViewCell::checkAndAddSubCell() {
     auto item = editTableViewItem();
     auto next = item ? item->secondEditTableViewItem() : nullptr;
+    // The fields of a chained row share one row's width, and their placeholders are often their only captions:
+    // a caption that does not fit its share is drawn smaller rather than cut.
+    if (auto field = editTextField(); field && item && (next || item->parentEditTableViewItem())) {
+        field->setAdjustsFontSizeToFitWidth(true);
+        field->setMinimumFontSize(kChainedFieldMinimumFontSize);
+    }
     if (!next) {
         if (auto area = editView2()) {
             area->removeFromSuperview();
