@@ -535,6 +535,12 @@ void EditTableViewCell::checkAndAddSubCell() {
     if (auto field = editTextField(); field && item && (next || item->parentEditTableViewItem())) {
         field->setAdjustsFontSizeToFitWidth(true);
         field->setMinimumFontSize(kChainedFieldMinimumFontSize);
+        // Once there is a value, the caption floats above it in a label of the field's width: it shrinks alike.
+        if (auto caption = field->getFloatingLabel()) {
+            caption->setAdjustsFontSizeToFitWidth(true);
+            if (const auto& font = caption->font(); font && font->pointSize() > 0)
+                caption->setMinimumScaleFactor(std::min(1.0, kChainedFieldMinimumFontSize / font->pointSize()));
+        }
     }
     if (!next) {
         if (auto area = editView2()) {
