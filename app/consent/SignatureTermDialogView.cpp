@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "consent/ConsentAnswerButtons.h"
-#include "consent/CustomerSignatureCollectionViewCell.h"
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -14,7 +13,8 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
-#include "Categories/NSStringTranslationAdditions.h"
+#include "consent/ConsentAnswerButtons.h"
+#include "consent/CustomerSignatureCollectionViewCell.h"
 #include "ns/Dispatch.h"
 #include "ns/Timer.h"
 #include "orm/NEBOrmModel.h"

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "CustomerPageTestSupport.h"
+#include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ScreenAudit.h"
+#include "SetupClasses/SettingsBundle.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -22,8 +24,6 @@
 #include "ui/AlertController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/TextLayout.h"
-#include "GeneralClasses/GlobalFormatters.h"
-#include "SetupClasses/SettingsBundle.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

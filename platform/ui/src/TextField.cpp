@@ -404,10 +404,10 @@ FontPtr TextField::fontFittingWidth(const ns::AttributedString& text, Float widt
 void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
     std::unique_ptr<TextLayout> layout;
     const bool plain = !(m_attributedText && !isSecureTextEntry());
-    const FontPtr font = m_adjustsFontSizeToFitWidth
-                             ? fontFittingWidth(plain ? ns::AttributedString(displayText()) : *m_attributedText,
-                                                rect.size.width)
-                             : m_font;
+    const FontPtr font =
+        m_adjustsFontSizeToFitWidth
+            ? fontFittingWidth(plain ? ns::AttributedString(displayText()) : *m_attributedText, rect.size.width)
+            : m_font;
     TextDefaults defaults{font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
     if (!plain) {
         layout = std::make_unique<TextLayout>(*m_attributedText, defaults);
