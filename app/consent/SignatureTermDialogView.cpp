@@ -1,7 +1,8 @@
 #include "consent/SignatureTermDialogView.h"
 
-#include "consent/ConsentAnswerButtons.h"
-#include "consent/CustomerSignatureCollectionViewCell.h"
+#include <cmath>
+
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -12,7 +13,8 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
-#include "Categories/NSStringTranslationAdditions.h"
+#include "consent/ConsentAnswerButtons.h"
+#include "consent/CustomerSignatureCollectionViewCell.h"
 #include "ns/Dispatch.h"
 #include "ns/Timer.h"
 #include "orm/NEBOrmModel.h"
@@ -48,6 +50,9 @@ constexpr double kPhoneCaptionHeight = 50;
 constexpr double kPhoneNoCaptionHeight = 20;
 constexpr double kMargin = 15;
 constexpr double kBoxSide = 30;
+// Widths closer than this are the same width (frames are fractional).
+constexpr double kWidthTolerance = 0.5;
+constexpr double kUnboundedSize = 1e6;
 // How often and how far apart the module warning looks again for a screen that stays.
 constexpr int kAlertSettleAttempts = 10;
 constexpr double kAlertSettleDelay = 0.1;
@@ -271,13 +276,15 @@ void SignatureTermDialogView::updateViewValuesForTermVariable() {
         height->setConstant(title && !title->text().empty() ? kTitleHeight : 0);
     if (auto height = readMoreButtonHeightConstraint())
         height->setConstant(longText.stringValue().empty() ? 0 : kReadMoreHeight);
+    m_measuredTextWidth = 0;
+    m_hasTermText = false;
     if (auto height = termTextViewHeightConstraint()) {
         if (shortText.stringValue().empty() || !text) {
             height->setConstant(0);
         } else {
+            m_hasTermText = true;
             layoutIfNeeded();
-            const double width = text->bounds().width() > 0 ? text->bounds().width() : bounds().width() - 2 * kMargin;
-            height->setConstant(text->sizeThatFits(ui::Size{width, 1e6}).height);
+            measureTermText(text->bounds().width() > 0 ? text->bounds().width() : bounds().width() - 2 * kMargin);
         }
     }
     if (checkButton.isNumber() && termNoButton() && checkButton.integerValue() == kSingleCheckBox) {
@@ -288,6 +295,32 @@ void SignatureTermDialogView::updateViewValuesForTermVariable() {
         const std::string column = customerTermColumnString();
         if (record && record->valueForKey(column).integerValue() == -1) record->setValueForKey(ns::Value(0), column);
     }
+}
+
+void SignatureTermDialogView::measureTermText(double width) {
+    const auto text = termTextView();
+    const auto height = termTextViewHeightConstraint();
+    if (!text || !height) return;
+    if (width <= 0) {
+        // Not laid out yet: one line for now; the first layout at a real width measures it (layoutSubviews).
+        height->setConstant(text->sizeThatFits(ui::Size{kUnboundedSize, kUnboundedSize}).height);
+        m_measuredTextWidth = 0;
+        return;
+    }
+    height->setConstant(text->sizeThatFits(ui::Size{width, kUnboundedSize}).height);
+    m_measuredTextWidth = width;
+}
+
+void SignatureTermDialogView::layoutSubviews() {
+    ZOVView::layoutSubviews();
+    // The page builds the dialog before its own width is known: a text measured at another width would be cut at
+    // the edge (or leave a gap), so it is measured again at the width it is shown at, and the height follows.
+    const auto text = termTextView();
+    if (!text || !m_hasTermText) return;
+    const double width = text->bounds().width();
+    if (width <= 0 || std::abs(width - m_measuredTextWidth) < kWidthTolerance) return;
+    measureTermText(width);
+    if (signatureTermDialogViewHeightConstraint()) calculateHeightOfLoyalsContainerView();
 }
 
 void SignatureTermDialogView::updateButtonValuesForCustomerTerm() {

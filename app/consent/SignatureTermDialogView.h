@@ -158,6 +158,8 @@ public:
     }
 
     void awakeFromNib() override;
+    // Measures the short text again when its width has changed since it was measured.
+    void layoutSubviews() override;
     void applyLanguage() override;
     void applySkin() override;
 
@@ -168,6 +170,8 @@ private:
     friend struct SignatureTermDialogViewNib;
     std::shared_ptr<SignatureTermDialogView> dialogSelf();
     void writeAnswer(std::int64_t answer);
+    // Sizes the short text for the width and makes its height the text view's height constraint.
+    void measureTermText(double width);
     // Shows the warning over the top screen once the closing container (if any) has gone; looks again a few times.
     static void showWhenSettled(const std::string& title, const std::string& message,
                                 const std::weak_ptr<ui::ViewController>& closing, int attempts);
@@ -184,6 +188,9 @@ private:
     std::weak_ptr<ns::Timer> m_alertTimer;
     // While the term acceptance screen's answer is handled: the modal container that is closing with that screen.
     std::weak_ptr<ui::ViewController> m_closingContainer;
+    // Whether there is a short text to measure, and the width it was last measured at (0: not yet at a real width).
+    bool m_hasTermText{false};
+    double m_measuredTextWidth{0};
 
     std::weak_ptr<ZOVLabel> m_termTitleLabel;
     std::weak_ptr<ZOVTextView> m_termTextView;

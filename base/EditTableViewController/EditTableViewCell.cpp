@@ -56,6 +56,9 @@ constexpr double kSubCellCaptionWidth = 34;
 constexpr double kSubCellCaptionRoom = 42;
 // The container's inset in a chained row of the floating layout.
 constexpr double kChainedFloatingInset = 8;
+// The smallest size a chained row's field draws a caption or value in, to fit its share of the row: the smallest
+// text the screens use (a phone's row shares about 90 points a field).
+constexpr double kChainedFieldMinimumFontSize = 9;
 // The switch: its right edge inside the field, and the touch area around it.
 constexpr double kSwitchRightInset = -12;
 constexpr double kSwitchTouchOutset = 4;
@@ -203,6 +206,9 @@ struct EditTableViewCellNib {
             UIViewConstraints::activate(height, 999);
             (control == field ? fieldHeight : textHeight) = height;
         }
+        // Taken in place of the text view's height by a row that grows with its text (loadWithItem).
+        auto textMinimumHeight = text->heightAnchor().constraintGreaterThanOrEqualToConstant(defaultHeight);
+        textMinimumHeight->setPriority(999);
 
         auto picker = makeView<ZOVView>(edit1);
         auto pickerLeading = picker->leadingAnchor().constraintEqualToAnchor(edit1->leadingAnchor());
@@ -244,6 +250,7 @@ struct EditTableViewCellNib {
         cell->m_pickerViewLeadingConstraint = pickerLeading;
         cell->m_editTextFieldHeightConstraint = fieldHeight;
         cell->m_editTextViewHeightConstraint = textHeight;
+        cell->m_editTextViewMinimumHeightConstraint = textMinimumHeight;
         cell->m_pickerViewTrailingConstraint = pickerTrailing;
         return {cell};
     }
@@ -381,6 +388,7 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             floatingCaption ? std::max(controlHeight, ZOVTextMethods::kDecorationSide + ZOVTextMethods::kFloatingLabelHeight)
                             : controlHeight;
         if (auto c = editTextViewHeightConstraint()) c->setConstant(textHeight);
+        if (auto c = editTextViewMinimumHeightConstraint()) c->setConstant(textHeight);
         if (text) {
             text->applyContainerViewHeight(textHeight);
             text->applyLeftInset(leftInset);
@@ -432,7 +440,12 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             text->setAutocorrectionType(static_cast<ui::TextAutocorrectionType>(correction));
             text->setAutocapitalizationType(keyboard == 0 ? ui::TextAutocapitalizationType::Sentences
                                                           : ui::TextAutocapitalizationType::None);
-            text->setScrollEnabled(!item->useAutoRowHeight());
+            // A row sized by its content (a list's or a screen's value, often several lines) grows with its text:
+            // the text view's height is then its least height, not a fixed one that would cut the lines off.
+            const bool grows = item->useAutoRowHeight();
+            text->setScrollEnabled(!grows);
+            if (auto fixed = editTextViewHeightConstraint()) fixed->setActive(!grows);
+            if (auto minimum = editTextViewMinimumHeightConstraint()) minimum->setActive(grows);
         }
         if (!m_didViewInitialized) {
             if (field) field->removeFromSuperview();
@@ -517,6 +530,18 @@ void EditTableViewCell::createSwitch() {
 void EditTableViewCell::checkAndAddSubCell() {
     auto item = editTableViewItem();
     auto next = item ? item->secondEditTableViewItem() : nullptr;
+    // The fields of a chained row share one row's width, and their placeholders are often their only captions:
+    // a caption that does not fit its share is drawn smaller rather than cut.
+    if (auto field = editTextField(); field && item && (next || item->parentEditTableViewItem())) {
+        field->setAdjustsFontSizeToFitWidth(true);
+        field->setMinimumFontSize(kChainedFieldMinimumFontSize);
+        // Once there is a value, the caption floats above it in a label of the field's width: it shrinks alike.
+        if (auto caption = field->getFloatingLabel()) {
+            caption->setAdjustsFontSizeToFitWidth(true);
+            if (const auto& font = caption->font(); font && font->pointSize() > 0)
+                caption->setMinimumScaleFactor(std::min(1.0, kChainedFieldMinimumFontSize / font->pointSize()));
+        }
+    }
     if (!next) {
         if (auto area = editView2()) {
             area->removeFromSuperview();

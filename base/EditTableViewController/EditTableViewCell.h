@@ -191,7 +191,9 @@ public:
     const ConstraintPtr& editView2WidthConstraint() const { return m_editView2WidthConstraint; }
     const ConstraintPtr& pickerViewLeadingConstraint() const { return m_pickerViewLeadingConstraint; }
     ConstraintPtr editTextFieldHeightConstraint() const { return m_editTextFieldHeightConstraint.lock(); }
-    ConstraintPtr editTextViewHeightConstraint() const { return m_editTextViewHeightConstraint.lock(); }
+    // The text view's height; a row sized by its content holds it as a minimum instead (the text may be taller).
+    ConstraintPtr editTextViewHeightConstraint() const { return m_editTextViewHeightConstraint; }
+    ConstraintPtr editTextViewMinimumHeightConstraint() const { return m_editTextViewMinimumHeightConstraint; }
     ConstraintPtr pickerViewTrailingConstraint() const { return m_pickerViewTrailingConstraint.lock(); }
 
     // ---- Editing: the row's selected cell ----
@@ -389,7 +391,9 @@ private:
     ConstraintPtr m_editView2WidthConstraint;
     ConstraintPtr m_pickerViewLeadingConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_editTextFieldHeightConstraint;
-    std::weak_ptr<ui::LayoutConstraint> m_editTextViewHeightConstraint;
+    // Both kept: one of them is active at a time, as the item shown asks (fixed or growing with its text).
+    ConstraintPtr m_editTextViewHeightConstraint;
+    ConstraintPtr m_editTextViewMinimumHeightConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_pickerViewTrailingConstraint;
 
     // Row.

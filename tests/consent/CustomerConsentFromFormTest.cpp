@@ -61,6 +61,33 @@ TEST_F(CustomerConsentFromFormTest, TheTermParametersComeFromTheCachedCustomersM
     EXPECT_EQ(fresh->clubCode(), std::optional<std::string>(kClub)) << "the form's club is the main club too";
 }
 
+// The consent row shows the consent's summary, one line for each answer: the row grows to the whole summary
+// rather than cutting it under the next row.
+TEST_F(CustomerConsentFromFormTest, TheConsentRowGrowsToItsSummary) {
+    apptest::rawExecute("DELETE FROM customer_term");
+    storeCustomerWithConsent("C1", ConsentAnswers{});  // every question answered: a summary of several lines
+    for (const auto& device : testsupport::kScreenForms) {
+        SCOPED_TRACE(device.name);
+        showForm("ZV", device);
+        ASSERT_TRUE(form);
+        auto item = form->getItemForColumn("termsAndSignature");
+        auto row = customeredit::cellOnScreen(*form, screens, item);
+        ASSERT_TRUE(row && row->editTextView());
+        auto text = row->editTextView();
+        ASSERT_TRUE(text->customAttributedText());
+        const std::string summary = text->customAttributedText()->string();
+        ASSERT_GE(std::count(summary.begin(), summary.end(), '\n'), 2) << summary;
+        const double needed = text->sizeThatFits(ui::Size{text->bounds().width(), 0}).height;
+        EXPECT_GE(text->bounds().height() + 0.5, needed) << "the text view holds the whole summary";
+        const ui::Rect shown = text->convertRectToView(text->bounds(), row.get());
+        EXPECT_LE(shown.maxY(), row->bounds().height() + 0.5) << "the row holds its text view";
+        const auto report = screens.shoot(std::string("summary-row-") + device.name);
+        EXPECT_TRUE(report.isClean()) << report.summary();
+        form.reset();
+    }
+    screens.writeFindings();
+}
+
 TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWithTheCustomer) {
     for (const auto& device : testsupport::kScreenForms) {
         SCOPED_TRACE(device.name);

@@ -9,8 +9,11 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "consent/CustomerSignatureCollectionViewCell.h"
 #include "consent/CustomerSignatureTermsAndChannelsViewController.h"
+#include "consent/SignatureTermDialogView.h"
+#include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
 #include "records/CustomerTermTrace.h"
@@ -531,6 +534,35 @@ TEST_F(CustomerConsentScreenTest, PagesAreEstimatedUntilTheyReportAndUnreachable
         EXPECT_EQ(height(1), 0);
         EXPECT_EQ(height(7), 0.1);  // a row outside the pages
         apptest::rawExecute("DELETE FROM customer_term");
+        apptest::rawExecute("DELETE FROM customer");
+    }
+}
+
+// Each question's text is measured at the width its dialog is laid out at (not the width the dialog had when it was
+// built), so that no text is cut at the edge, and the dialogs and the page grow to hold it.
+TEST_F(CustomerConsentScreenTest, QuestionTextsWrapAtTheirShownWidthAndThePageHoldsThem) {
+    seedConsentReferences();
+    for (const auto& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        auto consent = open(storedCustomer(), form);
+        auto terms = std::dynamic_pointer_cast<SignatureTermsAndLoyalsCollectionViewCell>(page(*consent, kTerms));
+        ASSERT_TRUE(terms);
+        const auto dialogs = terms->dialogs();
+        ASSERT_FALSE(dialogs.empty());
+        double bottom = 0;
+        for (const auto& dialog : dialogs) {
+            SCOPED_TRACE(dialog->termVariableColumn());
+            auto text = dialog->termTextView();
+            ASSERT_TRUE(text);
+            ASSERT_GT(text->bounds().width(), 0);
+            const double needed = text->sizeThatFits(ui::Size{text->bounds().width(), 1e6}).height;
+            EXPECT_NEAR(text->bounds().height(), needed, 0.5) << "the text is measured at its shown width ";
+            EXPECT_NEAR(dialog->frame().height(), dialog->calculateHeightOfLoyalsContainerView(), 0.5);
+            bottom = std::max(bottom, dialog->convertRectToView(dialog->bounds(), terms.get()).maxY());
+        }
+        EXPECT_LE(bottom, terms->bounds().height() + 0.5) << "the page holds every dialog";
+        apptest::rawExecute("DELETE FROM customer_term");
+        apptest::rawExecute("DELETE FROM club_customer");
         apptest::rawExecute("DELETE FROM customer");
     }
 }

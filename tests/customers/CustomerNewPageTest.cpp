@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "CustomerPageTestSupport.h"
+#include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ScreenAudit.h"
+#include "SetupClasses/SettingsBundle.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -21,6 +23,7 @@
 #include "records/ClubCustomer.h"
 #include "ui/AlertController.h"
 #include "ui/BarButtonItem.h"
+#include "ui/TextLayout.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -356,6 +359,43 @@ TEST_F(CustomerNewPageTest, TheLanguageSelectorFollowsTheStoresLanguages) {
             EXPECT_EQ(std::dynamic_pointer_cast<ZOVViewController>(page)->currentLanguage(), "el");
         EXPECT_EQ(pages->selectedLanguage(), "en") << "keeps its first value";
     }
+}
+
+// The birth date's three fields (day, month, year: their captions are the fields' placeholders) each show their
+// whole caption, in both languages: the order of day and month, and the captions' lengths, follow the language.
+TEST_F(CustomerNewPageTest, TheBirthDateFieldsShowTheirWholeCaptions) {
+    for (const char* language : {"en", "el"}) {
+        SettingsBundle::writeToSettingsValueForSetting(Value(language), kSettingLanguage);
+        GlobalFormatters::refreshFormattersLocale();
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            SCOPED_TRACE(std::string(language) + " " + form.name);
+            auto pages = open("ZV", form, language);
+            auto edit = pages->customerEditViewController();
+            ASSERT_TRUE(edit);
+            auto year = edit->getItemForColumn("yearbirth");
+            ASSERT_TRUE(year);
+            auto first = year;
+            while (auto parent = first->parentEditTableViewItem()) first = parent;
+            auto row = customeredit::cellOnScreen(*edit, screens, first);
+            ASSERT_TRUE(row);
+            int checked = 0;
+            for (const auto& cell : row->getCellsArray()) {
+                auto field = cell->editTextField();
+                if (!field || !field->superview() || !field->placeholder()) continue;
+                SCOPED_TRACE(*field->placeholder());
+                const double room = field->placeholderRectForBounds(field->bounds()).width();
+                const auto drawn = field->fontFittingWidth(ns::AttributedString(*field->placeholder()), room);
+                ui::TextLayout caption(*field->placeholder(), ui::TextDefaults{drawn});
+                caption.setNumberOfLines(1);
+                EXPECT_LE(caption.size().width, room + 0.5) << "the caption is cut";
+                EXPECT_GE(drawn->pointSize(), testsupport::ScreenAudit::kMinimumTextPointSize) << "and still legible";
+                ++checked;
+            }
+            EXPECT_EQ(checked, 3) << "day, month and year";
+        }
+    }
+    SettingsBundle::writeToSettingsValueForSetting(Value(), kSettingLanguage);
+    GlobalFormatters::refreshFormattersLocale();
 }
 
 TEST_F(CustomerNewPageTest, TheNewCustomerPagesPassTheAudit) {

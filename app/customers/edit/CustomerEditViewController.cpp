@@ -658,11 +658,9 @@ ItemPtr CustomerEditViewController::addBirthdateItems(std::int64_t section) {
     auto day = newItem("daybirth");
     day->setItemType(EditTableViewItem::kItemTypeDay);
     day->setTitle("labelBirthDay");
-    day->setItemWidthRatio(0.25);
     auto month = newItem("monthbirth");
     month->setItemType(EditTableViewItem::kItemTypeMonth);
     month->setTitle("labelBirthMonth");
-    month->setItemWidthRatio(0.4);
     auto year = newItem("yearbirth");
     year->setItemType(EditTableViewItem::kItemTypeYear);
     year->setTitle("labelBirthYear");
@@ -675,9 +673,12 @@ ItemPtr CustomerEditViewController::addBirthdateItems(std::int64_t section) {
     const bool dayFirst = pattern.rfind("dd", 0) == 0;
     ItemPtr first = dayFirst ? day : month;
     ItemPtr second = dayFirst ? month : day;
-    // A width ratio is a share of what the items before it leave: after the month, day and year share the rest
-    // (a quarter of the row would not hold the day's caption on a phone).
-    if (!dayFirst) day->setItemWidthRatio(0.5);
+    // A width ratio is a share of what the items before it leave. The three captions (the fields' placeholders,
+    // of about the same length in either order and language) get about the same room: the first field also holds
+    // the row's picture and the last the arrow, so the first takes a little more than a third and the middle one a
+    // little less than half of the rest.
+    first->setItemWidthRatio(kFirstBirthFieldShare);
+    second->setItemWidthRatio(kSecondBirthFieldShare);
     second->setSecondEditTableViewItem(year);
     first->setSecondEditTableViewItem(second);
     first->setLabelTitle("labelBirthdate");

@@ -83,6 +83,10 @@ public:
     static constexpr std::int64_t kCustomerImageGroup = 90;
     // The birth-year picker starts here.
     static constexpr std::uint64_t kFirstBirthYear = 1930;
+    // The birth date row's width shares: the first field's, then the middle one's of what is left (the last takes
+    // the rest).
+    static constexpr double kFirstBirthFieldShare = 0.36;
+    static constexpr double kSecondBirthFieldShare = 0.42;
     // Row height of the list of existing customers.
     static constexpr double kExistingCustomerRowHeight = ExistingCustomerCheck::kListRowHeight;
 

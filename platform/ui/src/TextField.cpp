@@ -20,6 +20,8 @@ const char* const UITextFieldTextDidEndEditingNotification = "UITextFieldTextDid
 
 namespace {
 constexpr Float kDefaultFontSize = 17;
+// The step by which a text that does not fit is drawn smaller, once in proportion was not enough.
+constexpr Float kFontSizeStep = 0.5;
 // Room between a drawn border and the text.
 constexpr Float kBorderPadding = 7;
 const char* const kSecureDot = "\xE2\x80\xA2";  // U+2022
@@ -365,10 +367,49 @@ bool detail::CaretBlink::blinkChanged() const {
 
 void TextField::drawTextInRect(GraphicsContext& context, const Rect& rect) { drawTextAndCaret(context, rect); }
 
+void TextField::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    if (m_adjustsFontSizeToFitWidth == adjusts) return;
+    m_adjustsFontSizeToFitWidth = adjusts;
+    setNeedsDisplay();
+}
+
+void TextField::setMinimumFontSize(Float size) {
+    const Float minimum = std::isfinite(size) ? std::max<Float>(0, size) : 0;
+    if (m_minimumFontSize == minimum) return;
+    m_minimumFontSize = minimum;
+    setNeedsDisplay();
+}
+
+FontPtr TextField::fontFittingWidth(const ns::AttributedString& text, Float width) const {
+    FontPtr font = m_font ? m_font : Font::systemFontOfSize(kDefaultFontSize);
+    if (!m_adjustsFontSizeToFitWidth || width <= 0 || text.length() == 0) return font;
+    TextLayout layout(text, TextDefaults{font});
+    layout.setNumberOfLines(1);
+    const Float natural = layout.size().width;
+    if (natural <= width) return font;
+    // Widths grow with the size: the size in proportion, then smaller steps until the line fits (the advances
+    // of a smaller size are not exactly in proportion).
+    const Float minimum = std::min(m_minimumFontSize, font->pointSize());
+    Float size = std::max(minimum, std::floor(font->pointSize() * width / natural * 2) / 2);
+    for (;;) {
+        FontPtr smaller = font->fontWithSize(size);
+        TextLayout fitted(text, TextDefaults{smaller});
+        fitted.setNumberOfLines(1);
+        if (fitted.size().width <= width || size - kFontSizeStep < std::max<Float>(minimum, kFontSizeStep))
+            return smaller;
+        size -= kFontSizeStep;
+    }
+}
+
 void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
-    TextDefaults defaults{m_font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
     std::unique_ptr<TextLayout> layout;
-    if (m_attributedText && !isSecureTextEntry()) {
+    const bool plain = !(m_attributedText && !isSecureTextEntry());
+    const FontPtr font =
+        m_adjustsFontSizeToFitWidth
+            ? fontFittingWidth(plain ? ns::AttributedString(displayText()) : *m_attributedText, rect.size.width)
+            : m_font;
+    TextDefaults defaults{font, m_textColor, nullptr, m_alignment, LineBreakMode::ByClipping};
+    if (!plain) {
         layout = std::make_unique<TextLayout>(*m_attributedText, defaults);
     } else {
         layout = std::make_unique<TextLayout>(displayText(), defaults);
@@ -418,7 +459,8 @@ void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
 }
 
 void TextField::drawPlaceholderInRect(GraphicsContext& context, const Rect& rect) {
-    TextDefaults defaults{m_font, Color::lightGrayColor(), nullptr, m_alignment, LineBreakMode::ByTruncatingTail};
+    TextDefaults defaults{fontFittingWidth(*m_attributedPlaceholder, rect.size.width), Color::lightGrayColor(), nullptr,
+                          m_alignment, LineBreakMode::ByTruncatingTail};
     TextLayout layout(*m_attributedPlaceholder, defaults);
     layout.setWidth(rect.size.width);
     layout.setNumberOfLines(1);

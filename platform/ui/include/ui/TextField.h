@@ -97,6 +97,16 @@ public:
     // Black by default; null restores it.
     const ColorPtr& textColor() const { return m_textColor; }
     virtual void setTextColor(ColorPtr color);
+    // Whether a text or placeholder wider than the field is drawn in a smaller font, at most down to
+    // minimumFontSize (0: no lower limit), as one line that fits; off by default (the text is clipped, the
+    // placeholder cut with an ellipsis).
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSizeToFitWidth; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    Float minimumFontSize() const { return m_minimumFontSize; }
+    void setMinimumFontSize(Float size);
+    // The font the field draws a one-line text of its own in, within `width`: font(), or a smaller one when the
+    // field shrinks what does not fit. Never null.
+    FontPtr fontFittingWidth(const ns::AttributedString& text, Float width) const;
     TextAlignment textAlignment() const { return m_alignment; }
     void setTextAlignment(TextAlignment alignment);
     TextBorderStyle borderStyle() const { return m_borderStyle; }
@@ -181,6 +191,8 @@ private:
     std::weak_ptr<TextFieldDelegate> m_delegate;
     ns::Range m_selection{0, 0};
     TextAlignment m_alignment{TextAlignment::Natural};
+    bool m_adjustsFontSizeToFitWidth{false};
+    Float m_minimumFontSize{0};
     TextBorderStyle m_borderStyle{TextBorderStyle::None};
     TextFieldViewMode m_clearButtonMode{TextFieldViewMode::Never};
     bool m_editing{false};
