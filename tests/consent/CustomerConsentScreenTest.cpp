@@ -478,7 +478,9 @@ TEST_F(CustomerConsentScreenTest, TheBackAlertDiscardsWithContinueAndShowsThePag
     screens.pump();
     auto channels = page(*consent, kChannels);
     ASSERT_TRUE(channels);
-    if (channels->alertView()) EXPECT_FALSE(channels->alertView()->isHidden());
+    if (channels->alertView()) {
+        EXPECT_FALSE(channels->alertView()->isHidden());
+    }
     EXPECT_EQ(navigation->topViewController(), consent);
 
     // Continue: this visit's answers go, the pages start again.
