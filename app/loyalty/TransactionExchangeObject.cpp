@@ -173,9 +173,9 @@ std::string TransactionExchangeObject::getCustomerCode() const {
 }
 
 std::string TransactionExchangeObject::getMainClubCode() const {
-    if (m_customer) return textOf(m_customer->mainClub());
+    if (m_customer) return m_customer->getMainClub();
     if (std::shared_ptr<Dt> header = getDt())
-        if (std::shared_ptr<Customer> customer = header->customerModel()) return textOf(customer->mainClub());
+        if (std::shared_ptr<Customer> customer = header->customerModel()) return customer->getMainClub();
     return {};
 }
 
