@@ -239,6 +239,7 @@ void TransactionsMasterViewController::applySkin() {
         main->setBackgroundColor(ui::Color::clearColor());
     }
     if (auto date = dateLabel()) {
+        date->setBackgroundColor(ui::Color::clearColor());
         UIViewTheme::applyThemeTextColorName(date, kFontColorName);
         UIViewTheme::applyThemeFontStyle(date, kFontStyleRegular, kFontSizeMedium);
     }
@@ -256,6 +257,7 @@ void TransactionsMasterViewController::applySkin() {
     if (auto area = exchangeMainView()) area->setBackgroundColor(ui::Color::clearColor());
     if (auto info = mainInfoView()) info->setBackgroundColor(ui::Color::clearColor());
     if (auto badge = m_masterInfoImageView) {
+        badge->setBackgroundColor(ui::Color::clearColor());
         badge->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
             "salesMoreNotification", AppImageGroups::kTransactions, 0, "transactionMoreNotificationIcon",
             kBadgeTintCategory);
@@ -458,6 +460,7 @@ void TransactionsMasterViewController::applyCustomerInfo() {
         label->setAdjustsFontSizeToFitWidth(false);
         UIViewTheme::applyThemeTextColorName(label, kFontColorName);
         UIViewTheme::applyThemeFontStyle(label, kCustomerFontStyle, kCustomerFontSize);
+        label->setBackgroundColor(ui::Color::clearColor());
         area->addSubview(label);
         m_customerLabelTrailingConstraint = label->trailingAnchor().constraintEqualToAnchor(area->trailingAnchor());
         ui::LayoutConstraint::activateConstraints({
@@ -502,6 +505,7 @@ void TransactionsMasterViewController::checkAndEnableEditCustomerInfo() {
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName("downArrowButton", kImageGroupGlobal, 0,
                                                                             kFontColorName, kTintCategory);
         arrow->applyThemeBackgroundImageContentMode(kContentModeCenter);
+        arrow->setBackgroundColor(ui::Color::clearColor());
         area->addSubview(arrow);
         if (m_customerLabelTrailingConstraint) m_customerLabelTrailingConstraint->setActive(false);
         ui::LayoutConstraint::activateConstraints({
@@ -557,7 +561,10 @@ bool TransactionsMasterViewController::shouldDismissAnonymousCustomerViewControl
     if (!error && dt->is_tourist().integerValue() != 0 && list && !list->checkRequiredFieldsForModel(dt))
         error = {"alertTitleNationalityAnonymousRequired", "alertMessageNationalityAnonymousRequired"};
     if (!error) return true;
-    std::shared_ptr<ui::ViewController> over = presentedViewController();
+    // What the panel presents is presented by its topmost ancestor, the presentation context.
+    std::shared_ptr<ui::ViewController> context = self();
+    while (auto parent = context->parentViewController()) context = parent;
+    std::shared_ptr<ui::ViewController> over = context->presentedViewController();
     if (!over) over = self();
     AlertControllerMethods::showAlertWithTitle(error->first, error->second, over);
     return false;

@@ -602,6 +602,16 @@ def draw_skins(root, suffix, only=None, drawn=None):
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))
+        # The document header's more-info button, its badge, the header-value fields' and the header form's row
+        # icons, and the points display's exchange mark (templates: the strip and the rows tint them).
+        for name, kind in (("transactionMasterMoreButton", "info"), ("salesMoreNotification", "dot"),
+                           ("salesMoreNotificationEdited", "check"), ("transactionsBrand", "star"),
+                           ("transactionsPreorder", "clipboard"), ("transactionsPreorderTemplate", "document"),
+                           ("transactionsTradeCode", "receipt"), ("transactionTransformationIcon", "return"),
+                           ("transactionExchange", "bag"), ("transactionsDocCode", "listDrop"),
+                           ("qtyImageView", "boxes"), ("transactionsPlacement", "pin"), ("stockImageView", "truck"),
+                           ("transactionsAction", "bolt"), ("transactionsJustification", "notes")):
+            out("Transactions", name, icon(kind, fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
