@@ -471,8 +471,10 @@ void TransactionsViewController::showTempTran(const std::shared_ptr<Dt>& dtTemp)
                                                                                : std::nullopt)
                 .value_or(std::string());
         const std::string message = tr("alertMessageRecoverTransaction") + "\n(" + tr("labelDate") + ": " + date + ")";
-        AlertControllerMethods::showAlert(kAlertKindYesNo, kRecoverTitle, message, kAlertActionTypeYes, screen, {},
-                                          dtTemp, 0);
+        // The alert keeps its info object only weakly: the alert object holds the document while it is asked.
+        if (auto alert = AlertControllerMethods::showAlert(kAlertKindYesNo, kRecoverTitle, message,
+                                                           kAlertActionTypeYes, screen, {}, dtTemp, 0))
+            alert->setMyInfoObject(dtTemp);
         ZOVProgressHUD::dismiss();
         if (screen->isViewLoaded()) ZOVProgressHUD::dismissForView(screen->view());
     });
@@ -553,8 +555,10 @@ void TransactionsViewController::didDoneButtonTapped(const std::shared_ptr<ns::O
             if (isError)
                 AlertControllerMethods::showAlert(kAlertKindOK, kErrorSaveTitle, tr(shown.domain), screen);
             else
-                AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle, tr(shown.domain),
-                                                  kAlertActionTypeCancel, screen, {}, list, 0);
+                if (auto alert = AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle,
+                                                                   tr(shown.domain), kAlertActionTypeCancel, screen,
+                                                                   {}, list, 0))
+                    alert->setMyInfoObject(list);
         });
         return;
     }
@@ -724,8 +728,10 @@ void TransactionsViewController::alertControllerMethodsWithTitleDidSelectAlertAc
         std::weak_ptr<Self> weak = me;
         showAlertError(question, [weak, question, list, next] {
             if (auto screen = weak.lock())
-                AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle, tr(question.domain),
-                                                  kAlertActionTypeCancel, screen, {}, list, next);
+                if (auto alert = AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle,
+                                                                   tr(question.domain), kAlertActionTypeCancel,
+                                                                   screen, {}, list, next))
+                    alert->setMyInfoObject(list);
         });
         return;
     }
