@@ -88,6 +88,8 @@ public:
     virtual void checkAndReloadExchangedItems() = 0;
     // Whether the exchange's document exists and is finalised (read-only then).
     virtual bool isFinalized() = 0;
+    // Whether the exchange holds at least one gift line.
+    virtual bool hasExchangedItems() const = 0;
 };
 
 // The exchange screen as the document screens use it.

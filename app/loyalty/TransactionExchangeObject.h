@@ -136,6 +136,7 @@ public:
     std::optional<Gts> getExchangedItemsForSelectedClub() const;
     // The lines of every club, clubs in the order they got their first line.
     Gts getAllExchangedItemsArray() const;
+    bool hasExchangedItems() const override { return !m_linesPerClub.empty(); }
     bool addExchangeItem(const std::shared_ptr<Gt>& line, const std::shared_ptr<LoyalExchangeGift>& gift);
     bool addExchangeItem(const std::shared_ptr<Gt>& line, bool refreshLoyals,
                          const std::shared_ptr<LoyalExchangeGift>& gift);
