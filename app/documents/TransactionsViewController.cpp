@@ -369,6 +369,8 @@ void TransactionsViewController::applySkin() {
     TransactionsMainViewController::applySkin();
     if (auto shadow = summaryShadowImageView()) {
         shadow->setImage(UIImageSkin::imageNamed("bottomShadow", kGlobalImageGroup));
+        // The strip is drawn across the whole width, not at the image's own size.
+        shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
         if (auto parent = shadow->superview()) parent->bringSubviewToFront(shadow.get());
     }
     if (auto captions = transactionHeaderContainerView())

@@ -602,6 +602,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))
+        # The document keypad's button that stores the typed price in the price list (template).
+        out("Transactions", "transactionNumPadButtonPriceList", icon("listDrop", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
