@@ -208,6 +208,9 @@ public:
     std::optional<bool> numPadViewControllerShouldShowNumButton(NumPadViewController& numPad,
                                                                 ZOVButton* numButton) override;
     void numPadViewControllerDidNumButtonTapped(NumPadViewController& numPad, ZOVButton* numButton) override;
+    // The keypad's Done applies the typed value too (it closes the keypad without a user dismissal of the popover).
+    bool numPadViewControllerShouldContinueWithTappedButtonCode(NumPadViewController& numPad,
+                                                                const std::string& code) override;
     // Popover.
     void popoverPresentationControllerDidDismissPopover(ui::PopoverPresentationController& popover) override;
 
@@ -250,6 +253,10 @@ public:
 
 private:
     friend struct TransactionsViewControllerStoryboard;
+
+    std::shared_ptr<ui::ViewController> asScreen() {
+        return std::static_pointer_cast<ui::ViewController>(shared_from_this());
+    }
 
     std::int64_t m_newTranType{kNotFound};
     std::weak_ptr<TransactionsMasterViewController> m_tranMasterViewController;

@@ -612,6 +612,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
                            ("qtyImageView", "boxes"), ("transactionsPlacement", "pin"), ("stockImageView", "truck"),
                            ("transactionsAction", "bolt"), ("transactionsJustification", "notes")):
             out("Transactions", name, icon(kind, fg))
+        # The document keypad's button that stores the typed price in the price list (template).
+        out("Transactions", "transactionNumPadButtonPriceList", icon("listDrop", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
