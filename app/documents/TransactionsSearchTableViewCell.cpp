@@ -57,7 +57,6 @@ std::shared_ptr<ZOVLabel> makeLabel(const std::shared_ptr<ui::View>& parent) {
 
 std::shared_ptr<ZOVImageView> makeIcon(const std::shared_ptr<ui::View>& parent) {
     auto icon = ui::View::create<ZOVImageView>();
-    icon->setContentMode(ui::ViewContentMode::Center);
     parent->addSubview(icon);
     return icon;
 }
