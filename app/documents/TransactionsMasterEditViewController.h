@@ -156,6 +156,8 @@ public:
 
 private:
     std::shared_ptr<TransactionsMasterEditViewController> self();
+    // The activity-linking screen as the custom list of the linkedAt row.
+    void addActivityLinkList(const ItemPtr& row);
 
     std::weak_ptr<TransactionsObject> m_tranObject;
     std::shared_ptr<Dt> m_myDt;

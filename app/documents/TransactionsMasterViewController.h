@@ -31,6 +31,7 @@
 #include "EditTableViewController/EditDelegateMethodsUpdateProtocol.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "documents/LoyaltyExchangeScreenInterface.h"
 #include "documents/TransactionsActionProtocol.h"
 #include "documents/TransactionsObjectDelegate.h"
 #include "ns/Value.h"
@@ -58,6 +59,7 @@ class TransactionsMasterViewController : public ZOVViewController,
                                          public EditDelegateMethodsUpdateProtocol,
                                          public EditDelegateMethodsListProtocol,
                                          public TopContainerViewControllerDelegate,
+                                         public TransactionExchangeDelegate,
                                          public ui::TextFieldDelegate {
 public:
     using ItemPtr = std::shared_ptr<EditTableViewItem>;
@@ -103,7 +105,7 @@ public:
     const std::shared_ptr<TransactionsMasterEditViewController>& transactionsEditViewController();
     // The exchange model (a "TransactionExchangeObject" found by class name); null while loyalty redemption is off
     // or the program has no exchange model.
-    const std::shared_ptr<ns::Object>& exchangeObject() const { return m_exchangeObject; }
+    const std::shared_ptr<LoyaltyExchangeModelInterface>& exchangeObject() const { return m_exchangeObject; }
     // The customer-details list; null until the customer line was first tapped.
     const std::shared_ptr<CustomerListViewController>& anonymousCustomerViewController() const {
         return m_anonymousCustomerViewController;
@@ -152,7 +154,7 @@ public:
     // Shows or hides the exchange area (see the .cpp for the module rules).
     void showExchangeView(bool show);
     // The points display takes the model's totals.
-    void refreshExchangeView(const std::shared_ptr<ns::Object>& exchangeModel);
+    void refreshExchangeView(const std::shared_ptr<LoyaltyExchangeModelInterface>& exchangeModel);
     // The badge: hidden without status, else state 0 or 4 of the header form's status.
     void updateMasterInfoImageViewStatus();
 
@@ -174,7 +176,7 @@ public:
     // From the engine: the lines changed.
     void transactionsObjectDidRefreshPtModels(TransactionsObject& engine) override;
     // From the exchange model: the points changed (handled on a later turn of the main queue).
-    void transactionExchangeObjectShouldRefreshLoyals(const std::shared_ptr<ns::Object>& exchangeModel);
+    void transactionExchangeObjectShouldRefreshLoyals(LoyaltyExchangeModelInterface& exchangeModel) override;
     // From a modal container the panel presented.
     void topContainerViewControllerWillDisappear(TopContainerViewController& container) override;
     // From the customer-details list.
@@ -191,12 +193,17 @@ private:
     friend struct TransactionsMasterViewControllerScene;
 
     std::shared_ptr<TransactionsMasterViewController> self();
+    // The customer-details list, made on first use.
+    const std::shared_ptr<CustomerListViewController>& customerDetailsList();
+    // A new exchange model bound to the engine, with the panel as its delegate; null when redemption is off.
+    void rebuildExchangeObject();
+    void tellDelegateOfTap(ui::View* button, const ns::Value& userInfo);
 
     std::weak_ptr<TransactionsObject> m_tranObject;
     std::weak_ptr<TransactionsActionProtocol> m_transactionDelegate;
     std::vector<ItemPtr> m_initialItems;
     std::shared_ptr<TransactionsMasterEditViewController> m_transactionsEditViewController;
-    std::shared_ptr<ns::Object> m_exchangeObject;
+    std::shared_ptr<LoyaltyExchangeModelInterface> m_exchangeObject;
     std::shared_ptr<CustomerListViewController> m_anonymousCustomerViewController;
     std::shared_ptr<ZOVLabel> m_customerLabel;
     std::shared_ptr<ui::LayoutConstraint> m_customerLabelTrailingConstraint;
