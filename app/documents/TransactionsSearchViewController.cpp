@@ -75,6 +75,14 @@ constexpr std::uint64_t kModalSizeStyle = 1;
 
 bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
+// A new document screen, found by class name ("TransactionsViewController"; on phones its phone variant): null
+// where the program has none, and the caller then opens nothing.
+std::shared_ptr<TransactionsMainViewController> newDocumentScreen() {
+    const ns::Class* cls = ns::Class::named(isPhone() ? TransactionsViewController::kPhoneClassName
+                                                      : TransactionsViewController::kClassName);
+    return cls ? std::dynamic_pointer_cast<TransactionsMainViewController>(cls->create()) : nullptr;
+}
+
 std::string cellIdentifierFor(bool sameIdentifier, std::optional<std::int64_t> type, std::uint64_t page) {
     if (sameIdentifier) return TransactionsSearchViewController::kSameCellIdentifier;
     return "cellIdentifier-" + std::to_string(type ? *type : static_cast<std::int64_t>(page));
@@ -704,8 +712,10 @@ void TransactionsSearchViewController::slideMenuViewDidSelectMenuObject(SlideMen
     const auto codes = Document::getDocumentCodesForTransactionType(type).value_or(std::vector<std::string>{});
     std::shared_ptr<ZOVViewController> screen;
     if (codes.size() == 1 && (type == kTypeExport || type == kTypeImport)) {
-        auto documentScreen = TransactionsViewController::newViewController();
-        if (documentScreen) documentScreen->createTransactionType(type);
+        auto documentScreen = newDocumentScreen();
+        auto opening = CustomerDocumentScreenInterface::of(documentScreen);
+        if (!opening) return;
+        opening->createTransactionType(type, nullptr);
         screen = documentScreen;
     } else {
         auto form = ZOVViewController::newFromXib<TransactionsMasterEditViewController>();
@@ -725,7 +735,7 @@ void TransactionsSearchViewController::actionMenuButtonDidSelectActionMenuCode(A
     switch (code) {
         case ActionMenuButton::kActionEdit:
         case ActionMenuButton::kActionView: {
-            auto screen = TransactionsViewController::newViewController();
+            auto screen = newDocumentScreen();
             if (!screen) return;
             screen->editTransaction(dt);
             TopContainerViewController::presentVC(screen, true, kModalSizeStyle, self());

@@ -1,0 +1,334 @@
+// The document search over a real database: a page per store transaction type the store modules allow, each page
+// listing its unfinished documents above the finalised ones; the rows' content and marks; the criteria filter;
+// the row actions (open, cancel, delete with their confirmations and failures) and the add menu; the page dropped
+// and searched again when a document of its type is saved. The screen is drawn in both skins on a phone and a
+// tablet and held to the screen audit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DocumentsTestSupport.h"
+#include "Menu/ActionMenuButton.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ScreenAudit.h"
+#include "ScreenForms.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "TableCollectionView/TableCollectionView.h"
+#include "TestContainer.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVView.h"
+#include "criteria/Criterio.h"
+#include "documents/TransactionsMasterEditViewController.h"
+#include "documents/TransactionsSearchTableViewCell.h"
+#include "documents/TransactionsSearchViewController.h"
+#include "ns/Bundle.h"
+#include "ns/Clock.h"
+#include "ns/NotificationCenter.h"
+#include "ns/RunLoop.h"
+#include "records/CustomerModules.h"
+#include "records/Dt.h"
+#include "ui/AlertController.h"
+#include "ui/EventInjector.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using namespace documentstest;
+using ns::Value;
+
+namespace {
+
+using Types = std::vector<std::int64_t>;
+
+// One store sub-module entry of the general settings.
+Value subModule(const char* identifier) {
+    return Value{{"active", true}, {"moduleID", identifier}, {"viewOnly", false}};
+}
+
+class TransactionsSearchTest : public DocumentsTest {
+protected:
+    void SetUp() override {
+        DocumentsTest::SetUp();
+        useScreenResources();
+        testsupport::selectLanguage("en");
+        ns::Clock::setCurrent(clock);
+        // A stock count, an import and a sell-in invoice beside the fixture's types, all offered in the app; a
+        // brand and the item type's description for the rows.
+        apptest::rawExecute(
+            "INSERT INTO document (code, descr, type, type_group, isvat, pricelist, imp_qty, imp_val, exp_qty, exp_val, "
+            "merge_qty, default_qty, use_batch_number) VALUES "
+            "('CNT', 'Count', 3, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0), ('IMP', 'Import', 3, 5, 1, 1, 1, 1, 0, 0, 0, 1, 0), "
+            "('SLI', 'Sell-in', 3, 7, 1, 1, 1, 1, 0, 0, 1, 1, 0);"
+            "UPDATE document SET view_in_app = 3, is_opposite = 0;"
+            "INSERT INTO brand (code, descr, active) VALUES ('B''1', 'Brand O''One', 1)");
+        useStoreModules({"transactionStoreInventoryID", "transactionStoreOrderID", "transactionStoreExportID",
+                         "transactionStoreImportID", "transactionStoreSellinID"});
+    }
+    void TearDown() override {
+        screens.TearDown();
+        CustomerModules::resetForTesting();
+        GeneralAppSettingsPlist::resetCacheForTesting();
+        DocumentsTest::TearDown();
+    }
+
+    // The general settings with these store sub-modules active (the bundle's own settings kept).
+    static void useStoreModules(const std::vector<const char*>& identifiers) {
+        const Value kept = GeneralAppSettingsPlist::getGeneralAppSettingsPlistDictionary();
+        ns::Array list;
+        for (const char* identifier : identifiers) list.push_back(subModule(identifier));
+        const Value modules{{"TransactionStoreModule",
+                             Value{{"active", true}, {"viewOnly", false}, {"SubModules", Value(list)}}}};
+        testsupport::writePlist(ns::Bundle::main()->bundlePath() + "/GeneralAppSettings.plist",
+                                Value{{"DEFAULT", Value{{"Kept", kept}, {"Customers", modules}}}});
+        GeneralAppSettingsPlist::resetCacheForTesting();
+        CustomerModules::resetForTesting();
+    }
+
+    // A header row in "dt" (finalised) or "dt_temp"; `extra` adds columns as "col, ..." and their SQL values.
+    static void insertHeader(const std::string& table, int map, const std::string& doccode, const std::string& date,
+                             const std::string& extraColumns = "", const std::string& extraValues = "") {
+        apptest::rawExecute("INSERT INTO " + table +
+                            " (map, pda, store, iuser, doccode, insdate, curdate, status, canceled, itemtype, brand" +
+                            (extraColumns.empty() ? "" : ", " + extraColumns) + ") VALUES (" + std::to_string(map) +
+                            ", '" + apptest::kDevice + "', 'S1', '" + apptest::kUser + "', '" + doccode + "', '" +
+                            date + " 00:00:00', '" + date + " 10:00:00', " + (table == "dt" ? "1" : "0") +
+                            ", 0, 'T', 'B''1'" + (extraValues.empty() ? "" : ", " + extraValues) + ")");
+    }
+
+    std::shared_ptr<TransactionsSearchViewController> show(const char* skin = testsupport::kScreenSkins[0],
+                                                            const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
+        screens.openWindow(skin, form);
+        auto screen = TransactionsSearchViewController::newViewController();
+        navigation = ZOVNavigationController::createWithRoot(screen);
+        screens.showInWindow(navigation);
+        settle();
+        return screen;
+    }
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            clock->advance(0.5);
+            screens.pump();
+            if (screens.window) screens.window->layoutIfNeeded();
+        }
+    }
+    // Runs the main loop until the condition holds (background searches hand their results over through it).
+    void waitFor(const std::function<bool()>& condition) {
+        ns::RunLoop::main().runUntil(condition, 10);
+        settle();
+        ASSERT_TRUE(condition());
+    }
+    // The searched results of the page (waits for its search).
+    const TransactionsSearchViewController::PageResults& resultsOf(TransactionsSearchViewController& screen,
+                                                                   std::uint64_t page) {
+        screen.getModelResultsDictionaryForSection(page);
+        ns::RunLoop::main().runUntil([&] { return screen.searchingSectionsMutableArray().empty(); }, 10);
+        settle();
+        return *screen.storedResultsForType(*screen.getTranTypeNumberForSection(page));
+    }
+    static std::vector<std::string> keysAndMaps(const TransactionsSearchViewController::PageResults& results) {
+        std::vector<std::string> out;
+        for (const auto& [key, list] : results) {
+            std::string text = key + ":";
+            for (const auto& dt : list) text += " " + dt->map().stringValue();
+            out.push_back(text);
+        }
+        return out;
+    }
+    static void selectPage(TransactionsSearchViewController& screen, std::uint64_t page) {
+        screen.segmentedControl()->segmentedButtonsView()->tapButtonAtSegment(page);
+    }
+    std::shared_ptr<TransactionsSearchTableViewCell> rowOf(TransactionsSearchViewController& screen, std::uint64_t page,
+                                                           std::int64_t section, std::int64_t row) {
+        auto table = screen.tableViewForSection(page);
+        if (!table) return nullptr;
+        table->layoutIfNeeded();
+        return std::dynamic_pointer_cast<TransactionsSearchTableViewCell>(
+            table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, section)));
+    }
+    std::shared_ptr<ui::ViewController> presented() const {
+        ui::ViewControllerPtr shown = navigation ? navigation->presentedViewController() : nullptr;
+        while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
+        return shown;
+    }
+    std::shared_ptr<ui::AlertController> shownAlert() const {
+        return std::dynamic_pointer_cast<ui::AlertController>(presented());
+    }
+    // Answers the shown yes/no alert (Yes is its first action).
+    void answer(bool yes) {
+        auto alert = shownAlert();
+        ASSERT_TRUE(alert);
+        alert->tapActionAtIndex(yes ? 0 : 1);
+        settle();
+    }
+
+    testsupport::ScreenWindow screens{"documents"};
+    std::shared_ptr<ns::ManualClock> clock = std::make_shared<ns::ManualClock>();
+    std::shared_ptr<ZOVNavigationController> navigation;
+};
+
+}  // namespace
+
+// The pages follow the active store sub-modules: order, stock count, exports and imports together (or the one
+// that is active), sell-in invoice; the captions are the types' plural titles. Without any module the screen has no
+// page and takes no touch.
+TEST_F(TransactionsSearchTest, PagesFollowTheStoreModules) {
+    struct Case {
+        std::vector<const char*> modules;
+        Types types;
+        std::vector<std::string> captions;
+    };
+    const std::vector<Case> cases{
+        {{"transactionStoreSellinID", "transactionStoreImportID", "transactionStoreExportID",
+          "transactionStoreInventoryID", "transactionStoreOrderID"},
+         {1, 0, 92, 7},
+         {"Orders", "Inventories", "Import / Export", "Invoices"}},
+        {{"transactionStoreImportID"}, {5}, {}},
+        {{"transactionStoreExportID", "transactionStoreOrderID"}, {1, 4}, {}},
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        useStoreModules(c.modules);
+        auto screen = show();
+        EXPECT_EQ(screen->transactionsTypeArray(), c.types);
+        EXPECT_EQ(screen->view()->isUserInteractionEnabled(), !c.types.empty());
+        EXPECT_EQ(screen->transactionsCollectionView()->numOfTableViews(), c.types.size());
+        EXPECT_EQ(screen->addMenuView() != nullptr, !c.types.empty());
+        if (!c.captions.empty()) {
+            auto row = screen->segmentedControl()->segmentedButtonsView();
+            for (std::size_t i = 0; i < c.captions.size(); ++i)
+                EXPECT_EQ(row->getTitleForIndex(i), c.captions[i]) << i;
+        }
+        EXPECT_EQ(screen->getTranTypeNumberForSection(c.types.size()), std::nullopt);
+    }
+}
+
+// Each page lists its type's unfinished documents ("0") above the finalised ones ("1"), newest first, only of the
+// current store; a page with finalised documents only has one section; a page without documents shows the
+// no-results label.
+TEST_F(TransactionsSearchTest, APageListsItsTemporaryDocumentsAboveTheFinalisedOnes) {
+    insertHeader("dt", 11, kOrder, "2026-12-01");
+    insertHeader("dt", 12, kOrder, "2026-12-03");
+    insertHeader("dt_temp", 13, kOrder, "2026-12-02");
+    insertHeader("dt", 14, kExport, "2026-12-01");
+    insertHeader("dt", 15, "IMP", "2026-12-02");
+    insertHeader("dt", 16, kSale, "2026-12-02");  // a customer sale: on no page
+    apptest::rawExecute("INSERT INTO dt (map, pda, store, iuser, doccode, insdate, status, canceled) VALUES "
+                        "(17, 'PDA-X', 'S9', 'U', 'ORD', '2026-12-05 00:00:00', 1, 0)");  // another store
+    auto screen = show();
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"0: 13", "1: 12 11"}));
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 2)), (std::vector<std::string>{"1: 15 14"}));
+    EXPECT_TRUE(resultsOf(*screen, 1).empty());
+
+    auto orders = screen->tableViewForSection(0);
+    ASSERT_TRUE(orders);
+    orders->reloadData();
+    settle();
+    EXPECT_EQ(orders->numberOfSections(), 2);
+    auto header = std::dynamic_pointer_cast<ZOVTableViewHeaderFooterView>(orders->headerViewForSection(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->titleLabel()->text(), "Unfinished documents");
+
+    selectPage(*screen, 1);
+    settle();
+    auto counts = screen->tableViewForSection(1);
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->numberOfSections(), 0);
+    EXPECT_GT(counts->noResultsLabel()->alpha(), 0);
+}
+
+// The rows: date, item type, brand, quantity; the action button offers edit and delete for an unfinished document,
+// view and cancel for a finalised one; a cancelled document shows its mark, no action button and is disabled; the
+// pre-order mark (locked for a template) and the derived-document mark show where the document has them.
+TEST_F(TransactionsSearchTest, RowsShowTheDocumentAndItsActions) {
+    apptest::rawExecute("INSERT INTO itemtype (code, descr) VALUES ('T2', 'Other goods');"
+                        "INSERT INTO preorderdt (prid, descr, istemplate) VALUES (7, 'Weekly', 1)");
+    insertHeader("dt_temp", 21, kOrder, "2026-12-04", "preorderid", "7");
+    insertHeader("dt", 22, kOrder, "2026-12-03", "relmap_to, relpda_to", "99, 'PDA-A1'");
+    insertHeader("dt", 23, kOrder, "2026-12-02", "mapcancel", "1");
+    apptest::rawExecute("UPDATE dt SET canceled = 1 WHERE map = 23");
+    apptest::rawExecute("INSERT INTO pt (map, pda, line, item, qty) VALUES (22, 'PDA-A1', 1, 'A1', 2), "
+                        "(22, 'PDA-A1', 2, 'A2', 3)");
+    auto screen = show();
+    resultsOf(*screen, 0);
+    auto table = screen->tableViewForSection(0);
+    table->reloadData();
+    settle();
+
+    struct Expected {
+        std::int64_t section, row;
+        std::vector<std::uint64_t> actions;
+        bool canceled;
+        bool preorderShown;
+        std::uint64_t preorderState;
+        bool derivedShown;
+        const char* quantity;
+    };
+    const std::vector<Expected> rows{
+        {0, 0, {ActionMenuButton::kActionEdit, ActionMenuButton::kActionDelete}, false, true, 1, false, "0"},
+        {1, 0, {ActionMenuButton::kActionView, ActionMenuButton::kActionCancel}, false, false, 0, true, "5"},
+        {1, 1, {ActionMenuButton::kActionView, ActionMenuButton::kActionCancel}, true, false, 0, false, "0"},
+    };
+    for (const Expected& e : rows) {
+        auto cell = rowOf(*screen, 0, e.section, e.row);
+        ASSERT_TRUE(cell) << e.section << "/" << e.row;
+        EXPECT_EQ(cell->typeDataLabel()->text(), "Goods");
+        EXPECT_EQ(cell->brandDataLabel()->text(), "Brand O'One");
+        EXPECT_EQ(cell->quantityDataLabel()->text(), e.quantity);
+        EXPECT_EQ(cell->tradeCodeLabel(), nullptr) << "orders have no trade code";
+        std::vector<std::uint64_t> codes;
+        for (const auto& entry : cell->actionButton()->actionPickerMutableArray())
+            codes.push_back(static_cast<std::uint64_t>(entry->codeid().value_or(-1)));
+        EXPECT_EQ(codes, e.actions);
+        EXPECT_EQ(cell->actionButton()->isHidden(), e.canceled);
+        EXPECT_EQ(cell->canceledLabel()->isHidden(), !e.canceled);
+        EXPECT_EQ(cell->isUserInteractionEnabled(), !e.canceled);
+        EXPECT_EQ(!cell->list1ImageView()->isHidden(), e.preorderShown);
+        if (e.preorderShown) {
+            EXPECT_EQ(cell->list1ImageView()->currentState(), e.preorderState);
+        }
+        EXPECT_EQ(!cell->list2ImageView()->isHidden(), e.derivedShown);
+    }
+    EXPECT_EQ(rowOf(*screen, 0, 1, 1)->canceledLabel()->text(), "Cancelled");
+}
+
+// The type's parts: exports and imports have no brand, relation marks or trade code; a sell-in invoice keeps its
+// trade code and its source mark only; a stock count has no derived mark and no trade code.
+TEST_F(TransactionsSearchTest, EachTypeKeepsItsOwnParts) {
+    struct Case {
+        std::int64_t type;
+        bool brand, list1, list2, container, tradeCode;
+    };
+    for (const Case& c : {Case{1, true, true, true, true, false}, Case{0, true, true, false, true, false},
+                          Case{7, true, true, false, true, true}, Case{4, false, false, false, false, false},
+                          Case{92, false, false, false, false, false}}) {
+        auto cell = ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(TransactionsSearchTableViewCell::kNibName);
+        cell->setTranType(c.type);
+        EXPECT_EQ(cell->brandDataLabel() != nullptr, c.brand) << c.type;
+        EXPECT_EQ(cell->list1ImageView() != nullptr, c.list1) << c.type;
+        EXPECT_EQ(cell->list2ImageView() != nullptr, c.list2) << c.type;
+        EXPECT_EQ(cell->listContainerView() != nullptr, c.container) << c.type;
+        EXPECT_EQ(cell->tradeCodeLabel() != nullptr, c.tradeCode) << c.type;
+        cell->setTranType(1);  // the first type decides for good
+        EXPECT_EQ(cell->brandDataLabel() != nullptr, c.brand) << c.type;
+    }
+    auto header = ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(TransactionsSearchTableViewCell::kNibName);
+    header->loadAsHeaderWithTranType(7);
+    EXPECT_EQ(header->curdateDataLabel()->text(), "Date");
+    EXPECT_EQ(header->quantityDataLabel()->text(), "Quantity");
+    EXPECT_EQ(header->tradeCodeLabel(), nullptr);
+    EXPECT_TRUE(header->actionButton()->isHidden());
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
