@@ -28,8 +28,13 @@
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "criteria/CriteriaTableViewController.h"
 #include "criteria/Criterio.h"
+#include "criteria/ModelSearchView.h"
+#include "documents/TransactionsMainViewController.h"
 #include "documents/TransactionsMasterEditViewController.h"
+#include "documents/TransactionsObject.h"
+#include "records/Document.h"
 #include "documents/TransactionsSearchTableViewCell.h"
 #include "documents/TransactionsSearchViewController.h"
 #include "ns/Bundle.h"
@@ -328,6 +333,200 @@ TEST_F(TransactionsSearchTest, EachTypeKeepsItsOwnParts) {
     EXPECT_EQ(header->quantityDataLabel()->text(), "Quantity");
     EXPECT_EQ(header->tradeCodeLabel(), nullptr);
     EXPECT_TRUE(header->actionButton()->isHidden());
+}
+
+// Deleting an unfinished document asks first; "yes" deletes its rows and its row (the last one takes the
+// unfinished section with it); "no" changes nothing. A deletion the database refuses is shown, posts no deletion
+// notice and leaves the row and the rows of the database as they were.
+TEST_F(TransactionsSearchTest, DeletingAnUnfinishedDocumentAsksAndRemovesItsRow) {
+    insertHeader("dt_temp", 31, kOrder, "2026-12-04");
+    insertHeader("dt", 32, kOrder, "2026-12-03");
+    apptest::rawExecute("INSERT INTO pt_temp (map, pda, line, item, qty) VALUES (31, 'PDA-A1', 1, 'A1', 1)");
+    auto screen = show();
+    resultsOf(*screen, 0);
+    auto deleteRow = [&] {
+        auto cell = rowOf(*screen, 0, 0, 0);
+        ASSERT_TRUE(cell);
+        screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionDelete);
+        settle();
+        ASSERT_TRUE(shownAlert());
+        EXPECT_EQ(shownAlert()->title(), "Delete document");
+    };
+    deleteRow();
+    answer(false);
+    EXPECT_EQ(count("dt_temp"), 1);
+
+    // The database refuses: a temporary table is missing.
+    std::vector<std::string> notices;
+    auto token = ns::NotificationCenter::defaultCenter().addObserver(
+        "transactionTempDeleteNotifNotification", Value(), [&](const ns::Notification& n) { notices.push_back(n.name); });
+    apptest::rawExecute("ALTER TABLE gt_shipping_temp RENAME TO gt_shipping_temp_away");
+    deleteRow();
+    answer(true);
+    waitFor([&] { return shownAlert() != nullptr; });
+    EXPECT_EQ(shownAlert()->title(), "Delete document");
+    EXPECT_FALSE(shownAlert()->message().value_or("").empty());
+    answer(true);
+    EXPECT_EQ(count("dt_temp"), 1);
+    EXPECT_EQ(count("pt_temp"), 1);
+    EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"0: 31", "1: 32"}));
+    EXPECT_TRUE(notices.empty());
+
+    apptest::rawExecute("ALTER TABLE gt_shipping_temp_away RENAME TO gt_shipping_temp");
+    deleteRow();
+    answer(true);
+    waitFor([&] { return screen->storedResultsForType(1)->size() == 1; });
+    EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"1: 32"}));
+    EXPECT_EQ(count("dt_temp"), 0);
+    EXPECT_EQ(count("pt_temp"), 0);
+    EXPECT_EQ(screen->tableViewForSection(0)->numberOfSections(), 1);
+    ns::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// Cancelling a finalised document asks first and saves the cancellation (the header marked cancelled, with its
+// change-log row); the row then shows the cancelled mark. A document from which another one was made cannot be
+// cancelled: a plain alert says so and nothing changes.
+TEST_F(TransactionsSearchTest, CancellingAFinalisedDocumentAsksAndMarksIt) {
+    insertHeader("dt", 41, kOrder, "2026-12-04");
+    insertHeader("dt", 42, kOrder, "2026-12-03", "relmap_to, relpda_to", "43, 'PDA-A1'");
+    insertHeader("dt", 43, "SLI", "2026-12-05", "relmap_from, relpda_from", "42, 'PDA-A1'");
+    auto screen = show();
+    resultsOf(*screen, 0);
+
+    auto derived = rowOf(*screen, 0, 0, 1);
+    ASSERT_TRUE(derived);
+    screen->actionMenuButtonDidSelectActionMenuCode(*derived->actionButton(), ActionMenuButton::kActionCancel);
+    settle();
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->message(), "This document cannot be cancelled: another document was made from it.");
+    EXPECT_EQ(shownAlert()->actions().size(), 1u);
+    shownAlert()->tapActionAtIndex(0);
+    settle();
+
+    auto cell = rowOf(*screen, 0, 0, 0);
+    ASSERT_TRUE(cell);
+    screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionCancel);
+    settle();
+    ASSERT_TRUE(shownAlert());
+    EXPECT_EQ(shownAlert()->title(), "Cancel document");
+    answer(true);
+    waitFor([&] { return apptest::rawScalar("SELECT canceled FROM dt WHERE map = 41") == 1; });
+    EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 42"), 0);
+    EXPECT_GE(apptest::rawScalar("SELECT count(*) FROM dt_log WHERE map = 41"), 1);
+    EXPECT_EQ(shownAlert(), nullptr);
+}
+
+// Open: edit and view hand the record to a new document screen, found by class name, presented in the modal
+// container; where the program has no document screen (a phone has none) nothing opens.
+TEST_F(TransactionsSearchTest, OpeningADocumentHandsItToTheDocumentScreen) {
+    insertHeader("dt", 51, kOrder, "2026-12-04");
+    for (const auto& form : testsupport::kScreenForms) {
+        auto screen = show(testsupport::kScreenSkins[0], form);
+        resultsOf(*screen, 0);
+        auto cell = rowOf(*screen, 0, 0, 0);
+        ASSERT_TRUE(cell) << form.name;
+        screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionView);
+        settle();
+        const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
+        const ns::Class* documentScreen = ns::Class::named(phone ? "TransactionsMBViewController" : "TransactionsViewController");
+        auto container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
+        if (!documentScreen) {
+            EXPECT_EQ(container, nullptr) << form.name;
+            continue;
+        }
+        ASSERT_TRUE(container) << form.name;
+        auto opened = std::dynamic_pointer_cast<TransactionsMainViewController>(container->containerZOVViewController());
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->tranObject()->dt()->map(), Value(51));
+    }
+}
+
+// The add menu holds one entry per active store module; choosing one selects its page and opens the header form
+// for a new document of its type, or, for an export or import type with a single document code, the document
+// screen directly (when the program has one). An entry without document types does nothing.
+TEST_F(TransactionsSearchTest, TheAddMenuStartsANewDocumentOfItsType) {
+    auto screen = show();
+    auto menu = screen->addMenuView();
+    ASSERT_TRUE(menu);
+    const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+    ASSERT_EQ(entries.size(), 5u);
+    auto entryOfType = [&](std::int64_t type) -> ModelDataPickerObject::Ptr {
+        for (const auto& entry : entries) {
+            if (!entry->object().isArray() || entry->object().array().empty()) continue;
+            auto document = entry->object().array().front().objectAs<Document>();
+            if (document && document->tranType() == type) return entry;
+        }
+        return nullptr;
+    };
+    auto sellIn = entryOfType(7);
+    ASSERT_TRUE(sellIn);
+    screen->slideMenuViewDidSelectMenuObject(*menu, sellIn);
+    settle();
+    EXPECT_EQ(screen->getSelectedSection(), 3u);
+    auto container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(container);
+    auto form = std::dynamic_pointer_cast<TransactionsMasterEditViewController>(container->containerZOVViewController());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isForNewCreation());
+    container->dismissWithReturnedObject(nullptr, false);
+    settle();
+
+    auto exports = entryOfType(4);
+    ASSERT_TRUE(exports);
+    screen->slideMenuViewDidSelectMenuObject(*menu, exports);
+    settle();
+    EXPECT_EQ(screen->getSelectedSection(), 2u) << "exports live on the page of exports and imports";
+    container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
+    if (ns::Class::named("TransactionsViewController")) {
+        ASSERT_TRUE(container);
+        EXPECT_TRUE(std::dynamic_pointer_cast<TransactionsMainViewController>(container->containerZOVViewController()));
+        container->dismissWithReturnedObject(nullptr, false);
+        settle();
+    } else {
+        EXPECT_EQ(container, nullptr);
+    }
+
+    auto empty = std::make_shared<ModelDataPickerObject>();
+    screen->slideMenuViewDidSelectMenuObject(*menu, empty);
+    settle();
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+// A saved document of a page's type, or one made from a document of that type, drops the page's results; the
+// selected page of a visible screen searches again at once. The criteria filter the pages, and a change of the
+// criteria drops every page.
+TEST_F(TransactionsSearchTest, SavedDocumentsAndCriteriaRefreshThePages) {
+    insertHeader("dt", 61, kOrder, "2026-12-04");
+    auto screen = show();
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 61"}));
+    resultsOf(*screen, 3);
+
+    insertHeader("dt", 62, kOrder, "2026-12-05");
+    ns::NotificationCenter::defaultCenter().post("transactionStoreNotification",
+                                                 Value(Dt::initWithMap(Value(62), Value(apptest::kDevice))));
+    waitFor([&] {
+        auto stored = screen->storedResultsForType(1);
+        return stored && !stored->empty() && stored->front().second.size() == 2;
+    });
+    EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"1: 62 61"}));
+    EXPECT_TRUE(screen->storedResultsForType(7)) << "a sell-in page is not touched by an order";
+
+    // A sell-in invoice made from an order drops the order page too (the sell-in page is not shown: only dropped).
+    insertHeader("dt", 63, "SLI", "2026-12-05", "relmap_from, relpda_from", "61, 'PDA-A1'");
+    ns::NotificationCenter::defaultCenter().post("transactionStoreNotification",
+                                                 Value(Dt::initWithMap(Value(63), Value(apptest::kDevice))));
+    EXPECT_EQ(screen->storedResultsForType(7), nullptr);
+    waitFor([&] { return screen->storedResultsForType(1) && !screen->storedResultsForType(1)->empty(); });
+
+    // A criterion on the brand: the pages search again with it.
+    apptest::rawExecute("UPDATE dt SET brand = 'B2' WHERE map = 61");
+    auto brand = Criterio::initWithModelName("dt", "brand");
+    brand->setValueObject(Value("B2"));
+    screen->searchView()->criteriaViewController()->selectedCriteriaMutableDictionary()["brand"] = brand;
+    screen->modelSearchViewSearchHasChangedCriteria();
+    settle();
+    EXPECT_EQ(screen->storedResultsForType(1), nullptr);
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 61"}));
 }
 
 }  // namespace ORVAN_TEST_FILE
