@@ -40,9 +40,8 @@ constexpr std::int64_t kTypeImport = 5;
 constexpr std::int64_t kTypeSellIn = 7;
 constexpr std::int64_t kTypeExportImport = 92;
 
-constexpr std::int64_t kRowTextColorIndex = 1;
+constexpr std::int64_t kRowTextColorIndex = 0;
 constexpr std::int64_t kHeaderTextColorIndex = 0;
-constexpr std::int64_t kCanceledColorIndex = 4;
 
 bool isSet(const ns::Value& value) { return !value.isNull(); }
 // A flag column counts when present and not 0.
@@ -154,6 +153,7 @@ void TransactionsSearchTableViewCell::applyPartsForTranType(std::int64_t tranTyp
         case kTypeExport:
         case kTypeImport:
         case kTypeExportImport:
+            m_typeHasIcons = false;
             takeOut(m_brand);
             takeOut(m_list1);
             takeOut(m_list2);
@@ -262,11 +262,13 @@ void TransactionsSearchTableViewCell::applyTextColors() {
     if (m_isHeader) {
         UIViewTheme::applyThemeTextColorOnViews(kHeaderTextColorIndex, texts);
         UIViewTheme::applyThemeFontNameOnViews("labelTableViewHeader", texts);
-        UIViewTheme::applyThemeBackgroundColorName(contentView(), "tableHeaderListBackgroundColor");
+        texts.push_back(contentView());
+        texts.push_back(std::static_pointer_cast<ui::View>(shared_from_this()));
+        UIViewTheme::applyThemeBackgroundColorNameOnViews("tableHeaderListBackgroundColor", texts);
         return;
     }
     UIViewTheme::applyThemeTextColorOnViews(kRowTextColorIndex, texts);
-    if (auto label = canceledLabel()) UIViewTheme::applyThemeTextColor(label, kCanceledColorIndex);
+    if (auto label = canceledLabel()) UIViewTheme::applyThemeTextColor(label, kRowTextColorIndex);
     for (const auto& icon : {list1ImageView(), list2ImageView()})
         if (icon) {
             icon->applyThemeTintColor(kRowTextColorIndex, kColorCategoryFont, 0);
@@ -320,7 +322,8 @@ void TransactionsSearchTableViewCell::layoutSubviews() {
     // One line: fixed columns for date, quantity, trade code and icons; type and brand share the rest (3 : 2).
     double fixed = kDateWidth + kQuantityWidth;
     if (tradeCodeLabel()) fixed += kTradeCodeWidth + kSpacing;
-    if (listContainerView()) fixed += kListContainerWidth + kSpacing;
+    const bool iconColumn = listContainerView() || (m_isHeader && m_typeHasIcons);
+    if (iconColumn) fixed += kListContainerWidth + kSpacing;
     auto brand = brandDataLabel();
     const int flexCount = brand ? 2 : 1;
     const double flexible = std::max(0.0, trailing - kMargin - kSpacing - fixed - kSpacing * (flexCount + 1));
@@ -336,7 +339,7 @@ void TransactionsSearchTableViewCell::layoutSubviews() {
     if (brand) place(brand, flexible - typeWidth);
     place(quantityDataLabel(), kQuantityWidth);
     place(tradeCodeLabel(), kTradeCodeWidth);
-    if (listContainerView()) {
+    if (iconColumn) {
         placeIcons(x, (height - kIconSide) / 2);
         x += kListContainerWidth + kSpacing;
     }

@@ -95,5 +95,7 @@ private:
     std::int64_t m_tranType{kNoTranType};
     bool m_partsApplied{false};
     bool m_isHeader{false};
+    // Whether rows of the type show the relation icons (the column header keeps their column free).
+    bool m_typeHasIcons{true};
     bool m_phoneLayout{false};
 };

@@ -4,7 +4,6 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
-#include "HeaderViews/TableViewSectionHeaderView.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -421,6 +420,8 @@ void TransactionsSearchViewController::buildSegments() {
         });
     }
     if (row) {
+        // On phones the segments take their captions' widths and the strip scrolls.
+        if (m_phoneLayout) row->setEnableSegmentsAutoResize(true);
         row->setDelegate(std::static_pointer_cast<SegmentedButtonsViewDelegate>(self()));
         row->applyTranslationKeyArray(keys);
     }
@@ -615,37 +616,38 @@ std::shared_ptr<ui::View> TransactionsSearchViewController::tableViewViewForHead
     const PageResults* results = type ? storedResultsForType(*type) : nullptr;
     if (!results || section < 0 || static_cast<std::size_t>(section) >= results->size()) return nullptr;
     const bool temporary = (*results)[static_cast<std::size_t>(section)].first == kTempKey;
-    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(
-        table.dequeueReusableHeaderFooterView(tableViewHeaderFooterIdentifierToRegister()));
-    if (!header) return nullptr;
-    auto title = header->titleLabel();
+    // A header of its own per section (the sections are at most two): the title, and on phones the group's bar.
+    const double height = m_phoneLayout ? kPhoneSectionHeaderHeight : kTabletSectionHeaderHeight;
+    auto header = ui::View::create<ZOVView>(ui::Rect(0, 0, table.bounds().size.width, height));
+    UIViewTheme::applyThemeBackgroundColorName(header, "headerSectionLabelsBackgroundColor");
+    auto title = ui::View::create<ZOVLabel>();
+    title->setTranslatesAutoresizingMaskIntoConstraints(false);
     title->applyTranslationKey(temporary ? "labelTempTransactions" : "labelFinalizedTransactions");
+    header->addSubview(title);
+    std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
+        title->centerYAnchor().constraintEqualToAnchor(header->centerYAnchor()),
+        header->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), kSectionBarLeading),
+    };
     if (m_phoneLayout) {
-        auto content = header->mainContentView();
-        std::shared_ptr<ZOVView> bar;
-        for (const auto& subview : content->subviews())
-            if (auto candidate = std::dynamic_pointer_cast<ZOVView>(subview); candidate && candidate->tag() == kSectionBarLayerTheme)
-                bar = candidate;
-        if (!bar) {
-            bar = ui::View::create<ZOVView>();
-            bar->setTag(kSectionBarLayerTheme);
-            bar->setTranslatesAutoresizingMaskIntoConstraints(false);
-            content->addSubview(bar);
-            ui::LayoutConstraint::activateConstraints({
-                bar->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSectionBarLeading),
-                bar->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()),
-                bar->widthAnchor().constraintEqualToConstant(kSectionBarWidth),
-                bar->heightAnchor().constraintEqualToConstant(kSectionBarHeight),
-            });
-            if (auto leading = header->titleLabelLeadingConstraint()) leading->setActive(false);
-            title->leadingAnchor().constraintEqualToAnchor(bar->trailingAnchor(), kSectionBarLeading)->setActive(true);
-        }
+        auto bar = ui::View::create<ZOVView>();
+        bar->setTranslatesAutoresizingMaskIntoConstraints(false);
+        header->addSubview(bar);
+        constraints.push_back(bar->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSectionBarLeading));
+        constraints.push_back(bar->centerYAnchor().constraintEqualToAnchor(header->centerYAnchor()));
+        constraints.push_back(bar->widthAnchor().constraintEqualToConstant(kSectionBarWidth));
+        constraints.push_back(bar->heightAnchor().constraintEqualToConstant(kSectionBarHeight));
+        constraints.push_back(title->leadingAnchor().constraintEqualToAnchor(bar->trailingAnchor(), kSectionBarLeading));
         UIViewTheme::applyLayerThemeWithColorThemeName(bar, kSectionBarLayerTheme,
                                                       temporary ? "storeTransactionsListTemporaryBarColor"
                                                                 : "storeTransactionsListFinalizedBarColor");
         UIViewTheme::applyThemeTextColorName(title, "storeTransactionsListGroupTitleText");
         UIViewTheme::applyThemeFontStyle(title, 2, 2);
+    } else {
+        constraints.push_back(title->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSectionBarLeading));
+        UIViewTheme::applyThemeTextColorName(title, "headerSectionLabelsTextColor");
+        UIViewTheme::applyThemeFontName(title, "labelHeaderSection");
     }
+    ui::LayoutConstraint::activateConstraints(constraints);
     return header;
 }
 
@@ -660,7 +662,6 @@ void TransactionsSearchViewController::tableCollectionViewDidInitializedTableVie
     table->registerCell(identifier, [nibName]() -> std::shared_ptr<ui::TableViewCell> {
         return ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(nibName);
     });
-    TableViewSectionHeaderView::registerOnTableView(table, tableViewHeaderFooterIdentifierToRegister());
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
 }
 

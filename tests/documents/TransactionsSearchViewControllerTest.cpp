@@ -39,6 +39,7 @@
 #include "documents/TransactionsSearchViewController.h"
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
+#include "ns/Dispatch.h"
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "records/CustomerModules.h"
@@ -240,9 +241,11 @@ TEST_F(TransactionsSearchTest, APageListsItsTemporaryDocumentsAboveTheFinalisedO
     orders->reloadData();
     settle();
     EXPECT_EQ(orders->numberOfSections(), 2);
-    auto header = std::dynamic_pointer_cast<ZOVTableViewHeaderFooterView>(orders->headerViewForSection(0));
+    auto header = orders->headerViewForSection(0);
     ASSERT_TRUE(header);
-    EXPECT_EQ(header->titleLabel()->text(), "Unfinished documents");
+    auto title = header->subviews().empty() ? nullptr : std::dynamic_pointer_cast<ZOVLabel>(header->subviews().front());
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "Unfinished documents");
 
     selectPage(*screen, 1);
     settle();
@@ -410,7 +413,12 @@ TEST_F(TransactionsSearchTest, CancellingAFinalisedDocumentAsksAndMarksIt) {
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->title(), "Cancel document");
     answer(true);
-    waitFor([&] { return apptest::rawScalar("SELECT canceled FROM dt WHERE map = 41") == 1; });
+    // The page reloads on the main queue once the cancellation is saved; its row then shows the mark.
+    waitFor([&] {
+        auto row = rowOf(*screen, 0, 0, 0);
+        return row && !row->canceledLabel()->isHidden();
+    });
+    EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 41"), 1);
     EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 42"), 0);
     EXPECT_GE(apptest::rawScalar("SELECT count(*) FROM dt_log WHERE map = 41"), 1);
     EXPECT_EQ(shownAlert(), nullptr);
@@ -527,6 +535,41 @@ TEST_F(TransactionsSearchTest, SavedDocumentsAndCriteriaRefreshThePages) {
     settle();
     EXPECT_EQ(screen->storedResultsForType(1), nullptr);
     EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 61"}));
+}
+
+// The search's store of results belongs to the main thread: a search run on a background queue hands its results
+// over through the main queue, and the page changes only when the main queue runs.
+TEST_F(TransactionsSearchTest, BackgroundSearchesHandTheirResultsToTheMainQueue) {
+    insertHeader("dt", 71, kOrder, "2026-12-04");
+    auto screen = show();
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 71"}));
+    insertHeader("dt_temp", 72, kOrder, "2026-12-05");
+    ns::dispatchSync(ns::globalQueue(), [&] { screen->executeSystemQueryOrProcedureForCriteria({}, nullptr); });
+    EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"1: 71"}));
+    settle();
+    EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"0: 72", "1: 71"}));
+}
+
+// The screen with both groups, a cancelled document and the relation marks, in both skins on a phone and a tablet,
+// held to the audit.
+TEST_F(TransactionsSearchTest, TheScreenInBothSkinsOnPhoneAndTablet) {
+    apptest::rawExecute("INSERT INTO preorderdt (prid, descr, istemplate) VALUES (8, 'Weekly', 0)");
+    insertHeader("dt_temp", 81, kOrder, "2026-12-06", "preorderid", "8");
+    insertHeader("dt", 82, kOrder, "2026-12-05", "relmap_to, relpda_to", "99, 'PDA-A1'");
+    insertHeader("dt", 83, kOrder, "2026-12-04");
+    apptest::rawExecute("UPDATE dt SET canceled = 1 WHERE map = 83");
+    apptest::rawExecute("INSERT INTO pt (map, pda, line, item, qty) VALUES (82, 'PDA-A1', 1, 'A1', 12)");
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            auto screen = show(skin, form);
+            resultsOf(*screen, 0);
+            screen->tableViewForSection(0)->reloadData();
+            settle();
+            const std::string name = std::string(skin) + "-" + form.name + "-transactions-search";
+            const auto report = screens.shoot(name);
+            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        }
+    }
 }
 
 }  // namespace ORVAN_TEST_FILE
