@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+#include "ns/Object.h"
+#include "ns/Value.h"
+
 class Dt;
 class ZOVViewController;
 
@@ -32,6 +35,17 @@ public:
         TransactionsActivityEditScreenInterface* interface { nullptr };
     };
     static Created newActivityEditScreen();
+
+    // What the editor hands back through its modal container when it closes: the records it produced (the new
+    // activity among them), in order.
+    class ReturnedRecords : public ns::Object {
+    public:
+        explicit ReturnedRecords(ns::Array records) : m_records(std::move(records)) {}
+        const ns::Array& records() const { return m_records; }
+
+    private:
+        ns::Array m_records;
+    };
 
     // Prepares a new activity for the header's customer (with the header's anonymous, tourist, country, mobile
     // and club data), offering only activity types of the given type groups.

@@ -42,9 +42,8 @@ class TransactionsObject;
 class ZOVTableView;
 class ZOVView;
 
+// The form's table data source and delegate are those of the base edit form; the screen overrides them for its list.
 class TransactionsLinkActivityViewController : public EditCustomListViewController,
-                                               public ui::TableViewDataSource,
-                                               public ui::TableViewDelegate,
                                                public SlideMenuDelegate,
                                                public ModelDataPickerViewControllerDelegate,
                                                public TopContainerViewControllerDelegate,

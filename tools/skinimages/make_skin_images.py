@@ -599,6 +599,15 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Global", "warningImage", icon("error", fg))
         out("Transactions", "priceListButton", icon("listDrop", fg))
         out("Transactions", "transactionGraphSection", icon("chart", fg))
+        # The document search rows' relation marks (pre-order, locked pre-order, derived document, source document)
+        # and the activity links' buttons and activity kinds (templates: the rows tint them).
+        for name, kind in (("transactionPreorderMini", "clipboard"), ("transactionPreorderMiniLocked", "lock"),
+                           ("transactionTransformationTo", "export"), ("transactionsRelativeMap", "document"),
+                           ("transactionTransformationFrom", "import"), ("unlinkedExistingActivity", "bolt")):
+            out("Transactions", name, icon(kind, fg))
+        for name, kind in (("contactWaySMS", "notes"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
+                           ("actionInstantService", "service")):
+            out("Action", name, icon(kind, fg))
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))
