@@ -135,9 +135,8 @@ void TransactionExchangeView::applySkin() {
         UIViewTheme::applyThemeFontStyle(label, kFontStyleRegular, kFontSizeMedium);
     }
     if (auto icon = exchangeImageView())
-        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColor("transactionExchange",
-                                                                       AppImageGroups::kTransactions, 0,
-                                                                       kInvertedColorIndex, kTintCategory);
+        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColor(
+            "transactionExchange", AppImageGroups::kTransactions, 0, kInvertedColorIndex, kTintCategory);
     if (auto box = exchangeView()) {
         UIViewTheme::applyLayerTheme(box, kLayerCorners);
         UIViewTheme::applyLayerTheme(box, kLayerBorder);

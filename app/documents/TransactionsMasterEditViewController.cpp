@@ -19,8 +19,8 @@
 #include "ZOVClasses/ZOVView.h"
 #include "customers/edit/CustomerListViewController.h"
 #include "documents/TransactionsActionProtocol.h"
-#include "documents/TransactionsObject.h"
 #include "documents/TransactionsLinkActivityViewController.h"
+#include "documents/TransactionsObject.h"
 #include "documents/TransactionsViewController.h"
 #include "ns/Dispatch.h"
 #include "records/AppImageGroups.h"
@@ -293,8 +293,8 @@ bool TransactionsMasterEditViewController::isRequiredItemForColumn(const std::st
 
 bool TransactionsMasterEditViewController::shouldShowCustomer() {
     auto dt = getDt();
-    return GlobalMethods::isIphoneDevice() && dt && !dt->isFinalized() && Document::isCustomerSalesGroupTransaction(dt.get()) &&
-           isAnonymousCustomer(dt);
+    return GlobalMethods::isIphoneDevice() && dt && !dt->isFinalized() &&
+           Document::isCustomerSalesGroupTransaction(dt.get()) && isAnonymousCustomer(dt);
 }
 
 void TransactionsMasterEditViewController::buildEditViewController() {
@@ -373,8 +373,8 @@ void TransactionsMasterEditViewController::buildEditViewController() {
         required(itemtype);
         itemtype->setIsDisplayOnly(itemsLocked);
         if (itemtypes && itemtypes->size() == 1 && dt->isNew() && isBlankValue(dt->itemtype())) {
-            if (auto only = std::dynamic_pointer_cast<Itemtype>(itemtypes->front().isObject() ? itemtypes->front().object()
-                                                                                               : nullptr))
+            if (auto only = std::dynamic_pointer_cast<Itemtype>(
+                    itemtypes->front().isObject() ? itemtypes->front().object() : nullptr))
                 itemtype->refreshWithColumnValue(only->code());
         }
         addCellItem(itemtype, 0);
@@ -459,7 +459,14 @@ void TransactionsMasterEditViewController::buildEditViewController() {
     addCellItem(notes, 0);
 }
 
-void TransactionsMasterEditViewController::addActivityLinkList(const ItemPtr&) {}
+void TransactionsMasterEditViewController::addActivityLinkList(const ItemPtr& row) {
+    auto links = TransactionsLinkActivityViewController::newViewController();
+    if (!links) return;
+    links->setTranObject(tranObject());
+    links->setUnLinkedActivitiesArray(unLinkedActivitiesArray());
+    links->zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack, editViewControllerTitle());
+    row->setCustomListViewController(links);
+}
 
 // ---- Lists ----
 
@@ -483,8 +490,8 @@ std::optional<ns::Array> TransactionsMasterEditViewController::getListForColumn(
         list = valuesOf(Justification::fetchJustificationForDocCode(textOf(dt->doccode()), 0));
     } else if (key == "to_store") {
         auto user = Iuser::cachedIuserWithCode(textOf(dt->iuser()));
-        list = valuesOf(Store::fetchStoresForTheCountryOfIuser(
-            user ? std::optional<std::string>(textOf(user->code())) : std::nullopt));
+        list = valuesOf(Store::fetchStoresForTheCountryOfIuser(user ? std::optional<std::string>(textOf(user->code()))
+                                                                    : std::nullopt));
     } else {
         return std::nullopt;
     }
@@ -504,7 +511,7 @@ const TransactionsMasterEditViewController::PickerValues& TransactionsMasterEdit
         if (!preorder->prid().isNull()) entry->setCodeid(preorder->prid().integerValue());
         entry->setDescr(textOf(preorder->descr()));
         entry->setImageName(preorder->istemplate().integerValue() != 0 ? "transactionsPreorderTemplate"
-                                                                        : "transactionsPreorder");
+                                                                       : "transactionsPreorder");
         entry->setImageBundlePath(AppImageGroups::kTransactions);
         m_preorderDtArray->push_back(entry);
     }
@@ -547,7 +554,8 @@ const std::vector<std::shared_ptr<At>>& TransactionsMasterEditViewController::un
     m_unLinkedActivitiesArray.emplace();
     auto dt = getDt();
     if (dt && tranTypeOf(dt) == Document::kTranSale && !dt->isFinalized())
-        *m_unLinkedActivitiesArray = At::fetchUnLinkedAtArrayForDt(dt.get()).value_or(std::vector<std::shared_ptr<At>>{});
+        *m_unLinkedActivitiesArray =
+            At::fetchUnLinkedAtArrayForDt(dt.get()).value_or(std::vector<std::shared_ptr<At>>{});
     return *m_unLinkedActivitiesArray;
 }
 
@@ -560,11 +568,12 @@ std::optional<std::string> TransactionsMasterEditViewController::getDescrForDt(c
     std::string brandPart;
     if (!isBlankValue(dt->brand()))
         if (auto brand = Brand::cachedBrand(dt->brand().stringValue())) brandPart = "  " + textOf(brand->descr());
-    const std::string date =
-        dt->insdate().isDate() ? GlobalFormatters::displayDateFormatter()->stringFromDate(dt->insdate().dateValue())
-                               : std::string();
+    const std::string date = dt->insdate().isDate()
+                                 ? GlobalFormatters::displayDateFormatter()->stringFromDate(dt->insdate().dateValue())
+                                 : std::string();
     return textOf(dt->map()) + " - " + date + "   " + itemtypePart + brandPart + "  " +
-           std::to_string(dt->getPtSumQty()) + "(" + NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelQty") + ")";
+           std::to_string(dt->getPtSumQty()) + "(" +
+           NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelQty") + ")";
 }
 
 // ---- Date period ----
@@ -593,7 +602,8 @@ bool TransactionsMasterEditViewController::editDelegateValueValidateValue(ns::Ob
     if (referenceDay && chosenDay) {
         // Whole calendar days: a day of 23 or 25 hours (a daylight-saving change) counts as one day.
         const ns::Date earliest = NSDateAdditions::dateByAddingDays(*referenceDay, -m_previousDtPeriod);
-        accepted = chosenDay->timeIntervalSinceDate(earliest) >= 0 && chosenDay->timeIntervalSinceDate(*referenceDay) <= 0;
+        accepted =
+            chosenDay->timeIntervalSinceDate(earliest) >= 0 && chosenDay->timeIntervalSinceDate(*referenceDay) <= 0;
     }
     zovNavigationItem()->leftBarButtonEnable(accepted);
     return accepted;
@@ -626,7 +636,8 @@ void TransactionsMasterEditViewController::editDelegateValueDidApplyValue(ns::Ob
         return nullptr;
     };
 
-    if (column == "doccode") setSelectedDocCode(value.isNull() ? std::nullopt : std::optional<std::string>(value.stringValue()));
+    if (column == "doccode")
+        setSelectedDocCode(value.isNull() ? std::nullopt : std::optional<std::string>(value.stringValue()));
     if (column == "preorderid") {
         auto preorder = value.isNull() ? nullptr : std::dynamic_pointer_cast<Preorderdt>(chosenObject());
         dt->setPreorderDtModel(preorder);
@@ -648,9 +659,8 @@ void TransactionsMasterEditViewController::editDelegateValueDidApplyValue(ns::Ob
         const PickerValues& related = relativeArray();
         std::shared_ptr<Dt> first =
             related.empty() ? nullptr
-                            : std::dynamic_pointer_cast<Dt>(related.front()->object().isObject()
-                                                                ? related.front()->object().object()
-                                                                : nullptr);
+                            : std::dynamic_pointer_cast<Dt>(
+                                  related.front()->object().isObject() ? related.front()->object().object() : nullptr);
         const bool matches = first && textOf(first->itemtype()) == textOf(dt->itemtype()) &&
                              textOf(first->brand()) == textOf(dt->brand());
         if (!matches) {
@@ -690,8 +700,8 @@ void TransactionsMasterEditViewController::editDelegateValueDidApplyValue(ns::Ob
     if (auto delegate = transactionDelegate()) {
         auto* screen = dynamic_cast<ZOVViewController*>(sender);
         ui::ViewController& from = screen ? static_cast<ui::ViewController&>(*screen) : *this;
-        delegate->transactionViewControllerDtValueChangedTo(from, value, EditDisplayValue::fromValue(displayValue).text(),
-                                                            column);
+        delegate->transactionViewControllerDtValueChangedTo(from, value,
+                                                            EditDisplayValue::fromValue(displayValue).text(), column);
     }
 }
 
@@ -826,8 +836,7 @@ void TransactionsMasterEditViewController::refreshPreordetPt() {
     ns::dispatchAsync(ns::globalQueue(), [weak, prid] {
         auto error = std::make_shared<ns::Error>();
         ModelMethods::refreshTableForNEBOrmModelTable("preorderpt", prid, "", error.get(), false);
-        if (!error->isSet())
-            ModelMethods::refreshTableForNEBOrmModelTable("preorderdt", prid, "", error.get(), false);
+        if (!error->isSet()) ModelMethods::refreshTableForNEBOrmModelTable("preorderdt", prid, "", error.get(), false);
         ns::dispatchAsync(ns::mainQueue(), [weak, error] {
             ZOVProgressHUD::dismiss();
             auto form = weak.lock();

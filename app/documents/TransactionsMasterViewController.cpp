@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -16,7 +17,6 @@
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVTextMethods.h"
 #include "ZOVClasses/ZOVView.h"
-#include "EditTableViewController/EditTableViewItem.h"
 #include "customers/edit/CustomerListViewController.h"
 #include "documents/TransactionExchangeView.h"
 #include "documents/TransactionsMasterEditViewController.h"
@@ -215,7 +215,8 @@ std::shared_ptr<TransactionsMasterViewController> TransactionsMasterViewControll
 }
 
 void TransactionsMasterViewController::tellDelegateOfTap(ui::View* button, const ns::Value& userInfo) {
-    if (auto delegate = transactionDelegate()) delegate->transactionViewControllerDidButtonTapped(*this, button, userInfo);
+    if (auto delegate = transactionDelegate())
+        delegate->transactionViewControllerDidButtonTapped(*this, button, userInfo);
 }
 
 // ---- Screen ----
@@ -307,7 +308,8 @@ void TransactionsMasterViewController::loadWithTransactionObject(const std::shar
         if (auto date = dateLabel(); date && dt) date->setText(displayDate(dt->insdate()));
         if (m_anonymousCustomerViewController && dt) m_anonymousCustomerViewController->loadWithModel(dt);
         if (Document::isCustomerSalesGroupTransaction(dt.get())) applyCustomerInfo();
-        if (auto area = exchangeMainView()) area->setAlpha(engine && engine->isTransactionExchangeModuleActive() ? 1 : 0);
+        if (auto area = exchangeMainView())
+            area->setAlpha(engine && engine->isTransactionExchangeModuleActive() ? 1 : 0);
     } else {
         applyMainInfoView();
     }
@@ -398,7 +400,8 @@ void TransactionsMasterViewController::applyMainInfoView() {
             field->applyRightImageName("transactionTransformationIcon", AppImageGroups::kTransactions);
             field->applyRightImageFilledColorName(kFontColorName);
             field->applyRightImageEmptyColorName(kFontColorName);
-            if (const auto& right = field->textMethods()->rightImageView()) right->setHidden(dt->relmap_from().isNull());
+            if (const auto& right = field->textMethods()->rightImageView())
+                right->setHidden(dt->relmap_from().isNull());
             field->setText(textOf(dt->tradecode()));
         }
     }
@@ -665,9 +668,9 @@ void TransactionsMasterViewController::didExchangeButtonTapped(const std::shared
     if (m_exchangeObject->isFinalized()) {
         TopContainerViewController::presentVC(exchange.screen, true, kFinalizedExchangeSizeStyle, self());
     } else {
-        TopContainerViewController::presentVC(exchange.screen, true, self(), ui::Size(0, 0),
-                                              ui::EdgeInsets(kExchangeInset, kExchangeInset, kExchangeInset,
-                                                             kExchangeInset));
+        TopContainerViewController::presentVC(
+            exchange.screen, true, self(), ui::Size(0, 0),
+            ui::EdgeInsets(kExchangeInset, kExchangeInset, kExchangeInset, kExchangeInset));
     }
 }
 

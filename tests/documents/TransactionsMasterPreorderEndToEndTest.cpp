@@ -121,8 +121,8 @@ TEST_F(TransactionsMasterPreorderEndToEndTest, OfflineTheFormAsksWhetherToStartW
         form->refreshPreordetPt();
         std::shared_ptr<ui::AlertController> alert;
         ASSERT_TRUE(pumpUntil([&] { return (alert = shownAlert(screens.window->rootViewController())) != nullptr; }));
-        EXPECT_EQ(alert->title(),
-                  NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("refreshPreorderTemplateErrorTitle"));
+        EXPECT_EQ(alert->title(), NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                                      "refreshPreorderTemplateErrorTitle"));
         EXPECT_EQ(synctest::localScalar("SELECT count(*) FROM preorderpt"), 0);
         alert->dismissViewControllerAnimated(false, nullptr);
         screens.pump();

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "DocumentsTestSupport.h"
 #include "Categories/NSStringTranslationAdditions.h"
+#include "DocumentsTestSupport.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
@@ -33,6 +33,7 @@
 #include "customers/edit/CustomerListViewController.h"
 #include "documents/TransactionExchangeView.h"
 #include "documents/TransactionsActionProtocol.h"
+#include "documents/TransactionsLinkActivityViewController.h"
 #include "documents/TransactionsMasterEditViewController.h"
 #include "documents/TransactionsMasterViewController.h"
 #include "ns/Calendar.h"
@@ -113,7 +114,8 @@ protected:
         apptest::rawExecute(
             "INSERT INTO document (code, descr, type, type_group, isvat, pricelist, imp_qty, imp_val, exp_qty, "
             "exp_val, merge_qty, default_qty, use_batch_number, is_mandatory_brand) VALUES "
-            "('CNT', 'Count', 3, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0), ('SLI', 'Sell-in', 3, 7, 1, 1, 1, 1, 0, 0, 1, 1, 0, 0), "
+            "('CNT', 'Count', 3, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0), ('SLI', 'Sell-in', 3, 7, 1, 1, 1, 1, 0, 0, 1, 1, 0, "
+            "0), "
             "('ORB', 'Order by brand', 3, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1);"
             "INSERT INTO brand (code, descr, active) VALUES ('B1', 'Aurora', 1), ('B2', 'Borealis', 1);"
             "INSERT INTO placement (code, descr, brand) VALUES ('P1', 'Window', 'B1'), ('P2', 'Shelf', 'B2');"
@@ -140,18 +142,18 @@ protected:
     // The date periods: three days for customer sales, two for orders, none for stock counts (left out), five for
     // exports and imports, seven for sell-in invoices.
     static void writeGeneralSettings() {
-        const std::filesystem::path file = std::filesystem::path(ns::Bundle::main()->bundlePath()) /
-                                           "GeneralAppSettings.plist";
+        const std::filesystem::path file =
+            std::filesystem::path(ns::Bundle::main()->bundlePath()) / "GeneralAppSettings.plist";
         // The bundle's list holds the database settings too: the periods are added to it.
         std::optional<ns::Value> list = ns::PropertyList::readFile(file.string());
         ns::Value root = list && list->isDictionary() ? *list : ns::Value(ns::Dictionary{});
         ns::Value section = root.objectForKey(Value("DEFAULT"));
         if (!section.isDictionary()) section = ns::Value(ns::Dictionary{});
-        section.mutableDictionary().insert_or_assign(
-            Value("Documents"), Value{{"allowedPreviousInterval", Value(3)},
-                                      {"allowedPreviousIntervalOrders", Value(2)},
-                                      {"allowedPreviousIntervalExportsImports", Value(5)},
-                                      {"allowedPreviousIntervalSellin", Value(7)}});
+        section.mutableDictionary().insert_or_assign(Value("Documents"),
+                                                     Value{{"allowedPreviousInterval", Value(3)},
+                                                           {"allowedPreviousIntervalOrders", Value(2)},
+                                                           {"allowedPreviousIntervalExportsImports", Value(5)},
+                                                           {"allowedPreviousIntervalSellin", Value(7)}});
         root.mutableDictionary().insert_or_assign(Value("DEFAULT"), section);
         std::filesystem::remove(file);
         testsupport::writePlist(file.string(), root);
@@ -193,7 +195,8 @@ protected:
     }
     void tapOn(const std::shared_ptr<ui::View>& view) {
         const ui::Rect r = view->convertRectToView(view->bounds(), screens.window.get());
-        ui::EventInjector::tap(*screens.window, ui::Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
+        ui::EventInjector::tap(*screens.window,
+                               ui::Point(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2));
         settle();
     }
 
@@ -326,13 +329,13 @@ TEST_F(TransactionsMasterTest, TheAnonymousCustomersDetailsKeepThePickerOpen) {
         const char* country;
         std::optional<std::string> alertTitle;
     };
-    for (const Case& c : {Case{"nothing given", "", "", false, "", std::nullopt},
-                          Case{"mobile and club", "6912345678", "GOLD", false, "", std::nullopt},
-                          Case{"mobile without club", "6912345678", "", false, "", "alertTitleTransactionsAnonymousClubRequired"},
-                          Case{"invalid mobile with club", "12", "GOLD", true, "",
-                               "alertTitleTransactionsAnonymousMobileValidation"},
-                          Case{"tourist without nationality", "", "", true, "", "alertTitleNationalityAnonymousRequired"},
-                          Case{"tourist with nationality", "", "", true, "GR", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"nothing given", "", "", false, "", std::nullopt},
+          Case{"mobile and club", "6912345678", "GOLD", false, "", std::nullopt},
+          Case{"mobile without club", "6912345678", "", false, "", "alertTitleTransactionsAnonymousClubRequired"},
+          Case{"invalid mobile with club", "12", "GOLD", true, "", "alertTitleTransactionsAnonymousMobileValidation"},
+          Case{"tourist without nationality", "", "", true, "", "alertTitleNationalityAnonymousRequired"},
+          Case{"tourist with nationality", "", "", true, "GR", std::nullopt}}) {
         auto engine = document(kSale, kDefaultCustomer);
         auto dt = engine->dt();
         dt->setIs_tourist(Value(c.tourist ? 1 : 0));
@@ -342,7 +345,8 @@ TEST_F(TransactionsMasterTest, TheAnonymousCustomersDetailsKeepThePickerOpen) {
         // The details as the picker's rows leave them (it offers the user's club by itself).
         auto list = panel.anonymousCustomerViewController();
         ASSERT_TRUE(list) << c.name;
-        if (auto mobile = list->getItemForColumn("mobile", dt)) mobile->refreshWithColumnValue(*c.mobile ? Value(c.mobile) : Value::null());
+        if (auto mobile = list->getItemForColumn("mobile", dt))
+            mobile->refreshWithColumnValue(*c.mobile ? Value(c.mobile) : Value::null());
         dt->setMobile(*c.mobile ? Value(c.mobile) : Value::null());
         dt->setClub(*c.club ? Value(c.club) : Value::null());
         dt->setCountry(*c.country ? Value(c.country) : Value::null());
@@ -373,8 +377,7 @@ TEST_F(TransactionsMasterTest, TheFormBuildsTheRowsOfEachType) {
           Case{kSale, true, {"insdate", "doccode", "linkedAt", "notes"}, {"insdate", "doccode", "linkedAt", "notes"}},
           Case{kOrder, false, {"insdate", "doccode", "itemtype", "brand", "placement", "notes"}, {}},
           Case{"CNT", false, {"insdate", "itemtype", "brand", "mapapogr", "notes"}, {"insdate"}},
-          Case{"SLI", false, {"insdate", "tradecode", "notes"}, {}},
-          Case{kExport, false, {"insdate", "notes"}, {}}}) {
+          Case{"SLI", false, {"insdate", "tradecode", "notes"}, {}}, Case{kExport, false, {"insdate", "notes"}, {}}}) {
         auto engine = document(c.doc);
         if (c.finalised) engine->dt()->setStatus(Value(1));
         auto form = formFor(engine);
@@ -384,6 +387,14 @@ TEST_F(TransactionsMasterTest, TheFormBuildsTheRowsOfEachType) {
             if (item->isDisplayOnly()) readOnly.push_back(item->columnName());
         EXPECT_EQ(readOnly, c.readOnly) << c.doc;
     }
+    // A sale's linked activities open the activity-linking screen of the engine.
+    auto sale = document(kSale);
+    auto saleForm = formFor(sale);
+    auto links = std::dynamic_pointer_cast<TransactionsLinkActivityViewController>(
+        saleForm->getItemForColumn("linkedAt", sale->dt())->customListViewController());
+    ASSERT_TRUE(links);
+    EXPECT_EQ(links->tranObject(), sale);
+
     // The order's brand is required only by the code that asks for it; the item type always.
     auto engine = document("ORB");
     auto form = formFor(engine);
@@ -396,8 +407,8 @@ TEST_F(TransactionsMasterTest, TheFormBuildsTheRowsOfEachType) {
     start->createTransactionType(1);
     start->loadViewIfNeeded();
     start->prepareEditViewController();
-    EXPECT_EQ(columns(*start),
-              (std::vector<std::string>{"insdate", "doccode", "preorderid", "itemtype", "brand", "placement", "notes"}));
+    EXPECT_EQ(columns(*start), (std::vector<std::string>{"insdate", "doccode", "preorderid", "itemtype", "brand",
+                                                         "placement", "notes"}));
     EXPECT_EQ(start->getDt()->itemtype(), Value("T"));
     EXPECT_EQ(start->getDt()->customer(), Value(Customer::defCustomerCode()));
     ASSERT_EQ(start->preorderDtArray().size(), 1u);
@@ -542,6 +553,34 @@ TEST_F(TransactionsMasterTest, TheBadgeShowsTheInformationStatus) {
     EXPECT_EQ(host->panel->masterInfoImageView()->alpha(), 1);
 }
 
+// Next on a new order: disabled until the required rows are filled (the brand, for a code that asks for it); an
+// unfinished order of the same code, item type and brand keeps the form open with its alert.
+TEST_F(TransactionsMasterTest, StartingAnOrderChecksTheHeader) {
+    screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
+    auto start = ZOVViewController::newFromXib<TransactionsMasterEditViewController>();
+    start->createTransactionType(1);
+    screens.showInWindow(ZOVNavigationController::createWithRoot(start));
+    settle();
+    auto dt = start->getDt();
+    ASSERT_EQ(dt->doccode(), Value("ORB"));
+    EXPECT_FALSE(start->isUpdateActionEnabled());
+    auto brand = start->getItemForColumn("brand", dt);
+    brand->applyColumnValueWithDisplayValue(Value("B1"), {});
+    start->editDelegateUpdateEnableUpdateAction(start.get(), true);
+    EXPECT_TRUE(start->isUpdateActionEnabled());
+
+    apptest::rawExecute(std::string("INSERT INTO dt_temp (map, pda, store, doccode, itemtype, brand, status) VALUES "
+                                    "(555, '") +
+                        apptest::kDevice + "', '" + apptest::kStore + "', 'ORB', 'T', 'B1', 0)");
+    EXPECT_FALSE(start->shouldDismmissAfterUpdate());
+    screens.pump();
+    auto alert =
+        std::dynamic_pointer_cast<ui::AlertController>(screens.window->rootViewController()->presentedViewController());
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(),
+              NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertTitleExistingTempTransactions"));
+}
+
 // The points display: the points with the display number format, the exchange caption for 0, and the parts that a
 // finalised exchange or an inactive exchange module remove.
 TEST_F(TransactionsMasterTest, ThePointsDisplayShowsPointsAndExchangedPoints) {
@@ -549,7 +588,8 @@ TEST_F(TransactionsMasterTest, ThePointsDisplayShowsPointsAndExchangedPoints) {
     ASSERT_TRUE(points);
     EXPECT_EQ(points->loyalLabel()->text(), "");
     const std::string loyal = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelLoyal");
-    const std::string caption = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelTitleExchange");
+    const std::string caption =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelTitleExchange");
     const std::string exchanged = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelExchange");
     points->applyLoyal(Value(1250));
     EXPECT_EQ(points->loyalLabel()->text(), loyal + ": " + GlobalFormatters::numFormatter()->stringFromNumber(1250.0));
