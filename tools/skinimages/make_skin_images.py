@@ -599,9 +599,30 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Global", "warningImage", icon("error", fg))
         out("Transactions", "priceListButton", icon("listDrop", fg))
         out("Transactions", "transactionGraphSection", icon("chart", fg))
+        # The document search rows' relation marks (pre-order, locked pre-order, derived document, source document)
+        # and the activity links' buttons and activity kinds (templates: the rows tint them).
+        for name, kind in (("transactionPreorderMini", "clipboard"), ("transactionPreorderMiniLocked", "lock"),
+                           ("transactionTransformationTo", "export"), ("transactionsRelativeMap", "document"),
+                           ("transactionTransformationFrom", "import"), ("unlinkedExistingActivity", "bolt")):
+            out("Transactions", name, icon(kind, fg))
+        for name, kind in (("contactWaySMS", "notes"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
+                           ("actionInstantService", "service")):
+            out("Action", name, icon(kind, fg))
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))
+        # The document header's more-info button, its badge, the header-value fields' and the header form's row
+        # icons, and the points display's exchange mark (templates: the strip and the rows tint them).
+        for name, kind in (("transactionMasterMoreButton", "info"), ("salesMoreNotification", "dot"),
+                           ("salesMoreNotificationEdited", "check"), ("transactionsBrand", "star"),
+                           ("transactionsPreorder", "clipboard"), ("transactionsPreorderTemplate", "document"),
+                           ("transactionsTradeCode", "receipt"), ("transactionTransformationIcon", "return"),
+                           ("transactionExchange", "bag"), ("transactionsDocCode", "listDrop"),
+                           ("qtyImageView", "boxes"), ("transactionsPlacement", "pin"), ("stockImageView", "truck"),
+                           ("transactionsAction", "bolt"), ("transactionsJustification", "notes")):
+            out("Transactions", name, icon(kind, fg))
+        # The document keypad's button that stores the typed price in the price list (template).
+        out("Transactions", "transactionNumPadButtonPriceList", icon("listDrop", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
