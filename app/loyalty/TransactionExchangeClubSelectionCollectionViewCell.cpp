@@ -7,6 +7,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "records/Club.h"
 #include "records/RecordValues.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutPriority.h"
@@ -45,6 +46,8 @@ struct TransactionExchangeClubSelectionCollectionViewCellNib {
         }
         exchange->setTranslatesAutoresizingMaskIntoConstraints(false);
         badge->addSubview(exchange);
+        loyal->setBackgroundColor(ui::Color::clearColor());
+        exchange->setBackgroundColor(ui::Color::clearColor());
         loyal->setAdjustsFontSizeToFitWidth(true);
         loyal->setMinimumScaleFactor(0.6);
         exchange->setAdjustsFontSizeToFitWidth(true);
@@ -154,6 +157,8 @@ void TransactionExchangeClubSelectionCollectionViewCell::applyLanguage() {
 
 void TransactionExchangeClubSelectionCollectionViewCell::applySkin() {
     ZOVCollectionViewCell::applySkin();
+    for (const auto& label : {loyalLabel(), exchangeLabel()})
+        if (label) label->setBackgroundColor(ui::Color::clearColor());
     if (auto l = loyalLabel()) UIViewTheme::applyThemeTextColorName(l, "exchangeClubLoyalText");
     if (auto l = exchangeLabel()) UIViewTheme::applyThemeTextColorName(l, "exchangeClubLoyalExchangedText");
     if (auto badge = exchangeView()) {

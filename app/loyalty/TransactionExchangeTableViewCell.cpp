@@ -8,6 +8,7 @@
 #include "records/Gt.h"
 #include "records/LoyalExchangeGift.h"
 #include "records/RecordValues.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutPriority.h"
@@ -32,6 +33,9 @@ constexpr std::int64_t kRoundedLayerTheme = 31;
 constexpr std::int64_t kBottomLineLayerTheme = 11;
 constexpr std::int64_t kBottomLineColorIndex = 8;
 constexpr std::uint64_t kSeparatorStyle = 11;
+// Where a row lacks the code or the quantity the description reaches the margin or the points: above the labels'
+// wish to hug their text, below the layout of a full row.
+constexpr ui::LayoutPriority kFallbackPriority = 500;
 
 // A number as plain text: none reads 0.
 std::string plainNumber(const ns::Value& value) { return value.isNumber() ? value.stringValue() : "0"; }
@@ -54,35 +58,23 @@ struct TransactionExchangeTableViewCellNib {
         auto qtyField = ui::View::create<ZOVTextField>();
         main->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(main);
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{code, center, qtyLabel, qtyField, loyal}) {
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{code, center, descr, qtyLabel, qtyField, loyal}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             main->addSubview(v);
         }
-        descr->setTranslatesAutoresizingMaskIntoConstraints(false);
-        center->addSubview(descr);
+        for (const auto& label : {code, descr, loyal, qtyLabel}) {
+            label->setBackgroundColor(ui::Color::clearColor());
+            label->setAdjustsFontSizeToFitWidth(true);
+            label->setMinimumScaleFactor(0.6);
+        }
         descr->setNumberOfLines(2);
-        descr->setAdjustsFontSizeToFitWidth(true);
-        descr->setMinimumScaleFactor(0.7);
-        code->setAdjustsFontSizeToFitWidth(true);
-        code->setMinimumScaleFactor(0.6);
         loyal->setTextAlignment(ui::TextAlignment::Center);
-        loyal->setAdjustsFontSizeToFitWidth(true);
-        loyal->setMinimumScaleFactor(0.6);
         qtyLabel->setTextAlignment(ui::TextAlignment::Center);
-        qtyLabel->setAdjustsFontSizeToFitWidth(true);
-        qtyLabel->setMinimumScaleFactor(0.6);
         qtyField->setTextAlignment(ui::TextAlignment::Center);
-        // Descriptions and captions take the room the fixed columns leave.
-        auto descrLeading = descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin);
-        descrLeading->setPriority(ui::kLayoutPriorityDefaultLow);
-        auto centerLeading = center->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap);
-        centerLeading->setPriority(ui::kLayoutPriorityDefaultHigh);
-        auto qtyBeforeLoyal = qtyField->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGap);
-        qtyBeforeLoyal->setPriority(ui::kLayoutPriorityDefaultHigh);
-        auto centerBeforeQty = center->trailingAnchor().constraintEqualToAnchor(qtyField->leadingAnchor(), -kGap);
-        centerBeforeQty->setPriority(ui::kLayoutPriorityDefaultHigh);
-        auto centerBeforeLoyal =
-            center->trailingAnchor().constraintLessThanOrEqualToAnchor(loyal->leadingAnchor(), -kGap);
+        const auto prioritised = [](std::shared_ptr<ui::LayoutConstraint> c, ui::LayoutPriority priority) {
+            c->setPriority(priority);
+            return c;
+        };
         ui::LayoutConstraint::activateConstraints({
             main->topAnchor().constraintEqualToAnchor(content->topAnchor(), kInset / 2),
             content->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), kInset / 2),
@@ -91,19 +83,27 @@ struct TransactionExchangeTableViewCellNib {
             code->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
             code->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             code->widthAnchor().constraintEqualToConstant(kCodeWidth),
-            centerLeading,
-            center->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-            center->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            centerBeforeQty,
-            centerBeforeLoyal,
-            descrLeading,
-            descr->leadingAnchor().constraintGreaterThanOrEqualToAnchor(main->leadingAnchor(), kSideMargin),
+            // The centre view: a thin divider between the code and the description.
+            center->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap / 2),
+            center->widthAnchor().constraintEqualToConstant(1),
+            center->topAnchor().constraintEqualToAnchor(main->topAnchor(), kGap),
+            main->bottomAnchor().constraintEqualToAnchor(center->bottomAnchor(), kGap),
+            // The description follows the code, or starts at the margin where the row has none; it ends before the
+            // quantity, or before the points where the row has no quantity.
+            prioritised(descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
+                        ui::kLayoutPriorityDefaultHigh),
+            prioritised(descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
+                        kFallbackPriority),
             descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
+            prioritised(descr->trailingAnchor().constraintEqualToAnchor(qtyField->leadingAnchor(), -kGap),
+                        ui::kLayoutPriorityDefaultHigh),
+            prioritised(descr->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGap),
+                        kFallbackPriority),
             descr->trailingAnchor().constraintLessThanOrEqualToAnchor(loyal->leadingAnchor(), -kGap),
             qtyField->widthAnchor().constraintEqualToConstant(kQtyWidth),
             qtyField->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             qtyField->heightAnchor().constraintEqualToConstant(kLoyalHeight),
-            qtyBeforeLoyal,
+            qtyField->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGap),
             qtyLabel->leadingAnchor().constraintEqualToAnchor(qtyField->leadingAnchor()),
             qtyLabel->trailingAnchor().constraintEqualToAnchor(qtyField->trailingAnchor()),
             qtyLabel->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
@@ -111,19 +111,6 @@ struct TransactionExchangeTableViewCellNib {
             loyal->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             loyal->widthAnchor().constraintEqualToConstant(kLoyalWidth),
             loyal->heightAnchor().constraintEqualToConstant(kLoyalHeight),
-        });
-        // The description sits in the centre view when there is one, else it starts at the margin.
-        ui::LayoutConstraint::activateConstraints({
-            [&] {
-                auto c = descr->leadingAnchor().constraintEqualToAnchor(center->leadingAnchor());
-                c->setPriority(ui::kLayoutPriorityDefaultHigh);
-                return c;
-            }(),
-            [&] {
-                auto c = descr->trailingAnchor().constraintEqualToAnchor(center->trailingAnchor());
-                c->setPriority(ui::kLayoutPriorityDefaultHigh);
-                return c;
-            }(),
         });
         cell->setCustomSeparatorStyle(kSeparatorStyle);
         cell->m_mainView = main;
@@ -202,8 +189,12 @@ void TransactionExchangeTableViewCell::setCellModel(const std::shared_ptr<ns::Ob
     if (!model) return;
     if (model->respondsToKey("item"))
         if (auto label = codeLabel()) label->setText(textOf(model->valueForKey("item")));
-    if (model->respondsToKey("itemDescr"))
+    // A stored line keeps no description of its own: it shows its item's.
+    if (auto line = std::dynamic_pointer_cast<Gt>(model)) {
+        if (auto label = descriptionLabel()) label->setText(line->resolvedItemDescr());
+    } else if (model->respondsToKey("itemDescr")) {
         if (auto label = descriptionLabel()) label->setText(textOf(model->valueForKey("itemDescr")));
+    }
     if (model->respondsToKey("loyal")) setLoyal(model->valueForKey("loyal"));
 }
 
@@ -225,12 +216,15 @@ void TransactionExchangeTableViewCell::applyLanguage() {
 void TransactionExchangeTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     if (m_cellType == kNotLoaded) return;
+    for (const auto& label : {codeLabel(), descriptionLabel(), loyalLabel(), qtyLabel()})
+        if (label) label->setBackgroundColor(ui::Color::clearColor());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     const ui::ViewPtr root = std::static_pointer_cast<ui::View>(shared_from_this());
     UIViewTheme::applyThemeTextColor(root, kRowTextColorIndex);
     if (auto l = codeLabel()) UIViewTheme::applyThemeFontStyle(l, kCodeFontStyle, kCodeFontSize);
     if (auto field = qtyTextField())
         UIViewTheme::applyLayerThemeWithColorTheme(field, kBottomLineLayerTheme, kBottomLineColorIndex);
+    if (auto divider = centerView()) UIViewTheme::applyThemeBackgroundColor(divider, kBottomLineColorIndex);
     applyTypeTheme();
 }
 

@@ -1,6 +1,6 @@
 // TransactionExchangeTableViewCell: a row of the gift exchange screen: a gift of the available list, a gift line of
-// the selected list, or the column header of either list. The row shows the item code, the description, the points
-// and (gift lines) the quantity, which is edited through the screen: the quantity field's editing events are handed
+// the selected list, or the column header of either list. The row shows the item code, a thin divider (the centre
+// view), the description, the points and (gift lines) the quantity, which is edited through the screen: the quantity field's editing events are handed
 // to the editTextViewDelegate with the column "qty", the row's record and the row as sender.
 //
 //     auto row = ZOVTableViewCell::newFromXibName<TransactionExchangeTableViewCell>(

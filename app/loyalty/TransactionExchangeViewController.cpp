@@ -32,6 +32,7 @@
 #include "records/GtShipping.h"
 #include "records/LoyalExchangeGift.h"
 #include "records/RecordValues.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutGuide.h"
 #include "ui/LayoutConstraint.h"
@@ -130,6 +131,7 @@ struct TransactionExchangeViewControllerNib {
             for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{c.title, c.border, c.header, c.table})
                 in->addSubview(v);
             c.title->addSubview(c.label);
+            c.label->setBackgroundColor(ui::Color::clearColor());
             c.label->setAdjustsFontSizeToFitWidth(true);
             c.label->setMinimumScaleFactor(0.7);
             ui::LayoutConstraint::activateConstraints({
@@ -430,6 +432,9 @@ void TransactionExchangeViewController::viewDidLoad() {
         if (auto border = verticalBorderImageView()) border->removeFromSuperview();
     } else if (auto border = verticalBorderImageView()) {
         if (auto parent = border->superview()) parent->bringSubviewToFront(border.get());
+        // The arrow stays over the border.
+        if (auto arrow = m_arrowContainerView.lock())
+            if (auto parent = arrow->superview()) parent->bringSubviewToFront(arrow.get());
     }
     embedClubSelection();
 }
@@ -491,15 +496,18 @@ void TransactionExchangeViewController::applySkin() {
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
         UIViewTheme::applyLayerThemeWithColorTheme(table, kLeftSideLineLayerTheme, kBorderColorIndex);
     }
+    for (const auto& label : {availableItemsLabel(), selectedItemsLabel()})
+        if (label) label->setBackgroundColor(ui::Color::clearColor());
     if (auto label = availableItemsLabel()) {
         if (auto bar = label->superview())
             UIViewTheme::applyThemeBackgroundColorName(bar, "exchangeAvailableItemsTopHeaderBackgroundColor");
         UIViewTheme::applyThemeTextColorName(label, "exchangeAvailableItemsTopHeaderText");
     }
     if (auto arrow = m_arrowImageView.lock()) {
-        UIViewTheme::applyThemeBackgroundColorName(arrow, "exchangeAvailableItemsTopHeaderBackgroundColor");
+        arrow->applyThemeBackgroundColorName("exchangeAvailableItemsTopHeaderBackgroundColor");
         arrow->setTransform(ui::AffineTransform::rotation(kArrowAngle));
     }
+    if (auto container = m_arrowContainerView.lock()) container->setBackgroundColor(ui::Color::clearColor());
     if (auto container = m_arrowContainerView.lock())
         if (auto parent = container->superview()) parent->bringSubviewToFront(container.get());
     if (auto label = selectedItemsLabel()) {
@@ -509,15 +517,30 @@ void TransactionExchangeViewController::applySkin() {
     }
     for (const auto& border : {m_availableHorizontalBorderImageView.lock(), m_selectedHorizontalBorderImageView.lock()})
         if (border) UIViewTheme::applyThemeBackgroundColor(border, kBorderColorIndex);
-    if (auto border = verticalBorderImageView())
-        UIViewTheme::applyThemeBackgroundColorWithImageName(border, "rightShadow", kGlobalImageGroup);
+    if (auto border = verticalBorderImageView()) {
+        border->applyThemeBackgroundImageNameUsingRenderingMode("rightShadow", kGlobalImageGroup, false);
+        border->setContentMode(ui::ViewContentMode::ScaleToFill);
+    }
+    applyAddressImageLayer();
+    if (auto address = addressView()) address->setBackgroundColor(ui::Color::clearColor());
+    if (auto button = addressButton()) {
+        // A see-through button over the state picture.
+        button->setBackgroundColor(ui::Color::clearColor());
+        button->setTitle(std::string(), ui::ControlStateNormal);
+        button->applyThemeBackgroundColor(kHighlightedColorIndex, ui::ControlStateHighlighted);
+    }
+}
+
+void TransactionExchangeViewController::viewDidLayoutSubviews() {
+    ZOVViewController::viewDidLayoutSubviews();
+    // The round frame follows the image's size, known once laid out.
+    applyAddressImageLayer();
+}
+
+void TransactionExchangeViewController::applyAddressImageLayer() {
     if (auto image = addressValidationImageView()) {
         UIViewTheme::applyLayerTheme(image, kRoundLayerTheme);
         UIViewTheme::applyLayerThemeWithColorTheme(image, kBorderLayerTheme, kAddressBorderColorIndex);
-    }
-    if (auto button = addressButton()) {
-        button->setTitle(std::string(), ui::ControlStateNormal);
-        button->applyThemeBackgroundColor(kHighlightedColorIndex, ui::ControlStateHighlighted);
     }
 }
 
@@ -545,6 +568,13 @@ void TransactionExchangeViewController::showAddressValidation(const ns::Value& s
     if (index < 0 || index >= static_cast<std::int64_t>(images.size())) index = 0;
     image->applyThemeBackgroundImageNameUsingRenderingMode(images[static_cast<std::size_t>(index)],
                                                            AppImageGroups::kCustomer, false);
+    // The state's picture is drawn in white over the state's colour.
+    const auto& colours = CustomerModelMethods::validateAddressColorsArray();
+    const std::string& colour = colours[std::min(static_cast<std::size_t>(index), colours.size() - 1)];
+    if (colour == "inverted")
+        image->setBackgroundColor(ui::Color::clearColor());  // the bar's own colour behind the white picture
+    else
+        UIViewTheme::applyThemeBackgroundColorName(image, colour);
     image->setCurrentState(static_cast<std::uint64_t>(index));
 }
 
@@ -877,6 +907,9 @@ std::shared_ptr<ui::View> TransactionExchangeViewController::tableViewViewForHea
     const std::optional<std::string> club = clubCodeForSection(section);
     std::shared_ptr<Club> record = club ? Club::cachedClubWithCode(*club) : nullptr;
     header->titleLabel()->setText(record ? textOf(record->descr()) : club.value_or(std::string()));
+    // The header's own content view lies over its strip: the skin paints it, so it is made see-through here.
+    if (const auto& content = header->contentView()) content->setBackgroundColor(ui::Color::clearColor());
+    header->titleLabel()->setBackgroundColor(ui::Color::clearColor());
     UIViewTheme::applyThemeBackgroundColorName(header->mainContentView(), "exchangeSelectedItemsClubBackgroundColor");
     UIViewTheme::applyThemeTextColorName(header->titleLabel(), "exchangeSelectedItemsClubHeaderText");
     return header;

@@ -158,6 +158,7 @@ public:
 
     // ---- Life cycle ----
     void viewWillAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void applySkin() override;
     void applyLanguage() override;
     // The embedding of the club chooser: keeps it and, unless the exchange is finalised, hands it the model.
@@ -222,6 +223,7 @@ private:
     void dropAvailableFilter() { m_filterAvailableItemsArray.reset(); }
     void dropSelectedFilter() { m_filterSelectedItems.reset(); }
     void checkAddressView();
+    void applyAddressImageLayer();
     void showAddressValidation(const ns::Value& state);
     void setUpNavigationItems();
     void embedClubSelection();

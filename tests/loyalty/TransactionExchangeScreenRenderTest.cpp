@@ -44,9 +44,7 @@ TEST_F(ExchangeScreenTest, TheScreenInItsThreeWaysPassesTheAudit) {
                 s.loadWithTransactionObject(engine, nullptr);
             });
             ASSERT_TRUE(documentScreen);
-            documentScreen->exchange()->setSelectedClubCode(std::string("SILVER"));
-            settle();
-            tap(availableRow(*documentScreen, "BIG"));
+            tap(availableRow(*documentScreen, "G5"));
             report = screens.shoot(name + "-document");
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DataPicker/NumPadViewController.h"
+#include "HeaderViews/TableViewSectionHeaderView.h"
 #include "TransactionExchangeScreenTestSupport.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -81,6 +82,10 @@ TEST_F(TransactionExchangeViewControllerTest, ACustomerRedeemsByTapKeypadAndSave
     EXPECT_EQ(availableItems(*screen), (std::vector<std::string>{"G4", "MUG", "G5"}));
     auto line = selectedRow(*screen, 0, 0);
     ASSERT_TRUE(line);
+    // Two clubs take part: the club's section shows its name.
+    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(screen->selectedItemsTableView()->headerViewForSection(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->titleLabel()->text(), "Gold club");
     EXPECT_EQ(line->qtyTextField()->text(), "2");
     EXPECT_EQ(line->loyalLabel()->text(), "150");
     EXPECT_TRUE(saveEnabled(*screen));
