@@ -23,7 +23,6 @@ constexpr double kMargin = 10;
 constexpr double kIconSide = 24;
 constexpr double kTimeWidth = 56;
 constexpr std::int64_t kTextColorIndex = 0;
-constexpr std::int64_t kNewColorIndex = 4;
 constexpr std::int64_t kIconTintIndex = 6;
 constexpr const char* kExistingColorName = "linkedActivityExistingColor";
 constexpr const char* kNewColorName = "linkedActivityTempColor";
@@ -125,11 +124,13 @@ void TransactionsLinkActivityTableViewCell::updateUI() {
     const bool isNew = at->isNew();
     m_coloredAsNew = isNew;
     if (auto source = sourceImageView()) source->setCurrentState(isNew ? 1 : 0);
-    if (isNew) UIViewTheme::applyThemeTextColorOnViews(kNewColorIndex, texts);
+    // The skin's text colour 4 is the light text for coloured backgrounds: on the list it would not read, so a new
+    // activity takes the new-activity colour of its source icon.
+    if (isNew) UIViewTheme::applyThemeTextColorNameOnViews(kNewColorName, texts);
     else UIViewTheme::applyThemeTextColorNameOnViews(kExistingColorName, texts);
     if (typeIcon)
         for (const auto& [state, name] : typeImages()) {
-            if (isNew) typeIcon->applyThemeTintColor(kNewColorIndex, kColorCategoryBack, static_cast<std::int64_t>(state));
+            if (isNew) typeIcon->applyThemeTintColorName(kNewColorName, kColorCategoryBack, static_cast<std::int64_t>(state));
             else typeIcon->applyThemeTintColorName(kExistingColorName, kColorCategoryFont, static_cast<std::int64_t>(state));
         }
     setNeedsLayout();

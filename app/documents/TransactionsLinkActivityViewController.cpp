@@ -10,6 +10,9 @@
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "ThemeCategories/UIButtonTheme.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -307,6 +310,25 @@ void TransactionsLinkActivityViewController::loadAddButton() {
         constraints.push_back(addHost->leadingAnchor().constraintEqualToAnchor(bottom->leadingAnchor()));
     }
     ui::LayoutConstraint::activateConstraints(constraints);
+    applyMenuCaptions();
+}
+
+void TransactionsLinkActivityViewController::applyMenuCaptions() {
+    if (isPhone()) return;
+    if (m_addMenu)
+        if (auto button = m_addMenu->actionButton()) button->applyTranslationKey("buttonAddActivity");
+    if (m_linkMenu)
+        if (auto button = m_linkMenu->actionButton()) {
+            button->applyTranslationKey("buttonLinkActivity");
+            UIButtonTheme::applyThemeForegroundImageName(button, "unlinkedExistingActivity", AppImageGroups::kTransactions,
+                                                         "tintDefaultColor", kColorCategoryFont);
+        }
+}
+
+void TransactionsLinkActivityViewController::applyLanguage() {
+    EditCustomListViewController::applyLanguage();
+    // The menus caption their buttons "Add" when the language changes: the screen's own captions come back.
+    applyMenuCaptions();
 }
 
 void TransactionsLinkActivityViewController::refreshActivityTableView() {
