@@ -135,6 +135,64 @@ void addPreorders(CentralDatabase& database) {
     }
 }
 
+// The store's own documents of the first store's tablet, finalised, for every store type the demo types have: two
+// orders (one from a pre-order, one cancelled), a stock count, and a transfer out with the transfer in made from
+// it. Unfinished documents are the device's own (they never reach the server), so the demo starts without any.
+void addStoreDocuments(CentralDatabase& database) {
+    Rows headers(database, "dt",
+                 {"map", "pda", "store", "iuser", "doccode", "insdate", "curdate", "status", "canceled", "itemtype",
+                  "brand", "preorderid", "relmap_from", "relpda_from", "relmap_to", "relpda_to", "to_store",
+                  "tradecode", "dbupddate"});
+    Rows lines(database, "pt", {"map", "line", "pda", "item", "curdate", "qty", "price", "canceled", "dbupddate"});
+    constexpr const char* kDevice = "TAB-ST01";
+    struct StoreDocument {
+        int map;
+        const char* doccode;
+        const char* date;
+        int canceled;
+        ns::Value preorder, relFrom, relTo, toStore, tradecode;
+    };
+    const std::vector<StoreDocument> documents{
+        {7000001, "OR", "2026-01-02", 0, v(1), null(), null(), null(), null()},
+        {7000002, "OR", "2026-01-03", 1, null(), null(), null(), null(), null()},
+        {7000003, "SC", "2026-01-03", 0, null(), null(), null(), null(), null()},
+        {7000004, "EX", "2026-01-04", 0, null(), null(), v(7000005), v("ST02"), v("TR'0104")},
+        {7000005, "IM", "2026-01-04", 0, null(), v(7000004), null(), v("ST01"), v("TR'0104")},
+    };
+    const std::vector<CatalogueItem> items = firstItems(database, 6);
+    for (const StoreDocument& d : documents) {
+        const std::string date = std::string(d.date) + " 00:00:00.000";
+        headers.add({v(d.map), v(kDevice), v("ST01"), v("anna"), v(d.doccode), v(date), v(std::string(d.date) + " 10:00:00.000"),
+                     v(1), v(d.canceled), null(), null(), d.preorder, d.relFrom, d.relFrom.isNull() ? null() : v(kDevice),
+                     d.relTo, d.relTo.isNull() ? null() : v(kDevice), d.toStore, d.tradecode, v(kUpdated)});
+        for (int line = 1; line <= 3 && line <= static_cast<int>(items.size()); ++line) {
+            const CatalogueItem& item = items[static_cast<std::size_t>((d.map + line) % static_cast<int>(items.size()))];
+            lines.add({v(d.map), v(line), v(kDevice), v(item.code), v(date), v(line + 1), v(item.price), v(d.canceled),
+                       v(kUpdated)});
+        }
+    }
+}
+
+// Activities that may be linked to a sale: a skin check (type group 3) and a store visit (type group 4) of the
+// customer on the day of each of the first sales of the first store's tablet, linked to no document yet.
+void addLinkableActivities(CentralDatabase& database) {
+    Rows activities(database, "at",
+                    {"atid", "pda", "store", "customer", "activity", "start", "curdate", "iscanceled", "notes",
+                     "dbupddate"});
+    const auto sales = database.query(
+        "SELECT dt.customer, substr(dt.insdate, 1, 10) FROM dt INNER JOIN document ON document.code = dt.doccode "
+        "WHERE document.type_group = 2 AND dt.pda = 'TAB-ST01' AND dt.customer IS NOT NULL ORDER BY dt.map LIMIT 6",
+        {});
+    int atid = 900000;
+    for (const auto& row : sales.rows) {
+        const std::string day = row.at(1).stringValue();
+        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("SERV"), v(day + " 11:00:00.000"),
+                        v(day + " 11:00:00.000"), v(0), v("Skin check before the sale"), v(kUpdated)});
+        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("VISIT"), v(day + " 12:15:00.000"),
+                        v(day + " 12:15:00.000"), v(0), v("Visit's notes"), v(kUpdated)});
+    }
+}
+
 }  // namespace
 
 void DemoDocuments::add(CentralDatabase& database) {
@@ -143,6 +201,8 @@ void DemoDocuments::add(CentralDatabase& database) {
     addBatchNumbers(database);
     addMonthlySales(database, sequence);
     addPreorders(database);
+    addStoreDocuments(database);
+    addLinkableActivities(database);
 }
 
 }  // namespace devserver
