@@ -780,21 +780,31 @@ void TransactionsSearchViewController::runConfirmedAction(const std::string& tit
         auto screen = weak.lock();
         if (!screen) return;
         bool cancelled = false;
+        bool cancelFailed = false;
         bool deleted = false;
         std::optional<std::string> failure;
         if (titleKey == kTitleCancel) {
             const auto records = Dt::prepareCancelForDt(dt);
             // updateModelsArray shows the update-error alert itself when the save fails.
-            if (records && !records->empty()) cancelled = screen->updateModelsArray(*records);
+            if (records && !records->empty()) {
+                cancelled = screen->updateModelsArray(*records);
+                cancelFailed = !cancelled;
+            }
         } else {
             ns::Error error;
             TransactionsObject::deleteTempTransaction(dt, &error);
             deleted = !error.isSet();
             if (!deleted) failure = error.localizedDescription();
         }
-        ns::dispatchAsync(ns::mainQueue(), [weak, dt, page, type, cancelled, deleted, failure] {
+        ns::dispatchAsync(ns::mainQueue(), [weak, dt, page, type, cancelled, cancelFailed, deleted, failure] {
             auto screen = weak.lock();
             if (!screen) return;
+            // The records were marked cancelled before the save failed: the page's results no longer match the
+            // database, so they are dropped and read again the next time the page shows (it is not reloaded now).
+            if (cancelFailed && type) {
+                screen->m_results.erase(*type);
+                if (auto table = screen->tableViewForSection(page)) table->setShouldRefresh(true);
+            }
             if (deleted && type) {
                 auto& results = screen->m_results[*type];
                 for (auto group = results.begin(); group != results.end(); ++group) {

@@ -406,7 +406,25 @@ TEST_F(TransactionsSearchTest, CancellingAFinalisedDocumentAsksAndMarksIt) {
     shownAlert()->tapActionAtIndex(0);
     settle();
 
+    // A save the database refuses shows the update error; the page's results are dropped, not shown cancelled.
+    apptest::rawExecute("ALTER TABLE dt_log RENAME TO dt_log_away");
     auto cell = rowOf(*screen, 0, 0, 0);
+    ASSERT_TRUE(cell);
+    screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionCancel);
+    settle();
+    answer(true);
+    waitFor([&] { return shownAlert() != nullptr; });
+    EXPECT_EQ(shownAlert()->title(), "Update error");
+    shownAlert()->tapActionAtIndex(0);
+    settle();
+    apptest::rawExecute("ALTER TABLE dt_log_away RENAME TO dt_log");
+    EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 41"), 0);
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 41 42"}));
+    screen->tableViewForSection(0)->reloadData();
+    settle();
+    EXPECT_TRUE(rowOf(*screen, 0, 0, 0)->canceledLabel()->isHidden());
+
+    cell = rowOf(*screen, 0, 0, 0);
     ASSERT_TRUE(cell);
     screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionCancel);
     settle();
