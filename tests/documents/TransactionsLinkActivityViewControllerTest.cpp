@@ -63,8 +63,8 @@ protected:
     }
     // The screen for the engine with the given linkable activities, shown on a tablet.
     std::shared_ptr<TransactionsLinkActivityViewController> show(const std::shared_ptr<TransactionsObject>& engine,
-                                                                  const Ats& unlinked,
-                                                                  const char* skin = testsupport::kScreenSkins[0]) {
+                                                                 const Ats& unlinked,
+                                                                 const char* skin = testsupport::kScreenSkins[0]) {
         auto screen = TransactionsLinkActivityViewController::newViewController();
         screen->setTranObject(engine);
         screen->setUnLinkedActivitiesArray(unlinked);
@@ -181,9 +181,10 @@ TEST_F(TransactionsLinkActivityTest, ButtonsFollowTheDocument) {
     EXPECT_TRUE(open->addMenuView());
     EXPECT_FALSE(open->linkMenuView());
 
-    apptest::rawExecute("INSERT INTO dt (map, pda, store, iuser, doccode, customer, insdate, status, canceled) VALUES "
-                        "(500, 'PDA-A1', 'S1', 'U1', 'RS', 'C1', '2026-01-01 00:00:00', 1, 0);"
-                        "UPDATE at SET map = 500, pdasales = 'PDA-A1' WHERE atid = 1");
+    apptest::rawExecute(
+        "INSERT INTO dt (map, pda, store, iuser, doccode, customer, insdate, status, canceled) VALUES "
+        "(500, 'PDA-A1', 'S1', 'U1', 'RS', 'C1', '2026-01-01 00:00:00', 1, 0);"
+        "UPDATE at SET map = 500, pdasales = 'PDA-A1' WHERE atid = 1");
     auto finalised = newEngine();
     finalised->loadTransaction(Dt::initWithMap(Value(500), Value("PDA-A1")));
     auto screen = show(finalised, {});

@@ -94,9 +94,10 @@ TEST_F(TransactionsSearchCancelSyncEndToEndTest, ACancelledOrderReachesTheCentra
     EXPECT_EQ(centralRows(*central, "dt", dtColumns), localRows("dt", dtColumns));
     const std::string ptColumns = "map,pda,line,item,qty,canceled";
     EXPECT_EQ(centralRows(*central, "pt", ptColumns), localRows("pt", ptColumns));
-    EXPECT_EQ(centralScalar(*central, "SELECT canceled FROM dt WHERE map = 910 AND pda = 'TAB''2' AND doccode = 'OR''D'"),
+    EXPECT_EQ(
+        centralScalar(*central, "SELECT canceled FROM dt WHERE map = 910 AND pda = 'TAB''2' AND doccode = 'OR''D'"), 1);
+    EXPECT_EQ(centralScalar(*central, "SELECT canceled FROM pt WHERE map = 910 AND pda = 'TAB''2' AND item = 'IT''2'"),
               1);
-    EXPECT_EQ(centralScalar(*central, "SELECT canceled FROM pt WHERE map = 910 AND pda = 'TAB''2' AND item = 'IT''2'"), 1);
 }
 
 }  // namespace ORVAN_TEST_FILE
