@@ -23,7 +23,6 @@ constexpr double kMargin = 10;
 constexpr double kIconSide = 24;
 constexpr double kTimeWidth = 56;
 constexpr std::int64_t kTextColorIndex = 0;
-constexpr std::int64_t kNewColorIndex = 4;
 constexpr std::int64_t kIconTintIndex = 6;
 constexpr const char* kExistingColorName = "linkedActivityExistingColor";
 constexpr const char* kNewColorName = "linkedActivityTempColor";
@@ -39,7 +38,8 @@ const std::vector<std::pair<std::uint64_t, const char*>>& typeImages() {
 
 struct TransactionsLinkActivityTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(bool phone) {
-        auto cell = ui::View::create<TransactionsLinkActivityTableViewCell>(ui::Rect(0, 0, phone ? 375 : 700, phone ? 70 : 60));
+        auto cell =
+            ui::View::create<TransactionsLinkActivityTableViewCell>(ui::Rect(0, 0, phone ? 375 : 700, phone ? 70 : 60));
         cell->m_phoneLayout = phone;
         auto main = ui::View::create<ZOVView>();
         cell->contentView()->addSubview(main);
@@ -99,8 +99,9 @@ void TransactionsLinkActivityTableViewCell::updateUI() {
     if (!at) return;
     auto type = at->activityModel();
     if (auto label = dateLabel())
-        label->setText(at->start().isNull() ? std::string()
-                                            : GlobalFormatters::displayTimeFormatter()->stringFromDate(at->start().dateValue()));
+        label->setText(at->start().isNull()
+                           ? std::string()
+                           : GlobalFormatters::displayTimeFormatter()->stringFromDate(at->start().dateValue()));
     if (auto label = activityLabel())
         label->setText(type && !type->descr().isNull() ? type->descr().stringValue() : std::string());
     if (auto label = actionLabel()) {
@@ -108,7 +109,9 @@ void TransactionsLinkActivityTableViewCell::updateUI() {
         label->setText(action ? Action::getDescrForAction(action.get()) : std::string());
     }
     auto typeIcon = typeImageView();
-    if (typeIcon) typeIcon->setCurrentState(type && !type->type().isNull() ? static_cast<std::uint64_t>(type->type().integerValue()) : 0);
+    if (typeIcon)
+        typeIcon->setCurrentState(
+            type && !type->type().isNull() ? static_cast<std::uint64_t>(type->type().integerValue()) : 0);
     std::vector<ui::ViewPtr> texts{dateLabel(), activityLabel(), actionLabel()};
     if (m_loadAsList) {
         if (auto source = m_sourceImage.lock()) source->removeFromSuperview();
@@ -125,12 +128,19 @@ void TransactionsLinkActivityTableViewCell::updateUI() {
     const bool isNew = at->isNew();
     m_coloredAsNew = isNew;
     if (auto source = sourceImageView()) source->setCurrentState(isNew ? 1 : 0);
-    if (isNew) UIViewTheme::applyThemeTextColorOnViews(kNewColorIndex, texts);
-    else UIViewTheme::applyThemeTextColorNameOnViews(kExistingColorName, texts);
+    // The skin's text colour 4 is the light text for coloured backgrounds: on the list it would not read, so a new
+    // activity takes the new-activity colour of its source icon.
+    if (isNew)
+        UIViewTheme::applyThemeTextColorNameOnViews(kNewColorName, texts);
+    else
+        UIViewTheme::applyThemeTextColorNameOnViews(kExistingColorName, texts);
     if (typeIcon)
         for (const auto& [state, name] : typeImages()) {
-            if (isNew) typeIcon->applyThemeTintColor(kNewColorIndex, kColorCategoryBack, static_cast<std::int64_t>(state));
-            else typeIcon->applyThemeTintColorName(kExistingColorName, kColorCategoryFont, static_cast<std::int64_t>(state));
+            if (isNew)
+                typeIcon->applyThemeTintColorName(kNewColorName, kColorCategoryBack, static_cast<std::int64_t>(state));
+            else
+                typeIcon->applyThemeTintColorName(kExistingColorName, kColorCategoryFont,
+                                                  static_cast<std::int64_t>(state));
         }
     setNeedsLayout();
 }

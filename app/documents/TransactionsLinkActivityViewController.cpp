@@ -9,7 +9,10 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "ThemeCategories/UIButtonTheme.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -23,12 +26,12 @@
 #include "records/AppImageGroups.h"
 #include "records/At.h"
 #include "records/Dt.h"
+#include "ui/ContextualAction.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 #include "ui/Storyboard.h"
 #include "ui/SwipeActionsConfiguration.h"
-#include "ui/ContextualAction.h"
 
 namespace {
 
@@ -59,7 +62,8 @@ bool linkedOrder(const std::shared_ptr<At>& a, const std::shared_ptr<At>& b) {
     const bool aStart = !a->start().isNull();
     const bool bStart = !b->start().isNull();
     if (aStart != bStart) return aStart;
-    if (aStart && a->start().dateValue() != b->start().dateValue()) return b->start().dateValue() < a->start().dateValue();
+    if (aStart && a->start().dateValue() != b->start().dateValue())
+        return b->start().dateValue() < a->start().dateValue();
     const std::string da = typeDescr(*a), db = typeDescr(*b);
     if (da != db) return da < db;
     if (typeNumber(*a, true) != typeNumber(*b, true)) return typeNumber(*a, true) < typeNumber(*b, true);
@@ -156,8 +160,10 @@ ns::Value TransactionsLinkActivityViewController::displayValue() {
     std::string text;
     for (const auto& at : m_selected) {
         text += "[";
-        if (!at->start().isNull()) text += GlobalFormatters::displayTimeFormatter()->stringFromDate(at->start().dateValue());
-        if (auto type = at->activityModel(); type && !type->descr().isNull()) text += ", " + type->descr().stringValue();
+        if (!at->start().isNull())
+            text += GlobalFormatters::displayTimeFormatter()->stringFromDate(at->start().dateValue());
+        if (auto type = at->activityModel(); type && !type->descr().isNull())
+            text += ", " + type->descr().stringValue();
         if (!at->action().isNull())
             if (auto action = Action::cachedAction(at->action().stringValue()))
                 text += ", " + Action::getDescrForAction(action.get());
@@ -307,6 +313,26 @@ void TransactionsLinkActivityViewController::loadAddButton() {
         constraints.push_back(addHost->leadingAnchor().constraintEqualToAnchor(bottom->leadingAnchor()));
     }
     ui::LayoutConstraint::activateConstraints(constraints);
+    applyMenuCaptions();
+}
+
+void TransactionsLinkActivityViewController::applyMenuCaptions() {
+    if (isPhone()) return;
+    if (m_addMenu)
+        if (auto button = m_addMenu->actionButton()) button->applyTranslationKey("buttonAddActivity");
+    if (m_linkMenu)
+        if (auto button = m_linkMenu->actionButton()) {
+            button->applyTranslationKey("buttonLinkActivity");
+            UIButtonTheme::applyThemeForegroundImageName(button, "unlinkedExistingActivity",
+                                                         AppImageGroups::kTransactions, "tintDefaultColor",
+                                                         kColorCategoryFont);
+        }
+}
+
+void TransactionsLinkActivityViewController::applyLanguage() {
+    EditCustomListViewController::applyLanguage();
+    // The menus caption their buttons "Add" when the language changes: the screen's own captions come back.
+    applyMenuCaptions();
 }
 
 void TransactionsLinkActivityViewController::refreshActivityTableView() {
@@ -317,7 +343,8 @@ void TransactionsLinkActivityViewController::refreshActivityTableView() {
 
 // ---- Table ----
 
-std::int64_t TransactionsLinkActivityViewController::tableViewNumberOfRowsInSection(ui::TableView& table, std::int64_t) {
+std::int64_t TransactionsLinkActivityViewController::tableViewNumberOfRowsInSection(ui::TableView& table,
+                                                                                    std::int64_t) {
     return &table == activityTableView().get() ? static_cast<std::int64_t>(m_selected.size()) : 0;
 }
 
@@ -338,7 +365,8 @@ bool TransactionsLinkActivityViewController::tableViewCanEditRowAtIndexPath(ui::
     return !isFinalizedHeader();
 }
 
-ui::SwipeActionsConfigurationPtr TransactionsLinkActivityViewController::tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(
+ui::SwipeActionsConfigurationPtr
+TransactionsLinkActivityViewController::tableViewTrailingSwipeActionsConfigurationForRowAtIndexPath(
     ui::TableView&, ns::IndexPath indexPath) {
     if (isFinalizedHeader() || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= m_selected.size())
         return nullptr;
@@ -346,7 +374,8 @@ ui::SwipeActionsConfigurationPtr TransactionsLinkActivityViewController::tableVi
     std::weak_ptr<TransactionsLinkActivityViewController> weak = self();
     auto action = ui::ContextualAction::create(
         ui::ContextualActionStyle::Destructive,
-        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(isNew ? "buttonDelete" : "buttonUnlinkActivity"),
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(isNew ? "buttonDelete"
+                                                                                 : "buttonUnlinkActivity"),
         [weak, indexPath](ui::ContextualAction&, ui::View&, ui::ContextualAction::Completion completion) {
             if (auto screen = weak.lock()) screen->removeActivityAtIndexPath(indexPath);
             if (completion) completion(true);
@@ -368,8 +397,10 @@ void TransactionsLinkActivityViewController::slideMenuViewDidSelectMenuObject(Sl
                                                                               const ModelDataPickerObject::Ptr& entry) {
     if (!entry) return;
     const std::string code = entry->code();
-    if (code == kLinkButtonAction) presentLinkList();
-    else if (code == kAddButtonAction) presentActivityEditor();
+    if (code == kLinkButtonAction)
+        presentLinkList();
+    else if (code == kAddButtonAction)
+        presentActivityEditor();
 }
 
 void TransactionsLinkActivityViewController::presentLinkList() {
@@ -447,8 +478,8 @@ void TransactionsLinkActivityViewController::applySelectedActivities(const Ats& 
     refreshActivityTableView();
 }
 
-bool TransactionsLinkActivityViewController::bottomPickerViewControllerDidDoneButtonTapped(BottomPickerViewController& sheet,
-                                                                                          ZOVButton*) {
+bool TransactionsLinkActivityViewController::bottomPickerViewControllerDidDoneButtonTapped(
+    BottomPickerViewController& sheet, ZOVButton*) {
     auto list = std::dynamic_pointer_cast<ModelDataPickerViewController>(sheet.containerViewController());
     if (!list) return false;
     list->didDoneButtonTapped(nullptr);

@@ -115,6 +115,7 @@ public:
     // ---- Life cycle ----
     void viewDidLoad() override;
     void applySkin() override;
+    void applyLanguage() override;
 
     // ---- Table ----
     std::int64_t tableViewNumberOfRowsInSection(ui::TableView& table, std::int64_t section) override;
@@ -150,6 +151,8 @@ private:
     std::shared_ptr<TransactionsLinkActivityViewController> self();
     void presentLinkList();
     void presentActivityEditor();
+    // The tablet menus' captions ("buttonAddActivity", "buttonLinkActivity" with its image).
+    void applyMenuCaptions();
 
     std::weak_ptr<TransactionsObject> m_tranObject;
     Ats m_selected;

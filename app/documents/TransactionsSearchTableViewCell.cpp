@@ -72,7 +72,8 @@ void takeOut(std::weak_ptr<V>& outlet) {
 // takes out leave no gap. One builder serves both forms: the phone row stacks its texts on three lines.
 struct TransactionsSearchTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(bool phone) {
-        auto cell = ui::View::create<TransactionsSearchTableViewCell>(ui::Rect(0, 0, phone ? 375 : 1024, phone ? 95 : 51));
+        auto cell =
+            ui::View::create<TransactionsSearchTableViewCell>(ui::Rect(0, 0, phone ? 375 : 1024, phone ? 95 : 51));
         cell->m_phoneLayout = phone;
         auto content = cell->contentView();
         cell->m_curdate = makeLabel(content);
@@ -138,7 +139,8 @@ void TransactionsSearchTableViewCell::applyPartsForTranType(std::int64_t tranTyp
                 list1->applyThemeBackgroundImageNameUsingRenderingMode("transactionPreorderMini", group, true);
                 list1->applyThemeBackgroundImageName("transactionPreorderMiniLocked", group, 1, true);
             }
-            if (list2) list2->applyThemeBackgroundImageNameUsingRenderingMode("transactionTransformationTo", group, true);
+            if (list2)
+                list2->applyThemeBackgroundImageNameUsingRenderingMode("transactionTransformationTo", group, true);
             takeOut(m_tradeCode);
             break;
         case kTypeStockCount:
@@ -147,7 +149,8 @@ void TransactionsSearchTableViewCell::applyPartsForTranType(std::int64_t tranTyp
             takeOut(m_tradeCode);
             break;
         case kTypeSellIn:
-            if (list1) list1->applyThemeBackgroundImageNameUsingRenderingMode("transactionTransformationFrom", group, true);
+            if (list1)
+                list1->applyThemeBackgroundImageNameUsingRenderingMode("transactionTransformationFrom", group, true);
             takeOut(m_list2);
             break;
         case kTypeExport:
@@ -181,13 +184,17 @@ void TransactionsSearchTableViewCell::loadWithDt(const std::shared_ptr<Dt>& dt) 
     setTranType(type);
 
     if (auto date = curdateDataLabel())
-        date->setText(isSet(dt->insdate()) ? GlobalFormatters::displayDateFormatter()->stringFromDate(dt->insdate().dateValue())
-                                           : std::string());
+        date->setText(isSet(dt->insdate())
+                          ? GlobalFormatters::displayDateFormatter()->stringFromDate(dt->insdate().dateValue())
+                          : std::string());
     if (auto label = typeDataLabel()) {
-        if (type == kTypeExport) label->applyTranslationKey("menuLabelExport");
-        else if (type == kTypeImport) label->applyTranslationKey("menuLabelImport");
-        else label->setText(isSet(dt->itemtype()) ? Itemtype::getDescrForItemtypeCode(dt->itemtype().stringValue())
-                                                  : std::string());
+        if (type == kTypeExport)
+            label->applyTranslationKey("menuLabelExport");
+        else if (type == kTypeImport)
+            label->applyTranslationKey("menuLabelImport");
+        else
+            label->setText(isSet(dt->itemtype()) ? Itemtype::getDescrForItemtypeCode(dt->itemtype().stringValue())
+                                                 : std::string());
     }
     if (auto label = brandDataLabel()) {
         std::string text;
@@ -228,8 +235,7 @@ void TransactionsSearchTableViewCell::loadWithDt(const std::shared_ptr<Dt>& dt) 
             if (auto preorder = dt->preorderDtModel()) state = isOn(preorder->istemplate()) ? 1 : 0;
         icon->setCurrentState(state);
     }
-    if (auto icon = list2ImageView())
-        icon->setHidden(canceled || !(isSet(dt->relmap_to()) && isSet(dt->relpda_to())));
+    if (auto icon = list2ImageView()) icon->setHidden(canceled || !(isSet(dt->relmap_to()) && isSet(dt->relpda_to())));
     setNeedsLayout();
 }
 
@@ -249,7 +255,8 @@ void TransactionsSearchTableViewCell::loadAsHeaderWithTranType(std::int64_t tran
     applySkin();
 }
 
-void TransactionsSearchTableViewCell::setZovViewControllerToActionButton(const std::shared_ptr<ZOVViewController>& screen) {
+void TransactionsSearchTableViewCell::setZovViewControllerToActionButton(
+    const std::shared_ptr<ZOVViewController>& screen) {
     if (auto button = actionButton()) button->setZovViewController(screen);
 }
 
@@ -257,7 +264,8 @@ void TransactionsSearchTableViewCell::setZovViewControllerToActionButton(const s
 
 void TransactionsSearchTableViewCell::applyTextColors() {
     std::vector<ui::ViewPtr> texts;
-    for (const auto& label : {curdateDataLabel(), typeDataLabel(), brandDataLabel(), quantityDataLabel(), tradeCodeLabel()})
+    for (const auto& label :
+         {curdateDataLabel(), typeDataLabel(), brandDataLabel(), quantityDataLabel(), tradeCodeLabel()})
         if (label) texts.push_back(label);
     if (m_isHeader) {
         UIViewTheme::applyThemeTextColorOnViews(kHeaderTextColorIndex, texts);
@@ -292,8 +300,8 @@ void TransactionsSearchTableViewCell::layoutSubviews() {
     auto placeTrailing = [&](double top, double h) {
         if (auto label = canceledLabel()) label->setFrame(ui::Rect(trailing, top, kTrailingWidth, h));
         if (auto button = actionButton())
-            button->setFrame(ui::Rect(trailing + (kTrailingWidth - kActionButtonSide) / 2, top + (h - kActionButtonSide) / 2,
-                                      kActionButtonSide, kActionButtonSide));
+            button->setFrame(ui::Rect(trailing + (kTrailingWidth - kActionButtonSide) / 2,
+                                      top + (h - kActionButtonSide) / 2, kActionButtonSide, kActionButtonSide));
     };
     auto placeIcons = [&](double x, double y) {
         if (auto container = listContainerView()) container->setFrame(ui::Rect(x, y, kListContainerWidth, kIconSide));
@@ -307,8 +315,10 @@ void TransactionsSearchTableViewCell::layoutSubviews() {
         const double top = std::max(0.0, (height - 3 * kPhoneLineHeight - 2 * 4) / 2);
         const double half = (textWidth - kSpacing) / 2;
         if (auto label = curdateDataLabel()) label->setFrame(ui::Rect(kMargin, top, half, kPhoneLineHeight));
-        if (auto label = quantityDataLabel()) label->setFrame(ui::Rect(kMargin + half + kSpacing, top, half, kPhoneLineHeight));
-        if (auto label = typeDataLabel()) label->setFrame(ui::Rect(kMargin, top + kPhoneLineHeight + 4, textWidth, kPhoneLineHeight));
+        if (auto label = quantityDataLabel())
+            label->setFrame(ui::Rect(kMargin + half + kSpacing, top, half, kPhoneLineHeight));
+        if (auto label = typeDataLabel())
+            label->setFrame(ui::Rect(kMargin, top + kPhoneLineHeight + 4, textWidth, kPhoneLineHeight));
         const double third = top + 2 * (kPhoneLineHeight + 4);
         auto trade = tradeCodeLabel();
         const double brandWidth = trade ? half : textWidth;

@@ -4,14 +4,14 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ModelDataPicker/SearchClasses/SearchButton.h"
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
-#include "ModelDataPicker/SearchClasses/SearchButton.h"
-#include "ModelDataPicker/SearchClasses/SearchTableView.h"
-#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -112,7 +112,8 @@ struct TransactionsSearchViewControllerNib {
         }
         header->setClipsToBounds(true);
         const auto& safe = root->safeAreaLayoutGuide();
-        auto headerHeight = header->heightAnchor().constraintEqualToConstant(phone ? kPhoneHeaderHeight : kTabletHeaderHeight);
+        auto headerHeight =
+            header->heightAnchor().constraintEqualToConstant(phone ? kPhoneHeaderHeight : kTabletHeaderHeight);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
             header->topAnchor().constraintEqualToAnchor(search ? search->bottomAnchor() : safe->topAnchor()),
             header->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
@@ -184,9 +185,12 @@ std::vector<std::int64_t> TransactionsSearchViewController::pageTypesForActiveSu
     if (CustomerModules::isActiveSubModule(kSubModuleInventory)) types.push_back(kTypeStockCount);
     const bool imports = CustomerModules::isActiveSubModule(kSubModuleImport);
     const bool exports = CustomerModules::isActiveSubModule(kSubModuleExport);
-    if (imports && exports) types.push_back(kExportImportType);
-    else if (imports) types.push_back(kTypeImport);
-    else if (exports) types.push_back(kTypeExport);
+    if (imports && exports)
+        types.push_back(kExportImportType);
+    else if (imports)
+        types.push_back(kTypeImport);
+    else if (exports)
+        types.push_back(kTypeExport);
     if (CustomerModules::isActiveSubModule(kSubModuleSellIn)) types.push_back(kTypeSellIn);
     return types;
 }
@@ -225,7 +229,8 @@ std::shared_ptr<CollectionTableView> TransactionsSearchViewController::tableView
     auto found = m_tables.find(page);
     if (found == m_tables.end()) return nullptr;
     auto table = found->second.lock();
-    if (!table || !table->collectionIndexPath() || static_cast<std::uint64_t>(table->collectionIndexPath()->section) != page)
+    if (!table || !table->collectionIndexPath() ||
+        static_cast<std::uint64_t>(table->collectionIndexPath()->section) != page)
         return nullptr;
     return table;
 }
@@ -244,14 +249,16 @@ const TransactionsSearchViewController::PageResults* TransactionsSearchViewContr
     return found == m_results.end() ? nullptr : &found->second;
 }
 
-const TransactionsSearchViewController::PageResults* TransactionsSearchViewController::getModelResultsDictionaryForSection(
-    std::uint64_t page) {
+const TransactionsSearchViewController::PageResults*
+TransactionsSearchViewController::getModelResultsDictionaryForSection(std::uint64_t page) {
     const auto type = getTranTypeNumberForSection(page);
     if (!type) return nullptr;
     if (auto stored = storedResultsForType(*type)) return stored;
     m_results[*type] = {};
-    if (auto table = tableViewForSection(page)) table->setShouldRefresh(true);
-    else if (auto pages = transactionsCollectionView()) pages->refreshTableViewDataAtIndexPath(ns::IndexPath::forRow(0, static_cast<long>(page)));
+    if (auto table = tableViewForSection(page))
+        table->setShouldRefresh(true);
+    else if (auto pages = transactionsCollectionView())
+        pages->refreshTableViewDataAtIndexPath(ns::IndexPath::forRow(0, static_cast<long>(page)));
     if (std::find(m_queue.begin(), m_queue.end(), page) == m_queue.end()) m_queue.push_back(page);
     refreshSearchTarget();
     if (m_queue.size() == 1) startSearch();
@@ -297,7 +304,8 @@ std::optional<ns::Array> TransactionsSearchViewController::executeSystemQueryOrP
     // The store and the queue belong to the main thread: the results are handed over there.
     std::weak_ptr<TransactionsSearchViewController> weak = self();
     ns::dispatchAsync(ns::mainQueue(), [weak, target, results = std::move(results)]() mutable {
-        if (auto screen = weak.lock()) screen->storeResults(target.page, *target.type, target.fromQueue, std::move(results));
+        if (auto screen = weak.lock())
+            screen->storeResults(target.page, *target.type, target.fromQueue, std::move(results));
     });
     return std::nullopt;
 }
@@ -360,13 +368,15 @@ void TransactionsSearchViewController::configureSearchView() {
     if (auto field = search->searchTextField()) field->removeFromSuperview();
     if (auto button = search->searchButtonSmall()) button->removeFromSuperview();
     if (auto help = search->helpButton()) {
-        if (m_phoneLayout) help->removeFromSuperview();
+        if (m_phoneLayout)
+            help->removeFromSuperview();
         else
             UIButtonTheme::applyThemeForegroundImageName(help, "searchClearSelectedButton", AppImageGroups::kSearch,
                                                          "tintDefaultColor", kColorCategoryFont);
     }
     if (!m_phoneLayout)
-        if (auto header = tableHeaderView()) UIViewTheme::applyThemeBackgroundColor(header, kTabletHeaderAreaColorIndex);
+        if (auto header = tableHeaderView())
+            UIViewTheme::applyThemeBackgroundColor(header, kTabletHeaderAreaColorIndex);
 }
 
 void TransactionsSearchViewController::buildAddMenu() {
@@ -450,7 +460,8 @@ void TransactionsSearchViewController::applySkin() {
     ModelSearchTableViewController::applySkin();
     if (!isViewLoaded()) return;
     if (!m_phoneLayout)
-        if (auto header = tableHeaderView()) UIViewTheme::applyThemeBackgroundColor(header, kTabletHeaderAreaColorIndex);
+        if (auto header = tableHeaderView())
+            UIViewTheme::applyThemeBackgroundColor(header, kTabletHeaderAreaColorIndex);
     // The column headers are built again in the new skin.
     m_headers.clear();
     if (auto type = getTranTypeNumberForSection(getSelectedSection())) addTableHeaderViewForCode(*type);
@@ -463,7 +474,8 @@ void TransactionsSearchViewController::addTableHeaderViewForCode(std::int64_t ty
     if (!stored) {
         auto nib = ui::Nib::nibWithName(TransactionsSearchTableViewCell::kNibName);
         auto objects = nib ? nib->instantiateWithOwner(nullptr) : std::vector<std::shared_ptr<ns::Object>>{};
-        auto cell = objects.empty() ? nullptr : std::dynamic_pointer_cast<TransactionsSearchTableViewCell>(objects.front());
+        auto cell =
+            objects.empty() ? nullptr : std::dynamic_pointer_cast<TransactionsSearchTableViewCell>(objects.front());
         if (!cell) return;
         cell->loadAsHeaderWithTranType(type);
         stored = cell;
@@ -488,7 +500,8 @@ void TransactionsSearchViewController::notificationCenter(const ns::Notification
     auto source = dt->relFromDt();
     const std::string sourceCode = source && !source->doccode().isNull() ? source->doccode().stringValue() : "";
     for (std::uint64_t page = 0; page < m_types.size(); ++page) {
-        const auto codes = Document::getDocumentCodesForTransactionType(m_types[page]).value_or(std::vector<std::string>{});
+        const auto codes =
+            Document::getDocumentCodesForTransactionType(m_types[page]).value_or(std::vector<std::string>{});
         const auto has = [&codes](const std::string& code) {
             return !code.empty() && std::find(codes.begin(), codes.end(), code) != codes.end();
         };
@@ -551,7 +564,8 @@ void TransactionsSearchViewController::refreshCurrentSearchView() {
     help->setEnabled(enable);
 }
 
-void TransactionsSearchViewController::searchViewDidShowCriteriaButtonTapped(const std::shared_ptr<ns::Object>& sender) {
+void TransactionsSearchViewController::searchViewDidShowCriteriaButtonTapped(
+    const std::shared_ptr<ns::Object>& sender) {
     ModelSearchTableViewController::searchViewDidShowCriteriaButtonTapped(sender);
     if (m_addMenu) m_addMenu->checkAndCloseMenu();
     if (auto footer = footerButtonView())
@@ -564,8 +578,8 @@ void TransactionsSearchViewController::shouldApplyBlurOnTableView(bool apply) {
 
 // ---- Page tables ----
 
-const TransactionsSearchViewController::Dts* TransactionsSearchViewController::groupForIndexPath(ui::TableView& table,
-                                                                                                  std::int64_t section) const {
+const TransactionsSearchViewController::Dts* TransactionsSearchViewController::groupForIndexPath(
+    ui::TableView& table, std::int64_t section) const {
     const std::uint64_t page = pageOfTable(table);
     const auto type = getTranTypeNumberForSection(page);
     if (!type) return nullptr;
@@ -581,7 +595,8 @@ std::int64_t TransactionsSearchViewController::numberOfSectionsInTableView(ui::T
     return results ? static_cast<std::int64_t>(results->size()) : 0;
 }
 
-std::int64_t TransactionsSearchViewController::tableViewNumberOfRowsInSection(ui::TableView& table, std::int64_t section) {
+std::int64_t TransactionsSearchViewController::tableViewNumberOfRowsInSection(ui::TableView& table,
+                                                                              std::int64_t section) {
     const Dts* group = groupForIndexPath(table, section);
     return group ? static_cast<std::int64_t>(group->size()) : 0;
 }
@@ -632,18 +647,21 @@ std::shared_ptr<ui::View> TransactionsSearchViewController::tableViewViewForHead
         auto bar = ui::View::create<ZOVView>();
         bar->setTranslatesAutoresizingMaskIntoConstraints(false);
         header->addSubview(bar);
-        constraints.push_back(bar->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSectionBarLeading));
+        constraints.push_back(
+            bar->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSectionBarLeading));
         constraints.push_back(bar->centerYAnchor().constraintEqualToAnchor(header->centerYAnchor()));
         constraints.push_back(bar->widthAnchor().constraintEqualToConstant(kSectionBarWidth));
         constraints.push_back(bar->heightAnchor().constraintEqualToConstant(kSectionBarHeight));
-        constraints.push_back(title->leadingAnchor().constraintEqualToAnchor(bar->trailingAnchor(), kSectionBarLeading));
-        UIViewTheme::applyLayerThemeWithColorThemeName(bar, kSectionBarLayerTheme,
-                                                      temporary ? "storeTransactionsListTemporaryBarColor"
-                                                                : "storeTransactionsListFinalizedBarColor");
+        constraints.push_back(
+            title->leadingAnchor().constraintEqualToAnchor(bar->trailingAnchor(), kSectionBarLeading));
+        UIViewTheme::applyLayerThemeWithColorThemeName(
+            bar, kSectionBarLayerTheme,
+            temporary ? "storeTransactionsListTemporaryBarColor" : "storeTransactionsListFinalizedBarColor");
         UIViewTheme::applyThemeTextColorName(title, "storeTransactionsListGroupTitleText");
         UIViewTheme::applyThemeFontStyle(title, 2, 2);
     } else {
-        constraints.push_back(title->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSectionBarLeading));
+        constraints.push_back(
+            title->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSectionBarLeading));
         UIViewTheme::applyThemeTextColorName(title, "headerSectionLabelsTextColor");
         UIViewTheme::applyThemeFontName(title, "labelHeaderSection");
     }
@@ -657,7 +675,8 @@ void TransactionsSearchViewController::tableCollectionViewDidInitializedTableVie
     TableCollectionView& view, const std::shared_ptr<CollectionTableView>& table, ns::IndexPath indexPath) {
     const auto page = static_cast<std::uint64_t>(indexPath.section);
     m_tables[page] = table;
-    const std::string identifier = cellIdentifierFor(view.useSameCellIdentifier(), getTranTypeNumberForSection(page), page);
+    const std::string identifier =
+        cellIdentifierFor(view.useSameCellIdentifier(), getTranTypeNumberForSection(page), page);
     const std::string nibName = TransactionsSearchTableViewCell::nibNameForDevice();
     table->registerCell(identifier, [nibName]() -> std::shared_ptr<ui::TableViewCell> {
         return ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(nibName);
@@ -758,13 +777,15 @@ void TransactionsSearchViewController::actionMenuButtonDidSelectActionMenuCode(A
     }
 }
 
-void TransactionsSearchViewController::alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
-    const std::shared_ptr<ui::ViewController>& alert, const std::string& titleKey, const ui::AlertActionPtr& action,
-    std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t tag) {
+void TransactionsSearchViewController::
+    alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
+        const std::shared_ptr<ui::ViewController>& alert, const std::string& titleKey, const ui::AlertActionPtr& action,
+        std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t tag) {
     auto dt = std::dynamic_pointer_cast<Dt>(info);
     if ((titleKey != kTitleDelete && titleKey != kTitleCancel) || !dt) {
-        ModelSearchTableViewController::alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
-            alert, titleKey, action, type, info, tag);
+        ModelSearchTableViewController::
+            alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
+                alert, titleKey, action, type, info, tag);
         return;
     }
     if (type != kAlertActionYes) return;
@@ -780,21 +801,31 @@ void TransactionsSearchViewController::runConfirmedAction(const std::string& tit
         auto screen = weak.lock();
         if (!screen) return;
         bool cancelled = false;
+        bool cancelFailed = false;
         bool deleted = false;
         std::optional<std::string> failure;
         if (titleKey == kTitleCancel) {
             const auto records = Dt::prepareCancelForDt(dt);
             // updateModelsArray shows the update-error alert itself when the save fails.
-            if (records && !records->empty()) cancelled = screen->updateModelsArray(*records);
+            if (records && !records->empty()) {
+                cancelled = screen->updateModelsArray(*records);
+                cancelFailed = !cancelled;
+            }
         } else {
             ns::Error error;
             TransactionsObject::deleteTempTransaction(dt, &error);
             deleted = !error.isSet();
             if (!deleted) failure = error.localizedDescription();
         }
-        ns::dispatchAsync(ns::mainQueue(), [weak, dt, page, type, cancelled, deleted, failure] {
+        ns::dispatchAsync(ns::mainQueue(), [weak, dt, page, type, cancelled, cancelFailed, deleted, failure] {
             auto screen = weak.lock();
             if (!screen) return;
+            // The records were marked cancelled before the save failed: the page's results no longer match the
+            // database, so they are dropped and read again the next time the page shows (it is not reloaded now).
+            if (cancelFailed && type) {
+                screen->m_results.erase(*type);
+                if (auto table = screen->tableViewForSection(page)) table->setShouldRefresh(true);
+            }
             if (deleted && type) {
                 auto& results = screen->m_results[*type];
                 for (auto group = results.begin(); group != results.end(); ++group) {

@@ -97,5 +97,34 @@ TEST_F(DemoDocumentsTest, AStoresFirstDataBringsItsOwnSalesAndTheBatches) {
     EXPECT_GT(batches, 0u);
 }
 
+// The first store's own finalised documents of every store type, each with lines (an order from a pre-order, a
+// cancelled order, a count, a transfer out and the transfer in made from it, whose trade code holds a quote), and
+// activities a sale may link on the days of the first sales: of type groups 3 and 4, linked to nothing.
+TEST_F(DemoDocumentsTest, StoreDocumentsAndActivitiesToLink) {
+    EXPECT_EQ(database
+                  ->query("SELECT group_concat(type_group) FROM (SELECT DISTINCT document.type_group FROM dt INNER "
+                          "JOIN document ON document.code = dt.doccode WHERE dt.map >= 7000000 ORDER BY 1)",
+                          {})
+                  .scalar()
+                  .stringValue(),
+              "0,1,4,5");
+    EXPECT_EQ(count("SELECT count(*) FROM dt d WHERE d.map >= 7000000 AND NOT EXISTS (SELECT 1 FROM pt WHERE pt.map = "
+                    "d.map AND pt.pda = d.pda)"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND canceled = 1"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND preorderid = 1"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM dt i INNER JOIN dt e ON e.map = i.relmap_from AND e.pda = i.relpda_from "
+                    "WHERE e.relmap_to = i.map AND e.relpda_to = i.pda"),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE tradecode LIKE '%''%'"), 2);
+
+    const long long linkable = count(
+        "SELECT count(*) FROM at INNER JOIN activity ON activity.code = at.activity AND activity.type_group IN (3, 4) "
+        "WHERE at.map IS NULL AND at.relatid IS NULL AND at.iscanceled = 0 AND EXISTS (SELECT 1 FROM dt INNER JOIN "
+        "document ON document.code = dt.doccode AND document.type_group = 2 WHERE dt.customer = at.customer AND "
+        "dt.pda = at.pda AND substr(dt.insdate, 1, 10) = substr(at.start, 1, 10))");
+    EXPECT_GE(linkable, 2);
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -24,9 +24,9 @@
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
-#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "criteria/CriteriaTableViewController.h"
 #include "criteria/Criterio.h"
@@ -34,7 +34,6 @@
 #include "documents/TransactionsMainViewController.h"
 #include "documents/TransactionsMasterEditViewController.h"
 #include "documents/TransactionsObject.h"
-#include "records/Document.h"
 #include "documents/TransactionsSearchTableViewCell.h"
 #include "documents/TransactionsSearchViewController.h"
 #include "ns/Bundle.h"
@@ -43,6 +42,7 @@
 #include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
 #include "records/CustomerModules.h"
+#include "records/Document.h"
 #include "records/Dt.h"
 #include "ui/AlertController.h"
 #include "ui/EventInjector.h"
@@ -72,7 +72,8 @@ protected:
         // A stock count, an import and a sell-in invoice beside the fixture's types, all offered in the app; a
         // brand and the item type's description for the rows.
         apptest::rawExecute(
-            "INSERT INTO document (code, descr, type, type_group, isvat, pricelist, imp_qty, imp_val, exp_qty, exp_val, "
+            "INSERT INTO document (code, descr, type, type_group, isvat, pricelist, imp_qty, imp_val, exp_qty, "
+            "exp_val, "
             "merge_qty, default_qty, use_batch_number) VALUES "
             "('CNT', 'Count', 3, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0), ('IMP', 'Import', 3, 5, 1, 1, 1, 1, 0, 0, 0, 1, 0), "
             "('SLI', 'Sell-in', 3, 7, 1, 1, 1, 1, 0, 0, 1, 1, 0);"
@@ -93,8 +94,8 @@ protected:
         const Value kept = GeneralAppSettingsPlist::getGeneralAppSettingsPlistDictionary();
         ns::Array list;
         for (const char* identifier : identifiers) list.push_back(subModule(identifier));
-        const Value modules{{"TransactionStoreModule",
-                             Value{{"active", true}, {"viewOnly", false}, {"SubModules", Value(list)}}}};
+        const Value modules{
+            {"TransactionStoreModule", Value{{"active", true}, {"viewOnly", false}, {"SubModules", Value(list)}}}};
         testsupport::writePlist(ns::Bundle::main()->bundlePath() + "/GeneralAppSettings.plist",
                                 Value{{"DEFAULT", Value{{"Kept", kept}, {"Customers", modules}}}});
         GeneralAppSettingsPlist::resetCacheForTesting();
@@ -112,8 +113,9 @@ protected:
                             ", 0, 'T', 'B''1'" + (extraValues.empty() ? "" : ", " + extraValues) + ")");
     }
 
-    std::shared_ptr<TransactionsSearchViewController> show(const char* skin = testsupport::kScreenSkins[0],
-                                                            const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
+    std::shared_ptr<TransactionsSearchViewController> show(
+        const char* skin = testsupport::kScreenSkins[0],
+        const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
         screens.openWindow(skin, form);
         auto screen = TransactionsSearchViewController::newViewController();
         navigation = ZOVNavigationController::createWithRoot(screen);
@@ -212,8 +214,7 @@ TEST_F(TransactionsSearchTest, PagesFollowTheStoreModules) {
         EXPECT_EQ(screen->addMenuView() != nullptr, !c.types.empty());
         if (!c.captions.empty()) {
             auto row = screen->segmentedControl()->segmentedButtonsView();
-            for (std::size_t i = 0; i < c.captions.size(); ++i)
-                EXPECT_EQ(row->getTitleForIndex(i), c.captions[i]) << i;
+            for (std::size_t i = 0; i < c.captions.size(); ++i) EXPECT_EQ(row->getTitleForIndex(i), c.captions[i]) << i;
         }
         EXPECT_EQ(screen->getTranTypeNumberForSection(c.types.size()), std::nullopt);
     }
@@ -229,8 +230,9 @@ TEST_F(TransactionsSearchTest, APageListsItsTemporaryDocumentsAboveTheFinalisedO
     insertHeader("dt", 14, kExport, "2026-12-01");
     insertHeader("dt", 15, "IMP", "2026-12-02");
     insertHeader("dt", 16, kSale, "2026-12-02");  // a customer sale: on no page
-    apptest::rawExecute("INSERT INTO dt (map, pda, store, iuser, doccode, insdate, status, canceled) VALUES "
-                        "(17, 'PDA-X', 'S9', 'U', 'ORD', '2026-12-05 00:00:00', 1, 0)");  // another store
+    apptest::rawExecute(
+        "INSERT INTO dt (map, pda, store, iuser, doccode, insdate, status, canceled) VALUES "
+        "(17, 'PDA-X', 'S9', 'U', 'ORD', '2026-12-05 00:00:00', 1, 0)");  // another store
     auto screen = show();
     EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"0: 13", "1: 12 11"}));
     EXPECT_EQ(keysAndMaps(resultsOf(*screen, 2)), (std::vector<std::string>{"1: 15 14"}));
@@ -259,14 +261,16 @@ TEST_F(TransactionsSearchTest, APageListsItsTemporaryDocumentsAboveTheFinalisedO
 // view and cancel for a finalised one; a cancelled document shows its mark, no action button and is disabled; the
 // pre-order mark (locked for a template) and the derived-document mark show where the document has them.
 TEST_F(TransactionsSearchTest, RowsShowTheDocumentAndItsActions) {
-    apptest::rawExecute("INSERT INTO itemtype (code, descr) VALUES ('T2', 'Other goods');"
-                        "INSERT INTO preorderdt (prid, descr, istemplate) VALUES (7, 'Weekly', 1)");
+    apptest::rawExecute(
+        "INSERT INTO itemtype (code, descr) VALUES ('T2', 'Other goods');"
+        "INSERT INTO preorderdt (prid, descr, istemplate) VALUES (7, 'Weekly', 1)");
     insertHeader("dt_temp", 21, kOrder, "2026-12-04", "preorderid", "7");
     insertHeader("dt", 22, kOrder, "2026-12-03", "relmap_to, relpda_to", "99, 'PDA-A1'");
     insertHeader("dt", 23, kOrder, "2026-12-02", "mapcancel", "1");
     apptest::rawExecute("UPDATE dt SET canceled = 1 WHERE map = 23");
-    apptest::rawExecute("INSERT INTO pt (map, pda, line, item, qty) VALUES (22, 'PDA-A1', 1, 'A1', 2), "
-                        "(22, 'PDA-A1', 2, 'A2', 3)");
+    apptest::rawExecute(
+        "INSERT INTO pt (map, pda, line, item, qty) VALUES (22, 'PDA-A1', 1, 'A1', 2), "
+        "(22, 'PDA-A1', 2, 'A2', 3)");
     auto screen = show();
     resultsOf(*screen, 0);
     auto table = screen->tableViewForSection(0);
@@ -320,7 +324,8 @@ TEST_F(TransactionsSearchTest, EachTypeKeepsItsOwnParts) {
     for (const Case& c : {Case{1, true, true, true, true, false}, Case{0, true, true, false, true, false},
                           Case{7, true, true, false, true, true}, Case{4, false, false, false, false, false},
                           Case{92, false, false, false, false, false}}) {
-        auto cell = ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(TransactionsSearchTableViewCell::kNibName);
+        auto cell = ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(
+            TransactionsSearchTableViewCell::kNibName);
         cell->setTranType(c.type);
         EXPECT_EQ(cell->brandDataLabel() != nullptr, c.brand) << c.type;
         EXPECT_EQ(cell->list1ImageView() != nullptr, c.list1) << c.type;
@@ -330,7 +335,8 @@ TEST_F(TransactionsSearchTest, EachTypeKeepsItsOwnParts) {
         cell->setTranType(1);  // the first type decides for good
         EXPECT_EQ(cell->brandDataLabel() != nullptr, c.brand) << c.type;
     }
-    auto header = ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(TransactionsSearchTableViewCell::kNibName);
+    auto header =
+        ZOVTableViewCell::newFromXibName<TransactionsSearchTableViewCell>(TransactionsSearchTableViewCell::kNibName);
     header->loadAsHeaderWithTranType(7);
     EXPECT_EQ(header->curdateDataLabel()->text(), "Date");
     EXPECT_EQ(header->quantityDataLabel()->text(), "Quantity");
@@ -362,7 +368,8 @@ TEST_F(TransactionsSearchTest, DeletingAnUnfinishedDocumentAsksAndRemovesItsRow)
     // The database refuses: a temporary table is missing.
     std::vector<std::string> notices;
     auto token = ns::NotificationCenter::defaultCenter().addObserver(
-        "transactionTempDeleteNotifNotification", Value(), [&](const ns::Notification& n) { notices.push_back(n.name); });
+        "transactionTempDeleteNotifNotification", Value(),
+        [&](const ns::Notification& n) { notices.push_back(n.name); });
     apptest::rawExecute("ALTER TABLE gt_shipping_temp RENAME TO gt_shipping_temp_away");
     deleteRow();
     answer(true);
@@ -406,7 +413,25 @@ TEST_F(TransactionsSearchTest, CancellingAFinalisedDocumentAsksAndMarksIt) {
     shownAlert()->tapActionAtIndex(0);
     settle();
 
+    // A save the database refuses shows the update error; the page's results are dropped, not shown cancelled.
+    apptest::rawExecute("ALTER TABLE dt_log RENAME TO dt_log_away");
     auto cell = rowOf(*screen, 0, 0, 0);
+    ASSERT_TRUE(cell);
+    screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionCancel);
+    settle();
+    answer(true);
+    waitFor([&] { return shownAlert() != nullptr; });
+    EXPECT_EQ(shownAlert()->title(), "Update error");
+    shownAlert()->tapActionAtIndex(0);
+    settle();
+    apptest::rawExecute("ALTER TABLE dt_log_away RENAME TO dt_log");
+    EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 41"), 0);
+    EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 41 42"}));
+    screen->tableViewForSection(0)->reloadData();
+    settle();
+    EXPECT_TRUE(rowOf(*screen, 0, 0, 0)->canceledLabel()->isHidden());
+
+    cell = rowOf(*screen, 0, 0, 0);
     ASSERT_TRUE(cell);
     screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionCancel);
     settle();
@@ -436,14 +461,16 @@ TEST_F(TransactionsSearchTest, OpeningADocumentHandsItToTheDocumentScreen) {
         screen->actionMenuButtonDidSelectActionMenuCode(*cell->actionButton(), ActionMenuButton::kActionView);
         settle();
         const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
-        const ns::Class* documentScreen = ns::Class::named(phone ? "TransactionsMBViewController" : "TransactionsViewController");
+        const ns::Class* documentScreen =
+            ns::Class::named(phone ? "TransactionsMBViewController" : "TransactionsViewController");
         auto container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
         if (!documentScreen) {
             EXPECT_EQ(container, nullptr) << form.name;
             continue;
         }
         ASSERT_TRUE(container) << form.name;
-        auto opened = std::dynamic_pointer_cast<TransactionsMainViewController>(container->containerZOVViewController());
+        auto opened =
+            std::dynamic_pointer_cast<TransactionsMainViewController>(container->containerZOVViewController());
         ASSERT_TRUE(opened);
         EXPECT_EQ(opened->tranObject()->dt()->map(), Value(51));
     }
@@ -473,7 +500,8 @@ TEST_F(TransactionsSearchTest, TheAddMenuStartsANewDocumentOfItsType) {
     EXPECT_EQ(screen->getSelectedSection(), 3u);
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
     ASSERT_TRUE(container);
-    auto form = std::dynamic_pointer_cast<TransactionsMasterEditViewController>(container->containerZOVViewController());
+    auto form =
+        std::dynamic_pointer_cast<TransactionsMasterEditViewController>(container->containerZOVViewController());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isForNewCreation());
     container->dismissWithReturnedObject(nullptr, false);

@@ -46,9 +46,9 @@ std::vector<CatalogueItem> firstItems(CentralDatabase& database, int count) {
 
 void addDocumentTypes(CentralDatabase& database) {
     Rows documents(database, "document",
-                     {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
-                      "exp_qty", "exp_val", "default_qty", "merge_qty", "view_in_app", "req_to_store",
-                      "check_max_qty_per_line", "check_itembalance", "use_batch_number"});
+                   {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
+                    "exp_qty", "exp_val", "default_qty", "merge_qty", "view_in_app", "req_to_store",
+                    "check_max_qty_per_line", "check_itembalance", "use_batch_number"});
     // An order to the supplier (stock in, at most 50 pieces a line), a stock count, and transfers between stores
     // (the export asks for its destination, the import requires it).
     documents.add({v("OR"), v("Supplier order"), v(1), v(1), v(1), v(1), v(0), v(1), v(1), v(0), v(0), v(1), v(1), v(3),
@@ -62,7 +62,7 @@ void addDocumentTypes(CentralDatabase& database) {
 
     // What the staff may not see or change on the transfers and the count.
     Rows policies(database, "document_view_policy",
-                    {"doccode", "fieldname", "no_visible", "no_view", "no_edit", "passkey"});
+                  {"doccode", "fieldname", "no_visible", "no_view", "no_edit", "passkey"});
     for (const char* doccode : {"EX", "IM"}) {
         policies.add({v(doccode), v("price"), v(0), v(1), v(1), null()});
         policies.add({v(doccode), v("linevalue"), v(0), v(1), v(1), null()});
@@ -71,16 +71,15 @@ void addDocumentTypes(CentralDatabase& database) {
 
     // A customer order becomes a sale, quantities taken over and prices worked out again; an export becomes the
     // receiving store's import as it stands.
-    Rows transformations(database, "document_transformation",
-                           {"doccode_from", "doccode_to", "recalc", "transfer_qty"});
+    Rows transformations(database, "document_transformation", {"doccode_from", "doccode_to", "recalc", "transfer_qty"});
     transformations.add({v("CO"), v("RS"), v(1), v(1)});
     transformations.add({v("EX"), v("IM"), v(0), v(1)});
 }
 
 void addBatchNumbers(CentralDatabase& database) {
     Rows batches(database, "item_batch_number",
-                   {"item", "batch_number", "barcode", "expired_date", "production_date", "vendor_number",
-                    "vendor_batch_number", "active", "dbupddate"});
+                 {"item", "batch_number", "barcode", "expired_date", "production_date", "vendor_number",
+                  "vendor_batch_number", "active", "dbupddate"});
     int number = 0;
     for (const CatalogueItem& item : firstItems(database, kItemsWithBatches)) {
         for (int b = 0; b < 2; ++b) {
@@ -97,7 +96,7 @@ void addBatchNumbers(CentralDatabase& database) {
 
 void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
     Rows sales(database, "item_balance_sales",
-                 {"item", "store", "tyear", "tmonth", "qty", "value", "qty_return", "value_return", "dbupddate"});
+               {"item", "store", "tyear", "tmonth", "qty", "value", "qty_return", "value_return", "dbupddate"});
     for (const CatalogueItem& item : firstItems(database, kItemsWithSales)) {
         for (const std::string& store : kStores) {
             for (int year = 2024; year <= 2025; ++year) {
@@ -118,8 +117,8 @@ void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
 
 void addPreorders(CentralDatabase& database) {
     Rows headers(database, "preorderdt",
-                   {"prid", "store", "descr", "curdate", "fdateactive", "tdateactive", "istemplate", "iuser",
-                    "pt_max_dbupddate", "dbupddate"});
+                 {"prid", "store", "descr", "curdate", "fdateactive", "tdateactive", "istemplate", "iuser",
+                  "pt_max_dbupddate", "dbupddate"});
     Rows lines(database, "preorderpt", {"prid", "line", "store", "item", "qty", "dbupddate"});
     // Active from 2020 to 2099, so that they are offered whenever the program runs.
     headers.add({v(1), v("*"), v("Season's basics"), v(kUpdated), v("2020-01-01 00:00:00"), v("2099-12-31 00:00:00"),
@@ -135,6 +134,66 @@ void addPreorders(CentralDatabase& database) {
     }
 }
 
+// The store's own documents of the first store's tablet, finalised, for every store type the demo types have: two
+// orders (one from a pre-order, one cancelled), a stock count, and a transfer out with the transfer in made from
+// it. Unfinished documents are the device's own (they never reach the server), so the demo starts without any.
+void addStoreDocuments(CentralDatabase& database) {
+    Rows headers(
+        database, "dt",
+        {"map", "pda", "store", "iuser", "doccode", "insdate", "curdate", "status", "canceled", "itemtype", "brand",
+         "preorderid", "relmap_from", "relpda_from", "relmap_to", "relpda_to", "to_store", "tradecode", "dbupddate"});
+    Rows lines(database, "pt", {"map", "line", "pda", "item", "curdate", "qty", "price", "canceled", "dbupddate"});
+    constexpr const char* kDevice = "TAB-ST01";
+    struct StoreDocument {
+        int map;
+        const char* doccode;
+        const char* date;
+        int canceled;
+        ns::Value preorder, relFrom, relTo, toStore, tradecode;
+    };
+    const std::vector<StoreDocument> documents{
+        {7000001, "OR", "2026-01-02", 0, v(1), null(), null(), null(), null()},
+        {7000002, "OR", "2026-01-03", 1, null(), null(), null(), null(), null()},
+        {7000003, "SC", "2026-01-03", 0, null(), null(), null(), null(), null()},
+        {7000004, "EX", "2026-01-04", 0, null(), null(), v(7000005), v("ST02"), v("TR'0104")},
+        {7000005, "IM", "2026-01-04", 0, null(), v(7000004), null(), v("ST01"), v("TR'0104")},
+    };
+    const std::vector<CatalogueItem> items = firstItems(database, 6);
+    for (const StoreDocument& d : documents) {
+        const std::string date = std::string(d.date) + " 00:00:00.000";
+        headers.add({v(d.map), v(kDevice), v("ST01"), v("anna"), v(d.doccode), v(date),
+                     v(std::string(d.date) + " 10:00:00.000"), v(1), v(d.canceled), null(), null(), d.preorder,
+                     d.relFrom, d.relFrom.isNull() ? null() : v(kDevice), d.relTo,
+                     d.relTo.isNull() ? null() : v(kDevice), d.toStore, d.tradecode, v(kUpdated)});
+        for (int line = 1; line <= 3 && line <= static_cast<int>(items.size()); ++line) {
+            const CatalogueItem& item =
+                items[static_cast<std::size_t>((d.map + line) % static_cast<int>(items.size()))];
+            lines.add({v(d.map), v(line), v(kDevice), v(item.code), v(date), v(line + 1), v(item.price), v(d.canceled),
+                       v(kUpdated)});
+        }
+    }
+}
+
+// Activities that may be linked to a sale: a skin check (type group 3) and a store visit (type group 4) of the
+// customer on the day of each of the first sales of the first store's tablet, linked to no document yet.
+void addLinkableActivities(CentralDatabase& database) {
+    Rows activities(
+        database, "at",
+        {"atid", "pda", "store", "customer", "activity", "start", "curdate", "iscanceled", "notes", "dbupddate"});
+    const auto sales = database.query(
+        "SELECT dt.customer, substr(dt.insdate, 1, 10) FROM dt INNER JOIN document ON document.code = dt.doccode "
+        "WHERE document.type_group = 2 AND dt.pda = 'TAB-ST01' AND dt.customer IS NOT NULL ORDER BY dt.map LIMIT 6",
+        {});
+    int atid = 900000;
+    for (const auto& row : sales.rows) {
+        const std::string day = row.at(1).stringValue();
+        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("SERV"), v(day + " 11:00:00.000"),
+                        v(day + " 11:00:00.000"), v(0), v("Skin check before the sale"), v(kUpdated)});
+        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("VISIT"), v(day + " 12:15:00.000"),
+                        v(day + " 12:15:00.000"), v(0), v("Visit's notes"), v(kUpdated)});
+    }
+}
+
 }  // namespace
 
 void DemoDocuments::add(CentralDatabase& database) {
@@ -143,6 +202,8 @@ void DemoDocuments::add(CentralDatabase& database) {
     addBatchNumbers(database);
     addMonthlySales(database, sequence);
     addPreorders(database);
+    addStoreDocuments(database);
+    addLinkableActivities(database);
 }
 
 }  // namespace devserver

@@ -605,7 +605,7 @@ def draw_skins(root, suffix, only=None, drawn=None):
                            ("transactionTransformationTo", "export"), ("transactionsRelativeMap", "document"),
                            ("transactionTransformationFrom", "import"), ("unlinkedExistingActivity", "bolt")):
             out("Transactions", name, icon(kind, fg))
-        for name, kind in (("contactWaySMS", "notes"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
+        for name, kind in (("contactWaySMS", "phone"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
                            ("actionInstantService", "service")):
             out("Action", name, icon(kind, fg))
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
