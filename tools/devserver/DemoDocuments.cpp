@@ -48,17 +48,20 @@ void addDocumentTypes(CentralDatabase& database) {
     Rows documents(database, "document",
                    {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
                     "exp_qty", "exp_val", "default_qty", "merge_qty", "view_in_app", "req_to_store",
-                    "check_max_qty_per_line", "check_itembalance", "use_batch_number"});
-    // An order to the supplier (stock in, at most 50 pieces a line), a stock count, and transfers between stores
-    // (the export asks for its destination, the import requires it).
+                    "check_max_qty_per_line", "check_itembalance", "use_batch_number", "is_opposite"});
+    // An order to the supplier (stock in, at most 50 pieces a line), a stock count, transfers between stores (the
+    // export asks for its destination, the import requires it) and the supplier's invoice of goods received. None is
+    // the opposite side of another, so the store's document lists offer them all.
     documents.add({v("OR"), v("Supplier order"), v(1), v(1), v(1), v(1), v(0), v(1), v(1), v(0), v(0), v(1), v(1), v(3),
-                   v(0), v(50), v(0), v(1)});
+                   v(0), v(50), v(0), v(1), v(0)});
     documents.add({v("SC"), v("Stock count"), v(1), v(0), v(1), v(0), v(0), v(0), v(0), v(0), v(0), v(1), v(1), v(3),
-                   v(0), v(0), v(0), v(0)});
+                   v(0), v(0), v(0), v(0), v(0)});
     documents.add({v("EX"), v("Transfer out"), v(1), v(4), v(1), v(0), v(0), v(0), v(0), v(1), v(1), v(1), v(1), v(3),
-                   v(2), v(0), v(1), v(1)});
+                   v(2), v(0), v(1), v(1), v(0)});
     documents.add({v("IM"), v("Μεταφορά εισερχόμενη"), v(1), v(5), v(1), v(0), v(0), v(1), v(1), v(0), v(0), v(1), v(1),
-                   v(3), v(3), v(0), v(0), v(1)});
+                   v(3), v(3), v(0), v(0), v(1), v(0)});
+    documents.add({v("SI"), v("Supplier invoice"), v(1), v(7), v(1), v(1), v(0), v(1), v(1), v(0), v(0), v(1), v(1), v(3),
+                   v(0), v(0), v(0), v(0), v(0)});
 
     // What the staff may not see or change on the transfers and the count.
     Rows policies(database, "document_view_policy",
@@ -157,6 +160,7 @@ void addStoreDocuments(CentralDatabase& database) {
         {7000003, "SC", "2026-01-03", 0, null(), null(), null(), null(), null()},
         {7000004, "EX", "2026-01-04", 0, null(), null(), v(7000005), v("ST02"), v("TR'0104")},
         {7000005, "IM", "2026-01-04", 0, null(), v(7000004), null(), v("ST01"), v("TR'0104")},
+        {7000006, "SI", "2026-01-05", 0, null(), null(), null(), null(), null()},
     };
     const std::vector<CatalogueItem> items = firstItems(database, 6);
     for (const StoreDocument& d : documents) {
