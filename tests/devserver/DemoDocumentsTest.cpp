@@ -51,7 +51,10 @@ TEST_F(DemoDocumentsTest, DocumentTypesOfEveryKindWithTheirPoliciesAndTransforma
                           "BY type_group)")
                   .scalar()
                   .stringValue(),
-              "0,1,2,3,4,5,6");
+              "0,1,2,3,4,5,6,7");
+    // The device lists only types that are no other type's opposite side: a type left without the mark is never
+    // offered.
+    EXPECT_EQ(count("SELECT count(*) FROM document WHERE is_opposite IS NULL OR is_opposite <> 0"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM document_view_policy WHERE doccode NOT IN (SELECT code FROM document)"), 0);
     EXPECT_GT(count("SELECT count(*) FROM document_view_policy WHERE no_view = 1"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM document_transformation t WHERE NOT EXISTS (SELECT 1 FROM document d "
@@ -98,7 +101,8 @@ TEST_F(DemoDocumentsTest, AStoresFirstDataBringsItsOwnSalesAndTheBatches) {
 }
 
 // The first store's own finalised documents of every store type, each with lines (an order from a pre-order, a
-// cancelled order, a count, a transfer out and the transfer in made from it, whose trade code holds a quote), and
+// cancelled order, a count, a transfer out and the transfer in made from it, whose trade code holds a quote, a
+// supplier invoice), and
 // activities a sale may link on the days of the first sales: of type groups 3 and 4, linked to nothing.
 TEST_F(DemoDocumentsTest, StoreDocumentsAndActivitiesToLink) {
     EXPECT_EQ(database
@@ -107,7 +111,7 @@ TEST_F(DemoDocumentsTest, StoreDocumentsAndActivitiesToLink) {
                           {})
                   .scalar()
                   .stringValue(),
-              "0,1,4,5");
+              "0,1,4,5,7");
     EXPECT_EQ(count("SELECT count(*) FROM dt d WHERE d.map >= 7000000 AND NOT EXISTS (SELECT 1 FROM pt WHERE pt.map = "
                     "d.map AND pt.pda = d.pda)"),
               0);
