@@ -303,9 +303,12 @@ ui::ViewControllerPtr MenuContainerViewController::showViewControllerForMenuItem
     const std::shared_ptr<MenuItem>& item) {
     auto screen = item ? item->selectedViewController() : nullptr;
     if (screen) return showHostedViewController(screen);
-    // An entry whose screen is not part of this build says so, under its caption, instead of a blank page.
-    if (item && item->namesMissingScreenClass()) {
+    // An entry whose screen is not part of this build, or is not made on this device, says so, under its caption,
+    // instead of a blank page.
+    if (item && !item->viewControllerClassName().empty()) {
         auto page = ZOVViewController::create<MenuUnavailableViewController>();
+        if (!item->namesMissingScreenClass())
+            page->setMessageKey(MenuUnavailableViewController::kNotOnThisDeviceMessageKey);
         const std::string title = item->menuLabel();
         showHostedViewController(page);
         applyNavigationTitle(title);

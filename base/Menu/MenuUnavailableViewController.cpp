@@ -25,7 +25,7 @@ void MenuUnavailableViewController::viewDidLoad() {
     });
     m_messageLabel = label;
     applySkin();
-    label->applyTranslationKey(kMessageKey);
+    label->applyTranslationKey(m_messageKey);
 }
 
 void MenuUnavailableViewController::applySkin() {

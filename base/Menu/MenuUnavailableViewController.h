@@ -1,6 +1,7 @@
 // MenuUnavailableViewController: the page the main container shows for a menu entry whose screen class does not
-// exist in this build (a part of the application not delivered yet). It says so in one centred message, under the
-// entry's caption that the container puts in the bar, so that choosing such an entry never opens a blank page.
+// exist in this build (a part of the application not delivered yet), or whose screen is not made on this device
+// (the store documents open on tablets only). It says so in one centred message, under the entry's caption that the
+// container puts in the bar, so that choosing such an entry never opens a blank page.
 //
 //     auto page = MenuUnavailableViewController::create<MenuUnavailableViewController>();
 //     container->showHostedViewController(page);
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ZOVClasses/ZOVViewController.h"
 
@@ -18,6 +20,10 @@ class MenuUnavailableViewController : public ZOVViewController {
 public:
     // The translation key of the message.
     static constexpr const char* kMessageKey = "labelMenuEntryNotAvailable";
+    static constexpr const char* kNotOnThisDeviceMessageKey = "labelMenuEntryNotOnThisDevice";
+
+    // The message's translation key (kMessageKey unless set before the view loads).
+    void setMessageKey(std::string key) { m_messageKey = std::move(key); }
 
     std::shared_ptr<ZOVLabel> messageLabel() const { return m_messageLabel.lock(); }
     void applySkin() override;
@@ -30,4 +36,5 @@ protected:
 
 private:
     std::weak_ptr<ZOVLabel> m_messageLabel;
+    std::string m_messageKey { kMessageKey };
 };

@@ -67,6 +67,14 @@ public:
 };
 [[maybe_unused]] const ns::Class& kHostedScreenClass = HostedScreen::staticClass();
 
+// A screen class that makes no screen on this device (as the tablet-only store documents on a phone).
+const ns::Class& tabletOnlyScreenClass() {
+    static const ns::Class cls("MenuContainerTabletOnlyScreen", &ZOVViewController::staticClass(),
+                               []() -> std::shared_ptr<ns::Object> { return nullptr; });
+    return cls;
+}
+[[maybe_unused]] const ns::Class& kTabletOnlyScreenClass = tabletOnlyScreenClass();
+
 // The frame: notes the taps and pans the container hands on, and answers the pan question as told.
 class Frame : public ns::Object, public MenuContainerViewControllerMainDelegate {
 public:
@@ -254,6 +262,20 @@ TEST_F(MenuContainerViewControllerTest, AnEntryWhoseScreenClassDoesNotExistShows
     EXPECT_EQ(container->mainContainterControllerView()->alpha(), 1);
     EXPECT_EQ(later->selectedViewController(), page);
     EXPECT_EQ(page->messageLabel()->translationKey(), MenuUnavailableViewController::kMessageKey);
+}
+
+// An entry whose screen class exists but makes no screen here says that it opens on tablets, never a blank page.
+TEST_F(MenuContainerViewControllerTest, AnEntryWhoseScreenIsNotMadeOnThisDeviceSaysWhereItOpens) {
+    open();
+    choose(entry("menuCustomers", "MenuContainerHostedScreen"));
+    leftMenu(false);
+
+    auto returns = entry("menuReturns", "MenuContainerTabletOnlyScreen");
+    auto page = std::dynamic_pointer_cast<MenuUnavailableViewController>(choose(returns));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(container->childViewControllers(), std::vector<ui::ViewControllerPtr>{page});
+    EXPECT_EQ(title(), "menuReturns");
+    EXPECT_EQ(page->messageLabel()->translationKey(), MenuUnavailableViewController::kNotOnThisDeviceMessageKey);
 }
 
 TEST_F(MenuContainerViewControllerTest, TheOverlayDimsTheScreenWhileTheLeftMenuIsOpenAndATapOnItClosesIt) {
