@@ -2,10 +2,11 @@
 // driven as a person would: a sale typed, its quantity set on the keypad and saved to the end; the save choices of
 // each kind of document; the notifications of a finalised or kept document; the offer to resume an unfinished
 // document and what each answer does (also when the unfinished document cannot be deleted); the keypad's limits and
-// its price-list button; the gift-quantity and justification lists; the expanded row; and the screen drawn with its
+// its price-list button; the gift-quantity, justification and batch-number lists chosen by a tap; the expanded row; and the screen drawn with its
 // lines, keypad and lists in both skins (build/screens/documents/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -463,30 +464,56 @@ TEST_F(TransactionsViewControllerTest, TheGiftQuantityListRunsUpToTheQuantity) {
 }
 
 // The lists open as popovers sized by their rows: gift quantities 150 wide and at most 5 rows high, justifications
-// 300 wide and at least 3 rows high with the line's justification chosen; a choice is applied to the line.
+// 300 wide and at least 3 rows high with the line's justification chosen. The employee taps an entry: the list
+// closes and the line takes it; tapping the entry already chosen keeps it.
 TEST_F(TransactionsViewControllerTest, ValueListsOpenSizedAndApplyTheChoice) {
     openRoot();
     auto screen = TransactionsViewController::newViewController();
     screen->createTransactionWithDocCode(documentstest::kSale, customer(documentstest::kCustomer));
     present(screen);
+    apptest::rawExecute(
+        "INSERT INTO item_batch_number (item, batch_number, expired_date, active) VALUES "
+        "('" + std::string(kItemA) + "', 'B-1', '2026-05-31 00:00:00', 1), "
+        "('" + std::string(kItemA) + "', 'B-2', '2026-08-31 00:00:00', 1)");
+    auto tapEntry = [&](const std::shared_ptr<ModelDataPickerTableViewController>& list, std::int64_t entry) {
+        tap(list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(entry, 0)));
+        EXPECT_EQ(top(), screen->topContainerViewController()) << "the list closed";
+        EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    };
+    // The batch numbers come up from the bottom in their own container, after a line is added and from the line's
+    // field; the tapped one goes to the line.
+    auto tapBatch = [&](const char* batch) {
+        auto container = std::dynamic_pointer_cast<TopContainerViewController>(top());
+        ASSERT_TRUE(container);
+        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(container->containerZOVViewController());
+        ASSERT_TRUE(list);
+        const auto& batches = *list->modelDataPicker()->resultsArray();
+        const auto found = std::find_if(batches.begin(), batches.end(), [&](const ns::Value& e) {
+            return e.objectAs<NEBOrmModel>()->valueForKey("batch_number").stringValue() == batch;
+        });
+        ASSERT_NE(found, batches.end());
+        tapEntry(list, found - batches.begin());
+    };
     screen->tranObject()->addItemModels({item(kItemA)});
     settle();
     const auto& line = screen->tranObject()->ptModelsArray().front();
-    line->setBatch_number(ns::Value("B-1"));
-    for (const auto& [qty, height] : std::vector<std::pair<double, double>>{{3, 200}, {7, 250}}) {
-        screen->applyValue(ns::Value(qty), line, "qty");
+    tapBatch("B-1");
+    EXPECT_EQ(line->batch_number().stringValue(), "B-1");
+    struct Case {
+        double qty, height;
+        std::int64_t tapped, gift;
+    };
+    for (const Case& c : {Case{3, 200, 2, 2}, Case{7, 250, 2, 2}, Case{7, 250, 4, 4}}) {
+        SCOPED_TRACE(c.qty);
+        screen->applyValue(ns::Value(c.qty), line, "qty");
         settle();
-        screen->shouldEditColumn("qty_gift", line, row(*screen, 0)->getTextEditViewForColumn("qty_gift"));
-        settle();
+        tap(row(*screen, 0)->getTextEditViewForColumn("qty_gift"));
         auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(top());
         ASSERT_TRUE(list);
-        EXPECT_EQ(list->preferredContentSize(), ui::Size(150, height));
-        tapOutsidePopover();
-        // The list reports the chosen entry to the screen.
-        screen->didModelDataPickerDoneButtonTappedWithSelectedItem(*list, ns::Value(2));
-        settle();
+        EXPECT_EQ(list->preferredContentSize(), ui::Size(150, c.height));
+        tapEntry(list, c.tapped);
+        EXPECT_EQ(line->qty_gift().integerValue(), c.gift);
     }
-    EXPECT_EQ(line->qty_gift().integerValue(), 2);
 
     line->setJustification(ns::Value("LST"));
     screen->shouldEditColumn("justification", line, row(*screen, 0)->getTextEditViewForColumn("justification"));
@@ -496,8 +523,18 @@ TEST_F(TransactionsViewControllerTest, ValueListsOpenSizedAndApplyTheChoice) {
     EXPECT_EQ(list->preferredContentSize(), ui::Size(300, 150));
     ASSERT_EQ(list->selectedItemsArray().size(), 1u);
     EXPECT_EQ(list->selectedItemsArray().front().objectAs<NEBOrmModel>()->valueForKey("code").stringValue(), "LST");
-    tapOutsidePopover();
-    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    const auto& entries = *list->modelDataPicker()->resultsArray();
+    const auto damaged = std::find_if(entries.begin(), entries.end(), [](const ns::Value& e) {
+        return e.objectAs<NEBOrmModel>()->valueForKey("code").stringValue() == "DMG";
+    });
+    ASSERT_NE(damaged, entries.end());
+    tapEntry(list, damaged - entries.begin());
+    EXPECT_EQ(line->justification().stringValue(), "DMG");
+
+    screen->shouldEditColumn("batch_number", line, row(*screen, 0)->getTextEditViewForColumn("batch_number"));
+    settle();
+    tapBatch("B-2");
+    EXPECT_EQ(line->batch_number().stringValue(), "B-2");
 
     // Nothing opens for a line below 1 with no gifts, nor on a finalised document.
     line->setQty(ns::Value(0));
