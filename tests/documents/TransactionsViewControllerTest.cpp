@@ -2,8 +2,8 @@
 // driven as a person would: a sale typed, its quantity set on the keypad and saved to the end; the save choices of
 // each kind of document; the notifications of a finalised or kept document; the offer to resume an unfinished
 // document and what each answer does (also when the unfinished document cannot be deleted); the keypad's limits and
-// its price-list button; the gift-quantity, justification and batch-number lists chosen by a tap; the expanded row; and the screen drawn with its
-// lines, keypad and lists in both skins (build/screens/documents/).
+// its price-list button; the gift-quantity, justification and batch-number lists chosen by a tap; the expanded row;
+// and the screen drawn with its lines, keypad and lists in both skins (build/screens/documents/).
 #include <gtest/gtest.h>
 
 #include <algorithm>
