@@ -124,9 +124,10 @@ protected:
         present(screen);
         return screen;
     }
+    // Behind the progress indicator the container is presented after a hop through a background queue.
     void present(const std::shared_ptr<ZOVViewController>& screen) {
         TopContainerViewController::presentVC(screen, true, 1, root);
-        settle();
+        waitFor([&] { return root->presentedViewController() != nullptr; });
     }
     void settle() {
         for (int i = 0; i < 6; ++i) {
@@ -135,7 +136,8 @@ protected:
             if (screens.window) screens.window->layoutIfNeeded();
         }
     }
-    // The answer to the offer to resume hops through a background queue: the main loop runs until it is back.
+    // The answer to the offer to resume, and a presentation behind the progress indicator, hop through a background
+    // queue: the main loop runs until they are back.
     template <class Done>
     void waitFor(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -262,7 +264,7 @@ TEST_F(TransactionsViewControllerTest, ASaleTypedAndSetOnTheKeypadIsFinalisedOnS
     entry->setCodeid(11);
     entry->setObject(ns::Value(ns::Array{ns::Value(Document::initWithDocument(documentstest::kSaleNoMerge))}));
     CustomerDocumentScreenInterface::presentFromViewController(root, entry, customer(documentstest::kCustomer));
-    settle();
+    waitFor([&] { return root->presentedViewController() != nullptr; });
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(root->presentedViewController());
     ASSERT_TRUE(container);
     auto screen = std::dynamic_pointer_cast<TransactionsViewController>(container->containerZOVViewController());
@@ -322,6 +324,55 @@ TEST_F(TransactionsViewControllerTest, SaveChoicesFollowTheKindOfDocument) {
         for (const auto& key : c.actions) captions.push_back(t(key.c_str()));
         EXPECT_EQ(alert(), std::make_pair(t(c.title.c_str()), captions));
         answer(captions.back());
+    }
+}
+
+// An export without a destination store: where the store asks for one, the document type either refuses the save
+// or asks first. Cancel on the question saves nothing and leaves the screen as it was; OK goes on to finalising.
+// (The validation raises at most this one question: the line checks give errors or warnings, never questions.)
+TEST_F(TransactionsViewControllerTest, TheDestinationQuestionIsConfirmedOrStopsTheSave) {
+    apptest::rawExecute("UPDATE store SET req_to_store_in_tran = 1");
+    openRoot();
+    struct Case {
+        int reqToStore;
+        std::string title;
+        std::vector<std::string> actions;
+    };
+    // The confirmed export is finalised: the refused one opens with no unfinished export to resume.
+    for (const Case& c : {Case{2, "alertTitleWarningSaveTransaction", {"buttonOK", "buttonCancel"}},
+                          Case{3, "alertTitleErrorSaveTransaction", {"buttonOK"}}}) {
+        SCOPED_TRACE(c.reqToStore);
+        auto screen = open(4);
+        ASSERT_TRUE(screen);
+        // The document type as the engine holds it (the record is cached across documents).
+        screen->tranObject()->dt()->document()->setReq_to_store(ns::Value(c.reqToStore));
+        screen->tranObject()->addItemModels({item(kItemA)});
+        settle();
+        const long long map = mapOf(*screen->tranObject());
+        std::vector<std::string> captions;
+        for (const auto& key : c.actions) captions.push_back(t(key.c_str()));
+        posted.clear();
+        save(*screen);
+        EXPECT_EQ(alert(), std::make_pair(t(c.title.c_str()), captions));
+        answer(captions.back());
+        EXPECT_EQ(alert().first, "") << "nothing more is asked";
+        EXPECT_EQ(count("dt", map), 0);
+        EXPECT_EQ(count("dt_temp", map), 1);
+        EXPECT_TRUE(isShown(screen->topContainerViewController()));
+        EXPECT_TRUE(posted.empty());
+
+        auto container = screen->topContainerViewController();
+        if (c.reqToStore == 2) {
+            save(*screen);
+            answer(t("buttonOK"));
+            EXPECT_EQ(alert().first, t("alertTitleFinalizeTransaction"));
+            answer(t("buttonYes"));
+            EXPECT_EQ(count("dt", map), 1);
+            EXPECT_FALSE(isShown(container)) << "the finalised export closed";
+        } else {
+            container->dismissWithReturnedObject(nullptr);
+            settle();
+        }
     }
 }
 
