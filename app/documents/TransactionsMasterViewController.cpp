@@ -40,7 +40,8 @@
 namespace {
 
 constexpr const char* kSceneNibName = "TransactionsMasterViewController";
-constexpr const char* kFontColorName = "transactionMasterFontColor";
+constexpr const char* kStripTextColorName = "transactionMasterFontColor";
+constexpr const char* kCustomerArrowImageName = "downArrowButton";
 constexpr double kMargin = 12;
 constexpr double kTypeStripWidth = 6;
 constexpr double kDateWidth = 130;
@@ -236,19 +237,19 @@ void TransactionsMasterViewController::applySkin() {
     ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(view(), "transactionMasterBackgroundColor");
     if (auto main = mainView()) {
-        UIViewTheme::applyThemeTextColorName(main, kFontColorName);
+        UIViewTheme::applyThemeTextColorName(main, kStripTextColorName);
         main->setBackgroundColor(ui::Color::clearColor());
     }
     if (auto date = dateLabel()) {
         date->setBackgroundColor(ui::Color::clearColor());
-        UIViewTheme::applyThemeTextColorName(date, kFontColorName);
+        UIViewTheme::applyThemeTextColorName(date, kStripTextColorName);
         UIViewTheme::applyThemeFontStyle(date, kFontStyleRegular, kFontSizeMedium);
     }
     if (auto more = moreInfoButton()) {
         more->setTitle(std::string(), ui::ControlStateNormal);
         more->setBackgroundColor(ui::Color::clearColor());
         more->applyThemeImageName("transactionMasterMoreButton", AppImageGroups::kTransactions, {},
-                                  ui::ControlStateNormal, true, kFontColorName, kTintCategory);
+                                  ui::ControlStateNormal, true, kStripTextColorName, kTintCategory);
     }
     if (auto button = exchangeButton()) {
         button->setTitle(std::string(), ui::ControlStateNormal);
@@ -398,8 +399,8 @@ void TransactionsMasterViewController::applyMainInfoView() {
         if (auto field = addInfoTextFieldForColumn("tradecode", std::string("brand"), true)) {
             field->applyLeftImageName("transactionsTradeCode", AppImageGroups::kTransactions);
             field->applyRightImageName("transactionTransformationIcon", AppImageGroups::kTransactions);
-            field->applyRightImageFilledColorName(kFontColorName);
-            field->applyRightImageEmptyColorName(kFontColorName);
+            field->applyRightImageFilledColorName(kStripTextColorName);
+            field->applyRightImageEmptyColorName(kStripTextColorName);
             if (const auto& right = field->textMethods()->rightImageView())
                 right->setHidden(dt->relmap_from().isNull());
             field->setText(textOf(dt->tradecode()));
@@ -416,8 +417,8 @@ std::shared_ptr<ZOVTextField> TransactionsMasterViewController::getInfoTextField
     field->setTranslatesAutoresizingMaskIntoConstraints(false);
     field->setDelegate(std::static_pointer_cast<ui::TextFieldDelegate>(self()));
     UIViewTheme::applyTheme(field, kFieldTheme, self());
-    UIViewTheme::applyThemeTextColorName(field, kFontColorName);
-    field->applyLeftImageFilledColorName(kFontColorName);
+    UIViewTheme::applyThemeTextColorName(field, kStripTextColorName);
+    field->applyLeftImageFilledColorName(kStripTextColorName);
     m_infoTextFields[column] = field;
     area->addSubview(field);
     std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
@@ -461,7 +462,7 @@ void TransactionsMasterViewController::applyCustomerInfo() {
         label->setTranslatesAutoresizingMaskIntoConstraints(false);
         UIViewTheme::applyTheme(label, 0, self());
         label->setAdjustsFontSizeToFitWidth(false);
-        UIViewTheme::applyThemeTextColorName(label, kFontColorName);
+        UIViewTheme::applyThemeTextColorName(label, kStripTextColorName);
         UIViewTheme::applyThemeFontStyle(label, kCustomerFontStyle, kCustomerFontSize);
         label->setBackgroundColor(ui::Color::clearColor());
         area->addSubview(label);
@@ -505,8 +506,8 @@ void TransactionsMasterViewController::checkAndEnableEditCustomerInfo() {
         auto arrow = ui::View::create<ZOVImageView>();
         arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
         arrow->applyTheme(0, self());
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName("downArrowButton", kImageGroupGlobal, 0,
-                                                                            kFontColorName, kTintCategory);
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kCustomerArrowImageName, kImageGroupGlobal,
+                                                                            0, kStripTextColorName, kTintCategory);
         arrow->applyThemeBackgroundImageContentMode(kContentModeCenter);
         arrow->setBackgroundColor(ui::Color::clearColor());
         area->addSubview(arrow);

@@ -53,6 +53,8 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"numPadSpecialButton", "a font theme"},
     {"changeUserBoxButton", "a colour name"},
     {"userChangeInactiveUserBoxButton", "a colour name"},
+    {"transactionMoreNotificationIcon", "a colour name"},
+    {"transactionMoreNotificationEditedIcon", "a colour name"},
 };
 
 struct ListedImage {
