@@ -6,6 +6,8 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "HeaderViews/TableViewSectionHeaderView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -57,6 +59,9 @@ constexpr double kBorderThickness = 1;
 constexpr double kVerticalBorderWidth = 6;
 constexpr double kArrowSize = 16;
 constexpr double kAddressSize = 30;
+constexpr double kSearchWidth = 220;
+constexpr double kSearchHeight = 36;
+constexpr double kSearchShare = 0.35;
 
 // Theme codes.
 constexpr std::int64_t kLeftSideLineLayerTheme = 12;
@@ -180,6 +185,32 @@ struct TransactionExchangeViewControllerNib {
             addressImage->widthAnchor().constraintEqualToConstant(kAddressSize),
             addressImage->heightAnchor().constraintEqualToConstant(kAddressSize),
         });
+        // The search fields' places: at the trailing end of each title bar (before the address control).
+        auto searchLeft = make<ZOVView>();
+        auto searchRight = make<ZOVView>();
+        left.title->addSubview(searchLeft);
+        right.title->addSubview(searchRight);
+        ui::LayoutConstraint::activateConstraints({
+            searchLeft->trailingAnchor().constraintEqualToAnchor(left.title->trailingAnchor(), -kTitleInset * 2),
+            searchRight->trailingAnchor().constraintEqualToAnchor(right.title->trailingAnchor(),
+                                                                  -(kTitleInset * 2 + kAddressSize)),
+        });
+        for (const auto& search : {searchLeft, searchRight}) {
+            // A share of the bar, so that the title keeps its room in narrow columns.
+            auto share = search->widthAnchor().constraintEqualToAnchorMultiplier(search->superview()->widthAnchor(),
+                                                                                 kSearchShare);
+            share->setPriority(ui::kLayoutPriorityDefaultHigh);
+            ui::LayoutConstraint::activateConstraints({
+                share,
+                search->widthAnchor().constraintLessThanOrEqualToConstant(kSearchWidth),
+                search->heightAnchor().constraintEqualToConstant(kSearchHeight),
+                search->centerYAnchor().constraintEqualToAnchor(search->superview()->centerYAnchor()),
+            });
+        }
+        ui::LayoutConstraint::activateConstraints({
+            left.label->trailingAnchor().constraintLessThanOrEqualToAnchor(searchLeft->leadingAnchor(), -kTitleInset),
+            right.label->trailingAnchor().constraintLessThanOrEqualToAnchor(searchRight->leadingAnchor(), -kTitleInset),
+        });
         // Without the address control the title takes the bar.
         auto titleToEdge = right.label->trailingAnchor().constraintLessThanOrEqualToAnchor(right.title->trailingAnchor(),
                                                                                            -kTitleInset);
@@ -247,6 +278,8 @@ struct TransactionExchangeViewControllerNib {
             screen->m_selectedHorizontalBorderImageView = right.border;
             screen->m_verticalBorderImageView = vertical;
             screen->m_clubSelectionContainerView = clubs;
+            screen->m_searchAvailableItemsContainerView = searchLeft;
+            screen->m_searchSelectedItemsContainerView = searchRight;
             screen->m_selectedItemsViewLeadingContraint = leading;
             screen->m_stripConstraints = strip;
             screen->m_listConstraints = list;
@@ -430,7 +463,10 @@ void TransactionExchangeViewController::viewDidLoad() {
         if (auto arrow = m_arrowContainerView.lock()) arrow->setAlpha(0);
         if (m_selectedItemsViewLeadingContraint) m_selectedItemsViewLeadingContraint->setActive(false);
         if (auto border = verticalBorderImageView()) border->removeFromSuperview();
+        for (const auto& container : {m_searchAvailableItemsContainerView.lock(), m_searchSelectedItemsContainerView.lock()})
+            if (container) container->removeFromSuperview();
     } else if (auto border = verticalBorderImageView()) {
+        setUpSearchFields();
         if (auto parent = border->superview()) parent->bringSubviewToFront(border.get());
         // The arrow stays over the border.
         if (auto arrow = m_arrowContainerView.lock())
@@ -522,6 +558,13 @@ void TransactionExchangeViewController::applySkin() {
         border->setContentMode(ui::ViewContentMode::ScaleToFill);
     }
     applyAddressImageLayer();
+    // The search fields lie on the title bars: only the field and its button show.
+    for (const auto& search : {searchAvailableItemsView(), searchSelectedItemsView()}) {
+        if (!search) continue;
+        search->setBackgroundColor(ui::Color::clearColor());
+        if (const auto& content = search->contentView()) content->setBackgroundColor(ui::Color::clearColor());
+        if (auto strip = search->hideSearchTextFieldView()) strip->setBackgroundColor(ui::Color::clearColor());
+    }
     if (auto address = addressView()) address->setBackgroundColor(ui::Color::clearColor());
     if (auto button = addressButton()) {
         // A see-through button over the state picture.
@@ -819,8 +862,74 @@ std::optional<TransactionExchangeViewController::Gts> TransactionExchangeViewCon
 }
 
 void TransactionExchangeViewController::endSearchEditing() {
-    // The search fields are the only text the screen edits itself; the keypad edits through its own screen.
-    if (auto root = isViewLoaded() ? view() : nullptr) root->endEditing(true);
+    for (const auto& search : {searchAvailableItemsView(), searchSelectedItemsView()})
+        if (search)
+            if (auto field = search->searchTextField()) field->resignFirstResponder();
+}
+
+void TransactionExchangeViewController::setUpSearchFields() {
+    const auto place = [&](const std::weak_ptr<ZOVView>& where, std::weak_ptr<SearchTextFieldView>& kept) {
+        auto container = where.lock();
+        if (!container) return;
+        auto search = ui::View::create<SearchTextFieldView>(container->bounds());
+        search->setTranslatesAutoresizingMaskIntoConstraints(false);
+        container->addSubview(search);
+        pin(search, container);
+        search->setShouldHaveHideView(true);
+        search->addMultiDelegate(std::static_pointer_cast<ns::Object>(shared_from_this()));
+        kept = search;
+    };
+    place(m_searchAvailableItemsContainerView, m_searchAvailableItemsView);
+    place(m_searchSelectedItemsContainerView, m_searchSelectedItemsView);
+    applySkin();
+}
+
+bool TransactionExchangeViewController::isAvailableSearch(const SearchTextFieldView& view) const {
+    auto available = searchAvailableItemsView();
+    return available && available.get() == &view;
+}
+
+void TransactionExchangeViewController::searchTextFieldViewTextFieldDidTextChangedTo(
+    SearchTextFieldView& view, ui::TextField&, const std::string& text, const std::optional<std::string>&) {
+    if (isAvailableSearch(view))
+        setFilterAvailableItemsString(text);
+    else
+        setFilterSelectedItemsString(text);
+}
+
+std::optional<bool> TransactionExchangeViewController::searchTextFieldViewTextFieldShouldClear(SearchTextFieldView& view,
+                                                                                               ui::TextField&) {
+    if (isAvailableSearch(view))
+        setFilterAvailableItemsString(std::nullopt);
+    else
+        setFilterSelectedItemsString(std::nullopt);
+    return true;
+}
+
+std::optional<bool> TransactionExchangeViewController::searchTextFieldViewTextFieldShouldReturn(SearchTextFieldView&,
+                                                                                                ui::TextField&) {
+    return false;
+}
+
+void TransactionExchangeViewController::searchTextFieldViewDidHideUnhideButtonTappedAndSearchViewIsVisible(
+    SearchTextFieldView& view, bool visible) {
+    auto model = exchange();
+    const bool available = isAvailableSearch(view);
+    bool& enabled = available ? m_isFilterAvailableItemsEnabled : m_isFilterSelectedItemsEnabled;
+    std::optional<std::string>& text = available ? m_filterAvailableItemsString : m_filterSelectedItemsString;
+    text.reset();
+    if (enabled == visible) return;
+    enabled = visible;
+    // Shown again with no text: nothing to filter yet.
+    if (visible) return;
+    if (available) {
+        dropAvailableFilter();
+        auto base = model ? model->getAvailableItemsForSelectedClub() : std::nullopt;
+        if (base && !base->empty()) reloadAvailableItems();
+    } else {
+        dropSelectedFilter();
+        if (model && model->hasExchangedItems()) reloadSelectedItems();
+    }
 }
 
 // ---- The lists ----

@@ -31,6 +31,7 @@
 
 #include "EditTableViewController/EditDelegateMethodsListProtocol.h"
 #include "EditTableViewController/EditTextViewDelegateProtocol.h"
+#include "ModelDataPicker/SearchClasses/SearchViewTextFieldDelegate.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "documents/LoyaltyExchangeScreenInterface.h"
@@ -40,6 +41,7 @@ class CustomerAddressViewController;
 class Gt;
 class LoyalExchangeGift;
 class NumPadViewController;
+class SearchTextFieldView;
 class TransactionExchangeClubSelectionViewController;
 class TransactionExchangeObject;
 class TransactionExchangeTableViewCell;
@@ -59,7 +61,8 @@ class TransactionExchangeViewController : public ZOVViewController,
                                           public ui::TableViewDelegate,
                                           public EditTextViewDelegateProtocol,
                                           public EditDelegateMethodsListProtocol,
-                                          public AlertControllerMethodsDelegate {
+                                          public AlertControllerMethodsDelegate,
+                                          public SearchViewTextFieldDelegate {
 public:
     static constexpr const char* kStoryboardName = "Transactions";
     static constexpr const char* kStoryboardIdentifier = "TransactionExchangeStoryboardID";
@@ -133,6 +136,19 @@ public:
     // The gifts matching the search text: an item code starting with it, a description containing it, or points
     // starting with it (case folded).
     static bool giftMatchesSearchText(const ns::Object& record, const std::string& text);
+
+    // ---- The search fields (one per list; none for a finalised exchange) ----
+    std::shared_ptr<SearchTextFieldView> searchAvailableItemsView() const { return m_searchAvailableItemsView.lock(); }
+    std::shared_ptr<SearchTextFieldView> searchSelectedItemsView() const { return m_searchSelectedItemsView.lock(); }
+    void searchTextFieldViewTextFieldDidTextChangedTo(SearchTextFieldView& view, ui::TextField& field,
+                                                      const std::string& text,
+                                                      const std::optional<std::string>& previous) override;
+    std::optional<bool> searchTextFieldViewTextFieldShouldClear(SearchTextFieldView& view,
+                                                                ui::TextField& field) override;
+    std::optional<bool> searchTextFieldViewTextFieldShouldReturn(SearchTextFieldView& view,
+                                                                 ui::TextField& field) override;
+    void searchTextFieldViewDidHideUnhideButtonTappedAndSearchViewIsVisible(SearchTextFieldView& view,
+                                                                            bool visible) override;
 
     // ---- Parts, made on first use ----
     std::shared_ptr<NumPadViewController> numPadViewController();
@@ -228,6 +244,8 @@ private:
     void setUpNavigationItems();
     void embedClubSelection();
     void endSearchEditing();
+    void setUpSearchFields();
+    bool isAvailableSearch(const SearchTextFieldView& view) const;
 
     std::shared_ptr<TransactionExchangeObject> m_myExchangeObject;
     std::weak_ptr<LoyaltyExchangeModelInterface> m_exchangeObject;
@@ -266,6 +284,10 @@ private:
     std::weak_ptr<ZOVImageView> m_selectedHorizontalBorderImageView;
     std::weak_ptr<ZOVImageView> m_verticalBorderImageView;
     std::weak_ptr<ZOVView> m_clubSelectionContainerView;
+    std::weak_ptr<ZOVView> m_searchAvailableItemsContainerView;
+    std::weak_ptr<ZOVView> m_searchSelectedItemsContainerView;
+    std::weak_ptr<SearchTextFieldView> m_searchAvailableItemsView;
+    std::weak_ptr<SearchTextFieldView> m_searchSelectedItemsView;
     std::shared_ptr<ui::LayoutConstraint> m_selectedItemsViewLeadingContraint;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> m_stripConstraints;
     std::vector<std::shared_ptr<ui::LayoutConstraint>> m_listConstraints;

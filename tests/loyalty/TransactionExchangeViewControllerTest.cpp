@@ -5,6 +5,9 @@
 
 #include "DataPicker/NumPadViewController.h"
 #include "HeaderViews/TableViewSectionHeaderView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "TransactionExchangeScreenTestSupport.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -204,6 +207,37 @@ TEST_F(TransactionExchangeViewControllerTest, DocumentModeHandsEveryChangeToTheE
     EXPECT_FALSE(screen->isViewControllerVisible());
 }
 
+// The search of a list: "12" finds the code starting with it, the description holding it or the points starting
+// with it; the selected list filters its lines the same way; folding the field away shows everything again.
+TEST_F(TransactionExchangeViewControllerTest, SearchingAList) {
+    apptest::rawExecute("UPDATE item SET descr = 'Mug 120 ml' WHERE code = 'MUG';"
+                        "INSERT INTO item (code, descr, brand, active) VALUES ('12X', 'Twelve', 'B1', 1);"
+                        "INSERT INTO loyal_exchange_gift (club, item, qty, loyal, change_qty, active) VALUES "
+                        "('GOLD', '12X', 1, 5, 0, 1)");
+    auto screen = presentForCustomer();
+    ASSERT_TRUE(screen);
+    auto search = screen->searchAvailableItemsView();
+    ASSERT_TRUE(search && search->hideUnhideViewButton());
+    tap(search->hideUnhideViewButton());
+    ASSERT_TRUE(search->searchTextField()->isFirstResponder());
+    ui::EventInjector::typeText("12");
+    settle();
+    EXPECT_EQ(availableItems(*screen), (std::vector<std::string>{"12X", "G4", "MUG"}));
+    tap(availableRow(*screen, "MUG"));
+    EXPECT_EQ(availableItems(*screen), (std::vector<std::string>{"12X", "G4"})) << "the search stays";
+
+    tap(availableRow(*screen, "G4"));
+    auto selected = screen->searchSelectedItemsView();
+    ASSERT_TRUE(selected);
+    tap(selected->hideUnhideViewButton());
+    ui::EventInjector::typeText("four");
+    settle();
+    EXPECT_EQ(screen->selectedItemsTableView()->numberOfRowsInSection(0), 1);
+    EXPECT_EQ(selectedRow(*screen, 0, 0)->codeLabel()->text(), "G4");
+    tap(selected->hideUnhideViewButton());
+    EXPECT_EQ(screen->selectedItemsTableView()->numberOfRowsInSection(0), 2);
+}
+
 // History: the stored exchange alone, read-only (no keypad, no swipe, the available column hidden); a stored
 // exchange without a shipping row shows no address control.
 TEST_F(TransactionExchangeViewControllerTest, TheHistoryIsReadOnlyAndHidesAMissingAddress) {
@@ -229,6 +263,7 @@ TEST_F(TransactionExchangeViewControllerTest, TheHistoryIsReadOnlyAndHidesAMissi
     auto line = selectedRow(*screen, 0, 0);
     tap(line->qtyTextField());
     EXPECT_FALSE(shownKeypad(*screen));
+    EXPECT_FALSE(screen->searchAvailableItemsView() || screen->searchSelectedItemsView()) << "nothing to search";
     EXPECT_FALSE(swipeToDelete(selectedRow(*screen, 0, 0)));
     EXPECT_EQ(screen->selectedItemsTableView()->numberOfRowsInSection(0), 2);
     tap(barButton(*screen, false));

@@ -15,6 +15,7 @@
 #include "DemoPurchases.h"
 #include "DemoActivities.h"
 #include "DemoConsent.h"
+#include "DemoLoyalty.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -364,6 +365,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "justification_lang_descr"},
     {"log_master", "language"},
     {"log_master", "loyal"},
+    {"log_master", "loyal_exchange_gift"},
+    {"log_master", "loyalty_policy_scenario"},
     {"log_master", "store"},
     {"log_master", "storegroup"},
     {"log_master", "term"},
@@ -727,6 +730,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoDocuments::add(database);
         DemoActivities::add(database);
         DemoConsent::add(database);
+        DemoLoyalty::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

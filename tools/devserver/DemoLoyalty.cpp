@@ -1,0 +1,78 @@
+#include "DemoLoyalty.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "DemoRows.h"
+
+namespace devserver {
+
+namespace {
+
+using demo::Rows;
+
+ns::Value v(const char* text) { return ns::Value(std::string(text)); }
+ns::Value v(const std::string& text) { return ns::Value(text); }
+ns::Value v(int number) { return ns::Value(static_cast<std::int64_t>(number)); }
+ns::Value v(double number) { return ns::Value(number); }
+
+struct DemoScenario {
+    const char* code;
+    const char* descr;
+    int addressRule;
+};
+constexpr std::array<DemoScenario, 3> kScenarios{{{"LPS0", "Gifts in store", 0},
+                                                  {"LPS1", "Gifts shipped to the customer's address", 1},
+                                                  {"LPS2", "Gifts shipped to a checked address (\"verified\")", 2}}};
+
+struct DemoClubRule {
+    const char* club;
+    const char* scenario;
+};
+constexpr std::array<DemoClubRule, 2> kClubRules{{{"CL01", "LPS1"}, {"CL02", "LPS2"}}};
+
+// A gift: the position of the item among the demo items (in code order), the unit quantity, the points of a unit
+// and whether the quantity may change.
+struct DemoGift {
+    const char* club;
+    int item;
+    double qty;
+    double loyal;
+    int changeQty;
+};
+constexpr std::array<DemoGift, 7> kGifts{{{"CL01", 0, 1, 300, 0},
+                                          {"CL01", 1, 2, 450, 1},
+                                          {"CL01", 2, 4, 125.5, 1},
+                                          {"CL01", 3, 1, 1000, 0},
+                                          {"CL02", 4, 1, 200, 0},
+                                          {"CL02", 5, 5, 600, 1},
+                                          {"CL02", 0, 1, 350, 0}}};
+
+// The balance of the first customer of each club.
+constexpr int kFirstCustomerPoints = 2400;
+
+}  // namespace
+
+void DemoLoyalty::add(CentralDatabase& database) {
+    Rows scenarios(database, "loyalty_policy_scenario", {"code", "descr", "shipping_address_validation"});
+    for (const DemoScenario& s : kScenarios) scenarios.add({v(s.code), v(s.descr), v(s.addressRule)});
+    for (const DemoClubRule& rule : kClubRules)
+        database.query("UPDATE club SET loyalty_policy_scenario = ?1 WHERE code = ?2", {v(rule.scenario), v(rule.club)});
+
+    std::vector<std::string> items;
+    for (const auto& row : database.query("SELECT code FROM item ORDER BY code LIMIT 6").rows)
+        items.push_back(row.at(0).stringValue());
+    Rows gifts(database, "loyal_exchange_gift", {"club", "item", "qty", "loyal", "change_qty", "active"});
+    for (const DemoGift& g : kGifts) {
+        if (static_cast<std::size_t>(g.item) >= items.size()) continue;
+        gifts.add({v(g.club), v(items[static_cast<std::size_t>(g.item)]), v(g.qty), v(g.loyal), v(g.changeQty), v(1)});
+    }
+
+    for (const DemoClubRule& rule : kClubRules)
+        database.query("UPDATE customer_loyal SET loyal = ?1, loyal_exchange = 0 WHERE club = ?2 AND customer = "
+                       "(SELECT min(customer) FROM customer_loyal WHERE club = ?2)",
+                       {v(kFirstCustomerPoints), v(rule.club)});
+}
+
+}  // namespace devserver
