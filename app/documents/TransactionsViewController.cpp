@@ -1147,7 +1147,10 @@ void TransactionsViewController::didModelDataPickerDoneButtonTappedWithSelectedI
     auto field = context->textField.lock();
     ns::Value value;
     if (column == kQtyGift) {
-        value = item.isNumber() ? item : ns::Value();
+        // A tap on the entry already chosen unselects it and the list closes with no choice: the line keeps its
+        // gift quantity rather than losing it.
+        if (!item.isNumber()) return;
+        value = item;
         setFieldText(field, item.stringValue());
     } else if (column == kJustification) {
         auto j = item.objectAs<Justification>();

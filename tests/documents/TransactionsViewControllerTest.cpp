@@ -2,10 +2,11 @@
 // driven as a person would: a sale typed, its quantity set on the keypad and saved to the end; the save choices of
 // each kind of document; the notifications of a finalised or kept document; the offer to resume an unfinished
 // document and what each answer does (also when the unfinished document cannot be deleted); the keypad's limits and
-// its price-list button; the gift-quantity and justification lists; the expanded row; and the screen drawn with its
-// lines, keypad and lists in both skins (build/screens/documents/).
+// its price-list button; the gift-quantity, justification and batch-number lists chosen by a tap; the expanded row;
+// and the screen drawn with its lines, keypad and lists in both skins (build/screens/documents/).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -123,9 +124,10 @@ protected:
         present(screen);
         return screen;
     }
+    // Behind the progress indicator the container is presented after a hop through a background queue.
     void present(const std::shared_ptr<ZOVViewController>& screen) {
         TopContainerViewController::presentVC(screen, true, 1, root);
-        settle();
+        waitFor([&] { return root->presentedViewController() != nullptr; });
     }
     void settle() {
         for (int i = 0; i < 6; ++i) {
@@ -134,7 +136,8 @@ protected:
             if (screens.window) screens.window->layoutIfNeeded();
         }
     }
-    // The answer to the offer to resume hops through a background queue: the main loop runs until it is back.
+    // The answer to the offer to resume, and a presentation behind the progress indicator, hop through a background
+    // queue: the main loop runs until they are back.
     template <class Done>
     void waitFor(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -261,7 +264,7 @@ TEST_F(TransactionsViewControllerTest, ASaleTypedAndSetOnTheKeypadIsFinalisedOnS
     entry->setCodeid(11);
     entry->setObject(ns::Value(ns::Array{ns::Value(Document::initWithDocument(documentstest::kSaleNoMerge))}));
     CustomerDocumentScreenInterface::presentFromViewController(root, entry, customer(documentstest::kCustomer));
-    settle();
+    waitFor([&] { return root->presentedViewController() != nullptr; });
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(root->presentedViewController());
     ASSERT_TRUE(container);
     auto screen = std::dynamic_pointer_cast<TransactionsViewController>(container->containerZOVViewController());
@@ -321,6 +324,55 @@ TEST_F(TransactionsViewControllerTest, SaveChoicesFollowTheKindOfDocument) {
         for (const auto& key : c.actions) captions.push_back(t(key.c_str()));
         EXPECT_EQ(alert(), std::make_pair(t(c.title.c_str()), captions));
         answer(captions.back());
+    }
+}
+
+// An export without a destination store: where the store asks for one, the document type either refuses the save
+// or asks first. Cancel on the question saves nothing and leaves the screen as it was; OK goes on to finalising.
+// (The validation raises at most this one question: the line checks give errors or warnings, never questions.)
+TEST_F(TransactionsViewControllerTest, TheDestinationQuestionIsConfirmedOrStopsTheSave) {
+    apptest::rawExecute("UPDATE store SET req_to_store_in_tran = 1");
+    openRoot();
+    struct Case {
+        int reqToStore;
+        std::string title;
+        std::vector<std::string> actions;
+    };
+    // The confirmed export is finalised: the refused one opens with no unfinished export to resume.
+    for (const Case& c : {Case{2, "alertTitleWarningSaveTransaction", {"buttonOK", "buttonCancel"}},
+                          Case{3, "alertTitleErrorSaveTransaction", {"buttonOK"}}}) {
+        SCOPED_TRACE(c.reqToStore);
+        auto screen = open(4);
+        ASSERT_TRUE(screen);
+        // The document type as the engine holds it (the record is cached across documents).
+        screen->tranObject()->dt()->document()->setReq_to_store(ns::Value(c.reqToStore));
+        screen->tranObject()->addItemModels({item(kItemA)});
+        settle();
+        const long long map = mapOf(*screen->tranObject());
+        std::vector<std::string> captions;
+        for (const auto& key : c.actions) captions.push_back(t(key.c_str()));
+        posted.clear();
+        save(*screen);
+        EXPECT_EQ(alert(), std::make_pair(t(c.title.c_str()), captions));
+        answer(captions.back());
+        EXPECT_EQ(alert().first, "") << "nothing more is asked";
+        EXPECT_EQ(count("dt", map), 0);
+        EXPECT_EQ(count("dt_temp", map), 1);
+        EXPECT_TRUE(isShown(screen->topContainerViewController()));
+        EXPECT_TRUE(posted.empty());
+
+        auto container = screen->topContainerViewController();
+        if (c.reqToStore == 2) {
+            save(*screen);
+            answer(t("buttonOK"));
+            EXPECT_EQ(alert().first, t("alertTitleFinalizeTransaction"));
+            answer(t("buttonYes"));
+            EXPECT_EQ(count("dt", map), 1);
+            EXPECT_FALSE(isShown(container)) << "the finalised export closed";
+        } else {
+            container->dismissWithReturnedObject(nullptr);
+            settle();
+        }
     }
 }
 
@@ -463,30 +515,56 @@ TEST_F(TransactionsViewControllerTest, TheGiftQuantityListRunsUpToTheQuantity) {
 }
 
 // The lists open as popovers sized by their rows: gift quantities 150 wide and at most 5 rows high, justifications
-// 300 wide and at least 3 rows high with the line's justification chosen; a choice is applied to the line.
+// 300 wide and at least 3 rows high with the line's justification chosen. The employee taps an entry: the list
+// closes and the line takes it; tapping the entry already chosen keeps it.
 TEST_F(TransactionsViewControllerTest, ValueListsOpenSizedAndApplyTheChoice) {
     openRoot();
     auto screen = TransactionsViewController::newViewController();
     screen->createTransactionWithDocCode(documentstest::kSale, customer(documentstest::kCustomer));
     present(screen);
+    apptest::rawExecute(
+        "INSERT INTO item_batch_number (item, batch_number, expired_date, active) VALUES "
+        "('" + std::string(kItemA) + "', 'B-1', '2026-05-31 00:00:00', 1), "
+        "('" + std::string(kItemA) + "', 'B-2', '2026-08-31 00:00:00', 1)");
+    auto tapEntry = [&](const std::shared_ptr<ModelDataPickerTableViewController>& list, std::int64_t entry) {
+        tap(list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(entry, 0)));
+        EXPECT_EQ(top(), screen->topContainerViewController()) << "the list closed";
+        EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    };
+    // The batch numbers come up from the bottom in their own container, after a line is added and from the line's
+    // field; the tapped one goes to the line.
+    auto tapBatch = [&](const char* batch) {
+        auto container = std::dynamic_pointer_cast<TopContainerViewController>(top());
+        ASSERT_TRUE(container);
+        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(container->containerZOVViewController());
+        ASSERT_TRUE(list);
+        const auto& batches = *list->modelDataPicker()->resultsArray();
+        const auto found = std::find_if(batches.begin(), batches.end(), [&](const ns::Value& e) {
+            return e.objectAs<NEBOrmModel>()->valueForKey("batch_number").stringValue() == batch;
+        });
+        ASSERT_NE(found, batches.end());
+        tapEntry(list, found - batches.begin());
+    };
     screen->tranObject()->addItemModels({item(kItemA)});
     settle();
     const auto& line = screen->tranObject()->ptModelsArray().front();
-    line->setBatch_number(ns::Value("B-1"));
-    for (const auto& [qty, height] : std::vector<std::pair<double, double>>{{3, 200}, {7, 250}}) {
-        screen->applyValue(ns::Value(qty), line, "qty");
+    tapBatch("B-1");
+    EXPECT_EQ(line->batch_number().stringValue(), "B-1");
+    struct Case {
+        double qty, height;
+        std::int64_t tapped, gift;
+    };
+    for (const Case& c : {Case{3, 200, 2, 2}, Case{7, 250, 2, 2}, Case{7, 250, 4, 4}}) {
+        SCOPED_TRACE(c.qty);
+        screen->applyValue(ns::Value(c.qty), line, "qty");
         settle();
-        screen->shouldEditColumn("qty_gift", line, row(*screen, 0)->getTextEditViewForColumn("qty_gift"));
-        settle();
+        tap(row(*screen, 0)->getTextEditViewForColumn("qty_gift"));
         auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(top());
         ASSERT_TRUE(list);
-        EXPECT_EQ(list->preferredContentSize(), ui::Size(150, height));
-        tapOutsidePopover();
-        // The list reports the chosen entry to the screen.
-        screen->didModelDataPickerDoneButtonTappedWithSelectedItem(*list, ns::Value(2));
-        settle();
+        EXPECT_EQ(list->preferredContentSize(), ui::Size(150, c.height));
+        tapEntry(list, c.tapped);
+        EXPECT_EQ(line->qty_gift().integerValue(), c.gift);
     }
-    EXPECT_EQ(line->qty_gift().integerValue(), 2);
 
     line->setJustification(ns::Value("LST"));
     screen->shouldEditColumn("justification", line, row(*screen, 0)->getTextEditViewForColumn("justification"));
@@ -496,8 +574,18 @@ TEST_F(TransactionsViewControllerTest, ValueListsOpenSizedAndApplyTheChoice) {
     EXPECT_EQ(list->preferredContentSize(), ui::Size(300, 150));
     ASSERT_EQ(list->selectedItemsArray().size(), 1u);
     EXPECT_EQ(list->selectedItemsArray().front().objectAs<NEBOrmModel>()->valueForKey("code").stringValue(), "LST");
-    tapOutsidePopover();
-    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    const auto& entries = *list->modelDataPicker()->resultsArray();
+    const auto damaged = std::find_if(entries.begin(), entries.end(), [](const ns::Value& e) {
+        return e.objectAs<NEBOrmModel>()->valueForKey("code").stringValue() == "DMG";
+    });
+    ASSERT_NE(damaged, entries.end());
+    tapEntry(list, damaged - entries.begin());
+    EXPECT_EQ(line->justification().stringValue(), "DMG");
+
+    screen->shouldEditColumn("batch_number", line, row(*screen, 0)->getTextEditViewForColumn("batch_number"));
+    settle();
+    tapBatch("B-2");
+    EXPECT_EQ(line->batch_number().stringValue(), "B-2");
 
     // Nothing opens for a line below 1 with no gifts, nor on a finalised document.
     line->setQty(ns::Value(0));
