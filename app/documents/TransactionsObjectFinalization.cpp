@@ -165,19 +165,6 @@ Send2Answer& send2Answer() {
     return s;
 }
 
-bool settingsTransferDocumentsForSend2() {
-    const ns::Value settings = SynchroMethods::synchroSettingsDictionary();
-    if (!settings.isDictionary() || !settings.contains(SYNC_ACTION_SEND2)) return false;
-    const ns::Value& section = settings[SYNC_ACTION_SEND2];
-    if (!section.isDictionary()) return false;
-    for (const auto& [name, tables] : section.dictionary()) {
-        if (!tables.isArray()) continue;
-        for (const ns::Value& table : tables.array())
-            if (table.isString() && table.string() == "Dt") return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void TransactionsObjectTesting::forgetDtTransferActiveForSend2() {
@@ -466,6 +453,6 @@ const std::vector<std::string>& TransactionsObject::tempTablesArray() {
 bool TransactionsObject::isDtTransferActiveForSend2() {
     Send2Answer& s = send2Answer();
     std::lock_guard lock(s.mutex);
-    if (!s.answer) s.answer = settingsTransferDocumentsForSend2();
+    if (!s.answer) s.answer = SynchroMethods::isClassSentBySend2("Dt");
     return *s.answer;
 }

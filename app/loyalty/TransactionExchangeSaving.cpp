@@ -73,25 +73,12 @@ Send2Answer& send2Answer() {
     return s;
 }
 
-bool settingsTransferGiftsForSend2() {
-    const ns::Value settings = SynchroMethods::synchroSettingsDictionary();
-    if (!settings.isDictionary() || !settings.contains(SYNC_ACTION_SEND2)) return false;
-    const ns::Value& section = settings[SYNC_ACTION_SEND2];
-    if (!section.isDictionary()) return false;
-    for (const auto& [name, tables] : section.dictionary()) {
-        if (!tables.isArray()) continue;
-        for (const ns::Value& table : tables.array())
-            if (table.isString() && table.string() == "Gt") return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool TransactionExchangeSaving::isGtTransferActiveForSend2() {
     Send2Answer& s = send2Answer();
     std::lock_guard lock(s.mutex);
-    if (!s.answer) s.answer = settingsTransferGiftsForSend2();
+    if (!s.answer) s.answer = SynchroMethods::isClassSentBySend2("Gt");
     return *s.answer;
 }
 

@@ -134,6 +134,19 @@ ns::Value SynchroMethods::synchroSettingsDictionary() {
     return settingsLocked(state);
 }
 
+bool SynchroMethods::isClassSentBySend2(const std::string& className) {
+    const ns::Value settings = synchroSettingsDictionary();
+    if (!settings.isDictionary() || !settings.contains(SYNC_ACTION_SEND2)) return false;
+    const ns::Value& section = settings[SYNC_ACTION_SEND2];
+    if (!section.isDictionary()) return false;
+    for (const auto& [name, tables] : section.dictionary()) {
+        if (!tables.isArray()) continue;
+        for (const ns::Value& table : tables.array())
+            if (table.isString() && table.string() == className) return true;
+    }
+    return false;
+}
+
 std::int64_t SynchroMethods::synchroGetStatementsLimit() {
     KeptSettings& state = kept();
     std::lock_guard lock(state.mutex);

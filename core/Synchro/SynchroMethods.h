@@ -119,6 +119,9 @@ public:
 
     // The settings dictionary; an empty dictionary when the list is missing. Read on first use.
     static ns::Value synchroSettingsDictionary();
+    // Whether a packet of the settings' "SEND2" section lists the record class (e.g. "Dt", "Gt"): the records that
+    // the second send channel carries. False when the section is missing or malformed.
+    static bool isClassSentBySend2(const std::string& className);
     // "StatementsLimit"/"GET" and "StatementsLimit"/"SEND": the value, or 2000 when missing or below 1.
     static std::int64_t synchroGetStatementsLimit();
     static std::int64_t synchroSendStatementsLimit();

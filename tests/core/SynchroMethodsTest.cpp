@@ -154,6 +154,10 @@ TEST_F(SynchroMethodsTest, SendPacketsExpandTheMasterModelsAndFollowTheirOrder) 
               (Packets{{"Broken", {}}, {"Loyalty", {"Customer"}}}));
     EXPECT_EQ(SynchroMethods::getSendPacketOrderForSendType(SYNC_ACTION_SEND2), Strings{});
     EXPECT_TRUE(SynchroMethods::getSendDictionaryForSendType(SYNC_ACTION_GET).empty());
+    // The classes the second channel carries: only those a SEND2 packet lists.
+    EXPECT_TRUE(SynchroMethods::isClassSentBySend2("Customer"));
+    for (const char* other : {"DocumentHeader", "Gt", "Broken", ""})
+        EXPECT_FALSE(SynchroMethods::isClassSentBySend2(other)) << other;
 
     // GET: item 0 the main packet, item 1 (not a list here) an empty refresh packet.
     EXPECT_EQ(SynchroMethods::getPacketsDictionary(),
