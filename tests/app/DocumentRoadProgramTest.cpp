@@ -34,12 +34,28 @@
 #include "documents/TransactionsLinkActivityViewController.h"
 #include "documents/TransactionsMasterViewController.h"
 #include "documents/TransactionsObject.h"
+#include "documents/LoyaltyExchangeScreenInterface.h"
+#include "documents/TransactionsSearchTableViewCell.h"
+#include "customers/profile/CustomerProfileTransactionsViewController.h"
+#include "customers/page/CustomerPageMenuViewController.h"
+#include "customers/page/CustomerNewPageViewController.h"
+#include "PageMenu/PageMenuViewController.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "documents/TransactionsSearchViewController.h"
 #include "documents/TransactionsViewController.h"
+#include "Menu/ActionMenuButton.h"
+#include "Menu/MenuItem.h"
+#include "Menu/MenuItemTableViewCell.h"
+#include "Menu/MenuViewController.h"
+#include "Menu/MenuContainerViewController.h"
+#include "TableCollectionView/CollectionTableView.h"
 #include "loyalty/TransactionExchangeObject.h"
 #include "loyalty/TransactionExchangeViewController.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Customer.h"
+#include "records/Document.h"
 #include "records/Dt.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GraphicsContext.h"
@@ -86,7 +102,8 @@ protected:
     static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-documents"; }
 
     // Draws the window into road-documents/<skin>-<name>.png and audits it.
-    void shoot(const std::string& name) {
+    // `dimmed`: a menu open over the screen dims what lies under its overlay, on purpose.
+    void shoot(const std::string& name, bool dimmed = false) {
         auto window = Person::window();
         ASSERT_TRUE(window);
         Person::pump();
@@ -112,6 +129,7 @@ protected:
         // The customer search's row swiped open for a sale stays open, its name narrowed by the buttons, so that it
         // shows the customer's points read again once the sale is finalised.
         std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+            if (dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast) return true;
             if (searchRowOpened && f.kind == testsupport::ScreenFinding::Kind::Truncated &&
                 f.view.find("in CustomerSearchTableViewCell") != std::string::npos)
                 return true;
@@ -124,8 +142,11 @@ protected:
 
     // Starts the shipped program on a tablet in the test's skin, logged in with the demo login and its shift started,
     // and runs the body with the customer search, the first screen.
-    void startLoggedIn(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body) {
-        const devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+    void startLoggedIn(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body,
+                       const std::string& store = {}) {
+        devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (!store.empty() && login.store == store) demo = login;
         ASSERT_FALSE(demo.user.empty());
         programtest::ProgramOptions options;
         options.device = "tablet";
@@ -251,6 +272,81 @@ protected:
         auto button = right ? items->rightBarButtonAtIndex(index) : items->leftBarButtonAtIndex(index);
         if (!button) return nullptr;
         return button->customView() ? button->customView() : button->itemView();
+    }
+
+    // ---- The menu ----
+    static std::shared_ptr<AppMainViewController> mainScreen() {
+        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+    }
+    // The left menu's row of the entry, if shown.
+    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
+        std::shared_ptr<ui::View> found;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || found || view->isHidden()) return;
+            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
+                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
+                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
+                    return;
+                }
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(mainScreen()->leftMenuViewController()->view());
+        return found;
+    }
+    // The menu opened by its bar button, the heading unfolded and the entry tapped.
+    static void chooseMenuEntry(const std::string& heading, const std::string& entry) {
+        auto main = mainScreen();
+        ASSERT_TRUE(main);
+        auto button = main->mainContainerViewController()->leftMenuBarButton();
+        ASSERT_TRUE(button);
+        Person::tapView(button->customView() ? button->customView() : button->itemView());
+        Person::settle();
+        auto cell = menuCell(entry);
+        if (!cell) {
+            auto head = menuCell(heading);
+            ASSERT_TRUE(head) << "the menu offers " << heading;
+            Person::tapView(head);
+            Person::settle();
+            cell = menuCell(entry);
+        }
+        ASSERT_TRUE(cell) << "the menu offers " << entry;
+        Person::tapView(cell);
+        Person::settle();
+    }
+    // Taps the row's action button and the entry of the action in the list it opens.
+    static void chooseRowAction(TransactionsSearchTableViewCell& row, std::uint64_t action) {
+        ASSERT_TRUE(row.actionButton());
+        Person::tapView(row.actionButton());
+        Person::settle();
+        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+        ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
+        const ns::Array& entries = list->modelResultsMutableArray();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto entry = entries[i].objectAs<ModelDataPickerObject>();
+            if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
+                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
+                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                Person::settle();
+                return;
+            }
+        }
+        FAIL() << "the row offers no action " << action;
+    }
+    // The first row of the search's shown page whose document passes the test.
+    static std::shared_ptr<TransactionsSearchTableViewCell> searchRow(
+        TransactionsSearchViewController& search, const std::function<bool(TransactionsSearchTableViewCell&)>& accept) {
+        auto table = search.tableViewForSection(search.getSelectedSection());
+        if (!table) return nullptr;
+        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+            for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                table->scrollToRow(ns::IndexPath{section, row}, ui::TableViewScrollPosition::Middle, false);
+                Person::settle(0.2);
+                auto cell = std::dynamic_pointer_cast<TransactionsSearchTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath{section, row}));
+                if (cell && accept(*cell)) return cell;
+            }
+        return nullptr;
     }
 
     static ns::Array deviceRows(const std::string& sql) {
@@ -412,6 +508,122 @@ TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
         EXPECT_EQ(deviceText("SELECT count(*) FROM dt_temp WHERE map = " + map), "0");
         shoot("s12-finalised");
     });
+}
+
+// The menu's orders: the document search, empty on a new device (the demo's store documents belong to another
+// tablet). Its add menu offers the store's document types; the orders' entry opens the header form of a new order,
+// whose Next opens the document screen with that header.
+TEST_P(DocumentRoadProgramTest, TheDocumentSearchStartsANewOrder) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>&) {
+        chooseMenuEntry("transactionsMenuID", "ordersMenuID");
+        auto search = waitForScreen<TransactionsSearchViewController>(30);
+        ASSERT_TRUE(search) << "the entry opens the document search";
+        Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
+        Person::settle();
+        shoot("d1-search");
+
+        // The add menu: a single entry opens at once, else its list shows the entries.
+        auto menu = search->addMenuView();
+        ASSERT_TRUE(menu && menu->actionButton());
+        Person::tapView(menu->actionButton());
+        Person::settle();
+        if (!findScreen<TransactionsMasterEditViewController>(Person::window()->rootViewController())) {
+            shoot("d2-add-menu", true);
+            // The entry of the orders.
+            const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+            std::optional<std::int64_t> orders;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const ns::Value& object = entries[i]->object();
+                if (!object.isArray() || object.array().empty()) continue;
+                auto document = object.array().front().objectAs<Document>();
+                if (document && document->tranType() == 1) orders = static_cast<std::int64_t>(i);
+            }
+            ASSERT_TRUE(orders) << "the add menu offers orders";
+            auto list = menu->mainCollectionView();
+            ASSERT_TRUE(list);
+            Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *orders}));
+            Person::settle();
+        }
+        auto form = waitForScreen<TransactionsMasterEditViewController>();
+        ASSERT_TRUE(form) << Person::alertText();
+        EXPECT_TRUE(form->isForNewCreation());
+        shoot("d3-new-header");
+        const ns::Value doccode = form->getDt()->doccode();
+        Person::tapView(barButton(*form, true));
+        Person::settle();
+        auto screen = waitForScreen<TransactionsViewController>(30);
+        ASSERT_TRUE(screen) << Person::alertText();
+        ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
+        EXPECT_EQ(screen->tranObject()->dt()->doccode(), doccode);
+        shoot("d4-new-order");
+    }, "ST01");
+}
+
+// A customer's page: the documents tab's add menu offers the gift exchange, which opens the exchange screen for the
+// customer with the customer's points.
+TEST_P(DocumentRoadProgramTest, AGiftExchangeOpensFromTheCustomersDocuments) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        const std::string code = deviceText("SELECT min(customer) FROM customer_loyal WHERE club = 'CL01'");
+        tapRowAction(findCustomer(*search, code), "buttonProfile");
+        std::shared_ptr<CustomerContainerViewController> page;
+        Person::waitFor([&] {
+            Person::settle(0.2);
+            auto navigation = search->navigationController();
+            page = navigation ? std::dynamic_pointer_cast<CustomerContainerViewController>(navigation->topViewController())
+                              : nullptr;
+            return page != nullptr;
+        }, 60);
+        ASSERT_TRUE(page) << Person::alertText();
+        Person::settle();
+        auto pages = page->customerPage() ? page->customerPage()->myPageMenuViewController() : nullptr;
+        ASSERT_TRUE(pages && pages->topMenuView() && pages->topMenuView()->segmentedButtonsView());
+        const auto& tabs = pages->topMenuView()->segmentedButtonsView()->buttons();
+        ASSERT_GE(tabs.size(), 2u);
+        Person::tapView(tabs[1]);
+        Person::settle(0.5);
+        auto documents = findScreen<CustomerProfileTransactionsViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(documents) << "the second tab is the customer's documents";
+        shoot("g1-documents");
+        auto menu = documents->addMenuView();
+        ASSERT_TRUE(menu && menu->actionButton());
+        const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+        std::optional<std::int64_t> exchange;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->codeid() == std::optional<std::int64_t>(14)) exchange = static_cast<std::int64_t>(i);
+        ASSERT_TRUE(exchange) << "the add menu offers the gift exchange";
+        Person::tapView(menu->actionButton());
+        Person::settle();
+        if (!findScreen<TransactionExchangeViewController>(Person::window()->rootViewController())) {
+            shoot("g2-add-menu", true);
+            auto list = menu->mainCollectionView();
+            ASSERT_TRUE(list);
+            Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *exchange}));
+            Person::settle();
+        }
+        auto screen = waitForScreen<TransactionExchangeViewController>(30);
+        ASSERT_TRUE(screen) << Person::alertText();
+        ASSERT_TRUE(screen->exchange());
+        EXPECT_EQ(screen->exchange()->calculateLoyalsForClub("CL01")["loyal"].doubleValue(), 2400);
+        ASSERT_TRUE(screen->availableItemsTableView());
+        EXPECT_GT(screen->availableItemsTableView()->numberOfRowsInSection(0), 0) << "the club's gifts are offered";
+        shoot("g3-exchange");
+    });
+}
+
+// A phone has no document screen and no exchange screen: the program makes neither.
+TEST(DocumentRoadProgramPhoneTest, APhoneOpensNoDocumentOrExchangeScreen) {
+    programtest::Program program;
+    auto previous = ui::Application::sharedApplication().setExitHandler([](int) {});
+    programtest::ProgramOptions options;
+    options.device = "phone";
+    program.start(options, [&] {
+        const devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+        ASSERT_TRUE(Person::startShift(Person::logIn(demo), demo));
+        EXPECT_FALSE(CustomerDocumentScreenInterface::newDocumentScreen().screen);
+        EXPECT_FALSE(LoyaltyExchangeScreenInterface::newExchangeScreen().screen);
+    });
+    program.stop();
+    ui::Application::sharedApplication().setExitHandler(previous);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, DocumentRoadProgramTest, ::testing::Values("ZV", "ZVDark"));
