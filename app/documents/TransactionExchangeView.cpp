@@ -23,6 +23,8 @@ constexpr double kIconSide = 20;
 // The points take a little less than half the width, the exchange box the rest.
 constexpr double kLoyalWidthRatio = 0.45;
 constexpr std::int64_t kInvertedColorIndex = 4;
+// The colour the inverted texts are written for: the display stands out of the light header strip as a badge.
+constexpr std::int64_t kBadgeBackgroundColorIndex = 2;
 constexpr std::int64_t kLayerCorners = 31;
 constexpr std::int64_t kLayerBorder = 10;
 constexpr std::int64_t kTintCategory = 1;
@@ -128,7 +130,12 @@ void TransactionExchangeView::applyLanguage() {
 
 void TransactionExchangeView::applySkin() {
     ZOVView::applySkin();
-    setBackgroundColor(ui::Color::clearColor());
+    UIViewTheme::applyThemeBackgroundColor(std::static_pointer_cast<ui::View>(shared_from_this()),
+                                          kBadgeBackgroundColorIndex);
+    // The parts show the badge through them: a default white background would hide the inverted texts.
+    for (const ui::ViewPtr& part : std::vector<ui::ViewPtr>{loyalLabel(), exchangeView(), exchangeImageView(),
+                                                           exchangeLabel()})
+        if (part) part->setBackgroundColor(ui::Color::clearColor());
     for (const auto& label : {loyalLabel(), exchangeLabel()}) {
         if (!label) continue;
         UIViewTheme::applyThemeTextColor(label, kInvertedColorIndex);

@@ -46,6 +46,7 @@ constexpr double kMargin = 12;
 constexpr double kTypeStripWidth = 6;
 constexpr double kDateWidth = 130;
 constexpr double kExchangeWidth = 300;
+constexpr const char* kClearBackgroundColorName = "clearBackgroundColor";
 constexpr double kMoreButtonSide = 44;
 constexpr double kBadgeSide = 14;
 constexpr std::int64_t kTintCategory = 1;
@@ -253,7 +254,8 @@ void TransactionsMasterViewController::applySkin() {
     }
     if (auto button = exchangeButton()) {
         button->setTitle(std::string(), ui::ControlStateNormal);
-        button->setBackgroundColor(ui::Color::clearColor());
+        // A theme of the normal state, so that the button turns clear again over the points once a tap ends.
+        button->applyThemeBackgroundColorName(kClearBackgroundColorName, ui::ControlStateNormal);
         button->applyThemeBackgroundColor(kHighlightedBackgroundIndex, ui::ControlStateHighlighted);
     }
     if (auto area = exchangeMainView()) area->setBackgroundColor(ui::Color::clearColor());

@@ -357,6 +357,7 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "custrelcategory"},
     {"log_master", "custsubcategory"},
     {"log_master", "department"},
+    {"log_master", "depbrd"},
     {"log_master", "document"},
     {"log_master", "document_type"},
     {"log_master", "iuser"},

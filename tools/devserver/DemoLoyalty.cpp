@@ -69,6 +69,10 @@ void DemoLoyalty::add(CentralDatabase& database) {
         gifts.add({v(g.club), v(items[static_cast<std::size_t>(g.item)]), v(g.qty), v(g.loyal), v(g.changeQty), v(1)});
     }
 
+    // The gift list offers the items of the brands the user's department sells: every department sells every brand.
+    database.query("INSERT OR IGNORE INTO depbrd (depcode, brand) SELECT department.code, brand.code FROM department, brand",
+                   {});
+
     for (const DemoClubRule& rule : kClubRules)
         database.query("UPDATE customer_loyal SET loyal = ?1, loyal_exchange = 0 WHERE club = ?2 AND customer = "
                        "(SELECT min(customer) FROM customer_loyal WHERE club = ?2)",

@@ -1,0 +1,634 @@
+// The roads to the store documents in the shipped program, as `make run` shows them on a tablet: a sale started from
+// a customer's row in the customer search (an item typed into the item search, its quantity set on the keypad, the
+// header panel's customer line, the header form, the gift exchange, linked activities, saved and finalised); the
+// menu's document search (a row's actions, the add menu, the header form of a new document); and the gift exchange
+// from a customer's documents tab. Every screen reached is audited and pictured under build/screens/road-documents/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "DataPicker/NumPadViewController.h"
+#include "EditTableViewController/EditTableViewCell.h"
+#include "EditTableViewController/EditTableViewItem.h"
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ProgramDriver.h"
+#include "ScreenAudit.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTextView.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "criteria/ModelSearchView.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "customers/search/CustomerSearchTableViewCell.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "documents/ItemSearchViewController.h"
+#include "documents/TransactionItemsTableViewCell.h"
+#include "documents/TransactionsMasterEditViewController.h"
+#include "documents/TransactionsLinkActivityViewController.h"
+#include "documents/TransactionsMasterViewController.h"
+#include "documents/TransactionsObject.h"
+#include "documents/LoyaltyExchangeScreenInterface.h"
+#include "documents/TransactionsSearchTableViewCell.h"
+#include "customers/profile/CustomerProfileTransactionsViewController.h"
+#include "customers/page/CustomerPageMenuViewController.h"
+#include "customers/page/CustomerNewPageViewController.h"
+#include "PageMenu/PageMenuViewController.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "documents/TransactionsSearchViewController.h"
+#include "documents/TransactionsViewController.h"
+#include "Menu/ActionMenuButton.h"
+#include "Menu/MenuItem.h"
+#include "Menu/MenuItemTableViewCell.h"
+#include "Menu/MenuViewController.h"
+#include "Menu/MenuContainerViewController.h"
+#include "TableCollectionView/CollectionTableView.h"
+#include "loyalty/TransactionExchangeObject.h"
+#include "loyalty/TransactionExchangeViewController.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
+#include "records/Customer.h"
+#include "records/Document.h"
+#include "records/Dt.h"
+#include "ui/BarButtonItem.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
+#include "ui/PopoverPresentationController.h"
+#include "records/Pt.h"
+#include "records/AgendaRecordSupport.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+#ifndef ORVAN_SCREENS_DIR
+#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
+#endif
+
+namespace {
+
+using programtest::Person;
+
+template <class T>
+std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
+    if (!root) return nullptr;
+    if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub, accept)) return found;
+    return nullptr;
+}
+
+// The test's parameter is the user's skin; the device is a tablet.
+// The activity the sale's road links.
+constexpr std::int64_t kServiceAtid = 990001;
+
+class DocumentRoadProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+        std::filesystem::create_directories(screensDir());
+    }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+    }
+    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-documents"; }
+
+    // Draws the window into road-documents/<skin>-<name>.png and audits it.
+    // `dimmed`: a menu open over the screen dims what lies under its overlay, on purpose.
+    void shoot(const std::string& name, bool dimmed = false) {
+        auto window = Person::window();
+        ASSERT_TRUE(window);
+        Person::pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        const ns::Data png = picture->pngRepresentation();
+        std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        // Cuts that are meant: the item search's 6-point shadow below its bar, kept off the lines by the search's
+        // clipping container, and the totals' detail rows while their area is closed (it shows the main row).
+        auto screen = findScreen<TransactionsViewController>(window->rootViewController());
+        const auto summary = screen ? screen->transactionSummaryContainerView() : nullptr;
+        std::string summaryFrame = "-";
+        if (summary) {
+            const ui::Rect f = summary->convertRectToView(summary->bounds(), nullptr);
+            summaryFrame = "{" + std::to_string(static_cast<int>(f.minX())) + "," +
+                           std::to_string(static_cast<int>(f.minY())) + " ";
+        }
+        // The customer search's row swiped open for a sale stays open, its name narrowed by the buttons, so that it
+        // shows the customer's points read again once the sale is finalised.
+        std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+            if (dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast) return true;
+            if (searchRowOpened && f.kind == testsupport::ScreenFinding::Kind::Truncated &&
+                f.view.find("in CustomerSearchTableViewCell") != std::string::npos)
+                return true;
+            if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
+            const bool searchShadow = f.view.rfind("ZOVImageView", 0) == 0 && f.view.find("x6}") != std::string::npos;
+            return searchShadow || f.view.find(summaryFrame) != std::string::npos;
+        });
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+
+    // Starts the shipped program on a tablet in the test's skin, logged in with the demo login and its shift started,
+    // and runs the body with the customer search, the first screen.
+    void startLoggedIn(const std::function<void(const std::shared_ptr<CustomerSearchViewController>&)>& body,
+                       const std::string& store = {}) {
+        devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (!store.empty() && login.store == store) demo = login;
+        ASSERT_FALSE(demo.user.empty());
+        programtest::ProgramOptions options;
+        options.device = "tablet";
+        options.skin = GetParam();
+        program.start(options, [&] {
+            auto main = Person::startShift(Person::logIn(demo), demo);
+            ASSERT_TRUE(main) << Person::alertText();
+            Person::settle();
+            auto search = Person::shown<CustomerSearchViewController>();
+            if (!search) search = findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+            ASSERT_TRUE(search);
+            body(search);
+        });
+    }
+    template <class T>
+    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
+        if (!root) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
+        for (const auto& child : root->childViewControllers())
+            if (auto found = findScreen<T>(child)) return found;
+        return findScreen<T>(root->presentedViewController());
+    }
+    // The screen of the class, shown anywhere on the window; waits for it (background hops) at most `seconds`.
+    template <class T>
+    static std::shared_ptr<T> waitForScreen(double seconds = 20) {
+        std::shared_ptr<T> found;
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                found = findScreen<T>(Person::window()->rootViewController());
+                return found != nullptr;
+            },
+            seconds);
+        Person::settle();
+        return found;
+    }
+    // The screen presented last (containers and navigations taken for the screen they show).
+    static ui::ViewControllerPtr topScreen() {
+        auto all = Person::presented();
+        return all.empty() ? nullptr : all.back();
+    }
+
+    // Types the code into the customer search and waits for its rows; answers the first row's cell.
+    std::shared_ptr<CustomerSearchTableViewCell> findCustomer(CustomerSearchViewController& search,
+                                                              const std::string& code) {
+        auto field = search.searchView()->searchTextField();
+        EXPECT_TRUE(field);
+        if (!field) return nullptr;
+        Person::tapAndType(field, code);
+        ui::EventInjector::typeText("\n");
+        EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
+        Person::settle();
+        EXPECT_FALSE(Person::alert()) << Person::alertText();
+        if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
+            ADD_FAILURE() << code << " is not the search's first row";
+            return nullptr;
+        }
+        auto table = search.searchResultsTableView();
+        return table ? std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+                           table->cellForRowAtIndexPath(ns::IndexPath{0, 0}))
+                     : nullptr;
+    }
+    // Swipes the row open and taps its button of the action.
+    void tapRowAction(const std::shared_ptr<CustomerSearchTableViewCell>& row, const std::string& action) {
+        ASSERT_TRUE(row);
+        const ui::Rect frame = Person::frameInWindow(row);
+        const double y = frame.midY();
+        const double x = frame.maxX() - 40;
+        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
+        Person::settle();
+        std::shared_ptr<ZOVButton> button;
+        for (const auto& view : row->actionViews())
+            if (view->actionType() == action) button = view->actionViewButton();
+        ASSERT_TRUE(button) << "the open row offers " << action;
+        searchRowOpened = true;
+        Person::tapView(button);
+    }
+
+    // The form's row of the column, its section selected and the row scrolled into view (nullptr: not shown).
+    static std::shared_ptr<EditTableViewCell> rowOf(EditTableViewController& form, const char* column) {
+        auto item = form.getItemForColumn(column);
+        if (!item) return nullptr;
+        if (form.selectedSection() != item->section()) {
+            form.selectSection(item->section());
+            Person::settle();
+        }
+        auto table = form.getActiveEditTableView();
+        if (!table) return nullptr;
+        std::optional<ns::IndexPath> path = item->indexPath();
+        if (!path) {
+            const auto rows = form.getVisibleItemsArrayForSection(item->section());
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
+        }
+        if (!path) return nullptr;
+        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
+        Person::settle(0.3);
+        for (const auto& visible : table->visibleCells())
+            if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
+                return edit;
+        return nullptr;
+    }
+
+    // Types the text into the document screen's item search and Return.
+    static void typeItem(TransactionsViewController& screen, const std::string& text) {
+        ASSERT_TRUE(screen.itemSearchViewController());
+        auto field = screen.itemSearchViewController()->searchView()->searchTextField();
+        ASSERT_TRUE(field);
+        if (!field->isFirstResponder()) Person::tapView(field);
+        ASSERT_TRUE(ui::EventInjector::typeText(text));
+        ui::EventInjector::typeText("\n");
+        Person::settle();
+    }
+    static std::shared_ptr<TransactionItemsTableViewCell> lineRow(const TransactionsViewController& screen,
+                                                                  std::int64_t i) {
+        return std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
+            screen.transactionItemsTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)));
+    }
+    // A bar button of the screen's navigation item as a person taps it.
+    static std::shared_ptr<ui::View> barButton(ZOVViewController& screen, bool right, std::size_t index = 0) {
+        auto items = screen.zovNavigationItem();
+        if (!items) return nullptr;
+        auto button = right ? items->rightBarButtonAtIndex(index) : items->leftBarButtonAtIndex(index);
+        if (!button) return nullptr;
+        return button->customView() ? button->customView() : button->itemView();
+    }
+
+    // ---- The menu ----
+    static std::shared_ptr<AppMainViewController> mainScreen() {
+        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+    }
+    // The left menu's row of the entry, if shown.
+    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
+        std::shared_ptr<ui::View> found;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || found || view->isHidden()) return;
+            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
+                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
+                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
+                    return;
+                }
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(mainScreen()->leftMenuViewController()->view());
+        return found;
+    }
+    // The menu opened by its bar button, the heading unfolded and the entry tapped.
+    static void chooseMenuEntry(const std::string& heading, const std::string& entry) {
+        auto main = mainScreen();
+        ASSERT_TRUE(main);
+        auto button = main->mainContainerViewController()->leftMenuBarButton();
+        ASSERT_TRUE(button);
+        Person::tapView(button->customView() ? button->customView() : button->itemView());
+        Person::settle();
+        auto cell = menuCell(entry);
+        if (!cell) {
+            auto head = menuCell(heading);
+            ASSERT_TRUE(head) << "the menu offers " << heading;
+            Person::tapView(head);
+            Person::settle();
+            cell = menuCell(entry);
+        }
+        ASSERT_TRUE(cell) << "the menu offers " << entry;
+        Person::tapView(cell);
+        Person::settle();
+    }
+    // Taps the row's action button and the entry of the action in the list it opens.
+    static void chooseRowAction(TransactionsSearchTableViewCell& row, std::uint64_t action) {
+        ASSERT_TRUE(row.actionButton());
+        Person::tapView(row.actionButton());
+        Person::settle();
+        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+        ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
+        const ns::Array& entries = list->modelResultsMutableArray();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto entry = entries[i].objectAs<ModelDataPickerObject>();
+            if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
+                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
+                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                Person::settle();
+                return;
+            }
+        }
+        FAIL() << "the row offers no action " << action;
+    }
+    // The first row of the search's shown page whose document passes the test.
+    static std::shared_ptr<TransactionsSearchTableViewCell> searchRow(
+        TransactionsSearchViewController& search, const std::function<bool(TransactionsSearchTableViewCell&)>& accept) {
+        auto table = search.tableViewForSection(search.getSelectedSection());
+        if (!table) return nullptr;
+        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+            for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                table->scrollToRow(ns::IndexPath{section, row}, ui::TableViewScrollPosition::Middle, false);
+                Person::settle(0.2);
+                auto cell = std::dynamic_pointer_cast<TransactionsSearchTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath{section, row}));
+                if (cell && accept(*cell)) return cell;
+            }
+        return nullptr;
+    }
+
+    static ns::Array deviceRows(const std::string& sql) {
+        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
+        EXPECT_TRUE(connection);
+        if (!connection) return {};
+        ns::Array rows = connection->query(sql);
+        AppDBConnection::sharedDBConnection().closeConnection(connection);
+        return rows;
+    }
+    static std::string deviceText(const std::string& sql) {
+        const ns::Array rows = deviceRows(sql);
+        if (rows.empty() || !rows[0].isDictionary()) return "(none)";
+        for (const auto& [column, value] : rows[0].dictionary()) return value.isNull() ? "NULL" : value.description();
+        return "(none)";
+    }
+
+    programtest::Program program;
+    std::function<void(int)> previousExit;
+    bool searchRowOpened = false;
+};
+
+// A customer with points in a club: a sale from the customer's row in the search. An item typed into the item
+// search becomes a line, its quantity is set on the keypad; the header panel names the customer; more info opens the
+// header form; the exchange button opens the gift exchange, a gift redeemed there comes back as a gift line; the
+// header form's linked activities; Save finalises the sale into the device's document tables.
+TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        const std::string code = deviceText("SELECT min(customer) FROM customer_loyal WHERE club = 'CL01'");
+        ASSERT_NE(code, "(none)");
+        const std::string storeCode = programtest::Program::demoLogin(0).store;
+        // An instant service recorded for the customer earlier today at this device: the agenda's editor is not part
+        // of this program, and the demo's linkable activities lie on the days of past sales.
+        {
+            auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
+            ASSERT_TRUE(connection);
+            const std::string start = agenda::localDateTimeText(agenda::localDayStart(ns::Date::now()));
+            connection->execute("INSERT INTO at (atid, pda, store, customer, activity, start, curdate, iscanceled, notes) "
+                                "VALUES (?, ?, ?, ?, 'SERV', ?, ?, 0, 'Skin check')",
+                                ns::Array{ns::Value(kServiceAtid), ns::Value(Globals::sharedSingletonInstance()->pda()),
+                                          ns::Value(storeCode), ns::Value(code), ns::Value(start), ns::Value(start)});
+            AppDBConnection::sharedDBConnection().closeConnection(connection);
+        }
+        auto row = findCustomer(*search, code);
+        shoot("s0-customer");
+        tapRowAction(row, "buttonSale");
+        auto screen = waitForScreen<TransactionsViewController>(60);
+        ASSERT_TRUE(screen) << Person::alertText();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
+        EXPECT_EQ(screen->tranObject()->dt()->customer().stringValue(), code);
+        shoot("s1-sale");
+
+        const std::string item = deviceText("SELECT code FROM item ORDER BY code LIMIT 1");
+        typeItem(*screen, item);
+        ASSERT_EQ(screen->activeItemsArray().size(), 1u) << item;
+        shoot("s2-line");
+
+        // The quantity on the keypad, closed by a tap outside it.
+        auto quantity = lineRow(*screen, 0) ? lineRow(*screen, 0)->getTextEditViewForColumn("qty") : nullptr;
+        ASSERT_TRUE(quantity);
+        Person::tapView(quantity);
+        Person::settle();
+        auto keypad = std::dynamic_pointer_cast<NumPadViewController>(topScreen());
+        ASSERT_TRUE(keypad) << "the quantity opens the keypad";
+        ASSERT_TRUE(keypad->typeHardwareKey("3"));
+        Person::settle(0.3);
+        shoot("s3-keypad");
+        ASSERT_TRUE(keypad->popoverPresentationController());
+        ASSERT_TRUE(keypad->popoverPresentationController()->userRequestedDismissal());
+        Person::settle();
+        const auto engine = screen->tranObject();
+        ASSERT_EQ(engine->ptModelsArray().size(), 1u);
+        EXPECT_EQ(engine->ptModelsArray().front()->qty().doubleValue(), 3);
+
+        // The header panel names the customer; a named customer's line offers no picker.
+        auto panel = screen->tranMasterViewController();
+        ASSERT_TRUE(panel && panel->customerLabel());
+        EXPECT_NE(panel->customerLabel()->text().find(deviceText("SELECT lname FROM customer WHERE code = '" + code + "'")),
+                  std::string::npos)
+            << panel->customerLabel()->text();
+        EXPECT_FALSE(panel->customerArrowImageView());
+
+        // More info: the header form, over the document screen.
+        Person::tapView(panel->moreInfoButton());
+        auto form = waitForScreen<TransactionsMasterEditViewController>();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->getDt(), engine->dt());
+        shoot("s4-header-form");
+
+        // The form's linked activities: the row opens the activities of the sale, whose link button lists the
+        // customer's activities that may be linked; the first one chosen is linked.
+        auto linkRow = rowOf(*form, "linkedAt");
+        ASSERT_TRUE(linkRow) << "the form shows the linked activities";
+        Person::tapView(linkRow->editTextView() ? std::static_pointer_cast<ui::View>(linkRow->editTextView())
+                                                : std::static_pointer_cast<ui::View>(linkRow));
+        auto links = waitForScreen<TransactionsLinkActivityViewController>();
+        ASSERT_TRUE(links) << "top " << topScreen()->objectClass().name();
+        ASSERT_EQ(links->unLinkedActivitiesArray().size(), 1u) << "the service of earlier today";
+        ASSERT_TRUE(links->linkMenuView() && links->linkMenuView()->actionButton()) << "the link button is offered";
+        shoot("s5-linked-activities");
+        Person::tapView(links->linkMenuView()->actionButton());
+        Person::settle();
+        auto choices = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+        ASSERT_TRUE(choices && choices->modelDataTableView()) << topScreen()->objectClass().name();
+        Person::tapView(choices->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        Person::settle(0.3);
+        shoot("s6-activity-chosen");
+        Person::tapView(barButton(*choices, true));
+        Person::settle();
+        EXPECT_EQ(links->selectedActivitiesMutableArray().size(), 1u);
+        ASSERT_TRUE(engine->atModelsArray());
+        EXPECT_EQ(engine->atModelsArray()->size(), 1u) << "the engine links the activity";
+        shoot("s7-activity-linked");
+        // Back to the form, and the form closed.
+        Person::tapView(barButton(*links, false));
+        Person::settle();
+        EXPECT_EQ(topScreen(), form);
+        shoot("s8-form-with-link");
+        Person::tapView(barButton(*form, false));
+        Person::settle();
+        ASSERT_EQ(topScreen(), screen) << topScreen()->objectClass().name();
+
+        // The exchange button: the customer's gifts; the first one redeemed comes back as a gift line.
+        ASSERT_TRUE(panel->exchangeButton());
+        Person::tapView(panel->exchangeButton());
+        auto exchange = waitForScreen<TransactionExchangeViewController>();
+        ASSERT_TRUE(exchange) << Person::alertText();
+        Person::settle();
+        shoot("s9-exchange");
+        if (false) std::cerr << "club " << exchange->exchange()->selectedClubCode().value_or("-") << " gifts " << deviceText("SELECT count(*) FROM loyal_exchange_gift") << " loyal " << deviceText("SELECT group_concat(club || ':' || fdate_exchange || '..' || tdate_exchange) FROM loyal") << " user " << Globals::sharedSingletonInstance()->iuserCode().value_or("-") << " dep " << deviceText("SELECT department FROM iuser WHERE code = '" + Globals::sharedSingletonInstance()->iuserCode().value_or("-") + "'") << " depbrd " << deviceText("SELECT group_concat(depcode || ':' || brand) FROM depbrd") << " giftbrands " << deviceText("SELECT group_concat(g.club || ':' || g.item || ':' || ifnull(i.brand,'null')) FROM loyal_exchange_gift g LEFT JOIN item i ON i.code = g.item") << "\n";
+        ASSERT_TRUE(exchange->availableItemsTableView());
+        Person::tapView(exchange->availableItemsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        Person::settle();
+        shoot("s10-gift-chosen");
+        Person::tapView(barButton(*exchange, true));
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        ASSERT_EQ(topScreen(), screen) << topScreen()->objectClass().name();
+        ASSERT_TRUE(engine->exchangedModelsArray());
+        EXPECT_EQ(engine->exchangedModelsArray()->size(), 1u) << "the gift line";
+        EXPECT_FALSE(panel->exchangeButton()->isHighlighted());
+        shoot("s11-with-gift");
+
+        // Save finalises the sale.
+        const std::string map = engine->dt()->map().description();
+        Person::tapView(barButton(*screen, true));
+        Person::settle();
+        ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
+        Person::waitFor([&] { return !Person::shown<TransactionsViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_FALSE(Person::shown<TransactionsViewController>()) << "the document screen closed";
+        EXPECT_EQ(deviceText("SELECT customer FROM dt WHERE map = " + map), code);
+        EXPECT_EQ(deviceText("SELECT qty FROM pt WHERE map = " + map + " AND item = '" + item + "'"), "3");
+        EXPECT_EQ(deviceText("SELECT count(*) FROM gt WHERE map = " + map), "1");
+        EXPECT_EQ(deviceText("SELECT map FROM at WHERE atid = " + std::to_string(kServiceAtid)), map)
+            << "the activity is linked to the sale";
+        EXPECT_EQ(deviceText("SELECT count(*) FROM dt_temp WHERE map = " + map), "0");
+        shoot("s12-finalised");
+    });
+}
+
+// The menu's orders: the document search, empty on a new device (the demo's store documents belong to another
+// tablet). Its add menu offers the store's document types; the orders' entry opens the header form of a new order,
+// whose Next opens the document screen with that header.
+TEST_P(DocumentRoadProgramTest, TheDocumentSearchStartsANewOrder) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>&) {
+        chooseMenuEntry("transactionsMenuID", "ordersMenuID");
+        auto search = waitForScreen<TransactionsSearchViewController>(30);
+        ASSERT_TRUE(search) << "the entry opens the document search";
+        Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
+        Person::settle();
+        shoot("d1-search");
+
+        // The add menu: a single entry opens at once, else its list shows the entries.
+        auto menu = search->addMenuView();
+        ASSERT_TRUE(menu && menu->actionButton());
+        Person::tapView(menu->actionButton());
+        Person::settle();
+        if (!findScreen<TransactionsMasterEditViewController>(Person::window()->rootViewController())) {
+            shoot("d2-add-menu", true);
+            // The entry of the orders.
+            const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+            std::optional<std::int64_t> orders;
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const ns::Value& object = entries[i]->object();
+                if (!object.isArray() || object.array().empty()) continue;
+                auto document = object.array().front().objectAs<Document>();
+                if (document && document->tranType() == 1) orders = static_cast<std::int64_t>(i);
+            }
+            ASSERT_TRUE(orders) << "the add menu offers orders";
+            auto list = menu->mainCollectionView();
+            ASSERT_TRUE(list);
+            Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *orders}));
+            Person::settle();
+        }
+        auto form = waitForScreen<TransactionsMasterEditViewController>();
+        ASSERT_TRUE(form) << Person::alertText();
+        EXPECT_TRUE(form->isForNewCreation());
+        shoot("d3-new-header");
+        const ns::Value doccode = form->getDt()->doccode();
+        Person::tapView(barButton(*form, true));
+        Person::settle();
+        auto screen = waitForScreen<TransactionsViewController>(30);
+        ASSERT_TRUE(screen) << Person::alertText();
+        ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
+        EXPECT_EQ(screen->tranObject()->dt()->doccode(), doccode);
+        shoot("d4-new-order");
+    }, "ST01");
+}
+
+// A customer's page: the documents tab's add menu offers the gift exchange, which opens the exchange screen for the
+// customer with the customer's points.
+TEST_P(DocumentRoadProgramTest, AGiftExchangeOpensFromTheCustomersDocuments) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        const std::string code = deviceText("SELECT min(customer) FROM customer_loyal WHERE club = 'CL01'");
+        tapRowAction(findCustomer(*search, code), "buttonProfile");
+        std::shared_ptr<CustomerContainerViewController> page;
+        Person::waitFor([&] {
+            Person::settle(0.2);
+            auto navigation = search->navigationController();
+            page = navigation ? std::dynamic_pointer_cast<CustomerContainerViewController>(navigation->topViewController())
+                              : nullptr;
+            return page != nullptr;
+        }, 60);
+        ASSERT_TRUE(page) << Person::alertText();
+        Person::settle();
+        auto pages = page->customerPage() ? page->customerPage()->myPageMenuViewController() : nullptr;
+        ASSERT_TRUE(pages && pages->topMenuView() && pages->topMenuView()->segmentedButtonsView());
+        const auto& tabs = pages->topMenuView()->segmentedButtonsView()->buttons();
+        ASSERT_GE(tabs.size(), 2u);
+        Person::tapView(tabs[1]);
+        Person::settle(0.5);
+        auto documents = findScreen<CustomerProfileTransactionsViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(documents) << "the second tab is the customer's documents";
+        shoot("g1-documents");
+        auto menu = documents->addMenuView();
+        ASSERT_TRUE(menu && menu->actionButton());
+        const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+        std::optional<std::int64_t> exchange;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (entries[i]->codeid() == std::optional<std::int64_t>(14)) exchange = static_cast<std::int64_t>(i);
+        ASSERT_TRUE(exchange) << "the add menu offers the gift exchange";
+        Person::tapView(menu->actionButton());
+        Person::settle();
+        if (!findScreen<TransactionExchangeViewController>(Person::window()->rootViewController())) {
+            shoot("g2-add-menu", true);
+            auto list = menu->mainCollectionView();
+            ASSERT_TRUE(list);
+            Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *exchange}));
+            Person::settle();
+        }
+        auto screen = waitForScreen<TransactionExchangeViewController>(30);
+        ASSERT_TRUE(screen) << Person::alertText();
+        ASSERT_TRUE(screen->exchange());
+        EXPECT_EQ(screen->exchange()->calculateLoyalsForClub("CL01")["loyal"].doubleValue(), 2400);
+        ASSERT_TRUE(screen->availableItemsTableView());
+        EXPECT_GT(screen->availableItemsTableView()->numberOfRowsInSection(0), 0) << "the club's gifts are offered";
+        shoot("g3-exchange");
+    });
+}
+
+// A phone has no document screen and no exchange screen: the program makes neither.
+TEST(DocumentRoadProgramPhoneTest, APhoneOpensNoDocumentOrExchangeScreen) {
+    programtest::Program program;
+    auto previous = ui::Application::sharedApplication().setExitHandler([](int) {});
+    programtest::ProgramOptions options;
+    options.device = "phone";
+    program.start(options, [&] {
+        const devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+        ASSERT_TRUE(Person::startShift(Person::logIn(demo), demo));
+        EXPECT_FALSE(CustomerDocumentScreenInterface::newDocumentScreen().screen);
+        EXPECT_FALSE(LoyaltyExchangeScreenInterface::newExchangeScreen().screen);
+    });
+    program.stop();
+    ui::Application::sharedApplication().setExitHandler(previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, DocumentRoadProgramTest, ::testing::Values("ZV", "ZVDark"));
+
+}  // namespace
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
