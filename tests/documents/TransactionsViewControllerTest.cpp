@@ -214,8 +214,7 @@ protected:
         return engine->dt();
     }
 
-    // The audit of the window, less the cuts that are meant: the item search's 6-point shadow below its bar, kept off
-    // the lines by the search's clipping container, and the summary's detail rows while its area is closed (the
+    // The audit of the window, less the cut that is meant: the summary's detail rows while its area is closed (the
     // closed area shows the main row, the last one, of the whole summary standing on the area's bottom).
     testsupport::ScreenAuditReport shoot(const std::string& name, const TransactionsViewController& screen) {
         auto report = screens.shoot(name);
@@ -228,9 +227,7 @@ protected:
         const std::string summaryFrame = summary ? frameOf(summary) : "-";
         std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
             if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
-            const bool searchShadow = f.view.rfind("ZOVImageView", 0) == 0 && f.view.find("x6}") != std::string::npos;
-            const bool closedSummary = area && f.view.find(summaryFrame) != std::string::npos;
-            return searchShadow || closedSummary;
+            return area && f.view.find(summaryFrame) != std::string::npos;
         });
         return report;
     }
