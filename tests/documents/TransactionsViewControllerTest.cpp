@@ -15,6 +15,7 @@
 
 #include "DataPicker/NumPadViewController.h"
 #include "DocumentsTestSupport.h"
+#include "Menu/MenuItem.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
@@ -639,6 +640,32 @@ TEST_F(TransactionsViewControllerTest, DocumentScreenWithItsToolsPassesTheAudit)
         tapOutsidePopover();
     }
     screens.writeFindings();
+}
+
+// The screen as a menu entry makes it, with no document: typing an item, Save and Cancel neither fail nor write.
+TEST_F(TransactionsViewControllerTest, TheScreenWithoutADocumentWritesNothing) {
+    openRoot();
+    auto entry = MenuItem::create();
+    entry->setViewControllerClassName("TransactionsViewController");
+    auto screen = std::dynamic_pointer_cast<TransactionsViewController>(entry->mainViewController());
+    ASSERT_TRUE(screen);
+    present(screen);
+    ASSERT_FALSE(screen->tranObject() && screen->tranObject()->dt());
+    const std::vector<std::string> tables{"dt", "pt", "dt_temp", "pt_temp"};
+    std::vector<long long> before;
+    for (const auto& table : tables) before.push_back(count(table));
+
+    searchFor(*screen, kItemA);
+    save(*screen);
+    if (!alert().second.empty()) answer(alert().second.back());
+    screen->didCancelButtonTapped(nullptr);
+    settle();
+    if (!alert().second.empty()) answer(alert().second.back());
+
+    std::vector<long long> after;
+    for (const auto& table : tables) after.push_back(count(table));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(posted.empty());
 }
 
 }  // namespace ORVAN_TEST_FILE
