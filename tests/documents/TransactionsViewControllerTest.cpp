@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ protected:
     // Behind the progress indicator the container is presented after a hop through a background queue.
     void present(const std::shared_ptr<ZOVViewController>& screen) {
         TopContainerViewController::presentVC(screen, true, 1, root);
-        waitFor([&] { return root->presentedViewController() != nullptr; });
+        EXPECT_TRUE(waitFor([&] { return root->presentedViewController() != nullptr; })) << "the screen is presented";
     }
     void settle() {
         for (int i = 0; i < 6; ++i) {
@@ -138,15 +139,16 @@ protected:
         }
     }
     // The answer to the offer to resume, and a presentation behind the progress indicator, hop through a background
-    // queue: the main loop runs until they are back.
+    // queue: the main loop runs until they are back. Answers whether the condition came true.
     template <class Done>
-    void waitFor(Done done) {
+    [[nodiscard]] bool waitFor(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < until) {
             screens.pump();
             std::this_thread::yield();
         }
         settle();
+        return done();
     }
     void tap(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
@@ -162,9 +164,14 @@ protected:
         ui::EventInjector::typeText("\n");
         settle();
     }
+    // The shown line row; a missing row ends the test as a failure (the steps after it act on the row).
     static std::shared_ptr<TransactionItemsTableViewCell> row(const TransactionsViewController& screen, std::int64_t i) {
-        return std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
-            screen.transactionItemsTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)));
+        auto table = screen.transactionItemsTableView();
+        auto cell = table ? std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
+                                table->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)))
+                          : nullptr;
+        if (!cell) throw std::runtime_error("line row " + std::to_string(i) + " is not shown");
+        return cell;
     }
     ui::ViewControllerPtr top() const {
         auto shown = screens.window ? screens.window->rootViewController() : nullptr;
@@ -262,7 +269,7 @@ TEST_F(TransactionsViewControllerTest, ASaleTypedAndSetOnTheKeypadIsFinalisedOnS
     entry->setCodeid(11);
     entry->setObject(ns::Value(ns::Array{ns::Value(Document::initWithDocument(documentstest::kSaleNoMerge))}));
     CustomerDocumentScreenInterface::presentFromViewController(root, entry, customer(documentstest::kCustomer));
-    waitFor([&] { return root->presentedViewController() != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return root->presentedViewController() != nullptr; }));
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(root->presentedViewController());
     ASSERT_TRUE(container);
     auto screen = std::dynamic_pointer_cast<TransactionsViewController>(container->containerZOVViewController());
@@ -428,6 +435,7 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
                                              customer(documentstest::kCustomer));
         engine->addItemModels({item(kItemA)});
         auto screen = open(quiet);
+        ASSERT_TRUE(screen);
         EXPECT_EQ(alert().first, "");
         if (auto container = screen->topContainerViewController()) container->dismissWithReturnedObject(nullptr);
         settle();
@@ -435,9 +443,10 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
 
     auto left = unfinishedSale(documentstest::kSale);
     auto screen = open(2);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(alert().first, t("alertTitleRecoverTransaction"));
     answer(t("buttonYes"));
-    waitFor([&] { return screen->tranObject()->isRestoredTransaction(); });
+    ASSERT_TRUE(waitFor([&] { return screen->tranObject()->isRestoredTransaction(); }));
     EXPECT_EQ(screen->tranObject()->dt()->map(), left->map());
     EXPECT_TRUE(screen->tranObject()->isRestoredTransaction());
     EXPECT_EQ(screen->activeItemsArray().size(), 1u);
@@ -446,7 +455,7 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
 
     screen = open(2);
     answer(t("buttonNo"));
-    waitFor([&] { return !posted.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !posted.empty(); }));
     EXPECT_EQ(count("dt_temp", left->map().integerValue()), 0);
     EXPECT_NE(screen->tranObject()->dt()->map(), left->map());
     EXPECT_EQ(posted, (std::vector<Posted>{{"transactionTempDeleteNotifNotification", "DtTemp", {}}}));
@@ -460,7 +469,7 @@ TEST_F(TransactionsViewControllerTest, AFailedDeletionIsShownAndPostsNothing) {
     apptest::rawExecute("CREATE TRIGGER keep BEFORE DELETE ON dt_temp BEGIN SELECT RAISE(ABORT, 'locked'); END");
     auto screen = open(2);
     answer(t("buttonNo"));
-    waitFor([&] { return !alert().first.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !alert().first.empty(); }));
     EXPECT_EQ(alert().first, t("alertTitleDeleteTempTransactionError"));
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(count("dt_temp", left->map().integerValue()), 1);
