@@ -12,6 +12,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVView.h"
@@ -110,6 +111,8 @@ void ItemSearchViewController::viewDidLoad() {
         table->setDataSource(std::weak_ptr<ui::TableViewDataSource>());
         table->removeFromSuperview();
         setSearchResultsTableView(nullptr);
+        // The shadow shades the top of that list: without it, it would hang loose above the bar.
+        if (auto shadow = shadowImageView()) shadow->removeFromSuperview();
     }
     if (search) search->setShouldDisableAsyncExecutionFromSearchTextField(true);
 }

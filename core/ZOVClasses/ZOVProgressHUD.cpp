@@ -232,7 +232,9 @@ std::shared_ptr<ui::Control> ZOVProgressHUD::overlayView() {
             },
             ui::ControlEventTouchDown);
     }
-    m_overlayView->setFrame(applicationWindowBounds());
+    // The overlay covers what it was put on: a host view's bounds, or the window's.
+    const auto host = m_overlayView->superview();
+    m_overlayView->setFrame(host ? host->bounds() : applicationWindowBounds());
     return m_overlayView;
 }
 
@@ -500,6 +502,7 @@ void ZOVProgressHUD::updateViewHierarchyForView(const ui::ViewPtr& view) {
     auto overlay = overlayView();
     if (view) {
         view->addSubview(overlay);
+        overlay->setFrame(view->bounds());
     } else if (auto super = overlay->superview()) {
         super->bringSubviewToFront(overlay.get());
     } else {

@@ -153,6 +153,26 @@ TEST_F(ZOVProgressHUDTest, AHostViewKeepsOneIndicatorShownAtOnce) {
     EXPECT_FALSE(first->indefiniteAnimatedView()->isAnimationPlaying());
 }
 
+TEST_F(ZOVProgressHUDTest, TheOverlayCoversItsHostOnly) {
+    // On a host view the overlay stays inside it (a host smaller than the window, placed off the origin); shown for
+    // the whole program it covers the window.
+    host->setFrame(Rect(0, 64, 375, 603));
+    auto hud = ZOVProgressHUD::showWithStatus("a", host);
+    ASSERT_TRUE(hud);
+    ASSERT_EQ(hud->overlayView()->superview(), host);
+    EXPECT_EQ(hud->overlayView()->frame(), host->bounds());
+    ZOVProgressHUD::dismissForView(host);
+    advance(1);
+
+    ZOVProgressHUD::show();
+    advance(0.5);
+    auto shared = ZOVProgressHUD::sharedView();
+    ASSERT_TRUE(shared->overlayView()->superview());
+    EXPECT_EQ(shared->overlayView()->frame(), window->bounds());
+    ZOVProgressHUD::dismiss();
+    advance(1);
+}
+
 TEST_F(ZOVProgressHUDTest, AShowAfterADismissalKeepsTheIndicatorUp) {
     // Asked for at once after the dismissal, and once the dismissal's fade has begun.
     for (bool fadeStarted : {false, true}) {

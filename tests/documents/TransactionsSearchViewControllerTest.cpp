@@ -139,10 +139,22 @@ protected:
     // The searched results of the page (waits for its search).
     const TransactionsSearchViewController::PageResults& resultsOf(TransactionsSearchViewController& screen,
                                                                    std::uint64_t page) {
+        static const TransactionsSearchViewController::PageResults kNone;
+        const auto type = screen.getTranTypeNumberForSection(page);
+        if (!type) {
+            ADD_FAILURE() << "page " << page << " has no type";
+            return kNone;
+        }
         screen.getModelResultsDictionaryForSection(page);
-        ns::RunLoop::main().runUntil([&] { return screen.searchingSectionsMutableArray().empty(); }, 10);
+        ns::RunLoop::main().runUntil(
+            [&] { return screen.searchingSectionsMutableArray().empty() && screen.storedResultsForType(*type); }, 10);
         settle();
-        return *screen.storedResultsForType(*screen.getTranTypeNumberForSection(page));
+        const auto* results = screen.storedResultsForType(*type);
+        if (!results) {
+            ADD_FAILURE() << "page " << page << " kept no results";
+            return kNone;
+        }
+        return *results;
     }
     static std::vector<std::string> keysAndMaps(const TransactionsSearchViewController::PageResults& results) {
         std::vector<std::string> out;
@@ -168,6 +180,16 @@ protected:
         ui::ViewControllerPtr shown = navigation ? navigation->presentedViewController() : nullptr;
         while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
         return shown;
+    }
+    // The modal container the screen presented (a document screen comes up behind the progress indicator, after a
+    // hop through a background queue: the main loop runs until it is there).
+    std::shared_ptr<TopContainerViewController> presentedContainer() {
+        waitFor([&] { return navigation->presentedViewController() != nullptr; });
+        return std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
+    }
+    void dismiss(const std::shared_ptr<TopContainerViewController>& container) {
+        container->dismissWithReturnedObject(nullptr, false);
+        waitFor([&] { return navigation->presentedViewController() == nullptr; });
     }
     std::shared_ptr<ui::AlertController> shownAlert() const {
         return std::dynamic_pointer_cast<ui::AlertController>(presented());
@@ -311,7 +333,9 @@ TEST_F(TransactionsSearchTest, RowsShowTheDocumentAndItsActions) {
         }
         EXPECT_EQ(!cell->list2ImageView()->isHidden(), e.derivedShown);
     }
-    EXPECT_EQ(rowOf(*screen, 0, 1, 1)->canceledLabel()->text(), "Cancelled");
+    auto cancelledRow = rowOf(*screen, 0, 1, 1);
+    ASSERT_TRUE(cancelledRow);
+    EXPECT_EQ(cancelledRow->canceledLabel()->text(), "Cancelled");
 }
 
 // The type's parts: exports and imports have no brand, relation marks or trade code; a sell-in invoice keeps its
@@ -379,13 +403,17 @@ TEST_F(TransactionsSearchTest, DeletingAnUnfinishedDocumentAsksAndRemovesItsRow)
     answer(true);
     EXPECT_EQ(count("dt_temp"), 1);
     EXPECT_EQ(count("pt_temp"), 1);
+    ASSERT_TRUE(screen->storedResultsForType(1));
     EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"0: 31", "1: 32"}));
     EXPECT_TRUE(notices.empty());
 
     apptest::rawExecute("ALTER TABLE gt_shipping_temp_away RENAME TO gt_shipping_temp");
     deleteRow();
     answer(true);
-    waitFor([&] { return screen->storedResultsForType(1)->size() == 1; });
+    waitFor([&] {
+        const auto* results = screen->storedResultsForType(1);
+        return results && results->size() == 1;
+    });
     EXPECT_EQ(keysAndMaps(*screen->storedResultsForType(1)), (std::vector<std::string>{"1: 32"}));
     EXPECT_EQ(count("dt_temp"), 0);
     EXPECT_EQ(count("pt_temp"), 0);
@@ -423,13 +451,16 @@ TEST_F(TransactionsSearchTest, CancellingAFinalisedDocumentAsksAndMarksIt) {
     waitFor([&] { return shownAlert() != nullptr; });
     EXPECT_EQ(shownAlert()->title(), "Update error");
     shownAlert()->tapActionAtIndex(0);
-    settle();
+    // The failed save ends on the main queue, after its alert: the page's results go then.
+    waitFor([&] { return screen->storedResultsForType(1) == nullptr; });
     apptest::rawExecute("ALTER TABLE dt_log_away RENAME TO dt_log");
     EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 41"), 0);
     EXPECT_EQ(keysAndMaps(resultsOf(*screen, 0)), (std::vector<std::string>{"1: 41 42"}));
     screen->tableViewForSection(0)->reloadData();
     settle();
-    EXPECT_TRUE(rowOf(*screen, 0, 0, 0)->canceledLabel()->isHidden());
+    auto uncancelled = rowOf(*screen, 0, 0, 0);
+    ASSERT_TRUE(uncancelled);
+    EXPECT_TRUE(uncancelled->canceledLabel()->isHidden());
 
     cell = rowOf(*screen, 0, 0, 0);
     ASSERT_TRUE(cell);
@@ -463,11 +494,11 @@ TEST_F(TransactionsSearchTest, OpeningADocumentHandsItToTheDocumentScreen) {
         const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
         const ns::Class* documentScreen =
             ns::Class::named(phone ? "TransactionsMBViewController" : "TransactionsViewController");
-        auto container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
         if (!documentScreen) {
-            EXPECT_EQ(container, nullptr) << form.name;
+            EXPECT_EQ(navigation->presentedViewController(), nullptr) << form.name;
             continue;
         }
+        auto container = presentedContainer();
         ASSERT_TRUE(container) << form.name;
         auto opened =
             std::dynamic_pointer_cast<TransactionsMainViewController>(container->containerZOVViewController());
@@ -498,28 +529,26 @@ TEST_F(TransactionsSearchTest, TheAddMenuStartsANewDocumentOfItsType) {
     screen->slideMenuViewDidSelectMenuObject(*menu, sellIn);
     settle();
     EXPECT_EQ(screen->getSelectedSection(), 3u);
-    auto container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
+    auto container = presentedContainer();
     ASSERT_TRUE(container);
     auto form =
         std::dynamic_pointer_cast<TransactionsMasterEditViewController>(container->containerZOVViewController());
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isForNewCreation());
-    container->dismissWithReturnedObject(nullptr, false);
-    settle();
+    dismiss(container);
 
     auto exports = entryOfType(4);
     ASSERT_TRUE(exports);
     screen->slideMenuViewDidSelectMenuObject(*menu, exports);
     settle();
     EXPECT_EQ(screen->getSelectedSection(), 2u) << "exports live on the page of exports and imports";
-    container = std::dynamic_pointer_cast<TopContainerViewController>(navigation->presentedViewController());
     if (ns::Class::named("TransactionsViewController")) {
+        container = presentedContainer();
         ASSERT_TRUE(container);
         EXPECT_TRUE(std::dynamic_pointer_cast<TransactionsMainViewController>(container->containerZOVViewController()));
-        container->dismissWithReturnedObject(nullptr, false);
-        settle();
+        dismiss(container);
     } else {
-        EXPECT_EQ(container, nullptr);
+        EXPECT_EQ(navigation->presentedViewController(), nullptr);
     }
 
     auto empty = std::make_shared<ModelDataPickerObject>();

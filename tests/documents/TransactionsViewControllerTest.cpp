@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "DataPicker/NumPadViewController.h"
 #include "DocumentsTestSupport.h"
+#include "Menu/MenuItem.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
@@ -127,7 +129,7 @@ protected:
     // Behind the progress indicator the container is presented after a hop through a background queue.
     void present(const std::shared_ptr<ZOVViewController>& screen) {
         TopContainerViewController::presentVC(screen, true, 1, root);
-        waitFor([&] { return root->presentedViewController() != nullptr; });
+        EXPECT_TRUE(waitFor([&] { return root->presentedViewController() != nullptr; })) << "the screen is presented";
     }
     void settle() {
         for (int i = 0; i < 6; ++i) {
@@ -137,15 +139,16 @@ protected:
         }
     }
     // The answer to the offer to resume, and a presentation behind the progress indicator, hop through a background
-    // queue: the main loop runs until they are back.
+    // queue: the main loop runs until they are back. Answers whether the condition came true.
     template <class Done>
-    void waitFor(Done done) {
+    [[nodiscard]] bool waitFor(Done done) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done() && std::chrono::steady_clock::now() < until) {
             screens.pump();
             std::this_thread::yield();
         }
         settle();
+        return done();
     }
     void tap(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
@@ -161,9 +164,14 @@ protected:
         ui::EventInjector::typeText("\n");
         settle();
     }
+    // The shown line row; a missing row ends the test as a failure (the steps after it act on the row).
     static std::shared_ptr<TransactionItemsTableViewCell> row(const TransactionsViewController& screen, std::int64_t i) {
-        return std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
-            screen.transactionItemsTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)));
+        auto table = screen.transactionItemsTableView();
+        auto cell = table ? std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
+                                table->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)))
+                          : nullptr;
+        if (!cell) throw std::runtime_error("line row " + std::to_string(i) + " is not shown");
+        return cell;
     }
     ui::ViewControllerPtr top() const {
         auto shown = screens.window ? screens.window->rootViewController() : nullptr;
@@ -214,8 +222,7 @@ protected:
         return engine->dt();
     }
 
-    // The audit of the window, less the cuts that are meant: the item search's 6-point shadow below its bar, kept off
-    // the lines by the search's clipping container, and the summary's detail rows while its area is closed (the
+    // The audit of the window, less the cut that is meant: the summary's detail rows while its area is closed (the
     // closed area shows the main row, the last one, of the whole summary standing on the area's bottom).
     testsupport::ScreenAuditReport shoot(const std::string& name, const TransactionsViewController& screen) {
         auto report = screens.shoot(name);
@@ -228,9 +235,7 @@ protected:
         const std::string summaryFrame = summary ? frameOf(summary) : "-";
         std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
             if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
-            const bool searchShadow = f.view.rfind("ZOVImageView", 0) == 0 && f.view.find("x6}") != std::string::npos;
-            const bool closedSummary = area && f.view.find(summaryFrame) != std::string::npos;
-            return searchShadow || closedSummary;
+            return area && f.view.find(summaryFrame) != std::string::npos;
         });
         return report;
     }
@@ -264,7 +269,7 @@ TEST_F(TransactionsViewControllerTest, ASaleTypedAndSetOnTheKeypadIsFinalisedOnS
     entry->setCodeid(11);
     entry->setObject(ns::Value(ns::Array{ns::Value(Document::initWithDocument(documentstest::kSaleNoMerge))}));
     CustomerDocumentScreenInterface::presentFromViewController(root, entry, customer(documentstest::kCustomer));
-    waitFor([&] { return root->presentedViewController() != nullptr; });
+    ASSERT_TRUE(waitFor([&] { return root->presentedViewController() != nullptr; }));
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(root->presentedViewController());
     ASSERT_TRUE(container);
     auto screen = std::dynamic_pointer_cast<TransactionsViewController>(container->containerZOVViewController());
@@ -430,6 +435,7 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
                                              customer(documentstest::kCustomer));
         engine->addItemModels({item(kItemA)});
         auto screen = open(quiet);
+        ASSERT_TRUE(screen);
         EXPECT_EQ(alert().first, "");
         if (auto container = screen->topContainerViewController()) container->dismissWithReturnedObject(nullptr);
         settle();
@@ -437,9 +443,10 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
 
     auto left = unfinishedSale(documentstest::kSale);
     auto screen = open(2);
+    ASSERT_TRUE(screen);
     EXPECT_EQ(alert().first, t("alertTitleRecoverTransaction"));
     answer(t("buttonYes"));
-    waitFor([&] { return screen->tranObject()->isRestoredTransaction(); });
+    ASSERT_TRUE(waitFor([&] { return screen->tranObject()->isRestoredTransaction(); }));
     EXPECT_EQ(screen->tranObject()->dt()->map(), left->map());
     EXPECT_TRUE(screen->tranObject()->isRestoredTransaction());
     EXPECT_EQ(screen->activeItemsArray().size(), 1u);
@@ -448,7 +455,7 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
 
     screen = open(2);
     answer(t("buttonNo"));
-    waitFor([&] { return !posted.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !posted.empty(); }));
     EXPECT_EQ(count("dt_temp", left->map().integerValue()), 0);
     EXPECT_NE(screen->tranObject()->dt()->map(), left->map());
     EXPECT_EQ(posted, (std::vector<Posted>{{"transactionTempDeleteNotifNotification", "DtTemp", {}}}));
@@ -462,7 +469,7 @@ TEST_F(TransactionsViewControllerTest, AFailedDeletionIsShownAndPostsNothing) {
     apptest::rawExecute("CREATE TRIGGER keep BEFORE DELETE ON dt_temp BEGIN SELECT RAISE(ABORT, 'locked'); END");
     auto screen = open(2);
     answer(t("buttonNo"));
-    waitFor([&] { return !alert().first.empty(); });
+    ASSERT_TRUE(waitFor([&] { return !alert().first.empty(); }));
     EXPECT_EQ(alert().first, t("alertTitleDeleteTempTransactionError"));
     EXPECT_TRUE(posted.empty());
     EXPECT_EQ(count("dt_temp", left->map().integerValue()), 1);
@@ -642,6 +649,32 @@ TEST_F(TransactionsViewControllerTest, DocumentScreenWithItsToolsPassesTheAudit)
         tapOutsidePopover();
     }
     screens.writeFindings();
+}
+
+// The screen as a menu entry makes it, with no document: typing an item, Save and Cancel neither fail nor write.
+TEST_F(TransactionsViewControllerTest, TheScreenWithoutADocumentWritesNothing) {
+    openRoot();
+    auto entry = MenuItem::create();
+    entry->setViewControllerClassName("TransactionsViewController");
+    auto screen = std::dynamic_pointer_cast<TransactionsViewController>(entry->mainViewController());
+    ASSERT_TRUE(screen);
+    present(screen);
+    ASSERT_FALSE(screen->tranObject() && screen->tranObject()->dt());
+    const std::vector<std::string> tables{"dt", "pt", "dt_temp", "pt_temp"};
+    std::vector<long long> before;
+    for (const auto& table : tables) before.push_back(count(table));
+
+    searchFor(*screen, kItemA);
+    save(*screen);
+    if (!alert().second.empty()) answer(alert().second.back());
+    screen->didCancelButtonTapped(nullptr);
+    settle();
+    if (!alert().second.empty()) answer(alert().second.back());
+
+    std::vector<long long> after;
+    for (const auto& table : tables) after.push_back(count(table));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(posted.empty());
 }
 
 }  // namespace ORVAN_TEST_FILE
