@@ -116,8 +116,7 @@ protected:
         std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        // Cuts that are meant: the item search's 6-point shadow below its bar, kept off the lines by the search's
-        // clipping container, and the totals' detail rows while their area is closed (it shows the main row).
+        // The cut that is meant: the totals' detail rows while their area is closed (it shows the main row).
         auto screen = findScreen<TransactionsViewController>(window->rootViewController());
         const auto summary = screen ? screen->transactionSummaryContainerView() : nullptr;
         std::string summaryFrame = "-";
@@ -134,8 +133,7 @@ protected:
                 f.view.find("in CustomerSearchTableViewCell") != std::string::npos)
                 return true;
             if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
-            const bool searchShadow = f.view.rfind("ZOVImageView", 0) == 0 && f.view.find("x6}") != std::string::npos;
-            return searchShadow || f.view.find(summaryFrame) != std::string::npos;
+            return f.view.find(summaryFrame) != std::string::npos;
         });
         EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
     }
