@@ -43,6 +43,7 @@
 #include "ProgramDriver.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/TopContainerViewController.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -181,12 +182,23 @@ protected:
     static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/walk"; }
     std::string prefix() const { return std::string(GetParam().skin) + "-" + GetParam().device + "-"; }
 
+    // Whether a progress indicator shows anywhere in the view's tree.
+    static bool showsProgress(const std::shared_ptr<ui::View>& view) {
+        if (!view || view->isHidden() || view->alpha() == 0) return false;
+        if (std::dynamic_pointer_cast<ZOVProgressHUD>(view)) return true;
+        for (const auto& subview : view->subviews())
+            if (showsProgress(subview)) return true;
+        return false;
+    }
+
     // Draws the window into walk/<skin>-<device>-NN-<name>.png, audits it against that picture (a failure of the
     // step) and answers the picture.
     ui::ImagePtr shoot(const std::string& name) {
         auto window = Person::window();
         EXPECT_TRUE(window);
         if (!window) return nullptr;
+        // As a person does, the picture waits for a screen's loading (its progress indicator) to end.
+        EXPECT_TRUE(Person::waitFor([&] { return !showsProgress(window); }, 60.0)) << name << ": still loading";
         Person::pump();
         window->layoutIfNeeded();
         auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
