@@ -136,33 +136,9 @@ protected:
         };
         return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
     }
-    // The form's row of the column, its section selected and the row scrolled into view (nullptr: not shown).
-    static std::shared_ptr<EditTableViewCell> rowOf(CustomerEditViewController& form, const char* column) {
-        auto item = form.getItemForColumn(column);
-        if (!item) return nullptr;
-        if (form.selectedSection() != item->section()) {
-            form.selectSection(item->section());
-            Person::settle();
-        }
-        auto table = form.getActiveEditTableView();
-        if (!table) return nullptr;
-        std::optional<ns::IndexPath> path = item->indexPath();
-        if (!path) {
-            const auto rows = form.getVisibleItemsArrayForSection(item->section());
-            for (std::size_t row = 0; row < rows.size(); ++row)
-                if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
-        }
-        if (!path) return nullptr;
-        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
-        Person::settle(0.3);
-        for (const auto& visible : table->visibleCells())
-            if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
-                return edit;
-        return nullptr;
-    }
     // Taps the text field of the form's row and types the text, ending with Return.
     static void typeInto(CustomerEditViewController& form, const char* column, const std::string& text) {
-        auto cell = rowOf(form, column);
+        auto cell = Person::formRowOf(form, column);
         ASSERT_TRUE(cell) << column << " has no row on screen";
         auto field = cell->editTextField();
         ASSERT_TRUE(field) << column;
@@ -253,7 +229,7 @@ protected:
     }
     // The form's consent row tapped: the consent screen is pushed over the form, for the customer.
     void openConsentFromForm(CustomerEditViewController& form, const std::string& code) {
-        auto consentRow = rowOf(form, "termsAndSignature");
+        auto consentRow = Person::formRowOf(form, "termsAndSignature");
         ASSERT_TRUE(consentRow && consentRow->editTextView()) << "the form shows the consent row";
         Person::tapView(consentRow->editTextView());
         ASSERT_TRUE(form.navigationController());

@@ -223,30 +223,6 @@ protected:
         Person::tapView(button);
     }
 
-    // The form's row of the column, its section selected and the row scrolled into view (nullptr: not shown).
-    static std::shared_ptr<EditTableViewCell> rowOf(EditTableViewController& form, const char* column) {
-        auto item = form.getItemForColumn(column);
-        if (!item) return nullptr;
-        if (form.selectedSection() != item->section()) {
-            form.selectSection(item->section());
-            Person::settle();
-        }
-        auto table = form.getActiveEditTableView();
-        if (!table) return nullptr;
-        std::optional<ns::IndexPath> path = item->indexPath();
-        if (!path) {
-            const auto rows = form.getVisibleItemsArrayForSection(item->section());
-            for (std::size_t row = 0; row < rows.size(); ++row)
-                if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
-        }
-        if (!path) return nullptr;
-        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
-        Person::settle(0.3);
-        for (const auto& visible : table->visibleCells())
-            if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
-                return edit;
-        return nullptr;
-    }
 
     // Types the text into the document screen's item search and Return.
     static void typeItem(TransactionsViewController& screen, const std::string& text) {
@@ -437,7 +413,7 @@ TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
 
         // The form's linked activities: the row opens the activities of the sale, whose link button lists the
         // customer's activities that may be linked; the first one chosen is linked.
-        auto linkRow = rowOf(*form, "linkedAt");
+        auto linkRow = Person::formRowOf(*form, "linkedAt");
         ASSERT_TRUE(linkRow) << "the form shows the linked activities";
         Person::tapView(linkRow->editTextView() ? std::static_pointer_cast<ui::View>(linkRow->editTextView())
                                                 : std::static_pointer_cast<ui::View>(linkRow));

@@ -32,6 +32,9 @@
 #include "DataPicker/NumPadCollectionViewCell.h"
 #include "DataPicker/NumPadViewController.h"
 #include "DemoData.h"
+#include "EditTableViewController/EditTableViewCell.h"
+#include "EditTableViewController/EditTableViewController.h"
+#include "EditTableViewController/EditTableViewItem.h"
 #include "DevServer.h"
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/CheckConnection.h"
@@ -127,6 +130,30 @@ struct Person : ProgramScreens {
         ASSERT_TRUE(w);
         ui::EventInjector::tap(*w, point);
         pump();
+    }
+    // The form's row of the column, its section selected and the row scrolled into view (nullptr: not shown).
+    static std::shared_ptr<EditTableViewCell> formRowOf(EditTableViewController& form, const char* column) {
+        auto item = form.getItemForColumn(column);
+        if (!item) return nullptr;
+        if (form.selectedSection() != item->section()) {
+            form.selectSection(item->section());
+            Person::settle();
+        }
+        auto table = form.getActiveEditTableView();
+        if (!table) return nullptr;
+        std::optional<ns::IndexPath> path = item->indexPath();
+        if (!path) {
+            const auto rows = form.getVisibleItemsArrayForSection(item->section());
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                if (rows[row] == item) path = ns::IndexPath::forRow(static_cast<std::int64_t>(row), 0);
+        }
+        if (!path) return nullptr;
+        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
+        Person::settle(0.3);
+        for (const auto& visible : table->visibleCells())
+            if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
+                return edit;
+        return nullptr;
     }
     static void tapView(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
