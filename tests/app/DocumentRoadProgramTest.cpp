@@ -451,7 +451,6 @@ TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
         ASSERT_TRUE(exchange) << Person::alertText();
         Person::settle();
         shoot("s9-exchange");
-        if (false) std::cerr << "club " << exchange->exchange()->selectedClubCode().value_or("-") << " gifts " << deviceText("SELECT count(*) FROM loyal_exchange_gift") << " loyal " << deviceText("SELECT group_concat(club || ':' || fdate_exchange || '..' || tdate_exchange) FROM loyal") << " user " << Globals::sharedSingletonInstance()->iuserCode().value_or("-") << " dep " << deviceText("SELECT department FROM iuser WHERE code = '" + Globals::sharedSingletonInstance()->iuserCode().value_or("-") + "'") << " depbrd " << deviceText("SELECT group_concat(depcode || ':' || brand) FROM depbrd") << " giftbrands " << deviceText("SELECT group_concat(g.club || ':' || g.item || ':' || ifnull(i.brand,'null')) FROM loyal_exchange_gift g LEFT JOIN item i ON i.code = g.item") << "\n";
         ASSERT_TRUE(exchange->availableItemsTableView());
         Person::tapView(exchange->availableItemsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
         Person::settle();
@@ -495,6 +494,7 @@ TEST_P(DocumentRoadProgramTest, TheDocumentSearchStartsANewOrder) {
         Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
         Person::settle();
         shoot("d1-search");
+        { auto cell = findView<TransactionsSearchTableViewCell>(Person::window(), [](auto&){return true;}); if (cell) { auto l = cell->curdateDataLabel(); std::cerr << "DEBUGDT label " << (l ? l->text() : "null") << " frame " << (l? l->frame().size.width : -1) << " hidden " << (l ? l->isHidden() : 0) << " sup " << (l && l->superview()) << "\n"; } }
 
         // The add menu: a single entry opens at once, else its list shows the entries.
         auto menu = search->addMenuView();

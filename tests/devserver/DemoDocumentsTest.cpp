@@ -100,9 +100,9 @@ TEST_F(DemoDocumentsTest, AStoresFirstDataBringsItsOwnSalesAndTheBatches) {
     EXPECT_GT(batches, 0u);
 }
 
-// The first store's own finalised documents of every store type, each with lines (an order from a pre-order, a
-// cancelled order, a count, a transfer out and the transfer in made from it, whose trade code holds a quote, a
-// supplier invoice), and
+// The own finalised documents of the first and the last store, of every store type, each with lines (an order, from a
+// pre-order in the first store, a cancelled order, a count, a transfer out and the transfer in made from it, whose
+// trade code holds a quote, a supplier invoice), and
 // activities a sale may link on the days of the first sales: of type groups 3 and 4, linked to nothing.
 TEST_F(DemoDocumentsTest, StoreDocumentsAndActivitiesToLink) {
     EXPECT_EQ(database
@@ -115,12 +115,33 @@ TEST_F(DemoDocumentsTest, StoreDocumentsAndActivitiesToLink) {
     EXPECT_EQ(count("SELECT count(*) FROM dt d WHERE d.map >= 7000000 AND NOT EXISTS (SELECT 1 FROM pt WHERE pt.map = "
                     "d.map AND pt.pda = d.pda)"),
               0);
-    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND canceled = 1"), 1);
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND canceled = 1"), 2);
+    EXPECT_EQ(count("SELECT count(DISTINCT store || pda) FROM dt WHERE map >= 7000000"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND store = 'ST04' AND pda = 'TAB-ST04' AND "
+                    "iuser = 'mark'"),
+              6);
     EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND preorderid = 1"), 1);
     EXPECT_EQ(count("SELECT count(*) FROM dt i INNER JOIN dt e ON e.map = i.relmap_from AND e.pda = i.relpda_from "
                     "WHERE e.relmap_to = i.map AND e.relpda_to = i.pda"),
-              1);
-    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE tradecode LIKE '%''%'"), 2);
+              2);
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE tradecode LIKE '%''%'"), 4);
+    // Dates in the device's format ("yyyy-MM-dd HH:mm:ss"), which its records read (a fraction of a second is not).
+    const std::string deviceDate = "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]'";
+    EXPECT_EQ(count("SELECT count(*) FROM dt WHERE map >= 7000000 AND NOT (insdate GLOB " + deviceDate +
+                    " AND curdate GLOB " + deviceDate + ")"),
+              0);
+    EXPECT_EQ(count("SELECT count(*) FROM at WHERE atid > 900000 AND NOT (start GLOB " + deviceDate +
+                    " AND curdate GLOB " + deviceDate + ")"),
+              0);
+    // They are the store's first data, although they name no customer; the first store's stay its own.
+    std::size_t own = 0, other = 0;
+    for (const std::string& statement : initialization("log_customer", "ST04")) {
+        if (statement.find(" dt ") == std::string::npos && statement.find(" \"dt\" ") == std::string::npos) continue;
+        own += statement.find("7000101") != std::string::npos;
+        other += statement.find("'TAB-ST01'") != std::string::npos;
+    }
+    EXPECT_GT(own, 0u);
+    EXPECT_EQ(other, 0u);
 
     const long long linkable = count(
         "SELECT count(*) FROM at INNER JOIN activity ON activity.code = at.activity AND activity.type_group IN (3, 4) "

@@ -20,6 +20,7 @@ using demo::Sequence;
 
 constexpr std::uint64_t kSeed = 0xD0C5A1E5ULL;
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+constexpr const char* kGoods = "GOODS";  // the item type of every demo item
 const std::vector<std::string> kStores{"ST01", "ST02", "ST03", "ST04"};
 // Items with a sales history: the first ones of the catalogue.
 constexpr int kItemsWithSales = 40;
@@ -137,16 +138,19 @@ void addPreorders(CentralDatabase& database) {
     }
 }
 
-// The store's own documents of the first store's tablet, finalised, for every store type the demo types have: two
-// orders (one from a pre-order, one cancelled), a stock count, and a transfer out with the transfer in made from
-// it. Unfinished documents are the device's own (they never reach the server), so the demo starts without any.
-void addStoreDocuments(CentralDatabase& database) {
+// A store's own documents of its tablet, finalised, for every store type the demo types have: two orders (one from
+// a pre-order where the store has one, one cancelled), a stock count, a transfer out with the transfer in made from
+// it, and a supplier invoice. Unfinished documents are the device's own (they never reach the server), so the demo
+// starts without any. The first and the last store have them (mark works at the last store alone).
+void addStoreDocuments(CentralDatabase& database, const char* store, const char* transferStore, int firstMap,
+                       bool withPreorder) {
     Rows headers(
         database, "dt",
         {"map", "pda", "store", "iuser", "doccode", "insdate", "curdate", "status", "canceled", "itemtype", "brand",
          "preorderid", "relmap_from", "relpda_from", "relmap_to", "relpda_to", "to_store", "tradecode", "dbupddate"});
     Rows lines(database, "pt", {"map", "line", "pda", "item", "curdate", "qty", "price", "canceled", "dbupddate"});
-    constexpr const char* kDevice = "TAB-ST01";
+    const std::string device = std::string("TAB-") + store;
+    const std::string user = std::string(store) == "ST04" ? "mark" : "anna";
     struct StoreDocument {
         int map;
         const char* doccode;
@@ -155,24 +159,25 @@ void addStoreDocuments(CentralDatabase& database) {
         ns::Value preorder, relFrom, relTo, toStore, tradecode;
     };
     const std::vector<StoreDocument> documents{
-        {7000001, "OR", "2026-01-02", 0, v(1), null(), null(), null(), null()},
-        {7000002, "OR", "2026-01-03", 1, null(), null(), null(), null(), null()},
-        {7000003, "SC", "2026-01-03", 0, null(), null(), null(), null(), null()},
-        {7000004, "EX", "2026-01-04", 0, null(), null(), v(7000005), v("ST02"), v("TR'0104")},
-        {7000005, "IM", "2026-01-04", 0, null(), v(7000004), null(), v("ST01"), v("TR'0104")},
-        {7000006, "SI", "2026-01-05", 0, null(), null(), null(), null(), null()},
+        {firstMap + 1, "OR", "2026-01-02", 0, withPreorder ? v(1) : null(), null(), null(), null(), null()},
+        {firstMap + 2, "OR", "2026-01-03", 1, null(), null(), null(), null(), null()},
+        {firstMap + 3, "SC", "2026-01-03", 0, null(), null(), null(), null(), null()},
+        {firstMap + 4, "EX", "2026-01-04", 0, null(), null(), v(firstMap + 5), v(transferStore), v("TR'0104")},
+        {firstMap + 5, "IM", "2026-01-04", 0, null(), v(firstMap + 4), null(), v(store), v("TR'0104")},
+        {firstMap + 6, "SI", "2026-01-05", 0, null(), null(), null(), null(), null()},
     };
     const std::vector<CatalogueItem> items = firstItems(database, 6);
     for (const StoreDocument& d : documents) {
-        const std::string date = std::string(d.date) + " 00:00:00.000";
-        headers.add({v(d.map), v(kDevice), v("ST01"), v("anna"), v(d.doccode), v(date),
-                     v(std::string(d.date) + " 10:00:00.000"), v(1), v(d.canceled), null(), null(), d.preorder,
-                     d.relFrom, d.relFrom.isNull() ? null() : v(kDevice), d.relTo,
-                     d.relTo.isNull() ? null() : v(kDevice), d.toStore, d.tradecode, v(kUpdated)});
+        // In the device's date format, which its records read.
+        const std::string date = std::string(d.date) + " 00:00:00";
+        headers.add({v(d.map), v(device), v(store), v(user), v(d.doccode), v(date),
+                     v(std::string(d.date) + " 10:00:00"), v(1), v(d.canceled), v(kGoods), null(), d.preorder,
+                     d.relFrom, d.relFrom.isNull() ? null() : v(device), d.relTo,
+                     d.relTo.isNull() ? null() : v(device), d.toStore, d.tradecode, v(kUpdated)});
         for (int line = 1; line <= 3 && line <= static_cast<int>(items.size()); ++line) {
             const CatalogueItem& item =
                 items[static_cast<std::size_t>((d.map + line) % static_cast<int>(items.size()))];
-            lines.add({v(d.map), v(line), v(kDevice), v(item.code), v(date), v(line + 1), v(item.price), v(d.canceled),
+            lines.add({v(d.map), v(line), v(device), v(item.code), v(date), v(line + 1), v(item.price), v(d.canceled),
                        v(kUpdated)});
         }
     }
@@ -191,10 +196,10 @@ void addLinkableActivities(CentralDatabase& database) {
     int atid = 900000;
     for (const auto& row : sales.rows) {
         const std::string day = row.at(1).stringValue();
-        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("SERV"), v(day + " 11:00:00.000"),
-                        v(day + " 11:00:00.000"), v(0), v("Skin check before the sale"), v(kUpdated)});
-        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("VISIT"), v(day + " 12:15:00.000"),
-                        v(day + " 12:15:00.000"), v(0), v("Visit's notes"), v(kUpdated)});
+        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("SERV"), v(day + " 11:00:00"),
+                        v(day + " 11:00:00"), v(0), v("Skin check before the sale"), v(kUpdated)});
+        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("VISIT"), v(day + " 12:15:00"),
+                        v(day + " 12:15:00"), v(0), v("Visit's notes"), v(kUpdated)});
     }
 }
 
@@ -206,7 +211,8 @@ void DemoDocuments::add(CentralDatabase& database) {
     addBatchNumbers(database);
     addMonthlySales(database, sequence);
     addPreorders(database);
-    addStoreDocuments(database);
+    addStoreDocuments(database, "ST01", "ST02", 7000000, true);
+    addStoreDocuments(database, "ST04", "ST01", 7000100, false);
     addLinkableActivities(database);
 }
 

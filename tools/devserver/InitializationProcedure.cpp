@@ -41,7 +41,8 @@ std::string ServerProcedures::storeCustomersCondition(CentralDatabase& database,
     if (module.rows.empty()) return "";
     const TableShape shape = ChangeLog::shapeOf(database, table);
     if (table == "customer") return std::string("code IN (") + kStoreCustomers + ")";
-    if (has(shape, "customer")) return std::string("customer IN (") + kStoreCustomers + ")";
+    // A row of no customer (a store's own document) is the store's, not an outside customer's.
+    if (has(shape, "customer")) return std::string("customer IS NULL OR customer IN (") + kStoreCustomers + ")";
     return "";
 }
 
