@@ -494,7 +494,6 @@ TEST_P(DocumentRoadProgramTest, TheDocumentSearchStartsANewOrder) {
         Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
         Person::settle();
         shoot("d1-search");
-        { auto cell = findView<TransactionsSearchTableViewCell>(Person::window(), [](auto&){return true;}); if (cell) { auto l = cell->curdateDataLabel(); std::cerr << "DEBUGDT label " << (l ? l->text() : "null") << " frame " << (l? l->frame().size.width : -1) << " hidden " << (l ? l->isHidden() : 0) << " sup " << (l && l->superview()) << "\n"; } }
 
         // The add menu: a single entry opens at once, else its list shows the entries.
         auto menu = search->addMenuView();
@@ -530,7 +529,74 @@ TEST_P(DocumentRoadProgramTest, TheDocumentSearchStartsANewOrder) {
         ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
         EXPECT_EQ(screen->tranObject()->dt()->doccode(), doccode);
         shoot("d4-new-order");
+
+        // An item typed into the order becomes its line.
+        const std::string item = deviceText("SELECT code FROM item ORDER BY code LIMIT 1");
+        typeItem(*screen, item);
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        ASSERT_EQ(screen->activeItemsArray().size(), 1u) << item;
+        shoot("d5-order-line");
     }, "ST01");
+}
+
+// The store's own finalised order, from the menu's document search: a row's action list views the order in the
+// document screen, and cancels it after the question; the row then shows it cancelled.
+TEST_P(DocumentRoadProgramTest, AStoreOrderFromTheSearchIsViewedAndCancelled) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>&) {
+        const std::string store = Globals::sharedSingletonInstance()->storeCode().value_or("");
+        chooseMenuEntry("transactionsMenuID", "ordersMenuID");
+        auto search = waitForScreen<TransactionsSearchViewController>(30);
+        ASSERT_TRUE(search) << "the entry opens the document search";
+        Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
+        Person::settle();
+        const auto activeOrder = [&] {
+            return findView<TransactionsSearchTableViewCell>(search->view(), [](TransactionsSearchTableViewCell& row) {
+                return !row.isHeader() && row.actionButton() && row.canceledLabel() && row.canceledLabel()->isHidden() &&
+                       row.tranType() == 1;
+            });
+        };
+        auto row = activeOrder();
+        ASSERT_TRUE(row) << "the store's order is listed";
+        shoot("o1-orders");
+        const std::string map = deviceText("SELECT max(map) FROM dt INNER JOIN document ON document.code = dt.doccode "
+                                           "WHERE document.type_group = 1 AND dt.canceled = 0 AND dt.store = '" +
+                                           store + "'");
+        const auto chooseAction = [&](std::uint64_t code) {
+            auto button = row->actionButton();
+            Person::tapView(button);
+            Person::settle();
+            auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+            ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
+            const auto index = static_cast<std::int64_t>(button->getIndexForActionMenuCode(code));
+            Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, index}));
+            Person::settle();
+        };
+
+        // View: the document screen shows the order and its lines, and closes without a question.
+        chooseAction(ActionMenuButton::kActionView);
+        auto screen = waitForScreen<TransactionsViewController>(30);
+        ASSERT_TRUE(screen) << Person::alertText();
+        ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
+        EXPECT_EQ(screen->tranObject()->dt()->map().description(), map);
+        EXPECT_EQ(screen->activeItemsArray().size(), 3u);
+        shoot("o2-order-viewed");
+        Person::tapView(barButton(*screen, false));
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_FALSE(Person::shown<TransactionsViewController>());
+
+        // Cancel: asked, then saved; the row shows the mark.
+        row = activeOrder();
+        ASSERT_TRUE(row);
+        chooseAction(ActionMenuButton::kActionCancel);
+        ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
+        Person::waitFor([&] { Person::settle(0.2); return deviceText("SELECT canceled FROM dt WHERE map = " + map) == "1"; }, 30);
+        EXPECT_EQ(deviceText("SELECT canceled FROM dt WHERE map = " + map), "1");
+        Person::waitFor([&] { Person::settle(0.2); return !activeOrder(); }, 30);
+        EXPECT_FALSE(activeOrder()) << "every order of the page shows cancelled";
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        shoot("o3-order-cancelled");
+    }, "ST04");
 }
 
 // A customer's page: the documents tab's add menu offers the gift exchange, which opens the exchange screen for the

@@ -575,7 +575,7 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
 
     Rows items(database, "item",
                {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
-                "curdate", "active", "has_photo", "dbupddate"});
+                "curdate", "active", "has_photo", "ordering", "dbupddate"});
     Rows prices(database, "item_pricelist_data",
                 {"itempolicy", "item", "fdateactive", "tdateactive", "price1", "dbupddate"});
     Rows stock(database, "item_balance_inventory",
@@ -590,9 +590,10 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
                 std::string descr = std::string(product.name) + ", " + colour[product.greek ? 1 : 0];
                 if (product.sized) descr += std::string(" ") + kSizes[size];
                 const std::string added = dateIn2025(sequence);
+                // Every item may be ordered from the supplier (ordering 1): stores order what they sell.
                 items.add({v(code), v(descr), v(product.category == 2 ? 2 : 1), v("GOODS"), v("PCS"),
                            v(kBrands[p % kBrands.size()].code), v(kCategories[product.category].code), v(kCurrency),
-                           money(product.cents), v(added), v(added), v(1), v(0), v(kUpdated)});
+                           money(product.cents), v(added), v(added), v(1), v(0), v(1), v(kUpdated)});
                 // A thirteen-digit barcode per item, so that a scan or a typed barcode finds it.
                 barcodes.add({v(code), v("520" + padded(number, 10)), v(kUpdated)});
                 prices.add(

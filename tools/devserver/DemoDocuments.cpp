@@ -21,6 +21,7 @@ using demo::Sequence;
 constexpr std::uint64_t kSeed = 0xD0C5A1E5ULL;
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
 constexpr const char* kGoods = "GOODS";  // the item type of every demo item
+constexpr double kStandardVat = 24;     // per cent
 const std::vector<std::string> kStores{"ST01", "ST02", "ST03", "ST04"};
 // Items with a sales history: the first ones of the catalogue.
 constexpr int kItemsWithSales = 40;
@@ -148,7 +149,9 @@ void addStoreDocuments(CentralDatabase& database, const char* store, const char*
         database, "dt",
         {"map", "pda", "store", "iuser", "doccode", "insdate", "curdate", "status", "canceled", "itemtype", "brand",
          "preorderid", "relmap_from", "relpda_from", "relmap_to", "relpda_to", "to_store", "tradecode", "dbupddate"});
-    Rows lines(database, "pt", {"map", "line", "pda", "item", "curdate", "qty", "price", "canceled", "dbupddate"});
+    Rows lines(database, "pt",
+               {"map", "line", "pda", "item", "curdate", "qty", "price", "linevalue", "vat", "vat_value", "netvalue",
+                "canceled", "dbupddate"});
     const std::string device = std::string("TAB-") + store;
     const std::string user = std::string(store) == "ST04" ? "mark" : "anna";
     struct StoreDocument {
@@ -177,8 +180,12 @@ void addStoreDocuments(CentralDatabase& database, const char* store, const char*
         for (int line = 1; line <= 3 && line <= static_cast<int>(items.size()); ++line) {
             const CatalogueItem& item =
                 items[static_cast<std::size_t>((d.map + line) % static_cast<int>(items.size()))];
-            lines.add({v(d.map), v(line), v(device), v(item.code), v(date), v(line + 1), v(item.price), v(d.canceled),
-                       v(kUpdated)});
+            // The line's value with the standard VAT in it, as the store's documents carry it.
+            const auto cents = [](double amount) { return std::round(amount * 100.0) / 100.0; };
+            const double value = cents(item.price * (line + 1));
+            const double vatValue = cents(value - value / (1 + kStandardVat / 100.0));
+            lines.add({v(d.map), v(line), v(device), v(item.code), v(date), v(line + 1), v(item.price), v(value),
+                       v(kStandardVat), v(vatValue), v(cents(value - vatValue)), v(d.canceled), v(kUpdated)});
         }
     }
 }
