@@ -363,6 +363,10 @@ TEST_F(AppMainMenuTest, DocumentsUnfoldsIntoRowsThatFillItAndTurnsItsArrow) {
             documents = rowOf(frame, "transactionsMenuID");
             ASSERT_NE(documents, nullptr);
             const auto& subs = *documents->menuItem()->subMenuItemsArray();
+            // Each opens the document search: a document itself opens from a customer, a search row or an
+            // appointment, never empty from the menu.
+            for (const auto& sub : subs)
+                EXPECT_EQ(sub->viewControllerClassName(), "TransactionsSearchViewController") << sub->menuIdentifier();
             // Unfolded: the arrow turns, and the sub-entries' rows run from the entry's own content to the row's
             // end, one after the other, each with its caption inside the row: no entry is left out for an empty band.
             EXPECT_NE(documents->moreImageView()->transform(), ui::AffineTransform());
