@@ -19,6 +19,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
+#include "records/Preorderdt.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -154,6 +155,39 @@ TEST_F(WrittenDemoDatesTest, EveryStoredDateOfTheDemoReadsAsADateThroughItsRecor
     for (const char* field : {"customer.curdate", "at.start", "customer_term.expiredate", "customer_notes.curdate",
                               "term_param_per_store.fdateactive", "item.insdate", "dt.insdate", "dt.dbupddate"})
         EXPECT_TRUE(checked.count(field)) << field << " holds no demo date to read";
+}
+
+// The change stamps keep the server's own form, with milliseconds: the devices send the newest one back as it
+// stands and the server compares it with its rows as text (a stamp without them would sort before the same moment
+// with them, and the same rows would come again), and a pre-order's lines are read as new as the server says only
+// when their stamps read in that form.
+TEST_F(WrittenDemoDatesTest, ChangeStampsKeepTheServersMillisecondsAndThePreordersLinesAreNotFetchedAgain) {
+    const std::string stamp =
+        "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9].[0-9][0-9][0-9]'";
+    std::size_t stamped = 0;
+    for (const auto& tableRow : central->query("SELECT name FROM sqlite_master WHERE type = 'table'").rows) {
+        const std::string table = tableRow.at(0).stringValue();
+        for (const std::string& name : centralColumns(table)) {
+            if (name != "dbupddate" && name != "pt_max_dbupddate") continue;
+            const std::string column = quotedName(name);
+            const std::string rows = " FROM " + quotedName(table) + " WHERE " + column + " IS NOT NULL";
+            stamped += static_cast<std::size_t>(central->query("SELECT count(*)" + rows).scalar().integerValue());
+            EXPECT_EQ(central->query("SELECT count(*)" + rows + " AND CAST(" + column + " AS TEXT) NOT GLOB " + stamp)
+                          .scalar()
+                          .integerValue(),
+                      0)
+                << table << "." << name;
+        }
+    }
+    EXPECT_GT(stamped, 0u);
+
+    copyRows("preorderdt");
+    copyRows("preorderpt");
+    for (const long long prid : {1LL, 2LL}) {
+        auto preorder = Preorderdt::initWithPreorderId(ns::Value(prid));
+        ASSERT_TRUE(preorder) << prid;
+        EXPECT_FALSE(preorder->shouldRefreshPreordetPt()) << prid;
+    }
 }
 
 }  // namespace ORVAN_TEST_FILE
