@@ -27,8 +27,8 @@ namespace ORVAN_TEST_FILE {
 using devserver::CentralDatabase;
 using devserver::DemoData;
 
-// Date fields whose demo text is written by content that another part of the demo owns and mends itself; each is
-// named here with its reason, so that no other field slips by.
+// Date fields whose demo text another part of the demo content writes and is to mend itself (the pre-orders' curdate
+// still carries a fraction of a second); each is named with its reason, so that no other field slips by.
 const std::set<std::pair<std::string, std::string>>& fieldsMendedElsewhere() {
     static const std::set<std::pair<std::string, std::string>> fields{
         {"preorderdt", "curdate"},  // the pre-orders of the store documents' content
