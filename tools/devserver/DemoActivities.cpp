@@ -16,6 +16,8 @@ using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
+// The change stamp keeps the server's milliseconds; every other date is in the devices' format, which their records
+// read (a fraction of a second there reads as no date).
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
 constexpr const char* kClub = "CL01";
 constexpr const char* kClubCategory = "BEAUTY";
@@ -72,14 +74,14 @@ struct DemoActivity {
     int campaignLine;
 };
 constexpr std::array<DemoActivity, 8> kHistory{{
-    {"VISIT", "INFO", "NEWCOL", "2024-11-14 11:20:00.000", "Looked at the winter coats", 0, -1, 0},
-    {"SERV", "INFO", nullptr, "2025-05-03 12:00:00.000", "Dry skin: suggested the day cream", 0, -1, 0},
-    {"CALL", "REQ'1", nullptr, "2025-09-18 16:40:00.000", "Asked us to keep a size M", 0, -1, 0},
-    {"CALL", "FOLLOW", nullptr, "2025-09-20 10:10:00.000", "Size M kept until Saturday", 0, 2, 0},
-    {"SMS", "INFO", "BDAY", "2025-12-01 09:00:00.000", "Birthday wishes and voucher", 0, -1, 0},
-    {"APPT", "INFO", nullptr, "2026-01-12 17:30:00.000", "Fitting for the new collection", 1, -1, 0},
-    {"SPRCALL", "INFO", nullptr, "2026-02-02 10:00:00.000", "No answer", 0, -1, 1},
-    {"SPRCALL", "INFO", nullptr, "2026-02-04 10:30:00.000", "Will come on Friday", 0, -1, 2},
+    {"VISIT", "INFO", "NEWCOL", "2024-11-14 11:20:00", "Looked at the winter coats", 0, -1, 0},
+    {"SERV", "INFO", nullptr, "2025-05-03 12:00:00", "Dry skin: suggested the day cream", 0, -1, 0},
+    {"CALL", "REQ'1", nullptr, "2025-09-18 16:40:00", "Asked us to keep a size M", 0, -1, 0},
+    {"CALL", "FOLLOW", nullptr, "2025-09-20 10:10:00", "Size M kept until Saturday", 0, 2, 0},
+    {"SMS", "INFO", "BDAY", "2025-12-01 09:00:00", "Birthday wishes and voucher", 0, -1, 0},
+    {"APPT", "INFO", nullptr, "2026-01-12 17:30:00", "Fitting for the new collection", 1, -1, 0},
+    {"SPRCALL", "INFO", nullptr, "2026-02-02 10:00:00", "No answer", 0, -1, 1},
+    {"SPRCALL", "INFO", nullptr, "2026-02-04 10:30:00", "Will come on Friday", 0, -1, 2},
 }};
 
 struct DemoNote {
@@ -87,10 +89,10 @@ struct DemoNote {
     const char* text;
 };
 constexpr std::array<DemoNote, 4> kNotes{{
-    {"2025-06-10 10:15:00.000", "Prefers to be called after 5 pm"},
-    {"2025-06-10 12:40:00.000", "Allergic to perfume in creams"},
-    {"2025-10-02 18:05:00.000", "Buys gifts for her sister's birthday in October"},
-    {"2026-01-20 11:30:00.000",
+    {"2025-06-10 10:15:00", "Prefers to be called after 5 pm"},
+    {"2025-06-10 12:40:00", "Allergic to perfume in creams"},
+    {"2025-10-02 18:05:00", "Buys gifts for her sister's birthday in October"},
+    {"2026-01-20 11:30:00",
      "Asked for a reminder when the spring collection arrives.\nLikes natural fabrics.\nSize M in tops, 38 in shoes"},
 }};
 
@@ -128,7 +130,7 @@ void addReferenceData(CentralDatabase& database) {
         eventNames.add({v(e.code), v("el"), v(e.greek)});
     }
     Rows(database, "campaign", {"code", "descr", "fdateactive", "tdateactive", "action"})
-        .add({v("SPRING"), v("Spring offers"), v("2026-01-01 00:00:00.000"), v("2026-06-30 23:59:59.000"), v("INFO")});
+        .add({v("SPRING"), v("Spring offers"), v("2026-01-01 00:00:00"), v("2026-06-30 23:59:59"), v("INFO")});
     Rows(database, "campaign_lang_descr", {"code", "language", "descr"})
         .add({v("SPRING"), v("el"), v("Ανοιξιάτικες προσφορές")});
 
@@ -181,12 +183,12 @@ void addHistories(CentralDatabase& database) {
                             a.campaignLine ? v("HQ") : ns::Value::null(), v(0), v(0), v(kUpdated)});
         }
         const char* skin = number % 2 ? "DRY" : "OILY";
-        consultations.add({v(customer), v("SKIN"), v(skin), v(kClubCategory), v("2025-05-03 12:05:00.000"), v(kUser),
+        consultations.add({v(customer), v("SKIN"), v(skin), v(kClubCategory), v("2025-05-03 12:05:00"), v(kUser),
                            v(kStore), v(kDevice), v(kUpdated)});
-        consultations.add({v(customer), v("FABRIC"), v("COTTON"), v(kClubCategory), v("2025-05-03 12:05:00.000"),
+        consultations.add({v(customer), v("FABRIC"), v("COTTON"), v(kClubCategory), v("2025-05-03 12:05:00"),
                            v(kUser), v(kStore), v(kDevice), v(kUpdated)});
         if (number % 2)
-            consultations.add({v(customer), v("FABRIC"), v("LINEN"), v(kClubCategory), v("2025-05-03 12:06:00.000"),
+            consultations.add({v(customer), v("FABRIC"), v("LINEN"), v(kClubCategory), v("2025-05-03 12:06:00"),
                                v(kUser), v(kStore), v(kDevice), v(kUpdated)});
         for (std::size_t i = 0; i < kNotes.size(); ++i) {
             if (number % 4 == 0 && i == 3) continue;

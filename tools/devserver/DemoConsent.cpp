@@ -18,9 +18,11 @@ using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
+// The change stamp keeps the server's milliseconds; every other date is in the devices' format, which their records
+// read (a fraction of a second there reads as no date).
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
-constexpr const char* kValidFrom = "2020-01-01 00:00:00.000";
-constexpr const char* kValidTo = "2099-12-31 23:59:59.000";
+constexpr const char* kValidFrom = "2020-01-01 00:00:00";
+constexpr const char* kValidTo = "2099-12-31 23:59:59";
 constexpr const char* kCountry = "GR";
 constexpr const char* kDevice = "TAB-ST01";
 // The demo customers with a consent and its history.
@@ -28,7 +30,7 @@ constexpr int kCustomersWithConsent = 4;
 // A customer who consented under the older parameterisation and never renewed: the consent is outdated and expired,
 // and the customer's validity is stored as missing the signature (-1), as the devices compute it.
 constexpr const char* kOutdatedCustomer = "C00005";
-constexpr const char* kOutdatedExpires = "2025-05-10 11:02:00.000";
+constexpr const char* kOutdatedExpires = "2025-05-10 11:02:00";
 // The store where the consents were given and whose parameterisation (TP01) their records refer to: the customers
 // with a consent are registered there, so that their consent applies to them on its devices.
 constexpr const char* kConsentStore = "ST01";
@@ -126,15 +128,15 @@ struct DemoTrace {
     const char* updated;
 };
 constexpr std::array<DemoTrace, 3> kTraces{{
-    {"2024-05-10 11:02:00.000", "ST01", "anna", "TP00", "ST01", 1, 1, 2, 1, kNone, "2",
+    {"2024-05-10 11:02:00", "ST01", "anna", "TP00", "ST01", 1, 1, 2, 1, kNone, "2",
      "accepted_term,accepted_loyalty,accepted_variable1,accepted_sign,communication_preferred"},
-    {"2025-03-02 16:45:00.000", "ST01", "anna", "TP01", "ST01", 1, 1, 2, 0, 1, "2,1",
+    {"2025-03-02 16:45:00", "ST01", "anna", "TP01", "ST01", 1, 1, 2, 0, 1, "2,1",
      "term_param,accepted_variable1,accepted_variable2,communication_preferred"},
-    {"2025-11-20 10:15:00.000", "ST03", "anna", "TP01", "ST01", 1, 0, 3, 1, 1, "2,1,3",
+    {"2025-11-20 10:15:00", "ST03", "anna", "TP01", "ST01", 1, 0, 3, 1, 1, "2,1,3",
      "accepted_loyalty,accepted_variable1,accepted_sign,communication_preferred"},
 }};
 // The expiry of the newest change's acceptance (TP01 holds for 730 days).
-constexpr const char* kConsentExpires = "2027-11-20 10:15:00.000";
+constexpr const char* kConsentExpires = "2027-11-20 10:15:00";
 
 ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
 ns::Value v(const std::string& text) { return ns::Value(text); }

@@ -27,7 +27,9 @@ using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
-// Every date of the content is fixed, so that two machines (or two days) make the same rows.
+// Every date of the content is fixed, so that two machines (or two days) make the same rows. The dates are in the
+// devices' date format, which their records read; the change stamp (dbupddate) is the server's own, with its
+// milliseconds, as the devices read it and send it back.
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
 constexpr const char* kRightsFrom = "2020-01-01 00:00:00";
 constexpr const char* kRightsTo = "2099-12-31 23:59:59";
@@ -404,10 +406,11 @@ ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
 ns::Value money(int cents) { return ns::Value(cents / 100.0); }
 ns::Value null() { return ns::Value::null(); }
 
-// "2025-MM-DD HH:mm:00.000" from the generator: a date in the year before the content's update date.
+// "2025-MM-DD HH:mm:00" from the generator: a date in the year before the content's update date, in the devices'
+// date format (their records read no fraction of a second in such a column).
 std::string dateIn2025(Sequence& sequence) {
     return "2025-" + padded(1 + sequence.below(12), 2) + "-" + padded(1 + sequence.below(28), 2) + " " +
-           padded(9 + sequence.below(10), 2) + ":" + padded(sequence.below(60), 2) + ":00.000";
+           padded(9 + sequence.below(10), 2) + ":" + padded(sequence.below(60), 2) + ":00";
 }
 
 void addReferenceData(CentralDatabase& database) {
