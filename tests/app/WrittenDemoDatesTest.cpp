@@ -27,15 +27,6 @@ namespace ORVAN_TEST_FILE {
 using devserver::CentralDatabase;
 using devserver::DemoData;
 
-// Date fields whose demo text another part of the demo content writes and is to mend itself (the pre-orders' curdate
-// still carries a fraction of a second); each is named with its reason, so that no other field slips by.
-const std::set<std::pair<std::string, std::string>>& fieldsMendedElsewhere() {
-    static const std::set<std::pair<std::string, std::string>> fields{
-        {"preorderdt", "curdate"},  // the pre-orders of the store documents' content
-    };
-    return fields;
-}
-
 std::string quotedName(const std::string& name) { return "\"" + name + "\""; }
 
 class WrittenDemoDatesTest : public apptest::AppRecordsTest {
@@ -118,8 +109,7 @@ TEST_F(WrittenDemoDatesTest, EveryStoredDateOfTheDemoReadsAsADateThroughItsRecor
             if (std::find(modelOnly.begin(), modelOnly.end(), column) != modelOnly.end()) continue;
             if (std::find(device.begin(), device.end(), column) == device.end()) continue;
             columns.push_back(column);
-            if (cls->columnTypesArray()[i] == "NSDate" && !fieldsMendedElsewhere().count({table, column}))
-                dates.push_back(column);
+            if (cls->columnTypesArray()[i] == "NSDate") dates.push_back(column);
         }
         if (dates.empty()) continue;
 

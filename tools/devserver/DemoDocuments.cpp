@@ -20,6 +20,7 @@ using demo::Sequence;
 
 constexpr std::uint64_t kSeed = 0xD0C5A1E5ULL;
 constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+constexpr const char* kCreated = "2026-01-05 09:00:00";  // the same moment in the device's date format
 constexpr const char* kGoods = "GOODS";  // the item type of every demo item
 constexpr double kStandardVat = 24;     // per cent
 const std::vector<std::string> kStores{"ST01", "ST02", "ST03", "ST04"};
@@ -126,9 +127,9 @@ void addPreorders(CentralDatabase& database) {
                   "pt_max_dbupddate", "dbupddate"});
     Rows lines(database, "preorderpt", {"prid", "line", "store", "item", "qty", "dbupddate"});
     // Active from 2020 to 2099, so that they are offered whenever the program runs.
-    headers.add({v(1), v("*"), v("Season's basics"), v(kUpdated), v("2020-01-01 00:00:00"), v("2099-12-31 00:00:00"),
+    headers.add({v(1), v("*"), v("Season's basics"), v(kCreated), v("2020-01-01 00:00:00"), v("2099-12-31 00:00:00"),
                  v(0), v("anna"), v(kUpdated), v(kUpdated)});
-    headers.add({v(2), v("ST01"), v("Window's display"), v(kUpdated), v("2020-01-01 00:00:00"),
+    headers.add({v(2), v("ST01"), v("Window's display"), v(kCreated), v("2020-01-01 00:00:00"),
                  v("2099-12-31 00:00:00"), v(1), v("anna"), v(kUpdated), v(kUpdated)});
     const std::vector<CatalogueItem> items = firstItems(database, 8);
     for (std::size_t i = 0; i < items.size(); ++i) {
