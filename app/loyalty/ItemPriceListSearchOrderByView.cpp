@@ -208,6 +208,12 @@ void ItemPriceListSearchOrderByView::applySkin() {
         if (separator) separator->applyThemeBackgroundColor(kSeparatorColorIndex);
 }
 
+void ItemPriceListSearchOrderByView::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) {
+    ZOVView::themeViewMethodsUpdateCurrentSkin(engine);
+    for (const auto& button : sortButtons())
+        if (button) button->setSelected(false);
+}
+
 void ItemPriceListSearchOrderByView::applyLanguage() {
     ZOVView::applyLanguage();
     if (auto l = codeLabel()) l->applyTranslationKey("labelCode");

@@ -55,6 +55,8 @@ public:
 
     void applySkin() override;
     void applyLanguage() override;
+    // A skin change: the themed colours follow, and every button is unselected as when the skin is applied.
+    void themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine) override;
 
     // ---- Outlets ----
     std::shared_ptr<ZOVView> codeView() const { return m_codeView.lock(); }

@@ -90,8 +90,12 @@ std::shared_ptr<ItemPriceListSearchViewController> ItemPriceListSearchViewContro
 void ItemPriceListSearchViewController::viewDidLoad() {
     auto search = searchView();
     // Before the base lays the bar out: its first layout drops a help button nobody asked for.
-    if (search && !isPhone() && AppSettings::cameraStatus() != 0) search->setShouldHaveHelpButton(true);
+    // The help button is the scan button: tablets with a camera only.
+    const bool scans = !isPhone() && AppSettings::cameraStatus() != 0;
+    if (search) search->setShouldHaveHelpButton(scans);
     ModelSearchTableViewController::viewDidLoad();
+    if (search && !scans)
+        if (auto help = search->helpButton()) help->removeFromSuperview();
     if (search) {
         search->setSearchBarCriterioModel(std::string(kModelName));
         setSearchColumns(kItemColumns);

@@ -29,6 +29,7 @@
 #include "records/Item.h"
 #include "records/RecordValues.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/NavigationController.h"
 
 namespace pricelisttest {
 
@@ -83,7 +84,23 @@ protected:
         settle();
         advance(ItemPriceListSearchViewController::kRefreshDelaySeconds);
         settle();
+        // The refresh from the server on appearance: without a server here it ends in its error alert.
+        waitUntil([&] { return !ZOVProgressHUD::HUDForView(screen->view()); });
+        settle();
+        refreshAlertMessage = alertMessage();
+        if (alert()) dismissAlert();
+        advance(ItemPriceListSearchViewController::kRefreshEndSeconds);
+        settle();
         return screen;
+    }
+    void dismissAlert() {
+        auto shown = alert();
+        ASSERT_TRUE(shown);
+        if (auto skinned = std::dynamic_pointer_cast<ZOVAlertViewController>(shown))
+            skinned->actionButtonDidTapped(skinned->firstActionButton());
+        else
+            shown->dismissViewControllerAnimated(false, nullptr);
+        settle();
     }
     // Types the text into the search field and presses Return, then waits for the search.
     void search(const std::string& text) {
@@ -91,6 +108,7 @@ protected:
         ASSERT_TRUE(field);
         const int before = screen->finished;
         tap(field);
+        field->setText("");
         type(text);
         type("\n");
         waitForSearch(before);
@@ -111,6 +129,7 @@ protected:
     }
     std::shared_ptr<ItemPriceListSearchTableViewCell> row(std::int64_t at) {
         auto table = screen->searchResultsTableView();
+        if (table) table->layoutIfNeeded();
         return table ? std::dynamic_pointer_cast<ItemPriceListSearchTableViewCell>(
                            table->cellForRowAtIndexPath(ns::IndexPath::forRow(at, 0)))
                      : nullptr;
@@ -147,8 +166,11 @@ protected:
     // The big keypad in its modal container, or null.
     std::shared_ptr<NumPadViewController> bigKeypad() {
         auto container = std::dynamic_pointer_cast<TopContainerViewController>(screen->presentedViewController());
-        return container ? std::dynamic_pointer_cast<NumPadViewController>(container->containerZOVViewController())
-                         : nullptr;
+        if (!container) return nullptr;
+        auto contained = container->containerZOVViewController();
+        // Inside the navigation controller that carries its bar.
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(contained)) contained = nav->topViewController();
+        return std::dynamic_pointer_cast<NumPadViewController>(contained);
     }
     // Types the digits on the keypad as its keys would.
     static void typeOnKeypad(NumPadViewController& keypad, const std::string& text) {
@@ -159,19 +181,29 @@ protected:
         ui::EventInjector::tap(*screens.window, {5, screens.window->bounds().height() - 5});
         settle();
     }
-    std::shared_ptr<ZOVAlertViewController> alert() const {
-        return std::dynamic_pointer_cast<ZOVAlertViewController>(presented());
+    // The alert shown over the window: the skinned alert screen or the platform's alert.
+    ui::ViewControllerPtr alert() const {
+        auto shown = presented();
+        if (std::dynamic_pointer_cast<ZOVAlertViewController>(shown) || std::dynamic_pointer_cast<ui::AlertController>(shown))
+            return shown;
+        return nullptr;
     }
     std::string alertMessage() const {
-        auto a = alert();
-        return a && a->messageLabel() ? a->messageLabel()->text() : std::string();
+        if (auto a = std::dynamic_pointer_cast<ZOVAlertViewController>(presented()))
+            return a->messageLabel() ? a->messageLabel()->text() : std::string();
+        if (auto a = std::dynamic_pointer_cast<ui::AlertController>(presented())) return a->message().value_or("");
+        return std::string();
     }
     std::string alertTitle() const {
-        auto a = alert();
-        return a && a->titleLabel() ? a->titleLabel()->text() : std::string();
+        if (auto a = std::dynamic_pointer_cast<ZOVAlertViewController>(presented()))
+            return a->titleLabel() ? a->titleLabel()->text() : std::string();
+        if (auto a = std::dynamic_pointer_cast<ui::AlertController>(presented())) return a->title();
+        return std::string();
     }
 
     std::shared_ptr<CountingPriceList> screen;
+    // The message of the alert that ended the refresh on appearance ("" when none).
+    std::string refreshAlertMessage;
 };
 
 }  // namespace pricelisttest
