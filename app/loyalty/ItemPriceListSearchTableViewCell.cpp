@@ -23,6 +23,7 @@ constexpr double kRowHeight = 60;
 constexpr double kSideMargin = 12;
 constexpr double kCheckBoxSide = 24;
 constexpr double kGap = 10;
+constexpr double kTopMargin = 4;
 constexpr double kPriceWidth = 110;
 constexpr double kPriceHeight = 30;
 constexpr double kLineHeight = 1;
@@ -57,26 +58,38 @@ struct ItemPriceListSearchTableViewCellNib {
         auto cell = ui::View::create<ItemPriceListSearchTableViewCell>(ui::Rect(0, 0, kRowWidth, kRowHeight));
         const auto& content = cell->contentView();
         auto select = ui::View::create<ZOVImageView>();
+        // The code and the description, one above the other, centred in the row's height.
+        auto texts = ui::View::create<ui::View>();
         auto code = ui::View::create<ZOVLabel>();
         auto descr = ui::View::create<ZOVLabel>();
         auto price = ui::View::create<ZOVTextField>();
         auto line = ui::View::create<ZOVImageView>();
         auto separator = ui::View::create<ZOVImageView>();
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{select, code, descr, price, line, separator}) {
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{select, texts, price, line, separator}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             content->addSubview(v);
         }
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{code, descr}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            texts->addSubview(v);
+        }
+        texts->setUserInteractionEnabled(false);
         price->setUserInteractionEnabled(false);
         price->setTextAlignment(ui::TextAlignment::Right);
         descr->setNumberOfLines(1);
-        code->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
-                                                      ui::LayoutConstraintAxis::Horizontal);
+        // The code keeps its line; the description gives way (it may shrink its text to fit).
+        code->setContentCompressionResistancePriority(ui::kLayoutPriorityRequired - 1,
+                                                      ui::LayoutConstraintAxis::Vertical);
         descr->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
-                                                       ui::LayoutConstraintAxis::Horizontal);
-        auto codeLeading = code->leadingAnchor().constraintEqualToAnchor(select->trailingAnchor(), kGap);
+                                                       ui::LayoutConstraintAxis::Vertical);
+        descr->setAdjustsFontSizeToFitWidth(true);
+        descr->setMinimumScaleFactor(0.7);
+        auto codeLeading = texts->leadingAnchor().constraintEqualToAnchor(select->trailingAnchor(), kGap);
         codeLeading->setPriority(ItemPriceListSearchTableViewCell::kCheckBoxLeadingPriorityOff);
-        auto edgeLeading = code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin);
+        auto edgeLeading = texts->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin);
         edgeLeading->setPriority(kEdgeLeadingPriority);
+        auto centred = texts->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor());
+        centred->setPriority(ui::kLayoutPriorityDefaultHigh);
         ui::LayoutConstraint::activateConstraints({
             select->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
             select->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
@@ -84,12 +97,17 @@ struct ItemPriceListSearchTableViewCellNib {
             select->heightAnchor().constraintEqualToConstant(kCheckBoxSide),
             codeLeading,
             edgeLeading,
-            code->topAnchor().constraintEqualToAnchor(content->topAnchor(), 8),
-            code->trailingAnchor().constraintLessThanOrEqualToAnchor(price->leadingAnchor(), -kGap),
-            descr->leadingAnchor().constraintEqualToAnchor(code->leadingAnchor()),
-            descr->topAnchor().constraintEqualToAnchor(code->bottomAnchor(), 2),
-            descr->trailingAnchor().constraintLessThanOrEqualToAnchor(price->leadingAnchor(), -kGap),
-            descr->bottomAnchor().constraintLessThanOrEqualToAnchor(content->bottomAnchor(), -4),
+            centred,
+            texts->topAnchor().constraintGreaterThanOrEqualToAnchor(content->topAnchor(), kTopMargin),
+            texts->bottomAnchor().constraintLessThanOrEqualToAnchor(content->bottomAnchor(), -kTopMargin),
+            texts->trailingAnchor().constraintEqualToAnchor(price->leadingAnchor(), -kGap),
+            code->topAnchor().constraintEqualToAnchor(texts->topAnchor()),
+            code->leadingAnchor().constraintEqualToAnchor(texts->leadingAnchor()),
+            code->trailingAnchor().constraintEqualToAnchor(texts->trailingAnchor()),
+            descr->topAnchor().constraintEqualToAnchor(code->bottomAnchor()),
+            descr->leadingAnchor().constraintEqualToAnchor(texts->leadingAnchor()),
+            descr->trailingAnchor().constraintEqualToAnchor(texts->trailingAnchor()),
+            descr->bottomAnchor().constraintEqualToAnchor(texts->bottomAnchor()),
             price->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
             price->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             price->widthAnchor().constraintEqualToConstant(kPriceWidth),

@@ -156,6 +156,8 @@ void ItemPriceListSearchViewController::placeOrderByView() {
         height,
     });
     m_orderByHeight = height;
+    // Closed: nothing of it is drawn (its content would hang out of its zero height).
+    bar->setHidden(true);
 }
 
 void ItemPriceListSearchViewController::placeMultipleSelectionBar() {
@@ -657,10 +659,17 @@ void ItemPriceListSearchViewController::showHideItemPriceListSearchOrderByView()
         shouldApplyBlurOnTableView(true);
     }
     m_orderByShown = !m_orderByShown;
-    std::weak_ptr<ui::View> weakView = view();
-    ui::View::animate(kAnimationSeconds, [weakView] {
-        if (auto v = weakView.lock()) v->layoutIfNeeded();
-    });
+    if (m_orderByShown && m_orderBy) m_orderBy->setHidden(false);
+    std::weak_ptr<ItemPriceListSearchViewController> weak = self();
+    ui::View::animate(
+        kAnimationSeconds,
+        [weak] {
+            if (auto screen = weak.lock()) screen->view()->layoutIfNeeded();
+        },
+        [weak](bool) {
+            auto screen = weak.lock();
+            if (screen && !screen->m_orderByShown && screen->m_orderBy) screen->m_orderBy->setHidden(true);
+        });
     if (auto footer = footerButtonView())
         for (const auto& sub : footer->subviews())
             if (auto action = std::dynamic_pointer_cast<ModelTableViewCellActionView>(sub);
@@ -707,6 +716,8 @@ void ItemPriceListSearchViewController::searchViewDidHelpButtonTapped(const std:
     auto search = searchView();
     const double bar = search ? search->bounds().height() : ModelSearchView::kViewHeight;
     if (auto footer = footerViewHeightLayoutConstaint()) footer->setConstant(0);
+    // Folded away while scanning: its buttons would hang out of its zero height.
+    if (auto footer = footerButtonView()) footer->setHidden(true);
     if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(kScannerHeight - bar);
     std::weak_ptr<ItemPriceListSearchViewController> weak = self();
     // Held until it is placed: the view tree and the child list hold it from then on.
@@ -747,6 +758,7 @@ void ItemPriceListSearchViewController::barcodeScannerViewControllerDidCloseButt
     m_scanner.reset();
     m_scannerContainer.reset();
     if (auto footer = footerViewHeightLayoutConstaint()) footer->setConstant(kFooterHeight);
+    if (auto footer = footerButtonView()) footer->setHidden(false);
     if (auto top = searchResultsTableViewTopLayoutConstraint()) top->setConstant(0);
     std::weak_ptr<ItemPriceListSearchViewController> weak = self();
     ui::View::animate(

@@ -27,10 +27,12 @@ constexpr double kBarHeight = 60;
 constexpr double kSideMargin = 10;
 constexpr double kGap = 10;
 constexpr double kCheckBoxSide = 24;
+constexpr double kInset = 6;
 constexpr double kTabletButtonHeight = 40;
 constexpr std::int64_t kCornerLayerTheme = 31;
 constexpr std::int64_t kBorderLayerTheme = 10;
-constexpr std::int64_t kButtonTextColorIndex = 4;
+// The skins' text colour 0 on their button colour 0: the inverted text colour (4) is white on these white buttons.
+constexpr std::int64_t kButtonTextColorIndex = 0;
 constexpr std::int64_t kButtonBackgroundColorIndex = 0;
 constexpr const char* kBarBackground = "searchBarBackgroundColor";
 constexpr const char* kCloseImage = "closeButton";
@@ -53,14 +55,17 @@ struct MultipleCellSelectionBarViewNib {
         auto box = ui::View::create<ZOVImageView>();
         auto label = ui::View::create<ZOVLabel>();
         auto setPrice = ui::View::create<ZOVButton>();
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{exit, selectAll, box, label, setPrice}) {
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{exit, selectAll, setPrice}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             bar->addSubview(v);
         }
-        // The check box and its caption let the tap through to the button behind them.
-        box->setUserInteractionEnabled(false);
-        label->setUserInteractionEnabled(false);
-        label->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
+        // The check box and its caption lie on the select-all button and let the tap through to it.
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{box, label}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            v->setUserInteractionEnabled(false);
+            selectAll->addSubview(v);
+        }
+        label->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultHigh + 10,
                                                        ui::LayoutConstraintAxis::Horizontal);
         auto exitWidth = exit->widthAnchor().constraintEqualToConstant(0);
         auto exitHeight = exit->heightAnchor().constraintEqualToConstant(kTabletButtonHeight);
@@ -68,23 +73,24 @@ struct MultipleCellSelectionBarViewNib {
         auto selectAllTrailing =
             selectAll->trailingAnchor().constraintLessThanOrEqualToAnchor(setPrice->leadingAnchor(), -kGap);
         // Without the caption (phones) the button still covers the check box.
-        auto selectAllAroundBox = selectAll->trailingAnchor().constraintGreaterThanOrEqualToAnchor(box->trailingAnchor());
-        auto selectAllAroundLabel = selectAll->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor());
+        auto selectAllAroundBox =
+            selectAll->trailingAnchor().constraintGreaterThanOrEqualToAnchor(box->trailingAnchor(), kInset);
+        auto selectAllAroundLabel = selectAll->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kInset);
         selectAllAroundLabel->setPriority(ui::kLayoutPriorityDefaultHigh);
         ui::LayoutConstraint::activateConstraints({
             exit->leadingAnchor().constraintEqualToAnchor(bar->leadingAnchor(), kSideMargin),
             exit->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
             exitWidth,
             exitHeight,
-            box->leadingAnchor().constraintEqualToAnchor(exit->trailingAnchor(), 2 * kGap),
-            box->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
+            selectAll->leadingAnchor().constraintEqualToAnchor(exit->trailingAnchor(), kGap),
+            selectAll->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
+            selectAll->heightAnchor().constraintEqualToConstant(kTabletButtonHeight),
+            box->leadingAnchor().constraintEqualToAnchor(selectAll->leadingAnchor(), kInset),
+            box->centerYAnchor().constraintEqualToAnchor(selectAll->centerYAnchor()),
             box->widthAnchor().constraintEqualToConstant(kCheckBoxSide),
             box->heightAnchor().constraintEqualToConstant(kCheckBoxSide),
             label->leadingAnchor().constraintEqualToAnchor(box->trailingAnchor(), kGap),
-            label->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
-            selectAll->leadingAnchor().constraintEqualToAnchor(box->leadingAnchor(), -4),
-            selectAll->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
-            selectAll->heightAnchor().constraintEqualToConstant(kTabletButtonHeight),
+            label->centerYAnchor().constraintEqualToAnchor(selectAll->centerYAnchor()),
             selectAllTrailing,
             selectAllAroundBox,
             selectAllAroundLabel,
