@@ -155,8 +155,9 @@ void ItemPriceListSearchTableViewCell::applyCheckBoxTheme(const std::shared_ptr<
     const auto unchecked = static_cast<std::int64_t>(kCheckBoxUnchecked);
     checkBox->applyThemeBorderColorName(kCheckedBorder, checked);
     checkBox->applyThemeBackgroundColorName(kCheckedBackground, checked);
-    checkBox->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kTickImage, AppImageGroups::kStore, checked,
-                                                                          kCheckedIcon, kColorCategoryBack);
+    // The tick is a template image in the checked tint.
+    checkBox->applyThemeTintColorName(kCheckedIcon, kColorCategoryBack, checked);
+    checkBox->applyThemeBackgroundImageName(kTickImage, AppImageGroups::kStore, checked, true);
     checkBox->applyThemeBorderColorName(kUncheckedBorder, unchecked);
     checkBox->applyThemeBackgroundColorName(kUncheckedBackground, unchecked);
     // Re-enter the current state so that its recorded values show.
