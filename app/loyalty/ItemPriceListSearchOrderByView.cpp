@@ -68,22 +68,24 @@ struct ItemPriceListSearchOrderByViewNib {
                 v->setTranslatesAutoresizingMaskIntoConstraints(false);
                 column->addSubview(v);
             }
-            constraints.insert(constraints.end(), {
-                column->topAnchor().constraintEqualToAnchor(bar->topAnchor()),
-                column->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor()),
-                column->leadingAnchor().constraintEqualToAnchor(c == 0 ? bar->leadingAnchor()
-                                                                       : columns.back()->trailingAnchor()),
-                caption->topAnchor().constraintEqualToAnchor(column->topAnchor(), kCaptionTop),
-                caption->centerXAnchor().constraintEqualToAnchor(column->centerXAnchor()),
-                asc->widthAnchor().constraintEqualToConstant(kButtonSide),
-                asc->heightAnchor().constraintEqualToConstant(kButtonSide),
-                desc->widthAnchor().constraintEqualToConstant(kButtonSide),
-                desc->heightAnchor().constraintEqualToConstant(kButtonSide),
-                asc->topAnchor().constraintEqualToAnchor(caption->bottomAnchor(), 8),
-                desc->topAnchor().constraintEqualToAnchor(asc->topAnchor()),
-                asc->trailingAnchor().constraintEqualToAnchor(column->centerXAnchor(), -kButtonGap / 2),
-                desc->leadingAnchor().constraintEqualToAnchor(column->centerXAnchor(), kButtonGap / 2),
-            });
+            constraints.insert(
+                constraints.end(),
+                {
+                    column->topAnchor().constraintEqualToAnchor(bar->topAnchor()),
+                    column->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor()),
+                    column->leadingAnchor().constraintEqualToAnchor(c == 0 ? bar->leadingAnchor()
+                                                                           : columns.back()->trailingAnchor()),
+                    caption->topAnchor().constraintEqualToAnchor(column->topAnchor(), kCaptionTop),
+                    caption->centerXAnchor().constraintEqualToAnchor(column->centerXAnchor()),
+                    asc->widthAnchor().constraintEqualToConstant(kButtonSide),
+                    asc->heightAnchor().constraintEqualToConstant(kButtonSide),
+                    desc->widthAnchor().constraintEqualToConstant(kButtonSide),
+                    desc->heightAnchor().constraintEqualToConstant(kButtonSide),
+                    asc->topAnchor().constraintEqualToAnchor(caption->bottomAnchor(), 8),
+                    desc->topAnchor().constraintEqualToAnchor(asc->topAnchor()),
+                    asc->trailingAnchor().constraintEqualToAnchor(column->centerXAnchor(), -kButtonGap / 2),
+                    desc->leadingAnchor().constraintEqualToAnchor(column->centerXAnchor(), kButtonGap / 2),
+                });
             if (c > 0)
                 constraints.push_back(column->widthAnchor().constraintEqualToAnchor(columns.front()->widthAnchor()));
             columns.push_back(column);
@@ -101,19 +103,23 @@ struct ItemPriceListSearchOrderByViewNib {
         }
         for (int s = 0; s < 2; ++s) {
             const auto& separator = separators[static_cast<std::size_t>(s)];
-            constraints.insert(constraints.end(), {
-                separator->leadingAnchor().constraintEqualToAnchor(columns[static_cast<std::size_t>(s)]->trailingAnchor()),
-                separator->widthAnchor().constraintEqualToConstant(kSeparatorWidth),
-                separator->topAnchor().constraintEqualToAnchor(bar->topAnchor(), kSeparatorInset),
-                separator->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor(), -kSeparatorInset),
-            });
+            constraints.insert(
+                constraints.end(),
+                {
+                    separator->leadingAnchor().constraintEqualToAnchor(
+                        columns[static_cast<std::size_t>(s)]->trailingAnchor()),
+                    separator->widthAnchor().constraintEqualToConstant(kSeparatorWidth),
+                    separator->topAnchor().constraintEqualToAnchor(bar->topAnchor(), kSeparatorInset),
+                    separator->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor(), -kSeparatorInset),
+                });
         }
-        constraints.insert(constraints.end(), {
-            separators[2]->leadingAnchor().constraintEqualToAnchor(bar->leadingAnchor()),
-            separators[2]->trailingAnchor().constraintEqualToAnchor(bar->trailingAnchor()),
-            separators[2]->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor()),
-            separators[2]->heightAnchor().constraintEqualToConstant(kSeparatorWidth),
-        });
+        constraints.insert(constraints.end(),
+                           {
+                               separators[2]->leadingAnchor().constraintEqualToAnchor(bar->leadingAnchor()),
+                               separators[2]->trailingAnchor().constraintEqualToAnchor(bar->trailingAnchor()),
+                               separators[2]->bottomAnchor().constraintEqualToAnchor(bar->bottomAnchor()),
+                               separators[2]->heightAnchor().constraintEqualToConstant(kSeparatorWidth),
+                           });
         ui::LayoutConstraint::activateConstraints(constraints);
         std::weak_ptr<ItemPriceListSearchOrderByView> weak = bar;
         for (std::size_t b = 0; b < buttons.size(); ++b) {

@@ -187,7 +187,8 @@ std::shared_ptr<ItemPriceListSearchOrderByView> ItemPriceListSearchViewControlle
             const double top = search ? search->bounds().height() : 0;
             const double width = search ? search->bounds().width() : 0;
             m_orderBy->setFrame(ui::Rect(0, top, width, 0));
-            m_orderBy->setItemSearchOrderByDelegate(std::static_pointer_cast<ItemPriceListSearchOrderByViewDelegate>(self()));
+            m_orderBy->setItemSearchOrderByDelegate(
+                std::static_pointer_cast<ItemPriceListSearchOrderByViewDelegate>(self()));
         }
     }
     return m_orderBy;
@@ -198,7 +199,8 @@ std::shared_ptr<MultipleCellSelectionBarView> ItemPriceListSearchViewController:
         MultipleCellSelectionBarView::registerNib();
         m_bar = ZOVView::newFromXib<MultipleCellSelectionBarView>();
         if (m_bar) {
-            m_bar->setMultipleCellSelectionDelegate(std::static_pointer_cast<MultipleCellSelectionBarViewDelegate>(self()));
+            m_bar->setMultipleCellSelectionDelegate(
+                std::static_pointer_cast<MultipleCellSelectionBarViewDelegate>(self()));
             m_bar->setClipsToBounds(true);
             m_bar->setAlpha(0);
         }
@@ -323,7 +325,8 @@ void ItemPriceListSearchViewController::modelSearchTextFieldShouldBeginEditing(u
     if (isOrderByViewShown()) showHideItemPriceListSearchOrderByView();
 }
 
-void ItemPriceListSearchViewController::searchViewDidShowCriteriaButtonTapped(const std::shared_ptr<ns::Object>& sender) {
+void ItemPriceListSearchViewController::searchViewDidShowCriteriaButtonTapped(
+    const std::shared_ptr<ns::Object>& sender) {
     ModelSearchTableViewController::searchViewDidShowCriteriaButtonTapped(sender);
     if (isOrderByViewShown()) showHideItemPriceListSearchOrderByView();
 }
@@ -342,7 +345,8 @@ void ItemPriceListSearchViewController::shouldSearchBarBecomeFirstResponder(bool
 }
 
 void ItemPriceListSearchViewController::cellActionViewDidButtonTapped(ModelTableViewCellActionView& view, ZOVButton&) {
-    if (view.actionType() == kOrderByKey && !searchResultsMutableArray().empty()) showHideItemPriceListSearchOrderByView();
+    if (view.actionType() == kOrderByKey && !searchResultsMutableArray().empty())
+        showHideItemPriceListSearchOrderByView();
 }
 
 // ---- Table ----
@@ -526,16 +530,16 @@ void ItemPriceListSearchViewController::presentNumPadViewControllerFromCell(
     numPad->loadViewIfNeeded();
     numPad->zovNavigationItem()->applyNavigationTitle(kPriceTitleKey);
     numPad->zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kDone);
-    TopContainerViewController::presentVC(numPad, true, TopContainerViewController::kSizeStyleCustom,
-                                          TopContainerViewController::kPresentationCentered, self(), true,
-                                          ui::Size(kBigNumPadWidth, kBigNumPadHeight), ui::EdgeInsets(), ui::Size(),
-                                          ui::Size(), nullptr);
+    TopContainerViewController::presentVC(
+        numPad, true, TopContainerViewController::kSizeStyleCustom, TopContainerViewController::kPresentationCentered,
+        self(), true, ui::Size(kBigNumPadWidth, kBigNumPadHeight), ui::EdgeInsets(), ui::Size(), ui::Size(), nullptr);
 }
 
 void ItemPriceListSearchViewController::applySingleNumPadValue(NumPadViewController& numPad) {
     if (m_numPadApplied) return;
     m_numPadApplied = true;
-    if (auto item = std::dynamic_pointer_cast<Item>(numPad.model())) updateAndRefreshView({item}, numPad.getNumberValue());
+    if (auto item = std::dynamic_pointer_cast<Item>(numPad.model()))
+        updateAndRefreshView({item}, numPad.getNumberValue());
     afterSingleNumPad();
 }
 
@@ -790,7 +794,8 @@ void ItemPriceListSearchViewController::fetchDataForRefreshControl(const std::sh
     std::weak_ptr<ZOVRefreshControl> weakControl = control;
     // Called once in every case: at once when there is nothing to refresh or no connection, else on the main queue.
     SynchroGetProcedures::refreshGetSynchroStatusForTbname(
-        kRefreshModule, [weak, weakControl](bool, const std::optional<ns::Error>& error, const SynchroStatusArray& statuses) {
+        kRefreshModule,
+        [weak, weakControl](bool, const std::optional<ns::Error>& error, const SynchroStatusArray& statuses) {
             ns::dispatchAfter(kRefreshEndSeconds, ns::mainQueue(), [weak, weakControl] {
                 if (auto control = weakControl.lock()) control->endRefreshing();
                 if (auto screen = weak.lock())

@@ -75,7 +75,8 @@ struct MultipleCellSelectionBarViewNib {
         // Without the caption (phones) the button still covers the check box.
         auto selectAllAroundBox =
             selectAll->trailingAnchor().constraintGreaterThanOrEqualToAnchor(box->trailingAnchor(), kInset);
-        auto selectAllAroundLabel = selectAll->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kInset);
+        auto selectAllAroundLabel =
+            selectAll->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kInset);
         selectAllAroundLabel->setPriority(ui::kLayoutPriorityDefaultHigh);
         ui::LayoutConstraint::activateConstraints({
             exit->leadingAnchor().constraintEqualToAnchor(bar->leadingAnchor(), kSideMargin),

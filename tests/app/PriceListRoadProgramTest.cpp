@@ -182,8 +182,8 @@ TEST_P(PriceListRoadProgramTest, AUserSetsOnePriceForSeveralItems) {
         ASSERT_TRUE(main) << Person::alertText();
         Person::settle();
         // The store's demo prices came with its first data.
-        const long long demoPrices = deviceCount("SELECT count(*) FROM item_pricelist_collection WHERE store = '" +
-                                                 demo.store + "'");
+        const long long demoPrices =
+            deviceCount("SELECT count(*) FROM item_pricelist_collection WHERE store = '" + demo.store + "'");
         EXPECT_GT(demoPrices, 0);
 
         chooseMenuEntry("priceListMenuID");
@@ -200,7 +200,12 @@ TEST_P(PriceListRoadProgramTest, AUserSetsOnePriceForSeveralItems) {
         ASSERT_TRUE(field);
         Person::tapAndType(field, "IT000");
         ui::EventInjector::typeText("\n");
-        Person::waitFor([&] { Person::settle(0.2); return !screen->listedItems().empty(); }, 60);
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                return !screen->listedItems().empty();
+            },
+            60);
         waitForIndicator(*screen);
         ASSERT_GT(screen->listedItems().size(), 3u);
         std::size_t priced = 0;

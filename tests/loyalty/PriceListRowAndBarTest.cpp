@@ -79,7 +79,8 @@ TEST_F(PriceListRowAndBarTest, TheRowShowsItsItemAndItsCheckBoxOnlyInMultipleSel
     auto nib = ui::Nib::nibWithName(ItemPriceListSearchTableViewCell::kNibName);
     ASSERT_TRUE(nib);
     auto objects = nib->instantiateWithOwner(nullptr);
-    auto cell = objects.empty() ? nullptr : std::dynamic_pointer_cast<ItemPriceListSearchTableViewCell>(objects.front());
+    auto cell =
+        objects.empty() ? nullptr : std::dynamic_pointer_cast<ItemPriceListSearchTableViewCell>(objects.front());
     ASSERT_TRUE(cell);
     auto shown = item("O'NEIL-1", "Teapot with a quote", ns::Value(12.5));
     cell->setModelObject(ns::Value(shown));
@@ -125,9 +126,9 @@ TEST_F(PriceListRowAndBarTest, AButtonTakesItsTitlesWidthPlusFortyAndAShortTitle
         double measured;
         double width;
     } cases[] = {
-        {"", 0, 0},            // no title: no button
-        {"", 55, 0},           // an empty title measures nothing, whatever is claimed
-        {"Set", 38, 78},       // 40 points or less: still its width plus 40
+        {"", 0, 0},       // no title: no button
+        {"", 55, 0},      // an empty title measures nothing, whatever is claimed
+        {"Set", 38, 78},  // 40 points or less: still its width plus 40
         {"Set price", 40, 80},
         {"Set price", 41, 81},
         {"Set price", 40.2, 81},  // rounded up to a whole point first
@@ -194,8 +195,8 @@ TEST_F(PriceListRowAndBarTest, EachSortButtonSortsByItsColumnAndDirectionAlone) 
         std::int64_t flag;
         bool ascending;
     } cases[] = {
-        {made->codeAscButton(), 0, true},  {made->codeDescButton(), 0, false}, {made->nameAscButton(), 1, true},
-        {made->nameDescButton(), 1, false}, {made->priceAscButton(), 2, true}, {made->priceDescButton(), 2, false},
+        {made->codeAscButton(), 0, true},   {made->codeDescButton(), 0, false}, {made->nameAscButton(), 1, true},
+        {made->nameDescButton(), 1, false}, {made->priceAscButton(), 2, true},  {made->priceDescButton(), 2, false},
     };
     for (const auto& c : cases) {
         sortDelegate->sorts.clear();

@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "PriceListTestSupport.h"
-#include "GeneralClasses/GlobalMethods.h"
-#include "ns/UserDefaults.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "criteria/ModelTableViewCellActionView.h"
 #include "documents/BarcodeScannerViewController.h"
+#include "ns/UserDefaults.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -28,7 +27,8 @@ protected:
     // The price rows of the current store: item -> "price pda iuser upduser".
     std::map<std::string, std::string> storeRows() {
         std::map<std::string, std::string> out;
-        for (auto& r : rawRows("SELECT item, price, pda, iuser, upduser FROM item_pricelist_collection WHERE store = 'S1'"))
+        for (auto& r :
+             rawRows("SELECT item, price, pda, iuser, upduser FROM item_pricelist_collection WHERE store = 'S1'"))
             out[r["item"]] = r["price"] + " " + r["pda"] + " " + r["iuser"] + " " + r["upduser"];
         return out;
     }
@@ -168,11 +168,15 @@ TEST_F(PriceListSearchTest, AFailedSaveLeavesTheListedPricesAndIsShown) {
     settle();
     waitForSave();
     waitUntil([&] { return alert() != nullptr; });
-    EXPECT_NE(alertMessage().find("prices are locked"), std::string::npos) << alertMessage() << "|" << alertTitle();
+    EXPECT_NE(alertMessage().find("prices are locked"), std::string::npos) << alertMessage();
     EXPECT_EQ(rawScalar("SELECT count(*) FROM item_pricelist_collection WHERE store = 'S1'"), 2);
     EXPECT_EQ(rawScalar("SELECT count(*) FROM item_pricelist_collection_log"), 0);
-    for (const auto& item : screen->listedItems())
-        if (textOf(item->code()) != "A100") EXPECT_TRUE(item->priceFromPriceList().isNull()) << textOf(item->code());
+    // The listed items keep their prices: none for the two that were to get one.
+    for (const auto& item : screen->listedItems()) {
+        if (textOf(item->code()) != "A100") {
+            EXPECT_TRUE(item->priceFromPriceList().isNull()) << textOf(item->code());
+        }
+    }
     EXPECT_EQ(priceShownOnRow(1), "");
 }
 

@@ -79,7 +79,8 @@ protected:
         ns::Error error;
         ASSERT_TRUE(central->executeCentral(
             "INSERT OR REPLACE INTO item_pricelist_collection (store, pda, item, price, iuser, curdate) VALUES "
-            "('S1', 'PDA-OTHER', '" + item + "', " + std::to_string(price) + ", 'U9', '2026-01-01 09:00:00')",
+            "('S1', 'PDA-OTHER', '" +
+                item + "', " + std::to_string(price) + ", 'U9', '2026-01-01 09:00:00')",
             &error))
             << error.localizedDescription();
     }
@@ -184,8 +185,8 @@ TEST_F(PriceListSyncEndToEndTest, PricesSetOnThisDeviceReachTheCentralDatabase) 
     ASSERT_TRUE(screen->multipleSelectionEnabled());
     ui::EventInjector::tap(*screens.window, bar->selectAllButton()->convertPointToView(
                                                 bar->selectAllButton()->bounds().center(), nullptr));
-    ui::EventInjector::tap(*screens.window, bar->setPriceButton()->convertPointToView(
-                                                bar->setPriceButton()->bounds().center(), nullptr));
+    ui::EventInjector::tap(
+        *screens.window, bar->setPriceButton()->convertPointToView(bar->setPriceButton()->bounds().center(), nullptr));
     settle();
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(screen->presentedViewController());
     ASSERT_TRUE(container);

@@ -7,8 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "ItemScanTestSupport.h"
 #include "DataPicker/NumPadViewController.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "ItemScanTestSupport.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -17,14 +18,13 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
-#include "GeneralClasses/GlobalFormatters.h"
-#include "ns/NumberFormatter.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "criteria/ModelSearchView.h"
 #include "loyalty/ItemPriceListSearchOrderByView.h"
 #include "loyalty/ItemPriceListSearchTableViewCell.h"
 #include "loyalty/ItemPriceListSearchViewController.h"
 #include "loyalty/MultipleCellSelectionBarView.h"
+#include "ns/NumberFormatter.h"
 #include "ns/RunLoop.h"
 #include "records/Item.h"
 #include "records/RecordValues.h"
@@ -169,7 +169,8 @@ protected:
         if (!container) return nullptr;
         auto contained = container->containerZOVViewController();
         // Inside the navigation controller that carries its bar.
-        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(contained)) contained = nav->topViewController();
+        if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(contained))
+            contained = nav->topViewController();
         return std::dynamic_pointer_cast<NumPadViewController>(contained);
     }
     // Types the digits on the keypad as its keys would.
@@ -184,7 +185,8 @@ protected:
     // The alert shown over the window: the skinned alert screen or the platform's alert.
     ui::ViewControllerPtr alert() const {
         auto shown = presented();
-        if (std::dynamic_pointer_cast<ZOVAlertViewController>(shown) || std::dynamic_pointer_cast<ui::AlertController>(shown))
+        if (std::dynamic_pointer_cast<ZOVAlertViewController>(shown) ||
+            std::dynamic_pointer_cast<ui::AlertController>(shown))
             return shown;
         return nullptr;
     }

@@ -27,8 +27,9 @@ void DemoPriceLists::add(CentralDatabase& database) {
     for (const auto& row : database.query("SELECT code FROM store ORDER BY code").rows)
         stores.push_back(row.at(0).stringValue());
     std::vector<std::string> items;
-    for (const auto& row : database.query("SELECT code FROM item WHERE active = 1 ORDER BY code LIMIT ?1",
-                                          {ns::Value(static_cast<std::int64_t>(std::size(kPrices)))})
+    for (const auto& row : database
+                               .query("SELECT code FROM item WHERE active = 1 ORDER BY code LIMIT ?1",
+                                      {ns::Value(static_cast<std::int64_t>(std::size(kPrices)))})
                                .rows)
         items.push_back(row.at(0).stringValue());
     Rows prices(database, kTable, {"store", "pda", "item", "price", "iuser", "curdate", "dbupddate"});
