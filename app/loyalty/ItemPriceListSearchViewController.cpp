@@ -824,15 +824,21 @@ void ItemPriceListSearchViewController::fetchDataForRefreshControl(const std::sh
             auto field = search ? search->searchTextField() : nullptr;
             const std::string typed = field ? field->text() : std::string();
             auto panel = search ? search->criteriaViewController() : nullptr;
+            bool searched = false;
             if (search && !typed.empty()) {
                 search->searchBarCriterio()->setValueObject(ns::Value(typed));
                 screen->tapSearchViewSearchButton(field);
+                searched = true;
             } else if (panel && !panel->selectedCriteriaMutableDictionary().empty()) {
                 screen->tapSearchViewSearchButton(nullptr);
+                searched = true;
             }
-            ns::dispatchAsync(ns::mainQueue(), [weak, dismissProgress] {
+            // After a new search the field takes the keyboard for the next one; a refresh that searched nothing
+            // leaves the keyboard as the user left it.
+            ns::dispatchAsync(ns::mainQueue(), [weak, dismissProgress, searched] {
                 dismissProgress();
-                if (auto s = weak.lock()) s->shouldSearchBarBecomeFirstResponder(true);
+                if (auto s = weak.lock(); s && searched && !s->isSearchBarFirstResponder())
+                    s->shouldSearchBarBecomeFirstResponder(true);
             });
         });
 }
