@@ -55,6 +55,7 @@ const std::map<std::string, const char*> kNotSkinNames = {
     {"userChangeInactiveUserBoxButton", "a colour name"},
     {"transactionMoreNotificationIcon", "a colour name"},
     {"transactionMoreNotificationEditedIcon", "a colour name"},
+    {"pricelistCheckBoxCheckedIcon", "a colour name"},
 };
 
 struct ListedImage {

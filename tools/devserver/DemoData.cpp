@@ -16,6 +16,7 @@
 #include "DemoActivities.h"
 #include "DemoConsent.h"
 #include "DemoLoyalty.h"
+#include "DemoPriceLists.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -398,6 +399,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_item", "item_batch_number"},
     {"log_master_store", "item_balance_sales"},
     {"log_update_store", "item_balance_sales"},
+    // The stores' own price lists: the module the price list refreshes (DemoPriceLists).
+    {"log_other", "item_pricelist_collection"},
 };
 
 ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
@@ -736,6 +739,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoActivities::add(database);
         DemoConsent::add(database);
         DemoLoyalty::add(database);
+        DemoPriceLists::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

@@ -495,6 +495,7 @@ MENU_ICONS = (
     ("menuLabelCustomers", "people"), ("menuLabelAgenda", "agenda"), ("menuLabelTransactions", "document"),
     ("menuLabelOrder", "clipboard"), ("menuLabelInvoice", "receipt"), ("menuLabelReturn", "return"),
     ("menuLabelInventory", "boxes"), ("menuLabelReports", "chart"), ("menuLabelNotifications", "bell"),
+    ("menuLabelPriceList", "listDrop"),
 )
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
@@ -623,6 +624,10 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Transactions", name, icon(kind, fg))
         # The document keypad's button that stores the typed price in the price list (template).
         out("Transactions", "transactionNumPadButtonPriceList", icon("listDrop", fg))
+        # The price list's check-box tick and its sort bar's arrows (templates: the views tint them).
+        for name, kind in (("checkboxTick", "check"), ("pricelistUpArrow", "up"), ("pricelistDownArrow", "down"),
+                           ("pricelistNumberUpArrow", "up"), ("pricelistNumberDownArrow", "down")):
+            out("Store", name, icon(kind, fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
