@@ -58,6 +58,10 @@ constexpr DimensionLook kCustomerDimensions[] = {
     {"CUSTCOLOR2", "custGroupColor2ImageView", AppImageGroups::kCustomer, "custgroupcolor2", "CustGroupColor2"},
 };
 
+// The left images of the category keywords CAT1 ... CAT4.
+constexpr const char* kCategoryImages[] = {"itemCat1ImageView", "itemCat2ImageView", "itemCat3ImageView",
+                                           "itemCat4ImageView"};
+
 bool isEmptyText(const ns::Value& value) { return ns::isBlank(textOf(value)); }
 
 bool hasBatch(const DiscPolicyData& row) {
@@ -338,7 +342,7 @@ void DiscPolicyDataEditViewController::prepareTableViewItem(const ItemPtr& item,
                                        "", "", allowMultipleSelection);
         }
         title = TableLabelCol::getCachedDescrForTable("item", catColumn).value_or(catColumn);
-        image = "itemCat" + std::string(1, keyword[3]) + "ImageView";
+        image = kCategoryImages[group - 1];
     } else {
         const DimensionLook* look = nullptr;
         for (const auto& candidate : kCustomerDimensions)
