@@ -15,10 +15,12 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "ns/NumberFormatter.h"
 #include "ns/Strings.h"
 #include "records/DiscPolicy.h"
 #include "records/DiscPolicyData.h"
 #include "records/RecordValues.h"
+#include "ui/Color.h"
 #include "ui/Font.h"
 #include "ui/Nib.h"
 #include "ui/TextAttributes.h"
@@ -27,7 +29,6 @@
 namespace {
 
 constexpr std::int64_t kContainerColorIndex = 5;
-constexpr std::int64_t kFromToColorIndex = 4;
 constexpr std::int64_t kPeriodSeparatorColorIndex = 8;
 constexpr std::int64_t kBorderLayerTheme = 10;
 constexpr std::int64_t kLeftLineLayerTheme = 12;
@@ -38,7 +39,7 @@ constexpr double kPeriodSeparatorAngle = 0.5;
 // Geometry of the card and its parts (points).
 constexpr double kCardInsetX = 10;
 constexpr double kCardInsetY = 5;
-constexpr double kPhoneValueWidth = 96;
+constexpr double kPhoneValueWidth = 112;
 constexpr double kTabletValueWidth = 130;
 constexpr double kPhoneActionWidth = 44;
 constexpr double kTabletActionWidth = 65;
@@ -136,6 +137,9 @@ void DiscountPoliciesTableViewCell::updateConstraintsForIpad() {
     for (const auto& label : {fromDateTimeDataLabel(), toDateTimeDataLabel(), fromDateTimeTitleLabel(),
                               toDateTimeTitleLabel()})
         if (label) label->setTextAlignment(ui::TextAlignment::Center);
+    // A date over its time.
+    for (const auto& label : {fromDateTimeDataLabel(), toDateTimeDataLabel()})
+        if (label) label->setNumberOfLines(2);
     setNeedsLayout();
 }
 
@@ -159,23 +163,25 @@ void DiscountPoliciesTableViewCell::layoutSubviews() {
     if (!m_tabletLayout) {
         const double textWidth = w - actionWidth - textLeft - kGap;
         if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 8, textWidth, 44));
-        const double dateWidth = std::max(0.0, (textWidth - 16) / 2);
+        constexpr double kDashWidth = 12;
+        const double dateWidth = std::max(0.0, (textWidth - kDashWidth) / 2);
         if (auto label = fromDateTimeDataLabel()) label->setFrame(ui::Rect(textLeft, h - 30, dateWidth, 22));
-        if (auto label = fromToLabel()) label->setFrame(ui::Rect(textLeft + dateWidth, h - 30, 16, 22));
-        if (auto label = toDateTimeDataLabel()) label->setFrame(ui::Rect(textLeft + dateWidth + 16, h - 30, dateWidth, 22));
+        if (auto label = fromToLabel()) label->setFrame(ui::Rect(textLeft + dateWidth, h - 30, kDashWidth, 22));
+        if (auto label = toDateTimeDataLabel())
+            label->setFrame(ui::Rect(textLeft + dateWidth + kDashWidth, h - 30, dateWidth, 22));
         return;
     }
     const double datesLeft = w - actionWidth - 2 * kTabletDateWidth - kGap;
     const double textWidth = std::max(0.0, datesLeft - textLeft - kGap);
     if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 4, textWidth, h - 8));
-    const double titleTop = h / 2 - 22;
+    const double titleTop = h / 2 - 30;
     if (auto label = fromDateTimeTitleLabel()) label->setFrame(ui::Rect(datesLeft, titleTop, kTabletDateWidth, 18));
-    if (auto label = fromDateTimeDataLabel()) label->setFrame(ui::Rect(datesLeft, titleTop + 20, kTabletDateWidth, 22));
+    if (auto label = fromDateTimeDataLabel()) label->setFrame(ui::Rect(datesLeft, titleTop + 20, kTabletDateWidth, 38));
     if (auto line = fromToDateSeparatorImageView())
         line->setFrame(ui::Rect(datesLeft + kTabletDateWidth, h / 2 - 14, 1, 28));
     const double toLeft = datesLeft + kTabletDateWidth;
     if (auto label = toDateTimeTitleLabel()) label->setFrame(ui::Rect(toLeft, titleTop, kTabletDateWidth, 18));
-    if (auto label = toDateTimeDataLabel()) label->setFrame(ui::Rect(toLeft, titleTop + 20, kTabletDateWidth, 22));
+    if (auto label = toDateTimeDataLabel()) label->setFrame(ui::Rect(toLeft, titleTop + 20, kTabletDateWidth, 38));
 }
 
 // ---- Content ----
@@ -217,7 +223,14 @@ std::string DiscountPoliciesTableViewCell::valueText(const DiscPolicy* policy, c
     const double value = row.value().isNumber() ? row.value().doubleValue() : 0;
     if (policy && policy->isPercentageType()) {
         if (splitMark) *splitMark = "%";
-        return GlobalFormatters::percentFormatter()->stringFromNumber(value / 100);
+        // The shared percent formatter shows whole percents only, which would show a discount of 12.5 as 12 %:
+        // the same style keeps up to two decimals here.
+        ns::NumberFormatter percent;
+        percent.setNumberStyle(ns::NumberFormatter::Style::percent);
+        percent.setLocale(GlobalFormatters::displayLocale());
+        percent.setMinimumFractionDigits(0);
+        percent.setMaximumFractionDigits(2);
+        return percent.stringFromNumber(value / 100);
     }
     const auto& formatter = GlobalFormatters::decimalFormatter();
     if (splitMark) *splitMark = formatter->decimalSeparator();
@@ -319,7 +332,8 @@ void DiscountPoliciesTableViewCell::applySkin() {
             UIViewTheme::applyThemeFontStyle(label, 2, 2);
         }
     if (auto label = fromToLabel()) {
-        UIViewTheme::applyThemeTextColor(label, kFromToColorIndex);
+        // On the card the separator takes the dates' colour (the list's colour 4 is meant for coloured bars).
+        UIViewTheme::applyThemeTextColorName(label, "discountsListDateTextColor");
         UIViewTheme::applyThemeFontStyle(label, 2, 2);
         label->setText("-");
     }
@@ -338,6 +352,10 @@ void DiscountPoliciesTableViewCell::applySkin() {
         line->setTransform(ui::AffineTransform::rotation(kPeriodSeparatorAngle));
     }
     if (auto container = containerView()) UIViewTheme::applyThemeBackgroundColor(container, kContainerColorIndex);
+    // The texts lie on the card, whose colour changes with the lock.
+    for (const auto& label : {discountDataLabel(), descriptionDataLabel(), fromDateTimeTitleLabel(),
+                              fromDateTimeDataLabel(), toDateTimeTitleLabel(), toDateTimeDataLabel(), fromToLabel()})
+        if (label) label->setBackgroundColor(ui::Color::clearColor());
     setSelectedBackgroundView(createSelectedBackgoundImageView());
     if (auto button = actionButton()) {
         button->applyTheme(ActionMenuButton::kThemeListIcon, nullptr);

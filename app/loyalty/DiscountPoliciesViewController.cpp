@@ -30,6 +30,7 @@
 #include "records/DiscPolicyScenario.h"
 #include "records/RecordValues.h"
 #include "records/Store.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -44,12 +45,15 @@ constexpr std::uint64_t kModalSizeStyle = 2;
 constexpr double kPickerSide = 700;
 constexpr double kTabletHeaderHeight = 60;
 constexpr double kPhoneHeaderHeight = 50;
-constexpr double kTabletFilterSide = 44;
+constexpr double kTabletFilterWidth = 220;
+constexpr double kTabletFilterHeight = 40;
 constexpr double kPhoneFilterSide = 32;
 constexpr double kFooterHeight = 60;
 constexpr double kShadowHeight = 6;
 constexpr std::int64_t kScreenColorIndex = 5;
 constexpr std::int64_t kTitleColorIndex = 4;
+// The header carries the bar's colour: the title and the filter button are drawn for it.
+constexpr std::int64_t kHeaderColorIndex = 2;
 constexpr std::int64_t kGlobalImageGroup = 1;
 
 bool isPhone() { return GlobalMethods::isIphoneDevice(); }
@@ -74,7 +78,7 @@ struct DiscountPoliciesViewControllerNib {
         auto container = ui::View::create<ZOVView>();
         auto header = ui::View::create<ZOVView>();
         auto title = ui::View::create<ZOVLabel>();
-        auto filter = ui::View::create<FilterButton>(ui::Rect(0, 0, kTabletFilterSide, kTabletFilterSide));
+        auto filter = ui::View::create<FilterButton>(ui::Rect(0, 0, kTabletFilterWidth, kTabletFilterHeight));
         auto topLine = ui::View::create<ZOVImageView>();
         auto table = ui::View::create<ZOVTableView>(ui::Rect(0, 0, 1024, 600), ui::TableViewStyle::Plain);
         auto footer = ui::View::create<ZOVView>();
@@ -94,8 +98,8 @@ struct DiscountPoliciesViewControllerNib {
         }
         const auto& safe = root->safeAreaLayoutGuide();
         auto headerHeight = header->heightAnchor().constraintEqualToConstant(kTabletHeaderHeight);
-        auto filterWidth = filter->widthAnchor().constraintEqualToConstant(kTabletFilterSide);
-        auto filterHeight = filter->heightAnchor().constraintEqualToConstant(kTabletFilterSide);
+        auto filterWidth = filter->widthAnchor().constraintEqualToConstant(kTabletFilterWidth);
+        auto filterHeight = filter->heightAnchor().constraintEqualToConstant(kTabletFilterHeight);
         auto tableToFooter = table->bottomAnchor().constraintEqualToAnchor(footer->topAnchor());
         ui::LayoutConstraint::activateConstraints({
             container->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
@@ -213,6 +217,7 @@ void DiscountPoliciesViewController::viewDidLoad() {
     SynchroMethods::enableSyncNotificationModule(kSyncModule);
     m_shouldReloadTableView = true;
     m_shouldReloadScenariosData = true;
+    updateLanguage();
 }
 
 void DiscountPoliciesViewController::loadFilterView() {
@@ -269,17 +274,15 @@ void DiscountPoliciesViewController::viewWillAppear(bool animated) {
 
 void DiscountPoliciesViewController::applySkin() {
     ZOVViewController::applySkin();
-    if (auto root = view()) {
-        UIViewTheme::applyThemeBackgroundColor(root, kScreenColorIndex);
-        if (!isPhone()) UIViewTheme::applyThemeTextColor(root, kTitleColorIndex);
-    }
-    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{m_container.lock(), m_header.lock()})
-        if (v) UIViewTheme::applyThemeBackgroundColor(v, kScreenColorIndex);
+    if (auto root = view()) UIViewTheme::applyThemeBackgroundColor(root, kScreenColorIndex);
+    if (auto container = m_container.lock()) UIViewTheme::applyThemeBackgroundColor(container, kScreenColorIndex);
+    if (auto header = m_header.lock()) UIViewTheme::applyThemeBackgroundColor(header, kHeaderColorIndex);
     if (auto table = discountsTableView()) {
         table->setCustomSeparatorStyle(ZOVTableView::kSeparatorNone);
         UIViewTheme::applyThemeBackgroundColor(table, kScreenColorIndex);
     }
     if (auto title = discountsTitleLabel()) {
+        title->setBackgroundColor(ui::Color::clearColor());
         UIViewTheme::applyThemeTextColor(title, kTitleColorIndex);
         UIViewTheme::applyThemeFontStyle(title, 4, 3);
     }
@@ -292,9 +295,14 @@ void DiscountPoliciesViewController::applySkin() {
         if (m_filterHeight) m_filterHeight->setConstant(kPhoneFilterSide);
     } else {
         if (auto line = m_topLine.lock()) line->setHidden(true);
-        if (auto shadow = m_topShadow.lock()) shadow->applyThemeBackgroundImageName("topShadow", kGlobalImageGroup);
-        if (auto shadow = m_bottomShadow.lock())
+        if (auto shadow = m_topShadow.lock()) {
+            shadow->applyThemeBackgroundImageName("topShadow", kGlobalImageGroup);
+            shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
+        }
+        if (auto shadow = m_bottomShadow.lock()) {
             shadow->applyThemeBackgroundImageName("bottomShadow", kGlobalImageGroup);
+            shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
+        }
         if (auto footer = footerView()) UIViewTheme::applyThemeBackgroundColor(footer, kScreenColorIndex);
     }
 }

@@ -290,8 +290,16 @@ TEST_F(DiscountPoliciesScreenTest, TheScreensPassTheAuditInBothSkinsOnPhoneAndTa
             if (auto presented = screen->presentedViewController()) presented->dismissViewControllerAnimated(false, nullptr);
             settle();
 
-            auto batch = screen->discPoliciesMutableDictionary().at("PB").front();
-            screen->presentEditViewControllerForDiscPolicyData(batch);
+            // The value form of the batch, presented as the row's Edit presents it.
+            auto valueForm = ZOVViewController::newFromXib<DiscPolicyDataEditViewController>();
+            valueForm->setDiscPolicyData(screen->discPoliciesMutableDictionary().at("PB").front());
+            TopContainerViewController::presentVC(valueForm, true, 2, screen);
+            ns::RunLoop::main().runUntil(
+                [&] {
+                    ui::EventInjector::wait(0.1);
+                    return valueForm->isViewControllerVisible();
+                },
+                10);
             settle();
             report = screens.shoot(name + "-form");
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
