@@ -69,15 +69,16 @@ void DemoDiscounts::add(CentralDatabase& database) {
                  "iscancelrow", "curdate", "batch_map", "batch_pda", "dbupddate"});
     std::int64_t map = 202601050001;
     auto add = [&](const char* code, std::int64_t line, const std::string& dim1, const ns::Value& dim2, double value,
-                   const ns::Value& batchMap) {
-        values.add({v(map++), v(kServerPda), v("*"), v(code), v(line), v(dim1), dim2, v(kFrom), v(kTo), v(value),
+                   const ns::Value& batchMap, const std::string& store = "*") {
+        values.add({v(map++), v(kServerPda), v(store), v(code), v(line), v(dim1), dim2, v(kFrom), v(kTo), v(value),
                     v(std::int64_t{0}), v(kFrom), batchMap, batchMap.isNull() ? null() : v(kServerPda), v(kUpdated)});
     };
     // A batch of two brands entered together, keyed by its first row, and a third brand alone.
     const ns::Value batch = v(map);
     for (std::int64_t i = 0; i < 2; ++i) add("DPB", i + 1, brands[static_cast<std::size_t>(i)], null(), 10, batch);
     add("DPB", 0, brands[2], null(), 15, null());
-    for (const std::string& store : stores) add("DPSB", 0, store, v(brands[0]), 4.5, null());
+    // A store's own price applies in that store only.
+    for (const std::string& store : stores) add("DPSB", 0, store, v(brands[0]), 4.5, null(), store);
     add("DPL", 0, brands[1], null(), 5, null());
 }
 
