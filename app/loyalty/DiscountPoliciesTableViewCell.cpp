@@ -122,6 +122,7 @@ void DiscountPoliciesTableViewCell::awakeFromNib() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (GlobalMethods::isIphoneDevice()) {
         if (auto label = descriptionDataLabel()) label->setNumberOfLines(2);
+
         for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{
                  fromToDateSeparatorImageView(), fromDateTimeTitleLabel(), toDateTimeTitleLabel()})
             if (v) v->removeFromSuperview();
@@ -155,22 +156,31 @@ void DiscountPoliciesTableViewCell::layoutSubviews() {
     const double h = card.size.height;
     const double valueWidth = m_tabletLayout ? kTabletValueWidth : kPhoneValueWidth;
     const double actionWidth = m_tabletLayout ? kTabletActionWidth : kPhoneActionWidth;
-    if (auto label = discountDataLabel()) label->setFrame(ui::Rect(kGap, 0, valueWidth - 2 * kGap, h));
-    if (auto line = discountDataSeparatorImageView()) line->setFrame(ui::Rect(valueWidth, 12, 1, h - 24));
     if (auto button = actionButton())
         button->setFrame(ui::Rect(w - actionWidth, (h - kPhoneActionWidth) / 2, actionWidth, kPhoneActionWidth));
     const double textLeft = valueWidth + (m_tabletLayout ? kTabletDescriptionLeading : kGap + 4);
     if (!m_tabletLayout) {
-        const double textWidth = w - actionWidth - textLeft - kGap;
-        if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 8, textWidth, 44));
+        // The value and the description share the upper part; the period runs under both, so that dates of
+        // another year with their times fit.
+        constexpr double kDatesHeight = 22;
         constexpr double kDashWidth = 12;
-        const double dateWidth = std::max(0.0, (textWidth - kDashWidth) / 2);
-        if (auto label = fromDateTimeDataLabel()) label->setFrame(ui::Rect(textLeft, h - 30, dateWidth, 22));
-        if (auto label = fromToLabel()) label->setFrame(ui::Rect(textLeft + dateWidth, h - 30, kDashWidth, 22));
+        const double upper = h - kDatesHeight - 6;
+        if (auto label = discountDataLabel()) label->setFrame(ui::Rect(kGap, 2, valueWidth - 2 * kGap, upper - 2));
+        if (auto line = discountDataSeparatorImageView()) line->setFrame(ui::Rect(valueWidth, 10, 1, upper - 16));
+        const double textWidth = w - actionWidth - textLeft - kGap;
+        if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 6, textWidth, upper - 8));
+        const double datesLeft = kGap + 8;
+        const double dateWidth = std::max(0.0, (w - actionWidth - datesLeft - kGap - kDashWidth) / 2);
+        const double top = h - kDatesHeight - 6;
+        if (auto label = fromDateTimeDataLabel())
+            label->setFrame(ui::Rect(datesLeft, top, dateWidth, kDatesHeight));
+        if (auto label = fromToLabel()) label->setFrame(ui::Rect(datesLeft + dateWidth, top, kDashWidth, kDatesHeight));
         if (auto label = toDateTimeDataLabel())
-            label->setFrame(ui::Rect(textLeft + dateWidth + kDashWidth, h - 30, dateWidth, 22));
+            label->setFrame(ui::Rect(datesLeft + dateWidth + kDashWidth, top, dateWidth, kDatesHeight));
         return;
     }
+    if (auto label = discountDataLabel()) label->setFrame(ui::Rect(kGap, 0, valueWidth - 2 * kGap, h));
+    if (auto line = discountDataSeparatorImageView()) line->setFrame(ui::Rect(valueWidth, 12, 1, h - 24));
     const double datesLeft = w - actionWidth - 2 * kTabletDateWidth - kGap;
     const double textWidth = std::max(0.0, datesLeft - textLeft - kGap);
     if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 4, textWidth, h - 8));
