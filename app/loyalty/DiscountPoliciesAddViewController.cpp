@@ -1,5 +1,8 @@
 #include "loyalty/DiscountPoliciesAddViewController.h"
 
+#include <exception>
+
+#include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "loyalty/DiscPolicyDataEditViewController.h"
@@ -20,6 +23,10 @@ const ns::Class& DiscountPoliciesAddViewController::staticClass() {
     return cls;
 }
 const ns::Class& DiscountPoliciesAddViewController::objectClass() const { return staticClass(); }
+
+std::shared_ptr<DiscountPoliciesAddViewController> DiscountPoliciesAddViewController::self() {
+    return std::static_pointer_cast<DiscountPoliciesAddViewController>(shared_from_this());
+}
 
 void DiscountPoliciesAddViewController::viewDidLoad() {
     if (const auto& picker = modelDataPicker()) picker->setNavigationTitle(kTitleKey);
@@ -56,7 +63,13 @@ void DiscountPoliciesAddViewController::didDoneButtonTapped(const std::shared_pt
     if (!policy || !navigation) return;
     auto row = std::make_shared<DiscPolicyData>();
     row->initWithDefaultValues();
-    row->setDiscPolicyModel(policy);
+    try {
+        // The policy's next line is read from the database.
+        row->setDiscPolicyModel(policy);
+    } catch (const std::exception& e) {
+        AlertControllerMethods::showAlertWithTitle("alertTitleError", e.what(), self());
+        return;
+    }
     // No value yet: the form asks for one.
     row->setValue(ns::Value());
     auto form = ZOVViewController::newFromXib<DiscPolicyDataEditViewController>();

@@ -22,7 +22,8 @@ public:
 
     void applySkin() override;
     void didSelectObjectAtIndexPath(ns::IndexPath indexPath, bool shouldClose) override;
-    // Starts a new value of the first chosen policy and pushes its form; nothing without a chosen policy.
+    // Starts a new value of the first chosen policy and pushes its form; nothing without a chosen policy. A database
+    // that cannot be read shows its error in an alert and pushes nothing.
     void didDoneButtonTapped(const std::shared_ptr<ns::Object>& sender) override;
     // Whether Next is enabled.
     bool isNextEnabled();
@@ -36,5 +37,6 @@ protected:
     void viewDidLoad() override;
 
 private:
+    std::shared_ptr<DiscountPoliciesAddViewController> self();
     std::weak_ptr<DiscPolicyDataEditViewController> m_pushed;
 };

@@ -265,6 +265,23 @@ TEST_F(DiscountPoliciesScreenTest, ThePickerOffersEditablePoliciesAndNextOpensAN
               day(5));
 }
 
+TEST_F(DiscountPoliciesScreenTest, NextShowsADatabaseFailureInsteadOfOpeningTheForm) {
+    auto screen = show();
+    ASSERT_TRUE(screen);
+    screen->didAddDiscountButtonTapped(nullptr);
+    settle();
+    auto picker = screen->presentedAddViewController();
+    ASSERT_TRUE(picker);
+    picker->didSelectObjectAtIndexPath(ns::IndexPath::forRow(0, 0), false);
+    apptest::rawExecute("DROP TABLE disc_policy_data");
+    EXPECT_NO_THROW(picker->didDoneButtonTapped(nullptr));
+    settle();
+    EXPECT_FALSE(picker->pushedEditViewController());
+    auto alert = shownAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "Error");
+}
+
 TEST_F(DiscountPoliciesScreenTest, TheScreensPassTheAuditInBothSkinsOnPhoneAndTablet) {
     savedBatch("PB", {"A", "B", "C"}, 12.5, 1, 31);
     savedValue("PB", "D", "", 5, 1, 31);
