@@ -7,7 +7,9 @@
 #include "CentralDatabase.h"
 #include "DemoData.h"
 #include "ServerProcedures.h"
+#include "ProcedureRegistry.h"
 #include "TestContainer.h"
+#include "ns/FileManager.h"
 #include "ns/Strings.h"
 
 namespace {

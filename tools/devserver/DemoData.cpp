@@ -17,6 +17,7 @@
 #include "DemoConsent.h"
 #include "DemoLoyalty.h"
 #include "DemoPriceLists.h"
+#include "DemoDiscounts.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -360,6 +361,9 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "custrelcategory"},
     {"log_master", "custsubcategory"},
     {"log_master", "department"},
+    {"log_master", "disc_policy"},
+    {"log_master", "disc_policy_data"},
+    {"log_master", "disc_policy_scenario"},
     {"log_master", "depbrd"},
     {"log_master", "document"},
     {"log_master", "document_type"},
@@ -740,6 +744,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoConsent::add(database);
         DemoLoyalty::add(database);
         DemoPriceLists::add(database);
+        DemoDiscounts::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

@@ -628,6 +628,15 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("checkboxTick", "check"), ("pricelistUpArrow", "up"), ("pricelistDownArrow", "down"),
                            ("pricelistNumberUpArrow", "up"), ("pricelistNumberDownArrow", "down")):
             out("Store", name, icon(kind, fg))
+        # The discount policies: the list header's lock, the menu entry, and the value form's row icons (templates).
+        out("Global", "lockLineIcon", icon("lock", fg))
+        out("Menu", "menuLabelDiscountPolicies", icon("receipt", fg))
+        out("Global", "webReportingCategory", icon("chart", fg))
+        out("Transactions", "discValueImageView", icon("star", fg))
+        out("Transactions", "lineValueImageView", icon("receipt", fg))
+        out("Store", "itemImageView", icon("boxes", fg))
+        for n in range(1, 5):
+            out("Store", "itemCat%dImageView" % n, icon("listDrop", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),

@@ -12,6 +12,7 @@
 #include "ui/GraphicsContext.h"
 #include "ui/ParagraphStyle.h"
 #include "ui/TextAttachment.h"
+#include "ui/TextBaselineOffset.h"
 
 namespace ui {
 
@@ -157,6 +158,9 @@ struct TextLayout::Impl {
                 insert(list, pango_attr_letter_spacing_new(static_cast<int>(kern.doubleValue() * PANGO_SCALE)), start,
                        end);
             }
+            const ns::Value& rise = a[kBaselineOffsetAttributeName];
+            if (rise.isNumber() && std::isfinite(rise.doubleValue()))
+                insert(list, pango_attr_rise_new(static_cast<int>(rise.doubleValue() * PANGO_SCALE)), start, end);
             const ns::Value& underline = a[kUnderlineStyleAttributeName];
             const ns::Value& link = a[kLinkAttributeName];
             if (!link.isNull()) {

@@ -1,0 +1,284 @@
+// The road to the discount policies in the shipped program, as `make run` shows it on a tablet: the side menu's
+// entry opens the list of the store's policies with the demo values; its add button opens the policy picker, a
+// policy and Next open the value form, a batch of two values is saved and shows as one row; the row's menu deletes
+// it, every value of the batch cancelled in one save, and the cancellation reaches the central database. Every screen reached is audited and pictured under
+// build/screens/road-discounts/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "EditTableViewController/EditTableViewItem.h"
+#include "Menu/ActionMenuButton.h"
+#include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuItem.h"
+#include "Menu/MenuItemTableViewCell.h"
+#include "Menu/MenuViewController.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ProgramDriver.h"
+#include "ScreenAudit.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "criteria/ModelTableViewCellActionView.h"
+#include "loyalty/DiscPolicyDataEditViewController.h"
+#include "orm/NEBDbConnection.h"
+#include "loyalty/DiscountPoliciesAddViewController.h"
+#include "loyalty/DiscountPoliciesTableViewCell.h"
+#include "loyalty/DiscountPoliciesViewController.h"
+#include "records/DiscPolicy.h"
+#include "records/DiscPolicyData.h"
+#include "records/RecordValues.h"
+#include "ui/BarButtonItem.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+#ifndef ORVAN_SCREENS_DIR
+#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
+#endif
+
+using programtest::Person;
+
+// The test's parameter is the user's skin; the device is a tablet.
+class DiscountPolicyRoadProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+        std::filesystem::create_directories(screensDir());
+    }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+    }
+    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-discounts"; }
+
+    // Draws the window into road-discounts/<skin>-<name>.png and audits it. `dimmed`: a list open over the screen
+    // dims what lies under its overlay, on purpose.
+    void shoot(const std::string& name, bool dimmed = false) {
+        auto window = Person::window();
+        ASSERT_TRUE(window);
+        Person::pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        const ns::Data png = picture->pngRepresentation();
+        std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+            return dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast;
+        });
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+
+    template <class T>
+    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
+        if (!root) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
+        for (const auto& child : root->childViewControllers())
+            if (auto found = findScreen<T>(child)) return found;
+        return findScreen<T>(root->presentedViewController());
+    }
+    template <class T>
+    static std::shared_ptr<T> waitForScreen(double seconds = 20) {
+        std::shared_ptr<T> found;
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                found = findScreen<T>(Person::window()->rootViewController());
+                return found != nullptr;
+            },
+            seconds);
+        Person::settle();
+        return found;
+    }
+    static std::shared_ptr<AppMainViewController> mainScreen() {
+        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+    }
+    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
+        std::shared_ptr<ui::View> found;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || found || view->isHidden()) return;
+            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
+                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
+                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
+                    return;
+                }
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(mainScreen()->leftMenuViewController()->view());
+        return found;
+    }
+    static std::shared_ptr<ui::View> barButton(ZOVViewController& screen, bool right) {
+        auto items = screen.zovNavigationItem();
+        if (!items) return nullptr;
+        auto button = right ? items->rightBarButtonAtIndex(0) : items->leftBarButtonAtIndex(0);
+        if (!button) return nullptr;
+        return button->customView() ? button->customView() : button->itemView();
+    }
+    // The row of the list showing the value of the policy whose second dimension is the brand.
+    static std::shared_ptr<DiscountPoliciesTableViewCell> rowOf(DiscountPoliciesViewController& screen,
+                                                                const std::string& policy, const std::string& dim2) {
+        auto table = screen.discountsTableView();
+        for (std::int64_t section = 0; table && section < table->numberOfSections(); ++section)
+            for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                table->scrollToRow(ns::IndexPath{section, row}, ui::TableViewScrollPosition::Middle, false);
+                Person::settle(0.2);
+                auto cell = std::dynamic_pointer_cast<DiscountPoliciesTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath{section, row}));
+                if (cell && cell->modelObject() && textOf(cell->modelObject()->code()) == policy &&
+                    textOf(cell->modelObject()->dim2()) == dim2)
+                    return cell;
+            }
+        return nullptr;
+    }
+    static int localCount(const std::string& sql) {
+        const ns::Value rows = NEBDbConnection::classQuery(sql, nullptr, nullptr);
+        if (!rows.isArray() || rows.array().empty() || !rows.array()[0].isDictionary()) return -1;
+        for (const auto& [column, value] : rows.array()[0].dictionary()) return static_cast<int>(value.integerValue());
+        return -1;
+    }
+
+    programtest::Program program;
+    std::function<void(int)> previousExit;
+};
+
+TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
+    devserver::DemoLogin demo = programtest::Program::demoLogin(0);
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    options.skin = GetParam();
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+
+        // The side menu's entry.
+        auto button = main->mainContainerViewController()->leftMenuBarButton();
+        ASSERT_TRUE(button);
+        Person::tapView(button->customView() ? button->customView() : button->itemView());
+        Person::settle();
+        auto entry = menuCell("discountPoliciesMenuID");
+        ASSERT_TRUE(entry) << "the menu offers the discount policies";
+        Person::tapView(entry);
+        Person::settle();
+        auto screen = waitForScreen<DiscountPoliciesViewController>(30);
+        ASSERT_TRUE(screen) << "the entry opens the discount policies";
+        Person::settle();
+        ASSERT_FALSE(screen->scenariosArray().empty()) << "the store has a discount scenario";
+        shoot("p1-list");
+
+        // Add: the picker offers the policies the user may change.
+        auto add = screen->footerAddView();
+        ASSERT_TRUE(add && add->actionViewButton());
+        Person::tapView(add->actionViewButton());
+        Person::settle();
+        auto picker = waitForScreen<DiscountPoliciesAddViewController>(10);
+        ASSERT_TRUE(picker);
+        const ns::Array& offered = picker->modelResultsMutableArray();
+        std::optional<std::int64_t> twoDimensions;
+        for (std::size_t i = 0; i < offered.size(); ++i) {
+            auto policy = offered[i].objectAs<DiscPolicy>();
+            ASSERT_TRUE(policy);
+            EXPECT_EQ(policy->access_right().integerValue(), 1) << textOf(policy->code());
+            if (!textOf(policy->dim2()).empty()) twoDimensions = static_cast<std::int64_t>(i);
+        }
+        ASSERT_TRUE(twoDimensions) << "a policy of two dimensions is offered";
+        EXPECT_FALSE(picker->isNextEnabled());
+        Person::tapView(picker->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, *twoDimensions}));
+        Person::settle();
+        EXPECT_TRUE(picker->isNextEnabled());
+        shoot("p2-picker");
+        Person::tapView(barButton(*picker, true));
+        Person::settle();
+
+        // The value form: the store is set, two brands and a value make a batch.
+        auto form = waitForScreen<DiscPolicyDataEditViewController>(10);
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(form->discPolicyData());
+        const std::string policy = textOf(form->discPolicyData()->code());
+        auto brands = form->getItemForColumn("dim2");
+        auto value = form->getItemForColumn("value");
+        ASSERT_TRUE(brands && value);
+        std::vector<std::string> free;
+        for (const ns::Value& brand : brands->listArray().value_or(ns::Array{})) {
+            const std::string code = textOf(EditTableViewItem::entryValueForKey(brand, "code"));
+            // The demo values already give the first brand a price in every store.
+            if (program.centralText("SELECT count(*) FROM disc_policy_data WHERE code = '" + policy +
+                                    "' AND dim2 = '" + code + "'") == "0")
+                free.push_back(code);
+        }
+        ASSERT_GE(free.size(), 2u);
+        brands->refreshWithColumnValue(ns::Value(free[0] + "," + free[1]));
+        value->refreshWithColumnValue(ns::Value(7.5));
+        form->refreshEditView();
+        Person::settle();
+        shoot("p3-form");
+        const int before = localCount("SELECT count(*) FROM disc_policy_data");
+        Person::tapView(barButton(*form, true));
+        Person::settle(2);
+        EXPECT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_EQ(localCount("SELECT count(*) FROM disc_policy_data") - before, 2);
+        EXPECT_EQ(localCount("SELECT count(DISTINCT batch_map || '/' || batch_pda) FROM disc_policy_data WHERE code = '" +
+                             policy + "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')"),
+                  1);
+
+        // The batch shows as one row; its menu deletes it whole.
+        Person::waitFor([&] { return findScreen<DiscPolicyDataEditViewController>(Person::window()->rootViewController()) == nullptr; }, 10);
+        Person::settle();
+        auto row = rowOf(*screen, policy, free[0]);
+        ASSERT_TRUE(row) << "the saved batch is listed";
+        EXPECT_TRUE(rowOf(*screen, policy, free[1]) == nullptr) << "a batch shows as one row";
+        shoot("p4-list-with-batch");
+        Person::tapView(row->actionButton());
+        Person::settle();
+        auto list = findScreen<ModelDataPickerTableViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(list && list->modelDataTableView());
+        shoot("p5-row-menu", true);
+        const ns::Array& actions = list->modelResultsMutableArray();
+        bool tapped = false;
+        for (std::size_t i = 0; i < actions.size() && !tapped; ++i) {
+            auto action = actions[i].objectAs<ModelDataPickerObject>();
+            if (action && action->codeid() == static_cast<std::int64_t>(ActionMenuButton::kActionDelete)) {
+                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
+                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                tapped = true;
+            }
+        }
+        ASSERT_TRUE(tapped) << "the row offers Delete";
+        Person::settle();
+        ASSERT_TRUE(Person::alert()) << "the delete is asked";
+        ASSERT_TRUE(Person::answerAlert("buttonYes"));
+        Person::settle();
+        EXPECT_EQ(localCount("SELECT count(*) FROM disc_policy_data WHERE iscancelrow = 1 AND code = '" + policy +
+                             "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')"),
+                  2);
+        // The synchroniser carries the cancellation to the central database.
+        const std::string centralCancelled = "SELECT count(*) FROM disc_policy_data WHERE iscancelrow = 1 AND code = '" +
+                                             policy + "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')";
+        EXPECT_TRUE(Person::waitFor(
+            [&] {
+                Person::settle(0.5);
+                return program.centralText(centralCancelled) == "2";
+            },
+            90))
+            << program.centralText(centralCancelled);
+        EXPECT_TRUE(rowOf(*screen, policy, free[0]) == nullptr) << "the deleted batch leaves the list";
+        shoot("p6-list-after-delete");
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, DiscountPolicyRoadProgramTest, ::testing::Values("ZV", "ZVDark"));
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
