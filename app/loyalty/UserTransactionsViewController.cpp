@@ -70,7 +70,6 @@ constexpr double kTopHeight = 56;
 constexpr double kHeaderHeight = 40;
 constexpr double kButtonSide = 44;
 constexpr double kTabletFilterWidth = 220;
-constexpr double kBadgeSide = 20;
 constexpr double kMargin = 10;
 constexpr std::int64_t kCaptionFontStyle = 4;
 constexpr std::int64_t kCaptionFontSize = 3;
@@ -123,7 +122,6 @@ struct UserTransactionsViewControllerNib {
         auto holder = ui::View::create<ZOVView>();
         auto temps = ui::View::create<ZOVButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
         auto filter = ui::View::create<FilterButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
-        auto badge = ui::View::create<ZOVLabel>();
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{top, header, pages}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             root->addSubview(v);
@@ -132,10 +130,6 @@ struct UserTransactionsViewControllerNib {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             top->addSubview(v);
         }
-        badge->setTranslatesAutoresizingMaskIntoConstraints(false);
-        badge->setTextAlignment(ui::TextAlignment::Center);
-        badge->setUserInteractionEnabled(false);
-        temps->addSubview(badge);
         header->setClipsToBounds(true);
         const auto& safe = root->safeAreaLayoutGuide();
         ui::LayoutConstraint::activateConstraints({
@@ -163,10 +157,6 @@ struct UserTransactionsViewControllerNib {
             filter->centerYAnchor().constraintEqualToAnchor(top->centerYAnchor()),
             filter->widthAnchor().constraintEqualToConstant(phone ? kButtonSide : kTabletFilterWidth),
             filter->heightAnchor().constraintEqualToConstant(kButtonSide),
-            badge->centerXAnchor().constraintEqualToAnchor(temps->trailingAnchor(), -4),
-            badge->centerYAnchor().constraintEqualToAnchor(temps->topAnchor(), 6),
-            badge->widthAnchor().constraintEqualToConstant(kBadgeSide),
-            badge->heightAnchor().constraintEqualToConstant(kBadgeSide),
         });
         std::weak_ptr<UserTransactionsViewController> weak = screen;
         temps->addTarget(
@@ -181,7 +171,6 @@ struct UserTransactionsViewControllerNib {
         screen->m_collection = pages;
         screen->m_segmentsHolder = holder;
         screen->m_tempsButton = temps;
-        screen->m_tempsBadge = badge;
         screen->m_filterButton = filter;
         return {root};
     }
@@ -338,7 +327,7 @@ void UserTransactionsViewController::updateTempsButton(std::int64_t count) {
     auto button = customerDtTempsButton();
     if (!button) return;
     button->setAlpha(count > 0 ? 1 : 0);
-    if (auto badge = customerDtTempsBadgeLabel()) badge->setText(count > 0 ? std::to_string(count) : std::string());
+    button->applyNotificationNumber(ns::Value(count));
 }
 
 void UserTransactionsViewController::applyFilterPeriodObject(const std::shared_ptr<SelectPeriodObject>& period,
@@ -535,16 +524,10 @@ void UserTransactionsViewController::applySkin() {
     if (auto header = headerContainerView())
         UIViewTheme::applyThemeBackgroundColorName(header, "tableHeaderListBackgroundColor");
     if (auto button = customerDtTempsButton()) {
+        button->enableNotificationLabel();
         button->applyThemeTintColor(kTempsTintIndex, kColorCategoryBack);
         button->applyThemeForegroundImageNameUsingRenderingModeTextColor("userTmpTransactions", AppImageGroups::kUser,
                                                                         kTempsTintIndex);
-    }
-    if (auto badge = customerDtTempsBadgeLabel()) {
-        UIViewTheme::applyThemeFontStyle(badge, kCaptionFontStyle, 2);
-        UIViewTheme::applyThemeTextColorName(badge, "badgeTextColor");
-        UIViewTheme::applyThemeBackgroundColorName(badge, "badgeBackgroundColor");
-        badge->layer()->setCornerRadius(kBadgeSide / 2);
-        badge->setClipsToBounds(true);
     }
 }
 
@@ -890,4 +873,9 @@ void UserTransactionsViewController::notificationCenter(const ns::Notification& 
         dropRows();
         setShouldRefreshData(true);
     }
+}
+
+std::shared_ptr<ZOVLabel> UserTransactionsViewController::customerDtTempsBadgeLabel() const {
+    auto button = customerDtTempsButton();
+    return button ? button->notificationLabel() : nullptr;
 }

@@ -124,7 +124,8 @@ public:
     std::shared_ptr<ZOVView> headerContainerView() const { return m_headerContainer.lock(); }
     std::shared_ptr<FilterButton> filterButton() const { return m_filterButton.lock(); }
     std::shared_ptr<ZOVButton> customerDtTempsButton() const { return m_tempsButton.lock(); }
-    std::shared_ptr<ZOVLabel> customerDtTempsBadgeLabel() const { return m_tempsBadge.lock(); }
+    // The button's number bubble (null until the skin enabled it).
+    std::shared_ptr<ZOVLabel> customerDtTempsBadgeLabel() const;
     const std::shared_ptr<UserTransactionsTableViewCell>& headerView() const { return m_headerView; }
     // The page's table when it is shown.
     std::shared_ptr<CollectionTableView> tableViewForPage(std::uint64_t page);
@@ -217,6 +218,5 @@ private:
     std::weak_ptr<ZOVView> m_headerContainer;
     std::weak_ptr<FilterButton> m_filterButton;
     std::weak_ptr<ZOVButton> m_tempsButton;
-    std::weak_ptr<ZOVLabel> m_tempsBadge;
     std::weak_ptr<ui::View> m_segmentsHolder;
 };
