@@ -734,6 +734,8 @@ void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(Act
         return;
     }
     const bool temporary = source == UserTransactionsObject::kSourceTempDocument;
+    // The alert holds its subject weakly: the screen keeps it until the answer.
+    m_alertSubject = subject;
     AlertControllerMethods::showAlert(kYesNoAlert, temporary ? kTitleDelete : kTitleCancel,
                                       temporary ? "alertMessageDeleteTransaction" : "alertMessageCancelTransaction",
                                       kAlertActionNo, self(), {}, subject, 0);
@@ -743,6 +745,7 @@ void UserTransactionsViewController::
     alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
         const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
         std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t) {
+    if (info && info == m_alertSubject) m_alertSubject.reset();
     if (type != kAlertActionYes || !info) return;
     if (titleKey == kTitleCancel)
         cancelSubject(info);

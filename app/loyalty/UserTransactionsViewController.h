@@ -208,6 +208,7 @@ private:
     std::int64_t m_userFilter{0};
     std::optional<std::pair<ns::Date, ns::Date>> m_dates;
     std::optional<Rows> m_rows;
+    std::shared_ptr<ns::Object> m_alertSubject;  // the record a shown confirmation is about
     std::optional<std::string> m_fetchError;
     std::map<std::uint64_t, std::vector<Day>> m_grouped;
     std::optional<std::vector<std::string>> m_captions;

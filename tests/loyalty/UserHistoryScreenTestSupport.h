@@ -15,8 +15,11 @@
 #include "loyalty/UserTransactionsTableViewCell.h"
 #include "loyalty/UserTransactionsViewController.h"
 #include "ns/Bundle.h"
+#include "ns/PropertyList.h"
 #include "ns/RunLoop.h"
+#include "orm/NEBOrmModel.h"
 #include "records/CustomerModules.h"
+#include "records/Document.h"
 #include "ui/AlertController.h"
 #include "ui/EventInjector.h"
 #include "ui/Window.h"
@@ -30,9 +33,25 @@ protected:
         documentstest::useScreenResources();
         testsupport::selectLanguage("en");
         const std::filesystem::path bundle = ns::Bundle::main()->bundlePath();
-        if (!std::filesystem::exists(bundle / "GeneralAppSettings.plist"))
-            std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / "GeneralAppSettings.plist",
-                                            bundle / "GeneralAppSettings.plist");
+        // The shipped customer modules in the fixture's settings (which keep their own database settings).
+        const std::filesystem::path file = bundle / "GeneralAppSettings.plist";
+        const auto shipped =
+            ns::PropertyList::readFile(std::string(ORVAN_RESOURCES_DIR) + "/GeneralAppSettings.plist");
+        ASSERT_TRUE(shipped);
+        std::optional<ns::Value> list = ns::PropertyList::readFile(file.string());
+        ns::Value root = list && list->isDictionary() ? *list : ns::Value(ns::Dictionary{});
+        ns::Value section = root.objectForKey(ns::Value("DEFAULT"));
+        if (!section.isDictionary()) section = ns::Value(ns::Dictionary{});
+        section.mutableDictionary().insert_or_assign(
+            ns::Value("Customers"), shipped->objectForKey(ns::Value("DEFAULT")).objectForKey(ns::Value("Customers")));
+        root.mutableDictionary().insert_or_assign(ns::Value("DEFAULT"), section);
+        std::filesystem::remove(file);
+        testsupport::writePlist(file.string(), root);
+        // Document types and activity types offered in the application: the modules have something behind them.
+        apptest::rawExecute("UPDATE document SET view_in_app = 3"  // shown in every edition
+                            
+                            "; UPDATE activity SET view_list = 1 WHERE code IN ('APP', 'CALL')");
+        NEBOrmClass::uncacheAllModelsDictionary();
         GeneralAppSettingsPlist::resetCacheForTesting();
         CustomerModules::resetForTesting();
     }
