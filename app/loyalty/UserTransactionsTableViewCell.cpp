@@ -1,6 +1,7 @@
 #include "loyalty/UserTransactionsTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Categories/NSStringTranslationAdditions.h"
@@ -29,10 +30,13 @@ constexpr double kButtonSide = 44;
 constexpr double kOverlayTrailing = 3;
 constexpr double kPhoneInsetX = 8;
 constexpr double kPhoneInsetY = 3;
-constexpr double kPhoneTitleWidth = 70;
+constexpr double kPhoneTimeWidth = 44;
+constexpr double kPhoneCanceledWidth = 80;
+constexpr double kPhoneUserWidth = 60;
+constexpr double kPhoneMinimumScale = 0.6;
 
 // Looks of the skin.
-constexpr std::int64_t kRowTextColorIndex = 4;
+constexpr std::int64_t kRowTextColorIndex = 0;
 constexpr std::int64_t kHeaderTextColorIndex = 0;
 constexpr std::int64_t kDateFontStyle = 4;
 constexpr std::int64_t kDateFontSize = 3;
@@ -253,6 +257,7 @@ void UserTransactionsTableViewCell::applySkin() {
     if (m_isHeader) {
         UIViewTheme::applyThemeTextColorOnViews(kHeaderTextColorIndex, values);
         UIViewTheme::applyThemeFontNameOnViews("labelTableViewHeader", values);
+        for (const auto& label : values) label->setBackgroundColor(ui::Color::clearColor());
         std::vector<ui::ViewPtr> backs{contentView(), std::static_pointer_cast<ui::View>(shared_from_this())};
         if (main) backs.push_back(main);
         UIViewTheme::applyThemeBackgroundColorNameOnViews("tableHeaderListBackgroundColor", backs);
@@ -260,6 +265,8 @@ void UserTransactionsTableViewCell::applySkin() {
         if (auto shadow = m_shadowView.lock()) shadow->setAlpha(0);
         return;
     }
+    // Text colour theme 4 is the inverted one, for coloured rows; these rows are light (or dark with the skin), so
+    // their texts take the default colour.
     UIViewTheme::applyThemeTextColorOnViews(kRowTextColorIndex, values);
     if (auto label = curdateLabel()) {
         UIViewTheme::applyThemeFontStyle(label, kDateFontStyle, kDateFontSize);
@@ -269,11 +276,11 @@ void UserTransactionsTableViewCell::applySkin() {
     if (auto label = canceledLabel()) UIViewTheme::applyThemeFontStyle(label, kDateFontStyle, kDateFontSize);
     if (auto button = actionButton()) {
         button->applyTheme(ActionMenuButton::kThemeListIcon, nullptr);
+        button->applyThemeTintColorName("storeTransactionsListCellButtonColor", kColorCategoryBack);
         if (m_phoneLayout) {
             UIViewTheme::applyLayerThemeWithColorThemeName(button, kPhoneButtonLayerTheme,
                                                            "storeTransactionsListCellDivider");
             button->setDrawImageRect(false);
-            button->applyThemeTintColorName("storeTransactionsListCellButtonColor", kColorCategoryBack);
         }
     }
     if (auto image = salesImageView())
@@ -297,8 +304,15 @@ void UserTransactionsTableViewCell::applySkin() {
         std::vector<ui::ViewPtr> texts;
         for (const auto& label : {typeLabel(), iuserDescrLabel(), customerLabel()})
             if (label) texts.push_back(label);
+        texts.push_back(canceledLabel());
         UIViewTheme::applyThemeTextColorNameOnViews("storeTransactionsListValueText", texts);
         UIViewTheme::applyThemeFontStyleOnViews(kPhoneValueFontStyle, kPhoneValueFontSize, texts);
+        // A long name or kind shrinks a little rather than lose its end in the narrow card.
+        for (const auto& label : {typeLabel(), customerLabel(), iuserDescrLabel()})
+            if (label) {
+                label->setAdjustsFontSizeToFitWidth(true);
+                label->setMinimumScaleFactor(kPhoneMinimumScale);
+            }
         if (main) main->setBackgroundColor(nullptr);
     } else if (main) {
         UIViewTheme::applyThemeFontName(main, "labelTableViewData");
@@ -341,24 +355,37 @@ void UserTransactionsTableViewCell::layoutSubviews() {
         overlay->setFrame(ui::Rect(0, 0, std::max(0.0, buttonX - kOverlayTrailing), height));
 
     if (phone) {
-        // Two lines: time, type and user; the customer below.
+        // Two lines: the time and the kind; the customer and the user below, where a cancelled entry shows its
+        // mark in place of the user (the card is too narrow for both). Captions take the width their text needs.
         const double line = height / 2;
         const double right = salesX - kSpacing;
-        if (auto label = curdateLabel()) label->setFrame(ui::Rect(kMargin, 0, kTimeWidth - 10, line));
-        const double x = kMargin + kTimeWidth - 10 + kSpacing;
-        const double half = std::max(0.0, (right - x - kSpacing) / 2);
-        const double userHalf = m_hideUserLabel ? 0 : half;
-        const double typeSpan = m_hideUserLabel ? right - x : half;
-        auto pair = [&](const std::shared_ptr<ZOVLabel>& title, const std::shared_ptr<ZOVLabel>& value, double left,
-                        double top, double span) {
-            const double titleWidth = std::min(kPhoneTitleWidth, span / 2);
-            if (title) title->setFrame(ui::Rect(left, top, titleWidth, line));
-            if (value) value->setFrame(ui::Rect(left + titleWidth + 4, top, std::max(0.0, span - titleWidth - 4), line));
+        auto captionWidth = [](const std::shared_ptr<ZOVLabel>& title) {
+            return title ? std::ceil(title->intrinsicContentSize().width) : 0.0;
         };
-        pair(typeTitleLabel(), typeLabel(), x, 0, typeSpan);
-        pair(iUserTitleLabel(), iuserDescrLabel(), x + half + kSpacing, 0, userHalf);
-        pair(customerTitleLabel(), customerLabel(), kMargin, line, std::max(0.0, right - kMargin - 90));
-        if (auto label = canceledLabel()) label->setFrame(ui::Rect(right - 90, line, 90, line));
+        const bool cancelled = canceledLabel() && canceledLabel()->alpha() > 0;
+        if (auto label = curdateLabel()) label->setFrame(ui::Rect(kMargin, 0, kPhoneTimeWidth, line));
+        double x = kMargin + kPhoneTimeWidth + kSpacing;
+        const double typeCaption = captionWidth(typeTitleLabel());
+        if (auto title = typeTitleLabel()) title->setFrame(ui::Rect(x, 0, typeCaption, line));
+        x += typeCaption + 4;
+        if (auto label = typeLabel()) label->setFrame(ui::Rect(x, 0, std::max(0.0, right - x), line));
+
+        const bool showUser = !m_hideUserLabel && !cancelled;
+        if (auto title = iUserTitleLabel()) title->setHidden(!showUser);
+        if (auto label = iuserDescrLabel()) label->setHidden(!showUser);
+        x = kMargin;
+        const double customerCaption = captionWidth(customerTitleLabel());
+        const double userCaption = showUser ? captionWidth(iUserTitleLabel()) : 0;
+        const double tail = cancelled ? kPhoneCanceledWidth : (showUser ? userCaption + 4 + kPhoneUserWidth : 0);
+        if (auto title = customerTitleLabel()) title->setFrame(ui::Rect(x, line, customerCaption, line));
+        x += customerCaption + 4;
+        const double customerEnd = right - tail - (tail > 0 ? kSpacing : 0);
+        if (auto label = customerLabel()) label->setFrame(ui::Rect(x, line, std::max(0.0, customerEnd - x), line));
+        if (auto label = canceledLabel()) label->setFrame(ui::Rect(right - kPhoneCanceledWidth, line, kPhoneCanceledWidth, line));
+        x = customerEnd + kSpacing;
+        if (auto title = iUserTitleLabel()) title->setFrame(ui::Rect(x, line, userCaption, line));
+        x += userCaption + 4;
+        if (auto label = iuserDescrLabel()) label->setFrame(ui::Rect(x, line, std::max(0.0, right - x), line));
         return;
     }
 

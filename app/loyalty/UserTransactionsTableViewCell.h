@@ -33,7 +33,7 @@ public:
     static constexpr const char* kCellIdentifier = "UserTransactionsCellIdentifier";
     static constexpr double kRowHeight = 50;
     // Tablet column widths: the usual ones, and an unfinished document's.
-    static constexpr double kTypeWidth = 150;
+    static constexpr double kTypeWidth = 200;
     static constexpr double kCanceledWidth = 90;
     static constexpr double kTempTypeWidth = 120;
 

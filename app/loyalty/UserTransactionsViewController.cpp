@@ -12,6 +12,7 @@
 #include "HeaderViews/TableViewSectionHeaderView.h"
 #include "Methods/DateTimeMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -71,6 +72,7 @@ constexpr double kHeaderHeight = 40;
 constexpr double kButtonSide = 44;
 constexpr double kTabletFilterWidth = 220;
 constexpr double kMargin = 10;
+constexpr double kFilterCornerRadius = 8;
 constexpr std::int64_t kCaptionFontStyle = 4;
 constexpr std::int64_t kCaptionFontSize = 3;
 constexpr std::int64_t kTempsTintIndex = 6;
@@ -122,14 +124,18 @@ struct UserTransactionsViewControllerNib {
         auto holder = ui::View::create<ZOVView>();
         auto temps = ui::View::create<ZOVButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
         auto filter = ui::View::create<FilterButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
+        // The filter button draws its title and image for a coloured ground: it gets one of its own.
+        auto filterGround = ui::View::create<ZOVView>();
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{top, header, pages}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             root->addSubview(v);
         }
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{holder, temps, filter}) {
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{holder, temps, filterGround, filter}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             top->addSubview(v);
         }
+        filterGround->setUserInteractionEnabled(false);
+        filterGround->layer()->setCornerRadius(kFilterCornerRadius);
         header->setClipsToBounds(true);
         const auto& safe = root->safeAreaLayoutGuide();
         ui::LayoutConstraint::activateConstraints({
@@ -140,7 +146,8 @@ struct UserTransactionsViewControllerNib {
             header->topAnchor().constraintEqualToAnchor(top->bottomAnchor()),
             header->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
             header->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
-            header->heightAnchor().constraintEqualToConstant(kHeaderHeight),
+            // Phone rows carry their own captions: the column header is for tablets.
+            header->heightAnchor().constraintEqualToConstant(phone ? 0 : kHeaderHeight),
             pages->topAnchor().constraintEqualToAnchor(header->bottomAnchor()),
             pages->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
             pages->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
@@ -157,6 +164,10 @@ struct UserTransactionsViewControllerNib {
             filter->centerYAnchor().constraintEqualToAnchor(top->centerYAnchor()),
             filter->widthAnchor().constraintEqualToConstant(phone ? kButtonSide : kTabletFilterWidth),
             filter->heightAnchor().constraintEqualToConstant(kButtonSide),
+            filterGround->topAnchor().constraintEqualToAnchor(filter->topAnchor()),
+            filterGround->bottomAnchor().constraintEqualToAnchor(filter->bottomAnchor()),
+            filterGround->leadingAnchor().constraintEqualToAnchor(filter->leadingAnchor()),
+            filterGround->trailingAnchor().constraintEqualToAnchor(filter->trailingAnchor()),
         });
         std::weak_ptr<UserTransactionsViewController> weak = screen;
         temps->addTarget(
@@ -172,6 +183,7 @@ struct UserTransactionsViewControllerNib {
         screen->m_segmentsHolder = holder;
         screen->m_tempsButton = temps;
         screen->m_filterButton = filter;
+        screen->m_filterGround = filterGround;
         return {root};
     }
 };
@@ -435,19 +447,35 @@ void UserTransactionsViewController::initializeTopContainerViewSubViews() {
         pages->setTableCollectionDelegate(self());
     }
     if (auto holder = m_segmentsHolder.lock()) {
-        auto row = SegmentedButtonsView::createWithItems(captions);
-        row->setTranslatesAutoresizingMaskIntoConstraints(false);
-        holder->addSubview(row);
+        // A phone's strip scrolls when the captions are wider than it; a tablet's row shares its width.
+        std::shared_ptr<SegmentedButtonsView> row;
+        std::shared_ptr<ui::View> strip;
+        std::shared_ptr<SegmentedButtonsScrollView> scroller;
+        if (isPhone() && (scroller = SegmentedButtonsScrollView::newFromXib())) {
+            row = scroller->segmentedButtonsView();
+            strip = scroller;
+        }
+        if (row) {
+            row->setEnableSegmentsAutoResize(true);
+            row->setDelegate(self());
+            row->applyTranslationKeyArray(captions);
+        } else {
+            row = SegmentedButtonsView::createWithItems(captions);
+            row->setDelegate(self());
+            strip = row;
+        }
+        strip->setTranslatesAutoresizingMaskIntoConstraints(false);
+        holder->addSubview(strip);
         ui::LayoutConstraint::activateConstraints({
-            row->topAnchor().constraintEqualToAnchor(holder->topAnchor()),
-            row->bottomAnchor().constraintEqualToAnchor(holder->bottomAnchor()),
-            row->leadingAnchor().constraintEqualToAnchor(holder->leadingAnchor()),
-            row->trailingAnchor().constraintEqualToAnchor(holder->trailingAnchor()),
+            strip->topAnchor().constraintEqualToAnchor(holder->topAnchor()),
+            strip->bottomAnchor().constraintEqualToAnchor(holder->bottomAnchor()),
+            strip->leadingAnchor().constraintEqualToAnchor(holder->leadingAnchor()),
+            strip->trailingAnchor().constraintEqualToAnchor(holder->trailingAnchor()),
         });
-        row->setDelegate(self());
+        if (scroller) scroller->refreshScrollViewContentSize();
         m_segments = row;
         row->tapButtonAtSegment(0);
-        if (captions.size() < 2) row->setAlpha(0);
+        if (captions.size() < 2) strip->setAlpha(0);
     }
     if (auto container = headerContainerView()) {
         m_headerView = ZOVTableViewCell::newFromXibName<UserTransactionsTableViewCell>(
@@ -472,6 +500,9 @@ void UserTransactionsViewController::loadFilterView() {
     if (!filter) return;
     filter->setZovViewController(self());
     filter->enablePeriodsFilterAtSection(kPeriodSection, kPeriodGroup);
+    // The chosen period shows on the button from the start.
+    filter->checkAndApplySelectedLabelTextForFilterDictionary(
+        filter->filterViewController()->getCurrentSelectedDictionaryWithoutHiddenSections());
     applyFilterPeriodObject(std::dynamic_pointer_cast<SelectPeriodObject>(
                                 filter->getSelectedFilterObjectAtSection(kPeriodSection)),
                             false);
@@ -523,6 +554,8 @@ void UserTransactionsViewController::applySkin() {
         row->applyThemeFontStyle(kCaptionFontStyle, kCaptionFontSize, ui::ControlStateNormal);
     if (auto header = headerContainerView())
         UIViewTheme::applyThemeBackgroundColorName(header, "tableHeaderListBackgroundColor");
+    if (auto ground = m_filterGround.lock())
+        UIViewTheme::applyThemeBackgroundColorName(ground, "userHistoryFilterBackgroundColor");
     if (auto button = customerDtTempsButton()) {
         button->enableNotificationLabel();
         button->applyThemeTintColor(kTempsTintIndex, kColorCategoryBack);
@@ -585,7 +618,12 @@ std::shared_ptr<ui::View> UserTransactionsViewController::tableViewViewForHeader
             label->applyTranslationKey(title);
         else
             label->setText(title);
+        label->setBackgroundColor(ui::Color::clearColor());
+        UIViewTheme::applyThemeTextColorName(label, "headerSectionLabelsTextColor");
     }
+    // The header's own content view lies over its strip: the skin paints the strip, so it is made see-through.
+    if (const auto& content = header->contentView()) content->setBackgroundColor(ui::Color::clearColor());
+    UIViewTheme::applyThemeBackgroundColorName(header->mainContentView(), "headerSectionLabelsBackgroundColor");
     return header;
 }
 

@@ -218,6 +218,7 @@ private:
     std::weak_ptr<ZOVView> m_topContainer;
     std::weak_ptr<ZOVView> m_headerContainer;
     std::weak_ptr<FilterButton> m_filterButton;
+    std::weak_ptr<ZOVView> m_filterGround;
     std::weak_ptr<ZOVButton> m_tempsButton;
     std::weak_ptr<ui::View> m_segmentsHolder;
 };
