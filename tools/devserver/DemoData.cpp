@@ -16,6 +16,7 @@
 #include "DemoActivities.h"
 #include "DemoConsent.h"
 #include "DemoLoyalty.h"
+#include "DemoHistory.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -732,6 +733,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoActivities::add(database);
         DemoConsent::add(database);
         DemoLoyalty::add(database);
+        DemoHistory::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});
