@@ -251,7 +251,9 @@ const std::vector<std::string>& UserTransactionsViewController::translationsArra
 void UserTransactionsViewController::setShouldRefreshData(bool refresh) {
     m_shouldRefreshData = refresh;
     if (!refresh) return;
-    if (isViewControllerVisible() && didAppearedOnce()) {
+    // A page of the user page is on screen without appearing on its own: its view in a window counts as shown.
+    const bool onScreen = isViewControllerVisible() || (isViewLoaded() && view()->window() != nullptr);
+    if (onScreen && didAppearedOnce()) {
         refreshTableViewData();
         return;
     }

@@ -114,6 +114,11 @@ TEST_F(UserHistoryScreenTest, DayHeadersNameTodayAndYesterday) {
 }
 
 TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) {
+    // The store counts points: the sale brought C1 10 of the 500 in GOLD.
+    apptest::rawExecute("UPDATE store SET calc_loyal = 1; UPDATE customer_loyal SET local_data = 1;"
+                        "INSERT INTO pt_loyal (map, line, pda, club, loyalty_policy_data, loyal) VALUES "
+                        "(101, 1, 'PDA-A1', 'GOLD', 1, 10)");
+    NEBOrmClass::uncacheAllModelsDictionary();
     auto screen = showHistory();
     ASSERT_TRUE(screen);
     auto all = page(*screen, 0);
@@ -132,6 +137,8 @@ TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) 
     screen->actionMenuButtonDidSelectActionMenuCode(*row->actionButton(), ActionMenuButton::kActionCancel);
     answer("Yes");
     EXPECT_EQ(apptest::rawScalar("SELECT canceled FROM dt WHERE map = 101"), 1);
+    // The customer's points are counted again without the sale.
+    EXPECT_EQ(apptest::rawScalar("SELECT loyal FROM customer_loyal WHERE club = 'GOLD' AND customer = 'C1'"), 490);
     EXPECT_EQ(heard.names, (std::vector<std::string>{UserTransactionsViewController::kSalesNotification}));
     // The sale lies inside the period: the list is read again and shows it cancelled, to view only.
     settle();
