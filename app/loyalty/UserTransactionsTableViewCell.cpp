@@ -34,6 +34,7 @@ constexpr double kPhoneTimeWidth = 44;
 constexpr double kPhoneCanceledWidth = 80;
 constexpr double kPhoneUserWidth = 60;
 constexpr double kPhoneMinimumScale = 0.6;
+constexpr double kTabletMinimumScale = 0.75;
 
 // Looks of the skin.
 constexpr std::int64_t kRowTextColorIndex = 0;
@@ -315,6 +316,12 @@ void UserTransactionsTableViewCell::applySkin() {
             }
         if (main) main->setBackgroundColor(nullptr);
     } else if (main) {
+        // A long kind or name shrinks a little rather than lose its end.
+        for (const auto& label : {typeLabel(), customerLabel(), iuserDescrLabel()})
+            if (label) {
+                label->setAdjustsFontSizeToFitWidth(true);
+                label->setMinimumScaleFactor(kTabletMinimumScale);
+            }
         UIViewTheme::applyThemeFontName(main, "labelTableViewData");
         UIViewTheme::applyThemeBackgroundColorName(main, "defaultListCellBackgroundColor");
         std::vector<ui::ViewPtr> texts;

@@ -76,6 +76,8 @@ constexpr double kFilterCornerRadius = 8;
 constexpr std::int64_t kCaptionFontStyle = 4;
 constexpr std::int64_t kCaptionFontSize = 3;
 constexpr std::int64_t kTempsTintIndex = 6;
+// The unfinished-documents button's picture (user images).
+constexpr const char* kTempsImage = "userTmpTransactions";
 
 bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 std::int64_t intOf(const ns::Value& value) { return value.isNumber() ? value.integerValue() : 0; }
@@ -253,7 +255,7 @@ void UserTransactionsViewController::setShouldRefreshData(bool refresh) {
     if (!refresh) return;
     // A page of the user page is on screen without appearing on its own: its view in a window counts as shown.
     const bool onScreen = isViewControllerVisible() || (isViewLoaded() && view()->window() != nullptr);
-    if (onScreen && didAppearedOnce()) {
+    if (onScreen) {
         refreshTableViewData();
         return;
     }
@@ -328,7 +330,8 @@ void UserTransactionsViewController::showFetchErrorOnce() {
 // ---- Refreshing ----
 
 void UserTransactionsViewController::refreshTableViewData() {
-    if (!didAppearedOnce()) return;
+    // A page of the user page may be on screen before it was told it appeared: on screen counts.
+    if (!didAppearedOnce() && !(isViewLoaded() && view()->window())) return;
     if (auto pages = transactionsCollectionView()) {
         pages->refreshTableViewsData();
         pages->reloadVisibleTables();
@@ -561,7 +564,7 @@ void UserTransactionsViewController::applySkin() {
     if (auto button = customerDtTempsButton()) {
         button->enableNotificationLabel();
         button->applyThemeTintColor(kTempsTintIndex, kColorCategoryBack);
-        button->applyThemeForegroundImageNameUsingRenderingModeTextColor("userTmpTransactions", AppImageGroups::kUser,
+        button->applyThemeForegroundImageNameUsingRenderingModeTextColor(kTempsImage, AppImageGroups::kUser,
                                                                         kTempsTintIndex);
     }
 }
