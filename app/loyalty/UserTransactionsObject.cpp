@@ -15,6 +15,7 @@
 #include "ns/Strings.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
+#include "orm/NEBOrmModel.h"
 #include "records/Activity.h"
 #include "records/Customer.h"
 
@@ -71,10 +72,12 @@ ns::Array runStatements(const std::vector<Statement>& statements) {
         throw ns::Exception("NEBDbException",
                             connectionError.isSet() ? connectionError.domain : std::string("no database connection"));
     }
+    // The dates of the server's rows carry milliseconds; a shorter text is read without them.
+    const NEBDateFormatterDictionary dates{{"curdate", GlobalFormatters::dbDateTimeMSecFormatter()}};
     ns::Array rows;
     try {
         for (const Statement& statement : statements) {
-            ns::Array some = connection->query(statement.sql, statement.bindings, nullptr, nullptr);
+            ns::Array some = connection->query(statement.sql, statement.bindings, nullptr, &dates);
             rows.insert(rows.end(), std::make_move_iterator(some.begin()), std::make_move_iterator(some.end()));
         }
     } catch (...) {
@@ -169,9 +172,15 @@ void UserTransactionsObject::setType_descr(ns::Value value) {
         m_type_descr.reset();
 }
 
+std::optional<ns::Date> UserTransactionsObject::dateFromDatabaseText(const std::string& text) {
+    // Rows written by the device carry seconds, rows from the server milliseconds as well.
+    if (auto date = GlobalFormatters::dbDateTimeFormatter()->dateFromString(text)) return date;
+    return GlobalFormatters::dbDateTimeMSecFormatter()->dateFromString(text);
+}
+
 void UserTransactionsObject::setCurdate(ns::Value value) {
     if (value.isString()) {
-        auto date = GlobalFormatters::dbDateTimeFormatter()->dateFromString(value.stringValue());
+        auto date = dateFromDatabaseText(value.stringValue());
         m_curdate = date ? ns::Value(*date) : ns::Value();
         return;
     }

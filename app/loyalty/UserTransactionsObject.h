@@ -121,7 +121,7 @@ public:
     // A loaded value stands until the kind, type or type code is set again.
     void setType_descr(ns::Value value);
     const ns::Value& curdate() const { return m_curdate; }
-    // A database text ("yyyy-MM-dd HH:mm:ss") becomes a date; an unreadable one becomes null.
+    // A database text ("yyyy-MM-dd HH:mm:ss", milliseconds allowed) becomes a date; an unreadable one becomes null.
     void setCurdate(ns::Value value);
     const ns::Value& map() const { return m_map; }
     void setMap(ns::Value value) { m_map = std::move(value); }
@@ -154,6 +154,8 @@ public:
     const ns::Value& salesMap() const { return m_salesMap; }
     void setSalesMap(ns::Value value) { m_salesMap = std::move(value); }
 
+    // The date of a database text ("yyyy-MM-dd HH:mm:ss", with or without ".SSS"); nullopt when it is none.
+    static std::optional<ns::Date> dateFromDatabaseText(const std::string& text);
     // An object filled from a result row (a dictionary of column values).
     static std::shared_ptr<UserTransactionsObject> fromRow(const ns::Value& row);
 

@@ -92,7 +92,7 @@ std::shared_ptr<TransactionsMainViewController> newDocumentScreen() {
 // The date of a value that is a date or a database text.
 std::optional<ns::Date> dateOf(const ns::Value& value) {
     if (value.isDate()) return value.dateValue();
-    if (value.isString()) return GlobalFormatters::dbDateTimeFormatter()->dateFromString(value.stringValue());
+    if (value.isString()) return UserTransactionsObject::dateFromDatabaseText(value.stringValue());
     return std::nullopt;
 }
 
@@ -840,6 +840,10 @@ void UserTransactionsViewController::cancelSubject(const std::shared_ptr<ns::Obj
         sendUpdateNotification(kExchangesNotification, customer, &models);
         sendUpdateNotification(kExchangesCancelNotification, customer, &models);
     }
+    // The list shows the cancellation even when the record's date tells the notifications nothing (a date the
+    // record layer cannot read, or a document of another type that posts none).
+    dropRows();
+    setShouldRefreshData(true);
 }
 
 void UserTransactionsViewController::deleteTempDocument(const std::shared_ptr<ns::Object>& subject) {

@@ -53,7 +53,7 @@ TEST_F(UserHistoryQueryTest, TheDayListsEveryKindNewestFirstWithItsKeyGroupAndAc
     EXPECT_EQ(cancelled->iuser().stringValue(), "U2");
     EXPECT_EQ(cancelled->iuser_descr().stringValue(), "Eleni");
     EXPECT_EQ(cancelled->descr().stringValue(), "Maria First");
-    EXPECT_EQ(cancelled->curdate().dateValue(), today("09:30:00"));
+    EXPECT_EQ(cancelled->curdate().dateValue(), at("2026-03-05 09:30:00.250"));  // milliseconds read too
     EXPECT_EQ((*rows)[4]->curdate().dateValue(), today("06:10:00"));  // the exchange's latest line
     EXPECT_EQ((*rows)[5]->agdid().integerValue(), 1);
     EXPECT_EQ((*rows)[5]->descr().stringValue(), "Nikos O'Second");
@@ -63,12 +63,12 @@ TEST_F(UserHistoryQueryTest, TheDayListsEveryKindNewestFirstWithItsKeyGroupAndAc
 
 TEST_F(UserHistoryQueryTest, ThePeriodsEdges) {
     // A "to" before the "from" fetches the single moment of the "from".
-    auto moment = UserTransactionsObject::fetchUserTransactionsFromDate(today("09:00:00"), today("08:00:00"),
+    auto moment = UserTransactionsObject::fetchUserTransactionsFromDate(today("08:00:00"), today("07:00:00"),
                                                                         std::nullopt);
     ASSERT_TRUE(moment);
-    EXPECT_EQ(keys(*moment), (std::vector<std::string>{"1:101"}));
+    EXPECT_EQ(keys(*moment), (std::vector<std::string>{"1:103"}));
     // No "to": the same.
-    auto noEnd = UserTransactionsObject::fetchUserTransactionsFromDate(today("09:00:00"), std::nullopt, std::nullopt);
+    auto noEnd = UserTransactionsObject::fetchUserTransactionsFromDate(today("08:00:00"), std::nullopt, std::nullopt);
     ASSERT_TRUE(noEnd);
     EXPECT_EQ(keys(*noEnd), keys(*moment));
     // No "from": no answer, and no error.

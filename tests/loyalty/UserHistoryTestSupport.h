@@ -4,6 +4,7 @@
 //
 // Entries of this device and store (time, kind, type key):
 //   09:30 sale 102 with an exchange line, cancelled, by U2 "Eleni"     1  labelSaleAndExchange
+//         (its date with milliseconds, as the server writes them)
 //   09:00 sale 101 of C1 with a line                                    1  buttonSale
 //   08:00 return 103 of the default customer, a tourist from GR         1  labelReturn
 //   07:00 sale 104 without lines                                        8  labelUserHistoryExchange
@@ -46,7 +47,7 @@ protected:
             "INSERT INTO dt (map, pda, store, iuser, doccode, customer, curdate, canceled, status, is_tourist, "
             "exist_anonymous, country) VALUES "
             "(101, 'PDA-A1', 'S1', 'U1', 'RS', 'C1', '2026-03-05 09:00:00', 0, 1, 0, 0, NULL), "
-            "(102, 'PDA-A1', 'S1', 'U2', 'RS', 'C1', '2026-03-05 09:30:00', 1, 1, 0, 0, NULL), "
+            "(102, 'PDA-A1', 'S1', 'U2', 'RS', 'C1', '2026-03-05 09:30:00.250', 1, 1, 0, 0, NULL), "
             "(103, 'PDA-A1', 'S1', 'U1', 'RR', '00001', '2026-03-05 08:00:00', 0, 1, 1, 0, 'GR'), "
             "(104, 'PDA-A1', 'S1', 'U1', 'RS', 'C1', '2026-03-05 07:00:00', 0, 1, 0, 0, NULL), "
             "(105, 'PDA-B', 'S1', 'U1', 'RS', 'C1', '2026-03-05 09:00:00', 0, 1, 0, 0, NULL), "
@@ -87,7 +88,7 @@ protected:
             "INSERT INTO pt_temp (map, line, pda, item, qty, canceled) VALUES (401, 1, 'PDA-A1', 'A1', 1, 0)");
     }
 
-    static ns::Date at(const std::string& text) { return *GlobalFormatters::dbDateTimeFormatter()->dateFromString(text); }
+    static ns::Date at(const std::string& text) { return *UserTransactionsObject::dateFromDatabaseText(text); }
     static ns::Date today(const std::string& time) { return at(std::string(kToday) + " " + time); }
 
     // "sourcetype:map" of each row, in order (map -1 for rows without one: customers' kinds show their customer).

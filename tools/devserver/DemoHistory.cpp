@@ -24,7 +24,8 @@ std::string literal(const std::string& text) {
 
 // The device's local time `minutes` before now, as the database writes dates.
 std::string before(int minutes) {
-    return "strftime('%Y-%m-%d %H:%M:%f','now','localtime','-" + std::to_string(minutes) + " minutes')";
+    // Whole seconds, as the device writes its own rows.
+    return "strftime('%Y-%m-%d %H:%M:%S','now','localtime','-" + std::to_string(minutes) + " minutes')";
 }
 
 std::string text(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
