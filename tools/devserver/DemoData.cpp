@@ -18,6 +18,7 @@
 #include "DemoLoyalty.h"
 #include "DemoPriceLists.h"
 #include "DemoDiscounts.h"
+#include "DemoHistory.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -745,6 +746,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoLoyalty::add(database);
         DemoPriceLists::add(database);
         DemoDiscounts::add(database);
+        DemoHistory::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

@@ -561,6 +561,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("userAgenda", "agenda"), ("userNotifications", "bell")):
             out("User", name, icon(kind, fg))
             out("Menu", name + "Top", icon(kind, fg))
+        # The side menu's entry of the user page (the phone's bar shows its "Top" variant).
+        out("Menu", "userAgenda", icon("agenda", fg))
         for name, kind in MENU_ICONS:
             out("Menu", name, icon(kind, fg))
         # The search result row's detail pictures (the customer page's header shows the club one), and the consent's
@@ -665,6 +667,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Customer", gender + "DetailCustomerImage", portrait(chip, white, 96))
         out("User", "iuserImage", portrait((120, 130, 145, 255), white, 64))
         out("User", "userButton", icon("user", fg))
+        # The user history's button to the unfinished documents (a template the button tints).
+        out("User", "userTmpTransactions", icon("clipboard", fg))
         # The search bar's button that opens the criteria panel and the list field's button (templates).
         out("Search", "searchBarListDropButton", icon("listDrop", fg))
         out("Search", "searchListButton", icon("menu", fg))

@@ -1,0 +1,229 @@
+// The road to the user history in the shipped program, as `make run` shows it on a tablet: the user bar's agenda
+// button opens the user page, whose first page is the history of the device in the store; a finalised sale's row
+// menu cancels it (confirmed), the cancellation is logged for the server; an unfinished document shows on the history's
+// badge button, which opens the unfinished-documents screen. Every screen reached is audited and pictured under
+// build/screens/road-history/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Menu/ActionMenuButton.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ProgramDriver.h"
+#include "ScreenAudit.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "loyalty/UserTransactionsTableViewCell.h"
+#include "loyalty/UserTransactionsViewController.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
+#include "shell/MenuUserBarButtonItemView.h"
+#include "shell/UserPageViewController.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+#ifndef ORVAN_SCREENS_DIR
+#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
+#endif
+
+using programtest::Person;
+
+// The demo's finalised sale of the device's history (written for every new device in the demo login's store).
+constexpr std::int64_t kDemoSale = 910001;
+constexpr const char* kHistoryStore = "ST04";
+
+class UserHistoryRoadProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+        std::filesystem::create_directories(screensDir());
+    }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+    }
+    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-history"; }
+
+    void shoot(const std::string& name) {
+        auto window = Person::window();
+        ASSERT_TRUE(window);
+        Person::pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        const ns::Data png = picture->pngRepresentation();
+        std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+
+    // The first screen of the class on the window that the test accepts (any when none is given).
+    template <class T>
+    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root, const std::function<bool(T&)>& accept) {
+        if (!root) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(root); found && (!accept || accept(*found))) return found;
+        for (const auto& child : root->childViewControllers())
+            if (auto found = findScreen<T>(child, accept)) return found;
+        return findScreen<T>(root->presentedViewController(), accept);
+    }
+    template <class T>
+    static std::shared_ptr<T> waitForScreen(const std::function<bool(T&)>& accept = nullptr, double seconds = 20) {
+        std::shared_ptr<T> found;
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                found = findScreen<T>(Person::window()->rootViewController(), accept);
+                return found != nullptr;
+            },
+            seconds);
+        Person::settle();
+        return found;
+    }
+    static ui::ViewControllerPtr topScreen() {
+        ui::ViewControllerPtr top = Person::window()->rootViewController();
+        while (top && top->presentedViewController()) top = top->presentedViewController();
+        return top;
+    }
+    // The row of the entry on the history's shown page (scrolled into view); null when it is not listed.
+    static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
+                                                                    std::int64_t source, std::int64_t map) {
+        auto pages = history.transactionsCollectionView();
+        auto table = history.tableViewForPage(pages ? pages->selectedSection() : 0);
+        if (!table) return nullptr;
+        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+            for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                table->scrollToRow(ns::IndexPath{section, row}, ui::TableViewScrollPosition::Middle, false);
+                Person::settle(0.2);
+                auto cell = std::dynamic_pointer_cast<UserTransactionsTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath{section, row}));
+                auto entry = cell ? cell->tranObject() : nullptr;
+                if (entry && entry->sourcetype().integerValue() == source && entry->map().integerValue() == map)
+                    return cell;
+            }
+        return nullptr;
+    }
+    // Taps the row's action button and the entry of the action in the list it opens.
+    static void chooseRowAction(UserTransactionsTableViewCell& row, std::uint64_t action) {
+        ASSERT_TRUE(row.actionButton());
+        Person::tapView(row.actionButton());
+        Person::settle();
+        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+        ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
+        const ns::Array& entries = list->modelResultsMutableArray();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto entry = entries[i].objectAs<ModelDataPickerObject>();
+            if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
+                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
+                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                Person::settle();
+                return;
+            }
+        }
+        FAIL() << "the row offers no action " << action;
+    }
+    static std::string deviceText(const std::string& sql) {
+        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
+        if (!connection) return "(no connection)";
+        ns::Array rows = connection->query(sql);
+        AppDBConnection::sharedDBConnection().closeConnection(connection);
+        if (rows.empty() || !rows[0].isDictionary()) return "(none)";
+        for (const auto& [column, value] : rows[0].dictionary()) return value.isNull() ? "NULL" : value.description();
+        return "(none)";
+    }
+    static void deviceExecute(const std::string& sql) {
+        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
+        ASSERT_TRUE(connection);
+        connection->execute(sql);
+        AppDBConnection::sharedDBConnection().closeConnection(connection);
+    }
+
+    programtest::Program program;
+    std::function<void(int)> previousExit;
+};
+
+TEST_F(UserHistoryRoadProgramTest, AFinalisedSaleIsFoundInTheHistoryAndCancelled) {
+    devserver::DemoLogin demo;
+    for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+        if (login.store == kHistoryStore) demo = login;
+    ASSERT_FALSE(demo.user.empty()) << "the demo has a login of " << kHistoryStore;
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+
+        // The user bar's agenda button opens the user page; its first page is the history.
+        auto bar = main->getMenuUserBarButtonItemView();
+        ASSERT_TRUE(bar && bar->userAgendaButton());
+        Person::tapView(bar->userAgendaButton());
+        auto page = waitForScreen<UserPageViewController>();
+        ASSERT_TRUE(page) << "the agenda button opens the user page";
+        auto history = waitForScreen<UserTransactionsViewController>(
+            [](UserTransactionsViewController& s) { return !s.shouldShowTempTransactions() && s.isViewLoaded(); });
+        ASSERT_TRUE(history) << "the user page shows the history";
+        ASSERT_FALSE(history->fetchError()) << *history->fetchError();
+        // The demo's entries are of the last hours: today's (and, near midnight, yesterday's) period lists them.
+        auto sale = historyRow(*history, 1, kDemoSale);
+        if (!sale) {
+            history->setDatesArray(
+                std::make_pair(ns::Date::now().addingTimeInterval(-2 * 86400), ns::Date::now()));
+            Person::settle();
+            sale = historyRow(*history, 1, kDemoSale);
+        }
+        ASSERT_TRUE(sale) << "the history lists the demo's finalised sale";
+        shoot("history");
+
+        // Its menu: view and cancel. Cancel, confirmed.
+        chooseRowAction(*sale, ActionMenuButton::kActionCancel);
+        ASSERT_TRUE(Person::alert()) << "a cancellation asks first";
+        shoot("cancel-question");
+        ASSERT_TRUE(Person::answerAlert("buttonYes"));
+        Person::settle();
+        EXPECT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_EQ(deviceText("SELECT canceled FROM dt WHERE map = " + std::to_string(kDemoSale)), "1");
+        auto cancelled = historyRow(*history, 1, kDemoSale);
+        ASSERT_TRUE(cancelled);
+        EXPECT_EQ(cancelled->tranObject()->canceled().integerValue(), 1);
+        shoot("history-cancelled");
+        // The cancellation waits in the change log for the synchroniser's next pass (the sending itself is the
+        // end-to-end test's part).
+        EXPECT_NE(deviceText("SELECT count(*) FROM dt_log WHERE map = " + std::to_string(kDemoSale) +
+                             " AND log_action = 'UPDATE'"),
+                  "0");
+
+        // An unfinished document of the device shows on the badge button, which opens its screen.
+        deviceExecute("INSERT INTO dt_temp (map, pda, store, iuser, doccode, customer, curdate, canceled, status) "
+                      "SELECT 1, pda, store, iuser, 'RS', customer, curdate, 0, 0 FROM dt WHERE map = " +
+                      std::to_string(kDemoSale));
+        history->refreshTableViewData();
+        Person::settle();
+        auto badgeButton = history->customerDtTempsButton();
+        ASSERT_TRUE(badgeButton);
+        EXPECT_EQ(badgeButton->alpha(), 1);
+        ASSERT_TRUE(history->customerDtTempsBadgeLabel());
+        EXPECT_EQ(history->customerDtTempsBadgeLabel()->text(), "1");
+        Person::tapView(badgeButton);
+        auto temps = waitForScreen<UserTransactionsViewController>(
+            [](UserTransactionsViewController& s) { return s.shouldShowTempTransactions(); });
+        ASSERT_TRUE(temps) << "the badge button opens the unfinished documents";
+        Person::settle();
+        EXPECT_TRUE(historyRow(*temps, 9, 1));
+        shoot("unfinished");
+    });
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
