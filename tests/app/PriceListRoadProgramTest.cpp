@@ -193,6 +193,7 @@ TEST_P(PriceListRoadProgramTest, AUserSetsOnePriceForSeveralItems) {
         EXPECT_FALSE(Person::alert()) << Person::alertText();
         // A tablet's scan button is in place of the search bar's help button, where the camera setting offers one.
         const bool scans = AppSettings::cameraStatus() != 0;
+        EXPECT_TRUE(scans) << "the shipped settings offer camera scanning";
         EXPECT_EQ(screen->searchView()->helpButton() && screen->searchView()->helpButton()->window(), scans);
 
         // The first demo items, with their prices where the store has one.

@@ -17,7 +17,9 @@ using demo::Rows;
 constexpr double kPrices[] = {12.5, 7.9, 24, 3.5, 15.75, 9.9, 42, 5.2};
 constexpr const char* kDevice = "CENTRAL";
 constexpr const char* kUser = "anna";
-constexpr const char* kDate = "2024-01-15 09:00:00";
+constexpr const char* kDate = "2024-01-15 09:00:00";  // in the device's date format
+// The change stamp keeps the server's milliseconds, as every stamp the synchroniser compares as text.
+constexpr const char* kUpdated = "2024-01-15 09:00:00.000";
 constexpr const char* kTable = "item_pricelist_collection";
 
 }  // namespace
@@ -36,7 +38,7 @@ void DemoPriceLists::add(CentralDatabase& database) {
     for (const std::string& store : stores)
         for (std::size_t i = 0; i < items.size(); ++i)
             prices.add({ns::Value(store), ns::Value(std::string(kDevice)), ns::Value(items[i]), ns::Value(kPrices[i]),
-                        ns::Value(std::string(kUser)), ns::Value(std::string(kDate)), ns::Value(std::string(kDate))});
+                        ns::Value(std::string(kUser)), ns::Value(std::string(kDate)), ns::Value(std::string(kUpdated))});
 }
 
 }  // namespace devserver
