@@ -32,7 +32,7 @@ constexpr double kPhoneInsetX = 8;
 constexpr double kPhoneInsetY = 3;
 constexpr double kPhoneTimeWidth = 44;
 constexpr double kPhoneCanceledWidth = 80;
-constexpr double kPhoneUserWidth = 60;
+constexpr double kPhoneUserWidth = 50;
 constexpr double kPhoneMinimumScale = 0.6;
 constexpr double kTabletMinimumScale = 0.75;
 

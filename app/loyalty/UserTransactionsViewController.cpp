@@ -336,7 +336,17 @@ void UserTransactionsViewController::refreshTableViewData() {
         pages->refreshTableViewsData();
         pages->reloadVisibleTables();
     }
-    if (!m_showTemps) updateTempsButton(DtTemp::getDtTempsCountForCustomerSalesAndOrder());
+    if (!m_showTemps) {
+        std::int64_t count = 0;
+        try {
+            count = DtTemp::getDtTempsCountForCustomerSalesAndOrder();
+        } catch (const std::exception& failure) {
+            // Without a readable count the button stays hidden; the list says what went wrong.
+            ns::NSLog(std::string("UserTransactionsViewController: unfinished documents not counted: ") +
+                      failure.what());
+        }
+        updateTempsButton(count);
+    }
     m_shouldRefreshData = false;
 }
 

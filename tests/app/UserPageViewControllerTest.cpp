@@ -94,16 +94,18 @@ TEST_F(UserPageViewControllerTest, IsMadeByClassNameFromThePageMenusNib) {
     }
 }
 
-TEST_F(UserPageViewControllerTest, ItsEntriesComeFromTheMenuListAndThisBuildHasNoneOfTheirScreens) {
+TEST_F(UserPageViewControllerTest, ItsEntriesComeFromTheMenuListWithTheScreensThisBuildHas) {
     std::vector<std::string> labels;
     for (const auto& item : MenuPropertyList::pageMenuItemsArrayForIdentifier("userPageMenu"))
         labels.push_back(item->menuLabel());
     EXPECT_EQ(labels, (std::vector<std::string>{"menuLabelTransactions", "menuLabelAgenda", "menuLabelTargets"}));
+    // Of the three, this build has the history ("Transactions") only.
     auto page = presentPage("ZV", testsupport::kScreenForms[1], std::nullopt);
     const auto pages = page->viewControllersArray();
-    EXPECT_TRUE(!pages || pages->empty());
-    ASSERT_NE(page->emptyPageLabel(), nullptr);
-    EXPECT_EQ(page->emptyPageLabel()->text(), "Nothing to show on your page yet.");
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->size(), 1u);
+    EXPECT_EQ(pages->front()->objectClass().name(), "UserTransactionsViewController");
+    EXPECT_EQ(page->emptyPageLabel(), nullptr);
 }
 
 TEST_F(UserPageViewControllerTest, TheTopRightAreaGoesOnAPhoneAndIsHiddenOnATablet) {
