@@ -588,6 +588,10 @@ ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultCol
             if (!parser || ns::utf16Length(value) < column.patternLength)
                 parser = GlobalFormatters::dbDateTimeFormatter().get();
             std::optional<ns::Date> date = parser->dateFromString(value);
+            // Rows from the server carry milliseconds: read them in that form rather than lose the date (a record
+            // saved again would write no date at all).
+            if (!date && parser == GlobalFormatters::dbDateTimeFormatter().get())
+                date = GlobalFormatters::dbDateTimeMSecFormatter()->dateFromString(value);
             return date ? ns::Value(*date) : ns::Value();
         }
         default:

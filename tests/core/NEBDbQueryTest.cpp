@@ -157,6 +157,23 @@ TEST_F(NEBDbQueryTest, RecordsAreFilledFromColumnsOfTheSameName) {
     EXPECT_FALSE(plain[0]->isNew());
 }
 
+// A date written by the server with milliseconds is a date, and a record saved again keeps it (to the second).
+TEST_F(NEBDbQueryTest, ADateWithMillisecondsIsReadAndKeptOnTheNextSave) {
+    connection->execute("UPDATE item SET created = '2026-03-04 05:06:07.250' WHERE code = 'A'");
+    auto items = connection->queryModels<QueryPlainItem>("SELECT * FROM item WHERE code = 'A'",
+                                                         QueryPlainItem::staticOrmClass());
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_TRUE(items[0]->created().isDate());
+    EXPECT_EQ(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(items[0]->created().dateValue()),
+              "2026-03-04 05:06:07");
+    items[0]->setNote(ns::Value("again"));
+    items[0]->saveOnConnection(connection.get(), false);
+    ns::Array stored = connection->query("SELECT created AS stamp, note FROM item WHERE code = 'A'");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["note"], ns::Value("again"));
+    EXPECT_EQ(stored[0]["stamp"].stringValue().substr(0, 19), "2026-03-04 05:06:07");
+}
+
 TEST_F(NEBDbQueryTest, AFailureWhileSteppingRaisesInsteadOfAShortResult) {
     connection->execute("CREATE TABLE n (x INTEGER); INSERT INTO n VALUES (1), (2), (3), (4);");
     EXPECT_EQ(reasonOf([&] {

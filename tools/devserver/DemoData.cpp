@@ -313,6 +313,7 @@ constexpr std::array<const char*, 3> kSizes{"S", "M", "L"};
 
 // The modules a device fetches the tables from.
 const std::vector<std::pair<std::string, std::string>> kModuleTables{
+    {"log_agenda", "agd"},
     {"log_at", "at"},
     {"log_customer", "club_customer"},
     {"log_customer", "customer"},
@@ -328,6 +329,7 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_customer", "gt"},
     {"log_customer", "pt"},
     {"log_customer", "pt_sales"},
+    {"log_customer", "pr_tran_master"},
     {"log_item", "brand"},
     {"log_item", "item"},
     {"log_item", "item_barcode"},

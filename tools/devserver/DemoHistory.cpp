@@ -124,10 +124,6 @@ void DemoHistory::add(CentralDatabase& database) {
                      "WHEN NEW.name = 'spc_orvan_initialization' AND ifnull(NEW.terminal, '') <> '' "
                      "AND NOT EXISTS (SELECT 1 FROM dt WHERE map = " +
                      map(0) + " AND pda = NEW.terminal)\nBEGIN\n" + body + "END;");
-    // Appointments and recommendations reach the devices with the agenda's and the customers' modules.
-    database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES ('log_agenda', 'agd'), "
-                   "('log_customer', 'pr_tran_master')",
-                   {});
 }
 
 }  // namespace devserver
