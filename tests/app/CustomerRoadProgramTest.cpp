@@ -15,6 +15,7 @@
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ProgramDriver.h"
+#include "ProgramRoads.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -69,7 +70,6 @@ constexpr const char* kConsentCustomer = "C00001";
 // A demo customer whose consent was given under terms that have changed since, and expired.
 constexpr const char* kOutdatedConsentCustomer = "C00005";
 
-// The first screen of the class in the tree of screens under `root` (children and presented screens).
 // The first view of the class under `root` that the test accepts.
 template <class T>
 std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
@@ -80,16 +80,7 @@ std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&
     return nullptr;
 }
 
-template <class T>
-std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
-    if (!root) return nullptr;
-    if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
-    for (const auto& child : root->childViewControllers())
-        if (auto found = findScreen<T>(child)) return found;
-    return findScreen<T>(root->presentedViewController());
-}
-
-class CustomerRoadProgramTest : public ::testing::TestWithParam<const char*> {
+class CustomerRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
 protected:
     void SetUp() override {
         previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
@@ -103,19 +94,7 @@ protected:
 
     // Draws the window into road/<device>-<name>.png and audits it.
     void shoot(const std::string& name) {
-        auto window = Person::window();
-        ASSERT_TRUE(window);
-        Person::pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        ASSERT_TRUE(picture);
-        const ns::Data png = picture->pngRepresentation();
-        std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        const auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name);
     }
 
     static std::shared_ptr<CustomerSearchViewController> searchScreen() {
@@ -248,22 +227,8 @@ protected:
         EXPECT_EQ(consent->customerTerm()->customer().stringValue(), code);
     }
 
-    static std::string deviceCount(const std::string& sql) {
-        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
-        if (!connection) return "?";
-        ns::Array rows = connection->query(sql);
-        AppDBConnection::sharedDBConnection().closeConnection(connection);
-        return rows.empty() ? "-" : rows[0].description();
-    }
     // Whether the program's database answers a row for the query.
-    static bool deviceHasRows(const std::string& sql) {
-        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
-        EXPECT_TRUE(connection);
-        if (!connection) return false;
-        const bool found = !connection->query(sql).empty();
-        AppDBConnection::sharedDBConnection().closeConnection(connection);
-        return found;
-    }
+    static bool deviceHasRows(const std::string& sql) { return !deviceRows(sql).empty(); }
 
     programtest::Program program;
     std::function<void(int)> previousExit;
@@ -276,8 +241,8 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         EXPECT_FALSE(deviceHasRows(online)) << "the online customer is on the server only; "
                                             << program.centralText("SELECT count(*) FROM customer WHERE initialstore IS NULL")
                                             << " online customers on the server; on the device: "
-                                            << deviceCount("SELECT count(*) FROM customer WHERE code LIKE 'W%'") << " of "
-                                            << deviceCount("SELECT count(*) FROM customer");
+                                            << deviceText("SELECT count(*) FROM customer WHERE code LIKE 'W%'") << " of "
+                                            << deviceText("SELECT count(*) FROM customer");
 
         // The code typed into the search field and Return: one row, from the server.
         auto field = search->searchView()->searchTextField();

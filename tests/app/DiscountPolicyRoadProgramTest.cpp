@@ -19,6 +19,7 @@
 #include "Menu/MenuViewController.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ProgramDriver.h"
+#include "ProgramRoads.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -47,7 +48,7 @@ namespace ORVAN_TEST_FILE {
 using programtest::Person;
 
 // The test's parameter is the user's skin; the device is a tablet.
-class DiscountPolicyRoadProgramTest : public ::testing::TestWithParam<const char*> {
+class DiscountPolicyRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
 protected:
     void SetUp() override {
         previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
@@ -62,70 +63,11 @@ protected:
     // Draws the window into road-discounts/<skin>-<name>.png and audits it. `dimmed`: a list open over the screen
     // dims what lies under its overlay, on purpose.
     void shoot(const std::string& name, bool dimmed = false) {
-        auto window = Person::window();
-        ASSERT_TRUE(window);
-        Person::pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        ASSERT_TRUE(picture);
-        const ns::Data png = picture->pngRepresentation();
-        std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name, [&](const testsupport::ScreenFinding& f) {
             return dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast;
         });
-        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
     }
 
-    template <class T>
-    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
-        if (!root) return nullptr;
-        if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
-        for (const auto& child : root->childViewControllers())
-            if (auto found = findScreen<T>(child)) return found;
-        return findScreen<T>(root->presentedViewController());
-    }
-    template <class T>
-    static std::shared_ptr<T> waitForScreen(double seconds = 20) {
-        std::shared_ptr<T> found;
-        Person::waitFor(
-            [&] {
-                Person::settle(0.2);
-                found = findScreen<T>(Person::window()->rootViewController());
-                return found != nullptr;
-            },
-            seconds);
-        Person::settle();
-        return found;
-    }
-    static std::shared_ptr<AppMainViewController> mainScreen() {
-        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
-    }
-    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
-        std::shared_ptr<ui::View> found;
-        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
-            if (!view || found || view->isHidden()) return;
-            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
-                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
-                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
-                    return;
-                }
-            }
-            for (const auto& sub : view->subviews()) visit(sub);
-        };
-        visit(mainScreen()->leftMenuViewController()->view());
-        return found;
-    }
-    static std::shared_ptr<ui::View> barButton(ZOVViewController& screen, bool right) {
-        auto items = screen.zovNavigationItem();
-        if (!items) return nullptr;
-        auto button = right ? items->rightBarButtonAtIndex(0) : items->leftBarButtonAtIndex(0);
-        if (!button) return nullptr;
-        return button->customView() ? button->customView() : button->itemView();
-    }
     // The row of the list showing the value of the policy whose second dimension is the brand.
     static std::shared_ptr<DiscountPoliciesTableViewCell> rowOf(DiscountPoliciesViewController& screen,
                                                                 const std::string& policy, const std::string& dim2) {

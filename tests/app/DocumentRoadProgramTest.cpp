@@ -17,6 +17,7 @@
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ProgramDriver.h"
+#include "ProgramRoads.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -89,7 +90,7 @@ std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&
 // The activity the sale's road links.
 constexpr std::int64_t kServiceAtid = 990001;
 
-class DocumentRoadProgramTest : public ::testing::TestWithParam<const char*> {
+class DocumentRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
 protected:
     void SetUp() override {
         previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
@@ -104,38 +105,31 @@ protected:
     // Draws the window into road-documents/<skin>-<name>.png and audits it.
     // `dimmed`: a menu open over the screen dims what lies under its overlay, on purpose.
     void shoot(const std::string& name, bool dimmed = false) {
-        auto window = Person::window();
-        ASSERT_TRUE(window);
-        Person::pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        ASSERT_TRUE(picture);
-        const ns::Data png = picture->pngRepresentation();
-        std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        // The cut that is meant: the totals' detail rows while their area is closed (it shows the main row).
-        auto screen = findScreen<TransactionsViewController>(window->rootViewController());
-        const auto summary = screen ? screen->transactionSummaryContainerView() : nullptr;
-        std::string summaryFrame = "-";
-        if (summary) {
-            const ui::Rect f = summary->convertRectToView(summary->bounds(), nullptr);
-            summaryFrame = "{" + std::to_string(static_cast<int>(f.minX())) + "," +
-                           std::to_string(static_cast<int>(f.minY())) + " ";
-        }
+        // The cut that is meant: the totals' detail rows while their area is closed (it shows the main row); their
+        // place is read once the window is laid out for the picture.
+        std::optional<std::string> summaryFrame;
+        auto summaryPlace = [&]() -> const std::string& {
+            if (summaryFrame) return *summaryFrame;
+            summaryFrame = "-";
+            auto screen = findScreen<TransactionsViewController>(Person::window()->rootViewController());
+            const auto summary = screen ? screen->transactionSummaryContainerView() : nullptr;
+            if (summary) {
+                const ui::Rect f = summary->convertRectToView(summary->bounds(), nullptr);
+                summaryFrame = "{" + std::to_string(static_cast<int>(f.minX())) + "," +
+                               std::to_string(static_cast<int>(f.minY())) + " ";
+            }
+            return *summaryFrame;
+        };
         // The customer search's row swiped open for a sale stays open, its name narrowed by the buttons, so that it
         // shows the customer's points read again once the sale is finalised.
-        std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name, [&](const testsupport::ScreenFinding& f) {
             if (dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast) return true;
             if (searchRowOpened && f.kind == testsupport::ScreenFinding::Kind::Truncated &&
                 f.view.find("in CustomerSearchTableViewCell") != std::string::npos)
                 return true;
             if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
-            return f.view.find(summaryFrame) != std::string::npos;
+            return f.view.find(summaryPlace()) != std::string::npos;
         });
-        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
     }
 
     // Starts the shipped program on a tablet in the test's skin, logged in with the demo login and its shift started,
@@ -158,33 +152,6 @@ protected:
             ASSERT_TRUE(search);
             body(search);
         });
-    }
-    template <class T>
-    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
-        if (!root) return nullptr;
-        if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
-        for (const auto& child : root->childViewControllers())
-            if (auto found = findScreen<T>(child)) return found;
-        return findScreen<T>(root->presentedViewController());
-    }
-    // The screen of the class, shown anywhere on the window; waits for it (background hops) at most `seconds`.
-    template <class T>
-    static std::shared_ptr<T> waitForScreen(double seconds = 20) {
-        std::shared_ptr<T> found;
-        Person::waitFor(
-            [&] {
-                Person::settle(0.2);
-                found = findScreen<T>(Person::window()->rootViewController());
-                return found != nullptr;
-            },
-            seconds);
-        Person::settle();
-        return found;
-    }
-    // The screen presented last (containers and navigations taken for the screen they show).
-    static ui::ViewControllerPtr topScreen() {
-        auto all = Person::presented();
-        return all.empty() ? nullptr : all.back();
     }
 
     // Types the code into the customer search and waits for its rows; answers the first row's cell.
@@ -239,74 +206,6 @@ protected:
         return std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
             screen.transactionItemsTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)));
     }
-    // A bar button of the screen's navigation item as a person taps it.
-    static std::shared_ptr<ui::View> barButton(ZOVViewController& screen, bool right, std::size_t index = 0) {
-        auto items = screen.zovNavigationItem();
-        if (!items) return nullptr;
-        auto button = right ? items->rightBarButtonAtIndex(index) : items->leftBarButtonAtIndex(index);
-        if (!button) return nullptr;
-        return button->customView() ? button->customView() : button->itemView();
-    }
-
-    // ---- The menu ----
-    static std::shared_ptr<AppMainViewController> mainScreen() {
-        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
-    }
-    // The left menu's row of the entry, if shown.
-    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
-        std::shared_ptr<ui::View> found;
-        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
-            if (!view || found || view->isHidden()) return;
-            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
-                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
-                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
-                    return;
-                }
-            }
-            for (const auto& sub : view->subviews()) visit(sub);
-        };
-        visit(mainScreen()->leftMenuViewController()->view());
-        return found;
-    }
-    // The menu opened by its bar button, the heading unfolded and the entry tapped.
-    static void chooseMenuEntry(const std::string& heading, const std::string& entry) {
-        auto main = mainScreen();
-        ASSERT_TRUE(main);
-        auto button = main->mainContainerViewController()->leftMenuBarButton();
-        ASSERT_TRUE(button);
-        Person::tapView(button->customView() ? button->customView() : button->itemView());
-        Person::settle();
-        auto cell = menuCell(entry);
-        if (!cell) {
-            auto head = menuCell(heading);
-            ASSERT_TRUE(head) << "the menu offers " << heading;
-            Person::tapView(head);
-            Person::settle();
-            cell = menuCell(entry);
-        }
-        ASSERT_TRUE(cell) << "the menu offers " << entry;
-        Person::tapView(cell);
-        Person::settle();
-    }
-    // Taps the row's action button and the entry of the action in the list it opens.
-    static void chooseRowAction(TransactionsSearchTableViewCell& row, std::uint64_t action) {
-        ASSERT_TRUE(row.actionButton());
-        Person::tapView(row.actionButton());
-        Person::settle();
-        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
-        ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
-        const ns::Array& entries = list->modelResultsMutableArray();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto entry = entries[i].objectAs<ModelDataPickerObject>();
-            if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
-                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
-                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
-                Person::settle();
-                return;
-            }
-        }
-        FAIL() << "the row offers no action " << action;
-    }
     // The first row of the search's shown page whose document passes the test.
     static std::shared_ptr<TransactionsSearchTableViewCell> searchRow(
         TransactionsSearchViewController& search, const std::function<bool(TransactionsSearchTableViewCell&)>& accept) {
@@ -323,20 +222,6 @@ protected:
         return nullptr;
     }
 
-    static ns::Array deviceRows(const std::string& sql) {
-        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
-        EXPECT_TRUE(connection);
-        if (!connection) return {};
-        ns::Array rows = connection->query(sql);
-        AppDBConnection::sharedDBConnection().closeConnection(connection);
-        return rows;
-    }
-    static std::string deviceText(const std::string& sql) {
-        const ns::Array rows = deviceRows(sql);
-        if (rows.empty() || !rows[0].isDictionary()) return "(none)";
-        for (const auto& [column, value] : rows[0].dictionary()) return value.isNull() ? "NULL" : value.description();
-        return "(none)";
-    }
 
     programtest::Program program;
     std::function<void(int)> previousExit;

@@ -20,6 +20,7 @@
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ProgramDriver.h"
+#include "ProgramRoads.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "criteria/ModelSearchView.h"
@@ -51,7 +52,7 @@ namespace {
 
 using programtest::Person;
 
-class PriceListRoadProgramTest : public ::testing::TestWithParam<const char*> {
+class PriceListRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
 protected:
     void SetUp() override {
         previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
@@ -65,88 +66,9 @@ protected:
 
     // Draws the window into road-prices/<skin>-<name>.png and audits it.
     void shoot(const std::string& name) {
-        auto window = Person::window();
-        ASSERT_TRUE(window);
-        Person::pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        ASSERT_TRUE(picture);
-        const ns::Data png = picture->pngRepresentation();
-        std::ofstream(screensDir() + "/" + GetParam() + "-" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name);
     }
 
-    template <class T>
-    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root) {
-        if (!root) return nullptr;
-        if (auto found = std::dynamic_pointer_cast<T>(root)) return found;
-        for (const auto& child : root->childViewControllers())
-            if (auto found = findScreen<T>(child)) return found;
-        return findScreen<T>(root->presentedViewController());
-    }
-    template <class T>
-    static std::shared_ptr<T> waitForScreen(double seconds = 20) {
-        std::shared_ptr<T> found;
-        Person::waitFor(
-            [&] {
-                Person::settle(0.2);
-                found = findScreen<T>(Person::window()->rootViewController());
-                return found != nullptr;
-            },
-            seconds);
-        Person::settle();
-        return found;
-    }
-    static std::shared_ptr<AppMainViewController> mainScreen() {
-        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
-    }
-    // The left menu's row of the entry, if shown.
-    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
-        std::shared_ptr<ui::View> found;
-        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
-            if (!view || found || view->isHidden()) return;
-            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
-                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
-                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
-                    return;
-                }
-            }
-            for (const auto& sub : view->subviews()) visit(sub);
-        };
-        visit(mainScreen()->leftMenuViewController()->view());
-        return found;
-    }
-    // The menu opened by its bar button and the entry tapped.
-    static void chooseMenuEntry(const std::string& entry) {
-        auto main = mainScreen();
-        ASSERT_TRUE(main);
-        auto button = main->mainContainerViewController()->leftMenuBarButton();
-        ASSERT_TRUE(button);
-        Person::tapView(button->customView() ? button->customView() : button->itemView());
-        Person::settle();
-        auto cell = menuCell(entry);
-        ASSERT_TRUE(cell) << "the menu offers " << entry;
-        Person::tapView(cell);
-        Person::settle();
-    }
-    static ns::Array deviceRows(const std::string& sql) {
-        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
-        EXPECT_TRUE(connection);
-        if (!connection) return {};
-        ns::Array rows = connection->query(sql);
-        AppDBConnection::sharedDBConnection().closeConnection(connection);
-        return rows;
-    }
-    static long long deviceCount(const std::string& sql) {
-        const ns::Array rows = deviceRows(sql);
-        if (rows.empty() || !rows[0].isDictionary()) return -1;
-        for (const auto& [column, value] : rows[0].dictionary()) return value.isNumber() ? value.integerValue() : -1;
-        return -1;
-    }
     // Waits for the screen's progress indicator to go (a refresh or a save in the background).
     static void waitForIndicator(ItemPriceListSearchViewController& screen) {
         Person::waitFor(

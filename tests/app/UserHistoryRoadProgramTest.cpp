@@ -16,6 +16,7 @@
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ProgramDriver.h"
+#include "ProgramRoads.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -41,7 +42,7 @@ using programtest::Person;
 constexpr std::int64_t kDemoSale = 910001;
 constexpr const char* kHistoryStore = "ST04";
 
-class UserHistoryRoadProgramTest : public ::testing::Test {
+class UserHistoryRoadProgramTest : public ::testing::Test, public programtest::Roads {
 protected:
     void SetUp() override {
         previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
@@ -53,49 +54,11 @@ protected:
     }
     static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-history"; }
 
+    // Draws the window into road-history/<name>.png and audits it.
     void shoot(const std::string& name) {
-        auto window = Person::window();
-        ASSERT_TRUE(window);
-        Person::pump();
-        window->layoutIfNeeded();
-        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
-            window->layer()->renderInContext(c);
-        });
-        ASSERT_TRUE(picture);
-        const ns::Data png = picture->pngRepresentation();
-        std::ofstream(screensDir() + "/" + name + ".png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
-        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        Roads::shoot(screensDir(), "", name);
     }
 
-    // The first screen of the class on the window that the test accepts (any when none is given).
-    template <class T>
-    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root, const std::function<bool(T&)>& accept) {
-        if (!root) return nullptr;
-        if (auto found = std::dynamic_pointer_cast<T>(root); found && (!accept || accept(*found))) return found;
-        for (const auto& child : root->childViewControllers())
-            if (auto found = findScreen<T>(child, accept)) return found;
-        return findScreen<T>(root->presentedViewController(), accept);
-    }
-    template <class T>
-    static std::shared_ptr<T> waitForScreen(const std::function<bool(T&)>& accept = nullptr, double seconds = 20) {
-        std::shared_ptr<T> found;
-        Person::waitFor(
-            [&] {
-                Person::settle(0.2);
-                found = findScreen<T>(Person::window()->rootViewController(), accept);
-                return found != nullptr;
-            },
-            seconds);
-        Person::settle();
-        return found;
-    }
-    static ui::ViewControllerPtr topScreen() {
-        ui::ViewControllerPtr top = Person::window()->rootViewController();
-        while (top && top->presentedViewController()) top = top->presentedViewController();
-        return top;
-    }
     // The row of the entry on the history's shown page (scrolled into view); null when it is not listed.
     static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
                                                                     std::int64_t source, std::int64_t map) {
@@ -113,34 +76,6 @@ protected:
                     return cell;
             }
         return nullptr;
-    }
-    // Taps the row's action button and the entry of the action in the list it opens.
-    static void chooseRowAction(UserTransactionsTableViewCell& row, std::uint64_t action) {
-        ASSERT_TRUE(row.actionButton());
-        Person::tapView(row.actionButton());
-        Person::settle();
-        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
-        ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
-        const ns::Array& entries = list->modelResultsMutableArray();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto entry = entries[i].objectAs<ModelDataPickerObject>();
-            if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
-                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
-                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
-                Person::settle();
-                return;
-            }
-        }
-        FAIL() << "the row offers no action " << action;
-    }
-    static std::string deviceText(const std::string& sql) {
-        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
-        if (!connection) return "(no connection)";
-        ns::Array rows = connection->query(sql);
-        AppDBConnection::sharedDBConnection().closeConnection(connection);
-        if (rows.empty() || !rows[0].isDictionary()) return "(none)";
-        for (const auto& [column, value] : rows[0].dictionary()) return value.isNull() ? "NULL" : value.description();
-        return "(none)";
     }
     static void deviceExecute(const std::string& sql) {
         auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);

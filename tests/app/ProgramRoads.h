@@ -1,0 +1,196 @@
+// ProgramRoads: what the road tests of the shipped program (tests/app/*RoadProgramTest.cpp) do on every road, in one
+// place: the window pictured into a folder and audited, a screen found or waited for, the side menu's entries, a
+// screen's bar buttons, a list row's action menu and a query on the device's database.
+//
+//     programtest::Roads::shoot(screensDir(), std::string(GetParam()) + "-", "s1-sale");
+//     programtest::Roads::chooseMenuEntry("transactionsMenuID", "ordersMenuID");
+//     auto screen = programtest::Roads::waitForScreen<TransactionsSearchViewController>(30);
+//
+// Failures go through gtest in the calling test. Threads: main thread only (the script of a programtest::Program).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuItem.h"
+#include "Menu/MenuItemTableViewCell.h"
+#include "Menu/MenuViewController.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ProgramDriver.h"
+#include "ScreenAudit.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "orm/AppDBConnection.h"
+#include "orm/NEBDbConnection.h"
+#include "ui/BarButtonItem.h"
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
+
+namespace programtest {
+
+struct Roads {
+    // Accepts an audit finding that the picture shows on purpose (left out of the report).
+    using MeantFinding = std::function<bool(const testsupport::ScreenFinding&)>;
+
+    // Draws the window into <folder>/<prefix><name>.png and audits it; findings `meant` accepts do not count.
+    static void shoot(const std::string& folder, const std::string& prefix, const std::string& name,
+                      const MeantFinding& meant = nullptr) {
+        auto window = Person::window();
+        ASSERT_TRUE(window);
+        Person::pump();
+        window->layoutIfNeeded();
+        auto picture = ui::ImageRenderer(window->bounds().size, 2, true).image([&](ui::GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        const ns::Data png = picture->pngRepresentation();
+        std::ofstream(folder + "/" + prefix + name + ".png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        auto report = testsupport::ScreenAudit::auditRendered(window, picture);
+        if (meant) std::erase_if(report.findings, meant);
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+
+    // The first screen of the class in the tree under `root` (children and presented screens) that `accept` takes
+    // (any when none is given).
+    template <class T>
+    static std::shared_ptr<T> findScreen(const ui::ViewControllerPtr& root,
+                                         const std::function<bool(T&)>& accept = nullptr) {
+        if (!root) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(root); found && (!accept || accept(*found))) return found;
+        for (const auto& child : root->childViewControllers())
+            if (auto found = findScreen<T>(child, accept)) return found;
+        return findScreen<T>(root->presentedViewController(), accept);
+    }
+    // The screen of the class that `accept` takes, shown anywhere on the window; waits for it (background hops) at
+    // most `seconds`.
+    template <class T>
+    static std::shared_ptr<T> waitForScreen(const std::function<bool(T&)>& accept, double seconds = 20) {
+        std::shared_ptr<T> found;
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                found = findScreen<T>(Person::window()->rootViewController(), accept);
+                return found != nullptr;
+            },
+            seconds);
+        Person::settle();
+        return found;
+    }
+    template <class T>
+    static std::shared_ptr<T> waitForScreen(double seconds = 20) {
+        return waitForScreen<T>(std::function<bool(T&)>(), seconds);
+    }
+    // The screen presented last (containers and navigations taken for the screen they show).
+    static ui::ViewControllerPtr topScreen() {
+        auto all = Person::presented();
+        return all.empty() ? nullptr : all.back();
+    }
+
+    // ---- The side menu ----
+    static std::shared_ptr<AppMainViewController> mainScreen() {
+        return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+    }
+    // The left menu's row of the entry, if shown.
+    static std::shared_ptr<ui::View> menuCell(const std::string& menuIdentifier) {
+        std::shared_ptr<ui::View> found;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || found || view->isHidden()) return;
+            if (auto row = std::dynamic_pointer_cast<MenuItemTableViewCell>(view)) {
+                if (row->menuItem() && row->menuItem()->menuIdentifier() == menuIdentifier && row->window()) {
+                    found = row->mainView() ? std::static_pointer_cast<ui::View>(row->mainView()) : view;
+                    return;
+                }
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(mainScreen()->leftMenuViewController()->view());
+        return found;
+    }
+    // The menu opened by its bar button, the heading unfolded when the entry is not shown (none: the entry must be
+    // shown at once) and the entry tapped.
+    static void chooseMenuEntry(const std::string& heading, const std::string& entry) {
+        auto main = mainScreen();
+        ASSERT_TRUE(main);
+        auto button = main->mainContainerViewController()->leftMenuBarButton();
+        ASSERT_TRUE(button);
+        Person::tapView(button->customView() ? button->customView() : button->itemView());
+        Person::settle();
+        auto cell = menuCell(entry);
+        if (!cell && !heading.empty()) {
+            auto head = menuCell(heading);
+            ASSERT_TRUE(head) << "the menu offers " << heading;
+            Person::tapView(head);
+            Person::settle();
+            cell = menuCell(entry);
+        }
+        ASSERT_TRUE(cell) << "the menu offers " << entry;
+        Person::tapView(cell);
+        Person::settle();
+    }
+    static void chooseMenuEntry(const std::string& entry) { chooseMenuEntry(std::string(), entry); }
+
+    // ---- Buttons and rows ----
+    // A bar button of the screen's navigation item as a person taps it.
+    static std::shared_ptr<ui::View> barButton(ZOVViewController& screen, bool right, std::size_t index = 0) {
+        auto items = screen.zovNavigationItem();
+        if (!items) return nullptr;
+        auto button = right ? items->rightBarButtonAtIndex(index) : items->leftBarButtonAtIndex(index);
+        if (!button) return nullptr;
+        return button->customView() ? button->customView() : button->itemView();
+    }
+    // Taps the row's action button and the entry of the action (its codeid) in the list it opens.
+    template <class Row>
+    static void chooseRowAction(Row& row, std::uint64_t action) {
+        ASSERT_TRUE(row.actionButton());
+        Person::tapView(row.actionButton());
+        Person::settle();
+        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+        ASSERT_TRUE(list && list->modelDataTableView())
+            << (topScreen() ? topScreen()->objectClass().name() : std::string("no screen"));
+        const ns::Array& entries = list->modelResultsMutableArray();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto entry = entries[i].objectAs<ModelDataPickerObject>();
+            if (entry && entry->codeid() == static_cast<std::int64_t>(action)) {
+                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
+                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                Person::settle();
+                return;
+            }
+        }
+        FAIL() << "the row offers no action " << action;
+    }
+
+    // ---- The device's database ----
+    // The rows the program's database answers for the query (a missing connection fails).
+    static ns::Array deviceRows(const std::string& sql) {
+        auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
+        EXPECT_TRUE(connection);
+        if (!connection) return {};
+        ns::Array rows = connection->query(sql);
+        AppDBConnection::sharedDBConnection().closeConnection(connection);
+        return rows;
+    }
+    // The first value of the query's first row ("NULL" for a null, "(none)" without a row).
+    static std::string deviceText(const std::string& sql) {
+        const ns::Array rows = deviceRows(sql);
+        if (rows.empty() || !rows[0].isDictionary()) return "(none)";
+        for (const auto& [column, value] : rows[0].dictionary()) return value.isNull() ? "NULL" : value.description();
+        return "(none)";
+    }
+    // The first value of the query's first row as a number (-1 without a row or a number).
+    static long long deviceCount(const std::string& sql) {
+        const ns::Array rows = deviceRows(sql);
+        if (rows.empty() || !rows[0].isDictionary()) return -1;
+        for (const auto& [column, value] : rows[0].dictionary()) return value.isNumber() ? value.integerValue() : -1;
+        return -1;
+    }
+};
+
+}  // namespace programtest
