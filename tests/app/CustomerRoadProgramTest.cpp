@@ -80,22 +80,10 @@ std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&
     return nullptr;
 }
 
-class CustomerRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
+class CustomerRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-        std::filesystem::create_directories(screensDir());
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road"; }
+    CustomerRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
 
-    // Draws the window into road/<device>-<name>.png and audits it.
-    void shoot(const std::string& name) {
-        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name);
-    }
 
     static std::shared_ptr<CustomerSearchViewController> searchScreen() {
         auto w = Person::window();
@@ -230,8 +218,6 @@ protected:
     // Whether the program's database answers a row for the query.
     static bool deviceHasRows(const std::string& sql) { return !deviceRows(sql).empty(); }
 
-    programtest::Program program;
-    std::function<void(int)> previousExit;
 };
 
 TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIsSavedInAClub) {

@@ -48,22 +48,14 @@ namespace ORVAN_TEST_FILE {
 using programtest::Person;
 
 // The test's parameter is the user's skin; the device is a tablet.
-class DiscountPolicyRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
+class DiscountPolicyRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-        std::filesystem::create_directories(screensDir());
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-discounts"; }
+    DiscountPolicyRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-discounts") {}
 
     // Draws the window into road-discounts/<skin>-<name>.png and audits it. `dimmed`: a list open over the screen
     // dims what lies under its overlay, on purpose.
     void shoot(const std::string& name, bool dimmed = false) {
-        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name, [&](const testsupport::ScreenFinding& f) {
+        Roads::shoot(screensDir(), picturePrefix(), name, [&](const testsupport::ScreenFinding& f) {
             return dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast;
         });
     }
@@ -91,8 +83,6 @@ protected:
         return -1;
     }
 
-    programtest::Program program;
-    std::function<void(int)> previousExit;
 };
 
 TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {

@@ -90,17 +90,9 @@ std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&
 // The activity the sale's road links.
 constexpr std::int64_t kServiceAtid = 990001;
 
-class DocumentRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
+class DocumentRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-        std::filesystem::create_directories(screensDir());
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-documents"; }
+    DocumentRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-documents") {}
 
     // Draws the window into road-documents/<skin>-<name>.png and audits it.
     // `dimmed`: a menu open over the screen dims what lies under its overlay, on purpose.
@@ -122,7 +114,7 @@ protected:
         };
         // The customer search's row swiped open for a sale stays open, its name narrowed by the buttons, so that it
         // shows the customer's points read again once the sale is finalised.
-        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name, [&](const testsupport::ScreenFinding& f) {
+        Roads::shoot(screensDir(), picturePrefix(), name, [&](const testsupport::ScreenFinding& f) {
             if (dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast) return true;
             if (searchRowOpened && f.kind == testsupport::ScreenFinding::Kind::Truncated &&
                 f.view.find("in CustomerSearchTableViewCell") != std::string::npos)
@@ -223,8 +215,6 @@ protected:
     }
 
 
-    programtest::Program program;
-    std::function<void(int)> previousExit;
     bool searchRowOpened = false;
 };
 

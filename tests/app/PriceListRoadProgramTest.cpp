@@ -52,22 +52,10 @@ namespace {
 
 using programtest::Person;
 
-class PriceListRoadProgramTest : public ::testing::TestWithParam<const char*>, public programtest::Roads {
+class PriceListRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-        std::filesystem::create_directories(screensDir());
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-prices"; }
+    PriceListRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-prices") {}
 
-    // Draws the window into road-prices/<skin>-<name>.png and audits it.
-    void shoot(const std::string& name) {
-        Roads::shoot(screensDir(), std::string(GetParam()) + "-", name);
-    }
 
     // Waits for the screen's progress indicator to go (a refresh or a save in the background).
     static void waitForIndicator(ItemPriceListSearchViewController& screen) {
@@ -87,8 +75,6 @@ protected:
             table->cellForRowAtIndexPath(ns::IndexPath::forRow(at, 0)));
     }
 
-    programtest::Program program;
-    std::function<void(int)> previousExit;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // ProgramRoads: what the road tests of the shipped program (tests/app/*RoadProgramTest.cpp) do on every road, in one
 // place: the window pictured into a folder and audited, a screen found or waited for, the side menu's entries, a
-// screen's bar buttons, a list row's action menu and a query on the device's database.
+// screen's bar buttons, a list row's action menu and a query on the device's database; and RoadTest, the fixture
+// that holds the program and the pictures' folder.
 //
 //     programtest::Roads::shoot(screensDir(), std::string(GetParam()) + "-", "s1-sale");
 //     programtest::Roads::chooseMenuEntry("transactionsMenuID", "ordersMenuID");
@@ -12,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "Menu/MenuContainerViewController.h"
 #include "Menu/MenuItem.h"
@@ -191,6 +195,41 @@ struct Roads {
         for (const auto& [column, value] : rows[0].dictionary()) return value.isNumber() ? value.integerValue() : -1;
         return -1;
     }
+};
+
+// The fixture of a road test. Base: ::testing::Test, or ::testing::TestWithParam<const char*> whose parameter (the
+// skin or the device) prefixes the pictures' names. Holds the program, the process's exit handler held off while the
+// test runs, and the folder of the pictures (made before the test).
+template <class Base>
+class RoadTest : public Base, public Roads {
+protected:
+    explicit RoadTest(std::string folder) : m_folder(std::move(folder)) {}
+    void SetUp() override {
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+    }
+    const std::string& screensDir() const { return m_folder; }
+    // The prefix of the pictures' names: "<parameter>-", or none.
+    std::string picturePrefix() const {
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<const char*>, Base>)
+            return std::string(this->GetParam()) + "-";
+        else
+            return {};
+    }
+    // Draws the window into <folder>/<prefix><name>.png and audits it; findings `meant` accepts do not count.
+    void shoot(const std::string& name, const MeantFinding& meant = nullptr) {
+        Roads::shoot(m_folder, picturePrefix(), name, meant);
+    }
+
+    Program program;
+    std::function<void(int)> previousExit;
+
+private:
+    std::string m_folder;
 };
 
 }  // namespace programtest

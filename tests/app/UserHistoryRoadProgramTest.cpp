@@ -42,22 +42,10 @@ using programtest::Person;
 constexpr std::int64_t kDemoSale = 910001;
 constexpr const char* kHistoryStore = "ST04";
 
-class UserHistoryRoadProgramTest : public ::testing::Test, public programtest::Roads {
+class UserHistoryRoadProgramTest : public programtest::RoadTest<::testing::Test> {
 protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-        std::filesystem::create_directories(screensDir());
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-    static std::string screensDir() { return std::string(ORVAN_SCREENS_DIR) + "/road-history"; }
+    UserHistoryRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-history") {}
 
-    // Draws the window into road-history/<name>.png and audits it.
-    void shoot(const std::string& name) {
-        Roads::shoot(screensDir(), "", name);
-    }
 
     // The row of the entry on the history's shown page (scrolled into view); null when it is not listed.
     static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
@@ -84,8 +72,6 @@ protected:
         AppDBConnection::sharedDBConnection().closeConnection(connection);
     }
 
-    programtest::Program program;
-    std::function<void(int)> previousExit;
 };
 
 TEST_F(UserHistoryRoadProgramTest, AFinalisedSaleIsFoundInTheHistoryAndCancelled) {
