@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CentralDatabase.h"
+#include "DemoDatabaseTest.h"
 #include "DemoData.h"
 #include "TestContainer.h"
 #include "ns/FileManager.h"
@@ -17,23 +18,7 @@ using devserver::CentralDatabase;
 using devserver::DemoData;
 using ns::Value;
 
-class DemoDiscountsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string file = ns::appendingPathComponent(testsupport::tempDir(), "central.sqlite");
-        const std::string scripts = ns::appendingPathComponent(
-            ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), "Orvan_V3");
-        DemoData::Outcome outcome = DemoData::Outcome::Kept;
-        ns::Error error;
-        ASSERT_TRUE(DemoData::prepareDatabase(file, scripts, "", &outcome, &error)) << error.localizedDescription();
-        database = CentralDatabase::open(file);
-    }
-    long long count(const std::string& sql, const std::vector<Value>& parameters = {}) {
-        return database->query(sql, parameters).scalar().integerValue();
-    }
-    std::string text(const std::string& sql) { return database->query(sql).scalar().stringValue(); }
-    std::unique_ptr<CentralDatabase> database;
-};
+class DemoDiscountsTest : public demotest::DemoDatabaseTest {};
 
 TEST_F(DemoDiscountsTest, EveryStoreHasAScenarioWithPoliciesAndValuesValidToday) {
     EXPECT_EQ(count("SELECT count(*) FROM store WHERE ifnull(disc_policy_scenario,'') = ''"), 0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CentralDatabase.h"
+#include "DemoDatabaseTest.h"
 #include "DemoData.h"
 #include "ServerProcedures.h"
 #include "ProcedureRegistry.h"
@@ -19,33 +20,7 @@ using devserver::CentralDatabase;
 using devserver::DemoData;
 using ns::Value;
 
-class DemoDocumentsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string file = ns::appendingPathComponent(testsupport::tempDir(), "central.sqlite");
-        const std::string scripts = ns::appendingPathComponent(
-            ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), "Orvan_V3");
-        DemoData::Outcome outcome = DemoData::Outcome::Kept;
-        ns::Error error;
-        ASSERT_TRUE(DemoData::prepareDatabase(file, scripts, "", &outcome, &error)) << error.localizedDescription();
-        database = CentralDatabase::open(file);
-    }
-    long long count(const std::string& sql, const std::vector<Value>& parameters = {}) {
-        return database->query(sql, parameters).scalar().integerValue();
-    }
-    // The initialisation statements of a module for a store.
-    std::vector<std::string> initialization(const std::string& module, const std::string& store) {
-        devserver::ProcedureCall call;
-        call.name = devserver::ServerProcedures::kInitialization;
-        call.arguments.push_back({"tbname", Value(module)});
-        call.arguments.push_back({"store", Value(store)});
-        std::vector<std::string> statements;
-        for (const Value& row : devserver::ServerProcedures::initialization(*database, call))
-            statements.push_back(row["Statement"].stringValue());
-        return statements;
-    }
-    std::unique_ptr<CentralDatabase> database;
-};
+class DemoDocumentsTest : public demotest::DemoDatabaseTest {};
 
 TEST_F(DemoDocumentsTest, DocumentTypesOfEveryKindWithTheirPoliciesAndTransformations) {
     EXPECT_EQ(database

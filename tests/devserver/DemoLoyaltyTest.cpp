@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CentralDatabase.h"
+#include "DemoDatabaseTest.h"
 #include "DemoData.h"
 #include "ServerProcedures.h"
 #include "TestContainer.h"
@@ -18,22 +19,7 @@ using devserver::CentralDatabase;
 using devserver::DemoData;
 using ns::Value;
 
-class DemoLoyaltyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string file = ns::appendingPathComponent(testsupport::tempDir(), "central.sqlite");
-        const std::string scripts = ns::appendingPathComponent(
-            ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), "Orvan_V3");
-        DemoData::Outcome outcome = DemoData::Outcome::Kept;
-        ns::Error error;
-        ASSERT_TRUE(DemoData::prepareDatabase(file, scripts, "", &outcome, &error)) << error.localizedDescription();
-        database = CentralDatabase::open(file);
-    }
-    long long count(const std::string& sql, const std::vector<Value>& parameters = {}) {
-        return database->query(sql, parameters).scalar().integerValue();
-    }
-    std::unique_ptr<CentralDatabase> database;
-};
+class DemoLoyaltyTest : public demotest::DemoDatabaseTest {};
 
 TEST_F(DemoLoyaltyTest, EveryClubOffersGiftsWithAnAddressRuleAndACustomerToRedeem) {
     const std::string today = "strftime('%Y-%m-%d %H:%M:%S', 'now')";

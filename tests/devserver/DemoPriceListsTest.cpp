@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CentralDatabase.h"
+#include "DemoDatabaseTest.h"
 #include "DemoData.h"
 #include "ProcedureRegistry.h"
 #include "ServerProcedures.h"
@@ -18,20 +19,7 @@ using devserver::CentralDatabase;
 using devserver::DemoData;
 using ns::Value;
 
-class DemoPriceListsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string file = ns::appendingPathComponent(testsupport::tempDir(), "central.sqlite");
-        const std::string scripts = ns::appendingPathComponent(
-            ns::appendingPathComponent(ORVAN_RESOURCES_DIR, "DatabaseScripts.bundle"), "Orvan_V3");
-        DemoData::Outcome outcome = DemoData::Outcome::Kept;
-        ns::Error error;
-        ASSERT_TRUE(DemoData::prepareDatabase(file, scripts, "", &outcome, &error)) << error.localizedDescription();
-        database = CentralDatabase::open(file);
-    }
-    long long count(const std::string& sql) { return database->query(sql).scalar().integerValue(); }
-    std::unique_ptr<CentralDatabase> database;
-};
+class DemoPriceListsTest : public demotest::DemoDatabaseTest {};
 
 TEST_F(DemoPriceListsTest, EveryStoreHasPricesOfActiveSalesItems) {
     const long long stores = count("SELECT count(*) FROM store");
@@ -45,13 +33,8 @@ TEST_F(DemoPriceListsTest, EveryStoreHasPricesOfActiveSalesItems) {
               0);
     EXPECT_EQ(count("SELECT count(*) FROM item_pricelist_collection WHERE price IS NULL OR price <= 0"), 0);
 
-    devserver::ProcedureCall call;
-    call.name = devserver::ServerProcedures::kInitialization;
-    call.arguments.push_back({"tbname", Value("log_other")});
-    call.arguments.push_back({"store", Value("ST02")});
     std::size_t own = 0;
-    for (const Value& row : devserver::ServerProcedures::initialization(*database, call)) {
-        const std::string statement = row["Statement"].stringValue();
+    for (const std::string& statement : initialization("log_other", "ST02")) {
         if (statement.find("item_pricelist_collection") == std::string::npos) continue;
         EXPECT_EQ(statement.find("'ST01'"), std::string::npos) << statement;
         own += statement.find("'ST02'") != std::string::npos;
