@@ -705,7 +705,7 @@ void UserTransactionsViewController::filterViewControllerDidApplyFilterDictionar
     setShouldRefreshData(m_shouldRefreshData);
 }
 
-void UserTransactionsViewController::usersFilterViewDidSelectedUsersFilter(UsersSelectionView&, std::int64_t filter) {
+void UserTransactionsViewController::usersFilterViewDidSelectedUsersFilter(UsersSelectionView*, std::int64_t filter) {
     setUserFilter(filter);
 }
 

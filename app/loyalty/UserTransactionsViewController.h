@@ -176,7 +176,7 @@ public:
     }
     void filterViewControllerDidApplyFilterDictionary(FilterViewController&, const FilterDictionary& current,
                                                       const FilterDictionary& changed) override;
-    void usersFilterViewDidSelectedUsersFilter(UsersSelectionView& view, std::int64_t filter) override;
+    void usersFilterViewDidSelectedUsersFilter(UsersSelectionView* view, std::int64_t filter) override;
 
     // ---- Row actions and confirmations ----
     void actionMenuButtonDidSelectActionMenuCode(ActionMenuButton& button, std::uint64_t code) override;

@@ -15,5 +15,6 @@ public:
     static constexpr std::int64_t kFilterStoreUsers = 2;
 
     virtual ~UsersSelectionViewDelegate() = default;
-    virtual void usersFilterViewDidSelectedUsersFilter(UsersSelectionView& view, std::int64_t filter) = 0;
+    // `view`: the filter view that tells; null when the choice comes from no view.
+    virtual void usersFilterViewDidSelectedUsersFilter(UsersSelectionView* view, std::int64_t filter) = 0;
 };

@@ -77,8 +77,7 @@ TEST_F(UserHistoryScreenTest, PagesByCategoryAndDayWithTheUserFilterAndTheUnfini
     EXPECT_EQ(screen->segmentedButtonsView()->selectedSegment(), 2u);
 
     // Only the current user's entries: the sale by U2 goes, and the user column with it.
-    screen->usersFilterViewDidSelectedUsersFilter(*static_cast<UsersSelectionView*>(nullptr),
-                                                  UsersSelectionViewDelegate::kFilterJustMe);
+    screen->usersFilterViewDidSelectedUsersFilter(nullptr, UsersSelectionViewDelegate::kFilterJustMe);
     settle();
     EXPECT_EQ(rowsOf(*documents).size(), 4u);
     EXPECT_FALSE(rowFor(*documents, 1, 102));
