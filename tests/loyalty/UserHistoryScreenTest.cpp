@@ -178,16 +178,22 @@ TEST_F(UserHistoryScreenTest, AFailedReadIsShownNotTakenForAnEmptyHistory) {
 TEST_F(UserHistoryScreenTest, UnfinishedDocumentsAndAFailedDeletionThatChangesNothing) {
     auto history = showHistory();
     ASSERT_TRUE(history);
+    // The button takes taps once the background count of unfinished documents is in.
+    ASSERT_TRUE(waitUntil([&] {
+        auto button = history->customerDtTempsButton();
+        return button && button->alpha() == 1;
+    }));
     tap(history->customerDtTempsButton());
-    auto temps = std::dynamic_pointer_cast<UserTransactionsViewController>(
-        [&]() -> ui::ViewControllerPtr {
-            auto container = std::dynamic_pointer_cast<TopContainerViewController>(presented());
-            return container ? container->containerZOVViewController() : nullptr;
-        }());
-    ASSERT_TRUE(temps);
+    const auto shownTemps = [&]() -> std::shared_ptr<UserTransactionsViewController> {
+        auto container = std::dynamic_pointer_cast<TopContainerViewController>(presented());
+        return std::dynamic_pointer_cast<UserTransactionsViewController>(
+            container ? container->containerZOVViewController() : nullptr);
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownTemps() != nullptr; }));
+    auto temps = shownTemps();
     EXPECT_TRUE(temps->shouldShowTempTransactions());
+    ASSERT_TRUE(waitUntil([&] { auto list = page(*temps, 0); return list && rowsOf(*list).size() == 2u; }));
     auto list = page(*temps, 0);
-    ASSERT_TRUE(list);
     ASSERT_EQ(rowsOf(*list).size(), 2u);
 
     // The database refuses the deletion: the user is told, nobody else is, and the row stays.

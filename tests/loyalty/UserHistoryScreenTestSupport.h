@@ -3,7 +3,10 @@
 // with the history as the window's root, as a page of the user page shows it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
@@ -80,6 +83,17 @@ protected:
             screens.pump();
             if (screens.window) screens.window->layoutIfNeeded();
         }
+    }
+    // Settles until the condition holds (the screens read the database on background queues), at most `seconds`
+    // of real time.
+    bool waitUntil(const std::function<bool()>& condition, double seconds = 20) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            settle();
+        }
+        return true;
     }
     void tap(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);
