@@ -97,6 +97,8 @@ TEST_F(PriceListSearchTest, OnePriceForSeveralChosenItemsWritesOnlyTheChangedOne
 
     tap(screen->multipleSelectionBarView()->setPriceButton());
     settle();
+    // The keypad comes up once the presentation has run (later under load).
+    waitUntil([&] { return bigKeypad() != nullptr; });
     auto keypad = bigKeypad();
     ASSERT_TRUE(keypad);
     typeOnKeypad(*keypad, "12.5");
@@ -161,6 +163,8 @@ TEST_F(PriceListSearchTest, AFailedSaveLeavesTheListedPricesAndIsShown) {
     tap(row(2));
     tap(screen->multipleSelectionBarView()->setPriceButton());
     settle();
+    // The keypad comes up once the presentation has run (later under load).
+    waitUntil([&] { return bigKeypad() != nullptr; });
     auto keypad = bigKeypad();
     ASSERT_TRUE(keypad);
     typeOnKeypad(*keypad, "4");
