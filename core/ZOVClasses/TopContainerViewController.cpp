@@ -710,6 +710,9 @@ void TopContainerViewController::makeSenderImageView(const SenderImage& source, 
         }
     }
     back->addSubview(copy);
+    // A panel dropping from the top pushes the presenting screen down below it, and the copy follows the sender
+    // there: the back view must not cut it off.
+    if (m_presentationStyle == kPresentationBelowStatusBar) back->setClipsToBounds(false);
 
     const ui::Size size = measured->frame().size;
     const ui::Float containerWidth = view()->bounds().size.width;

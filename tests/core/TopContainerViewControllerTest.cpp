@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenAudit.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -605,6 +606,18 @@ TEST_F(TopContainerTest, BelowTheStatusBarTheCopyIsPlacedAgainstThePanel) {
     EXPECT_FALSE(made.count("alignTop"));
     ASSERT_TRUE(made.count("top"));
     EXPECT_EQ(made.at("top")->constant(), 50 - 20);
+
+    // The copy is placed that far below the panel, where the presenting screen (pushed down by the panel's height)
+    // shows the sender: below the back view, which must not cut it off.
+    advance(1);
+    auto copy = container->senderImageView();
+    ASSERT_TRUE(copy);
+    const ui::Rect inWindow = copy->convertRectToView(copy->bounds(), nullptr);
+    auto panel = container->mainContainerView();
+    EXPECT_DOUBLE_EQ(inWindow.minY(), panel->convertRectToView(panel->bounds(), nullptr).maxY() + 50 - 20);
+    EXPECT_GT(inWindow.minY(), container->backView()->frame().maxY());
+    auto report = testsupport::ScreenAudit::auditView(container->view());
+    EXPECT_TRUE(report.ofKind(testsupport::ScreenFinding::Kind::OutsideClippingAncestor).empty()) << report.summary();
     Screen::mainScreen()->setSafeAreaInsets({});
 }
 
