@@ -26,19 +26,19 @@
 
 namespace {
 
-constexpr const char* kAppointmentTitleKey = "buttonAppointment";
-constexpr const char* kToDoTitleKey = "menuLabelTodo";
-constexpr double kSecondsPerMinute = 60;
+constexpr const char* kReminderAppointmentTitleKey = "buttonAppointment";
+constexpr const char* kReminderToDoTitleKey = "menuLabelTodo";
+constexpr double kReminderSecondsPerMinute = 60;
 
 bool usesNotificationCenter() {
     return GlobalMethods::iOSEqualOrGreater(LocalNotificationsManager::kNotificationCenterVersion);
 }
 
-void onMain(LocalNotificationsManager::Completion completion) {
+void completeOnMainQueue(LocalNotificationsManager::Completion completion) {
     if (completion) ns::dispatchAsync(ns::mainQueue(), std::move(completion));
 }
 
-std::string displayDateTime(const ns::Value& date) {
+std::string reminderDateTimeText(const ns::Value& date) {
     if (!date.isDate()) return {};
     return DateTimeMethods::getDisplayDateTimeStringFromDate(date.dateValue()).value_or("");
 }
@@ -46,13 +46,13 @@ std::string displayDateTime(const ns::Value& date) {
 // The operations on the notification centre complete later, on the platform's queue. They are chained so that
 // each starts when the one before it is done: a cancel asked right after a reschedule then sees (and removes) the
 // requests that the reschedule added, and a read-back sees what was asked before it.
-class OperationChain {
+class ReminderOperationChain {
 public:
     // An operation receives the function to call when it is done (from any thread).
     using Operation = std::function<void(std::function<void()> done)>;
 
-    static OperationChain& shared() {
-        static auto* chain = new OperationChain;  // never destroyed: answers may arrive while the process ends
+    static ReminderOperationChain& shared() {
+        static auto* chain = new ReminderOperationChain;  // never destroyed: answers may arrive while the process ends
         return *chain;
     }
 
@@ -101,7 +101,7 @@ std::vector<std::string> identifiersOfRecord(const std::vector<ui::NotificationR
 }
 
 // One reminder to add: its identifier, fire time and the user information it carries.
-struct PlannedReminder {
+struct PlannedReminderRequest {
     std::string identifier;
     ns::Date fireTime;
     ns::Value userInfo;
@@ -109,9 +109,9 @@ struct PlannedReminder {
 
 // The reminders of a minutes dictionary, past fire times left out; writes "minutesBefore" and "minutesKey" of the
 // last entry into userInfo, as each reminder is made from it in turn.
-std::vector<PlannedReminder> planReminders(const ns::Date& eventDate, ns::Value& userInfo, const ns::Value& minutes,
+std::vector<PlannedReminderRequest> planReminders(const ns::Date& eventDate, ns::Value& userInfo, const ns::Value& minutes,
                                            const std::string& identifier) {
-    std::vector<PlannedReminder> planned;
+    std::vector<PlannedReminderRequest> planned;
     if (!minutes.isDictionary()) return planned;
     if (!userInfo.isDictionary()) userInfo = ns::Value(ns::Dictionary{});
     const ns::Date now = ns::Clock::current().now();
@@ -119,7 +119,7 @@ std::vector<PlannedReminder> planReminders(const ns::Date& eventDate, ns::Value&
         const std::int64_t before = value.isNull() ? 0 : value.integerValue();
         userInfo.mutableDictionary()[ns::Value(LocalNotificationsManager::kMinutesBeforeKey)] = value;
         userInfo.mutableDictionary()[ns::Value(LocalNotificationsManager::kMinutesKeyKey)] = key;
-        const double seconds = static_cast<double>(before) * kSecondsPerMinute;
+        const double seconds = static_cast<double>(before) * kReminderSecondsPerMinute;
         const ns::Date fireTime =
             ns::Date::fromTimeIntervalSince1970(eventDate.timeIntervalSince1970() - seconds);
         if (fireTime.timeIntervalSince1970() < now.timeIntervalSince1970()) continue;
@@ -129,14 +129,14 @@ std::vector<PlannedReminder> planReminders(const ns::Date& eventDate, ns::Value&
 }
 
 // Adds the requests on the notification centre; `done` runs once every add has answered.
-void addRequests(const std::vector<PlannedReminder>& planned, const std::string& body, std::function<void()> done) {
+void addRequests(const std::vector<PlannedReminderRequest>& planned, const std::string& body, std::function<void()> done) {
     if (planned.empty()) {
         done();
         return;
     }
     auto& center = ui::UserNotificationCenter::currentNotificationCenter();
     auto remaining = std::make_shared<std::atomic<std::size_t>>(planned.size());
-    for (const PlannedReminder& reminder : planned) {
+    for (const PlannedReminderRequest& reminder : planned) {
         ui::NotificationContent content;
         content.userInfo = reminder.userInfo;
         content.title = textOf(reminder.userInfo[LocalNotificationsManager::kNotificationTitleKey]);
@@ -153,9 +153,9 @@ void addRequests(const std::vector<PlannedReminder>& planned, const std::string&
     }
 }
 
-void scheduleOnOlderInterface(const std::vector<PlannedReminder>& planned, const std::string& body) {
+void scheduleOnOlderInterface(const std::vector<PlannedReminderRequest>& planned, const std::string& body) {
     auto& application = ui::Application::sharedApplication();
-    for (const PlannedReminder& reminder : planned) {
+    for (const PlannedReminderRequest& reminder : planned) {
         auto notification = std::make_shared<ui::LocalNotification>();
         notification->userInfo = reminder.userInfo;
         notification->alertTitle = textOf(reminder.userInfo[LocalNotificationsManager::kNotificationTitleKey]);
@@ -174,7 +174,7 @@ void cancelOnOlderInterface(std::int64_t notificationId, const std::string& kind
 }
 
 // Everything a record's reminders need, read from the record when the operation is asked.
-struct RecordReminders {
+struct RecordReminderFacts {
     std::int64_t notificationId{0};
     std::string kind;
     std::optional<ns::Date> eventDate;
@@ -183,11 +183,11 @@ struct RecordReminders {
     std::string identifier;
 };
 
-std::optional<RecordReminders> readRecord(const std::shared_ptr<NEBOrmModel>& model) {
+std::optional<RecordReminderFacts> readRecord(const std::shared_ptr<NEBOrmModel>& model) {
     const std::string kind = LocalNotificationsManager::kindOfModel(model);
     const std::optional<std::int64_t> id = LocalNotificationsManager::notificationIdOfModel(model);
     if (kind.empty() || !id) return std::nullopt;
-    RecordReminders record;
+    RecordReminderFacts record;
     record.notificationId = *id;
     record.kind = kind;
     record.userInfo = LocalNotificationsManager::createLocalNotificationDictionaryForModel(model);
@@ -250,8 +250,8 @@ ns::Value LocalNotificationsManager::createLocalNotificationDictionaryForModel(
         set(kNotificationIdKey, todo->map());
         set(kNotificationKindKey, ns::Value(kKindToDo));
         set(kEventDateKey, todo->eventdate());
-        set(kNotificationTitleKey, ns::Value(translate(kToDoTitleKey)));
-        set(kAlertBodyKey, ns::Value(ns::format("%@ \n%@  \n%@", displayDateTime(todo->eventdate()), user, notes)));
+        set(kNotificationTitleKey, ns::Value(translate(kReminderToDoTitleKey)));
+        set(kAlertBodyKey, ns::Value(ns::format("%@ \n%@  \n%@", reminderDateTimeText(todo->eventdate()), user, notes)));
         set(kToDoNotesKey, ns::Value(notes));
         set(kUserKey, ns::Value(user));
         return info;
@@ -267,9 +267,9 @@ ns::Value LocalNotificationsManager::createLocalNotificationDictionaryForModel(
     set(kNotificationIdKey, at->atid());
     set(kNotificationKindKey, ns::Value(kKindAppointment));
     set(kEventDateKey, at->start());
-    set(kNotificationTitleKey, ns::Value(translate(kAppointmentTitleKey)));
+    set(kNotificationTitleKey, ns::Value(translate(kReminderAppointmentTitleKey)));
     set(kAlertBodyKey,
-        ns::Value(ns::format("%@ \n%@  \n%@  \n%@", displayDateTime(at->start()), action, customer, contact)));
+        ns::Value(ns::format("%@ \n%@  \n%@  \n%@", reminderDateTimeText(at->start()), action, customer, contact)));
     set(kActionDescrKey, ns::Value(action));
     set(kCustomerDescrKey, ns::Value(customer));
     set(kCustomerInfoKey, ns::Value(contact));
@@ -289,9 +289,9 @@ bool LocalNotificationsManager::belongsToRecord(const ns::Value& userInfo, std::
 
 void LocalNotificationsManager::createLocalNotificationForModel(const std::shared_ptr<NEBOrmModel>& model,
                                                                 const ns::Value& minutes, Completion completion) {
-    std::optional<RecordReminders> record = readRecord(model);
+    std::optional<RecordReminderFacts> record = readRecord(model);
     if (!record) {
-        onMain(std::move(completion));
+        completeOnMainQueue(std::move(completion));
         return;
     }
     createLocalNotificationForStartDate(record->eventDate, record->userInfo, minutes, record->body,
@@ -304,18 +304,18 @@ void LocalNotificationsManager::createLocalNotificationForStartDate(const std::o
                                                                     const std::string& identifier,
                                                                     Completion completion) {
     if (!eventDate) {
-        onMain(std::move(completion));
+        completeOnMainQueue(std::move(completion));
         return;
     }
-    std::vector<PlannedReminder> planned = planReminders(*eventDate, userInfo, minutes, identifier);
+    std::vector<PlannedReminderRequest> planned = planReminders(*eventDate, userInfo, minutes, identifier);
     if (!usesNotificationCenter()) {
         scheduleOnOlderInterface(planned, body);
-        onMain(std::move(completion));
+        completeOnMainQueue(std::move(completion));
         return;
     }
-    OperationChain::shared().enqueue([planned, body, completion](std::function<void()> done) {
+    ReminderOperationChain::shared().enqueue([planned, body, completion](std::function<void()> done) {
         addRequests(planned, body, [done, completion] {
-            onMain(completion);
+            completeOnMainQueue(completion);
             done();
         });
     });
@@ -324,9 +324,9 @@ void LocalNotificationsManager::createLocalNotificationForStartDate(const std::o
 void LocalNotificationsManager::rescheduleLocalNotificationForModel(const std::shared_ptr<NEBOrmModel>& model,
                                                                     const ns::Value& minutes,
                                                                     Completion completion) {
-    std::optional<RecordReminders> record = readRecord(model);
+    std::optional<RecordReminderFacts> record = readRecord(model);
     if (!record) {
-        onMain(std::move(completion));
+        completeOnMainQueue(std::move(completion));
         return;
     }
     if (!usesNotificationCenter()) {
@@ -334,19 +334,19 @@ void LocalNotificationsManager::rescheduleLocalNotificationForModel(const std::s
         if (record->eventDate)
             scheduleOnOlderInterface(planReminders(*record->eventDate, record->userInfo, minutes, record->identifier),
                                      record->body);
-        onMain(std::move(completion));
+        completeOnMainQueue(std::move(completion));
         return;
     }
-    std::vector<PlannedReminder> planned;
+    std::vector<PlannedReminderRequest> planned;
     if (record->eventDate) planned = planReminders(*record->eventDate, record->userInfo, minutes, record->identifier);
-    OperationChain::shared().enqueue([record = *record, planned, completion](std::function<void()> done) {
+    ReminderOperationChain::shared().enqueue([record = *record, planned, completion](std::function<void()> done) {
         auto& center = ui::UserNotificationCenter::currentNotificationCenter();
         center.getPendingNotificationRequestsWithCompletionHandler(
             [record, planned, completion, done](std::vector<ui::NotificationRequest> requests) {
                 ui::UserNotificationCenter::currentNotificationCenter().removePendingNotificationRequestsWithIdentifiers(
                     identifiersOfRecord(requests, record.notificationId, record.kind));
                 addRequests(planned, record.body, [done, completion] {
-                    onMain(completion);
+                    completeOnMainQueue(completion);
                     done();
                 });
             });
@@ -358,15 +358,15 @@ void LocalNotificationsManager::cancelLocalNotificationForNotificationId(std::in
                                                                          Completion completion) {
     if (!usesNotificationCenter()) {
         cancelOnOlderInterface(notificationId, kind);
-        onMain(std::move(completion));
+        completeOnMainQueue(std::move(completion));
         return;
     }
-    OperationChain::shared().enqueue([notificationId, kind, completion](std::function<void()> done) {
+    ReminderOperationChain::shared().enqueue([notificationId, kind, completion](std::function<void()> done) {
         ui::UserNotificationCenter::currentNotificationCenter().getPendingNotificationRequestsWithCompletionHandler(
             [notificationId, kind, completion, done](std::vector<ui::NotificationRequest> requests) {
                 ui::UserNotificationCenter::currentNotificationCenter().removePendingNotificationRequestsWithIdentifiers(
                     identifiersOfRecord(requests, notificationId, kind));
-                onMain(completion);
+                completeOnMainQueue(completion);
                 done();
             });
     });
@@ -386,7 +386,7 @@ void LocalNotificationsManager::getExistingLocalNotificationsWithNotificationId(
         ns::dispatchAsync(ns::mainQueue(), [completion, existing] { completion(existing); });
         return;
     }
-    OperationChain::shared().enqueue([notificationId, kind, completion](std::function<void()> done) {
+    ReminderOperationChain::shared().enqueue([notificationId, kind, completion](std::function<void()> done) {
         ui::UserNotificationCenter::currentNotificationCenter().getPendingNotificationRequestsWithCompletionHandler(
             [notificationId, kind, completion, done](std::vector<ui::NotificationRequest> requests) {
                 std::vector<ns::Value> infos;
