@@ -289,9 +289,11 @@ TEST_F(ReminderScreenTest, AnExistingAppointmentsChoiceIsReadBackBeforeItIsShown
     auto at = appointment(12, inMinutes(3 * 24 * 60), false);
     schedule(at, ns::Value{{"15m", 15}, {"Custom", 90}});
     openWindow(false);
-    // Saved before the answer has come: the save waits for it and keeps the choice.
+    // Opened and saved before the answer has come: the save waits for it and keeps the choice.
     auto early = screenFor(at);
+    early->loadViewIfNeeded();
     EXPECT_FALSE(early->hasReadExistingChoice());
+    ASSERT_FALSE(early->availablePeriodsDictionary().isNil());
     ZOVViewController::sendUpdateNotification(kAppointmentSaved, at, nullptr);
     waitForChoice(early);
     EXPECT_EQ(pendingFor(12).minutes, (ns::Value{{"15m", 15}, {"Custom", 90}}));
