@@ -194,9 +194,8 @@ std::shared_ptr<SegmentedButtonsView> CustomReminderViewController::periodSegmen
     const std::size_t units = GlobalMethods::isIphoneDevice() ? 3 : 4;
     std::vector<std::string> keys(std::begin(kUnitCaptionKeys), std::begin(kUnitCaptionKeys) + units);
     m_periodSegmentedControl = SegmentedButtonsView::createWithItems(keys);
-    m_periodSegmentedControl->setDelegate(
-        std::static_pointer_cast<SegmentedButtonsViewDelegate>(
-            std::static_pointer_cast<CustomReminderViewController>(shared_from_this())));
+    m_periodSegmentedControl->setDelegate(std::static_pointer_cast<SegmentedButtonsViewDelegate>(
+        std::static_pointer_cast<CustomReminderViewController>(shared_from_this())));
     m_periodSegmentedControl->setSelectedSegment(segmentForMinutes(m_segmentValue));
     return m_periodSegmentedControl;
 }
@@ -247,8 +246,8 @@ void CustomReminderViewController::viewDidLoad() {
                 ui::ControlEventTouchUpInside);
         }
     } else {
-        for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{doneButton(), topShadowImageView(),
-                                                                customNotifShadowImageView()})
+        for (const ui::ViewPtr& view :
+             std::vector<ui::ViewPtr>{doneButton(), topShadowImageView(), customNotifShadowImageView()})
             if (view) view->removeFromSuperview();
     }
     auto pad = numPadView();
@@ -272,7 +271,9 @@ void CustomReminderViewController::updateReminderStatus(const std::string& text)
     pad->applySelectedString(text);
 }
 
-std::string CustomReminderViewController::createCustomNotifString() { return createCustomNotifStringWithPeriodLabel(false); }
+std::string CustomReminderViewController::createCustomNotifString() {
+    return createCustomNotifStringWithPeriodLabel(false);
+}
 
 std::string CustomReminderViewController::createCustomNotifStringWithPeriodLabel(bool withPeriodLabel) {
     const std::int64_t n = m_totalMinutes.isNull() ? 0 : m_totalMinutes.integerValue();
@@ -382,8 +383,8 @@ bool CustomReminderViewController::editDelegateValueShouldApplyValue(ns::Object*
     return entry.empty() || checkNewValueStringForCustomNotifLabel(entry);
 }
 
-void CustomReminderViewController::editDelegateValueDidApplyValue(ns::Object*, const ns::Value& value,
-                                                                  const ns::Value&, const std::string&,
+void CustomReminderViewController::editDelegateValueDidApplyValue(ns::Object*, const ns::Value& value, const ns::Value&,
+                                                                  const std::string&,
                                                                   const std::shared_ptr<ns::Object>&,
                                                                   const std::shared_ptr<EditTableViewItem>&) {
     const std::string entry = numberOfEntry(value);

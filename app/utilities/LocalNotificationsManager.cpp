@@ -109,8 +109,8 @@ struct PlannedReminderRequest {
 
 // The reminders of a minutes dictionary, past fire times left out; writes "minutesBefore" and "minutesKey" of the
 // last entry into userInfo, as each reminder is made from it in turn.
-std::vector<PlannedReminderRequest> planReminders(const ns::Date& eventDate, ns::Value& userInfo, const ns::Value& minutes,
-                                           const std::string& identifier) {
+std::vector<PlannedReminderRequest> planReminders(const ns::Date& eventDate, ns::Value& userInfo,
+                                                  const ns::Value& minutes, const std::string& identifier) {
     std::vector<PlannedReminderRequest> planned;
     if (!minutes.isDictionary()) return planned;
     if (!userInfo.isDictionary()) userInfo = ns::Value(ns::Dictionary{});
@@ -120,8 +120,7 @@ std::vector<PlannedReminderRequest> planReminders(const ns::Date& eventDate, ns:
         userInfo.mutableDictionary()[ns::Value(LocalNotificationsManager::kMinutesBeforeKey)] = value;
         userInfo.mutableDictionary()[ns::Value(LocalNotificationsManager::kMinutesKeyKey)] = key;
         const double seconds = static_cast<double>(before) * kReminderSecondsPerMinute;
-        const ns::Date fireTime =
-            ns::Date::fromTimeIntervalSince1970(eventDate.timeIntervalSince1970() - seconds);
+        const ns::Date fireTime = ns::Date::fromTimeIntervalSince1970(eventDate.timeIntervalSince1970() - seconds);
         if (fireTime.timeIntervalSince1970() < now.timeIntervalSince1970()) continue;
         planned.push_back({ns::format("%@-%ld", identifier, static_cast<long>(before * 60)), fireTime, userInfo});
     }
@@ -129,7 +128,8 @@ std::vector<PlannedReminderRequest> planReminders(const ns::Date& eventDate, ns:
 }
 
 // Adds the requests on the notification centre; `done` runs once every add has answered.
-void addRequests(const std::vector<PlannedReminderRequest>& planned, const std::string& body, std::function<void()> done) {
+void addRequests(const std::vector<PlannedReminderRequest>& planned, const std::string& body,
+                 std::function<void()> done) {
     if (planned.empty()) {
         done();
         return;
@@ -239,26 +239,30 @@ std::optional<std::int64_t> LocalNotificationsManager::notificationIdOfModel(
 
 ns::Value LocalNotificationsManager::createLocalNotificationDictionaryForModel(
     const std::shared_ptr<NEBOrmModel>& model) {
-    auto translate = [](const char* key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); };
+    auto translate = [](const char* key) {
+        return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+    };
     ns::Value info = ns::Value(ns::Dictionary{});
     auto& entries = info.mutableDictionary();
     auto set = [&entries](const char* key, ns::Value value) { entries[ns::Value(key)] = std::move(value); };
     if (auto todo = std::dynamic_pointer_cast<ToDoTran>(model)) {
-        const std::string user = todo->iuser().isNull() ? std::string()
-                                                        : Iuser::getDescrForIuserCode(textOf(todo->iuser()));
+        const std::string user =
+            todo->iuser().isNull() ? std::string() : Iuser::getDescrForIuserCode(textOf(todo->iuser()));
         const std::string notes = textOf(todo->notes());
         set(kNotificationIdKey, todo->map());
         set(kNotificationKindKey, ns::Value(kKindToDo));
         set(kEventDateKey, todo->eventdate());
         set(kNotificationTitleKey, ns::Value(translate(kReminderToDoTitleKey)));
-        set(kAlertBodyKey, ns::Value(ns::format("%@ \n%@  \n%@", reminderDateTimeText(todo->eventdate()), user, notes)));
+        set(kAlertBodyKey,
+            ns::Value(ns::format("%@ \n%@  \n%@", reminderDateTimeText(todo->eventdate()), user, notes)));
         set(kToDoNotesKey, ns::Value(notes));
         set(kUserKey, ns::Value(user));
         return info;
     }
     auto at = std::dynamic_pointer_cast<At>(model);
     if (!at) return {};
-    const std::string action = at->action().isNull() ? std::string() : Action::getDescrForActionCode(textOf(at->action()));
+    const std::string action =
+        at->action().isNull() ? std::string() : Action::getDescrForActionCode(textOf(at->action()));
     const std::string customer = CustomerModelMethods::getCustomerDescrForModel(at).value_or("");
     // The default customer's appointment has no one to contact: its notes say what it is about.
     const std::string contact = textOf(at->customer()) == Customer::defCustomerCode()
@@ -294,8 +298,8 @@ void LocalNotificationsManager::createLocalNotificationForModel(const std::share
         completeOnMainQueue(std::move(completion));
         return;
     }
-    createLocalNotificationForStartDate(record->eventDate, record->userInfo, minutes, record->body,
-                                        record->identifier, std::move(completion));
+    createLocalNotificationForStartDate(record->eventDate, record->userInfo, minutes, record->body, record->identifier,
+                                        std::move(completion));
 }
 
 void LocalNotificationsManager::createLocalNotificationForStartDate(const std::optional<ns::Date>& eventDate,
@@ -322,8 +326,7 @@ void LocalNotificationsManager::createLocalNotificationForStartDate(const std::o
 }
 
 void LocalNotificationsManager::rescheduleLocalNotificationForModel(const std::shared_ptr<NEBOrmModel>& model,
-                                                                    const ns::Value& minutes,
-                                                                    Completion completion) {
+                                                                    const ns::Value& minutes, Completion completion) {
     std::optional<RecordReminderFacts> record = readRecord(model);
     if (!record) {
         completeOnMainQueue(std::move(completion));
@@ -341,15 +344,15 @@ void LocalNotificationsManager::rescheduleLocalNotificationForModel(const std::s
     if (record->eventDate) planned = planReminders(*record->eventDate, record->userInfo, minutes, record->identifier);
     ReminderOperationChain::shared().enqueue([record = *record, planned, completion](std::function<void()> done) {
         auto& center = ui::UserNotificationCenter::currentNotificationCenter();
-        center.getPendingNotificationRequestsWithCompletionHandler(
-            [record, planned, completion, done](std::vector<ui::NotificationRequest> requests) {
-                ui::UserNotificationCenter::currentNotificationCenter().removePendingNotificationRequestsWithIdentifiers(
-                    identifiersOfRecord(requests, record.notificationId, record.kind));
-                addRequests(planned, record.body, [done, completion] {
-                    completeOnMainQueue(completion);
-                    done();
-                });
+        center.getPendingNotificationRequestsWithCompletionHandler([record, planned, completion, done](
+                                                                       std::vector<ui::NotificationRequest> requests) {
+            ui::UserNotificationCenter::currentNotificationCenter().removePendingNotificationRequestsWithIdentifiers(
+                identifiersOfRecord(requests, record.notificationId, record.kind));
+            addRequests(planned, record.body, [done, completion] {
+                completeOnMainQueue(completion);
+                done();
             });
+        });
     });
 }
 
@@ -364,8 +367,9 @@ void LocalNotificationsManager::cancelLocalNotificationForNotificationId(std::in
     ReminderOperationChain::shared().enqueue([notificationId, kind, completion](std::function<void()> done) {
         ui::UserNotificationCenter::currentNotificationCenter().getPendingNotificationRequestsWithCompletionHandler(
             [notificationId, kind, completion, done](std::vector<ui::NotificationRequest> requests) {
-                ui::UserNotificationCenter::currentNotificationCenter().removePendingNotificationRequestsWithIdentifiers(
-                    identifiersOfRecord(requests, notificationId, kind));
+                ui::UserNotificationCenter::currentNotificationCenter()
+                    .removePendingNotificationRequestsWithIdentifiers(
+                        identifiersOfRecord(requests, notificationId, kind));
                 completeOnMainQueue(completion);
                 done();
             });

@@ -86,8 +86,8 @@ public:
                                                     const std::string& identifier, Completion completion = {});
 
     // Replaces the record's pending reminders by those of the minutes dictionary (empty: removes them all).
-    static void rescheduleLocalNotificationForModel(const std::shared_ptr<NEBOrmModel>& model,
-                                                    const ns::Value& minutes, Completion completion = {});
+    static void rescheduleLocalNotificationForModel(const std::shared_ptr<NEBOrmModel>& model, const ns::Value& minutes,
+                                                    Completion completion = {});
     // Removes the pending reminders of the record of that kind and id. Reminders already delivered stay.
     static void cancelLocalNotificationForNotificationId(std::int64_t notificationId, const std::string& kind,
                                                          Completion completion = {});

@@ -68,9 +68,9 @@ bool isNewReminderRecord(const std::shared_ptr<NEBOrmModel>& model) { return mod
 
 const std::vector<NotificationsViewController::Period>& NotificationsViewController::periods() {
     static const std::vector<Period> table{
-        {"0m", 0, "buttonEventTime"},     {"15m", 15, "button15Minutes"}, {"30m", 30, "button30Minutes"},
-        {"1h", 60, "button1Hour"},        {"2h", 120, "button2Hours"},    {"1d", 1440, "button1Day"},
-        {"3d", 4320, "button3Days"},      {"1w", 10080, "button1Week"},   {"2w", 20160, "button2Weeks"},
+        {"0m", 0, "buttonEventTime"},    {"15m", 15, "button15Minutes"}, {"30m", 30, "button30Minutes"},
+        {"1h", 60, "button1Hour"},       {"2h", 120, "button2Hours"},    {"1d", 1440, "button1Day"},
+        {"3d", 4320, "button3Days"},     {"1w", 10080, "button1Week"},   {"2w", 20160, "button2Weeks"},
         {kCustomKey, 0, "buttonCustom"},
     };
     return table;
@@ -172,8 +172,8 @@ struct NotificationsViewControllerNib {
                 columns->addSubview(view);
                 c.push_back(above ? view->topAnchor().constraintEqualToAnchor(above->bottomAnchor(), kScreenGap)
                                   : view->topAnchor().constraintEqualToAnchor(columns->topAnchor()));
-                c.push_back(view->heightAnchor().constraintEqualToConstant(view == title ? kScreenTitleHeight
-                                                                                         : buttonHeight));
+                c.push_back(
+                    view->heightAnchor().constraintEqualToConstant(view == title ? kScreenTitleHeight : buttonHeight));
                 if (column == 0) {
                     c.push_back(view->leadingAnchor().constraintEqualToAnchor(columns->leadingAnchor()));
                     c.push_back(view->trailingAnchor().constraintEqualToAnchor(columns->centerXAnchor(), -kScreenGap));
@@ -220,7 +220,8 @@ void NotificationsViewController::registerStoryboardScene() {
 
 const ns::Class& NotificationsViewController::staticClass() {
     static const ns::Class cls("NotificationsViewController", &EditCustomListViewController::staticClass(), [] {
-        return std::static_pointer_cast<ns::Object>(ZOVViewController::newFromStoryboard<NotificationsViewController>());
+        return std::static_pointer_cast<ns::Object>(
+            ZOVViewController::newFromStoryboard<NotificationsViewController>());
     });
     return cls;
 }
@@ -348,8 +349,7 @@ void NotificationsViewController::prepareAvailablePeriodsDictionary() {
                 button->setEnabled(true);
                 button->setAlpha(1.0);
             }
-            available.mutableDictionary()[ns::Value(period.key)] =
-                custom ? ns::Value("") : ns::Value(period.minutes);
+            available.mutableDictionary()[ns::Value(period.key)] = custom ? ns::Value("") : ns::Value(period.minutes);
             continue;
         }
         if (!button || !button->isEnabled()) continue;
@@ -417,13 +417,15 @@ void NotificationsViewController::viewDidLoad() {
 void NotificationsViewController::viewWillAppearForFirstTime() {
     EditCustomListViewController::viewWillAppearForFirstTime();
     auto first = eventTimeButton();
-    if (isNewReminderRecord(m_modelObject) && first && first->isEnabled() && !first->isSelected()) didNotifButtonTapped(first);
+    if (isNewReminderRecord(m_modelObject) && first && first->isEnabled() && !first->isSelected())
+        didNotifButtonTapped(first);
 }
 
 void NotificationsViewController::viewWillAppear(bool animated) {
     EditCustomListViewController::viewWillAppear(animated);
     const ns::Date event = currentDate();
-    if (auto month = monthDataLabel()) month->setText(DateTimeMethods::getMonthShortNameStringFromDate(event).value_or(""));
+    if (auto month = monthDataLabel())
+        month->setText(DateTimeMethods::getMonthShortNameStringFromDate(event).value_or(""));
     if (auto day = dateDataLabel()) day->setText(DateTimeMethods::getDayStringFromDate(event).value_or(""));
     prepareCustomReminder();
     if (GlobalMethods::isIphoneDevice()) return;
@@ -586,7 +588,8 @@ void NotificationsViewController::applyLanguage() {
         if (auto label = weak.lock()) label->setText("");
     if (auto label = minutesHourTitleLabel())
         label->setText(translateReminderKey("labelMinutes") + "/" + translateReminderKey("labelHours"));
-    if (auto label = daysWeekTitleLabel()) label->setText(translateReminderKey("labelDays") + "/" + translateReminderKey("labelWeeks"));
+    if (auto label = daysWeekTitleLabel())
+        label->setText(translateReminderKey("labelDays") + "/" + translateReminderKey("labelWeeks"));
 }
 
 void NotificationsViewController::applySkin() {

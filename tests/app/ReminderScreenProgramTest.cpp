@@ -16,7 +16,9 @@ namespace ORVAN_TEST_FILE {
 
 class ReminderScreenProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override { previousExit = ui::Application::sharedApplication().setExitHandler([](int) {}); }
+    void SetUp() override {
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+    }
     void TearDown() override {
         program.stop();
         ui::Application::sharedApplication().setExitHandler(previousExit);

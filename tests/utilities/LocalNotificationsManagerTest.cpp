@@ -123,8 +123,8 @@ protected:
                                r.content.sound == ui::NotificationSound::defaultSound()});
         } else {
             for (const auto& n : ui::Application::sharedApplication().scheduledLocalNotifications())
-                all.push_back({"", n->fireDate ? n->fireDate->timeIntervalSince1970() : -1, n->userInfo,
-                               n->alertTitle, n->alertBody, false});
+                all.push_back({"", n->fireDate ? n->fireDate->timeIntervalSince1970() : -1, n->userInfo, n->alertTitle,
+                               n->alertBody, false});
         }
         std::sort(all.begin(), all.end(), [](const Pending& a, const Pending& b) { return a.fire < b.fire; });
         return all;
@@ -224,8 +224,7 @@ TEST_F(LocalNotificationsManagerTest, ReadBackAnswersOnTheMainQueueWithTheChoice
         use(interface);
         const ns::Date start = inMinutes(3 * 24 * 60);
         waitFor([&](auto done) {
-            LNM::createLocalNotificationForModel(appointment(12, start), ns::Value{{"15m", 15}, {"Custom", 90}},
-                                                 done);
+            LNM::createLocalNotificationForModel(appointment(12, start), ns::Value{{"15m", 15}, {"Custom", 90}}, done);
         });
         const LNM::ExistingReminders existing = readBack(12, LNM::kKindAppointment);
         EXPECT_EQ(existing.minutes, (ns::Value{{"15m", 15}, {"Custom", 90}}));
@@ -250,8 +249,7 @@ TEST_F(LocalNotificationsManagerTest, CancellingTakesOnlyTheRecordOfThatKindAndN
         waitFor([&](auto done) { LNM::createLocalNotificationForModel(todo(7, start), ns::Value{{"2h", 120}}, done); });
         waitFor([&](auto done) { LNM::cancelLocalNotificationForNotificationId(1, LNM::kKindAppointment, done); });
         waitFor([&](auto done) { LNM::cancelLocalNotificationForNotificationId(7, LNM::kKindToDo, done); });
-        EXPECT_EQ(owners(interface.centre),
-                  (std::vector<std::string>{"At 11 1h", "At 12 1h", "At 21 1h", "At 7 1h"}));
+        EXPECT_EQ(owners(interface.centre), (std::vector<std::string>{"At 11 1h", "At 12 1h", "At 21 1h", "At 7 1h"}));
     }
 }
 
@@ -288,7 +286,7 @@ TEST_F(LocalNotificationsManagerTest, PeriodsWhoseTimeHasPassedAreNotScheduled) 
         const Case cases[] = {
             {20, {"At 12 0m", "At 12 15m"}},  // 30m and 1h are past
             {16, {"At 12 0m", "At 12 15m"}},
-            {-5, {}},                         // the event has begun
+            {-5, {}},  // the event has begun
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.startInMinutes);
@@ -310,8 +308,7 @@ TEST_F(LocalNotificationsManagerTest, AnAddThatFailsLeavesTheOthersAndTheOperati
     ui::UserNotificationCenter::currentNotificationCenter().setAddRequestErrorForTesting(
         ns::Error::withDescription("UNErrorDomain", 1, "Notifications are not allowed"));
     waitFor([&](auto done) {
-        LNM::createLocalNotificationForModel(appointment(13, inMinutes(600)), ns::Value{{"1h", 60}, {"2h", 120}},
-                                             done);
+        LNM::createLocalNotificationForModel(appointment(13, inMinutes(600)), ns::Value{{"1h", 60}, {"2h", 120}}, done);
     });
     EXPECT_EQ(owners(true), std::vector<std::string>{"At 12 15m"});
     // The chain goes on after the failure.

@@ -13,6 +13,9 @@
 #include "AppTestSupport.h"
 #include "Categories/NSStringTranslationAdditions.h"
 #include "DataPicker/NumPadViewController.h"
+#include "EditTableViewController/EditTableViewCell.h"
+#include "EditTableViewController/EditTableViewController.h"
+#include "EditTableViewController/EditTableViewItem.h"
 #include "ScreenForms.h"
 #include "TestFonts.h"
 #include "ViewClasses/SegmentedButtonsView.h"
@@ -45,6 +48,23 @@ public:
     ReminderScreenWindow() : ScreenWindow("reminders") {}
 };
 
+// A small appointment form, as the agenda's editor hosts the screen: the "notif" item (no column behind it) with
+// the screen as its custom list screen, the appointment in the save list and its update notification.
+class ReminderFixtureForm : public EditTableViewController {
+public:
+    std::shared_ptr<At> record;
+    std::shared_ptr<NotificationsViewController> reminders;
+    std::shared_ptr<EditTableViewItem> notifItem;
+
+    void buildEditViewController() override {
+        EditTableViewController::buildEditViewController();
+        notifItem = EditTableViewItem::initWithColumnName("notif", record);
+        notifItem->setCustomListViewController(reminders);
+        addCellItem(notifItem, 0);
+        addUpdateModel(record);
+    }
+};
+
 class ReminderScreenTest : public apptest::AppRecordsTest {
 protected:
     void SetUp() override {
@@ -71,7 +91,9 @@ protected:
     }
 
     static ns::Date inMinutes(double minutes) { return ns::Date::fromTimeIntervalSince1970(kNow + minutes * 60); }
-    static std::string tr(const char* key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
+    static std::string tr(const char* key) {
+        return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+    }
 
     static std::shared_ptr<At> appointment(long long atid, const ns::Date& start, bool isNew) {
         auto at = std::make_shared<At>();
@@ -102,7 +124,9 @@ protected:
         settle();
         return nav;
     }
-    void openWindow(bool phone) { screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[phone ? 0 : 1]); }
+    void openWindow(bool phone) {
+        screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[phone ? 0 : 1]);
+    }
     std::shared_ptr<ZOVNavigationController> show(const ui::ViewControllerPtr& screen, bool phone = false) {
         return show(testsupport::kScreenSkins[0], testsupport::kScreenForms[phone ? 0 : 1], screen);
     }
@@ -116,8 +140,9 @@ protected:
         ASSERT_TRUE(view);
         screens.window->layoutIfNeeded();
         const ui::Rect bounds = view->bounds();
-        ui::EventInjector::tap(*screens.window, view->convertPointToView(
-                                                    {bounds.size.width / 2, bounds.size.height / 2}, screens.window.get()));
+        ui::EventInjector::tap(
+            *screens.window,
+            view->convertPointToView({bounds.size.width / 2, bounds.size.height / 2}, screens.window.get()));
         settle();
     }
     // Waits for the record's choice to be read back (the answer comes through the main queue).
@@ -342,7 +367,8 @@ TEST_F(ReminderScreenTest, SavingWithoutOpeningMovesTheRemindersOnlyWhenTheDateM
         EXPECT_EQ(existing.minutes, c.expected);
         if (c.expectedStart >= 0) {
             ASSERT_TRUE(existing.eventDate);
-            EXPECT_DOUBLE_EQ(existing.eventDate->timeIntervalSince1970(), inMinutes(c.expectedStart).timeIntervalSince1970());
+            EXPECT_DOUBLE_EQ(existing.eventDate->timeIntervalSince1970(),
+                             inMinutes(c.expectedStart).timeIntervalSince1970());
         }
         EXPECT_TRUE(screen->availablePeriodsDictionary().isNil()) << "the screen was never opened";
     }
@@ -370,6 +396,43 @@ TEST_F(ReminderScreenTest, OnPhonesThePanelHasItsOwnTitleAndDoneButton) {
     EXPECT_EQ(panel->navigationController() ? panel->navigationController()->presentingViewController() : nullptr,
               nullptr);
     EXPECT_EQ(screen->displayValue(), ns::Value(tr("buttonEventTime") + " ,45 " + tr("labelMinutes")));
+}
+
+TEST_F(ReminderScreenTest, HostedByAFormTheRowShowsTheChoiceAndTheFormsSaveSchedulesIt) {
+    openWindow(false);
+    auto form = ZOVViewController::newFromXib<ReminderFixtureForm>();
+    form->record = std::make_shared<At>();
+    form->record->initWithDefaultValues();
+    form->record->setStart(ns::Value(inMinutes(2 * 24 * 60)));
+    form->record->setCustomer(ns::Value("C1"));
+    form->reminders = screenFor(form->record);
+    form->setUpdateNotificationName(kAppointmentSaved);
+    auto nav = show(form);
+    // The row opens the screen.
+    auto table = form->getActiveEditTableView();
+    ASSERT_TRUE(table);
+    std::shared_ptr<EditTableViewCell> row;
+    for (const auto& cell : table->visibleCells())
+        if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(cell);
+            edit && edit->editTableViewItem() == form->notifItem)
+            row = edit;
+    ASSERT_TRUE(row);
+    tap(row);
+    ASSERT_TRUE(ns::RunLoop::main().runUntil(
+        [&] {
+            screens.pump();
+            return nav->topViewController() == form->reminders;
+        },
+        10));
+    settle();
+    tap(form->reminders->buttonForKey("15m"));
+    form->reminders->didBackButtonTapped(nullptr);
+    settle();
+    EXPECT_EQ(form->notifItem->getColumnValue(), ns::Value(tr("buttonEventTime") + " ," + tr("button15Minutes")));
+    // The form's save posts its notification with the appointment: its reminders are scheduled.
+    EXPECT_EQ(form->updateEditModels(), 1);
+    const std::int64_t atid = form->record->atid().integerValue();
+    EXPECT_EQ(pendingFor(atid).minutes, (ns::Value{{"0m", 0}, {"15m", 15}}));
 }
 
 TEST_F(ReminderScreenTest, ScreenAndPanelInBothSkinsAndForms) {
