@@ -310,6 +310,27 @@ TEST_F(ReminderScreenTest, SavingANewAppointmentSchedulesItsChoice) {
     EXPECT_EQ(pendingFor(43).minutes, (ns::Value{{"0m", 0}, {"1h", 60}}));
 }
 
+TEST_F(ReminderScreenTest, ATodosScreenSchedulesOnTheTodosNotificationUnderItsOwnKind) {
+    openWindow(true);  // the to-do editor makes the screen on phones too
+    auto todo = std::make_shared<ToDoTran>();
+    todo->setMap(ns::Value(12));
+    todo->setEventdate(ns::Value(inMinutes(4 * 60)));
+    auto screen = screenFor(todo, "eventdate", "AgendaToDoTranUpdateNotif");
+    show(screen, true);
+    tap(screen->buttonForKey("30m"));
+    todo->setIsNew(false);
+    ZOVViewController::sendUpdateNotification("AgendaToDoTranUpdateNotif", todo, nullptr);
+    LNM::ExistingReminders toDos;
+    bool done = false;
+    LNM::getExistingLocalNotificationsWithNotificationId(12, LNM::kKindToDo, [&](const LNM::ExistingReminders& e) {
+        toDos = e;
+        done = true;
+    });
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return done; }, 10));
+    EXPECT_EQ(toDos.minutes, (ns::Value{{"0m", 0}, {"30m", 30}}));
+    EXPECT_EQ(pendingFor(12).minutes, ns::Value(ns::Dictionary{})) << "appointment 12 has none";
+}
+
 TEST_F(ReminderScreenTest, AnExistingAppointmentsChoiceIsReadBackBeforeItIsShownOrSaved) {
     auto at = appointment(12, inMinutes(3 * 24 * 60), false);
     schedule(at, ns::Value{{"15m", 15}, {"Custom", 90}});
