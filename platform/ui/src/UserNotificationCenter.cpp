@@ -12,6 +12,33 @@ namespace ui {
 
 const char* const UNNotificationDefaultActionIdentifier = "UNNotificationDefaultActionIdentifier";
 
+NotificationSound NotificationSound::defaultSound() { return NotificationSound{"default"}; }
+
+CalendarNotificationTrigger CalendarNotificationTrigger::triggerWithDateMatchingComponents(const ns::Date& date,
+                                                                                           bool repeats) {
+    const ns::DateComponents all = ns::Calendar::current().components(date);
+    ns::DateComponents wanted;
+    wanted.year = all.year;
+    wanted.month = all.month;
+    wanted.day = all.day;
+    wanted.hour = all.hour;
+    wanted.minute = all.minute;
+    wanted.second = all.second;
+    return CalendarNotificationTrigger{wanted, repeats};
+}
+
+std::optional<ns::Date> CalendarNotificationTrigger::nextTriggerDate() const {
+    if (!dateComponents.year || !dateComponents.month || !dateComponents.day) return std::nullopt;
+    return ns::Calendar::current().dateFromComponents(dateComponents);
+}
+
+NotificationRequest NotificationRequest::requestWithIdentifier(std::string identifier, NotificationContent content,
+                                                               CalendarNotificationTrigger trigger) {
+    NotificationRequest request{std::move(identifier), std::move(content), trigger.nextTriggerDate()};
+    request.trigger = std::move(trigger);
+    return request;
+}
+
 UserNotificationCenter& UserNotificationCenter::currentNotificationCenter() {
     static auto* center = new UserNotificationCenter;  // never destroyed: answers may arrive while the process ends
     return *center;
@@ -55,11 +82,49 @@ std::optional<unsigned> UserNotificationCenter::requestedAuthorizationOptions() 
 
 void UserNotificationCenter::addNotificationRequest(const NotificationRequest& request) {
     removePendingNotificationRequestsWithIdentifiers({request.identifier});
-    if (!request.fireDate) {
-        deliver(request);
+    NotificationRequest added = request;
+    if (added.trigger) added.fireDate = added.trigger->nextTriggerDate();
+    if (added.trigger && !added.fireDate) {
+        // Components that name no moment: listed as pending, never due.
+        std::lock_guard lock(m_mutex);
+        m_pending.push_back(added);
         return;
     }
-    scheduleDelivery(request);
+    if (!added.fireDate) {
+        if (ns::isMainThread()) {
+            deliver(added);
+        } else {
+            ns::dispatchAsync(ns::mainQueue(), [this, added] { deliver(added); });
+        }
+        return;
+    }
+    scheduleDelivery(added);
+}
+
+void UserNotificationCenter::addNotificationRequest(const NotificationRequest& request,
+                                                    std::function<void(const ns::Error&)> completion) {
+    std::optional<ns::Error> failure;
+    {
+        std::lock_guard lock(m_mutex);
+        failure = m_addRequestError;
+    }
+    if (!failure) addNotificationRequest(request);
+    if (!completion) return;
+    ns::dispatchAsync(ns::globalQueue(), [completion = std::move(completion), error = failure.value_or(ns::Error())] {
+        completion(error);
+    });
+}
+
+void UserNotificationCenter::setAddRequestErrorForTesting(std::optional<ns::Error> error) {
+    std::lock_guard lock(m_mutex);
+    m_addRequestError = std::move(error);
+}
+
+void UserNotificationCenter::getPendingNotificationRequestsWithCompletionHandler(
+    std::function<void(std::vector<NotificationRequest> requests)> completion) {
+    if (!completion) return;
+    ns::dispatchAsync(ns::globalQueue(),
+                      [this, completion = std::move(completion)] { completion(pendingNotificationRequests()); });
 }
 
 void UserNotificationCenter::scheduleDelivery(const NotificationRequest& request) {
@@ -173,6 +238,7 @@ void UserNotificationCenter::resetForTesting() {
     m_requestedOptions.reset();
     m_delivered.clear();
     m_lastPresentationOptions.reset();
+    m_addRequestError.reset();
 }
 
 }  // namespace ui

@@ -16,8 +16,13 @@
 // the delegate's userNotificationCenterWillPresentNotification chooses the presentation options and the
 // notification is listed as delivered when they show it (alert); otherwise it is listed at once.
 //
-// Threads: the authorisation answer runs on a global queue; everything else on the main thread, except the
-// getters and removals, which are thread-safe.
+// Requests are due at a date: one given outright, or the date that a calendar trigger's components name. The
+// pending requests are also answered as the platform answers them, on a background queue
+// (getPendingNotificationRequestsWithCompletionHandler), and an add can report its outcome through a completion,
+// also on a background queue; a test switch (setAddRequestErrorForTesting) makes adds fail with an error.
+//
+// Threads: the authorisation answer, the pending-request answer and the add completion run on a global queue;
+// adding, the getters and removals are thread-safe; delivering and responding run on the main thread.
 #pragma once
 
 #include <functional>
@@ -28,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "ns/Calendar.h"
 #include "ns/Date.h"
 #include "ns/Error.h"
 #include "ns/Value.h"
@@ -48,17 +54,45 @@ enum NotificationOption : unsigned {
 // The action of a response in which the user simply opened the notification.
 extern const char* const UNNotificationDefaultActionIdentifier;  // "UNNotificationDefaultActionIdentifier"
 
+// The sound a notification plays when it arrives. Only the platform's default sound exists here.
+struct NotificationSound {
+    std::string name;
+    static NotificationSound defaultSound();  // "default"
+    bool operator==(const NotificationSound&) const = default;
+};
+
 struct NotificationContent {
     std::string title;
     std::string body;
     ns::Value userInfo;
+    // None: silent.
+    std::optional<NotificationSound> sound{};
+};
+
+// A trigger at the moment its date components name in the current calendar (time zone of the moment it is asked).
+// Components that do not name one moment (no year, month or day) never fire here; a repeating trigger fires
+// once as well, since every component of a moment is given.
+struct CalendarNotificationTrigger {
+    ns::DateComponents dateComponents;
+    bool repeats{false};
+    // The year, month, day, hour, minute and second of the date in the current calendar.
+    static CalendarNotificationTrigger triggerWithDateMatchingComponents(const ns::Date& date, bool repeats);
+    // The moment the components name; none when they name none.
+    std::optional<ns::Date> nextTriggerDate() const;
 };
 
 struct NotificationRequest {
     std::string identifier;
     NotificationContent content;
-    // When it is due; none: at once.
+    // When it is due; none: at once, unless the trigger names the moment.
     std::optional<ns::Date> fireDate;
+    // When set, the request is due at its nextTriggerDate (fireDate is then that date); one that names no moment
+    // stays pending and never arrives.
+    std::optional<CalendarNotificationTrigger> trigger{};
+
+    // A request due when the trigger says.
+    static NotificationRequest requestWithIdentifier(std::string identifier, NotificationContent content,
+                                                     CalendarNotificationTrigger trigger);
 };
 
 struct Notification {
@@ -111,7 +145,16 @@ public:
     // Adds (or, for an identifier already pending, replaces) a request; it is delivered when due, on the main
     // run loop under the foundation clock, and at once without a date.
     void addNotificationRequest(const NotificationRequest& request);
+    // The same, then the completion hears the outcome on a global queue: no error, or (nothing added) the error
+    // that setAddRequestErrorForTesting set. Any thread.
+    void addNotificationRequest(const NotificationRequest& request, std::function<void(const ns::Error&)> completion);
+    // Tests: the error with which the next adds fail (none: they succeed).
+    void setAddRequestErrorForTesting(std::optional<ns::Error> error);
     std::vector<NotificationRequest> pendingNotificationRequests() const;
+    // The pending requests as the platform answers them: later, on a global queue, with the requests pending
+    // when the query is served. Any thread.
+    void getPendingNotificationRequestsWithCompletionHandler(
+        std::function<void(std::vector<NotificationRequest> requests)> completion);
     void removePendingNotificationRequestsWithIdentifiers(const std::vector<std::string>& identifiers);
     void removeAllPendingNotificationRequests();
 
@@ -144,6 +187,7 @@ private:
     std::map<std::string, std::shared_ptr<ns::Timer>> m_timers;  // of the pending requests with a date
     std::vector<Notification> m_delivered;
     std::optional<unsigned> m_lastPresentationOptions;
+    std::optional<ns::Error> m_addRequestError;
 };
 
 }  // namespace ui
