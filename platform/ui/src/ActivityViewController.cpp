@@ -31,7 +31,7 @@ const StandardActivity kStandardActivities[] = {
     {kActivityTypeMessage, "Message"},
     {kActivityTypeMail, "Mail"},
     {kActivityTypePrint, "Print"},
-    {kActivityTypeOpenInBooks, "Open in Books"},
+    {kActivityTypeOpenInReader, "Open in Reader"},
     {kActivityTypeMarkupAsPDF, "Markup as PDF"},
     {kActivityTypeCopyToPasteboard, "Copy"},
     {kActivityTypeSaveToCameraRoll, "Save to Photos"},
@@ -353,11 +353,15 @@ void ActivityViewController::viewDidLoad() {
     header->setFont(Font::boldSystemFontOfSize(15));
     header->setTextColor(Color::blackColor());
     header->setTextAlignment(TextAlignment::Center);
-    std::string text;
+    header->setNumberOfLines(2);
+    // One line per different placeholder (several sources often stand for one document).
+    std::vector<std::string> shown;
     for (const auto& item : placeholderItems()) {
         const std::string t = placeholderText(item);
-        if (!t.empty()) text += (text.empty() ? "" : ", ") + t;
+        if (!t.empty() && std::find(shown.begin(), shown.end(), t) == shown.end()) shown.push_back(t);
     }
+    std::string text;
+    for (const auto& t : shown) text += (text.empty() ? "" : ", ") + t;
     header->setText(text);
     m_header = header;
     m_panel->addSubview(m_header);
