@@ -225,7 +225,7 @@ TEST_F(PrintMethodsTest, TitlesOnTheFirstOrOnEveryPage) {
             EXPECT_LT(firstRowOfPage2, 19);
         else
             EXPECT_EQ(firstRowOfPage2, 19);
-        if (c.titleAll) savePages(data, "titled-list");
+        if (c.applyTitles) savePages(data, c.titleAll ? "titled-list" : "first-page-titled-list");
     }
 }
 
@@ -238,6 +238,7 @@ TEST_F(PrintMethodsTest, TitleDrawingInfoAndLongTitles) {
     EXPECT_EQ(titles[0].stringRect.size.width, 752);
     EXPECT_EQ(titles[0].font->pointSize(), 17);
     EXPECT_EQ(titles[0].font->fontName(), "Verdana");
+    EXPECT_EQ(titles[0].font->familyName(), "DejaVu Sans");  // the bundled face the font table names
     EXPECT_FALSE(titles[0].isTwoLines);
     const ui::Float line = titles[0].stringRect.size.height;
     EXPECT_GT(line, 0);
