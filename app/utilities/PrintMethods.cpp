@@ -36,7 +36,7 @@ constexpr double kTwoLineThreshold = 12.0 / 17.0;
 constexpr Float kSmallestFontSize = 1;
 
 ui::FontPtr titleFont(Float size) {
-    return ui::Font::fontWithName(PrintMethods::kTitleFontName, std::max(size, kSmallestFontSize));
+    return ui::Font::fontWithName(PrintMethods::kTitleFaceName, std::max(size, kSmallestFontSize));
 }
 
 ui::TextDefaults centredBlack(const ui::FontPtr& font) {
@@ -161,11 +161,11 @@ void PrintMethods::printTitlesWithDrawingInfo(const std::vector<TitleDrawingInfo
 // ---- Page numbers ----
 
 std::string PrintMethods::pageNumberText(unsigned long page, unsigned long totalPages) {
-    return ns::format("%@ %lu %@ %lu",
-                      {ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelPage")),
-                       ns::Value(page),
-                       ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelOfPage")),
-                       ns::Value(totalPages)});
+    return ns::format(
+        "%@ %lu %@ %lu",
+        {ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelPage")), ns::Value(page),
+         ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelOfPage")),
+         ns::Value(totalPages)});
 }
 
 void PrintMethods::printPageNumber(unsigned long page, unsigned long totalPages, Size pageSize, Float zoom,

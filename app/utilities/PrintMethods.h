@@ -41,7 +41,7 @@ public:
     static constexpr ui::Float kDefaultPaginatedWidth = 792;
     // Page numbers need this much room at the bottom.
     static constexpr ui::Float kMinimumBottomMarginWithPageNumbers = 28;
-    static constexpr const char* kTitleFontName = "Verdana";
+    static constexpr const char* kTitleFaceName = "Verdana";
     static constexpr ui::Float kTitleFontSize = 17;
     static constexpr ui::Float kPageNumberFontSize = 15;
     static constexpr ui::Float kTitleSideInset = 20;

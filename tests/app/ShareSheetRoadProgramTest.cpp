@@ -45,7 +45,8 @@ protected:
         while (!stack.empty()) {
             auto v = stack.back();
             stack.pop_back();
-            if (auto b = std::dynamic_pointer_cast<ui::Button>(v); b && b->titleForState(ui::ControlStateNormal) == title)
+            if (auto b = std::dynamic_pointer_cast<ui::Button>(v);
+                b && b->titleForState(ui::ControlStateNormal) == title)
                 return b;
             for (const auto& s : v->subviews()) stack.push_back(s);
         }

@@ -74,7 +74,8 @@ class GridLayout : public ui::CollectionViewLayout {
 public:
     GridLayout(long rows, long columns, ui::Size cell) : m_rows(rows), m_columns(columns), m_cell(cell) {}
     ui::Size collectionViewContentSize() override { return {m_columns * m_cell.width, m_rows * m_cell.height}; }
-    std::vector<ui::CollectionViewLayoutAttributesPtr> layoutAttributesForElementsInRect(const ui::Rect& rect) override {
+    std::vector<ui::CollectionViewLayoutAttributesPtr> layoutAttributesForElementsInRect(
+        const ui::Rect& rect) override {
         std::vector<ui::CollectionViewLayoutAttributesPtr> out;
         for (long r = 0; r < m_rows; ++r)
             for (long c = 0; c < m_columns; ++c) {
@@ -88,7 +89,9 @@ public:
     }
 
 private:
-    ui::Rect frameOf(long r, long c) const { return {c * m_cell.width, r * m_cell.height, m_cell.width, m_cell.height}; }
+    ui::Rect frameOf(long r, long c) const {
+        return {c * m_cell.width, r * m_cell.height, m_cell.width, m_cell.height};
+    }
     ui::CollectionViewLayoutAttributesPtr attributes(long r, long c) const {
         auto a = ui::CollectionViewLayoutAttributes::forCell(ns::IndexPath{0, r * m_columns + c});
         a->setFrame(frameOf(r, c));
@@ -122,7 +125,7 @@ public:
     explicit GridSource(long columns) : m_columns(columns) {}
     long numberOfItemsInSection(ui::CollectionView&, long) override { return rows * m_columns; }
     std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& view,
-                                                                  ns::IndexPath indexPath) override {
+                                                                   ns::IndexPath indexPath) override {
         auto cell = std::dynamic_pointer_cast<GridCell>(view.dequeueReusableCell("cell", indexPath));
         cell->label->setText(cellText(indexPath.item() / m_columns, indexPath.item() % m_columns));
         return cell;

@@ -1,10 +1,9 @@
 // PDF rendering of views and lists, read back with poppler: page sizes by mode, margins, orientation and zoom; cuts
 // that never split a cell; titles on the first or on every page; page numbers; the temporary file. The pages of a
 // sample list are drawn to PNG under build/screens/utilities-pdf/ for people to look at.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
-
-#include <cairo.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +15,8 @@
 #include "TestFonts.h"
 #include "ns/FileManager.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "utilities/PrintMethods.h"
 
 namespace {
@@ -91,12 +92,18 @@ TEST_F(PrintMethodsTest, PageSizesByModeMarginsOrientationAndZoom) {
         ui::Size page;
     };
     const std::vector<Case> cases{
-        {"narrow content on a letter request: the default width, upright", 500, {612, 792},
-         with(margins(28), {{"portrait", 1}}), {792, 1025}},
+        {"narrow content on a letter request: the default width, upright",
+         500,
+         {612, 792},
+         with(margins(28), {{"portrait", 1}}),
+         {792, 1025}},
         {"turned", 500, {612, 792}, with(margins(28), {{"portrait", 0}}), {792, 612}},
         {"no info: turned, no margins", 500, {612, 792}, ns::Value(), {792, 612}},
-        {"content wider than the request: content and margins", 1000, {612, 792},
-         with(margins(28), {{"portrait", 1}}), {1056, 1367}},
+        {"content wider than the request: content and margins",
+         1000,
+         {612, 792},
+         with(margins(28), {{"portrait", 1}}),
+         {1056, 1367}},
         {"zoom 150", 500, {612, 792}, with(margins(28), {{"portrait", 1}, {"zoom", 150}}), {891, 1154}},
         {"zoom 100 is no zoom", 500, {612, 792}, with(margins(28), {{"portrait", 1}, {"zoom", 100}}), {792, 1025}},
         {"zoom 50", 500, {612, 792}, with(margins(28), {{"portrait", 1}, {"zoom", 50}}), {1584, 2050}},
@@ -190,15 +197,43 @@ TEST_F(PrintMethodsTest, WideListContinuesToTheRightWithoutNumbers) {
     savePages(data, "wide-list");
 }
 
+// A table view's rows are cut like cells: a row crossing the bottom edge starts the next page, none is on two.
+TEST_F(PrintMethodsTest, TableRowsAreNeverSplit) {
+    class Rows : public ui::TableViewDataSource {
+    public:
+        std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override { return 70; }
+        std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                          ns::IndexPath path) override {
+            auto cell = table.dequeueReusableCell("row", path);
+            cell->textLabel()->setText(GridSource::cellText(path.row, 0));
+            return cell;
+        }
+    };
+    auto rows = std::make_shared<Rows>();
+    auto table = ui::View::create<ui::TableView>(ui::Rect(0, 0, 500, 400));
+    table->registerCell<ui::TableViewCell>("row");
+    table->setRowHeight(49);
+    table->setDataSource(rows);
+    table->reloadData();
+    table->layoutIfNeeded();
+    const ns::Value info = with(margins(28), {{"portrait", 1}, {"pagination", true}});
+    const ns::Data data = PrintMethods::getPrintDataFromView(table, {612, 792}, nullptr, info);
+    const DocumentRead read = pdftest::readData(data);
+    ASSERT_TRUE(read.opened);
+    ASSERT_EQ(read.pages.size(), 4u);  // 19 rows a page
+    for (long row = 0; row < 70; ++row) EXPECT_EQ(pageOfCell(read, row, 0), row / 19) << row;
+    EXPECT_TRUE(read.pageHas(3, "Page 4 of 4"));
+    savePages(data, "table");
+}
+
 TEST_F(PrintMethodsTest, TitlesOnTheFirstOrOnEveryPage) {
     struct Case {
         const char* what;
         bool titleAll;
         bool applyTitles;
     };
-    for (const Case& c : std::vector<Case>{{"first page only", false, true},
-                                           {"every page", true, true},
-                                           {"not applied", false, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {"first page only", false, true}, {"every page", true, true}, {"not applied", false, false}}) {
         SCOPED_TRACE(c.what);
         auto grid = makeGrid(90, 2, {250, 49});
         const ns::Value info = with(margins(28), {{"portrait", 1},

@@ -82,19 +82,36 @@ TEST_F(ZOVActivityViewControllerTest, ItemsHandedOutByPositionPerActivity) {
         std::vector<ns::Value> again;  // the same type chosen again on the sheet
     };
     const std::vector<Case> cases{
-        {"mail gets the subject line and the file, in order", 2,
-         {{ui::kActivityTypeMail, ns::Value::array({"December, all stores", file})}}, ui::kActivityTypeMail,
-         {"December, all stores", file}, {ns::Value(), ns::Value()}},
-        {"another activity gets the file, its second source nothing", 2,
-         {{ui::kActivityTypePrint, ns::Value::array({file})}}, ui::kActivityTypePrint, {file, ns::Value()},
+        {"mail gets the subject line and the file, in order",
+         2,
+         {{ui::kActivityTypeMail, ns::Value::array({"December, all stores", file})}},
+         ui::kActivityTypeMail,
+         {"December, all stores", file},
          {ns::Value(), ns::Value()}},
-        {"items beyond the sheet's number are not shared", 1,
-         {{ui::kActivityTypeMail, ns::Value::array({"first", "second"})}}, ui::kActivityTypeMail, {"first"},
+        {"another activity gets the file, its second source nothing",
+         2,
+         {{ui::kActivityTypePrint, ns::Value::array({file})}},
+         ui::kActivityTypePrint,
+         {file, ns::Value()},
+         {ns::Value(), ns::Value()}},
+        {"items beyond the sheet's number are not shared",
+         1,
+         {{ui::kActivityTypeMail, ns::Value::array({"first", "second"})}},
+         ui::kActivityTypeMail,
+         {"first"},
          {"second"}},
-        {"a delegate with no array shares nothing", 2, {}, ui::kActivityTypeMessage, {ns::Value(), ns::Value()},
+        {"a delegate with no array shares nothing",
+         2,
+         {},
+         ui::kActivityTypeMessage,
+         {ns::Value(), ns::Value()},
          {ns::Value(), ns::Value()}},
-        {"a value that is not an array shares nothing", 1, {{ui::kActivityTypeMessage, ns::Value("loose")}},
-         ui::kActivityTypeMessage, {ns::Value()}, {ns::Value()}},
+        {"a value that is not an array shares nothing",
+         1,
+         {{ui::kActivityTypeMessage, ns::Value("loose")}},
+         ui::kActivityTypeMessage,
+         {ns::Value()},
+         {ns::Value()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,10 +159,9 @@ TEST_F(ZOVActivityViewControllerTest, ChosenActivitiesReceiveTheirItems) {
     sheet->setDelegate(delegate);
     sheet->setSubject("Sales by store");
     std::vector<std::pair<ui::ActivityType, bool>> done;
-    sheet->setCompletionWithItemsHandler(
-        [&](const ui::ActivityType& type, bool completed, const std::vector<ns::Value>&, const ns::Error*) {
-            done.emplace_back(type, completed);
-        });
+    sheet->setCompletionWithItemsHandler([&](const ui::ActivityType& type, bool completed,
+                                             const std::vector<ns::Value>&,
+                                             const ns::Error*) { done.emplace_back(type, completed); });
 
     ASSERT_TRUE(sheet->chooseActivity("app.keep"));
     pump();
@@ -164,7 +180,8 @@ TEST_F(ZOVActivityViewControllerTest, ChosenActivitiesReceiveTheirItems) {
     EXPECT_TRUE(attached.pageHas(0, pdftest::GridSource::cellText(0, 0)));
     composer->setToRecipients({"manager@store.example"});
     ASSERT_TRUE(composer->send());
-    EXPECT_EQ(done, (std::vector<std::pair<ui::ActivityType, bool>>{{"app.keep", true}, {ui::kActivityTypeMail, true}}));
+    EXPECT_EQ(done,
+              (std::vector<std::pair<ui::ActivityType, bool>>{{"app.keep", true}, {ui::kActivityTypeMail, true}}));
 
     // Mail chosen again on the same sheet: its items are used up, so the composer gets nothing.
     ASSERT_TRUE(sheet->chooseActivity(ui::kActivityTypeMail));

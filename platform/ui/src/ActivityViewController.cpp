@@ -126,16 +126,16 @@ public:
         sheet.reset();
         if (controller.presentingViewController()) controller.dismissViewControllerAnimated(true, nullptr);
         if (keep)
-            keep->finish(kActivityTypeMail, result == MailComposeResultSent || result == MailComposeResultSaved,
-                         error);
+            keep->finish(kActivityTypeMail, result == MailComposeResultSent || result == MailComposeResultSaved, error);
     }
 };
 
 ActivityViewController::~ActivityViewController() = default;
 
 const ns::Class& ActivityViewController::staticClass() {
-    static const ns::Class cls("UIActivityViewController", &ViewController::staticClass(),
-                               [] { return std::static_pointer_cast<ns::Object>(std::make_shared<ActivityViewController>()); });
+    static const ns::Class cls("UIActivityViewController", &ViewController::staticClass(), [] {
+        return std::static_pointer_cast<ns::Object>(std::make_shared<ActivityViewController>());
+    });
     return cls;
 }
 const ns::Class& ActivityViewController::objectClass() const { return staticClass(); }
@@ -170,7 +170,9 @@ std::vector<ns::Value> ActivityViewController::placeholderItems() {
 }
 
 std::vector<ActivityType> ActivityViewController::availableActivityTypes() {
-    auto excluded = [&](const ActivityType& t) { return std::find(m_excluded.begin(), m_excluded.end(), t) != m_excluded.end(); };
+    auto excluded = [&](const ActivityType& t) {
+        return std::find(m_excluded.begin(), m_excluded.end(), t) != m_excluded.end();
+    };
     std::vector<ActivityType> out;
     const std::vector<ns::Value> placeholders = placeholderItems();
     for (const auto& activity : m_activities)
@@ -272,7 +274,8 @@ void ActivityViewController::performStandard(const ActivityType& activityType, c
                 else
                     ns::NSLog("ActivityViewController: cannot read " + path);
             } else if (item.isData()) {
-                const std::string name = "attachment-" + std::to_string(++dataCount) + (isPdfData(item.data()) ? ".pdf" : ".bin");
+                const std::string name =
+                    "attachment-" + std::to_string(++dataCount) + (isPdfData(item.data()) ? ".pdf" : ".bin");
                 composer->addAttachmentData(item.data(), mimeTypeOfName(name), name);
             } else {
                 body += (body.empty() ? "" : "\n") + (url ? url->description() : item.stringValue());
@@ -292,8 +295,8 @@ void ActivityViewController::performStandard(const ActivityType& activityType, c
         for (const auto& item : items) {
             std::optional<ns::Data> pdf;
             std::string name = "document.pdf";
-            if (auto url = urlItemOf(item); url && url->url().isFileURL() &&
-                                            lowercase(url->url().pathExtension()) == "pdf") {
+            if (auto url = urlItemOf(item);
+                url && url->url().isFileURL() && lowercase(url->url().pathExtension()) == "pdf") {
                 pdf = files.contentsAtPath(url->url().path());
                 name = url->url().lastPathComponent();
             } else if (item.isData() && isPdfData(item.data())) {
@@ -320,12 +323,14 @@ void ActivityViewController::performStandard(const ActivityType& activityType, c
         if (url && url->url().isFileURL()) {
             ok = files.copyItem(url->url().path(), freePath(folder, url->url().lastPathComponent()), &error);
         } else if (url) {
-            ok = files.writeString(url->description(), freePath(folder, "link-" + std::to_string(n) + ".txt"), true, &error);
+            ok = files.writeString(url->description(), freePath(folder, "link-" + std::to_string(n) + ".txt"), true,
+                                   &error);
         } else if (item.isData()) {
             const std::string name = "data-" + std::to_string(n) + (isPdfData(item.data()) ? ".pdf" : ".bin");
             ok = files.writeData(item.data(), freePath(folder, name), true, &error);
         } else {
-            ok = files.writeString(item.stringValue(), freePath(folder, "text-" + std::to_string(n) + ".txt"), true, &error);
+            ok = files.writeString(item.stringValue(), freePath(folder, "text-" + std::to_string(n) + ".txt"), true,
+                                   &error);
         }
         if (!ok) return fail(kWriteError, "An item could not be shared.");
     }
@@ -376,7 +381,8 @@ void ActivityViewController::viewDidLoad() {
         cancel->titleLabel()->setFont(Font::boldSystemFontOfSize(17));
         cancel->setBackgroundColor(Color::white(0.97));
         cancel->layer()->setCornerRadius(kCornerRadius);
-        std::weak_ptr<ActivityViewController> weak = std::static_pointer_cast<ActivityViewController>(shared_from_this());
+        std::weak_ptr<ActivityViewController> weak =
+            std::static_pointer_cast<ActivityViewController>(shared_from_this());
         cancel->addAction(
             [weak](Control&, Event*) {
                 if (auto sheet = weak.lock()) sheet->cancel();

@@ -27,8 +27,8 @@ struct PdfContextState {
     std::shared_ptr<ns::Data> data;  // the caller's data, filled at the end (to-data contexts)
     ns::Data buffer;                 // what the surface has written so far (to-data contexts)
     bool toData{false};
-    Rect bounds;                     // the context's default page
-    Rect pageBounds;                 // the page being drawn
+    Rect bounds;      // the context's default page
+    Rect pageBounds;  // the page being drawn
     int pages{0};
     cairo_surface_t* scratchSurface{nullptr};
     cairo_t* scratch{nullptr};  // draws nowhere kept, before the first page
@@ -59,8 +59,8 @@ Rect pageRect(const Rect& bounds) {
 
 void setMetadata(cairo_surface_t* surface, const ns::Value& info) {
     static const std::pair<const char*, cairo_pdf_metadata_t> kKeys[] = {
-        {"Title", CAIRO_PDF_METADATA_TITLE},       {"Author", CAIRO_PDF_METADATA_AUTHOR},
-        {"Subject", CAIRO_PDF_METADATA_SUBJECT},   {"Keywords", CAIRO_PDF_METADATA_KEYWORDS},
+        {"Title", CAIRO_PDF_METADATA_TITLE},     {"Author", CAIRO_PDF_METADATA_AUTHOR},
+        {"Subject", CAIRO_PDF_METADATA_SUBJECT}, {"Keywords", CAIRO_PDF_METADATA_KEYWORDS},
         {"Creator", CAIRO_PDF_METADATA_CREATOR},
     };
     if (!info.isDictionary()) return;

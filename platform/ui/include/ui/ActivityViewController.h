@@ -18,8 +18,8 @@
 //
 // Use:
 //     auto sheet = std::make_shared<ui::ActivityViewController>();
-//     sheet->initWithActivityItems({ui::ActivityItem::withValue(ns::Value("Hello")), ui::ActivityItem::withSource(src)}, {});
-//     sheet->setExcludedActivityTypes({ui::kActivityTypeAssignToContact});
+//     sheet->initWithActivityItems({ui::ActivityItem::withValue(ns::Value("Hello")),
+//     ui::ActivityItem::withSource(src)}, {}); sheet->setExcludedActivityTypes({ui::kActivityTypeAssignToContact});
 //     sheet->setCompletionWithItemsHandler([](const ui::ActivityType& type, bool completed, ...) { ... });
 //     screen->presentViewController(sheet, true, nullptr);
 //
@@ -104,7 +104,9 @@ struct ActivityItem {
 
     static ActivityItem withValue(ns::Value v) { return ActivityItem{std::move(v), nullptr, {}}; }
     static ActivityItem withSource(std::shared_ptr<ActivityItemSource> s) { return ActivityItem{{}, std::move(s), {}}; }
-    static ActivityItem withWeakSource(const std::shared_ptr<ActivityItemSource>& s) { return ActivityItem{{}, nullptr, s}; }
+    static ActivityItem withWeakSource(const std::shared_ptr<ActivityItemSource>& s) {
+        return ActivityItem{{}, nullptr, s};
+    }
     // The source of a source item (null for a value, or a weak source that is gone).
     std::shared_ptr<ActivityItemSource> itemSource() const { return heldSource ? heldSource : sourceRef.lock(); }
 };
@@ -132,9 +134,9 @@ class ActivityViewController : public ViewController {
 public:
     // The completion: the chosen type ("" when cancelled), whether it completed, the items it returned (none
     // here), and an error when it failed (null otherwise).
-    using CompletionWithItemsHandler = std::function<void(const ActivityType& activityType, bool completed,
-                                                          const std::vector<ns::Value>& returnedItems,
-                                                          const ns::Error* error)>;
+    using CompletionWithItemsHandler =
+        std::function<void(const ActivityType& activityType, bool completed,
+                           const std::vector<ns::Value>& returnedItems, const ns::Error* error)>;
     static constexpr const char* kErrorDomain = "ActivityErrorDomain";
     static constexpr std::int64_t kNothingToPerformError = 1;
     static constexpr std::int64_t kWriteError = 2;
