@@ -210,14 +210,15 @@ PrintMethods::PageInfo PrintMethods::getPageInfoForScrollView(ui::ScrollView& vi
         for (long row = 0; row < pages && layout; ++row) {
             const Size content = collection->contentSize();
             const auto elements = layout->layoutAttributesForElementsInRect({0, top, content.width, content.height});
-            std::size_t examined = 0;
+            bool cut = false;
             for (const auto& element : elements) {
-                ++examined;
                 const Rect r = element->frame();
                 cutHorizontally(r);
-                if (cutVertically(r)) break;
+                if ((cut = cutVertically(r))) break;
             }
-            if (row == pages - 1 && 1 < examined && examined < elements.size()) ++pages;
+            // The last planned row ends at a cut: what lies below it needs one more page row, also when the cut
+            // element is the last of the rectangle (counting only cuts before the last element lost those rows).
+            if (row == pages - 1 && cut) ++pages;
         }
     } else if (auto* table = dynamic_cast<ui::TableView*>(&view)) {
         // The rows in order, the same rule as cells: a row crossing the bottom edge starts the next page row.
@@ -227,14 +228,13 @@ PrintMethods::PageInfo PrintMethods::getPageInfoForScrollView(ui::ScrollView& vi
                 rows.push_back(table->rectForRowAtIndexPath(ns::IndexPath::forRow(r, s)));
         std::size_t next = 0;
         for (long row = 0; row < pages; ++row) {
-            const std::size_t first = next;
-            while (next < rows.size()) {
+            bool cut = false;
+            while (next < rows.size() && !cut) {
                 const Rect r = rows[next++];
                 cutHorizontally(r);
-                if (cutVertically(r)) break;
+                cut = cutVertically(r);
             }
-            const std::size_t examined = next - first;
-            if (row == pages - 1 && 1 < examined && next < rows.size()) ++pages;
+            if (row == pages - 1 && cut) ++pages;
         }
     }
 

@@ -175,6 +175,22 @@ TEST_F(PrintMethodsTest, PagesCutBetweenRowsAndNumbered) {
     }
 }
 
+// The planned page rows come from the content's height (39 rows of 49 points over 969: two), but the cuts leave
+// each page 38 points short, so the last planned row cuts too and one more page row carries the rest. With two
+// columns the cut element is neither the first nor the last of its rectangle; with one it is the last, and the
+// rows below the cut must still be printed.
+TEST_F(PrintMethodsTest, LastPlannedRowThatCutsAddsAPageRow) {
+    for (long columns : {2L, 1L}) {
+        SCOPED_TRACE(columns);
+        auto grid = makeGrid(39, columns, {250, 49});
+        const ns::Value info = with(margins(28), {{"portrait", 1}, {"pagination", true}});
+        const DocumentRead read = render(grid.view, {612, 792}, info);
+        ASSERT_EQ(read.pages.size(), 3u);
+        for (long row = 0; row < 39; ++row) EXPECT_EQ(pageOfCell(read, row, columns - 1), row / 19) << row;
+        EXPECT_TRUE(read.pageHas(2, "Page 3 of 3"));
+    }
+}
+
 // A list wider than the zoomed page: each page row is two pages; the column crossing the right edge starts the
 // second page, which carries no number.
 TEST_F(PrintMethodsTest, WideListContinuesToTheRightWithoutNumbers) {
