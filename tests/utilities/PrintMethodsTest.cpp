@@ -107,6 +107,16 @@ TEST_F(PrintMethodsTest, PageSizesByModeMarginsOrientationAndZoom) {
         {"zoom 150", 500, {612, 792}, with(margins(28), {{"portrait", 1}, {"zoom", 150}}), {891, 1154}},
         {"zoom 100 is no zoom", 500, {612, 792}, with(margins(28), {{"portrait", 1}, {"zoom", 100}}), {792, 1025}},
         {"zoom 50", 500, {612, 792}, with(margins(28), {{"portrait", 1}, {"zoom", 50}}), {1584, 2050}},
+        {"a zoom of 0 is no zoom (it would divide by zero)",
+         500,
+         {612, 792},
+         with(margins(28), {{"portrait", 1}, {"zoom", 0}}),
+         {792, 1025}},
+        {"a negative zoom is no zoom",
+         500,
+         {612, 792},
+         with(margins(28), {{"portrait", 1}, {"zoom", -50}}),
+         {792, 1025}},
         {"one tall page of the content and its margins", 500, {0, 0}, margins(28), {612, 256}},
         {"one tall page of the asked width", 500, {700, 0}, ns::Value(), {700, 200}},
     };
@@ -114,6 +124,10 @@ TEST_F(PrintMethodsTest, PageSizesByModeMarginsOrientationAndZoom) {
         SCOPED_TRACE(c.what);
         auto grid = makeGrid(10, 5, {c.contentWidth / 5, 20});
         const DocumentRead read = render(grid.view, c.request, c.info);
+        if (c.request.height == 0 && c.request.width == 0) {
+            auto again = makeGrid(10, 5, {c.contentWidth / 5, 20});
+            savePages(PrintMethods::getPrintDataFromView(again.view, c.request, nullptr, c.info), "single-page");
+        }
         ASSERT_TRUE(read.opened);
         ASSERT_GE(read.pages.size(), 1u);
         EXPECT_EQ(read.pages[0].width, c.page.width);
@@ -131,7 +145,7 @@ TEST_F(PrintMethodsTest, PageSizesByModeMarginsOrientationAndZoom) {
     EXPECT_EQ(read.pages[0].text, "Plain view");
 }
 
-// A list without content gives no document at all; so does a missing view.
+// A list without content gives no document at all; so do a missing view and margins wider than the page.
 TEST_F(PrintMethodsTest, EmptyContentGivesEmptyData) {
     for (ui::Size request : {ui::Size{612, 792}, ui::Size{0, 0}}) {
         auto grid = makeGrid(0, 3, {100, 20});
@@ -140,6 +154,11 @@ TEST_F(PrintMethodsTest, EmptyContentGivesEmptyData) {
         EXPECT_TRUE(error.domain.empty());
     }
     EXPECT_TRUE(PrintMethods::getPrintDataFromView(nullptr, {612, 792}, nullptr, ns::Value()).empty());
+    // Margins that leave no room on the page draw nothing either.
+    auto grid = makeGrid(10, 3, {100, 20});
+    EXPECT_TRUE(
+        PrintMethods::getPrintDataFromView(grid.view, {612, 792}, nullptr, with(margins(28), {{"topMargin", 2000}}))
+            .empty());
 }
 
 // Rows 49 points high on a 792 x 1025 page with margins 28: 969 points hold 19 rows. With page numbers a bottom
