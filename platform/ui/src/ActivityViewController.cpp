@@ -133,9 +133,14 @@ public:
 ActivityViewController::~ActivityViewController() = default;
 
 const ns::Class& ActivityViewController::staticClass() {
-    static const ns::Class cls("UIActivityViewController", &ViewController::staticClass(), [] {
-        return std::static_pointer_cast<ns::Object>(std::make_shared<ActivityViewController>());
-    });
+    static const ns::Class cls(
+        "UIActivityViewController", &ViewController::staticClass(),
+        [] { return std::static_pointer_cast<ns::Object>(std::make_shared<ActivityViewController>()); },
+        {{"subject", "NSString",
+          [](const ns::Object& o) { return ns::Value(static_cast<const ActivityViewController&>(o).subject()); },
+          [](ns::Object& o, const ns::Value& v) {
+              static_cast<ActivityViewController&>(o).setSubject(v.isString() ? v.string() : std::string());
+          }}});
     return cls;
 }
 const ns::Class& ActivityViewController::objectClass() const { return staticClass(); }

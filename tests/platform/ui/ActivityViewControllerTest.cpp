@@ -203,7 +203,8 @@ TEST_F(ActivityViewControllerTest, MailGoesToTheComposer) {
     for (const char* ownSubject : {"", "Sales by store"}) {
         completions.clear();
         auto sheet = makeSheet({ActivityItem::withSource(source), ActivityItem::withSource(file)});
-        sheet->setSubject(ownSubject);
+        sheet->setValueForKey(ns::Value(ownSubject), "subject");  // as a screen sets it by key
+        EXPECT_EQ(sheet->subject(), ownSubject);
         present(sheet, {375, 667});
         ASSERT_TRUE(sheet->chooseActivity(kActivityTypeMail));
         pump();

@@ -156,7 +156,7 @@ public:
     const std::vector<std::shared_ptr<Activity>>& applicationActivities() const { return m_activities; }
     const std::vector<ActivityType>& excludedActivityTypes() const { return m_excluded; }
     void setExcludedActivityTypes(std::vector<ActivityType> types);
-    // The mail subject (the sheet's value under the key "subject"); wins over the item sources' subjects.
+    // The mail subject, also read and written by key ("subject"); wins over the item sources' subjects.
     const std::string& subject() const { return m_subject; }
     void setSubject(std::string subject) { m_subject = std::move(subject); }
     void setCompletionWithItemsHandler(CompletionWithItemsHandler handler) { m_completion = std::move(handler); }
