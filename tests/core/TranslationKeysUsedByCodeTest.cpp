@@ -28,6 +28,7 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"labelFontStyle", "a property key of picker values"},
     {"labelFontThemeName", "a property key of picker values"},
     {"labelTextColorName", "a property key of picker values"},
+    {"titleAll", "a key of the print info dictionary (titles on every page)"},
     {"titleImageView", "the icon image of the title field"},
 };
 
