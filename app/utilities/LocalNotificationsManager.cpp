@@ -204,9 +204,11 @@ LocalNotificationsManager::ExistingReminders existingFrom(const std::vector<ns::
     LocalNotificationsManager::ExistingReminders existing{ns::Value(ns::Dictionary{}), std::nullopt};
     for (const ns::Value& info : userInfos) {
         if (!LocalNotificationsManager::belongsToRecord(info, notificationId, kind)) continue;
+        // Another program's reminder, or one cut short, carries no period: it says nothing of the choice.
         const ns::Value key = info[LocalNotificationsManager::kMinutesKeyKey];
-        if (!key.isString()) continue;
-        existing.minutes.mutableDictionary()[key] = info[LocalNotificationsManager::kMinutesBeforeKey];
+        const ns::Value minutes = info[LocalNotificationsManager::kMinutesBeforeKey];
+        if (!key.isString() || !minutes.isNumber()) continue;
+        existing.minutes.mutableDictionary()[key] = minutes;
         const ns::Value date = info[LocalNotificationsManager::kEventDateKey];
         if (date.isDate()) existing.eventDate = date.dateValue();
     }

@@ -230,6 +230,23 @@ TEST_F(LocalNotificationsManagerTest, ReadBackAnswersOnTheMainQueueWithTheChoice
         EXPECT_EQ(existing.minutes, (ns::Value{{"15m", 15}, {"Custom", 90}}));
         ASSERT_TRUE(existing.eventDate);
         EXPECT_EQ(existing.eventDate->timeIntervalSince1970(), start.timeIntervalSince1970());
+        // Reminders whose information is cut short or of another shape say nothing of the choice.
+        if (interface.centre) {
+            auto& center = ui::UserNotificationCenter::currentNotificationCenter();
+            const ns::Value odd[] = {
+                ns::Value{{"notificationId", 12}, {"notificationKind", "At"}, {"minutesKey", "30m"}},
+                ns::Value{{"notificationId", 12},
+                          {"notificationKind", "At"},
+                          {"minutesKey", "1h"},
+                          {"minutesBefore", "sixty"}},
+                ns::Value{{"notificationId", "x"}, {"minutesKey", "2h"}, {"minutesBefore", 120}},
+                ns::Value("not a dictionary"),
+            };
+            int n = 0;
+            for (const ns::Value& info : odd)
+                center.addNotificationRequest({"odd-" + std::to_string(n++), {"T", "B", info}, start});
+            EXPECT_EQ(readBack(12, LNM::kKindAppointment).minutes, (ns::Value{{"15m", 15}, {"Custom", 90}}));
+        }
         // A to-do of the same number has none.
         const LNM::ExistingReminders other = readBack(12, LNM::kKindToDo);
         EXPECT_EQ(other.minutes, ns::Value(ns::Dictionary{}));

@@ -25,6 +25,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Bundle.h"
 #include "ns/ProcessInfo.h"
+#include "ns/UserDefaults.h"
 #include "records/AppImageGroups.h"
 #include "records/At.h"
 #include "records/ToDoTran.h"
@@ -489,6 +490,32 @@ TEST_F(ReminderScreenTest, ScreenAndPanelInBothSkinsAndForms) {
         }
     }
     screens.writeFindings();
+}
+
+TEST_F(ReminderScreenTest, InGreekTheCaptionsFit) {
+    auto& defaults = ns::UserDefaults::standard();
+    const ns::Value languageBefore = defaults.objectForKey("language");
+    defaults.setObject(ns::Value("el"), "language");
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        const bool phone = form.idiom == ui::UserInterfaceIdiom::Phone;
+        screens.openWindow("ZV", form);
+        auto screen = screenFor(appointment(48, inMinutes(2 * 24 * 60), true));
+        show("ZV", form, screen);
+        EXPECT_EQ(screen->buttonForKey("2h")->titleForState(ui::ControlStateNormal).value_or(""), "2 ώρες πριν");
+        tap(screen->customNotifButton());
+        ui::EventInjector::wait(NotificationsViewController::kCustomAnimationSeconds);
+        settle();
+        const std::string name = std::string("ZV-") + form.name + (phone ? "-el-custom-panel" : "-el-reminders");
+        const auto report = screens.shoot(name);
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+        if (phone) tap(screen->customReminderVC()->doneButton());
+    }
+    screens.writeFindings();
+    if (languageBefore.isNil()) {
+        defaults.removeObjectForKey("language");
+    } else {
+        defaults.setObject(languageBefore, "language");
+    }
 }
 
 }  // namespace ORVAN_TEST_FILE
