@@ -240,6 +240,7 @@ void ActivityViewController::cancel() {
 
 void ActivityViewController::leaveScreen(std::function<void()> then) {
     if (presentingViewController() && !isBeingDismissed()) {
+        m_leaving = true;
         dismissViewControllerAnimated(true, std::move(then));
         return;
     }
@@ -340,6 +341,12 @@ void ActivityViewController::performStandard(const ActivityType& activityType, c
         if (!ok) return fail(kWriteError, "An item could not be shared.");
     }
     finish(activityType, true, nullptr);
+}
+
+void ActivityViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    if (!m_leaving) finish("", false, nullptr);
+    m_leaving = false;
 }
 
 void ActivityViewController::finish(const ActivityType& activityType, bool completed, const ns::Error* error) {

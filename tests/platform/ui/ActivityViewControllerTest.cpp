@@ -277,7 +277,8 @@ TEST_F(ActivityViewControllerTest, PrintAndTheOthersFileWhatTheyReceived) {
 }
 
 // On a tablet the sheet is a popover, anchored before it is presented; on a phone it rises over the screen with a
-// Cancel button. Tapping a row chooses that activity; Cancel reports an empty type, not completed.
+// Cancel button. Tapping a row chooses that activity; Cancel, or a tap outside the popover, reports an empty type,
+// not completed.
 TEST_F(ActivityViewControllerTest, PopoverOnTabletsRowsAndCancelOnPhones) {
     Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Pad);
     auto tabletSheet = makeSheet({ActivityItem::withValue(ns::Value("text"))});
@@ -298,6 +299,21 @@ TEST_F(ActivityViewControllerTest, PopoverOnTabletsRowsAndCancelOnPhones) {
     ASSERT_EQ(completions.size(), 1u);
     EXPECT_EQ(completions[0].type, kActivityTypeMessage);
     EXPECT_FALSE(tapTitled(tabletSheet, "Cancel"));  // a popover closes by a tap outside it
+
+    // Shown again and closed by a tap outside: reported as cancelled.
+    completions.clear();
+    auto outside = makeSheet({ActivityItem::withValue(ns::Value("text"))});
+    present(outside, {1024, 768}, [&] {
+        outside->popoverPresentationController()->setSourceView(root->view());
+        outside->popoverPresentationController()->setSourceRect({900, 20, 44, 44});
+    });
+    ASSERT_EQ(root->presentedViewController(), outside);
+    EventInjector::tap(*window, {100, 600});
+    pump();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_EQ(completions[0].type, "");
+    EXPECT_FALSE(completions[0].completed);
 
     completions.clear();
     Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Phone);

@@ -183,6 +183,8 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
+    // A sheet that leaves the screen without a choice (a tap outside the popover) reports a cancel.
+    void viewDidDisappear(bool animated) override;
 
 private:
     class MailFinish;
@@ -201,6 +203,7 @@ private:
     CompletionWithItemsHandler m_completion;
     std::shared_ptr<MailComposeViewController> m_mailComposer;
     std::shared_ptr<MailFinish> m_mailFinish;
+    bool m_leaving{false};  // an activity was chosen or the sheet cancelled: its leaving is not a cancel
     // The sheet's views.
     std::shared_ptr<View> m_panel;
     std::shared_ptr<View> m_header;
