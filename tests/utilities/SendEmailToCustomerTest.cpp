@@ -12,6 +12,7 @@
 #include "customers/edit/AddressMapInterfaces.h"
 #include "ns/Crypto.h"
 #include "ns/Strings.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "records/Customer.h"
 #include "records/PrCategory.h"
 #include "records/PrTranDetail.h"
@@ -72,7 +73,7 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
     return count;
 }
 
-class CustomerMailTest : public mailtest::MailTest {
+class SendEmailToCustomerTest : public mailtest::MailTest {
 protected:
     void SetUp() override {
         MailTest::SetUp();
@@ -122,7 +123,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CustomerMailTest, ThePlainMailFromTheProfileGoesToTheCustomerAndLandsInTheOutbox) {
+TEST_F(SendEmailToCustomerTest, ThePlainMailFromTheProfileGoesToTheCustomerAndLandsInTheOutbox) {
     // The profile reaches the class by its name.
     SendEmailToCustomerInterface::sendEmailToCustomerWith(customer("el"));
     auto composer = presentedComposer();
@@ -138,7 +139,7 @@ TEST_F(CustomerMailTest, ThePlainMailFromTheProfileGoesToTheCustomerAndLandsInTh
     EXPECT_FALSE(presentedAlert()) << "a sent mail shows no alert";
 }
 
-TEST_F(CustomerMailTest, ThePlainMailWithoutAddressAccountOrScreen) {
+TEST_F(SendEmailToCustomerTest, ThePlainMailWithoutAddressAccountOrScreen) {
     // No address: the composer opens without recipient, for the user to type one.
     SendEmailToCustomer::sendEmailToCustomer(customer("en", ""));
     auto composer = presentedComposer();
@@ -167,7 +168,7 @@ TEST_F(CustomerMailTest, ThePlainMailWithoutAddressAccountOrScreen) {
     EXPECT_EQ(empty->rootViewController(), nullptr);
 }
 
-TEST_F(CustomerMailTest, ItemsAreNumberedAcrossCategoriesInDisplayOrderWithTheirTimesOfUse) {
+TEST_F(SendEmailToCustomerTest, ItemsAreNumberedAcrossCategoriesInDisplayOrderWithTheirTimesOfUse) {
     writeTemplate("ZV", "en", kTemplate);
     // FACE has three lines, BODY one, EYES none; XTRA is not in the display order.
     ns::Dictionary categories;
@@ -220,7 +221,7 @@ TEST_F(CustomerMailTest, ItemsAreNumberedAcrossCategoriesInDisplayOrderWithTheir
         << mail->body;
 }
 
-TEST_F(CustomerMailTest, AGreekCustomerGetsTheGreekTemplateAndItemsUnderTheSubjectOfTheSelectedLanguage) {
+TEST_F(SendEmailToCustomerTest, AGreekCustomerGetsTheGreekTemplateAndItemsUnderTheSubjectOfTheSelectedLanguage) {
     std::string withoutSubject = kTemplate;
     withoutSubject.erase(0, withoutSubject.find('\n') + 1);
     writeTemplate("ZV", "el", "EL\n" + withoutSubject);
@@ -246,7 +247,7 @@ TEST_F(CustomerMailTest, AGreekCustomerGetsTheGreekTemplateAndItemsUnderTheSubje
     EXPECT_NE(mail->body.find(expectedItems), std::string::npos) << mail->body;
 }
 
-TEST_F(CustomerMailTest, EveryValueIsEscapedAndAMarkerInAValueStaysText) {
+TEST_F(SendEmailToCustomerTest, EveryValueIsEscapedAndAMarkerInAValueStaysText) {
     writeTemplate("ZV", "en", kTemplate);
     apptest::rawExecute("UPDATE iuser SET descr = 'Anna <i>&</i>' WHERE code = 'U1'");
     apptest::rawExecute("UPDATE pr_item SET descr = '<b>&<!-- Item Notes -->', photo_path = 'x\" onerror=\"y' "
@@ -275,7 +276,7 @@ TEST_F(CustomerMailTest, EveryValueIsEscapedAndAMarkerInAValueStaysText) {
     EXPECT_EQ(occurrences(body, "A("), 1u) << "the items were put in once";
 }
 
-TEST_F(CustomerMailTest, WithoutCategoriesTheBlocksStayAndTheItemsAreEmpty) {
+TEST_F(SendEmailToCustomerTest, WithoutCategoriesTheBlocksStayAndTheItemsAreEmpty) {
     writeTemplate("ZV", "en", kTemplate);
     const ns::Value info{{"customer", ns::Value(customer("en"))},
                          {"categories", ns::Value(ns::Dictionary())},
@@ -290,7 +291,34 @@ TEST_F(CustomerMailTest, WithoutCategoriesTheBlocksStayAndTheItemsAreEmpty) {
     EXPECT_EQ(mail->body, expected);
 }
 
-TEST_F(CustomerMailTest, TheTemplateIsLookedUpBySkinAndLanguageWithTheDefaultSkinOnlyInDemo) {
+TEST_F(SendEmailToCustomerTest, TheRecommendationComesOverTheGivenScreenWhenVisibleAndWithoutRecipientWhenNoAddress) {
+    writeTemplate("ZV", "en", kTemplate);
+    // The recommendation screen on view: the composer comes over it, addressed to nobody for a customer without one.
+    auto recommendations = std::make_shared<ZOVViewController>();
+    root->presentViewController(recommendations, false, nullptr);
+    ns::RunLoop::main().runUntil([&] { return recommendations->isViewControllerVisible(); }, mailtest::kWaitSeconds);
+    ASSERT_TRUE(recommendations->isViewControllerVisible());
+    const ns::Value info{{"customer", ns::Value(customer("en", ""))},
+                         {"categories", ns::Value(ns::Dictionary())},
+                         {"orderedCategories", ns::Value::array({})}};
+    SendEmailToCustomer::sendEmailWithInfoDictionary(info, recommendations);
+    ns::RunLoop::main().runUntil([&] { return recommendations->presentedViewController() != nullptr; },
+                                 mailtest::kWaitSeconds);
+    auto composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(recommendations->presentedViewController());
+    ASSERT_TRUE(composer);
+    EXPECT_TRUE(composer->message().to.empty());
+    EXPECT_EQ(composer->message().subject, "Picks for you");
+    composer->cancel();
+    ns::RunLoop::main().runUntil([&] { return !recommendations->presentedViewController(); }, mailtest::kWaitSeconds);
+    root->dismissViewControllerAnimated(false, nullptr);
+    ns::RunLoop::main().runUntil([&] { return !root->presentedViewController(); }, mailtest::kWaitSeconds);
+
+    // A screen that is not on view: the composer comes over the top screen.
+    SendEmailToCustomer::sendEmailWithInfoDictionary(info, std::make_shared<ZOVViewController>());
+    EXPECT_TRUE(presentedComposer());
+}
+
+TEST_F(SendEmailToCustomerTest, TheTemplateIsLookedUpBySkinAndLanguageWithTheDefaultSkinOnlyInDemo) {
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> templates;  // skin/language folder -> text
@@ -345,7 +373,7 @@ TEST_F(CustomerMailTest, TheTemplateIsLookedUpBySkinAndLanguageWithTheDefaultSki
     }
 }
 
-TEST_F(CustomerMailTest, TheShippedTemplatesCarryEveryMarkerForEachSkinAndLanguage) {
+TEST_F(SendEmailToCustomerTest, TheShippedTemplatesCarryEveryMarkerForEachSkinAndLanguage) {
     const std::vector<std::string> markers = {
         "<!-- StartLabelEmailPRSubject::", "::EndLabelEmailPRSubject -->", "<!-- REPLACE::CUSTOMERFULLNAME -->",
         "<!-- Start of Category -->", "<!-- End of Category -->", "<!-- Start of Product -->",

@@ -55,7 +55,7 @@ public:
     std::atomic<int> bodyOnMain{-1};
 };
 
-class SupportMailTest : public mailtest::MailTest {
+class SendEmailToSupportTest : public mailtest::MailTest {
 protected:
     void SetUp() override {
         MailTest::SetUp();
@@ -103,7 +103,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SupportMailTest, TheSessionsSupportMailCarriesTheScreenshotAndTheFactsWithTheWindowDrawnOnTheMainThread) {
+TEST_F(SendEmailToSupportTest, TheSessionsSupportMailCarriesTheScreenshotAndTheFactsWithTheWindowDrawnOnTheMainThread) {
     auto session = std::make_shared<GlobalsDelegateObject>();
     ASSERT_TRUE(SupportMailClass::named());
     EXPECT_TRUE(std::dynamic_pointer_cast<SendEmailToSupport>(SendEmailMethods::sharedInstance()))
@@ -140,7 +140,7 @@ TEST_F(SupportMailTest, TheSessionsSupportMailCarriesTheScreenshotAndTheFactsWit
     EXPECT_EQ(screenshot->size(), ui::Screen::mainScreen()->bounds().size);
 }
 
-TEST_F(SupportMailTest, SectionsOfAMissingUserOrStoreStayEmptyWhileTheirHeadersAreWritten) {
+TEST_F(SendEmailToSupportTest, SectionsOfAMissingUserOrStoreStayEmptyWhileTheirHeadersAreWritten) {
     struct Case {
         const char* name;
         std::string user;
@@ -174,7 +174,7 @@ TEST_F(SupportMailTest, SectionsOfAMissingUserOrStoreStayEmptyWhileTheirHeadersA
     }
 }
 
-TEST_F(SupportMailTest, WithoutAMailAccountTheDeviceAlertShowsAndNoMailIsPrepared) {
+TEST_F(SendEmailToSupportTest, WithoutAMailAccountTheDeviceAlertShowsAndNoMailIsPrepared) {
     ns::UserDefaults::standard().removeObjectForKey(ui::MailComposeViewController::kMailAccountAddressKey);
     auto recording = std::make_shared<ThreadRecordingSupportMail>();
     SendEmailMethods::setSharedInstance(recording);
