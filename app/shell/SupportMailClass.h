@@ -21,7 +21,9 @@ public:
     using ns::Class::Class;
 
     // The registered support mail, or null when no such class is linked.
-    static const SupportMailClass* named() { return dynamic_cast<const SupportMailClass*>(ns::Class::named(kClassName)); }
+    static const SupportMailClass* named() {
+        return dynamic_cast<const SupportMailClass*>(ns::Class::named(kClassName));
+    }
 
     // The instance whose hooks (the body) the core mail class is to use; shared, never null.
     virtual std::shared_ptr<SendEmailMethods> mailMethods() const = 0;

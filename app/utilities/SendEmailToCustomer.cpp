@@ -71,19 +71,20 @@ using Markers = std::vector<std::pair<std::string_view, std::string>>;
 
 std::string checked(const ns::Value& value) { return NSStringAdditions::getCheckedForNullOrEmpty(value); }
 
-// Text as HTML character data and attribute values: the five characters that can end or start mark-up escaped.
+// The characters that can end or start mark-up, and what stands for them in HTML text and attribute values.
+constexpr std::pair<char, std::string_view> kHTMLEntities[] = {
+    {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
+
 std::string escapedHTML(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c; break;
-        }
+        const auto* entity = std::find_if(std::begin(kHTMLEntities), std::end(kHTMLEntities),
+                                          [c](const auto& candidate) { return candidate.first == c; });
+        if (entity == std::end(kHTMLEntities))
+            out += c;
+        else
+            out += entity->second;
     }
     return out;
 }

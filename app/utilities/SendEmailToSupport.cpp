@@ -31,7 +31,9 @@ constexpr const char* kStoreHeader = "__________________STORE INFO______________
 
 std::string checked(const ns::Value& value) { return NSStringAdditions::getCheckedForNullOrEmpty(value); }
 
-std::string translated(const std::string& key) { return SendEmailToSupport::sharedSupportMail()->translationForKey(key); }
+std::string translated(const std::string& key) {
+    return SendEmailToSupport::sharedSupportMail()->translationForKey(key);
+}
 
 // Runs the work on the main thread: at once there, else waiting for the main queue to run it.
 void onMainThread(const std::function<void()>& work) {
@@ -101,7 +103,8 @@ ns::Value SendEmailToSupport::getUserInfoEnglishAndTranslatedDictionaryForSuppor
     return englishAndTranslated(text);
 }
 
-ns::Value SendEmailToSupport::getStoreInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(const ns::Value& info) {
+ns::Value SendEmailToSupport::getStoreInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(
+    const ns::Value& info) {
     std::shared_ptr<Store> store = Store::getCachedStore(checked(info["operatingStore"]));
     if (!store) return englishAndTranslated("");
     std::string text;

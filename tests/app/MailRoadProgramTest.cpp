@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -18,8 +20,6 @@
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
-#include "ModelDataPicker/SearchClasses/SearchTableView.h"
-#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ns/MailMessageReader.h"
 #include "ns/UserDefaults.h"
 #include "records/Customer.h"
@@ -127,11 +127,14 @@ TEST_P(MailRoadProgramTest, TheCustomersAddressOnTheProfileOpensAPlainMailThatLa
         auto search = findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
         ASSERT_TRUE(search);
         ASSERT_TRUE(Person::waitFor(
-            [] { return deviceText(std::string("SELECT email FROM customer WHERE code = '") + kCustomer + "'") !=
-                        "(none)"; },
+            [] {
+                return deviceText(std::string("SELECT email FROM customer WHERE code = '") + kCustomer + "'") !=
+                       "(none)";
+            },
             60))
             << "the demo customer is on the device";
-        const std::string email = deviceText(std::string("SELECT email FROM customer WHERE code = '") + kCustomer + "'");
+        const std::string email =
+            deviceText(std::string("SELECT email FROM customer WHERE code = '") + kCustomer + "'");
         ASSERT_NE(email.find('@'), std::string::npos) << email;
 
         auto page = openCustomer(*search, kCustomer);
@@ -183,8 +186,8 @@ TEST_P(MailRoadProgramTest, TheCustomersAddressOnTheProfileOpensAPlainMailThatLa
         // The user sends it: the composer closes and the mail is in the data folder's outbox.
         const std::optional<std::string> path = composer->send();
         ASSERT_TRUE(path);
-        Person::waitFor([&] { return !findScreen<ui::MailComposeViewController>(Person::window()->rootViewController()); },
-                        10);
+        Person::waitFor(
+            [&] { return !findScreen<ui::MailComposeViewController>(Person::window()->rootViewController()); }, 10);
         EXPECT_FALSE(findScreen<ui::MailComposeViewController>(Person::window()->rootViewController()))
             << "the composer closes once sent";
         EXPECT_FALSE(Person::alert()) << Person::alertText();

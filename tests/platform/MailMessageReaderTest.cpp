@@ -40,8 +40,7 @@ TEST(MailMessageReaderTest, WrittenMailsReadBackWhole) {
     attached.subject = "ORVANZov - Support - U01 - Sync failed";
     attached.body = "-----\nIPAD INFO\n\n";
     attached.attachments.push_back({ns::Data{0xff, 0xd8, 0x00, 0x0d, 0x0a, 0xff, 0xd9}, "image/jpeg", "screenshot"});
-    attached.attachments.push_back({bytesOf("one\r\ntwo"),
-                                    "text/plain",
+    attached.attachments.push_back({bytesOf("one\r\ntwo"), "text/plain",
                                     "Αναφορά πωλήσεων καταστήματος Αθήνας για τον μήνα Δεκέμβριο του 2026.txt"});
     attached.date = ns::Date::fromTimeIntervalSince1970(1797460176);
 

@@ -9,10 +9,10 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "MailTestSupport.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "customers/edit/AddressMapInterfaces.h"
 #include "ns/Crypto.h"
 #include "ns/Strings.h"
-#include "ZOVClasses/ZOVViewController.h"
 #include "records/Customer.h"
 #include "records/PrCategory.h"
 #include "records/PrTranDetail.h"
@@ -175,14 +175,14 @@ TEST_F(SendEmailToCustomerTest, ItemsAreNumberedAcrossCategoriesInDisplayOrderWi
     categories[ns::Value("XTRA")] = lines({line("XTRA", "P5", ns::Value())});
     categories[ns::Value("BODY")] = lines({line("BODY", "P4", ns::Value(0), "After the gym")});
     categories[ns::Value("EYES")] = lines({});
-    categories[ns::Value("FACE")] = lines({line("FACE", "P1", ns::Value(1), "Every day"),
-                                           line("FACE", "P2", ns::Value(2)), line("FACE", "P3", ns::Value(3)),
-                                           line("FACE", "P9", ns::Value(1))});
-    const ns::Value info{{"customer", ns::Value(customer("en"))},
-                         {"categories", ns::Value(categories)},
-                         {"orderedCategories", ns::Value::array({ns::Value(category("FACE")),
-                                                                 ns::Value(category("BODY")),
-                                                                 ns::Value(category("EYES"))})}};
+    categories[ns::Value("FACE")] =
+        lines({line("FACE", "P1", ns::Value(1), "Every day"), line("FACE", "P2", ns::Value(2)),
+               line("FACE", "P3", ns::Value(3)), line("FACE", "P9", ns::Value(1))});
+    const ns::Value info{
+        {"customer", ns::Value(customer("en"))},
+        {"categories", ns::Value(categories)},
+        {"orderedCategories",
+         ns::Value::array({ns::Value(category("FACE")), ns::Value(category("BODY")), ns::Value(category("EYES"))})}};
     std::optional<ns::MailMessage> mail = recommendationMail(info);
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->to, std::vector<std::string>{"maria@example.com"});
@@ -196,8 +196,8 @@ TEST_F(SendEmailToCustomerTest, ItemsAreNumberedAcrossCategoriesInDisplayOrderWi
         blockA("Day cream", "Light cream", "Every day", "[MORNING]", "https://img.example/p1.png?size=2&amp;x=1") +
         blockB("Serum", "[EVENING]") + blockA("Toner", "", "", "[MORNING][EVENING]", empty) +
         blockB("", "[MORNING]") +  // P9 has no record: no title, the skin picture of its code (none)
-        "<h2>Body &amp; bath</h2>" + blockA("Shower gel", "Citrus &lt;fresh&gt;", "After the gym",
-                                            "<!-- REPLACE::Am/Pm -->", "p4.png") +
+        "<h2>Body &amp; bath</h2>" +
+        blockA("Shower gel", "Citrus &lt;fresh&gt;", "After the gym", "<!-- REPLACE::Am/Pm -->", "p4.png") +
         "<h2></h2>" + blockB("Eye gel", "[MORNING]");
     const std::size_t at = mail->body.find(expectedItems);
     EXPECT_NE(at, std::string::npos) << mail->body;
@@ -236,22 +236,24 @@ TEST_F(SendEmailToCustomerTest, AGreekCustomerGetsTheGreekTemplateAndItemsUnderT
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->subject, "Your personal recommendation");
     EXPECT_EQ(mail->body.rfind("EL\n", 0), 0u) << mail->body;
-    const std::string morning = ns::uppercased(NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelAm", "el"));
-    const std::string evening = ns::uppercased(NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelPm", "el"));
+    const std::string morning =
+        ns::uppercased(NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelAm", "el"));
+    const std::string evening =
+        ns::uppercased(NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelPm", "el"));
     EXPECT_EQ(evening, "ΒΡΆΔΥ");
     // BODY is listed, FACE is not: BODY first.
-    const std::string expectedItems = "<h2>Σώμα</h2>" + blockA("Αφρόλουτρο", "Εσπεριδοειδή", "", "[" + evening + "]",
-                                                                 "p4.png") +
-                                      "<h2>Περιποίηση προσώπου</h2>" +
-                                      blockB("Κρέμα ημέρας", "[" + morning + "][" + evening + "]");
+    const std::string expectedItems =
+        "<h2>Σώμα</h2>" + blockA("Αφρόλουτρο", "Εσπεριδοειδή", "", "[" + evening + "]", "p4.png") +
+        "<h2>Περιποίηση προσώπου</h2>" + blockB("Κρέμα ημέρας", "[" + morning + "][" + evening + "]");
     EXPECT_NE(mail->body.find(expectedItems), std::string::npos) << mail->body;
 }
 
 TEST_F(SendEmailToCustomerTest, EveryValueIsEscapedAndAMarkerInAValueStaysText) {
     writeTemplate("ZV", "en", kTemplate);
     apptest::rawExecute("UPDATE iuser SET descr = 'Anna <i>&</i>' WHERE code = 'U1'");
-    apptest::rawExecute("UPDATE pr_item SET descr = '<b>&<!-- Item Notes -->', photo_path = 'x\" onerror=\"y' "
-                        "WHERE item = 'P1'");
+    apptest::rawExecute(
+        "UPDATE pr_item SET descr = '<b>&<!-- Item Notes -->', photo_path = 'x\" onerror=\"y' "
+        "WHERE item = 'P1'");
     auto maria = customer("en");
     maria->setFname(ns::Value("Maria <b>& <!-- REPLACE::BAFULLNAME -->"));
     ns::Dictionary categories;
@@ -304,7 +306,8 @@ TEST_F(SendEmailToCustomerTest, TheRecommendationComesOverTheGivenScreenWhenVisi
     SendEmailToCustomer::sendEmailWithInfoDictionary(info, recommendations);
     ns::RunLoop::main().runUntil([&] { return recommendations->presentedViewController() != nullptr; },
                                  mailtest::kWaitSeconds);
-    auto composer = std::dynamic_pointer_cast<ui::MailComposeViewController>(recommendations->presentedViewController());
+    auto composer =
+        std::dynamic_pointer_cast<ui::MailComposeViewController>(recommendations->presentedViewController());
     ASSERT_TRUE(composer);
     EXPECT_TRUE(composer->message().to.empty());
     EXPECT_EQ(composer->message().subject, "Picks for you");
@@ -328,26 +331,43 @@ TEST_F(SendEmailToCustomerTest, TheTemplateIsLookedUpBySkinAndLanguageWithTheDef
         bool alert;
     };
     const std::vector<Case> cases = {
-        {"selected skin, customer's language", {{"ZVDark/el", "dark el"}, {"ZVDark/en", "dark en"}}, "el", false,
-         "dark el", false},
-        {"selected skin, default language", {{"ZVDark/en", "dark en"}, {"ZV/el", "light el"}}, "el", false, "dark en",
+        {"selected skin, customer's language",
+         {{"ZVDark/el", "dark el"}, {"ZVDark/en", "dark en"}},
+         "el",
+         false,
+         "dark el",
          false},
-        {"default skin refused outside demo", {{"ZV/el", "light el"}, {"ZV/en", "light en"}}, "el", false,
-         std::nullopt, true},
+        {"selected skin, default language",
+         {{"ZVDark/en", "dark en"}, {"ZV/el", "light el"}},
+         "el",
+         false,
+         "dark en",
+         false},
+        {"default skin refused outside demo",
+         {{"ZV/el", "light el"}, {"ZV/en", "light en"}},
+         "el",
+         false,
+         std::nullopt,
+         true},
         {"default skin in demo", {{"ZV/el", "light el"}, {"ZV/en", "light en"}}, "el", true, "light el", false},
         {"default skin, default language in demo", {{"ZV/en", "light en"}}, "el", true, "light en", false},
         {"nothing anywhere", {}, "el", true, std::nullopt, true},
         {"an empty template", {{"ZVDark/el", ""}}, "el", false, std::nullopt, false},
         {"a template in no text encoding", {{"ZVDark/el", "<p>\x80\x81</p>"}}, "el", false, std::nullopt, true},
         {"UTF-16 with its mark", {{"ZVDark/el", std::string("\xfe\xff\x00h\x00i", 6)}}, "el", false, "hi", false},
-        {"a language code that is a path", {{"ZVDark/en", "dark en"}, {"ZVDark/el", "dark el"}}, "../ZVDark/el",
-         false, "dark en", false},
+        {"a language code that is a path",
+         {{"ZVDark/en", "dark en"}, {"ZVDark/el", "dark el"}},
+         "../ZVDark/el",
+         false,
+         "dark en",
+         false},
     };
     SettingsBundle::writeToSettingsValueForSetting(ns::Value("ZVDark"), kSettingSkin);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(bundle + "/Email.bundle");
-        for (const auto& [folder, text] : c.templates) writeBundleFile("Email.bundle/" + folder + "/email_template.html", text);
+        for (const auto& [folder, text] : c.templates)
+            writeBundleFile("Email.bundle/" + folder + "/email_template.html", text);
         SettingsBundle::writeToSettingsValueForSetting(ns::Value(c.demo), kSettingDemo);
         const ns::Value info{{"customer", ns::Value(customer(c.customerLanguage))},
                              {"categories", ns::Value(ns::Dictionary())},
@@ -374,13 +394,26 @@ TEST_F(SendEmailToCustomerTest, TheTemplateIsLookedUpBySkinAndLanguageWithTheDef
 }
 
 TEST_F(SendEmailToCustomerTest, TheShippedTemplatesCarryEveryMarkerForEachSkinAndLanguage) {
-    const std::vector<std::string> markers = {
-        "<!-- StartLabelEmailPRSubject::", "::EndLabelEmailPRSubject -->", "<!-- REPLACE::CUSTOMERFULLNAME -->",
-        "<!-- Start of Category -->", "<!-- End of Category -->", "<!-- Start of Product -->",
-        "<!-- End of Product -->", "<!-- Start of Product No2 -->", "<!-- End of Product No2 -->",
-        "<!-- Start of Am/Pm -->", "<!-- End of Am/Pm -->", "<!-- Category Title -->", "<!-- Pr Item Url -->",
-        "<!-- Item Title -->", "<!-- Item Description -->", "<!-- Item Notes -->", "<!-- REPLACE::Am/Pm -->",
-        "<!-- Am/Pm Title -->", "<!-- REPLACE::RECOMMENDATIONITEMS -->", "<!-- REPLACE::BAFULLNAME -->"};
+    const std::vector<std::string> markers = {"<!-- StartLabelEmailPRSubject::",
+                                              "::EndLabelEmailPRSubject -->",
+                                              "<!-- REPLACE::CUSTOMERFULLNAME -->",
+                                              "<!-- Start of Category -->",
+                                              "<!-- End of Category -->",
+                                              "<!-- Start of Product -->",
+                                              "<!-- End of Product -->",
+                                              "<!-- Start of Product No2 -->",
+                                              "<!-- End of Product No2 -->",
+                                              "<!-- Start of Am/Pm -->",
+                                              "<!-- End of Am/Pm -->",
+                                              "<!-- Category Title -->",
+                                              "<!-- Pr Item Url -->",
+                                              "<!-- Item Title -->",
+                                              "<!-- Item Description -->",
+                                              "<!-- Item Notes -->",
+                                              "<!-- REPLACE::Am/Pm -->",
+                                              "<!-- Am/Pm Title -->",
+                                              "<!-- REPLACE::RECOMMENDATIONITEMS -->",
+                                              "<!-- REPLACE::BAFULLNAME -->"};
     // Every shipped skin (an image bundle of the resources) has both languages.
     std::vector<std::string> skins;
     for (const auto& entry : std::filesystem::directory_iterator(ORVAN_RESOURCES_DIR)) {

@@ -63,7 +63,8 @@ protected:
         apptest::rawExecute(
             "INSERT INTO iuser (code, descr, country, mobile, email, department) VALUES "
             "('U1', 'Anna K.', 'GR', '6900000001', 'anna@store.example', 'SALES')");
-        apptest::rawExecute("INSERT INTO store (code, descr, country, storegroup) VALUES ('S1', 'Athens', 'GR', 'ATH')");
+        apptest::rawExecute(
+            "INSERT INTO store (code, descr, country, storegroup) VALUES ('S1', 'Athens', 'GR', 'ATH')");
         ui::Device::currentDevice()->setName("Counter Tablet 2");
         // A quarter to four in the afternoon: the error time shows the day only.
         clock->setNow(ns::Date::fromTimeIntervalSince1970(1797263100));
@@ -92,9 +93,9 @@ protected:
                tr("errorMail") + "\n" + kUserHeader + userSection + kStoreHeader + storeSection + kRule;
     }
     static std::string annasSection() {
-        return tr("iuser") + ": U1\n" + tr("fName") + "/" + tr("lName") + ": Anna K.\n" + tr("country") +
-               ": Greece\n" + tr("mobile") + ": 6900000001\n" + tr("labelEmail") + ": anna@store.example\n" +
-               tr("department") + ": SALES\n";
+        return tr("iuser") + ": U1\n" + tr("fName") + "/" + tr("lName") + ": Anna K.\n" + tr("country") + ": Greece\n" +
+               tr("mobile") + ": 6900000001\n" + tr("labelEmail") + ": anna@store.example\n" + tr("department") +
+               ": SALES\n";
     }
     static std::string athensSection() {
         return tr("store") + ": S1\n" + tr("country") + ": Greece\n" + tr("storegroup") + ": ATH\n";
@@ -157,16 +158,18 @@ TEST_F(SendEmailToSupportTest, SectionsOfAMissingUserOrStoreStayEmptyWhileTheirH
     auto support = SendEmailToSupport::sharedSupportMail();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ns::Value info{{"operatingUser", ns::Value(c.user)},
-                             {"operatingStore", ns::Value(c.store)},
-                             {"errorTime", ns::Value(GlobalFormatters::displayDateFormatter()->stringFromDate(
-                                               ns::Clock::current().now()))},
-                             {"title", ns::Value("alertTitleError")},
-                             {"message", ns::Value("errorMail")}};
+        const ns::Value info{
+            {"operatingUser", ns::Value(c.user)},
+            {"operatingStore", ns::Value(c.store)},
+            {"errorTime",
+             ns::Value(GlobalFormatters::displayDateFormatter()->stringFromDate(ns::Clock::current().now()))},
+            {"title", ns::Value("alertTitleError")},
+            {"message", ns::Value("errorMail")}};
         const std::string body = support->getMessageBodyFromInfoDictionary(info);
         EXPECT_EQ(body, expectedBody(c.userSection, c.storeSection));
-        if (c.userSection.empty())
+        if (c.userSection.empty()) {
             EXPECT_NE(body.find(std::string(kUserHeader) + kStoreHeader), std::string::npos) << body;
+        }
         for (const ns::Value& section :
              {SendEmailToSupport::getUserInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(info),
               SendEmailToSupport::getStoreInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(info)})
@@ -178,7 +181,8 @@ TEST_F(SendEmailToSupportTest, WithoutAMailAccountTheDeviceAlertShowsAndNoMailIs
     ns::UserDefaults::standard().removeObjectForKey(ui::MailComposeViewController::kMailAccountAddressKey);
     auto recording = std::make_shared<ThreadRecordingSupportMail>();
     SendEmailMethods::setSharedInstance(recording);
-    ns::dispatchAsync(ns::globalQueue(), [] { SupportMailClass::named()->sendEmailForAlertControllerMethods(syncAlert()); });
+    ns::dispatchAsync(ns::globalQueue(),
+                      [] { SupportMailClass::named()->sendEmailForAlertControllerMethods(syncAlert()); });
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return root->presentedViewController() != nullptr; },
                                              mailtest::kWaitSeconds));
     auto alert = presentedAlert();

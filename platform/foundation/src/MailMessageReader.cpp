@@ -366,7 +366,8 @@ std::optional<MailMessage> MailMessageReader::read(const std::string& text, Erro
         const std::string contentType = message.header("content-type");
         bool haveBody = false;
         if (mainValue(contentType).rfind("multipart/", 0) == 0) {
-            for (const std::string& partText : multipartParts(message.body, parameter(parameters(contentType), "boundary")))
+            for (const std::string& partText :
+                 multipartParts(message.body, parameter(parameters(contentType), "boundary")))
                 readPart(parseEntity(partText), mail, haveBody);
         } else {
             readPart(message, mail, haveBody);

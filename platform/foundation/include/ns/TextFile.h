@@ -27,8 +27,7 @@ std::optional<std::string> stringFromDataDetectingEncoding(const Data& data, Str
 
 // The text of the file, or nullopt with the file manager's read error (no such file, no permission) or, for bytes
 // in no encoding that fits, kFileReadUnknownStringEncoding in the file manager's domain.
-std::optional<std::string> stringWithContentsOfFileUsedEncoding(const std::string& path,
-                                                                StringEncoding* used = nullptr,
+std::optional<std::string> stringWithContentsOfFileUsedEncoding(const std::string& path, StringEncoding* used = nullptr,
                                                                 Error* error = nullptr);
 
 }  // namespace ns
