@@ -9,11 +9,14 @@
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
 #include "ns/Log.h"
+#include "ns/MailMessage.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
 #include "ns/URL.h"
+#include "ns/UserDefaults.h"
 #include "shell/AppDelegate.h"
 #include "ui/Application.h"
+#include "ui/MailComposeViewController.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
 #include "ui/Window.h"
@@ -117,6 +120,7 @@ const char* AppStart::usage() {
            "  --data DIR            the application's data folder\n"
            "  --device phone|tablet the device played (default: tablet)\n"
            "  --demo                use the demo data source\n"
+           "  --mail-account ADDR   the mail composer's account (sent mails land in the data folder's Outbox)\n"
            "  --identity-provider   validate users with the identity provider at the --server address\n"
            "  --bundle DIR          the application bundle\n"
            "  --help                this text\n";
@@ -155,6 +159,10 @@ std::optional<AppStartOptions> AppStart::parseOptions(const std::vector<std::str
                 return fail("--device needs phone or tablet, not " + device);
         } else if (argument == "--demo") {
             options.demo = true;
+        } else if (argument == "--mail-account") {
+            if (!value(&options.mailAccount)) return fail("--mail-account needs an address");
+            if (!ns::MailMessage::isPlainAddress(options.mailAccount))
+                return fail("--mail-account needs a plain mail address, not " + options.mailAccount);
         } else if (argument == "--identity-provider") {
             options.identityProvider = true;
         } else {
@@ -187,6 +195,10 @@ bool AppStart::prepare(const AppStartOptions& options, const std::string& defaul
         ns::Bundle::setMainBundlePath(folder);
     }
     if (options.demo) SettingsBundle::writeToSettingsValueForSetting(ns::Value(true), kSettingDemo);
+    if (!options.mailAccount.empty()) {
+        ns::UserDefaults::standard().setObject(ns::Value(options.mailAccount),
+                                               ui::MailComposeViewController::kMailAccountAddressKey);
+    }
     if (!options.server.empty() && !pointServerAt(options.server, error)) return false;
     return true;
 }

@@ -13,6 +13,8 @@
 //   --data DIR           the application container (Library/, Documents/, tmp/ and the user defaults)
 //   --device phone|tablet  the device played (default: tablet)
 //   --demo               selects the demo data source
+//   --mail-account ADDR  the mail composer's account (the user default "MailAccountAddress"), so that mails can be
+//                        sent and land in the container's outbox
 //   --identity-provider  users are validated by the identity provider at the --server address
 //   --bundle DIR         the application bundle (default: the one the program was built with)
 //
@@ -38,6 +40,7 @@ struct AppStartOptions {
     std::string dataDirectory;
     ui::UserInterfaceIdiom device{ui::UserInterfaceIdiom::Pad};
     bool demo{false};
+    std::string mailAccount;
     bool identityProvider{false};
     std::string bundle;
 };

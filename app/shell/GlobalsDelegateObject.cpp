@@ -30,6 +30,7 @@
 #include "records/TableLabelCol.h"
 #include "shell/AppCrashReportingTool.h"
 #include "shell/AppSettings.h"
+#include "shell/SupportMailClass.h"
 
 const char* const UpdateShiftStartDateNotif = "UpdateShiftStartDateNotif";
 const char* const UpdateCustomerLoyalsNotif = "UpdateCustomerLoyalsNotif";
@@ -71,7 +72,12 @@ bool sameUserAndStore(const Attendance& a, const Attendance& b) {
 
 }  // namespace
 
-GlobalsDelegateObject::GlobalsDelegateObject() { observeNotices(); }
+GlobalsDelegateObject::GlobalsDelegateObject() {
+    observeNotices();
+    // The application's support mail (user, store and device facts in the body) takes the core mail class's place.
+    if (const SupportMailClass* support = SupportMailClass::named())
+        SendEmailMethods::setSharedInstance(support->mailMethods());
+}
 
 GlobalsDelegateObject::~GlobalsDelegateObject() {
     m_observers.removeAll();
@@ -422,7 +428,10 @@ bool GlobalsDelegateObject::globalsSendEmailToSupportForAlertControllerMethods(
     Globals&, const std::shared_ptr<AlertControllerMethods>& alert) {
     ZOVProgressHUD::showWithStatus(kProgressLoadingStatus);
     ns::dispatchAsync(ns::globalQueue(), [alert] {
-        SendEmailMethods::sendEmailForAlertControllerMethods(alert);
+        if (const SupportMailClass* support = SupportMailClass::named())
+            support->sendEmailForAlertControllerMethods(alert);
+        else
+            SendEmailMethods::sendEmailForAlertControllerMethods(alert);
         ns::dispatchAsync(ns::mainQueue(), [] { ZOVProgressHUD::dismiss(); });
     });
     return true;

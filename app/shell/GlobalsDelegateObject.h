@@ -11,7 +11,8 @@
 //     GlobalsDelegateObject::removeAttendance(attendance, true);    // the next active one becomes current
 //
 // Making an attendance current also applies the user's department skin, the loyalty module of the store and the
-// user's idle time, and records the user, device and store for crash reports and analytics. The delegate observes
+// user's idle time, and records the user, device and store for crash reports and analytics. Its creation installs the
+// application's support mail as the core mail class's instance, when that class is linked. The delegate observes
 // from its creation to its destruction: the creation of a language's translations (the table column labels are
 // added), the application settings' changes (a change of the menu bar shortcuts is passed on as
 // UpdateMenuBarShortcutsNotif) and the logged-in users screen's appearance (the idle timer pauses while it shows);
@@ -113,6 +114,8 @@ public:
     void globalsRecordEventWithNameAndParameters(Globals& globals, const std::string& name,
                                                  const ns::Value& parameters) override;
     void globalsRecordError(Globals& globals, const ns::Error& error) override;
+    // Shows the progress indicator, mails the support on a background queue (through the application's support
+    // mail, "SendEmailToSupport", when it is linked; else the core mail class), then dismisses the indicator.
     bool globalsSendEmailToSupportForAlertControllerMethods(
         Globals& globals, const std::shared_ptr<AlertControllerMethods>& alert) override;
     // Deletes the library folder's items except the user and customer photo folders ("iuser", "customers", in

@@ -110,9 +110,12 @@ TEST_F(RunScriptTest, StartsTheServiceThenTheApplicationAndStopsTheServiceAtTheE
     EXPECT_TRUE(printed("demo login: user anna, password pw1, store S1, check 2")) << output;
     EXPECT_TRUE(printed("demo login: user bob, password pw2, store S2, check 0")) << output;
     EXPECT_TRUE(printed("identity provider: on (users are validated at " + server + ")")) << output;
+    EXPECT_TRUE(printed("mail account: tablet@demo-store.example (sent mails land in " + dir + "/run/data/Outbox)"))
+        << output;
     EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
     EXPECT_EQ(readText(dir + "/app.args"),
-              "--server " + server + " --data " + dir + "/run/data --device phone --demo --identity-provider\n");
+              "--server " + server + " --data " + dir +
+                  "/run/data --device phone --demo --mail-account tablet@demo-store.example --identity-provider\n");
     EXPECT_EQ(readText(dir + "/devserver.args"), "--port 0 --database " + dir + "/run/devserver.sqlite --demo-data\n");
     EXPECT_FALSE(serverStillRuns());
 }
@@ -132,7 +135,8 @@ TEST_F(RunScriptTest, TheApplicationsOwnEndAndDefaultsStillStopTheService) {
         SCOPED_TRACE(c.settings[0]);
         fs::remove(dir + "/devserver.pid");
         EXPECT_EQ(run(c.settings), c.status) << output;
-        EXPECT_NE(readText(dir + "/app.args").find(std::string("--device ") + c.device + " --demo\n"),
+        EXPECT_NE(readText(dir + "/app.args")
+                      .find(std::string("--device ") + c.device + " --demo --mail-account tablet@demo-store.example\n"),
                   std::string::npos);
         EXPECT_TRUE(printed(c.provider)) << output;
         EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;

@@ -23,6 +23,7 @@
 #include "shell/AppStartHosts.h"
 #include "shell/AppStartupViewController.h"
 #include "ui/Application.h"
+#include "ui/MailComposeViewController.h"
 #include "ui/Screen.h"
 #include "ui/Storyboard.h"
 #include "ui/ViewController.h"
@@ -147,6 +148,10 @@ TEST(AppStartOptions, RefusesWhatItCannotUseWithAMessage) {
         {"--data"},
         {"--data", ""},
         {"--identity-provider"},
+        {"--mail-account"},
+        {"--mail-account", "tablet"},
+        {"--mail-account", "tablet@store.example\r\nBcc: x@y.example"},
+        {"--mail-account", "<tablet@store.example>"},
         {"--frobnicate"},
     };
     for (const auto& arguments : cases) {
@@ -188,6 +193,17 @@ TEST_F(AppStartTest, TheProgramStartsUnderTheOffscreenHostWithItsDataFolderDevic
     // The settings reach the data folder's user defaults.
     ns::UserDefaults::resetStandardForTesting();
     EXPECT_TRUE(SettingsBundle::isDemo());
+}
+
+TEST_F(AppStartTest, AMailAccountGivesTheComposerItsAccountInTheDataFolder) {
+    const std::string data = testsupport::tempDir() + "/run/data";
+    ASSERT_EQ(start({"--data", data, "--mail-account", "tablet@demo-store.example"}), 0);
+    EXPECT_TRUE(ui::MailComposeViewController::canSendMail());
+    EXPECT_EQ(ui::MailComposeViewController::outboxPath(), data + "/Outbox");
+    // Kept in the data folder's user defaults, as a later run finds it.
+    ns::UserDefaults::resetStandardForTesting();
+    EXPECT_EQ(ns::UserDefaults::standard().stringForKey(ui::MailComposeViewController::kMailAccountAddressKey),
+              "tablet@demo-store.example");
 }
 
 TEST_F(AppStartTest, TheInitialSceneOfTheMainStoryboardIsTheWindowsFirstScreen) {
