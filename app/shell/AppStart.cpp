@@ -20,6 +20,9 @@
 
 namespace {
 
+// The setting the address look-ups take the maps web service's address from.
+constexpr const char* kMapsServiceUrlSetting = "googleMapsApiUrl";
+
 constexpr const char* kServersList = "Servers.plist";
 constexpr const char* kSynchroUrlType = "url_synchro";
 constexpr const char* kUserValidateKey = "user_validate";
@@ -119,6 +122,7 @@ const char* AppStart::usage() {
            "  --demo                use the demo data source\n"
            "  --identity-provider   validate users with the identity provider at the --server address\n"
            "  --bundle DIR          the application bundle\n"
+           "  --maps-server URL     the maps web service of the address look-ups\n"
            "  --help                this text\n";
 }
 
@@ -140,6 +144,11 @@ std::optional<AppStartOptions> AppStart::parseOptions(const std::vector<std::str
             if (!isHttpAddress(options.server))
                 return fail("--server needs an http:// or https:// address, not " + options.server);
             while (options.server.ends_with("/")) options.server.pop_back();
+        } else if (argument == "--maps-server") {
+            if (!value(&options.mapsServer)) return fail("--maps-server needs an address");
+            if (!isHttpAddress(options.mapsServer))
+                return fail("--maps-server needs an http:// or https:// address, not " + options.mapsServer);
+            while (options.mapsServer.ends_with("/")) options.mapsServer.pop_back();
         } else if (argument == "--data") {
             if (!value(&options.dataDirectory)) return fail("--data needs a folder");
         } else if (argument == "--bundle") {
@@ -188,6 +197,9 @@ bool AppStart::prepare(const AppStartOptions& options, const std::string& defaul
     }
     if (options.demo) SettingsBundle::writeToSettingsValueForSetting(ns::Value(true), kSettingDemo);
     if (!options.server.empty() && !pointServerAt(options.server, error)) return false;
+    // The address look-ups read the user's value of the setting before the shipped one.
+    if (!options.mapsServer.empty())
+        SettingsBundle::writeToSettingsValueForKey(ns::Value(options.mapsServer), kMapsServiceUrlSetting, true);
     return true;
 }
 

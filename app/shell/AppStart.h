@@ -14,6 +14,7 @@
 //   --device phone|tablet  the device played (default: tablet)
 //   --demo               selects the demo data source
 //   --identity-provider  users are validated by the identity provider at the --server address
+//   --maps-server URL    the maps web service the address look-ups go to (the setting "googleMapsApiUrl")
 //   --bundle DIR         the application bundle (default: the one the program was built with)
 //
 // Threads: main thread; once per process.
@@ -40,6 +41,7 @@ struct AppStartOptions {
     bool demo{false};
     bool identityProvider{false};
     std::string bundle;
+    std::string mapsServer;
 };
 
 // What the start needs of a host (the desktop window, or offscreen): show the window, then run until the end.

@@ -66,6 +66,12 @@ const std::vector<DemoAddress>& demoAddresses() {
           {"administrative_area_level_1", "Attica", "Αττική", nullptr},
           {"country", "Greece", "Ελλάδα", "GR"},
           {"postal_code", "151 25", "151 25", nullptr}}},
+        // A place that is no address: found by its identifier, but of a kind the address look-up does not take.
+        {"demo-gr-acropolis", "GR", "tourist_attraction", "Acropolis of Athens, Athina 105 58, Greece",
+         "Ακρόπολη Αθηνών, Αθήνα 105 58, Ελλάδα", 37.9715, 23.7257, "GEOMETRIC_CENTER",
+         {{"locality", "Athina", "Αθήνα", nullptr},
+          {"country", "Greece", "Ελλάδα", "GR"},
+          {"postal_code", "105 58", "105 58", nullptr}}},
         {"demo-gr-thessaloniki", "GR", "locality", "Thessaloniki, Greece", "Θεσσαλονίκη, Ελλάδα", 40.6401, 22.9444,
          "APPROXIMATE",
          {{"locality", "Thessaloniki", "Θεσσαλονίκη", nullptr}, {"country", "Greece", "Ελλάδα", "GR"}}},
