@@ -19,7 +19,8 @@ constexpr const char* kIconImage = "addressImageView";
 constexpr const char* kValidTint = "editAddressValidBackgroundColor";
 constexpr const char* kNotValidTint = "editAddressNotValidBackgroundColor";
 constexpr const char* kPredictionTint = "editAddressFromAutoCompleteBackgroundColor";
-constexpr std::int64_t kInvertedTextColor = 4;
+// The address in the list's text colour: the inverted one would vanish on the light skin's edit background.
+constexpr std::int64_t kAddressTextColor = 0;
 constexpr double kMargin = 12;
 constexpr double kIconSize = 24;
 
@@ -111,7 +112,7 @@ void GoogleMapTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()), kBackgroundColor);
     UIViewTheme::applyThemeBackgroundColorName(contentView(), kBackgroundColor);
-    if (auto label = addressLabel()) UIViewTheme::applyThemeTextColor(label, kInvertedTextColor);
+    if (auto label = addressLabel()) UIViewTheme::applyThemeTextColor(label, kAddressTextColor);
     if (GlobalMethods::isIphoneDevice())
         setSelectedBackgroundView(createSelectedBackgoundImageView());
     else

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,18 @@
 namespace mapstest {
 
 inline constexpr const char* kMapsKey = "test-maps-key";
+
+// Runs the main loop, letting time pass on the test's clock, until the condition holds (false after `seconds` of
+// real time): the look-ups run on a background queue against the service.
+inline bool waitUntil(const std::function<bool()>& done, double seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        ui::EventInjector::wait(0.05);
+        ns::RunLoop::main().runUntil(done, 0.01);
+    }
+    return done();
+}
 
 class MapsTest : public customertest::CustomerScreenTest {
 protected:
