@@ -376,7 +376,7 @@ TEST_F(MapPanelTest, TheMapStartsAtTheRecordTheStoreOrTheFirstFix) {
     auto map = panel(*screen);
     ASSERT_TRUE(map->locationManager());
     EXPECT_TRUE(map->shouldShowCurrentLocation());
-    EXPECT_EQ(ui::LocationManager::authorizationStatus(), ui::AuthorizationStatus::AuthorizedWhenInUse);
+    EXPECT_EQ(ui::LocationManager::authorizationStatus(), ui::LocationAuthorizationStatus::AuthorizedWhenInUse);
     ui::LocationManager::deliverLocationFix({40.6401, 22.9444});
     settle();  // the fix arrives and the camera sets off
     settle();

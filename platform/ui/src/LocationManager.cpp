@@ -12,8 +12,8 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    AuthorizationStatus status{AuthorizationStatus::NotDetermined};
-    AuthorizationStatus answer{AuthorizationStatus::AuthorizedWhenInUse};
+    LocationAuthorizationStatus status{LocationAuthorizationStatus::NotDetermined};
+    LocationAuthorizationStatus answer{LocationAuthorizationStatus::AuthorizedWhenInUse};
     std::vector<std::weak_ptr<LocationManager>> managers;
 };
 
@@ -22,8 +22,8 @@ Registry& registry() {
     return *kept;
 }
 
-bool isGranted(AuthorizationStatus status) {
-    return status == AuthorizationStatus::AuthorizedWhenInUse || status == AuthorizationStatus::AuthorizedAlways;
+bool isGranted(LocationAuthorizationStatus status) {
+    return status == LocationAuthorizationStatus::AuthorizedWhenInUse || status == LocationAuthorizationStatus::AuthorizedAlways;
 }
 
 double metresBetween(MapCoordinate a, MapCoordinate b) {
@@ -47,7 +47,7 @@ std::vector<std::shared_ptr<LocationManager>> liveManagers() {
     return out;
 }
 
-void announceStatus(AuthorizationStatus status) {
+void announceStatus(LocationAuthorizationStatus status) {
     ns::dispatchAsync(ns::mainQueue(), [status] {
         for (const auto& manager : liveManagers())
             if (auto d = manager->delegate()) d->locationManagerDidChangeAuthorization(*manager, status);
@@ -65,7 +65,7 @@ const ns::Class& LocationManager::staticClass() {
 }
 const ns::Class& LocationManager::objectClass() const { return staticClass(); }
 
-AuthorizationStatus LocationManager::authorizationStatus() {
+LocationAuthorizationStatus LocationManager::authorizationStatus() {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     return r.status;
@@ -73,12 +73,12 @@ AuthorizationStatus LocationManager::authorizationStatus() {
 
 void LocationManager::requestWhenInUseAuthorization() {
     auto& r = registry();
-    AuthorizationStatus status;
+    LocationAuthorizationStatus status;
     {
         std::lock_guard lock(r.mutex);
         std::erase_if(r.managers, [this](const auto& m) { return m.expired() || m.lock().get() == this; });
         r.managers.push_back(std::static_pointer_cast<LocationManager>(shared_from_this()));
-        if (r.status != AuthorizationStatus::NotDetermined) return;
+        if (r.status != LocationAuthorizationStatus::NotDetermined) return;
         r.status = r.answer;
         status = r.status;
     }
@@ -103,13 +103,13 @@ void LocationManager::tell(const Location& fix) {
     if (auto d = delegate()) d->locationManagerDidUpdateLocations(*this, {fix});
 }
 
-void LocationManager::setHostAuthorizationAnswer(AuthorizationStatus answer) {
+void LocationManager::setHostAuthorizationAnswer(LocationAuthorizationStatus answer) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     r.answer = answer;
 }
 
-void LocationManager::setAuthorizationStatus(AuthorizationStatus status) {
+void LocationManager::setAuthorizationStatus(LocationAuthorizationStatus status) {
     {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
@@ -129,8 +129,8 @@ void LocationManager::deliverLocationFix(MapCoordinate coordinate, double horizo
 void LocationManager::resetForTesting() {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    r.status = AuthorizationStatus::NotDetermined;
-    r.answer = AuthorizationStatus::AuthorizedWhenInUse;
+    r.status = LocationAuthorizationStatus::NotDetermined;
+    r.answer = LocationAuthorizationStatus::AuthorizedWhenInUse;
     r.managers.clear();
 }
 

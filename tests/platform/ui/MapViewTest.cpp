@@ -49,11 +49,11 @@ public:
 class RecordingLocationDelegate : public LocationManagerDelegate {
 public:
     std::vector<MapCoordinate> fixes;
-    std::vector<AuthorizationStatus> statuses;
+    std::vector<LocationAuthorizationStatus> statuses;
     void locationManagerDidUpdateLocations(LocationManager&, const std::vector<Location>& l) override {
         fixes.push_back(l.back().coordinate);
     }
-    void locationManagerDidChangeAuthorization(LocationManager&, AuthorizationStatus s) override {
+    void locationManagerDidChangeAuthorization(LocationManager&, LocationAuthorizationStatus s) override {
         statuses.push_back(s);
     }
 };
@@ -241,15 +241,15 @@ TEST_F(MapViewTest, TheLocationManagerDeliversFixesOnlyWithPermission) {
     ns::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(listener->fixes.empty());  // not determined yet
 
-    LocationManager::setHostAuthorizationAnswer(AuthorizationStatus::Denied);
+    LocationManager::setHostAuthorizationAnswer(LocationAuthorizationStatus::Denied);
     manager->requestWhenInUseAuthorization();
     ns::RunLoop::main().runUntilIdle();
-    EXPECT_EQ(listener->statuses, (std::vector<AuthorizationStatus>{AuthorizationStatus::Denied}));
+    EXPECT_EQ(listener->statuses, (std::vector<LocationAuthorizationStatus>{LocationAuthorizationStatus::Denied}));
     LocationManager::deliverLocationFix(kSyntagma);
     ns::RunLoop::main().runUntilIdle();
     EXPECT_TRUE(listener->fixes.empty());
 
-    LocationManager::setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
+    LocationManager::setAuthorizationStatus(LocationAuthorizationStatus::AuthorizedWhenInUse);
     manager->requestWhenInUseAuthorization();  // already determined: no question, no change
     ns::RunLoop::main().runUntilIdle();
     EXPECT_EQ(listener->statuses.size(), 2u);

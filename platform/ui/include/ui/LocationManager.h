@@ -30,7 +30,7 @@ namespace ui {
 
 class LocationManager;
 
-enum class AuthorizationStatus { NotDetermined, Restricted, Denied, AuthorizedAlways, AuthorizedWhenInUse };
+enum class LocationAuthorizationStatus { NotDetermined, Restricted, Denied, AuthorizedAlways, AuthorizedWhenInUse };
 
 struct Location {
     MapCoordinate coordinate;
@@ -46,7 +46,7 @@ public:
     virtual void locationManagerDidUpdateLocations(LocationManager& manager, const std::vector<Location>& locations) {
         (void)manager, (void)locations;
     }
-    virtual void locationManagerDidChangeAuthorization(LocationManager& manager, AuthorizationStatus status) {
+    virtual void locationManagerDidChangeAuthorization(LocationManager& manager, LocationAuthorizationStatus status) {
         (void)manager, (void)status;
     }
 };
@@ -71,7 +71,7 @@ public:
     void setDistanceFilter(double metres) { m_distanceFilter = metres; }
 
     // The permission of the application now.
-    static AuthorizationStatus authorizationStatus();
+    static LocationAuthorizationStatus authorizationStatus();
     // Asks for permission while in use when it is not determined yet: the host's answer (setHostAuthorizationAnswer)
     // becomes the status and every manager's delegate hears the change on the main queue. Asked again, nothing.
     void requestWhenInUseAuthorization();
@@ -83,9 +83,9 @@ public:
 
     // ---- Host and tests ----
     // What the person answers when asked for permission (default: granted while in use).
-    static void setHostAuthorizationAnswer(AuthorizationStatus answer);
+    static void setHostAuthorizationAnswer(LocationAuthorizationStatus answer);
     // Sets the permission at once, as the person would in the settings; the delegates hear it on the main queue.
-    static void setAuthorizationStatus(AuthorizationStatus status);
+    static void setAuthorizationStatus(LocationAuthorizationStatus status);
     // A fix of the device, delivered as described above.
     static void deliverLocationFix(MapCoordinate coordinate, double horizontalAccuracy = 5);
     // Forgets the permission, the host's answer and every manager's registration.
