@@ -74,6 +74,15 @@ std::string upper(std::string text) {
 
 std::string firstType(const ns::Value& entry) { return textOf(entry["types"].at(0)); }
 
+// The translation key of a status the service answered without a message ("ZERO_RESULTS", "OVER_QUERY_LIMIT", ...):
+// the format with the status as received in place of "%@".
+std::string statusKey(const std::string& status) {
+    static constexpr std::string_view kStatusKeyFormat = "messageAddressSearch%@";
+    std::string key(kStatusKeyFormat);
+    key.replace(key.find("%@"), 2, status);
+    return key;
+}
+
 std::string translated(const std::string& key) {
     return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
 }
@@ -170,7 +179,7 @@ std::optional<ns::Value> send(const std::string& url, ns::Error* error) {
         } else {
             const std::int64_t code = upper(status) == "ZERO_RESULTS" ? GoogleGeocodingApi::kNothingFoundCode
                                                                       : GoogleGeocodingApi::kServiceErrorCode;
-            ns::setError(error, lookupError(translated("messageAddressSearch" + status), code));
+            ns::setError(error, lookupError(translated(statusKey(status)), code));
         }
     }
     return answer;
