@@ -23,6 +23,9 @@
 
 namespace {
 
+// The setting the address look-ups take the maps web service's address from.
+constexpr const char* kMapsServiceUrlSetting = "googleMapsApiUrl";
+
 constexpr const char* kServersList = "Servers.plist";
 constexpr const char* kSynchroUrlType = "url_synchro";
 constexpr const char* kUserValidateKey = "user_validate";
@@ -123,6 +126,7 @@ const char* AppStart::usage() {
            "  --mail-account ADDR   the mail composer's account (sent mails land in the data folder's Outbox)\n"
            "  --identity-provider   validate users with the identity provider at the --server address\n"
            "  --bundle DIR          the application bundle\n"
+           "  --maps-server URL     the maps web service of the address look-ups\n"
            "  --help                this text\n";
 }
 
@@ -144,6 +148,11 @@ std::optional<AppStartOptions> AppStart::parseOptions(const std::vector<std::str
             if (!isHttpAddress(options.server))
                 return fail("--server needs an http:// or https:// address, not " + options.server);
             while (options.server.ends_with("/")) options.server.pop_back();
+        } else if (argument == "--maps-server") {
+            if (!value(&options.mapsServer)) return fail("--maps-server needs an address");
+            if (!isHttpAddress(options.mapsServer))
+                return fail("--maps-server needs an http:// or https:// address, not " + options.mapsServer);
+            while (options.mapsServer.ends_with("/")) options.mapsServer.pop_back();
         } else if (argument == "--data") {
             if (!value(&options.dataDirectory)) return fail("--data needs a folder");
         } else if (argument == "--bundle") {
@@ -200,6 +209,9 @@ bool AppStart::prepare(const AppStartOptions& options, const std::string& defaul
                                                ui::MailComposeViewController::kMailAccountAddressKey);
     }
     if (!options.server.empty() && !pointServerAt(options.server, error)) return false;
+    // The address look-ups read the user's value of the setting before the shipped one.
+    if (!options.mapsServer.empty())
+        SettingsBundle::writeToSettingsValueForKey(ns::Value(options.mapsServer), kMapsServiceUrlSetting, true);
     return true;
 }
 

@@ -16,6 +16,7 @@
 //   --mail-account ADDR  the mail composer's account (the user default "MailAccountAddress"), so that mails can be
 //                        sent and land in the container's outbox
 //   --identity-provider  users are validated by the identity provider at the --server address
+//   --maps-server URL    the maps web service the address look-ups go to (the setting "googleMapsApiUrl")
 //   --bundle DIR         the application bundle (default: the one the program was built with)
 //
 // Threads: main thread; once per process.
@@ -43,6 +44,7 @@ struct AppStartOptions {
     std::string mailAccount;
     bool identityProvider{false};
     std::string bundle;
+    std::string mapsServer;
 };
 
 // What the start needs of a host (the desktop window, or offscreen): show the window, then run until the end.

@@ -115,7 +115,8 @@ TEST_F(RunScriptTest, StartsTheServiceThenTheApplicationAndStopsTheServiceAtTheE
     EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
     EXPECT_EQ(readText(dir + "/app.args"),
               "--server " + server + " --data " + dir +
-                  "/run/data --device phone --demo --mail-account tablet@demo-store.example --identity-provider\n");
+                  "/run/data --device phone --demo --mail-account tablet@demo-store.example --maps-server " + server +
+                  " --identity-provider\n");
     EXPECT_EQ(readText(dir + "/devserver.args"), "--port 0 --database " + dir + "/run/devserver.sqlite --demo-data\n");
     EXPECT_FALSE(serverStillRuns());
 }
@@ -136,7 +137,8 @@ TEST_F(RunScriptTest, TheApplicationsOwnEndAndDefaultsStillStopTheService) {
         fs::remove(dir + "/devserver.pid");
         EXPECT_EQ(run(c.settings), c.status) << output;
         EXPECT_NE(readText(dir + "/app.args")
-                      .find(std::string("--device ") + c.device + " --demo --mail-account tablet@demo-store.example\n"),
+                      .find(std::string("--device ") + c.device +
+                            " --demo --mail-account tablet@demo-store.example --maps-server "),
                   std::string::npos);
         EXPECT_TRUE(printed(c.provider)) << output;
         EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;

@@ -71,6 +71,15 @@ constexpr std::array<DemoStore, 4> kStores{{
     {"ST04", "Κατάστημα Λεμονιάς", "Οδός Λεμονιάς 27", "Ηράκλειο", "Κρήτη", "el", 1, nullptr},
 }};
 
+// Where each store stands (latitude, longitude as the store table keeps them): the customer address form's map
+// starts there when a customer has no coordinates yet.
+constexpr std::array<std::pair<const char*, const char*>, kStores.size()> kStoreCoordinates{{
+    {"37.942000", "23.646500"},
+    {"40.632000", "22.941000"},
+    {"38.246600", "21.734600"},
+    {"35.338700", "25.144200"},
+}};
+
 struct DemoUser {
     const char* code;
     const char* descr;
@@ -483,8 +492,11 @@ void addReferenceData(CentralDatabase& database) {
                  "check_mobile",
                  "check_phone",
                  "disable_add_customer",
-                 "use_lang_in_edit_customer"});
-    for (const DemoStore& s : kStores)
+                 "use_lang_in_edit_customer",
+                 "latitude",
+                 "longitude"});
+    for (std::size_t i = 0; i < kStores.size(); ++i) {
+        const DemoStore& s = kStores[i];
         stores.add({v(s.code),
                     v(s.descr),
                     v(kCountry),
@@ -505,7 +517,10 @@ void addReferenceData(CentralDatabase& database) {
                     v(0),
                     v(0),
                     v(0),
-                    v(s.editLanguages)});
+                    v(s.editLanguages),
+                    v(kStoreCoordinates[i].first),
+                    v(kStoreCoordinates[i].second)});
+    }
 
     Rows users(database, "iuser",
                {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email",

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -94,6 +95,7 @@ struct DevServer::Impl {
     DevServerOptions options;
     ProcedureRegistry registry;
     FaultSwitch faults;
+    MapsService maps{options.mapsApiKey};
 
     std::mutex databaseMutex;  // guards the pointers below (the database locks itself for its work)
     std::unique_ptr<CentralDatabase> database;
@@ -221,6 +223,11 @@ struct DevServer::Impl {
             server.Post(std::string(".*") + path, [this, path](const httplib::Request& req, httplib::Response& res) {
                 handleIdentity(path, req, res);
             });
+        for (const auto& [pattern, kind] : {std::pair{std::string(".*") + MapsService::kAutocompletePath, "autocomplete"},
+                                            std::pair{std::string(".*") + MapsService::kGeocodePath, "geocode"}})
+            server.Get(pattern, [this, kind](const httplib::Request& req, httplib::Response& res) {
+                handleMaps(kind, req, res);
+            });
         server.Get(R"(.*/token)", [this](const httplib::Request&, httplib::Response& res) { handleToken(res); });
         server.Post(R"(.*/token)", [this](const httplib::Request&, httplib::Response& res) { handleToken(res); });
         server.Post("/admin/faults",
@@ -277,6 +284,18 @@ struct DevServer::Impl {
         if (answerStatusFault(fault, res)) return;
         if (fault.mode == FaultMode::Slow) faults.sleep(fault.delayMs);
         res.status = 200;
+    }
+
+    void handleMaps(const std::string& kind, const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> params;
+        for (const auto& [name, value] : req.params) params.emplace(name, value);  // the first of a repeated name
+        const Fault fault = faults.take(FaultScope::Maps, true);
+        if (answerStatusFault(fault, res)) return;
+        if (fault.mode == FaultMode::OverQueryLimit) {
+            res.set_content(maps.overQueryLimit(kind, params), kJsonType);
+            return;
+        }
+        sendBody(fault, res, maps.answer(kind, params));
     }
 
     void handleToken(httplib::Response& res) {
@@ -398,9 +417,9 @@ struct DevServer::Impl {
         if (!mode || !scope) {
             res.status = 400;
             res.set_content(serialize(ns::Value{{"error", ns::Value("expected {\"mode\": none|refuse|http500|"
-                                                                    "http998|malformed|slow|drop, \"count\": n, "
+                                                                    "http998|malformed|slow|drop|overQueryLimit, \"count\": n, "
                                                                     "\"delayMs\": ms, \"scope\": any|execute|"
-                                                                    "token|probe}")}}),
+                                                                    "token|probe|maps}")}}),
                             kJsonType);
             return;
         }
@@ -600,6 +619,8 @@ void DevServer::revokeBearerTokens() {
 void DevServer::setFault(const Fault& fault) { m_impl->applyFault(fault, true); }
 
 void DevServer::clearFault() { m_impl->applyFault(Fault(), true); }
+
+MapsService& DevServer::maps() { return m_impl->maps; }
 
 Fault DevServer::fault() const { return m_impl->faults.current(); }
 

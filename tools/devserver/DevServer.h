@@ -15,6 +15,8 @@
 // - POST .../oauth2/v1/token and .../api/v1/authn: the identity provider (IdentityProvider), never checked; its
 //   requests are logged (identityRequests()) and count as token requests for the fault switch.
 // - GET or POST .../token: 200 {"BearerToken": "<32 random bytes as hexadecimal>"}; never checked.
+// - GET .../maps/api/place/autocomplete/json and .../maps/api/geocode/json: the maps web service over demo
+//   addresses (MapsService); never checked by the execute API's authentication.
 // - HEAD to any path: 200 without a body (the connection checker's probe); never checked.
 // - POST /admin/faults {"mode": ..., "count": n, "delayMs": ms, "scope": ...}: sets the fault switch (FaultSwitch)
 //   for manual runs; "none" clears it. A refusal set this way without delayMs lasts kAdminRefuseMs, since nothing
@@ -34,6 +36,7 @@
 
 #include "FaultSwitch.h"
 #include "IdentityProvider.h"
+#include "MapsService.h"
 #include "ProcedureRegistry.h"
 #include "ns/Error.h"
 #include "ns/Value.h"
@@ -47,6 +50,7 @@ struct DevServerOptions {
     std::string hmacKey;           // the key requests are signed with; required unless bearer
     bool bearer{false};            // issue and require bearer tokens (the HMAC key is then not used)
     bool verbose{false};           // log every request on the console
+    std::string mapsApiKey;        // the key the maps paths require (MapsService); empty: not checked
 };
 
 class DevServer {
@@ -96,6 +100,9 @@ public:
     std::string issueBearerToken();
     // Forgets every issued token: the next request with one is answered 998.
     void revokeBearerTokens();
+
+    // The maps web service's paths and their request log.
+    MapsService& maps();
 
     // Sets the fault switch. Setting a refusal returns once connections are refused; clearing one (or setting
     // another fault) returns once the service listens again.

@@ -7,7 +7,7 @@ namespace devserver {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, FaultMode>, 7> kModes = {{
+constexpr std::array<std::pair<const char*, FaultMode>, 8> kModes = {{
     {"none", FaultMode::None},
     {"refuse", FaultMode::Refuse},
     {"http500", FaultMode::Http500},
@@ -15,13 +15,15 @@ constexpr std::array<std::pair<const char*, FaultMode>, 7> kModes = {{
     {"malformed", FaultMode::Malformed},
     {"slow", FaultMode::Slow},
     {"drop", FaultMode::Drop},
+    {"overQueryLimit", FaultMode::OverQueryLimit},
 }};
 
-constexpr std::array<std::pair<const char*, FaultScope>, 4> kScopes = {{
+constexpr std::array<std::pair<const char*, FaultScope>, 5> kScopes = {{
     {"any", FaultScope::Any},
     {"execute", FaultScope::Execute},
     {"token", FaultScope::Token},
     {"probe", FaultScope::Probe},
+    {"maps", FaultScope::Maps},
 }};
 
 }  // namespace
@@ -71,6 +73,8 @@ Fault FaultSwitch::take(FaultScope scope, bool hasBody) {
     if (mode == FaultMode::None || mode == FaultMode::Refuse) return Fault();
     if (m_fault.scope != FaultScope::Any && m_fault.scope != scope) return Fault();
     if (!hasBody && (mode == FaultMode::Malformed || mode == FaultMode::Drop)) return Fault();
+    // Only the maps paths have a quota to exceed.
+    if (mode == FaultMode::OverQueryLimit && scope != FaultScope::Maps) return Fault();
     Fault applied = m_fault;
     if (applied.mode == FaultMode::Slow && applied.delayMs <= 0) applied.delayMs = kDefaultSlowMs;
     if (m_fault.count > 0 && --m_fault.count == 0) m_fault = Fault();

@@ -11,9 +11,12 @@
 // | slow      | run, then answered after delayMs (2000 when not above 0)                                  |
 // | drop      | run, then the headers with the full Content-Length and half of the body are sent and the  |
 // |           | connection is closed                                                                      |
+// | overQueryLimit | the maps paths answer status "OVER_QUERY_LIMIT" with an "error_message"; other      |
+// |           | requests are not spoiled                                                                  |
 //
 // A fault applies to the requests of its scope: "any" (default), "execute" (the execute API), "token" (the token
-// request) or "probe" (HEAD requests; malformed and drop do not apply to them, which have no body). With a count
+// request), "maps" (the maps web service's paths) or "probe" (HEAD requests; malformed and drop do not apply to
+// them, which have no body). With a count
 // above 0 it applies to that many requests and then switches itself off; with 0 it stays until cleared. A refusal
 // has no count (refused connections never reach the service) and no scope: it ends when cleared or after delayMs.
 // Requests to /admin/faults are never spoiled. Thread-safe.
@@ -28,8 +31,8 @@
 
 namespace devserver {
 
-enum class FaultMode { None, Refuse, Http500, Http998, Malformed, Slow, Drop };
-enum class FaultScope { Any, Execute, Token, Probe };
+enum class FaultMode { None, Refuse, Http500, Http998, Malformed, Slow, Drop, OverQueryLimit };
+enum class FaultScope { Any, Execute, Token, Probe, Maps };
 
 struct Fault {
     FaultMode mode{FaultMode::None};

@@ -35,6 +35,7 @@ const char* kUsage =
     "                      (default: CompanyIdentifier of <resources>/Info.plist)\n"
     "  --hmac-key KEY      the key requests must be signed with (header APISecret)\n"
     "                      (default: the application's key, from <resources>/Servers.plist)\n"
+    "  --maps-key KEY      the key the maps web service's paths require (default: none checked)\n"
     "  --bearer            issue tokens at /token and require them (Authorization: Bearer)\n"
     "                      instead of signatures\n"
     "  --module M=T[,T..]  put tables into a synchronisation module (repeatable)\n"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
             if (!value(&options.company)) return usageError("--company needs an identifier");
         } else if (arg == "--hmac-key") {
             if (!value(&options.hmacKey)) return usageError("--hmac-key needs a key");
+        } else if (arg == "--maps-key") {
+            if (!value(&options.mapsApiKey)) return usageError("--maps-key needs a key");
         } else if (arg == "--bearer") {
             options.bearer = true;
         } else if (arg == "--demo-data") {

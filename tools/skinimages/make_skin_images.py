@@ -365,6 +365,32 @@ def logo(bg, fg, w=120, h=60):
     return img
 
 
+def marker_pin(color, rim):
+    """The map panel's marker: a filled pin with a light dot and a thin rim, its point at the bottom centre."""
+    img = canvas(24, 34)
+
+    def pin(x, y):
+        if math.hypot(x - 12, y - 11) <= 10:
+            return True
+        # The cone from the circle's sides down to the point at (12, 33).
+        if 11 <= y <= 33:
+            half = 8.6 * (33 - y) / 22
+            return abs(x - 12) <= half
+        return False
+    paint(img, lambda x, y: pin(x, y) and not pin_inner(x, y), rim)
+    paint(img, pin_inner, color)
+    circle(img, 12, 11, 3.6, (255, 255, 255, 255))
+    return img
+
+
+def pin_inner(x, y):
+    if math.hypot(x - 12, y - 11) <= 8.8:
+        return True
+    if 11 <= y <= 31:
+        return abs(x - 12) <= 7.4 * (31 - y) / 20
+    return False
+
+
 def glass(top, bottom, w=16, h=16):
     img = canvas(w, h)
     rows = h * SCALE
@@ -543,6 +569,8 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Customer", "customerCellClosedIndicator", icon("closed", fg))
         # The consent pages' open arrow: on to the next page.
         out("Customer", "termsAndSignatureArrowButton", icon("doubleDown", fg))
+        # The map panel's marker, shown in its own colours on the map.
+        out("Customer", "markerImage", marker_pin((214, 48, 40, 255), (120, 20, 16, 255)))
         # The customer modules' and the store documents' icons, drawn as templates (the action buttons tint them).
         for group, name, kind in CUSTOMER_MODULE_ICONS:
             out(group, name, icon(kind, fg))

@@ -13,6 +13,7 @@
 #include "ui/ParagraphStyle.h"
 #include "ui/TextAttachment.h"
 #include "ui/TextBaselineOffset.h"
+#include "ui/TextStrikethrough.h"
 
 namespace ui {
 
@@ -161,6 +162,9 @@ struct TextLayout::Impl {
             const ns::Value& rise = a[kBaselineOffsetAttributeName];
             if (rise.isNumber() && std::isfinite(rise.doubleValue()))
                 insert(list, pango_attr_rise_new(static_cast<int>(rise.doubleValue() * PANGO_SCALE)), start, end);
+            const ns::Value& strike = a[kStrikethroughStyleAttributeName];
+            if (strike.isNumber() && strike.integerValue() != kStrikethroughStyleNone)
+                insert(list, pango_attr_strikethrough_new(TRUE), start, end);
             const ns::Value& underline = a[kUnderlineStyleAttributeName];
             const ns::Value& link = a[kLinkAttributeName];
             if (!link.isNull()) {

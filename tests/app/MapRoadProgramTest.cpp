@@ -1,0 +1,253 @@
+// The road to the customer address form's map panel in the shipped program on a tablet, against the development web
+// service as `make run` starts it (its maps paths included): Customers -> a demo customer's page -> the customer form
+// -> the address -> the map panel, where a typed demo address is found through the service, chosen (placed on the
+// map, validated on the map), then moved by its marker and confirmed with Validate.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "EditTableViewController/EditTableViewCell.h"
+#include "EditTableViewController/EditTableViewItem.h"
+#include "ProgramDriver.h"
+#include "ProgramRoads.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextField.h"
+#include "ZOVClasses/ZOVTextView.h"
+#include "customers/edit/CustomerAddressViewController.h"
+#include "customers/edit/CustomerEditViewController.h"
+#include "customers/page/CustomerClubInfoViewController.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "customers/profile/CustomerProfileDetailsViewController.h"
+#include "customers/search/CustomerSearchTableViewCell.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "criteria/ModelSearchView.h"
+#include "criteria/ModelTableViewCellActionView.h"
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ns/UserDefaults.h"
+#include "records/Customer.h"
+#include "ui/Label.h"
+#include "ui/MapView.h"
+#include "ui/TableViewCell.h"
+#include "utilities/GoogleGeocodingApi.h"
+#include "utilities/GoogleMapViewController.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+#ifndef ORVAN_SCREENS_DIR
+#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
+#endif
+
+namespace {
+
+using programtest::Person;
+
+// A demo customer of the store.
+constexpr const char* kCustomer = "C00005";
+
+class MapRoadProgramTest : public programtest::RoadTest<::testing::Test> {
+protected:
+    MapRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
+
+    static devserver::DemoLogin storeLogin() {
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == "ST01") return login;
+        return {};
+    }
+    static std::shared_ptr<ui::ViewController> topOf(const std::shared_ptr<ui::ViewController>& screen) {
+        auto navigation = screen ? screen->navigationController() : nullptr;
+        return navigation ? navigation->topViewController() : nullptr;
+    }
+    // The address form's field of the column, emptied and typed into.
+    static void retype(CustomerAddressViewController& address, const std::string& column, const std::string& text) {
+        auto item = address.getItemForColumn(column);
+        ASSERT_TRUE(item) << column;
+        std::shared_ptr<ZOVTextField> field;
+        for (const auto& visible : address.addressTableView()->visibleCells()) {
+            auto cell = std::dynamic_pointer_cast<EditTableViewCell>(visible);
+            if (!cell) continue;
+            if (cell->editTableViewItem() == item) field = cell->editTextField();
+            for (const auto& sub : cell->childEditTableViewCellMutableArray())
+                if (sub->editTableViewItem() == item) field = sub->editTextField();
+        }
+        ASSERT_TRUE(field) << column << " is on screen";
+        Person::tapView(field);
+        while (!field->text().empty()) ui::EventInjector::deleteBackward();
+        ASSERT_TRUE(ui::EventInjector::typeText(text));
+        Person::settle(0.3);
+    }
+    // The first view of the class under the root that the test accepts.
+    template <class T>
+    static std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
+        if (!root) return nullptr;
+        if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
+        for (const auto& sub : root->subviews())
+            if (auto found = findView<T>(sub, accept)) return found;
+        return nullptr;
+    }
+    // The country row tapped, and the country's row of the list that opens tapped.
+    static void chooseCountry(CustomerAddressViewController& address, const std::string& name) {
+        auto row = Person::formRowOf(address, "country");
+        ASSERT_TRUE(row) << "the address form shows the country";
+        Person::tapView(row->editTextView() ? std::static_pointer_cast<ui::View>(row->editTextView())
+                                            : std::static_pointer_cast<ui::View>(row));
+        std::shared_ptr<ui::TableViewCell> choice;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                Person::pump();
+                choice = findView<ui::TableViewCell>(Person::window(), [&](ui::TableViewCell& cell) {
+                    return cell.window() && findView<ui::Label>(std::static_pointer_cast<ui::View>(cell.shared_from_this()),
+                                                                [&](ui::Label& l) { return l.text() == name; });
+                });
+                return choice != nullptr;
+            },
+            20))
+            << "the country list shows " << name;
+        Person::settle();
+        Person::tapView(choice);
+        Person::settle();
+        ASSERT_EQ(address.readValueForColumnName("country").stringValue(), "GR");
+        ASSERT_TRUE(Person::waitFor([&] { return address.view()->window() != nullptr; }, 10)) << "back on the address";
+        Person::settle();
+    }
+    // The panel's search answered and the progress indicator gone.
+    static void waitForPanel(GoogleMapViewController& map) {
+        EXPECT_TRUE(Person::waitFor([&] { return !map.isSearching(); }, 60));
+        EXPECT_TRUE(Person::waitFor([] { return !ZOVProgressHUD::sharedView()->overlayView()->superview(); }, 10));
+        Person::settle();
+    }
+    static std::int64_t state(CustomerAddressViewController& address) {
+        const ns::Value v = address.validate_address();
+        return v.isNumber() ? v.integerValue() : -100;
+    }
+};
+
+}  // namespace
+
+TEST_F(MapRoadProgramTest, TheAddressFormsMapPanelFindsPlacesAndValidatesADemoAddress) {
+    const devserver::DemoLogin demo = storeLogin();
+    ASSERT_FALSE(demo.user.empty());
+    const std::string mapsAddress = program.central()->baseUrl();
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    // As `make run` starts it: the look-ups go to the development web service (--maps-server).
+    options.makeHost = [mapsAddress](const AppStartOptions& parsed, std::function<void()> script) {
+        ns::UserDefaults::standard().setObject(ns::Value(mapsAddress), GoogleGeocodingApi::kServiceUrlSetting);
+        return std::make_unique<programtest::ScriptedHost>(parsed, std::move(script));
+    };
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto search = findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(search) << "Customers is the first screen";
+
+        // The customer found and the page opened, its validity mark opening the customer form.
+        ASSERT_TRUE(Person::waitFor(
+            [&] { return deviceCount("SELECT count(*) FROM customer WHERE code = '" + std::string(kCustomer) + "'") > 0; },
+            60));
+        Person::tapAndType(search->searchView()->searchTextField(), kCustomer);
+        ui::EventInjector::typeText("\n");
+        ASSERT_TRUE(Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60));
+        Person::settle();
+        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+            search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        ASSERT_TRUE(row);
+        if (search->openProfileWhenSelectCell()) {
+            Person::tapView(row);
+        } else {
+            // The row swiped open and its profile button tapped.
+            const ui::Rect frame = Person::frameInWindow(row);
+            const double y = frame.midY();
+            const double x = frame.maxX() - 40;
+            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
+            Person::settle();
+            std::shared_ptr<ZOVButton> profile;
+            for (const auto& button : row->actionViews())
+                if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
+            ASSERT_TRUE(profile) << "the open row offers the profile";
+            Person::tapView(profile);
+        }
+        std::shared_ptr<CustomerContainerViewController> page;
+        ASSERT_TRUE(Person::waitFor(
+            [&] { return (page = std::dynamic_pointer_cast<CustomerContainerViewController>(topOf(search))) != nullptr; },
+            60))
+            << Person::alertText();
+        Person::settle();
+        // The profile's edit button opens the customer form of the details section.
+        std::shared_ptr<CustomerProfileDetailsViewController> profile;
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                profile = findScreen<CustomerProfileDetailsViewController>(page);
+                return profile && profile->editButton() && profile->editButton()->window();
+            },
+            30))
+            << "the profile offers its edit button";
+        Person::settle();
+        Person::tapView(profile->editButton());
+        std::shared_ptr<CustomerEditViewController> form;
+        ASSERT_TRUE(Person::waitFor(
+            [&] { return (form = findScreen<CustomerEditViewController>(Person::window()->rootViewController())) != nullptr; },
+            30));
+        Person::settle();
+
+        // The address row opens the address form with its map panel.
+        EXPECT_FALSE(form->isForValidatingInfo());
+        auto addressRow = Person::formRowOf(*form, "fullAddress");
+        ASSERT_TRUE(addressRow) << "the form shows the address row";
+        Person::tapView(addressRow->editTextView() ? std::static_pointer_cast<ui::View>(addressRow->editTextView())
+                                                   : std::static_pointer_cast<ui::View>(addressRow));
+        std::shared_ptr<CustomerAddressViewController> address;
+        ASSERT_TRUE(Person::waitFor(
+            [&] { return (address = findScreen<CustomerAddressViewController>(Person::window()->rootViewController())) != nullptr; },
+            20))
+            << "the address form is on screen";
+        Person::settle();
+        auto map = std::dynamic_pointer_cast<GoogleMapViewController>(address->mapViewController().screen);
+        ASSERT_TRUE(map) << "the address form embeds the map panel";
+        waitForPanel(*map);
+
+        // A demo address: the country chosen from its list, the street typed, searched through the service.
+        chooseCountry(*address, "Ελλάδα");
+        retype(*address, "address", "Ermou");
+        retype(*address, "address_nr", "12");
+        Person::tapView(map->searchButton());
+        waitForPanel(*map);
+        ASSERT_FALSE(map->results().empty()) << Person::alertText();
+        EXPECT_EQ(map->results()[0]->resultAddress, "Ermou 12, Athina 105 63, Greece");
+        EXPECT_EQ(program.central()->maps().requests().back().params.at("input"), "Ermou 12");
+        shoot("m1-map-panel-places");
+
+        // The first place chosen: resolved, filled into the form, placed on the map and validated on it.
+        auto table = map->mapTableView();
+        Person::tapView(table->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        Person::settle();
+        EXPECT_EQ(state(*address), 1);
+        EXPECT_EQ(address->readValueForColumnName("zip").stringValue(), "105 63");
+        EXPECT_EQ(address->readValueForColumnName("latitude").stringValue(), "37.9758324");
+        ASSERT_EQ(map->mapView()->markers().size(), 1u);
+        shoot("m2-map-panel-placed");
+
+        // The marker moved a little: not valid until Validate confirms it.
+        auto view = map->mapView();
+        const ui::Point pin =
+            view->convertPointToView(view->pointForCoordinate(view->markers()[0]->position()), Person::window().get());
+        ui::EventInjector::drag(*Person::window(), {{pin.x, pin.y - 12}, {pin.x + 15, pin.y - 12}, {pin.x + 30, pin.y - 4}});
+        Person::settle();
+        EXPECT_EQ(state(*address), 2);
+        EXPECT_TRUE(map->validateButton()->isEnabled());
+        Person::tapView(map->validateButton());
+        Person::settle();
+        EXPECT_EQ(state(*address), 3);
+        shoot("m3-map-panel-validated");
+    });
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
