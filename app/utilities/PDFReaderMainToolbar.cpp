@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "customers/page/LanguageSelectionView.h"
 #include "utilities/PDFReaderViewController.h"
 
 namespace {
-constexpr const char* kBackgroundColor = "editBackgroundColor";
+// The bar of the customer-facing screens that carry the language selector, and the text colour the selector's
+// label takes on it.
+constexpr const char* kBackgroundColor = "editNavigationBarBackgroundColor";
+constexpr std::int64_t kBarTextColor = 4;
 constexpr const char* kDoneKey = "buttonDone";
 }  // namespace
 
@@ -27,9 +31,11 @@ void PDFReaderMainToolbar::initWithDocument(const std::shared_ptr<ui::ReaderDocu
     for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(subviews()))
         if (std::dynamic_pointer_cast<ui::Label>(view)) view->removeFromSuperview();
     UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()), kBackgroundColor);
-    if (const auto& done = doneButton())
+    if (const auto& done = doneButton()) {
         done->setTitle(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kDoneKey),
                        ui::ControlStateNormal);
+        UIButtonTheme::applyThemeTextColor(done, kBarTextColor, ui::ControlStateNormal);
+    }
     const double width = bounds().width();
     setupLanguageSelectionViewWithFrame(
         ui::Rect((width - kSelectorWidth) / 2, kSelectorTop, kSelectorWidth, kSelectorHeight));

@@ -47,8 +47,8 @@ void WkWebViewViewController::viewDidLoad() {
     m_webView = ui::View::create<ui::WebView>(view()->bounds());
     m_webView->setNavigationDelegate(std::dynamic_pointer_cast<ui::WebViewNavigationDelegate>(shared_from_this()));
     UIViewConstraints::addSubview(view(), m_webView, UIViewConstraints::defaultConstraints());
-    // The base themed the screen before the web view was there.
-    UIViewTheme::applyThemeBackgroundColorName(m_webView, kBackgroundColor);
+    // The screen's own background shows around the page.
+    m_webView->setBackgroundColor(ui::Color::clearColor());
 }
 
 void WkWebViewViewController::viewWillAppearForFirstTime() {
@@ -103,5 +103,4 @@ void WkWebViewViewController::dismissProgress() {
 void WkWebViewViewController::applySkin() {
     ZOVViewController::applySkin();
     UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColor);
-    if (m_webView) UIViewTheme::applyThemeBackgroundColorName(m_webView, kBackgroundColor);
 }

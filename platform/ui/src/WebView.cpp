@@ -250,8 +250,14 @@ std::string WebView::pageText() const {
 
 void WebView::layoutSubviews() {
     View::layoutSubviews();
-    if (m_pdfView) m_pdfView->setFrame(bounds());
-    if (m_textView) m_textView->setFrame(bounds());
+    // The page keeps clear of the bars over the view, as the platform's web view insets its content by the safe
+    // area.
+    const EdgeInsets safe = safeAreaInsets();
+    const Rect b = bounds();
+    const Rect page(b.minX() + safe.left, b.minY() + safe.top, std::max<Float>(0, b.width() - safe.left - safe.right),
+                    std::max<Float>(0, b.height() - safe.top - safe.bottom));
+    if (m_pdfView) m_pdfView->setFrame(page);
+    if (m_textView) m_textView->setFrame(page);
 }
 
 void WebView::drawRect(GraphicsContext& context, const Rect& /*rect*/) {
