@@ -5,6 +5,7 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ns/Bundle.h"
 #include "ns/FileManager.h"
@@ -13,6 +14,8 @@
 namespace {
 constexpr const char* kMissingTitle = "alertTitleManualReaderMissingFile";
 constexpr const char* kMissingMessage = "alertMessageManualReaderMissingFile";
+// The toolbar's colour (PDFReaderMainToolbar), shown above it too.
+constexpr const char* kBarColor = "editNavigationBarBackgroundColor";
 
 // The folder of the manuals in the application bundle, or nullopt.
 std::optional<std::string> manualsFolder() {
@@ -110,6 +113,11 @@ void PDFReaderViewController::languageSelectionViewDidSelectLanguage(LanguageSel
     m_manualDocument = getManualDocument();
     displayDocument(m_manualDocument);
     viewDidAppear(true);
+}
+
+void PDFReaderViewController::applySkin() {
+    ui::ReaderViewController<ZOVViewController>::applySkin();
+    UIViewTheme::applyThemeBackgroundColorName(view(), kBarColor);
 }
 
 void PDFReaderViewController::dismissReaderViewController(ui::ViewController& reader) {

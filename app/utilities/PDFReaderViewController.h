@@ -60,6 +60,8 @@ public:
     static const ns::Class& staticClass();
 
 protected:
+    // The bar's colour behind the status bar above the toolbar.
+    void applySkin() override;
     std::shared_ptr<ui::ReaderMainToolbar> newMainToolbar(const ui::Rect& frame,
                                                           const std::shared_ptr<ui::ReaderDocument>& document) override;
 
