@@ -9,7 +9,6 @@
 
 #include "Menu/MenuContainerViewController.h"
 #include "Menu/MenuItem.h"
-#include "Menu/MenuItemCollectionViewCell.h"
 #include "Menu/MenuViewController.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
@@ -41,15 +40,6 @@ class ManualRoadProgramTest : public programtest::RoadTest<::testing::TestWithPa
 protected:
     ManualRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-manual") {}
 
-    // The cell of the menu's bottom entry of that identifier, when shown.
-    static std::shared_ptr<ui::View> bottomEntry(const std::string& menuIdentifier) {
-        auto menu = mainScreen()->leftMenuViewController();
-        for (const auto& item : menu->bottomMenuItemsArray())
-            if (item->menuIdentifier() == menuIdentifier && item->cellView() && item->cellView()->window())
-                return item->cellView();
-        return nullptr;
-    }
-
     // Opens the selector's list and taps the row of the code.
     static void choose(LanguageSelectionView& selector, const std::string& code) {
         Person::tapView(std::static_pointer_cast<ui::View>(selector.shared_from_this()));
@@ -77,13 +67,21 @@ TEST_P(ManualRoadProgramTest, TheMenusManualSwitchesBetweenEnglishAndGreek) {
         ASSERT_TRUE(main) << Person::alertText();
         Person::settle();
 
-        // The menu's Manual entry, at its bottom.
+        // The menu's Manual entry.
         auto button = main->mainContainerViewController()->leftMenuBarButton();
         ASSERT_TRUE(button);
         Person::tapView(button->customView() ? button->customView() : button->itemView());
         Person::settle();
+        // The entry is the list's last: a phone shows it once the list is scrolled to it.
+        auto menu = main->leftMenuViewController();
+        const auto& items = menu->menuItemsArray();
+        for (std::size_t row = 0; row < items.size(); ++row)
+            if (items[row]->menuIdentifier() == "manualMenuID")
+                menu->menuTableView()->scrollToRow(ns::IndexPath{0, static_cast<std::int64_t>(row)},
+                                                   ui::TableViewScrollPosition::Middle, false);
+        Person::settle();
         shoot("p1-menu");
-        auto entry = bottomEntry("manualMenuID");
+        auto entry = menuCell("manualMenuID");
         ASSERT_TRUE(entry) << "the menu offers the manual";
         Person::tapView(entry);
         Person::settle();
