@@ -61,6 +61,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationBar.h"
 #include "ui/Responder.h"
+#include "utilities/PDFReaderViewController.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -93,7 +94,16 @@ struct ScreenWay {
     std::function<bool()> leave;
 };
 const std::map<std::string, ScreenWay>& screenWays() {
-    static const std::map<std::string, ScreenWay> kScreenWays{};
+    static const std::map<std::string, ScreenWay> kScreenWays{
+        // The manual reader has no navigation bar: the Done of its own toolbar closes it.
+        {"PDFReaderViewController", {[] {
+             auto manual = std::dynamic_pointer_cast<PDFReaderViewController>(Person::inner(Person::presentedChain().back()));
+             if (!manual || !manual->mainToolbar()) return false;
+             Person::tapView(manual->mainToolbar()->doneButton());
+             Person::settle(kStepSeconds);
+             return !manual->presentingViewController();
+         }}},
+    };
     return kScreenWays;
 }
 

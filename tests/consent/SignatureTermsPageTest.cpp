@@ -19,7 +19,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "consent/CustomerTermSelectionViewController.h"
-#include "consent/WkWebViewViewController.h"
+#include "utilities/WkWebViewViewController.h"
 #include "consent/SignatureTermDialogView.h"
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 #include "ns/DateFormatter.h"

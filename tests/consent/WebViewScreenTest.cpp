@@ -9,7 +9,7 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "consent/CustomerTermMethods.h"
 #include "consent/WebViewScreenInterface.h"
-#include "consent/WkWebViewViewController.h"
+#include "utilities/WkWebViewViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/EventInjector.h"
 #include "ui/WebView.h"

@@ -14,6 +14,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DemoPages.h"
 #include "ExecuteService.h"
 #include "IdentityProvider.h"
 #include "RequestLog.h"
@@ -235,6 +236,7 @@ struct DevServer::Impl {
         server.Get("/admin/faults", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(faultJson(faults.current()), kJsonType);
         });
+        DemoPages::addRoutes(server);
         if (options.verbose) {
             server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
                 ns::NSLog(RequestLog::line(req.method, req.path, res.status, req.body));

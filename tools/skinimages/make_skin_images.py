@@ -523,6 +523,8 @@ MENU_ICONS = (
     ("menuLabelInventory", "boxes"), ("menuLabelReports", "chart"), ("menuLabelNotifications", "bell"),
     ("menuLabelPriceList", "listDrop"),
 )
+# The menu's bottom entry of the user manual.
+MENU_ICONS += (("menuLabelManual", "document"),)
 BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeButton", "close"), ("doneButton", "done"),
                ("saveButton", "save"))
 
