@@ -167,8 +167,10 @@ void UserNotificationsViewController::applySkin() {
     // The search strip and its segment bar keep their own look inside the inbox's colours.
     if (auto search = searchTextView()) search->applySkin();
     if (m_segmentedControl) m_segmentedControl->applySkin();
-    if (auto edge = std::dynamic_pointer_cast<ZOVImageView>(m_bottomEdge.lock()))
+    if (auto edge = std::dynamic_pointer_cast<ZOVImageView>(m_bottomEdge.lock())) {
         edge->applyThemeBackgroundImageName(kBottomEdgeImage, kImageGroupGlobal);
+        edge->setContentMode(ui::ViewContentMode::ScaleToFill);
+    }
 }
 
 void UserNotificationsViewController::viewDidDisappear(bool animated) {

@@ -13,6 +13,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DemoNotifications.h"
 #include "ExecuteService.h"
 #include "IdentityProvider.h"
 #include "RequestLog.h"
@@ -488,6 +489,17 @@ int DevServer::start(int port, ns::Error* error) {
         d.executor.reset();
         d.database.reset();
         return 0;
+    }
+    {
+        // The demo notification's link names this service, whose address is known now; not a change to send.
+        std::lock_guard lock(d.databaseMutex);
+        try {
+            ChangeLog::dropTriggers(*d.database);
+            DemoNotifications::pointLinksAt(*d.database, "http://" + std::string(kHost) + ":" + std::to_string(bound));
+            ChangeLog::createTriggers(*d.database);
+        } catch (const std::exception& e) {
+            ns::NSLog(std::string("devserver: the demo notification's link: ") + e.what());
+        }
     }
     {
         std::lock_guard lock(d.superMutex);
