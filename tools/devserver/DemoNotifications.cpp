@@ -56,12 +56,16 @@ void DemoNotifications::add(CentralDatabase& database) {
     }
 }
 
+bool DemoNotifications::linksPointElsewhere(CentralDatabase& database, const std::string& serviceAddress) {
+    const auto current = database.query("SELECT notes FROM notification WHERE codeid = ?1",
+                                        {ns::Value(static_cast<std::int64_t>(kLinkedCodeid))});
+    return !current.rows.empty() && current.rows.front().at(0).stringValue() != linkedNotes(serviceAddress);
+}
+
 void DemoNotifications::pointLinksAt(CentralDatabase& database, const std::string& serviceAddress) {
-    const std::string notes = linkedNotes(serviceAddress);
-    const ns::Value codeid(static_cast<std::int64_t>(kLinkedCodeid));
-    const auto current = database.query("SELECT notes FROM notification WHERE codeid = ?1", {codeid});
-    if (current.rows.empty() || current.rows.front().at(0).stringValue() == notes) return;
-    database.query("UPDATE notification SET notes = ?1 WHERE codeid = ?2", {ns::Value(notes), codeid});
+    if (!linksPointElsewhere(database, serviceAddress)) return;
+    database.query("UPDATE notification SET notes = ?1 WHERE codeid = ?2",
+                   {ns::Value(linkedNotes(serviceAddress)), ns::Value(static_cast<std::int64_t>(kLinkedCodeid))});
 }
 
 }  // namespace devserver

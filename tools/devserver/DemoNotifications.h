@@ -29,6 +29,8 @@ public:
     static void add(CentralDatabase& database);
     // The linked notification's text with the link on the service at that address (no trailing "/").
     static std::string linkedNotes(const std::string& serviceAddress);
+    // Whether the linked notification is there with a link to another address; throws SqlError without the table.
+    static bool linksPointElsewhere(CentralDatabase& database, const std::string& serviceAddress);
     // Writes the linked notification's text for the address; nothing when the notification is not there.
     static void pointLinksAt(CentralDatabase& database, const std::string& serviceAddress);
 };

@@ -493,12 +493,21 @@ int DevServer::start(int port, ns::Error* error) {
     {
         // The demo notification's link names this service, whose address is known now; not a change to send.
         std::lock_guard lock(d.databaseMutex);
+        const std::string address = "http://" + std::string(kHost) + ":" + std::to_string(bound);
+        bool repoint = false;
         try {
-            ChangeLog::dropTriggers(*d.database);
-            DemoNotifications::pointLinksAt(*d.database, "http://" + std::string(kHost) + ":" + std::to_string(bound));
+            repoint = DemoNotifications::linksPointElsewhere(*d.database, address);
+        } catch (const std::exception&) {
+            // No notifications in this central database.
+        }
+        if (repoint) {
+            try {
+                ChangeLog::dropTriggers(*d.database);
+                DemoNotifications::pointLinksAt(*d.database, address);
+            } catch (const std::exception& e) {
+                ns::NSLog(std::string("devserver: the demo notification's link: ") + e.what());
+            }
             ChangeLog::createTriggers(*d.database);
-        } catch (const std::exception& e) {
-            ns::NSLog(std::string("devserver: the demo notification's link: ") + e.what());
         }
     }
     {
