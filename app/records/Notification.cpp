@@ -4,7 +4,15 @@
 #include "orm/NEBOrmSelectStatement.h"
 
 NEB_RECORD_DEFINE(Notification, [](NEBOrmClass& c) {
-    c.setTable("notification").setPrimaryKey({"codeid"}).setAutoIncremented(false);
+    c.setTable("notification").setPrimaryKey({"codeid"}).setAutoIncremented(false).setLogModelClass("NotificationLog");
+})
+NEB_RECORD_DEFINE(NotificationLog, [](NEBOrmClass& c) {
+    c.setTable("notification_log")
+        .setPrimaryKey({"log_id"})
+        .setAutoIncremented(true)
+        .setNotNull({})
+        .setLogModelClass("")
+        .setEnableOriginalRecord(false);
 })
 
 void Notification::initWithDefaultValues() {

@@ -1,5 +1,7 @@
 // Notification: a message the server publishes to the staff of the devices (table "notification", key
-// "codeid"), listed newest first, with its read, important and favourite flags. Delivered by the server.
+// "codeid"), listed newest first, with its read, important and favourite flags. Delivered by the server; the marks
+// the staff set in the inbox (read, favourite) are saved with a change-log row (NotificationLog, table
+// "notification_log"), so that they reach the server.
 //
 //     auto all = Notification::fetchNotificationsOrderedByFdate();     // later fdateactive first
 //     std::int64_t unread = Notification::getNumOfUnreadNotifications(); // reading 0 (null is not counted)
@@ -38,4 +40,8 @@ class Notification : public NEBOrmModel {
 
     static std::vector<std::shared_ptr<Notification>> fetchNotificationsOrderedByFdate();
     static std::int64_t getNumOfUnreadNotifications();
+};
+
+class NotificationLog : public Notification {
+    NEB_RECORD(NotificationLog, Notification, NEB_LOG_COLUMNS)
 };

@@ -501,8 +501,8 @@ TEST(ShippedSynchroSettings, TheListReadsWithItsCompanySection) {
     EXPECT_EQ(SynchroMethods::synchroSendStatementsLimit(), 2000);
     EXPECT_EQ(SynchroMethods::synchroGetStatementsLimit(), 2000);
     EXPECT_EQ(SynchroMethods::getSendPacketOrderForSendType(SYNC_ACTION_SEND),
-              (Strings{"MasterModels_Agenda", "MasterModels_Attendance", "MasterModels_PdaTrace", "Customers",
-                       "DiscountPolicies"}));
+              (Strings{"MasterModels_Agenda", "MasterModels_Attendance", "MasterModels_PdaTrace",
+                       "MasterModels_Notification", "Customers", "DiscountPolicies"}));
     EXPECT_TRUE(SynchroMethods::getSendDictionaryForSendType(SYNC_ACTION_SEND2).empty());
 }
 

@@ -19,6 +19,7 @@
 #include "DemoPriceLists.h"
 #include "DemoDiscounts.h"
 #include "DemoHistory.h"
+#include "DemoNotifications.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -417,6 +418,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_update_store", "item_balance_sales"},
     // The stores' own price lists: the module the price list refreshes (DemoPriceLists).
     {"log_other", "item_pricelist_collection"},
+    // The head office's notifications: every device receives them (DemoNotifications).
+    {"log_notif", "notification"},
 };
 
 ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
@@ -764,6 +767,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoPriceLists::add(database);
         DemoDiscounts::add(database);
         DemoHistory::add(database);
+        DemoNotifications::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
                            {v(module), v(table)});

@@ -15,6 +15,7 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "DemoPages.h"
+#include "DemoNotifications.h"
 #include "ExecuteService.h"
 #include "IdentityProvider.h"
 #include "RequestLog.h"
@@ -509,6 +510,26 @@ int DevServer::start(int port, ns::Error* error) {
         d.executor.reset();
         d.database.reset();
         return 0;
+    }
+    {
+        // The demo notification's link names this service, whose address is known now; not a change to send.
+        std::lock_guard lock(d.databaseMutex);
+        const std::string address = "http://" + std::string(kHost) + ":" + std::to_string(bound);
+        bool repoint = false;
+        try {
+            repoint = DemoNotifications::linksPointElsewhere(*d.database, address);
+        } catch (const std::exception&) {
+            // No notifications in this central database.
+        }
+        if (repoint) {
+            try {
+                ChangeLog::dropTriggers(*d.database);
+                DemoNotifications::pointLinksAt(*d.database, address);
+            } catch (const std::exception& e) {
+                ns::NSLog(std::string("devserver: the demo notification's link: ") + e.what());
+            }
+            ChangeLog::createTriggers(*d.database);
+        }
     }
     {
         std::lock_guard lock(d.superMutex);

@@ -593,6 +593,14 @@ def draw_skins(root, suffix, only=None, drawn=None):
             out("Menu", name + "Top", icon(kind, fg))
         # The side menu's entry of the user page (the phone's bar shows its "Top" variant).
         out("Menu", "userAgenda", icon("agenda", fg))
+        # The side menu's entry of the notifications inbox (the phone's bar shows its "Top" variant).
+        out("Menu", "userNotifications", icon("bell", fg))
+        # The inbox cards' read mark, favourite star and notice icon, drawn as templates (the cards tint them), and
+        # the shadow strip along the inbox's bottom edge.
+        for name, kind in (("notifReadImage", "check"), ("notifFavoriteImage", "star"),
+                           ("notifImportantIcon", "info")):
+            out("User", name, icon(kind, fg))
+        out("Global", "searchViewSpaceReversedImage", shadow("bottom", 16, shade))
         for name, kind in MENU_ICONS:
             out("Menu", name, icon(kind, fg))
         # The search result row's detail pictures (the customer page's header shows the club one), and the consent's

@@ -41,7 +41,8 @@ public:
         notify(true);
     }
     void touchesMoved(const TouchSet& touches, Event* event) override {
-        if (state() == GestureRecognizerState::Possible && (startsAcrossTheScrollAxis() || turnsAWheel())) {
+        if (state() == GestureRecognizerState::Possible &&
+            (startsAcrossTheScrollAxis() || turnsAWheel() || leavesTheTouchToAViewAround())) {
             setState(GestureRecognizerState::Failed);
             return;
         }
@@ -80,6 +81,25 @@ private:
             if (around && around->isScrollEnabled() &&
                 (sideways ? around->scrollsHorizontally() : around->scrollsVertically())) {
                 return true;
+            }
+        }
+        return false;
+    }
+
+    // A scroll view whose content fits on both axes has nothing to scroll: as on the platform, its pan does not
+    // begin while a pan or swipe recogniser of a view around it (not another scroll view's) follows the touch, so
+    // that a card holding a short text can still be dragged by that text.
+    bool leavesTheTouchToAViewAround() const {
+        auto scroll = std::dynamic_pointer_cast<ScrollView>(view());
+        if (!scroll || scroll->scrollsHorizontally() || scroll->scrollsVertically()) return false;
+        const Point now = locationInView(nullptr);
+        if (std::hypot(now.x - m_start.x, now.y - m_start.y) < kDirectionDistance) return false;
+        for (auto around = scroll->superview(); around; around = around->superview()) {
+            for (const auto& recognizer : around->gestureRecognizers()) {
+                const bool follows = std::dynamic_pointer_cast<SwipeGestureRecognizer>(recognizer) ||
+                                     std::dynamic_pointer_cast<PanGestureRecognizer>(recognizer);
+                if (follows && !std::dynamic_pointer_cast<ScrollViewPan>(recognizer) && recognizer->isTracking())
+                    return true;
             }
         }
         return false;

@@ -121,7 +121,8 @@ void TextView::setEditable(bool editable) {
 }
 
 TextDefaults TextView::defaults() const {
-    return TextDefaults{m_font, m_textColor, nullptr, m_alignment, m_textContainer.m_lineBreakMode};
+    // Links are drawn in the view's tint, as the platform's text views draw them.
+    return TextDefaults{m_font, m_textColor, tintColor(), m_alignment, m_textContainer.m_lineBreakMode};
 }
 
 Float TextView::textContentHeight() const {
@@ -277,24 +278,28 @@ bool TextView::replaceByUser(ns::Range range, const std::string& replacement) {
 }
 
 void TextView::touchesEnded(const TouchSet& touches, Event* event) {
-    ScrollView::touchesEnded(touches, event);
-    if (touches.empty()) return;
-    const Point point = touches.front()->locationInView(this);
-    if (!bounds().contains(point)) return;
-    if (!m_editable && m_selectable && m_attributedText && m_attributedText->length() > 0) {
+    const Point point = touches.empty() ? Point() : touches.front()->locationInView(this);
+    std::string url;
+    ns::Range range{0, 0};
+    if (!touches.empty() && bounds().contains(point) && !m_editable && m_selectable && m_attributedText &&
+        m_attributedText->length() > 0) {
         const std::size_t index = characterIndexForPoint(point);
-        ns::Range range{0, 0};
         const ns::Value link = index < m_attributedText->length()
                                    ? m_attributedText->attributeAtIndex(ns::kLinkAttributeName, index, &range)
                                    : ns::Value();
-        const std::string url = link.isString() ? link.stringValue() : std::string();
-        if (!url.empty()) {
-            const auto listener = delegate();
-            if (!listener || listener->textViewShouldInteractWithURL(*this, url, range))
-                Application::sharedApplication().openURL(url);
-            return;
-        }
+        if (link.isString()) url = link.stringValue();
     }
+    if (!url.empty()) {
+        // The link takes the tap, as on the platform: the views around it (a list's row) see it cancelled, not
+        // ended, so they do not act on it too.
+        ScrollView::touchesCancelled(touches, event);
+        const auto listener = delegate();
+        if (!listener || listener->textViewShouldInteractWithURL(*this, url, range))
+            Application::sharedApplication().openURL(url);
+        return;
+    }
+    ScrollView::touchesEnded(touches, event);
+    if (touches.empty() || !bounds().contains(point)) return;
     becomeFirstResponder();
 }
 

@@ -1,0 +1,32 @@
+// What the inbox's card and its detail share: a notification's text shown with its links, its date in the display
+// format, and the web page screen opened on a link's address.
+//
+//     usernotificationtexts::showLinkedText(card->notifNotesTextView(), notification->notes());
+//     usernotificationtexts::openWebPage("https://example.test/page", inbox);   // false: nothing was opened
+//
+// Threads: main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ns/Value.h"
+
+class ZOVTextView;
+class ZOVViewController;
+
+namespace usernotificationtexts {
+
+// Shows the text in the text view. A text holding both "<url>" and "</url>" shows each "<link>" label as a link to
+// the address before it (the tags and addresses left out), in the view's theme font and text colour; any other
+// text, an absent one counting as empty, is shown as it stands.
+void showLinkedText(const std::shared_ptr<ZOVTextView>& textView, const ns::Value& text);
+
+// The date in the shared display format; empty for a value that is not a date.
+std::string displayDate(const ns::Value& date);
+
+// Presents the web page screen on the address, in a top container over `from`. Nothing for an empty address, no
+// presenting screen or no web page screen in this program; answers whether a screen was presented.
+bool openWebPage(const std::string& url, const std::shared_ptr<ZOVViewController>& from);
+
+}  // namespace usernotificationtexts
