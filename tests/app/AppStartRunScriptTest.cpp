@@ -112,7 +112,8 @@ TEST_F(RunScriptTest, StartsTheServiceThenTheApplicationAndStopsTheServiceAtTheE
     EXPECT_TRUE(printed("identity provider: on (users are validated at " + server + ")")) << output;
     EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
     EXPECT_EQ(readText(dir + "/app.args"),
-              "--server " + server + " --data " + dir + "/run/data --device phone --demo --identity-provider\n");
+              "--server " + server + " --data " + dir + "/run/data --device phone --demo --maps-server " + server +
+                  " --identity-provider\n");
     EXPECT_EQ(readText(dir + "/devserver.args"), "--port 0 --database " + dir + "/run/devserver.sqlite --demo-data\n");
     EXPECT_FALSE(serverStillRuns());
 }
@@ -132,7 +133,7 @@ TEST_F(RunScriptTest, TheApplicationsOwnEndAndDefaultsStillStopTheService) {
         SCOPED_TRACE(c.settings[0]);
         fs::remove(dir + "/devserver.pid");
         EXPECT_EQ(run(c.settings), c.status) << output;
-        EXPECT_NE(readText(dir + "/app.args").find(std::string("--device ") + c.device + " --demo\n"),
+        EXPECT_NE(readText(dir + "/app.args").find(std::string("--device ") + c.device + " --demo --maps-server "),
                   std::string::npos);
         EXPECT_TRUE(printed(c.provider)) << output;
         EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
