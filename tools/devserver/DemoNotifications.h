@@ -7,7 +7,8 @@
 //     DemoNotifications::pointLinksAt(database, "http://127.0.0.1:8123"); // once the service listens
 //
 // The link names the page by its path on this service; the service's address is only known once it listens, so the
-// service points the link at itself when it starts (the change then reaches the devices like any other).
+// service points the link at itself when it starts (the change then reaches the devices like any other, also those
+// that received the notification in an earlier run).
 //
 // Threads: called inside the caller's transaction or under the caller's database lock; it touches nothing else.
 #pragma once

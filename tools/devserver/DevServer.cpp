@@ -512,23 +512,13 @@ int DevServer::start(int port, ns::Error* error) {
         return 0;
     }
     {
-        // The demo notification's link names this service, whose address is known now; not a change to send.
+        // The demo notification's link names this service, whose address is known now. A change like any other:
+        // the devices that have the notification from an earlier run get the new address with their next fetch.
         std::lock_guard lock(d.databaseMutex);
-        const std::string address = "http://" + std::string(kHost) + ":" + std::to_string(bound);
-        bool repoint = false;
         try {
-            repoint = DemoNotifications::linksPointElsewhere(*d.database, address);
+            DemoNotifications::pointLinksAt(*d.database, "http://" + std::string(kHost) + ":" + std::to_string(bound));
         } catch (const std::exception&) {
             // No notifications in this central database.
-        }
-        if (repoint) {
-            try {
-                ChangeLog::dropTriggers(*d.database);
-                DemoNotifications::pointLinksAt(*d.database, address);
-            } catch (const std::exception& e) {
-                ns::NSLog(std::string("devserver: the demo notification's link: ") + e.what());
-            }
-            ChangeLog::createTriggers(*d.database);
         }
     }
     {
