@@ -106,17 +106,12 @@ protected:
     }
 };
 
-// Two findings of the main screen's own parts, reported to their owners: the container that drops the inbox from
-// the bell draws a copy of the bell where the bell is, outside the container's clipping view on a tablet; the
-// phone bar's 12-point badge is a little lower than a line of its font.
-bool bellCopy(const testsupport::ScreenFinding& finding) {
+// A finding of the main screen's own parts: the phone bar's 12-point badge is a little lower than a line of its
+// font (its digit fits).
+bool barBadge(const testsupport::ScreenFinding& finding) {
     using Kind = testsupport::ScreenFinding::Kind;
-    const bool copy = finding.kind == Kind::OutsideClippingAncestor && finding.view.rfind("ZOVImageView {", 0) == 0 &&
-                      finding.view.find("24x24") != std::string::npos;
-    const bool badge = finding.kind == Kind::Truncated &&
-                       finding.view.find("in MenuUserBarButtonItemView") != std::string::npos &&
-                       finding.view.find("12x12") != std::string::npos;
-    return copy || badge;
+    return finding.kind == Kind::Truncated && finding.view.find("in MenuUserBarButtonItemView") != std::string::npos &&
+           finding.view.find("12x12") != std::string::npos;
 }
 
 }  // namespace
@@ -152,7 +147,7 @@ TEST_P(InboxRoadProgramTest, TheBellOpensTheInboxWhereACardIsMarkedAndItsLinkOpe
         auto inbox = waitForScreen<UserNotificationsViewController>(30);
         ASSERT_TRUE(inbox) << "the bell opens the inbox";
         EXPECT_EQ(static_cast<std::int64_t>(inbox->modelResultsMutableArray().size()), kDemoNotifications);
-        shoot("1-inbox", bellCopy);
+        shoot("1-inbox", barBadge);
 
         auto pulled = card(*inbox, kPulled);
         ASSERT_TRUE(pulled);
@@ -161,7 +156,7 @@ TEST_P(InboxRoadProgramTest, TheBellOpensTheInboxWhereACardIsMarkedAndItsLinkOpe
         pull(pulled, height / 3);
         EXPECT_EQ(pulled->notification()->reading().integerValue(), 1) << "pulled up: read";
         EXPECT_EQ(pulled->notification()->favorite().integerValue(), 1) << "pulled down: a favourite";
-        shoot("2-marked", bellCopy);
+        shoot("2-marked", barBadge);
 
         auto linked = card(*inbox, kLinked);
         ASSERT_TRUE(linked);
@@ -169,7 +164,7 @@ TEST_P(InboxRoadProgramTest, TheBellOpensTheInboxWhereACardIsMarkedAndItsLinkOpe
         auto detail = waitForScreen<UserNotificationCurrentCellViewController>(30);
         ASSERT_TRUE(detail) << "the card opens its detail";
         EXPECT_EQ(detail->notification()->codeid().integerValue(), kLinked);
-        shoot("3-detail", bellCopy);
+        shoot("3-detail", barBadge);
 
         tapLink(detail->notifNotesTextViewAsLabel());
         auto page = waitForScreen<ZOVViewController>(
