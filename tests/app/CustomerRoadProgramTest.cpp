@@ -15,6 +15,7 @@
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ProgramDriver.h"
+#include "CustomerPageRoads.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
@@ -117,34 +118,6 @@ protected:
 
     // Opens the page of the search's first row: a tap where the shipped settings open it on a tap, else the row
     // swiped open and its profile button tapped. The customer is downloaded if need be, then its page pushed.
-    std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSearchViewController& search) {
-        auto table = search.searchResultsTableView();
-        EXPECT_TRUE(table);
-        if (!table) return nullptr;
-        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(table->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
-        EXPECT_TRUE(row);
-        if (!row) return nullptr;
-        if (search.openProfileWhenSelectCell()) {
-            Person::tapView(row);
-        } else {
-            const ui::Rect frame = Person::frameInWindow(row);
-            const double y = frame.midY();
-            const double x = frame.maxX() - 40;
-            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
-            Person::settle();
-            std::shared_ptr<ZOVButton> profile;
-            for (const auto& button : row->actionViews())
-                if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
-            EXPECT_TRUE(profile) << "the open row offers the profile";
-            if (!profile) return nullptr;
-            Person::tapView(profile);
-        }
-        Person::waitFor(
-            [&] { return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search)) || Person::alert(); },
-            60);
-        Person::settle();
-        return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(search));
-    }
 
     // A demo login at the store whose consent parameterisation the demo customers' consents were given under.
     static devserver::DemoLogin consentStoreLogin() {
@@ -172,27 +145,6 @@ protected:
             ASSERT_TRUE(search);
             body(search);
         });
-    }
-    // The customer found by its code in the search and its page opened.
-    std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
-                                                                  const std::string& code) {
-        auto field = search.searchView()->searchTextField();
-        EXPECT_TRUE(field);
-        if (!field) return nullptr;
-        Person::tapAndType(field, code);
-        ui::EventInjector::typeText("\n");
-        EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
-        Person::settle();
-        EXPECT_FALSE(Person::alert()) << Person::alertText();
-        if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
-            ADD_FAILURE() << code << " is not the search's first row";
-            return nullptr;
-        }
-        auto page = openFirstRow(search);
-        if (page) {
-            EXPECT_EQ(page->customer()->code().stringValue(), code);
-        }
-        return page;
     }
     // The form's consent row tapped: the consent screen is pushed over the form, for the customer.
     void openConsentFromForm(CustomerEditViewController& form, const std::string& code) {
@@ -366,7 +318,7 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheVal
         ASSERT_TRUE(deviceHasRows("SELECT 1 FROM customer WHERE validate_info < 0 AND code = '" +
                                   std::string(kOutdatedConsentCustomer) + "'"))
             << "the demo customer's stored validity asks for a signature";
-        auto page = openCustomer(*search, kOutdatedConsentCustomer);
+        auto page = customerroads::openCustomer(*search, kOutdatedConsentCustomer);
         ASSERT_TRUE(page) << Person::alertText();
         auto header = page->customerClubInfo();
         ASSERT_TRUE(header);
@@ -413,38 +365,12 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
             },
             60))
             << "the demo customer's consent is on the device";
-        auto page = openCustomer(*search, kConsentCustomer);
+        auto page = customerroads::openCustomer(*search, kConsentCustomer);
         ASSERT_TRUE(page) << Person::alertText();
 
-        // The details card's consent row, scrolled into view, and its history button. The card reloads its rows
-        // as the customer's parts arrive: the row is looked for again once they have.
-        const auto findConsentRow = [&] {
-            return findView<CustomerProfileDetailTableViewCell>(
-                page->view(), [&](CustomerProfileDetailTableViewCell& row) {
-                    if (row.modelField() != "terms" || row.isHidden() || !row.window() || !row.customerDataLabel())
-                        return false;
-                    const auto& shown = row.customerDataLabel()->customAttributedText();
-                    return shown && shown->length() > 0;
-                });
-        };
-        std::shared_ptr<CustomerProfileDetailTableViewCell> consentRow;
-        Person::waitFor([&] { return (consentRow = findConsentRow()) != nullptr; }, 10);
-        ASSERT_TRUE(consentRow) << "the details card shows the consent's status";
-        // Scrolled into view, its bottom edge at the bottom of the card's table. The row is looked for again after
-        // each layout: a reload of the card hands its cells to other rows.
-        for (int scroll = 0; scroll < 2; ++scroll) {
-            Person::settle(0.3);
-            consentRow = findConsentRow();
-            ASSERT_TRUE(consentRow);
-            for (ui::ViewPtr v = consentRow->superview(); v; v = v->superview())
-                if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
-                    if (auto path = table->indexPathForCell(consentRow.get()))
-                        table->scrollToRow(*path, ui::TableViewScrollPosition::Bottom, false);
-                    break;
-                }
-        }
-        Person::settle(0.3);
-        consentRow = findConsentRow();
+        // The details card's consent row, scrolled into view with its bottom edge at the bottom of the card's table,
+        // and its history button.
+        auto consentRow = customerroads::showDetailRow(page, "terms", ui::TableViewScrollPosition::Bottom);
         ASSERT_TRUE(consentRow);
         auto history = consentRow->customerButton();
         ASSERT_TRUE(history);

@@ -12,6 +12,7 @@
 
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "CustomerPageRoads.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -43,15 +44,6 @@ constexpr const char* kMailAccount = "tablet@demo-store.example";
 // A demo customer of the store below, with an e-mail address.
 constexpr const char* kCustomer = "C00001";
 
-template <class T>
-std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
-    if (!root) return nullptr;
-    if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
-    for (const auto& sub : root->subviews())
-        if (auto found = findView<T>(sub, accept)) return found;
-    return nullptr;
-}
-
 class MailRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
     MailRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
@@ -60,50 +52,6 @@ protected:
         for (const devserver::DemoLogin& login : devserver::DemoData::logins())
             if (login.store == "ST01") return login;
         return {};
-    }
-
-    // The customer found by its code and its page opened from the search's first row.
-    static std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
-                                                                         const std::string& code) {
-        auto field = search.searchView()->searchTextField();
-        EXPECT_TRUE(field);
-        if (!field) return nullptr;
-        Person::tapAndType(field, code);
-        ui::EventInjector::typeText("\n");
-        EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
-        Person::settle();
-        if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
-            ADD_FAILURE() << code << " is not the search's first row; " << Person::alertText();
-            return nullptr;
-        }
-        auto table = search.searchResultsTableView();
-        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
-            table ? table->cellForRowAtIndexPath(ns::IndexPath{0, 0}) : nullptr);
-        EXPECT_TRUE(row);
-        if (!row) return nullptr;
-        if (search.openProfileWhenSelectCell()) {
-            Person::tapView(row);
-        } else {
-            const ui::Rect frame = Person::frameInWindow(row);
-            const double y = frame.midY();
-            const double x = frame.maxX() - 40;
-            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
-            Person::settle();
-            std::shared_ptr<ZOVButton> profile;
-            for (const auto& button : row->actionViews())
-                if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
-            EXPECT_TRUE(profile) << "the open row offers the profile";
-            if (!profile) return nullptr;
-            Person::tapView(profile);
-        }
-        const auto top = [&search] {
-            auto navigation = search.navigationController();
-            return std::dynamic_pointer_cast<CustomerContainerViewController>(
-                navigation ? navigation->topViewController() : nullptr);
-        };
-        Person::waitFor([&] { return top() || Person::alert(); }, 60);
-        Person::settle();
-        return top();
     }
 };
 
@@ -137,34 +85,9 @@ TEST_P(MailRoadProgramTest, TheCustomersAddressOnTheProfileOpensAPlainMailThatLa
             deviceText(std::string("SELECT email FROM customer WHERE code = '") + kCustomer + "'");
         ASSERT_NE(email.find('@'), std::string::npos) << email;
 
-        auto page = openCustomer(*search, kCustomer);
+        auto page = customerroads::openCustomer(*search, kCustomer);
         ASSERT_TRUE(page) << Person::alertText();
-        const auto findEmailRow = [&] {
-            return findView<CustomerProfileDetailTableViewCell>(
-                page->view(), [&](CustomerProfileDetailTableViewCell& row) {
-                    if (row.modelField() != "email" || row.isHidden() || !row.window() || !row.customerDataLabel())
-                        return false;
-                    const auto& shown = row.customerDataLabel()->customAttributedText();
-                    return shown && shown->length() > 0;
-                });
-        };
-        std::shared_ptr<CustomerProfileDetailTableViewCell> emailRow;
-        Person::waitFor([&] { return (emailRow = findEmailRow()) != nullptr; }, 10);
-        ASSERT_TRUE(emailRow) << "the details card shows the e-mail address";
-        // Scrolled into view; the row is looked for again after each layout (a reload hands its cell to another row).
-        for (int scroll = 0; scroll < 2; ++scroll) {
-            Person::settle(0.3);
-            emailRow = findEmailRow();
-            ASSERT_TRUE(emailRow);
-            for (ui::ViewPtr v = emailRow->superview(); v; v = v->superview())
-                if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
-                    if (auto path = table->indexPathForCell(emailRow.get()))
-                        table->scrollToRow(*path, ui::TableViewScrollPosition::Middle, false);
-                    break;
-                }
-        }
-        Person::settle(0.3);
-        emailRow = findEmailRow();
+        auto emailRow = customerroads::showDetailRow(page, "email", ui::TableViewScrollPosition::Middle);
         ASSERT_TRUE(emailRow);
         shoot("m1-profile-email");
 

@@ -1,0 +1,130 @@
+// The steps the program road tests take on the customer screens of the running program: a customer found by its code
+// in the customer search and its page opened (the row tapped, or swiped open and its profile button tapped, as the
+// device's search offers), and a row of the profile's details card found and scrolled into view.
+//
+//     auto page = customerroads::openCustomer(*search, "C00001");
+//     auto emailRow = customerroads::showDetailRow(page, "email", ui::TableViewScrollPosition::Middle);
+//
+// Main thread, inside the program's script (programtest::Program::start).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ProgramDriver.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "criteria/ModelSearchView.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "customers/profile/CustomerProfileDetailTableViewCell.h"
+#include "customers/search/CustomerSearchTableViewCell.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "records/Customer.h"
+#include "ui/EventInjector.h"
+#include "ui/TableView.h"
+
+namespace customerroads {
+
+using programtest::Person;
+
+// The first view under root (itself included) of class T that accept takes.
+template <class T>
+std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
+    if (!root) return nullptr;
+    if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
+    for (const auto& sub : root->subviews())
+        if (auto found = findView<T>(sub, accept)) return found;
+    return nullptr;
+}
+
+// The page pushed over the search, or null.
+inline std::shared_ptr<CustomerContainerViewController> pageOverSearch(CustomerSearchViewController& search) {
+    auto navigation = search.navigationController();
+    return std::dynamic_pointer_cast<CustomerContainerViewController>(navigation ? navigation->topViewController()
+                                                                                 : nullptr);
+}
+
+// The search's first row opened as the device offers it: tapped, or swiped open and its profile button tapped.
+// Answers the customer's page (null, with a failure, when it did not open).
+inline std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSearchViewController& search) {
+    auto table = search.searchResultsTableView();
+    auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+        table ? table->cellForRowAtIndexPath(ns::IndexPath{0, 0}) : nullptr);
+    EXPECT_TRUE(row) << "the search shows a first row";
+    if (!row) return nullptr;
+    if (search.openProfileWhenSelectCell()) {
+        Person::tapView(row);
+    } else {
+        const ui::Rect frame = Person::frameInWindow(row);
+        const double y = frame.midY();
+        const double x = frame.maxX() - 40;
+        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
+        Person::settle();
+        std::shared_ptr<ZOVButton> profile;
+        for (const auto& button : row->actionViews())
+            if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
+        EXPECT_TRUE(profile) << "the open row offers the profile";
+        if (!profile) return nullptr;
+        Person::tapView(profile);
+    }
+    Person::waitFor([&] { return pageOverSearch(search) || Person::alert(); }, 60);
+    Person::settle();
+    return pageOverSearch(search);
+}
+
+// The customer typed into the search, found as its first row, and its page opened.
+inline std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
+                                                                     const std::string& code) {
+    auto field = search.searchView()->searchTextField();
+    EXPECT_TRUE(field);
+    if (!field) return nullptr;
+    Person::tapAndType(field, code);
+    ui::EventInjector::typeText("\n");
+    EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
+    Person::settle();
+    EXPECT_FALSE(Person::alert()) << Person::alertText();
+    if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
+        ADD_FAILURE() << code << " is not the search's first row";
+        return nullptr;
+    }
+    auto page = openFirstRow(search);
+    if (page) EXPECT_EQ(page->customer()->code().stringValue(), code);
+    return page;
+}
+
+// The details card's row of the field, once it shows a value, scrolled into view at the position. The card reloads its
+// rows as the customer's parts arrive (a reload hands its cells to other rows): the row is looked for again after
+// each layout. Null, with a failure, when the card shows no such row.
+inline std::shared_ptr<CustomerProfileDetailTableViewCell> showDetailRow(
+    const std::shared_ptr<CustomerContainerViewController>& page, const std::string& field,
+    ui::TableViewScrollPosition position) {
+    const auto find = [&] {
+        return findView<CustomerProfileDetailTableViewCell>(page->view(), [&](CustomerProfileDetailTableViewCell& row) {
+            if (row.modelField() != field || row.isHidden() || !row.window() || !row.customerDataLabel()) return false;
+            const auto& shown = row.customerDataLabel()->customAttributedText();
+            return shown && shown->length() > 0;
+        });
+    };
+    std::shared_ptr<CustomerProfileDetailTableViewCell> row;
+    Person::waitFor([&] { return (row = find()) != nullptr; }, 10);
+    EXPECT_TRUE(row) << "the details card shows its " << field << " row";
+    for (int scroll = 0; row && scroll < 2; ++scroll) {
+        Person::settle(0.3);
+        if (!(row = find())) break;
+        for (ui::ViewPtr v = row->superview(); v; v = v->superview())
+            if (auto table = std::dynamic_pointer_cast<ui::TableView>(v)) {
+                if (auto path = table->indexPathForCell(row.get())) table->scrollToRow(*path, position, false);
+                break;
+            }
+    }
+    Person::settle(0.3);
+    row = find();
+    EXPECT_TRUE(row) << "the " << field << " row stays on the card";
+    return row;
+}
+
+}  // namespace customerroads
