@@ -403,7 +403,7 @@ TEST_F(TermsPageTest, AnswersFromTheAcceptanceScreenActAsTaps) {
     setColumn("term_param", "duration", "30");
     // A policy text with a link, which the page keeps as styled text.
     setColumn("term_policy_lang_descr", "descr",
-              "'How the club keeps <url>https://example.com/data</url><link>your data</link>.'");
+              "'How the club keeps <url>http://127.0.0.1:1/data</url><link>your data</link>.'");
     auto page = showPage(false);
     ASSERT_TRUE(page);
     tap(page->readMoreButton());
@@ -439,7 +439,7 @@ TEST_F(TermsPageTest, AnswersFromTheAcceptanceScreenActAsTaps) {
         };
         auto web = find(host);
         ASSERT_TRUE(web) << "the policy's link opens the web view";
-        EXPECT_EQ(web->urlString(), "https://example.com/data");
+        EXPECT_EQ(web->urlString(), "http://127.0.0.1:1/data");
         // Closed by its close button, back to the acceptance screen.
         auto close = web->zovNavigationItem()->rightBarButtonAtIndex(0);
         if (!close) close = web->zovNavigationItem()->leftBarButtonAtIndex(0);

@@ -22,7 +22,8 @@ using consenttexts::ConsentTextsTest;
 
 namespace {
 
-constexpr const char* kAddress = "https://x.example/terms?lang=en&v=2";
+// A closed port of this machine: the page fails to load at once, and nothing outside it is reached.
+constexpr const char* kAddress = "http://127.0.0.1:1/terms?lang=en&v=2";
 
 class WebViewScreenTest : public ConsentTextsTest {
 protected:
@@ -61,8 +62,8 @@ TEST_F(WebViewScreenTest, FoundByClassNameAndKeepsItsAddress) {
     EXPECT_EQ(screen->webView()->loadCount(), 1);
     EXPECT_FALSE(screen->zovNavigationItem()->rightBarButtonAtIndex(0)) << "no close button outside the container";
 
-    made.interface->setUrlString("https://x.example/other");
-    EXPECT_EQ(screen->webView()->url(), "https://x.example/other");
+    made.interface->setUrlString("http://127.0.0.1:1/other");
+    EXPECT_EQ(screen->webView()->url(), "http://127.0.0.1:1/other");
 }
 
 TEST_F(WebViewScreenTest, OpensFromTheScreenOnTopAndClosesWithItsButton) {
