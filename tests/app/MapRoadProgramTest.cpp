@@ -1,7 +1,8 @@
 // The road to the customer address form's map panel in the shipped program on a tablet, against the development web
 // service as `make run` starts it (its maps paths included): Customers -> a demo customer's page -> the customer form
 // -> the address -> the map panel, where a typed demo address is found through the service, chosen (placed on the
-// map, validated on the map), then moved by its marker and confirmed with Validate.
+// map, validated on the map), then moved by its marker and confirmed with Validate. The form opens on the customer's
+// stored address.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,30 +92,13 @@ protected:
             if (auto found = findView<T>(sub, accept)) return found;
         return nullptr;
     }
-    // The country row tapped, and the country's row of the list that opens tapped.
-    static void chooseCountry(CustomerAddressViewController& address, const std::string& name) {
-        auto row = Person::formRowOf(address, "country");
-        ASSERT_TRUE(row) << "the address form shows the country";
-        Person::tapView(row->editTextView() ? std::static_pointer_cast<ui::View>(row->editTextView())
-                                            : std::static_pointer_cast<ui::View>(row));
-        std::shared_ptr<ui::TableViewCell> choice;
-        ASSERT_TRUE(Person::waitFor(
-            [&] {
-                Person::pump();
-                choice = findView<ui::TableViewCell>(Person::window(), [&](ui::TableViewCell& cell) {
-                    return cell.window() && findView<ui::Label>(std::static_pointer_cast<ui::View>(cell.shared_from_this()),
-                                                                [&](ui::Label& l) { return l.text() == name; });
-                });
-                return choice != nullptr;
-            },
-            20))
-            << "the country list shows " << name;
-        Person::settle();
-        Person::tapView(choice);
-        Person::settle();
-        ASSERT_EQ(address.readValueForColumnName("country").stringValue(), "GR");
-        ASSERT_TRUE(Person::waitFor([&] { return address.view()->window() != nullptr; }, 10)) << "back on the address";
-        Person::settle();
+    // The text a row of the address form shows, from its text field or text view.
+    static std::string shownText(CustomerAddressViewController& address, const char* column) {
+        auto row = Person::formRowOf(address, column);
+        if (!row) return {};
+        if (auto field = row->editTextField()) return field->text();
+        if (auto text = row->editTextView()) return text->text();
+        return {};
     }
     // The panel's search answered and the progress indicator gone.
     static void waitForPanel(GoogleMapViewController& map) {
@@ -213,15 +197,25 @@ TEST_F(MapRoadProgramTest, TheAddressFormsMapPanelFindsPlacesAndValidatesADemoAd
         ASSERT_TRUE(map) << "the address form embeds the map panel";
         waitForPanel(*map);
 
-        // A demo address: the country chosen from its list, the street typed, searched through the service.
-        chooseCountry(*address, "Ελλάδα");
+        // The demo customer's stored address is what the form shows: its country and street.
+        EXPECT_EQ(address->readValueForColumnName("country").stringValue(), "GR");
+        EXPECT_EQ(shownText(*address, "country"), "Ελλάδα") << "the address form shows the stored country";
+        EXPECT_EQ(address->readValueForColumnName("address").stringValue(),
+                  deviceText("SELECT address FROM customer WHERE code = '" + std::string(kCustomer) + "'"));
+        EXPECT_FALSE(shownText(*address, "address").empty()) << "the address form shows the stored street";
+
+        // A demo street typed over the stored one, searched through the service with the stored zip and city.
         retype(*address, "address", "Ermou");
         retype(*address, "address_nr", "12");
         Person::tapView(map->searchButton());
         waitForPanel(*map);
         ASSERT_FALSE(map->results().empty()) << Person::alertText();
         EXPECT_EQ(map->results()[0]->resultAddress, "Ermou 12, Athina 105 63, Greece");
-        EXPECT_EQ(program.central()->maps().requests().back().params.at("input"), "Ermou 12");
+        const std::string input = program.central()->maps().requests().back().params.at("input");
+        EXPECT_EQ(input.rfind("Ermou 12", 0), 0u) << input;
+        const std::string city = deviceText("SELECT city FROM customer WHERE code = '" + std::string(kCustomer) + "'");
+        EXPECT_FALSE(city.empty());
+        EXPECT_NE(input.find(city), std::string::npos) << input;
         shoot("m1-map-panel-places");
 
         // The first place chosen: resolved, filled into the form, placed on the map and validated on it.

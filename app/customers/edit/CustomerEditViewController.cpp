@@ -836,7 +836,9 @@ std::int64_t CustomerEditViewController::addCustomerPersonalDetailsToSection(std
     add(plainField("mobile"));
     add(plainField("phone1"));
     if (shouldAddItemForColumn("fullAddress")) {
-        auto item = EditTableViewItem::initWithColumnName("fullAddress");
+        // The row's text lives in the item's own dictionary, but its record is the customer: the address form
+        // takes the row's record when it opens, and a change made there marks the customer for the save.
+        auto item = EditTableViewItem::initWithColumnName("fullAddress", c);
         item->setItemType(EditTableViewItem::kItemTypeTextView);
         item->setSection(section);
         applyCustomerPropertiesToItem(item);
