@@ -11,9 +11,9 @@
 
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
+#include "CustomerPageRoads.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
-#include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -24,12 +24,8 @@
 #include "customers/page/CustomerClubInfoViewController.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/profile/CustomerProfileDetailsViewController.h"
-#include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "criteria/ModelSearchView.h"
-#include "criteria/ModelTableViewCellActionView.h"
-#include "ModelDataPicker/SearchClasses/SearchTableView.h"
-#include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ns/UserDefaults.h"
 #include "records/Customer.h"
 #include "ui/Label.h"
@@ -61,10 +57,6 @@ protected:
             if (login.store == "ST01") return login;
         return {};
     }
-    static std::shared_ptr<ui::ViewController> topOf(const std::shared_ptr<ui::ViewController>& screen) {
-        auto navigation = screen ? screen->navigationController() : nullptr;
-        return navigation ? navigation->topViewController() : nullptr;
-    }
     // The address form's field of the column, emptied and typed into.
     static void retype(CustomerAddressViewController& address, const std::string& column, const std::string& text) {
         auto item = address.getItemForColumn(column);
@@ -82,15 +74,6 @@ protected:
         while (!field->text().empty()) ui::EventInjector::deleteBackward();
         ASSERT_TRUE(ui::EventInjector::typeText(text));
         Person::settle(0.3);
-    }
-    // The first view of the class under the root that the test accepts.
-    template <class T>
-    static std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&)>& accept) {
-        if (!root) return nullptr;
-        if (auto found = std::dynamic_pointer_cast<T>(root); found && accept(*found)) return found;
-        for (const auto& sub : root->subviews())
-            if (auto found = findView<T>(sub, accept)) return found;
-        return nullptr;
     }
     // The text a row of the address form shows, from its text field or text view.
     static std::string shownText(CustomerAddressViewController& address, const char* column) {
@@ -136,34 +119,8 @@ TEST_F(MapRoadProgramTest, TheAddressFormsMapPanelFindsPlacesAndValidatesADemoAd
         ASSERT_TRUE(Person::waitFor(
             [&] { return deviceCount("SELECT count(*) FROM customer WHERE code = '" + std::string(kCustomer) + "'") > 0; },
             60));
-        Person::tapAndType(search->searchView()->searchTextField(), kCustomer);
-        ui::EventInjector::typeText("\n");
-        ASSERT_TRUE(Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60));
-        Person::settle();
-        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
-            search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
-        ASSERT_TRUE(row);
-        if (search->openProfileWhenSelectCell()) {
-            Person::tapView(row);
-        } else {
-            // The row swiped open and its profile button tapped.
-            const ui::Rect frame = Person::frameInWindow(row);
-            const double y = frame.midY();
-            const double x = frame.maxX() - 40;
-            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
-            Person::settle();
-            std::shared_ptr<ZOVButton> profile;
-            for (const auto& button : row->actionViews())
-                if (button->actionType() == "buttonProfile") profile = button->actionViewButton();
-            ASSERT_TRUE(profile) << "the open row offers the profile";
-            Person::tapView(profile);
-        }
-        std::shared_ptr<CustomerContainerViewController> page;
-        ASSERT_TRUE(Person::waitFor(
-            [&] { return (page = std::dynamic_pointer_cast<CustomerContainerViewController>(topOf(search))) != nullptr; },
-            60))
-            << Person::alertText();
-        Person::settle();
+        auto page = customerroads::openCustomer(*search, kCustomer);
+        ASSERT_TRUE(page) << Person::alertText();
         // The profile's edit button opens the customer form of the details section.
         std::shared_ptr<CustomerProfileDetailsViewController> profile;
         ASSERT_TRUE(Person::waitFor(
