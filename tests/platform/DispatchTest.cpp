@@ -159,6 +159,32 @@ TEST(Dispatch, EndingTheRuntimeWaitsForRunningBlocksAndDropsLaterWork) {
         ::testing::ExitedWithCode(0), "block ended\nruntime ended\n$");
 }
 
+// A runtime thread's thread-local clean-up (a library's per-thread state, say) runs after its last block: the
+// runtime's end waits for it, so that the process does not unload the library while the clean-up still runs.
+TEST(Dispatch, EndingTheRuntimeWaitsForTheThreadLocalCleanUpOfItsThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct CleanUp {
+                ~CleanUp() {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    std::fputs("thread cleaned up\n", stderr);
+                }
+            };
+            std::atomic<bool> ran{false};
+            ns::dispatchAsync(ns::DispatchQueue::createSerial("test.cleanup"), [&] {
+                thread_local CleanUp cleanUp;
+                (void)cleanUp;
+                ran = true;
+            });
+            while (!ran) std::this_thread::yield();
+            ns::endRuntimeThreads();
+            std::fputs("runtime ended\n", stderr);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "thread cleaned up\nruntime ended\n$");
+}
+
 TEST_F(DispatchManualClock, DispatchAfterFiresOnlyWhenTheClockPassesTheDeadline) {
     std::vector<int> order;
     ns::dispatchAfter(10, ns::mainQueue(), [&] { order.push_back(10); });

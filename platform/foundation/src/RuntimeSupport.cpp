@@ -1,10 +1,12 @@
 #include "RuntimeSupport.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,12 @@ struct Registry {
     std::mutex mutex;
     std::condition_variable cv;
     int liveThreads{0};
+    // The handle of every thread not yet joined, and those whose body has returned. A thread whose body returned
+    // still runs its thread-local clean-up (the crypto library's among others) before it ends; it is joined, so
+    // that process exit never unloads a library while one of its clean-ups is still running.
+    std::map<std::uint64_t, std::thread> threads;
+    std::vector<std::uint64_t> finished;
+    std::uint64_t nextThreadId{1};
     bool shuttingDown{false};
     bool exitHandlerInstalled{false};
     std::map<int, std::function<void()>> wakers;
@@ -36,6 +44,25 @@ constexpr auto kExitGrace = std::chrono::milliseconds(3000);
 
 void shutdownAtExit() { shutDownRuntime(); }
 
+// Takes the handles of the threads whose body has returned; the caller joins them without the registry's lock.
+std::vector<std::thread> takeFinishedLocked(Registry& r) {
+    std::vector<std::thread> done;
+    for (std::uint64_t id : r.finished) {
+        auto found = r.threads.find(id);
+        if (found == r.threads.end()) continue;
+        done.push_back(std::move(found->second));
+        r.threads.erase(found);
+    }
+    r.finished.clear();
+    return done;
+}
+
+void joinAll(std::vector<std::thread>& done) {
+    for (std::thread& thread : done)
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
+        else if (thread.joinable()) thread.detach();
+}
+
 }  // namespace
 
 void shutDownRuntime() {
@@ -47,8 +74,14 @@ void shutDownRuntime() {
         for (auto& [id, w] : r.wakers) wakers.push_back(w);
     }
     for (auto& w : wakers) w();
-    std::unique_lock lock(r.mutex);
-    r.cv.wait_for(lock, kExitGrace, [&] { return r.liveThreads == 0; });
+    std::vector<std::thread> done;
+    {
+        std::unique_lock lock(r.mutex);
+        r.cv.wait_for(lock, kExitGrace, [&] { return r.liveThreads == 0; });
+        done = takeFinishedLocked(r);
+    }
+    // Threads still inside a block after the grace keep their handles (never destroyed) and are left running.
+    joinAll(done);
 }
 
 int defaultConcurrency() {
@@ -58,31 +91,37 @@ int defaultConcurrency() {
 
 void startRuntimeThread(std::function<void()> body) {
     Registry& r = registry();
+    std::vector<std::thread> done;
     {
+        // The handle is stored under the lock the new thread needs to report its end, so it is there by then.
         std::lock_guard lock(r.mutex);
         if (!r.exitHandlerInstalled) {
             r.exitHandlerInstalled = true;
             std::atexit(shutdownAtExit);
         }
+        done = takeFinishedLocked(r);
+        const std::uint64_t id = r.nextThreadId++;
         ++r.liveThreads;
+        try {
+            r.threads.emplace(id, std::thread([body = std::move(body), id] {
+                try {
+                    body();
+                } catch (...) {
+                    reportUncaughtException("runtime thread", std::current_exception());
+                }
+                Registry& reg = registry();
+                std::lock_guard endLock(reg.mutex);
+                --reg.liveThreads;
+                reg.finished.push_back(id);
+                reg.cv.notify_all();
+            }));
+        } catch (...) {
+            --r.liveThreads;
+            throw;
+        }
     }
-    try {
-        std::thread([body = std::move(body)] {
-            try {
-                body();
-            } catch (...) {
-                reportUncaughtException("runtime thread", std::current_exception());
-            }
-            Registry& reg = registry();
-            std::lock_guard lock(reg.mutex);
-            --reg.liveThreads;
-            reg.cv.notify_all();
-        }).detach();
-    } catch (...) {
-        std::lock_guard lock(r.mutex);
-        --r.liveThreads;
-        throw;
-    }
+    // Threads that ended earlier are joined here, so their handles do not pile up in a long-running process.
+    joinAll(done);
 }
 
 bool runtimeShuttingDown() {

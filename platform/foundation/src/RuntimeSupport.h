@@ -18,9 +18,11 @@ namespace ns::detail {
 int defaultConcurrency();
 
 // Threads the runtime starts (pool workers, serial queues, operation queues, the delayed-dispatch scheduler) are
-// detached and counted. At process exit the runtime marks itself shutting down, runs the registered wakers so
-// that idle threads leave their waits, and waits a short real time for threads still running a block, so that
-// none of them runs user code while static objects are destroyed. Work still queued then is dropped.
+// counted, and joined once their body has returned (by the next start, or at exit). At process exit the runtime
+// marks itself shutting down, runs the registered wakers so that idle threads leave their waits, waits a short real
+// time for threads still running a block, so that none of them runs user code while static objects are destroyed,
+// and joins those that ended, so that none is still in its thread-local clean-up when libraries are unloaded. Work
+// still queued then is dropped.
 void startRuntimeThread(std::function<void()> body);
 bool runtimeShuttingDown();
 // What process exit does (see ns::endRuntimeThreads); again only waits.
