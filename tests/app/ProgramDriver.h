@@ -188,6 +188,17 @@ struct Person : ProgramScreens {
         }
     }
 
+    // The connection check of this run's address has a stored result before the login asks for it (an earlier
+    // program of the process may have left results of another address). A check the program started may still be
+    // running and would store its results after a clear: the results are cleared once it has ended, then read back
+    // (a missing one is checked again) until the synchro address is found answering.
+    static bool checkConnectionOfThisRun() {
+        const std::shared_ptr<CheckConnection>& checker = CheckConnection::sharedCheckConnection();
+        if (!waitFor([&] { return !checker->isChecking(); }, 30)) return false;
+        checker->clearData();
+        return waitFor([&] { return checker->isConnectionEnabledForSynchroUrl(); }, 30);
+    }
+
     // The start-up screen's login, typed and tapped, until the attendance start screen shows (a refusal fails).
     // `shown` runs once the login shows, before anything is typed.
     static std::shared_ptr<AttendanceStartViewController> logIn(const devserver::DemoLogin& demo,
@@ -203,11 +214,7 @@ struct Person : ProgramScreens {
         EXPECT_TRUE(login) << alertText();
         if (!login) return nullptr;
         settle();
-        // The connection check of this run's address has a result before the login asks for it.
-        const std::shared_ptr<CheckConnection>& checker = CheckConnection::sharedCheckConnection();
-        checker->clearData();
-        checker->isConnectionEnabledForSynchroUrl();
-        EXPECT_TRUE(waitFor([&] { return checker->lastCheckConnectionDate() && !checker->isChecking(); }, 20));
+        EXPECT_TRUE(checkConnectionOfThisRun()) << "the web service's address does not answer the connection check";
         if (shown) shown();
         login->userNameTextField()->setText("");
         tapAndType(login->userNameTextField(), demo.user);

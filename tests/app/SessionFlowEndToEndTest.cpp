@@ -22,7 +22,6 @@
 #include "DemoData.h"
 #include "DevServer.h"
 #include "GeneralClasses/AuthenticationClass.h"
-#include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
 #include "ProgramDriver.h"
 #include "ServerProcedures.h"
@@ -202,11 +201,7 @@ protected:
         // The last login's store is the user's (as on a device used in that store before); its row comes with the
         // user's refresh, so the start screen offers it without a choice.
         ns::UserDefaults::standard().setObject(ns::Value(demo.store), "LastLoginStore");
-        // The connection check of this run's address has a result before the login asks for it.
-        const std::shared_ptr<CheckConnection>& checker = CheckConnection::sharedCheckConnection();
-        checker->clearData();
-        checker->isConnectionEnabledForSynchroUrl();
-        ASSERT_TRUE(Person::waitFor([&] { return checker->lastCheckConnectionDate() && !checker->isChecking(); }, 20));
+        ASSERT_TRUE(Person::checkConnectionOfThisRun());
         login->userNameTextField()->setText("");
         Person::tapAndType(login->userNameTextField(), demo.user);
         Person::tapAndType(login->passwordTextField(), demo.password);
