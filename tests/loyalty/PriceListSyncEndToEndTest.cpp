@@ -187,6 +187,12 @@ TEST_F(PriceListSyncEndToEndTest, PricesSetOnThisDeviceReachTheCentralDatabase) 
                                                 bar->selectAllButton()->bounds().center(), nullptr));
     ui::EventInjector::tap(
         *screens.window, bar->setPriceButton()->convertPointToView(bar->setPriceButton()->bounds().center(), nullptr));
+    // The keypad comes through a background queue once its indicator is drawn: waited for on the real clock.
+    EXPECT_TRUE(pumpUntil([&] {
+        clock->advance(0.05);
+        screens.pump();
+        return screen->presentedViewController() != nullptr;
+    }));
     settle();
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(screen->presentedViewController());
     ASSERT_TRUE(container);
