@@ -298,8 +298,16 @@ TEST_F(SessionFlowEndToEndTest, LoginInitialisesTheStoreStartsTheShiftWithAFirst
             }
             Person::settle();
         }
-        ASSERT_TRUE(users->isWaitingForSending()) << Person::alertText();
-        EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
+        // The end of the shift starts a pass at once: on a loaded machine it may have sent the attendance before the
+        // screen is looked at, and then the wait is over already.
+        const bool sentAtOnce =
+            !users->isWaitingForSending() &&
+            centralText("SELECT count(*) FROM attendance WHERE finish IS NOT NULL AND iuser = '" + demo.user + "'") ==
+                "1";
+        if (!sentAtOnce) {
+            ASSERT_TRUE(users->isWaitingForSending()) << Person::alertText();
+            EXPECT_EQ(ZOVProgressHUD::status(), "progressSendingAttendance");
+        }
         EXPECT_EQ(attendancesOf(demo.user, true), 1) << "the finish is saved";
         EXPECT_EQ(exits, 0);
 
