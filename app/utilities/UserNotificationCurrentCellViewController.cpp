@@ -24,15 +24,10 @@ constexpr const char* kDateTextColor = "userNotificationsDateTextColor";
 constexpr const char* kReadColor = "userNotificationsReadColor";
 constexpr const char* kFavoriteColor = "userNotificationsFavoriteColor";
 constexpr const char* kNoticeIconColor = "userNotificationViewNoticeIconColor";
-constexpr const char* kReadImage = "notifReadImage";
-constexpr const char* kFavoriteImage = "notifFavoriteImage";
-constexpr const char* kImportantImage = "notifImportantIcon";
 constexpr double kMargin = 20;
 constexpr double kIconSide = 24;
 constexpr float kConstraintOn = 990;
 constexpr float kConstraintOff = 100;
-
-bool flagOf(const ns::Value& value) { return !value.isNull() && value.boolValue(); }
 
 }  // namespace
 
@@ -143,7 +138,7 @@ void UserNotificationCurrentCellViewController::viewDidLoad() {
     }
     if (auto date = notifDateLabel())
         date->setText(record ? usernotificationtexts::displayDate(record->fdateactive()) : std::string());
-    const bool important = record && flagOf(record->important());
+    const bool important = record && usernotificationtexts::isMarked(record->important());
     auto leading = notifDescrLeadingConstraint();
     auto withImage = notifDescrLeadingConstraintWithImageView();
     if (leading && withImage) {
@@ -171,7 +166,8 @@ void UserNotificationCurrentCellViewController::applySkin() {
     ZOVViewController::applySkin();
     if (!isViewLoaded()) return;
     UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColor);
-    for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{notifDescrLabel(), notifNotesTextViewAsLabel()})
+    for (const auto& v :
+         std::initializer_list<std::shared_ptr<ui::View>>{notifDescrLabel(), notifNotesTextViewAsLabel()})
         if (v) UIViewTheme::applyThemeTextColorName(v, kTextColor);
     if (auto line = notifLineLabel()) UIViewTheme::applyThemeBackgroundColorName(line, kLineColor);
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
@@ -195,9 +191,12 @@ void UserNotificationCurrentCellViewController::applySkin() {
         const char* color;
         bool on;
     } icons[] = {
-        {readImageView(), kReadImage, kReadColor, record && flagOf(record->reading())},
-        {favoriteImageView(), kFavoriteImage, kFavoriteColor, record && flagOf(record->favorite())},
-        {importantImageView(), kImportantImage, kNoticeIconColor, record && flagOf(record->important())},
+        {readImageView(), usernotificationtexts::kReadImage, kReadColor,
+         record && usernotificationtexts::isMarked(record->reading())},
+        {favoriteImageView(), usernotificationtexts::kFavoriteImage, kFavoriteColor,
+         record && usernotificationtexts::isMarked(record->favorite())},
+        {importantImageView(), usernotificationtexts::kImportantImage, kNoticeIconColor,
+         record && usernotificationtexts::isMarked(record->important())},
     };
     for (const auto& icon : icons) {
         if (!icon.view) continue;
@@ -216,6 +215,5 @@ bool UserNotificationCurrentCellViewController::textViewShouldInteractWithURL(ui
 }
 
 void UserNotificationCurrentCellViewController::openWebViewControllerForURLString(const std::string& url) {
-    usernotificationtexts::openWebPage(
-        url, std::static_pointer_cast<ZOVViewController>(shared_from_this()));
+    usernotificationtexts::openWebPage(url, std::static_pointer_cast<ZOVViewController>(shared_from_this()));
 }

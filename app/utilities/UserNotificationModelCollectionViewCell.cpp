@@ -33,9 +33,6 @@ constexpr const char* kTextColor = "inverted";
 constexpr const char* kLineColor = "darkBorderColor";
 constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr const char* kTintDefaultColor = "tintDefaultColor";
-constexpr const char* kReadImage = "notifReadImage";
-constexpr const char* kFavoriteImage = "notifFavoriteImage";
-constexpr const char* kImportantImage = "notifImportantIcon";
 constexpr const char* kShadowImage = "topShadow";
 constexpr const char* kReadKey = "labelRead";
 constexpr const char* kUnreadKey = "labelUnread";
@@ -44,8 +41,6 @@ constexpr const char* kFavoriteKey = "labelFavorite";
 constexpr double kMargin = 10;
 constexpr double kIconSide = 22;
 constexpr double kStatusHeight = 30;
-
-bool flagOf(const ns::Value& value) { return !value.isNull() && value.boolValue(); }
 
 }  // namespace
 
@@ -61,12 +56,12 @@ struct UserNotificationModelCollectionViewCellNib {
         UIViewConstraints::addSubview(content, whole, UIViewConstraints::defaultConstraints());
         auto favoriteCaption = ui::View::create<ZOVLabel>();
         auto readCaption = ui::View::create<ZOVLabel>();
-        UIViewConstraints::addSubview(whole, favoriteCaption,
-                                      ns::Value{{"top", kMargin}, {"leading", kMargin}, {"trailing", kMargin},
-                                                {"height", kStatusHeight}});
-        UIViewConstraints::addSubview(whole, readCaption,
-                                      ns::Value{{"bottom", kMargin}, {"leading", kMargin}, {"trailing", kMargin},
-                                                {"height", kStatusHeight}});
+        UIViewConstraints::addSubview(
+            whole, favoriteCaption,
+            ns::Value{{"top", kMargin}, {"leading", kMargin}, {"trailing", kMargin}, {"height", kStatusHeight}});
+        UIViewConstraints::addSubview(
+            whole, readCaption,
+            ns::Value{{"bottom", kMargin}, {"leading", kMargin}, {"trailing", kMargin}, {"height", kStatusHeight}});
         for (const auto& caption : {favoriteCaption, readCaption}) caption->setTextAlignment(ui::TextAlignment::Center);
 
         auto note = ui::View::create<ZOVView>(whole->bounds());
@@ -82,8 +77,8 @@ struct UserNotificationModelCollectionViewCellNib {
         auto line = ui::View::create<ZOVLabel>();
         auto text = ui::View::create<ZOVTextView>();
         auto shadow = ui::View::create<ZOVImageView>();
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{important, title, read, star, date,
-                                                                                 line, text, shadow}) {
+        for (const auto& view :
+             std::initializer_list<std::shared_ptr<ui::View>>{important, title, read, star, date, line, text, shadow}) {
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
             note->addSubview(view);
         }
@@ -253,14 +248,14 @@ void UserNotificationModelCollectionViewCell::applySkin() {
     }
     if (auto line = notifLineLabel()) UIViewTheme::applyThemeBackgroundColorName(line, kLineColor);
     if (auto read = readImageView())
-        read->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kReadImage, AppImageGroups::kUser, 0,
-                                                                           kTintDefaultColor, kColorCategoryFont);
+        read->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            usernotificationtexts::kReadImage, AppImageGroups::kUser, 0, kTintDefaultColor, kColorCategoryFont);
     if (auto star = favoriteImageView())
-        star->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kFavoriteImage, AppImageGroups::kUser, 0,
-                                                                           kFavoriteColor, kColorCategoryBack);
+        star->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            usernotificationtexts::kFavoriteImage, AppImageGroups::kUser, 0, kFavoriteColor, kColorCategoryBack);
     if (auto important = importantImageView())
         important->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            kImportantImage, AppImageGroups::kUser, 0, kNoticeIconColor, kColorCategoryBack);
+            usernotificationtexts::kImportantImage, AppImageGroups::kUser, 0, kNoticeIconColor, kColorCategoryBack);
     if (auto shadow = shadowImageView()) {
         shadow->applyThemeBackgroundImageName(kShadowImage, kImageGroupGlobal);
         // The strip runs along the whole top of the text.
@@ -303,7 +298,7 @@ void UserNotificationModelCollectionViewCell::updateUI() {
         });
     }
     if (auto date = notifDateLabel()) date->setText(usernotificationtexts::displayDate(record->fdateactive()));
-    const bool important = flagOf(record->important());
+    const bool important = usernotificationtexts::isMarked(record->important());
     if (auto icon = importantImageView()) icon->setAlpha(important ? 1 : 0);
     auto leading = notifDescrLeadingConstraint();
     auto withImage = notifDescrLeadingConstraintWithImageView();
@@ -318,14 +313,16 @@ void UserNotificationModelCollectionViewCell::updateUI() {
 void UserNotificationModelCollectionViewCell::setViewToStatusRead(bool read) {
     auto record = notification();
     if (auto caption = favoriteLabel()) caption->setAlpha(0);
-    if (auto star = favoriteImageView()) star->setAlpha(record && flagOf(record->favorite()) ? 1 : 0);
+    if (auto star = favoriteImageView())
+        star->setAlpha(record && usernotificationtexts::isMarked(record->favorite()) ? 1 : 0);
     if (auto caption = readStatusLabel()) caption->setAlpha(1);
     const char* colorName = read ? kReadColor : kUnreadColor;
     if (auto whole = wholeCellView()) UIViewTheme::applyThemeBackgroundColorName(whole, colorName);
     if (auto caption = readStatusLabel()) {
         const char* key = read ? kReadKey : kUnreadKey;
-        ui::View::transition(caption, kStatusCaptionDuration, ui::ViewAnimationOptionTransitionCrossDissolve,
-                             [caption, key] { caption->applyTranslationKey(key); }, nullptr);
+        ui::View::transition(
+            caption, kStatusCaptionDuration, ui::ViewAnimationOptionTransitionCrossDissolve,
+            [caption, key] { caption->applyTranslationKey(key); }, nullptr);
     }
     if (auto mark = readImageView()) mark->applyThemeTintColorName(colorName, kColorCategoryBack);
 }
@@ -342,7 +339,7 @@ void UserNotificationModelCollectionViewCell::updateUIOrModelForUpdateFlag(bool 
     auto record = notification();
     if (!record) return;
     const bool favoriteMark = m_panDirection == kPanDown;
-    const bool current = flagOf(favoriteMark ? record->favorite() : record->reading());
+    const bool current = usernotificationtexts::isMarked(favoriteMark ? record->favorite() : record->reading());
     if (showOnly) {
         favoriteMark ? setViewToStatusFavorite(current) : setViewToStatusRead(current);
         return;

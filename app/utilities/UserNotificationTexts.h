@@ -22,6 +22,14 @@ namespace usernotificationtexts {
 // text, an absent one counting as empty, is shown as it stands.
 void showLinkedText(const std::shared_ptr<ZOVTextView>& textView, const ns::Value& text);
 
+// The images of a notification's marks, in the user image group: read, favourite and important.
+inline constexpr const char* kReadImage = "notifReadImage";
+inline constexpr const char* kFavoriteImage = "notifFavoriteImage";
+inline constexpr const char* kImportantImage = "notifImportantIcon";
+
+// Whether a mark column (reading, favorite, important) is set; an absent value is not.
+inline bool isMarked(const ns::Value& value) { return !value.isNull() && value.boolValue(); }
+
 // The date in the shared display format; empty for a value that is not a date.
 std::string displayDate(const ns::Value& date);
 
