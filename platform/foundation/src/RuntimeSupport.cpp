@@ -59,8 +59,10 @@ std::vector<std::thread> takeFinishedLocked(Registry& r) {
 
 void joinAll(std::vector<std::thread>& done) {
     for (std::thread& thread : done)
-        if (thread.joinable() && thread.get_id() != std::this_thread::get_id()) thread.join();
-        else if (thread.joinable()) thread.detach();
+        if (thread.joinable() && thread.get_id() != std::this_thread::get_id())
+            thread.join();
+        else if (thread.joinable())
+            thread.detach();
 }
 
 }  // namespace
@@ -93,35 +95,37 @@ void startRuntimeThread(std::function<void()> body) {
     Registry& r = registry();
     std::vector<std::thread> done;
     {
-        // The handle is stored under the lock the new thread needs to report its end, so it is there by then.
         std::lock_guard lock(r.mutex);
         if (!r.exitHandlerInstalled) {
             r.exitHandlerInstalled = true;
             std::atexit(shutdownAtExit);
         }
         done = takeFinishedLocked(r);
-        const std::uint64_t id = r.nextThreadId++;
-        ++r.liveThreads;
-        try {
-            r.threads.emplace(id, std::thread([body = std::move(body), id] {
-                try {
-                    body();
-                } catch (...) {
-                    reportUncaughtException("runtime thread", std::current_exception());
-                }
-                Registry& reg = registry();
-                std::lock_guard endLock(reg.mutex);
-                --reg.liveThreads;
-                reg.finished.push_back(id);
-                reg.cv.notify_all();
-            }));
-        } catch (...) {
-            --r.liveThreads;
-            throw;
-        }
     }
     // Threads that ended earlier are joined here, so their handles do not pile up in a long-running process.
     joinAll(done);
+    // The handle is stored under the lock the new thread needs to report its end, so it is there by then.
+    std::lock_guard lock(r.mutex);
+    const std::uint64_t id = r.nextThreadId++;
+    auto run = [body = std::move(body), id] {
+        try {
+            body();
+        } catch (...) {
+            reportUncaughtException("runtime thread", std::current_exception());
+        }
+        Registry& reg = registry();
+        std::lock_guard endLock(reg.mutex);
+        --reg.liveThreads;
+        reg.finished.push_back(id);
+        reg.cv.notify_all();
+    };
+    ++r.liveThreads;
+    try {
+        r.threads.emplace(id, std::thread(std::move(run)));
+    } catch (...) {
+        --r.liveThreads;
+        throw;
+    }
 }
 
 bool runtimeShuttingDown() {
