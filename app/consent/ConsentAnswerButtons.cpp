@@ -6,8 +6,8 @@
 
 namespace consentanswers {
 
-std::optional<std::int64_t> answerForTap(const std::shared_ptr<ZOVButton>& tapped, const std::shared_ptr<ZOVButton>& yes,
-                                         const std::shared_ptr<ZOVButton>& no) {
+std::optional<std::int64_t> answerForTap(const std::shared_ptr<ZOVButton>& tapped,
+                                         const std::shared_ptr<ZOVButton>& yes, const std::shared_ptr<ZOVButton>& no) {
     if (!tapped) return std::nullopt;
     if (tapped == yes) {
         if (!yes->isSelected()) {
@@ -35,11 +35,13 @@ void showAnswer(const ns::Value& answer, const std::shared_ptr<ZOVButton>& yes, 
     if (no) no->setSelected(!unanswered && !answer.boolValue());
 }
 
-std::vector<std::shared_ptr<ui::LayoutConstraint>> answerRowConstraints(
-    const std::shared_ptr<ui::View>& center, const std::shared_ptr<ui::View>& yesBox,
-    const std::shared_ptr<ui::View>& yesTitle, const std::shared_ptr<ui::View>& noBox,
-    const std::shared_ptr<ui::View>& noTitle, const std::shared_ptr<ui::View>& yes, const std::shared_ptr<ui::View>& no) {
-    constexpr double kBoxSide = 30;
+std::vector<std::shared_ptr<ui::LayoutConstraint>> answerRowConstraints(const std::shared_ptr<ui::View>& center,
+                                                                        const std::shared_ptr<ui::View>& yesBox,
+                                                                        const std::shared_ptr<ui::View>& yesTitle,
+                                                                        const std::shared_ptr<ui::View>& noBox,
+                                                                        const std::shared_ptr<ui::View>& noTitle,
+                                                                        const std::shared_ptr<ui::View>& yes,
+                                                                        const std::shared_ptr<ui::View>& no) {
     constexpr double kAnswerTitleWidth = 60;
     return {
         center->widthAnchor().constraintEqualToConstant(0),

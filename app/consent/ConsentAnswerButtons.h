@@ -19,14 +19,19 @@ class ZOVButton;
 namespace ui {
 class View;
 class LayoutConstraint;
-}
+}  // namespace ui
 
 namespace consentanswers {
 
+// The term's check button setting (view_check_button) of a question asked with the yes box only.
+inline constexpr std::int64_t kSingleCheckBox = 2;
+// The side of an answer box, in points.
+inline constexpr double kBoxSide = 30;
+
 // Updates both buttons for a tap on one of them and answers 1 (accepted) or 0 (declined); none when the tap changes
 // nothing (the selected yes while a no button exists, the selected no, or a button that is neither).
-std::optional<std::int64_t> answerForTap(const std::shared_ptr<ZOVButton>& tapped, const std::shared_ptr<ZOVButton>& yes,
-                                         const std::shared_ptr<ZOVButton>& no);
+std::optional<std::int64_t> answerForTap(const std::shared_ptr<ZOVButton>& tapped,
+                                         const std::shared_ptr<ZOVButton>& yes, const std::shared_ptr<ZOVButton>& no);
 
 // Selects the buttons for a stored answer: neither while it is unanswered (absent or below 0), otherwise yes for a
 // true value and no for a false one. Either button may be missing.
@@ -34,9 +39,12 @@ void showAnswer(const ns::Value& answer, const std::shared_ptr<ZOVButton>& yes, 
 
 // The constraints of an answer row, laid out from `center` (a zero-width anchor the caller places): the yes box and its
 // title, then the no box and its title, each box 30 points square, each button over its box.
-std::vector<std::shared_ptr<ui::LayoutConstraint>> answerRowConstraints(
-    const std::shared_ptr<ui::View>& center, const std::shared_ptr<ui::View>& yesBox,
-    const std::shared_ptr<ui::View>& yesTitle, const std::shared_ptr<ui::View>& noBox,
-    const std::shared_ptr<ui::View>& noTitle, const std::shared_ptr<ui::View>& yes, const std::shared_ptr<ui::View>& no);
+std::vector<std::shared_ptr<ui::LayoutConstraint>> answerRowConstraints(const std::shared_ptr<ui::View>& center,
+                                                                        const std::shared_ptr<ui::View>& yesBox,
+                                                                        const std::shared_ptr<ui::View>& yesTitle,
+                                                                        const std::shared_ptr<ui::View>& noBox,
+                                                                        const std::shared_ptr<ui::View>& noTitle,
+                                                                        const std::shared_ptr<ui::View>& yes,
+                                                                        const std::shared_ptr<ui::View>& no);
 
 }  // namespace consentanswers

@@ -2,6 +2,7 @@
 
 #include "Categories/UIViewBlurHelper.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -9,6 +10,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerTermMethods.h"
 #include "ns/Timer.h"
 #include "orm/NEBOrmModel.h"
@@ -19,19 +21,13 @@
 #include "ui/LayoutConstraint.h"
 
 namespace {
-constexpr const char* kReadMoreKey = "labelReadMore";
 constexpr const char* kAlertKey = "messageEditRequiredField";
-constexpr const char* kBackgroundColor = "editBackgroundColor";
-constexpr const char* kErrorColor = "errorLabelColor";
-constexpr const char* kErrorImage = "errorImage";
 constexpr const char* kOpenArrowImage = "termsAndSignatureArrowButton";
-constexpr std::int64_t kBorderLayerTheme = 10;
 constexpr std::int64_t kCornersLayerTheme = 34;
 constexpr std::int64_t kReadMoreTextColorIndex = 4;
 constexpr std::int64_t kReadMoreHighlightColorIndex = 13;
 constexpr std::int64_t kReadMoreFontStyle = 2;
 constexpr std::int64_t kReadMoreFontSize = 3;
-constexpr std::int64_t kErrorTintCategory = 1;
 constexpr double kReadMoreSideInset = 10;
 constexpr double kAlertIconSide = 20;
 constexpr double kAlertSpacing = 8;
@@ -262,9 +258,9 @@ void CustomerSignatureCollectionViewCell::applyLanguage() {
     if (auto arrow = openButton()) arrow->applyTranslationKey("");
     if (auto button = readMoreButton()) {
         if (language.empty())
-            button->applyTranslationKey(kReadMoreKey);
+            button->applyTranslationKey(consenthelpers::kReadMoreKey);
         else
-            button->applyTranslationKey(kReadMoreKey, language);
+            button->applyTranslationKey(consenthelpers::kReadMoreKey, language);
     }
     if (auto label = alertTitleLabel()) {
         if (language.empty())
@@ -277,7 +273,7 @@ void CustomerSignatureCollectionViewCell::applyLanguage() {
 void CustomerSignatureCollectionViewCell::applySkin() {
     ZOVCollectionViewCell::applySkin();
     if (auto button = readMoreButton()) {
-        UIViewTheme::applyLayerTheme(button, kBorderLayerTheme);
+        UIViewTheme::applyLayerTheme(button, consenthelpers::kBorderLayerTheme);
         UIViewTheme::applyLayerTheme(button, kCornersLayerTheme);
         button->applyThemeTextColor(kReadMoreTextColorIndex);
         button->titleLabel()->setAdjustsFontSizeToFitWidth(false);
@@ -295,23 +291,23 @@ void CustomerSignatureCollectionViewCell::applySkin() {
             arrow->setAlpha(0);
             arrow->applyThemeImageName(std::string(kOpenArrowImage), AppImageGroups::kCustomer, std::nullopt,
                                        ui::ControlStateNormal, false, false);
-            UIViewTheme::applyLayerTheme(arrow, kBorderLayerTheme);
+            UIViewTheme::applyLayerTheme(arrow, consenthelpers::kBorderLayerTheme);
             UIViewTheme::applyLayerTheme(arrow, kCornersLayerTheme);
         }
     }
     if (auto band = alertView()) {
         band->setHidden(true);
         band->setAlpha(0);
-        UIViewTheme::applyThemeBackgroundColorName(band, std::string(kBackgroundColor));
+        UIViewTheme::applyThemeBackgroundColorName(band, std::string(consenthelpers::kEditBackgroundColor));
     }
     if (auto label = alertTitleLabel()) {
-        UIViewTheme::applyThemeTextColorName(label, std::string(kErrorColor));
+        UIViewTheme::applyThemeTextColorName(label, std::string(consenthelpers::kErrorColor));
         label->setAdjustsFontSizeToFitWidth(true);
     }
     if (auto icon = alertImageView()) {
-        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(std::string(kErrorImage), kImageGroupGlobal,
-                                                                           0, std::string(kErrorColor),
-                                                                           kErrorTintCategory);
+        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            std::string(consenthelpers::kErrorImage), kImageGroupGlobal, 0, std::string(consenthelpers::kErrorColor),
+            kColorCategoryFont);
     }
 }
 
@@ -323,5 +319,6 @@ const ns::Class& CustomerSignatureCollectionViewCell::staticClass() {
 const ns::Class& CustomerSignatureCollectionViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerSignatureCollectionViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerSignatureCollectionViewCellRegistered =
+    CustomerSignatureCollectionViewCell::staticClass();
 }  // namespace

@@ -21,6 +21,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerTermMethods.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
@@ -49,7 +50,6 @@ using Self = CustomerSignatureTermsAndChannelsViewController;
 
 constexpr const char* kCustomerUpdatesNotification = "customerUpdatesNotification";
 constexpr const char* kTermNewLanguageNotification = "termNewLanguageNotification";
-constexpr const char* kTitleKey = "labelTermsAndSignature";
 constexpr const char* kNextKey = "buttonNext";
 constexpr const char* kNoTermsKey = "labelNoTermsAndConditions";
 constexpr const char* kErrorTitleKey = "alertTitleError";
@@ -57,7 +57,6 @@ constexpr const char* kContinueKey = "buttonContinue";
 constexpr const char* kCancelKey = "buttonCancel";
 constexpr const char* kOKKey = "buttonOK";
 constexpr const char* kSignatureRequiredKey = "alertMessageRequireSignatureFieldsFilling";
-constexpr const char* kProgressKey = "progressLoading";
 constexpr const char* kBackgroundColorName = "editBackgroundColor";
 constexpr const char* kDisplayColorName = "editTextFontColor";
 constexpr std::int64_t kDisplayColorCategory = 1;
@@ -73,8 +72,6 @@ constexpr std::int64_t kNextAlertDefaultType = 0;
 constexpr double kEmptyRowHeight = 0.1;
 
 constexpr std::int64_t kNotAnswered = -1;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 // Absent, null, or blank after trimming.
 bool isEmptyText(const ns::Value& value) { return ns::isBlank(textOf(value)); }
@@ -204,7 +201,9 @@ bool CustomerSignatureTermsAndChannelsViewController::isNewConsent() {
     return term && term->isNew();
 }
 
-bool CustomerSignatureTermsAndChannelsViewController::isNewCustomer() const { return m_customer && m_customer->isNew(); }
+bool CustomerSignatureTermsAndChannelsViewController::isNewCustomer() const {
+    return m_customer && m_customer->isNew();
+}
 
 // ---- New customer ----
 
@@ -234,7 +233,7 @@ void CustomerSignatureTermsAndChannelsViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
     m_shouldPrepareView = true;
     auto bar = zovNavigationItem();
-    bar->applyNavigationTitle(kTitleKey);
+    bar->applyNavigationTitle(consenthelpers::kTermsAndSignatureTitleKey);
     if (m_isFirstViewForNewCustomer) {
         bar->addNavigationItemType(ZOVNavigationItemMethods::kClose);
         bar->addNavigationItemType(ZOVNavigationItemMethods::kDone, kNextKey);
@@ -307,8 +306,8 @@ void CustomerSignatureTermsAndChannelsViewController::showNoTermsView() {
     UIViewConstraints::addSubview(root, label, ns::Value());
 }
 
-void CustomerSignatureTermsAndChannelsViewController::viewWillAnimateToOrientation(
-    ui::DeviceOrientation to, ui::TransitionCoordinator& context) {
+void CustomerSignatureTermsAndChannelsViewController::viewWillAnimateToOrientation(ui::DeviceOrientation to,
+                                                                                   ui::TransitionCoordinator& context) {
     ZOVViewController::viewWillAnimateToOrientation(to, context);
     if (auto collection = signatureCollectionView())
         if (auto layout = collection->collectionViewLayout()) layout->invalidateLayout();
@@ -400,7 +399,7 @@ void CustomerSignatureTermsAndChannelsViewController::prepareViewForLoad() {
         ns::Error error;
         if (chooser->initializeLanguageSelectionViewForLanguagesCodes(languages, &error)) {
             m_languageSelectionView = chooser;
-            if (!isPhone()) addLanguageTextFieldAsRightNavigationItem();
+            if (!GlobalMethods::isIphoneDevice()) addLanguageTextFieldAsRightNavigationItem();
         }
     }
 
@@ -416,9 +415,8 @@ void CustomerSignatureTermsAndChannelsViewController::prepareViewForLoad() {
         });
     }
     if (m_languageSelectionView)
-        collection->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, kHeaderIdentifier, [] {
-            return ui::View::create<ZOVCollectionReusableView>();
-        });
+        collection->registerSupplementaryView(ui::kCollectionElementKindSectionHeader, kHeaderIdentifier,
+                                              [] { return ui::View::create<ZOVCollectionReusableView>(); });
     collection->setDataSource(self);
     collection->setDelegate(self);
     collection->setAllowsSelection(false);
@@ -496,7 +494,8 @@ void CustomerSignatureTermsAndChannelsViewController::willDisplayCell(ui::Collec
 }
 
 void CustomerSignatureTermsAndChannelsViewController::didEndDisplayingCell(ui::CollectionView&,
-                                                                           ui::CollectionViewCell& cell, ns::IndexPath) {
+                                                                           ui::CollectionViewCell& cell,
+                                                                           ns::IndexPath) {
     auto* page = dynamic_cast<CustomerSignatureCollectionViewCell*>(&cell);
     if (!page || !page->isOpened()) return;
     if (auto button = page->openButton(); button && button->alpha() > 0) button->setAlpha(0);
@@ -519,8 +518,8 @@ void CustomerSignatureTermsAndChannelsViewController::invalidateAndLayOut() {
 
 std::shared_ptr<ui::CollectionReusableView>
 CustomerSignatureTermsAndChannelsViewController::viewForSupplementaryElementOfKind(ui::CollectionView& collectionView,
-                                                                                  const std::string& kind,
-                                                                                  ns::IndexPath indexPath) {
+                                                                                   const std::string& kind,
+                                                                                   ns::IndexPath indexPath) {
     if (kind != ui::kCollectionElementKindSectionHeader || !m_languageSelectionView) return nullptr;
     auto header = collectionView.dequeueReusableSupplementaryView(kind, kHeaderIdentifier, indexPath);
     if (header && m_languageSelectionView->superview() != header) {
@@ -546,12 +545,12 @@ std::optional<ui::Size> CustomerSignatureTermsAndChannelsViewController::sizeFor
     if (module == kTermsModule && row == 0) {
         double height = kTermsPageHeight;
         if (param)
-            for (const ns::Value& question : {param->term_variable1(), param->term_variable2(),
-                                              param->term_variable3(), param->term_loyalty_policy()})
+            for (const ns::Value& question : {param->term_variable1(), param->term_variable2(), param->term_variable3(),
+                                              param->term_loyalty_policy()})
                 if (!isEmptyText(question)) height += kTermsQuestionHeight;
         return ui::Size{frame.size.width, height};
     }
-    if (module == kSignatureModule && isPhone()) {
+    if (module == kSignatureModule && GlobalMethods::isIphoneDevice()) {
         const bool summary = param && !isEmptyText(param->term_summary_info2());
         return ui::Size{frame.size.width, summary ? kPhoneSignaturePageWithSummaryHeight : kPhoneSignaturePageHeight};
     }
@@ -560,7 +559,8 @@ std::optional<ui::Size> CustomerSignatureTermsAndChannelsViewController::sizeFor
 
 std::optional<ui::Size> CustomerSignatureTermsAndChannelsViewController::referenceSizeForHeaderInSection(
     ui::CollectionView& collectionView, ui::CollectionViewLayout&, long) {
-    if (isPhone() && m_languageSelectionView) return ui::Size{collectionView.frame().size.width, kPhoneHeaderHeight};
+    if (GlobalMethods::isIphoneDevice() && m_languageSelectionView)
+        return ui::Size{collectionView.frame().size.width, kPhoneHeaderHeight};
     return ui::Size{0, 0};
 }
 
@@ -614,7 +614,7 @@ void CustomerSignatureTermsAndChannelsViewController::customerSignatureCollectio
     CustomerSignatureCollectionViewCell& cell, bool allAnswered, bool shouldContinue) {
     m_hasMadeAtLeastOneChange = true;
     const std::string module = cell.reuseIdentifier();
-    const bool phone = isPhone();
+    const bool phone = GlobalMethods::isIphoneDevice();
     std::string next;
     bool moved = false;
     auto term = customerTerm();
@@ -751,8 +751,7 @@ std::vector<Self::ModelPtr> CustomerSignatureTermsAndChannelsViewController::get
         bool included = false;
         for (const std::string& column : candidate->ormClass().columnsNamesArray()) {
             if (std::find(modelOnly.begin(), modelOnly.end(), column) != modelOnly.end()) continue;
-            if (sameStoredValue(candidate->valueForKey(column), candidate->getOriginalValueForColumn(column)))
-                continue;
+            if (sameStoredValue(candidate->valueForKey(column), candidate->getOriginalValueForColumn(column))) continue;
             if (!included) {
                 result.push_back(candidate);
                 included = true;
@@ -858,14 +857,14 @@ void CustomerSignatureTermsAndChannelsViewController::didBackButtonTapped(const 
         std::string message;
         if ((m_isReqStatusUpdate || isNewConsent()) && !hasCompletedAllRequirmentsFromTermParam()) {
             auto param = termParam();
-            message = param && term ? param->getAlertMessageForAcceptedFieldOfGdprStepForCustomerTerm(*term)
-                                    : std::string();
+            message =
+                param && term ? param->getAlertMessageForAcceptedFieldOfGdprStepForCustomerTerm(*term) : std::string();
         } else if (!shouldContinueToSaveSignature()) {
             message = kSignatureRequiredKey;
         }
         if (!message.empty()) {
-            AlertControllerMethods::showAlert(kAlertKindActionKeys, {kContinueKey, kCancelKey}, kErrorTitleKey,
-                                              message, kBackAlertDefaultType, {}, consentSelf(), nullptr, 0);
+            AlertControllerMethods::showAlert(kAlertKindActionKeys, {kContinueKey, kCancelKey}, kErrorTitleKey, message,
+                                              kBackAlertDefaultType, {}, consentSelf(), nullptr, 0);
             return;
         }
     }
@@ -928,8 +927,7 @@ void CustomerSignatureTermsAndChannelsViewController::
         module = kTermsModule;
     } else if (param && !isEmptyText(param->term_loyalty_policy()) && answerOf(term->accepted_loyalty()) < 0) {
         module = kTermsModule;
-    } else if ((term->communication_preferred().isNull() || term->communication_preferred().isNil()) &&
-               accepted == 1) {
+    } else if ((term->communication_preferred().isNull() || term->communication_preferred().isNil()) && accepted == 1) {
         module = kChannelsModule;
     } else if (answerOf(term->accepted_sign()) < 0 && reqStatus() == 2) {
         module = kSignatureModule;
@@ -986,7 +984,9 @@ void CustomerSignatureTermsAndChannelsViewController::scrollCellToShowAlertForKe
     const ns::IndexPath path = ns::IndexPath::forRow(*row, 0);
     ui::View::transition(
         collection, kShowAlertTransitionDuration, ui::ViewAnimationOptions{},
-        [collection, path] { collection->scrollToItemAtIndexPath(path, ui::CollectionViewScrollPosition::None, false); },
+        [collection, path] {
+            collection->scrollToItemAtIndexPath(path, ui::CollectionViewScrollPosition::None, false);
+        },
         [weak, module](bool) {
             auto self = weak.lock();
             if (!self) return;
@@ -1003,7 +1003,7 @@ void CustomerSignatureTermsAndChannelsViewController::didDoneButtonTapped(const 
     auto param = termParam();
     const bool noneRequired = !param || param->acceptedFieldsOfGdprStep().empty();
     if (noneRequired || hasCompletedAllRequirmentsFromTermParam()) {
-        ZOVProgressHUD::showWithStatus(kProgressKey);
+        ZOVProgressHUD::showWithStatus(consenthelpers::kLoadingProgressKey);
         std::weak_ptr<Self> weak = consentSelf();
         // Through a background queue, so that the progress shows before the page is built.
         ns::dispatchAsync(ns::globalQueue(), [weak] {
@@ -1024,7 +1024,7 @@ void CustomerSignatureTermsAndChannelsViewController::openNewCustomerPage() {
     auto container = topContainerViewController();
     const std::string club = m_customer ? textOf(m_customer->mainClub()) : std::string();
     std::shared_ptr<ZOVViewController> page;
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         auto form = ZOVViewController::newFromXib<CustomerEditViewController>();
         form->setIsNewCustomer(true);
         form->setCustomer(m_customer);
@@ -1050,14 +1050,14 @@ void CustomerSignatureTermsAndChannelsViewController::openNewCustomerPage() {
 // ---- Language ----
 
 void CustomerSignatureTermsAndChannelsViewController::languageSelectionViewDidSelectLanguage(LanguageSelectionView&,
-                                                                                           const std::string& code) {
+                                                                                             const std::string& code) {
     updateLanguage(code);
 }
 
 void CustomerSignatureTermsAndChannelsViewController::didLanguageUpdated() {
     ZOVViewController::didLanguageUpdated();
     // The bar's title is translated when set: it follows the screen's new language.
-    if (isViewLoaded()) zovNavigationItem()->applyNavigationTitle(kTitleKey);
+    if (isViewLoaded()) zovNavigationItem()->applyNavigationTitle(consenthelpers::kTermsAndSignatureTitleKey);
     if (m_shouldPrepareView) return;
     for (auto it = m_signatureModulesViewDictionary.begin(); it != m_signatureModulesViewDictionary.end();) {
         if (it->first.find(kHeightSuffix) != std::string::npos)
@@ -1067,8 +1067,7 @@ void CustomerSignatureTermsAndChannelsViewController::didLanguageUpdated() {
     }
     const auto pages = visiblePages();
     for (const auto& page : pages) page->setSelectedLanguage(currentLanguage());
-    ns::NotificationCenter::defaultCenter().post(kTermNewLanguageNotification,
-                                                                 ns::Value(currentLanguage()));
+    ns::NotificationCenter::defaultCenter().post(kTermNewLanguageNotification, ns::Value(currentLanguage()));
     for (const auto& page : pages)
         if (page->status().value_or(0) > 0)
             m_signatureModulesViewDictionary[heightKey(page->reuseIdentifier())] =
@@ -1116,6 +1115,6 @@ const ns::Class& CustomerSignatureTermsAndChannelsViewController::objectClass() 
 
 namespace {
 // The customer screens find the screen by its class name; its nib is there from the start.
-[[maybe_unused]] const bool kRegistered =
+[[maybe_unused]] const bool kCustomerSignatureTermsAndChannelsViewControllerRegistered =
     (CustomerSignatureTermsAndChannelsViewController::registerNib(), (void)Self::staticClass(), true);
 }  // namespace

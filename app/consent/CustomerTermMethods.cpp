@@ -16,9 +16,9 @@
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "consent/WebViewScreenInterface.h"
+#include "customers/profile/CustomerConsentTextInterface.h"
 #include "ns/Date.h"
 #include "orm/NEBOrmModel.h"
-#include "customers/profile/CustomerConsentTextInterface.h"
 #include "records/Customer.h"
 #include "records/CustomerTerm.h"
 #include "records/CustomerTermTrace.h"
@@ -77,11 +77,8 @@ constexpr VariableLine kVariableLines[] = {
     {"accepted_variable3", "term_variable3", "labelHasaccepted_variable3", "labelHasNotaccepted_variable3"},
 };
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }
-
-std::string translated(const std::string& key, const std::string& language) {
+// The key's phrase in the language; an empty language is the selected one.
+std::string translatedIn(const std::string& key, const std::string& language) {
     return NSStringTranslationAdditions::getLanguageTranslationForLanguage(
         key, language.empty() ? std::nullopt : std::optional<std::string>(language));
 }
@@ -122,7 +119,7 @@ bool isTermTrace(const std::shared_ptr<NEBOrmModel>& record) {
 std::string storeCountry(const std::string& store) {
     if (store.empty()) return {};
     auto record = Store::getCachedStore(store);
-    return record ? textOf(record->country()) : std::string();
+    return record ? record->country().string() : std::string();
 }
 
 // The customer's term parameter and whether it is the one in force for the record.
@@ -134,13 +131,13 @@ struct Parameter {
 Parameter parameterFor(const NEBOrmModel& record, Customer& customer) {
     Parameter found;
     const std::string club = customer.getMainClub();
-    const std::string initialStore = textOf(customer.initialstore());
+    const std::string initialStore = customer.initialstore().string();
     found.param = TermParam::cachedTermParamForClubAndStoreCode(club, initialStore);
     if (found.param) {
         const std::string country = storeCountry(initialStore);
         const std::string currentCountry =
             storeCountry(Globals::sharedSingletonInstance()->storeCode().value_or(std::string()));
-        found.current = textOf(record.valueForKey("term_store")) == textOf(found.param->term_store()) &&
+        found.current = record.valueForKey("term_store").string() == found.param->term_store().string() &&
                         !country.empty() && country == currentCountry;
         return found;
     }
@@ -149,7 +146,7 @@ Parameter parameterFor(const NEBOrmModel& record, Customer& customer) {
 }
 
 bool isOutdated(const NEBOrmModel& record, const TermParam& param) {
-    if (textOf(param.code()) != textOf(record.valueForKey("term_param"))) return true;
+    if (param.code().string() != record.valueForKey("term_param").string()) return true;
     const ns::Value expires = record.valueForKey("expiredate");
     return expires.isDate() && expires.dateValue() < ns::Date::now();
 }
@@ -188,12 +185,12 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
     if (!acceptedTerm.isNull() && acceptedTerm.integerValue() < 0 && !record->isNew()) {
         ns::Value attributes{{ui::kForegroundColorAttributeName, ns::Value(textColor)},
                              {ui::kFontAttributeName, ns::Value(textFont)}};
-        return ns::AttributedString(translated("labelHasNoTermsAndSignature", language), attributes);
+        return ns::AttributedString(translatedIn("labelHasNoTermsAndSignature", language), attributes);
     }
 
     Parameter parameter;
     if (term && customer) parameter = parameterFor(*record, *customer);
-    const bool isSelectedLanguage = language == selectedLanguage();
+    const bool isSelectedLanguage = language == SettingsBundle::languageSelection().string();
     auto statusLine = [&](const std::string& text, const ns::Value& status) {
         result.append(getAttributedStringForStringAndStatus(text, status, textFont, textColor, asList, language));
     };
@@ -203,7 +200,7 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
     };
 
     if (parameter.param && parameter.current && isOutdated(*record, *parameter.param)) {
-        iconLine(translated("labelUpdatedTerms", language), kCrossImage, kRedIconColor);
+        iconLine(translatedIn("labelUpdatedTerms", language), kCrossImage, kRedIconColor);
     } else {
         statusLine("", acceptedTerm);
 
@@ -211,7 +208,7 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
                                  ? !NSStringAdditions::isNullOrEmpty(parameter.param->term_loyalty_policy())
                                  : record->respondsToKey("term_loyalty_policy") &&
                                        !NSStringAdditions::isNullOrEmpty(record->valueForKey("term_loyalty_policy"));
-        if (loyalty) statusLine(translated("labelLoyaltyTerms", language), record->valueForKey("accepted_loyalty"));
+        if (loyalty) statusLine(translatedIn("labelLoyaltyTerms", language), record->valueForKey("accepted_loyalty"));
 
         for (const VariableLine& variable : kVariableLines) {
             const ns::Value answer = record->valueForKey(variable.answerColumn);
@@ -225,8 +222,8 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
                                                    : TermVariable::getTermVariableForCode(code, language);
             if (!termVariable || NSStringAdditions::isNullOrEmpty(termVariable->label())) continue;
             const bool accepted = answer.integerValue() >= 1;
-            iconLine(translated(accepted ? variable.acceptedKey : variable.declinedKey, language) + " " +
-                         textOf(termVariable->label()),
+            iconLine(translatedIn(accepted ? variable.acceptedKey : variable.declinedKey, language) + " " +
+                         termVariable->label().string(),
                      accepted ? kTickImage : kCrossImage, accepted ? kGreenIconColor : kRedIconColor);
         }
 
@@ -234,7 +231,7 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
         if (sign.isNumber()) {
             for (const SignatureLine& line : kSignatureLines) {
                 if (line.value != sign.integerValue()) continue;
-                iconLine(translated(line.key, language), line.signedOff ? kTickImage : kCrossImage,
+                iconLine(translatedIn(line.key, language), line.signedOff ? kTickImage : kCrossImage,
                          line.signedOff ? kGreenIconColor : kRedIconColor);
             }
         }
@@ -244,13 +241,13 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
         const ns::Value preferred = record->valueForKey("communication_preferred");
         std::string ways;
         if (preferred.isNull())
-            ways = translated("labelNoCommunicationSelected", language);
-        else if (textOf(preferred).empty())
-            ways = translated("labelNoCommunicationPreferred", language);
+            ways = translatedIn("labelNoCommunicationSelected", language);
+        else if (preferred.string().empty())
+            ways = translatedIn("labelNoCommunicationPreferred", language);
         else if (limitDisplay)
             ways = kLimitedWays;
         else
-            ways = CustomerTerm::getDescrForCommunicationPreferred(textOf(preferred));
+            ways = CustomerTerm::getDescrForCommunicationPreferred(preferred.string());
         iconLine(ways, kContactWaysImage, kContactWaysIconColor);
     }
     return result;
@@ -260,7 +257,7 @@ ns::AttributedString CustomerTermMethods::getCustomerTermAttributedStringForCust
     const std::shared_ptr<NEBOrmModel>& record, const std::shared_ptr<Customer>& customer, const ui::FontPtr& font,
     const ui::ColorPtr& color, bool asList, bool limitDisplay) {
     return getCustomerTermAttributedStringForCustomerTermModel(record, customer, font, color, asList, limitDisplay,
-                                                               selectedLanguage());
+                                                               SettingsBundle::languageSelection().string());
 }
 
 ns::AttributedString CustomerTermMethods::getAttributedStringForStringAndStatus(
@@ -273,7 +270,7 @@ ns::AttributedString CustomerTermMethods::getAttributedStringForStringAndStatus(
     std::string iconColor = iconColorName;
     if (!status.isNull()) {
         const bool accepted = status.integerValue() == 1;
-        shown = translated(accepted ? "labelHasAccepted" : "labelNotAccepted", language);
+        shown = translatedIn(accepted ? "labelHasAccepted" : "labelNotAccepted", language);
         if (!text.empty()) shown += " " + text;
         image = accepted ? kTickImage : kCrossImage;
         iconColor = accepted ? kGreenIconColor : kRedIconColor;
@@ -356,7 +353,7 @@ void CustomerTermMethods::createAttributedTextFromHTMLForTextview(const std::sha
                                                                   const ns::Value& text) {
     if (!textView) return;
     const ui::FontPtr font = textView->font();
-    const std::string document = textOf(text) + bodyFontStyleSheet(font ? font->fontName() : std::string());
+    const std::string document = text.string() + bodyFontStyleSheet(font ? font->fontName() : std::string());
     std::optional<ns::AttributedString> read = ui::attributedStringFromHTML(document, font);
     addGestureRegognizerForLinkToTextview(textView);
     textView->setCustomAttributedText(read ? std::move(*read) : ns::AttributedString());
@@ -422,7 +419,7 @@ bool CustomerTermMethods::openHyperLinkTappedInTextView(ui::GestureRecognizer& r
     if (link.isNull() || !hasUnderline(attributes[ui::kUnderlineStyleAttributeName])) return false;
     if (recognizer.state() != ui::GestureRecognizerState::Ended) return false;
 
-    const std::string address = textOf(link);
+    const std::string address = link.string();
     if (address.empty()) return false;
     if (open) open(address);
     const std::optional<ui::TextRange> word = textView->rangeEnclosingPosition(
@@ -489,9 +486,11 @@ namespace {
 // The class the profile's details card looks up by name for the consent status text.
 class CustomerTermMethodsClassOfConsent final : public CustomerTermMethodsClass {
 public:
-    ns::AttributedString getCustomerTermAttributedStringForCustomerTermModel(
-        const std::shared_ptr<CustomerTerm>& term, const std::shared_ptr<Customer>& customer, const ui::FontPtr& font,
-        const ui::ColorPtr& color, bool asList, bool limitDisplay) const override {
+    ns::AttributedString getCustomerTermAttributedStringForCustomerTermModel(const std::shared_ptr<CustomerTerm>& term,
+                                                                             const std::shared_ptr<Customer>& customer,
+                                                                             const ui::FontPtr& font,
+                                                                             const ui::ColorPtr& color, bool asList,
+                                                                             bool limitDisplay) const override {
         return CustomerTermMethods::getCustomerTermAttributedStringForCustomerTermModel(term, customer, font, color,
                                                                                         asList, limitDisplay);
     }

@@ -1,7 +1,5 @@
 #include "consent/CustomerTermSelectionViewController.h"
 
-#include "consent/ConsentAnswerButtons.h"
-
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -13,6 +11,8 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentAnswerButtons.h"
+#include "consent/ConsentHelpers.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmModel.h"
 #include "records/CustomerTerm.h"
@@ -24,28 +24,13 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kBackgroundColor = "editBackgroundColor";
-constexpr const char* kLabelsColor = "editLabelsColor";
-constexpr const char* kTextColor = "editTextFontColor";
-constexpr const char* kSelectedImage = "completedImageView";
-constexpr const char* kSelectedTint = "progressBarCompletedBackgroundColor";
-constexpr const char* kBoxColor = "progressBarBackgroundColor";
 constexpr const char* kBottomShadowImage = "bottomShadow";
-constexpr std::int64_t kSelectedTintCategory = 2;
-constexpr std::int64_t kBoxLayerTheme = 31;
-constexpr std::int64_t kBorderLayerTheme = 10;
-constexpr std::int64_t kSingleCheckBox = 2;
-constexpr double kBoxSide = 30;
 constexpr double kShadowHeight = 6;
 constexpr double kTabletMargin = 20;
 constexpr double kTabletAreaHeight = 110;
 
 bool isLoyaltyColumn(const std::string& column) { return column == "term_loyalty_policy"; }
 bool isVariableColumn(const std::string& column) { return column.find("term_variable") != std::string::npos; }
-
-void removeView(const std::shared_ptr<ui::View>& view) {
-    if (view) view->removeFromSuperview();
-}
 }  // namespace
 
 // The screen's view: the full text over the policy text, the answer area at the bottom (caption, yes and no boxes)
@@ -73,8 +58,8 @@ struct CustomerTermSelectionViewControllerNib {
         root->addSubview(policy);
         root->addSubview(area);
         root->addSubview(shadow);
-        for (const std::shared_ptr<ui::View>& view :
-             std::initializer_list<std::shared_ptr<ui::View>>{caption, center, yesBox, noBox, yesTitle, noTitle, yes, no})
+        for (const std::shared_ptr<ui::View>& view : std::initializer_list<std::shared_ptr<ui::View>>{
+                 caption, center, yesBox, noBox, yesTitle, noTitle, yes, no})
             area->addSubview(view);
         shadow->setUserInteractionEnabled(false);
 
@@ -109,18 +94,18 @@ struct CustomerTermSelectionViewControllerNib {
             centerLeading,
             centerBottom,
             center->widthAnchor().constraintEqualToConstant(0),
-            center->heightAnchor().constraintEqualToConstant(kBoxSide),
+            center->heightAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
             yesBox->leadingAnchor().constraintEqualToAnchor(center->trailingAnchor()),
             yesBox->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            yesBox->widthAnchor().constraintEqualToConstant(kBoxSide),
-            yesBox->heightAnchor().constraintEqualToConstant(kBoxSide),
+            yesBox->widthAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
+            yesBox->heightAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
             yesTitle->leadingAnchor().constraintEqualToAnchor(yesBox->trailingAnchor(), 8),
             yesTitle->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             yesTitle->widthAnchor().constraintGreaterThanOrEqualToConstant(60),
             noBox->leadingAnchor().constraintEqualToAnchor(yesTitle->trailingAnchor(), 24),
             noBox->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
-            noBox->widthAnchor().constraintEqualToConstant(kBoxSide),
-            noBox->heightAnchor().constraintEqualToConstant(kBoxSide),
+            noBox->widthAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
+            noBox->heightAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
             noTitle->leadingAnchor().constraintEqualToAnchor(noBox->trailingAnchor(), 8),
             noTitle->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             // Each button covers its box.
@@ -172,7 +157,8 @@ void CustomerTermSelectionViewController::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerTermSelectionViewController::registerNib(), true);
+[[maybe_unused]] const bool kCustomerTermSelectionViewControllerNibRegistered =
+    (CustomerTermSelectionViewController::registerNib(), true);
 }  // namespace
 
 std::shared_ptr<CustomerTermSelectionViewController> CustomerTermSelectionViewController::screenSelf() {
@@ -180,7 +166,8 @@ std::shared_ptr<CustomerTermSelectionViewController> CustomerTermSelectionViewCo
 }
 
 void CustomerTermSelectionViewController::presentFromViewController(
-    const std::shared_ptr<CustomerTermSelectionViewController>& screen, const std::shared_ptr<ui::ViewController>& from) {
+    const std::shared_ptr<CustomerTermSelectionViewController>& screen,
+    const std::shared_ptr<ui::ViewController>& from) {
     if (!screen || !from) return;
     if (GlobalMethods::isIphoneDevice()) {
         TopContainerViewController::presentFromBottomVC(screen, 0, from);
@@ -245,10 +232,10 @@ void CustomerTermSelectionViewController::updateViewValuesForTermVariable() {
         if (!titleKey.empty()) zovNavigationItem()->applyNavigationTitle(titleKey);
         if (auto caption = termDescrTitleLabel(); caption && !captionKey.empty())
             caption->applyTranslationKey(captionKey, currentLanguage());
-        if (checkButton.isNumber() && checkButton.integerValue() == kSingleCheckBox) {
-            removeView(termNoTitleLabel());
-            removeView(termNoButton());
-            removeView(termNoImageView());
+        if (checkButton.isNumber() && checkButton.integerValue() == consentanswers::kSingleCheckBox) {
+            consenthelpers::removeView(termNoTitleLabel());
+            consenthelpers::removeView(termNoButton());
+            consenthelpers::removeView(termNoImageView());
         }
     }
     if (GlobalMethods::isIphoneDevice() && !m_loadForConsentHistory) {
@@ -303,8 +290,8 @@ void CustomerTermSelectionViewController::didhyperlinkTappedForURL(const std::st
     CustomerTermMethods::openWebViewControllerForURLString(url, screenSelf());
 }
 
-bool CustomerTermSelectionViewController::textViewShouldInteractWithURL(ui::TextView& textView,
-                                                                       const std::string& url, ns::Range) {
+bool CustomerTermSelectionViewController::textViewShouldInteractWithURL(ui::TextView& textView, const std::string& url,
+                                                                        ns::Range) {
     if (&textView == policyTextView().get() && !url.empty()) didhyperlinkTappedForURL(url);
     return false;
 }
@@ -322,29 +309,31 @@ void CustomerTermSelectionViewController::applyLanguage() {
 
 void CustomerTermSelectionViewController::applySkin() {
     ZOVViewController::applySkin();
-    if (auto root = view()) UIViewTheme::applyThemeBackgroundColorName(root, std::string(kBackgroundColor));
+    if (auto root = view())
+        UIViewTheme::applyThemeBackgroundColorName(root, std::string(consenthelpers::kEditBackgroundColor));
     const auto area = termSelectionContainerView();
-    if (area) UIViewTheme::applyThemeBackgroundColorName(area, std::string(kBackgroundColor));
+    if (area) UIViewTheme::applyThemeBackgroundColorName(area, std::string(consenthelpers::kEditBackgroundColor));
     for (const auto& label : {termNoTitleLabel(), termYesTitleLabel()})
-        if (label) UIViewTheme::applyThemeTextColorName(label, std::string(kLabelsColor));
+        if (label) UIViewTheme::applyThemeTextColorName(label, std::string(consenthelpers::kEditLabelsColor));
     const auto text = termTextView();
     const auto caption = termDescrTitleLabel();
-    if (text) UIViewTheme::applyThemeTextColorName(text, std::string(kTextColor));
+    if (text) UIViewTheme::applyThemeTextColorName(text, std::string(consenthelpers::kEditTextColor));
     if (caption) {
-        UIViewTheme::applyThemeTextColorName(caption, std::string(kTextColor));
+        UIViewTheme::applyThemeTextColorName(caption, std::string(consenthelpers::kEditTextColor));
         caption->setNumberOfLines(2);
     }
     for (const auto& button : {termNoButton(), termYesButton()}) {
         if (!button) continue;
-        button->applyThemeImageName(std::string(kSelectedImage), kImageGroupGlobal, std::nullopt,
-                                    ui::ControlStateSelected, true, std::string(kSelectedTint), kSelectedTintCategory);
+        button->applyThemeImageName(std::string(consenthelpers::kSelectedImage), kImageGroupGlobal, std::nullopt,
+                                    ui::ControlStateSelected, true, std::string(consenthelpers::kSelectedTint),
+                                    consenthelpers::kSelectedTintCategory);
     }
     for (const auto& box : {termYesImageView(), termNoImageView()}) {
         if (!box) continue;
-        box->applyThemeBackgroundColorName(std::string(kBoxColor));
+        box->applyThemeBackgroundColorName(std::string(consenthelpers::kBoxColor));
         // A thin border shows the empty box on any background.
         UIViewTheme::applyLayerTheme(box, 10);
-        UIViewTheme::applyLayerTheme(box, kBoxLayerTheme);
+        UIViewTheme::applyLayerTheme(box, consenthelpers::kBoxLayerTheme);
     }
     for (const auto& view : {text, policyTextView()}) {
         if (!view) continue;
@@ -352,7 +341,7 @@ void CustomerTermSelectionViewController::applySkin() {
         view->setScrollEnabled(view == text);
     }
     if (!GlobalMethods::isIphoneDevice()) {
-        if (text) UIViewTheme::applyLayerTheme(text, kBorderLayerTheme);
+        if (text) UIViewTheme::applyLayerTheme(text, consenthelpers::kBorderLayerTheme);
     } else {
         if (auto c = m_termTextViewTopConstraint.lock()) c->setConstant(10);
         if (auto c = m_termTextViewLeadingConstraint.lock()) c->setConstant(0);
@@ -385,12 +374,14 @@ void CustomerTermSelectionViewController::applySkin() {
 }
 
 const ns::Class& CustomerTermSelectionViewController::staticClass() {
-    static const ns::Class cls("CustomerTermSelectionViewController", &ZOVViewController::staticClass(),
-                               [] { return ZOVViewController::newViewController<CustomerTermSelectionViewController>(); });
+    static const ns::Class cls("CustomerTermSelectionViewController", &ZOVViewController::staticClass(), [] {
+        return ZOVViewController::newViewController<CustomerTermSelectionViewController>();
+    });
     return cls;
 }
 const ns::Class& CustomerTermSelectionViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerTermSelectionViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerTermSelectionViewControllerRegistered =
+    CustomerTermSelectionViewController::staticClass();
 }  // namespace

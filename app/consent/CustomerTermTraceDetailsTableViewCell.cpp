@@ -4,12 +4,14 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "consent/ConsentHelpers.h"
 #include "records/Term.h"
 #include "records/TermLoyaltyPolicy.h"
 #include "records/TermVariable.h"
@@ -19,12 +21,10 @@
 
 namespace {
 
-constexpr double kMargin = 16.0;
-constexpr double kGap = 6.0;
+constexpr double kDetailMargin = 16.0;
+constexpr double kDetailLineGap = 6.0;
 constexpr double kButtonSideInset = 10.0;
-constexpr std::int64_t kBoldStyle = 4;
 constexpr std::int64_t kRegularStyle = 2;
-constexpr std::int64_t kMediumSize = 3;
 // The rows stand on a light list: the answer and the button take the edit screens' text colour (the inverted text
 // colour, 4, is white in the default skin and would vanish there).
 constexpr const char* kStatusTextColor = "editTextFontColor";
@@ -33,12 +33,6 @@ constexpr std::int64_t kButtonHighlightedBackground = 13;
 constexpr std::int64_t kButtonBorderLayerTheme = 10;
 constexpr std::int64_t kButtonCornersLayerTheme = 34;
 constexpr int kTitleLines = 2;
-constexpr const char* kReadMoreKey = "labelReadMore";
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-
-std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }
 
 // The term acceptance screen, found by its class name, in its consent-history mode for the column, switched to the
 // language and given the object.
@@ -67,26 +61,27 @@ struct CustomerTermTraceDetailsTableViewCellNib {
         auto text = ui::View::create<ZOVTextView>();
         auto status = ui::View::create<ZOVLabel>();
         auto readMore = ui::View::create<ZOVButton>();
-        for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{title, text, status, readMore}) {
+        for (const std::shared_ptr<ui::View>& v :
+             std::vector<std::shared_ptr<ui::View>>{title, text, status, readMore}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             content->addSubview(v);
         }
         auto readMoreHeight =
             readMore->heightAnchor().constraintEqualToConstant(CustomerTermTraceDetailsTableViewCell::kReadMoreHeight);
         ui::LayoutConstraint::activateConstraints({
-            title->topAnchor().constraintEqualToAnchor(content->topAnchor(), kMargin),
-            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
-            content->trailingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kMargin),
-            text->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kGap),
-            text->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
-            content->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kMargin),
-            status->topAnchor().constraintEqualToAnchor(text->bottomAnchor(), kGap),
-            status->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
-            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(status->trailingAnchor(), kMargin),
-            readMore->topAnchor().constraintEqualToAnchor(status->bottomAnchor(), kGap),
-            readMore->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
+            title->topAnchor().constraintEqualToAnchor(content->topAnchor(), kDetailMargin),
+            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kDetailMargin),
+            content->trailingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kDetailMargin),
+            text->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kDetailLineGap),
+            text->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kDetailMargin),
+            content->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kDetailMargin),
+            status->topAnchor().constraintEqualToAnchor(text->bottomAnchor(), kDetailLineGap),
+            status->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kDetailMargin),
+            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(status->trailingAnchor(), kDetailMargin),
+            readMore->topAnchor().constraintEqualToAnchor(status->bottomAnchor(), kDetailLineGap),
+            readMore->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kDetailMargin),
             readMoreHeight,
-            content->bottomAnchor().constraintEqualToAnchor(readMore->bottomAnchor(), kMargin),
+            content->bottomAnchor().constraintEqualToAnchor(readMore->bottomAnchor(), kDetailMargin),
         });
         cell->m_title = title;
         cell->m_text = text;
@@ -113,14 +108,16 @@ void CustomerTermTraceDetailsTableViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerTermTraceDetailsTableViewCell::registerNib(), true);
+[[maybe_unused]] const bool kCustomerTermTraceDetailsTableViewCellNibRegistered =
+    (CustomerTermTraceDetailsTableViewCell::registerNib(), true);
 }  // namespace
 
 // ---- Content ----
 
 std::string CustomerTermTraceDetailsTableViewCell::language() const {
     auto parent = parentViewController();
-    return parent && !parent->currentLanguage().empty() ? parent->currentLanguage() : selectedLanguage();
+    return parent && !parent->currentLanguage().empty() ? parent->currentLanguage()
+                                                        : SettingsBundle::languageSelection().string();
 }
 
 void CustomerTermTraceDetailsTableViewCell::setTermVariableModelObject(
@@ -138,21 +135,22 @@ void CustomerTermTraceDetailsTableViewCell::setTermVariableModelObject(
 
     const std::shared_ptr<ns::Object> object = item->object().isObject() ? item->object().object() : nullptr;
     std::string titleText, shortText, longText;
-    const std::string selected = selectedLanguage();
+    const std::string selected = SettingsBundle::languageSelection().string();
     if (auto loyalty = std::dynamic_pointer_cast<TermLoyaltyPolicy>(object)) {
         titleText = NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelLoyaltyTerms", selected);
-        shortText = textOf(loyalty->short_descr());
-        longText = textOf(loyalty->descr());
+        shortText = loyalty->short_descr().string();
+        longText = loyalty->descr().string();
         m_termVariableColumn = "term_loyalty_policy";
     } else if (auto term = std::dynamic_pointer_cast<Term>(object)) {
-        titleText = NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelTermsAndConditions", selected);
-        shortText = textOf(term->short_descr());
-        longText = textOf(term->descr());
+        titleText =
+            NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelTermsAndConditions", selected);
+        shortText = term->short_descr().string();
+        longText = term->descr().string();
         m_termVariableColumn = "term";
     } else if (auto variable = std::dynamic_pointer_cast<TermVariable>(object)) {
-        titleText = textOf(variable->label());
-        shortText = textOf(variable->short_descr());
-        longText = textOf(variable->descr());
+        titleText = variable->label().string();
+        shortText = variable->short_descr().string();
+        longText = variable->descr().string();
         m_termVariableColumn = "term_variable";
     } else {
         return;
@@ -160,8 +158,8 @@ void CustomerTermTraceDetailsTableViewCell::setTermVariableModelObject(
     if (title && !titleText.empty()) title->setText(titleText);
     if (text) {
         text->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
-        CustomerTermMethods::createAttributedTextForTextview(text, shortText.empty() ? ns::Value() : ns::Value(shortText),
-                                                             false);
+        CustomerTermMethods::createAttributedTextForTextview(
+            text, shortText.empty() ? ns::Value() : ns::Value(shortText), false);
     }
     if (height) height->setConstant(longText.empty() ? 0 : kReadMoreHeight);
     if (status && item->codeid()) {
@@ -178,12 +176,12 @@ std::shared_ptr<ZOVViewController> CustomerTermTraceDetailsTableViewCell::didRea
     if (!item || !parent) return nullptr;
     auto screen = newTermSelectionScreen(m_termVariableColumn, parent->currentLanguage(), item->object());
     if (!screen) return nullptr;
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         TopContainerViewController::presentFromBottomVC(screen, 0, parent);
     else
-        TopContainerViewController::presentVC(screen, parent, ui::Size(),
-                                              ui::EdgeInsets(kReadMoreInsets, kReadMoreInsets, kReadMoreInsets,
-                                                             kReadMoreInsets));
+        TopContainerViewController::presentVC(
+            screen, parent, ui::Size(),
+            ui::EdgeInsets(kReadMoreInsets, kReadMoreInsets, kReadMoreInsets, kReadMoreInsets));
     return screen;
 }
 
@@ -204,17 +202,17 @@ void CustomerTermTraceDetailsTableViewCell::applySkin() {
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setClipsToBounds(true);
     if (auto title = termTitleLabel()) {
-        if (isPhone()) {
-            UIViewTheme::applyThemeFontStyle(title, kRegularStyle, kMediumSize);
+        if (GlobalMethods::isIphoneDevice()) {
+            UIViewTheme::applyThemeFontStyle(title, kRegularStyle, kFontSizeMedium);
             UIViewTheme::applyThemeTextColorName(title, "viewLabelsColor");
         } else {
-            UIViewTheme::applyThemeFontStyle(title, kBoldStyle, kMediumSize);
+            UIViewTheme::applyThemeFontStyle(title, consenthelpers::kDemiBoldFontStyle, kFontSizeMedium);
             UIViewTheme::applyThemeTextColorName(title, "editLabelsColor");
         }
         title->setNumberOfLines(kTitleLines);
     }
     if (auto status = termStatusLabel()) {
-        UIViewTheme::applyThemeFontStyle(status, kBoldStyle, kMediumSize);
+        UIViewTheme::applyThemeFontStyle(status, consenthelpers::kDemiBoldFontStyle, kFontSizeMedium);
         UIViewTheme::applyThemeTextColorName(status, kStatusTextColor);
     }
     if (auto text = termDescrTextView()) {
@@ -224,7 +222,7 @@ void CustomerTermTraceDetailsTableViewCell::applySkin() {
         text->setTextContainerInset({0, 0, 0, 0});
         // The short text starts where the title does.
         text->textContainer().lineFragmentPadding = 0;
-        UIViewTheme::applyThemeFontStyle(text, kRegularStyle, kMediumSize);
+        UIViewTheme::applyThemeFontStyle(text, kRegularStyle, kFontSizeMedium);
         text->textContainer().setMaximumNumberOfLines(kShortTextLines);
         text->textContainer().setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
         UIViewTheme::applyThemeTextColorName(text, "editTextFontColor");
@@ -237,7 +235,7 @@ void CustomerTermTraceDetailsTableViewCell::applySkin() {
         button->titleLabel()->setAdjustsFontSizeToFitWidth(false);
         button->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Center);
         button->setContentEdgeInsets(ui::EdgeInsets(0, kButtonSideInset, 0, kButtonSideInset));
-        button->applyThemeFontStyle(kRegularStyle, kMediumSize);
+        button->applyThemeFontStyle(kRegularStyle, kFontSizeMedium);
         button->applyThemeBackgroundColor(kButtonHighlightedBackground, ui::ControlStateHighlighted);
     }
     // The status line is drawn in the label's theme font and colour.
@@ -246,7 +244,7 @@ void CustomerTermTraceDetailsTableViewCell::applySkin() {
 
 void CustomerTermTraceDetailsTableViewCell::applyLanguage() {
     ZOVTableViewCell::applyLanguage();
-    if (auto button = readMoreButton()) button->applyTranslationKey(kReadMoreKey, language());
+    if (auto button = readMoreButton()) button->applyTranslationKey(consenthelpers::kReadMoreKey, language());
     if (auto status = termStatusLabel()) status->setCustomAttributedText(ns::AttributedString());
     if (auto item = termVariableModelObject()) setTermVariableModelObject(item);
 }

@@ -8,6 +8,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerTermTraceDetailsTableViewCell.h"
 #include "records/Customer.h"
 #include "records/CustomerTermTrace.h"
@@ -22,11 +23,8 @@
 
 namespace {
 
-constexpr const char* kTitleKey = "labelTermsAndSignature";
 constexpr std::int64_t kListBackgroundColor = 5;
 constexpr std::array<int, 3> kVariableNumbers{1, 2, 3};
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
 
 std::shared_ptr<ModelDataPickerObject> item(const std::shared_ptr<ns::Object>& object, const ns::Value& answer) {
     auto made = ModelDataPickerObject::create();
@@ -60,7 +58,8 @@ struct CustomerTermTraceDetailsViewControllerNib {
 };
 
 namespace {
-const bool kScreensRegistered = (CustomerTermTraceDetailsViewController::registerScreens(), true);
+const bool kCustomerTermTraceDetailsViewControllerScreensRegistered =
+    (CustomerTermTraceDetailsViewController::registerScreens(), true);
 }  // namespace
 
 void CustomerTermTraceDetailsViewController::registerScreens() {
@@ -71,7 +70,7 @@ void CustomerTermTraceDetailsViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kCustomerTermTraceDetailsViewControllerScreensRegistered;
 }
 
 // ---- Items ----
@@ -85,10 +84,10 @@ void CustomerTermTraceDetailsViewController::setCustomerTermTrace(const std::sha
 CustomerTermTraceDetailsViewController::Items CustomerTermTraceDetailsViewController::itemsForTrace(
     const CustomerTermTrace& trace, const std::string& language) {
     Items items;
-    if (const std::string code = textOf(trace.term_loyalty_policy()); !code.empty())
+    if (const std::string code = trace.term_loyalty_policy().string(); !code.empty())
         if (auto loyalty = TermLoyaltyPolicy::getTermLoyaltyPolicyForCode(code, language))
             items.push_back(item(loyalty, trace.accepted_loyalty()));
-    if (const std::string code = textOf(trace.term()); !code.empty())
+    if (const std::string code = trace.term().string(); !code.empty())
         if (auto term = Term::cachedTermForCode(code)) items.push_back(item(term, trace.accepted_term()));
 
     // The variables the change was asked under come with the row; a row without any (one read from the local
@@ -96,20 +95,21 @@ CustomerTermTraceDetailsViewController::Items CustomerTermTraceDetailsViewContro
     std::array<std::string, 3> codes;
     bool rowHasCodes = false;
     for (int n : kVariableNumbers) {
-        codes[n - 1] = textOf(trace.valueForKey("term_variable" + std::to_string(n)));
+        codes[n - 1] = trace.valueForKey("term_variable" + std::to_string(n)).string();
         rowHasCodes = rowHasCodes || !codes[n - 1].empty();
     }
     const bool anyAnswer = !trace.accepted_variable1().isNull() || !trace.accepted_variable2().isNull() ||
                            !trace.accepted_variable3().isNull();
     if (!rowHasCodes && anyAnswer) {
-        auto customer = Customer::cachedCustomer(textOf(trace.customer()));
+        auto customer = Customer::cachedCustomer(trace.customer().string());
         auto param = customer ? TermParam::cachedTermParamForClubAndStoreCode(customer->getMainClub(),
-                                                                              textOf(customer->initialstore()))
+                                                                              customer->initialstore().string())
                               : nullptr;
         if (param)
-            for (int n : kVariableNumbers) codes[n - 1] = textOf(param->valueForKey("term_variable" + std::to_string(n)));
+            for (int n : kVariableNumbers)
+                codes[n - 1] = param->valueForKey("term_variable" + std::to_string(n)).string();
     }
-    const std::string selected = textOf(SettingsBundle::languageSelection());
+    const std::string selected = SettingsBundle::languageSelection().string();
     for (int n : kVariableNumbers) {
         const ns::Value answer = trace.valueForKey("accepted_variable" + std::to_string(n));
         const std::string& code = codes[n - 1];
@@ -125,7 +125,7 @@ CustomerTermTraceDetailsViewController::Items CustomerTermTraceDetailsViewContro
 
 void CustomerTermTraceDetailsViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
-    zovNavigationItem()->applyNavigationTitle(kTitleKey);
+    zovNavigationItem()->applyNavigationTitle(consenthelpers::kTermsAndSignatureTitleKey);
     zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack);
     auto table = termTraceDetailsTableView();
     if (!table) return;

@@ -5,11 +5,13 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerTermMethods.h"
 #include "records/Customer.h"
 #include "records/CustomerTermTrace.h"
@@ -22,8 +24,8 @@
 
 namespace {
 
-constexpr double kMargin = 12.0;
-constexpr double kGap = 10.0;
+constexpr double kRowMargin = 12.0;
+constexpr double kColumnGap = 10.0;
 constexpr double kArrowSize = 18.0;
 constexpr double kPhoneLineGap = 4.0;
 // The tablet's columns as parts of the row's width; the status text takes the rest.
@@ -34,12 +36,8 @@ constexpr double kUserShare = 0.17;
 // colour, 4, is white in the default skin and would vanish there).
 constexpr const char* kRowTextColor = "editTextFontColor";
 constexpr std::int64_t kHeaderTextColor = 0;
-constexpr std::int64_t kBoldStyle = 4;
-constexpr std::int64_t kMediumSize = 3;
 constexpr std::int64_t kArrowTint = 4;
 constexpr const char* kArrowImage = "rightArrowButton";
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
 
 std::shared_ptr<ZOVLabel> label(const std::shared_ptr<ui::View>& parent) {
     auto made = ui::View::create<ZOVLabel>();
@@ -76,42 +74,44 @@ struct CustomerTermTraceTableViewCellNib {
             content->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             arrow->widthAnchor().constraintEqualToConstant(kArrowSize),
             arrow->heightAnchor().constraintEqualToConstant(kArrowSize),
-            main->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kMargin),
+            main->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kRowMargin),
             arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
         };
         if (phone) {
-            c.insert(c.end(), {
-                date->topAnchor().constraintEqualToAnchor(main->topAnchor(), kMargin),
-                date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                store->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
-                store->topAnchor().constraintEqualToAnchor(date->topAnchor()),
-                arrow->leadingAnchor().constraintGreaterThanOrEqualToAnchor(store->trailingAnchor(), kGap),
-                user->topAnchor().constraintEqualToAnchor(date->bottomAnchor(), kPhoneLineGap),
-                user->topAnchor().constraintGreaterThanOrEqualToAnchor(store->bottomAnchor(), kPhoneLineGap),
-                user->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                arrow->leadingAnchor().constraintGreaterThanOrEqualToAnchor(user->trailingAnchor(), kGap),
-                status->topAnchor().constraintEqualToAnchor(user->bottomAnchor(), kPhoneLineGap),
-                status->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                arrow->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), kGap),
-                main->bottomAnchor().constraintEqualToAnchor(status->bottomAnchor(), kMargin),
-            });
+            c.insert(
+                c.end(),
+                {
+                    date->topAnchor().constraintEqualToAnchor(main->topAnchor(), kRowMargin),
+                    date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kRowMargin),
+                    store->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kColumnGap),
+                    store->topAnchor().constraintEqualToAnchor(date->topAnchor()),
+                    arrow->leadingAnchor().constraintGreaterThanOrEqualToAnchor(store->trailingAnchor(), kColumnGap),
+                    user->topAnchor().constraintEqualToAnchor(date->bottomAnchor(), kPhoneLineGap),
+                    user->topAnchor().constraintGreaterThanOrEqualToAnchor(store->bottomAnchor(), kPhoneLineGap),
+                    user->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kRowMargin),
+                    arrow->leadingAnchor().constraintGreaterThanOrEqualToAnchor(user->trailingAnchor(), kColumnGap),
+                    status->topAnchor().constraintEqualToAnchor(user->bottomAnchor(), kPhoneLineGap),
+                    status->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kRowMargin),
+                    arrow->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), kColumnGap),
+                    main->bottomAnchor().constraintEqualToAnchor(status->bottomAnchor(), kRowMargin),
+                });
             date->setContentCompressionResistancePriority(ui::kLayoutPriorityRequired,
                                                           ui::LayoutConstraintAxis::Horizontal);
             date->setContentHuggingPriority(ui::kLayoutPriorityRequired, ui::LayoutConstraintAxis::Horizontal);
         } else {
             c.insert(c.end(), {
-                date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                date->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kDateShare, 0),
-                store->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
-                store->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kStoreShare, 0),
-                user->leadingAnchor().constraintEqualToAnchor(store->trailingAnchor(), kGap),
-                user->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kUserShare, 0),
-                status->leadingAnchor().constraintEqualToAnchor(user->trailingAnchor(), kGap),
-                arrow->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), kGap),
-            });
+                                  date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kRowMargin),
+                                  date->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kDateShare, 0),
+                                  store->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kColumnGap),
+                                  store->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kStoreShare, 0),
+                                  user->leadingAnchor().constraintEqualToAnchor(store->trailingAnchor(), kColumnGap),
+                                  user->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), kUserShare, 0),
+                                  status->leadingAnchor().constraintEqualToAnchor(user->trailingAnchor(), kColumnGap),
+                                  arrow->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), kColumnGap),
+                              });
             for (const auto& l : {date, store, user, status}) {
-                c.push_back(l->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), kMargin));
-                c.push_back(main->bottomAnchor().constraintGreaterThanOrEqualToAnchor(l->bottomAnchor(), kMargin));
+                c.push_back(l->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), kRowMargin));
+                c.push_back(main->bottomAnchor().constraintGreaterThanOrEqualToAnchor(l->bottomAnchor(), kRowMargin));
                 c.push_back(l->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
             }
         }
@@ -136,7 +136,8 @@ void CustomerTermTraceTableViewCell::registerNibs() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibsRegistered = (CustomerTermTraceTableViewCell::registerNibs(), true);
+[[maybe_unused]] const bool kCustomerTermTraceTableViewCellNibsRegistered =
+    (CustomerTermTraceTableViewCell::registerNibs(), true);
 }  // namespace
 
 // ---- Content ----
@@ -161,11 +162,11 @@ void CustomerTermTraceTableViewCell::setCustomerTermTrace(const std::shared_ptr<
                                     : std::string());
     }
     if (store) {
-        auto record = Store::getCachedStore(textOf(trace->store()));
-        store->setText(record ? textOf(record->descr()) : std::string());
+        auto record = Store::getCachedStore(trace->store().string());
+        store->setText(record ? record->descr().string() : std::string());
     }
     if (user) {
-        const std::string code = textOf(trace->iuser());
+        const std::string code = trace->iuser().string();
         auto record = code.empty() ? nullptr : Iuser::cachedIuserWithCode(code);
         user->setText(Iuser::getDescrForIuser(record.get()).value_or(""));
     }
@@ -177,11 +178,11 @@ void CustomerTermTraceTableViewCell::setCustomerTermTrace(const std::shared_ptr<
 
 void CustomerTermTraceTableViewCell::loadAsHeader() {
     m_isHeader = true;
-    const std::pair<std::shared_ptr<ZOVLabel>, const char*> captions[] = {{curdateLabel(), "labelDate"},
-                                                                          {storeLabel(), "labelStore"},
-                                                                          {userLabel(), "labelIuser"},
-                                                                          {termsAndSignatureLabel(),
-                                                                           "labelTermsAndSignature"}};
+    const std::pair<std::shared_ptr<ZOVLabel>, const char*> captions[] = {
+        {curdateLabel(), "labelDate"},
+        {storeLabel(), "labelStore"},
+        {userLabel(), "labelIuser"},
+        {termsAndSignatureLabel(), "labelTermsAndSignature"}};
     for (const auto& [l, key] : captions)
         if (l) l->applyTranslationKey(key);
     if (auto arrow = arrowImageView()) arrow->setHidden(true);
@@ -213,9 +214,9 @@ void CustomerTermTraceTableViewCell::applySkin() {
 void CustomerTermTraceTableViewCell::applyHeaderSkin() {
     const UIViewTheme::ViewList labels{curdateLabel(), storeLabel(), userLabel(), termsAndSignatureLabel()};
     UIViewTheme::applyThemeTextColor(mainView(), kHeaderTextColor);
-    UIViewTheme::applyThemeFontStyle(mainView(), kBoldStyle, kMediumSize);
+    UIViewTheme::applyThemeFontStyle(mainView(), consenthelpers::kDemiBoldFontStyle, kFontSizeMedium);
     UIViewTheme::applyThemeTextColorOnViews(kHeaderTextColor, labels);
-    UIViewTheme::applyThemeFontStyleOnViews(kBoldStyle, kMediumSize, labels);
+    UIViewTheme::applyThemeFontStyleOnViews(consenthelpers::kDemiBoldFontStyle, kFontSizeMedium, labels);
 }
 
 const ns::Class& CustomerTermTraceTableViewCell::staticClass() {

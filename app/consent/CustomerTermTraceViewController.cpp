@@ -7,6 +7,7 @@
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerTermTraceDetailsViewController.h"
 #include "consent/CustomerTermTraceTableViewCell.h"
 #include "ns/Dispatch.h"
@@ -21,19 +22,15 @@
 
 namespace {
 
-constexpr const char* kTitleKey = "labelTitleCustomerTermTrace";
-constexpr const char* kErrorTitleKey = "customerTermTraceErrorTitle";
-constexpr const char* kProgressKey = "progressLoading";
-constexpr const char* kBackgroundColor = "editBackgroundColor";
+constexpr const char* kTraceTitleKey = "labelTitleCustomerTermTrace";
+constexpr const char* kTraceErrorTitleKey = "customerTermTraceErrorTitle";
 constexpr const char* kHeaderBackgroundColor = "tableHeaderListBackgroundColor";
 constexpr const char* kPhoneBorderColor = "lightBorderColor";
 constexpr std::int64_t kPhoneBorderLayerTheme = 14;
 // On a phone the rows start one point under the bar and fill the screen's width.
 constexpr double kPhoneTop = 1.0;
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-
-std::string codeOf(const std::shared_ptr<Customer>& customer) {
+std::string customerCodeOf(const std::shared_ptr<Customer>& customer) {
     if (!customer) return {};
     const ns::Value& code = customer->code();
     return code.isString() ? code.stringValue() : std::string();
@@ -65,7 +62,11 @@ struct CustomerTermTraceViewControllerNib {
         auto trailing = guide->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor());
         auto height = header->heightAnchor().constraintEqualToConstant(CustomerTermTraceViewController::kHeaderHeight);
         ui::LayoutConstraint::activateConstraints({
-            top, bottom, leading, trailing, height,
+            top,
+            bottom,
+            leading,
+            trailing,
+            height,
             header->topAnchor().constraintEqualToAnchor(container->topAnchor()),
             header->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
             container->trailingAnchor().constraintEqualToAnchor(header->trailingAnchor()),
@@ -86,7 +87,8 @@ struct CustomerTermTraceViewControllerNib {
 };
 
 namespace {
-const bool kScreensRegistered = (CustomerTermTraceViewController::registerScreens(), true);
+const bool kCustomerTermTraceViewControllerScreensRegistered =
+    (CustomerTermTraceViewController::registerScreens(), true);
 }  // namespace
 
 void CustomerTermTraceViewController::registerScreens() {
@@ -103,7 +105,7 @@ void CustomerTermTraceViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kCustomerTermTraceViewControllerScreensRegistered;
 }
 
 CustomerTermTraceViewController::CustomerTermTraceViewController() = default;
@@ -128,10 +130,10 @@ void CustomerTermTraceViewController::setCustomer(const std::shared_ptr<Customer
 
 void CustomerTermTraceViewController::loadCustomerTermTraceArray() {
     if (m_customerTermTraceArray || m_loading) return;
-    const std::string code = codeOf(m_customer);
+    const std::string code = customerCodeOf(m_customer);
     if (code.empty()) return;
     m_loading = true;
-    if (isViewLoaded()) ZOVProgressHUD::showWithStatus(kProgressKey, view());
+    if (isViewLoaded()) ZOVProgressHUD::showWithStatus(consenthelpers::kLoadingProgressKey, view());
     const std::uint64_t generation = m_generation;
     std::weak_ptr<CustomerTermTraceViewController> weak =
         std::static_pointer_cast<CustomerTermTraceViewController>(shared_from_this());
@@ -150,7 +152,7 @@ void CustomerTermTraceViewController::didLoadTraces(std::uint64_t generation, Tr
     m_loading = false;
     if (isViewLoaded()) ZOVProgressHUD::dismissForView(view());
     if (error.isSet()) {
-        AlertControllerMethods::showAlertWithTitle(kErrorTitleKey, error.localizedDescription(),
+        AlertControllerMethods::showAlertWithTitle(kTraceErrorTitleKey, error.localizedDescription(),
                                                    std::static_pointer_cast<ui::ViewController>(shared_from_this()));
         return;
     }
@@ -162,18 +164,18 @@ void CustomerTermTraceViewController::didLoadTraces(std::uint64_t generation, Tr
 
 void CustomerTermTraceViewController::viewDidLoad() {
     ZOVCustomerViewController::viewDidLoad();
-    zovNavigationItem()->applyNavigationTitle(kTitleKey);
+    zovNavigationItem()->applyNavigationTitle(kTraceTitleKey);
     zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kClose);
     auto table = termTraceTableView();
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto c = m_headerHeight.lock()) c->setConstant(0);
         if (auto c = m_top.lock()) c->setConstant(kPhoneTop);
         for (const auto& weak : {m_bottom, m_leading, m_trailing})
             if (auto c = weak.lock()) c->setConstant(0);
     }
     if (!table) return;
-    table->registerNib(isPhone() ? CustomerTermTraceTableViewCell::kPhoneNibName
-                                 : CustomerTermTraceTableViewCell::kNibName,
+    table->registerNib(GlobalMethods::isIphoneDevice() ? CustomerTermTraceTableViewCell::kPhoneNibName
+                                                       : CustomerTermTraceTableViewCell::kNibName,
                        kCellIdentifier);
     table->hideEmptyCells();
     table->setEstimatedRowHeight(kEstimatedRowHeight);
@@ -182,9 +184,9 @@ void CustomerTermTraceViewController::viewDidLoad() {
 
 void CustomerTermTraceViewController::viewWillAppearForFirstTime() {
     ZOVCustomerViewController::viewWillAppearForFirstTime();
-    if (!isPhone()) {
-        auto header = ZOVTableViewCell::newFromXibName<CustomerTermTraceTableViewCell>(
-            CustomerTermTraceTableViewCell::kNibName);
+    if (!GlobalMethods::isIphoneDevice()) {
+        auto header =
+            ZOVTableViewCell::newFromXibName<CustomerTermTraceTableViewCell>(CustomerTermTraceTableViewCell::kNibName);
         auto strip = headerContainerView();
         auto main = header ? header->mainView() : nullptr;
         if (strip && main) {
@@ -239,7 +241,8 @@ void CustomerTermTraceViewController::tableViewDidSelectRowAtIndexPath(ui::Table
     const auto& trace = (*m_customerTermTraceArray)[static_cast<std::size_t>(indexPath.row)];
     // The details are found by class name; phones name a class that this system does not define, so a tap there
     // opens nothing.
-    const ns::Class* cls = ns::Class::named(isPhone() ? kPhoneDetailsClassName : kDetailsClassName);
+    const ns::Class* cls =
+        ns::Class::named(GlobalMethods::isIphoneDevice() ? kPhoneDetailsClassName : kDetailsClassName);
     if (!cls) return;
     auto details = std::dynamic_pointer_cast<CustomerTermTraceDetailsViewController>(cls->create());
     auto navigation = navigationController();
@@ -252,9 +255,10 @@ void CustomerTermTraceViewController::tableViewDidSelectRowAtIndexPath(ui::Table
 
 void CustomerTermTraceViewController::applySkin() {
     ZOVCustomerViewController::applySkin();
-    UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(view(), consenthelpers::kEditBackgroundColor);
     UIViewTheme::applyThemeBackgroundColorName(headerContainerView(), kHeaderBackgroundColor);
-    if (isPhone()) UIViewTheme::applyLayerThemeWithColorThemeName(view(), kPhoneBorderLayerTheme, kPhoneBorderColor);
+    if (GlobalMethods::isIphoneDevice())
+        UIViewTheme::applyLayerThemeWithColorThemeName(view(), kPhoneBorderLayerTheme, kPhoneBorderColor);
 }
 
 const ns::Class& CustomerTermTraceViewController::objectClass() const { return staticClass(); }

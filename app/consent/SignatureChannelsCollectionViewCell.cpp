@@ -13,6 +13,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerTermMethods.h"
 #include "ns/Log.h"
 #include "ns/Strings.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr double kMargin = 20;
+constexpr double kCellMargin = 20;
 constexpr double kPhoneMargin = 15;
 constexpr double kTabletTitleWidth = 220;
 constexpr double kTitleToText = 20;
@@ -39,15 +40,9 @@ constexpr double kTabletListWidthRatio = 0.6;
 constexpr double kPhoneTitleHeight = 25;
 constexpr double kPhoneTitleTop = 10;
 constexpr double kPageMargin = 35;
-constexpr std::int64_t kLayerThemeBorder = 11;
+constexpr std::int64_t kOpenedBottomLineLayerTheme = 11;
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-std::string codeOf(const CommunicationWay& way) { return textOf(way.code()); }
-
-std::int64_t stateOf(const CommunicationWay& way) {
-    return way.hasSelected().isNumber() ? way.hasSelected().integerValue() : 0;
-}
+std::string wayCodeOf(const CommunicationWay& way) { return way.code().string(); }
 
 void setState(CommunicationWay& way, std::int64_t state) { way.setHasSelected(ns::Value(state)); }
 
@@ -98,7 +93,7 @@ struct SignatureChannelsCollectionViewCellNib {
         auto alignTitle = title->topAnchor().constraintEqualToAnchor(text->topAnchor());
         auto titleToText = text->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kTitleToText);
         auto textAfterBand = text->leadingAnchor().constraintGreaterThanOrEqualToAnchor(band->trailingAnchor(), 10);
-        auto bandTop = band->topAnchor().constraintEqualToAnchor(closed->topAnchor(), kMargin);
+        auto bandTop = band->topAnchor().constraintEqualToAnchor(closed->topAnchor(), kCellMargin);
         bandTop->setPriority(ui::kLayoutPriorityDefaultHigh);
         auto titleWidth = title->widthAnchor().constraintLessThanOrEqualToConstant(kTabletTitleWidth);
         auto tableCenter = opened->centerXAnchor().constraintEqualToAnchor(container->centerXAnchor());
@@ -111,7 +106,7 @@ struct SignatureChannelsCollectionViewCellNib {
         // What holds when the tablet's constraints above are switched off on a phone.
         auto textAtMargin = text->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kPhoneMargin);
         textAtMargin->setPriority(ui::kLayoutPriorityDefaultLow);
-        auto textTop = text->topAnchor().constraintEqualToAnchor(closed->topAnchor(), kMargin);
+        auto textTop = text->topAnchor().constraintEqualToAnchor(closed->topAnchor(), kCellMargin);
         textTop->setPriority(ui::kLayoutPriorityDefaultLow);
         auto openedAtMargin = opened->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), 10);
         openedAtMargin->setPriority(ui::kLayoutPriorityDefaultLow);
@@ -131,11 +126,11 @@ struct SignatureChannelsCollectionViewCellNib {
             textTop,
             openedAtMargin,
             openedToTrailing,
-            title->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kMargin),
+            title->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kCellMargin),
             titleWidth,
             title->topAnchor().constraintGreaterThanOrEqualToAnchor(closed->topAnchor(), kPhoneTitleTop),
-            text->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kMargin),
-            band->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kMargin),
+            text->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kCellMargin),
+            band->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kCellMargin),
             band->topAnchor().constraintGreaterThanOrEqualToAnchor(title->bottomAnchor(), 4),
             band->heightAnchor().constraintEqualToConstant(30),
             opened->topAnchor().constraintGreaterThanOrEqualToAnchor(text->bottomAnchor(), kListTopGap),
@@ -144,7 +139,7 @@ struct SignatureChannelsCollectionViewCellNib {
             table->trailingAnchor().constraintEqualToAnchor(opened->trailingAnchor()),
             table->topAnchor().constraintEqualToAnchor(opened->topAnchor()),
             table->bottomAnchor().constraintEqualToAnchor(opened->bottomAnchor()),
-            open->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), -kMargin),
+            open->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), -kCellMargin),
             open->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), -10),
             open->widthAnchor().constraintEqualToConstant(44),
             open->heightAnchor().constraintEqualToConstant(44),
@@ -177,7 +172,7 @@ struct SignatureChannelsCollectionViewCellNib {
 };
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kSignatureChannelsCollectionViewCellNibRegistered = [] {
     ui::Nib::registerNib(SignatureChannelsCollectionViewCell::kClassName,
                          &SignatureChannelsCollectionViewCellNib::build);
     (void)SignatureChannelsCollectionViewCell::staticClass();
@@ -209,7 +204,7 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
     const auto term = customerTerm();
     if (!termParam() || !term) return;
     const std::string language = selectedLanguage();
-    const std::string code = textOf(term->communication_param());
+    const std::string code = term->communication_param().string();
     std::shared_ptr<CommunicationParam> param;
     Ways channels;
     try {
@@ -222,7 +217,7 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
         channels.clear();
     }
     if (auto text = channelsTopTextView()) {
-        const std::string descr = param ? textOf(param->descr()) : std::string();
+        const std::string descr = param ? param->descr().string() : std::string();
         CustomerTermMethods::createAttributedTextForTextview(text, ns::Value(descr.empty() ? code : descr), false);
     }
     if (channels.empty()) {
@@ -237,7 +232,7 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
             made = m_channelsDictionary->at(kAllEntriesKey);
             for (const auto& entry : made)
                 entry->setDescr(ns::Value(
-                    NSStringTranslationAdditions::getDefaultTranslationForLanguage(codeOf(*entry), language)));
+                    NSStringTranslationAdditions::getDefaultTranslationForLanguage(wayCodeOf(*entry), language)));
         } else {
             for (const char* entryCode : {kAllNoCode, kAllYesCode}) {
                 auto entry = std::make_shared<CommunicationWay>();
@@ -263,11 +258,11 @@ void SignatureChannelsCollectionViewCell::initializeSignatureCollectionViewCellF
     if (m_channelsDictionary) {
         for (auto& [key, entries] : *m_channelsDictionary) {
             for (const auto& entry : entries) {
-                const std::string code = codeOf(*entry);
+                const std::string code = wayCodeOf(*entry);
                 if (key == kChannelsKey) {
                     const bool accepted = std::find(parts.begin(), parts.end(), code) != parts.end();
                     setState(*entry, accepted ? 1 : 0);
-                    if (!isChannelKindAvailableForCustomer(textOf(entry->typeway()), *owner)) setState(*entry, -1);
+                    if (!isChannelKindAvailableForCustomer(entry->typeway().string(), *owner)) setState(*entry, -1);
                 } else if (code == kAllNoCode) {
                     setState(*entry, preferred.isString() && preferred.stringValue().empty() ? 1 : 0);
                 } else if (code == kAllYesCode) {
@@ -302,7 +297,7 @@ void SignatureChannelsCollectionViewCell::signatureChannelsTableViewCellDidAccep
         for (const auto& entry : made->second)
             if (entry != way) setState(*entry, 0);
     }
-    const std::string tapped = codeOf(*way);
+    const std::string tapped = wayCodeOf(*way);
     std::optional<std::int64_t> setting;
     std::optional<std::string> result;
     if (tapped == kAllYesCode) {
@@ -313,11 +308,11 @@ void SignatureChannelsCollectionViewCell::signatureChannelsTableViewCellDidAccep
     }
     if (auto channels = dictionary.find(kChannelsKey); channels != dictionary.end()) {
         for (const auto& channel : channels->second) {
-            if (stateOf(*channel) == -1) continue;
+            if (consenthelpers::selectionStateOf(*channel) == -1) continue;
             if (setting) setState(*channel, *setting);
-            if (stateOf(*channel) != 1) continue;
+            if (consenthelpers::selectionStateOf(*channel) != 1) continue;
             if (result && !result->empty()) *result += ",";
-            result = result.value_or(std::string()) + codeOf(*channel);
+            result = result.value_or(std::string()) + wayCodeOf(*channel);
         }
     }
     const auto owner = customer();
@@ -325,7 +320,7 @@ void SignatureChannelsCollectionViewCell::signatureChannelsTableViewCellDidAccep
         result = std::string();
         if (auto made = dictionary.find(kAllEntriesKey); made != dictionary.end()) {
             for (const auto& entry : made->second)
-                if (codeOf(*entry) == kAllNoCode) setState(*entry, 1);
+                if (wayCodeOf(*entry) == kAllNoCode) setState(*entry, 1);
         }
     }
     if (auto term = customerTerm()) term->setCommunication_preferred(result ? ns::Value(*result) : ns::Value());
@@ -501,7 +496,7 @@ void SignatureChannelsCollectionViewCell::applySkin() {
         UIViewTheme::applyThemeTextColorName(title, "editTermsSectionHeader");
         UIViewTheme::applyThemeFontStyle(title, 4, 4);
     }
-    if (auto opened = openedCellView()) UIViewTheme::applyLayerTheme(opened, kLayerThemeBorder);
+    if (auto opened = openedCellView()) UIViewTheme::applyLayerTheme(opened, kOpenedBottomLineLayerTheme);
 }
 
 void SignatureChannelsCollectionViewCell::applyLanguage() {

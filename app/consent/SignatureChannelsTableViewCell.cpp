@@ -1,10 +1,13 @@
 #include "consent/SignatureChannelsTableViewCell.h"
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "consent/ConsentHelpers.h"
 #include "records/CommunicationWay.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
@@ -14,19 +17,10 @@
 namespace {
 
 constexpr double kSideMargin = 15;
-constexpr double kGap = 12;
+constexpr double kButtonTitleGap = 12;
 constexpr double kTabletAcceptButtonSide = 36;
 constexpr double kBorderHeight = 1;
 constexpr const char* kAllNoCode = "labelAllNo";
-// Image group 1 holds the check mark.
-constexpr std::int64_t kGlobalImageGroup = 1;
-constexpr std::int64_t kColorCategoryTheme = 2;
-constexpr std::int64_t kLayerThemeCorners = 31;
-
-std::int64_t stateOf(const CommunicationWay& way) {
-    const ns::Value& value = way.hasSelected();
-    return value.isNumber() ? value.integerValue() : 0;
-}
 
 }  // namespace
 
@@ -61,7 +55,7 @@ struct SignatureChannelsTableViewCellNib {
             box->topAnchor().constraintEqualToAnchor(button->topAnchor()),
             box->bottomAnchor().constraintEqualToAnchor(button->bottomAnchor()),
             titleAtMargin,
-            title->leadingAnchor().constraintGreaterThanOrEqualToAnchor(button->trailingAnchor(), kGap),
+            title->leadingAnchor().constraintGreaterThanOrEqualToAnchor(button->trailingAnchor(), kButtonTitleGap),
             title->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
             title->topAnchor().constraintGreaterThanOrEqualToAnchor(content->topAnchor(), 2),
             title->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
@@ -87,7 +81,7 @@ struct SignatureChannelsTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (SignatureChannelsTableViewCell::registerNib(), true);
+const bool kSignatureChannelsTableViewCellNibRegistered = (SignatureChannelsTableViewCell::registerNib(), true);
 }  // namespace
 
 void SignatureChannelsTableViewCell::registerNib() {
@@ -97,7 +91,7 @@ void SignatureChannelsTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kSignatureChannelsTableViewCellNibRegistered;
 }
 
 void SignatureChannelsTableViewCell::setCommunicationWay(std::shared_ptr<CommunicationWay> way) {
@@ -111,7 +105,7 @@ void SignatureChannelsTableViewCell::updateUI() {
         const ns::Value descr = way ? way->descr() : ns::Value();
         title->setText(descr.isString() ? descr.stringValue() : std::string());
     }
-    const std::int64_t state = way ? stateOf(*way) : 0;
+    const std::int64_t state = way ? consenthelpers::selectionStateOf(*way) : 0;
     auto button = channelAcceptButton();
     if (state == -1) {
         if (button) button->setSelected(false);
@@ -149,8 +143,8 @@ void SignatureChannelsTableViewCell::applySkin() {
     }
     if (auto border = borderImageView()) border->setAlpha(0);
     if (auto button = channelAcceptButton()) {
-        button->applyThemeImageName("completedImageView", kGlobalImageGroup, std::nullopt, ui::ControlStateSelected,
-                                    true, std::string("progressBarCompletedBackgroundColor"), kColorCategoryTheme);
+        button->applyThemeImageName("completedImageView", kImageGroupGlobal, std::nullopt, ui::ControlStateSelected,
+                                    true, std::string("progressBarCompletedBackgroundColor"), kColorCategoryBack);
         button->applyThemeBackgroundColorName("progressBarBackgroundColor", ui::ControlStateNormal);
     }
     if (auto box = channelAcceptButtonImageView())
@@ -158,8 +152,9 @@ void SignatureChannelsTableViewCell::applySkin() {
     if (GlobalMethods::isIphoneDevice()) {
         if (auto height = channelsAcceptButtonHeightConstraint()) height->setConstant(kPhoneAcceptButtonHeight);
     } else {
-        if (auto box = channelAcceptButtonImageView()) UIViewTheme::applyLayerTheme(box, kLayerThemeCorners);
-        if (auto button = channelAcceptButton()) UIViewTheme::applyLayerTheme(button, kLayerThemeCorners);
+        if (auto box = channelAcceptButtonImageView())
+            UIViewTheme::applyLayerTheme(box, consenthelpers::kBoxLayerTheme);
+        if (auto button = channelAcceptButton()) UIViewTheme::applyLayerTheme(button, consenthelpers::kBoxLayerTheme);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -19,6 +20,7 @@
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/ConsentModuleViewsInterface.h"
 #include "ns/Date.h"
 #include "ns/Log.h"
@@ -43,20 +45,14 @@
 
 namespace {
 
-constexpr double kMargin = 20;
-constexpr double kGap = 15;
+constexpr double kSummaryMargin = 20;
+constexpr double kSectionGap = 15;
 constexpr double kTopTitleTop = 10;
 constexpr double kTopTitleHeight = 30;
 constexpr double kTabletSignatureWidthRatio = 0.6;
 constexpr double kHandModeSide = 30;
 constexpr double kClearSide = 40;
 constexpr double kTitleHeight = 28;
-constexpr std::int64_t kLayerThemeBorder = 10;
-constexpr std::int64_t kLayerThemeCorners = 31;
-constexpr std::int64_t kGlobalImageGroup = 1;
-constexpr std::int64_t kColorCategoryTheme = 2;
-constexpr std::int64_t kInkColorCategory = 1;
-constexpr std::int64_t kClearTintColorIndex = 6;
 constexpr std::uint64_t kModuleScreenSizeStyle = 2;
 // The columns that a field scenario hides together as "fullAddress".
 constexpr const char* kAddressColumns = "address,address_nr,zip,area,city,country";
@@ -68,9 +64,7 @@ constexpr const char* kTitleClose = "</title>";
 constexpr const char* kModuleOpen = "<module>";
 constexpr const char* kModuleClose = "</module>";
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-bool isEmptyText(const ns::Value& value) { return !value.isString() || ns::isBlank(value.stringValue()); }
+bool isBlankString(const ns::Value& value) { return !value.isString() || ns::isBlank(value.stringValue()); }
 
 // A mark "<open>inner</close>" in the text: the byte offsets of its start and end and the inner text.
 struct Mark {
@@ -166,7 +160,7 @@ struct SignaturePaintViewCollectionViewCellNib {
         areaLeading->setPriority(ui::kLayoutPriorityDefaultHigh);
         auto areaTrailing = closed->trailingAnchor().constraintEqualToAnchor(area->trailingAnchor(), 10);
         areaTrailing->setPriority(ui::kLayoutPriorityDefaultHigh);
-        auto summaryTop = summary->topAnchor().constraintEqualToAnchor(topTitle->bottomAnchor(), kGap);
+        auto summaryTop = summary->topAnchor().constraintEqualToAnchor(topTitle->bottomAnchor(), kSectionGap);
         auto promptCenterY = prompt->centerYAnchor().constraintEqualToAnchor(pad->centerYAnchor());
         auto promptLeading = prompt->leadingAnchor().constraintEqualToAnchor(pad->leadingAnchor(), 10);
         auto promptTrailing = prompt->trailingAnchor().constraintEqualToAnchor(pad->trailingAnchor(), -10);
@@ -184,15 +178,15 @@ struct SignaturePaintViewCollectionViewCellNib {
             promptCenterY,
             promptLeading,
             promptTrailing,
-            topTitle->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kGap),
-            topTitle->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kGap),
+            topTitle->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kSectionGap),
+            topTitle->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kSectionGap),
             topTitle->heightAnchor().constraintEqualToConstant(kTopTitleHeight),
-            summary->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kMargin),
-            summary->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kMargin),
+            summary->leadingAnchor().constraintEqualToAnchor(closed->leadingAnchor(), kSummaryMargin),
+            summary->trailingAnchor().constraintEqualToAnchor(closed->trailingAnchor(), -kSummaryMargin),
             summary2->leadingAnchor().constraintEqualToAnchor(summary->leadingAnchor()),
             summary2->trailingAnchor().constraintEqualToAnchor(summary->trailingAnchor()),
             summary2->topAnchor().constraintEqualToAnchor(summary->bottomAnchor()),
-            area->topAnchor().constraintEqualToAnchor(summary2->bottomAnchor(), kGap),
+            area->topAnchor().constraintEqualToAnchor(summary2->bottomAnchor(), kSectionGap),
             title->topAnchor().constraintEqualToAnchor(area->topAnchor()),
             title->leadingAnchor().constraintEqualToAnchor(area->leadingAnchor()),
             title->trailingAnchor().constraintEqualToAnchor(clear->leadingAnchor(), -8),
@@ -270,7 +264,7 @@ struct SignaturePaintViewCollectionViewCellNib {
 };
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kSignaturePaintViewCollectionViewCellNibRegistered = [] {
     ui::Nib::registerNib(SignaturePaintViewCollectionViewCell::kClassName,
                          &SignaturePaintViewCollectionViewCellNib::build);
     (void)SignaturePaintViewCollectionViewCell::staticClass();
@@ -360,8 +354,8 @@ void SignaturePaintViewCollectionViewCell::refreshSignatureCellForNewLanguageAnd
 
 void SignaturePaintViewCollectionViewCell::refreshTermsForSelectedLanguage() {
     auto param = termParam();
-    const std::string first = param ? textOf(param->term_summary_info()) : std::string();
-    const std::string second = param ? textOf(param->term_summary_info2()) : std::string();
+    const std::string first = param ? param->term_summary_info().string() : std::string();
+    const std::string second = param ? param->term_summary_info2().string() : std::string();
     std::vector<std::string> codes;
     for (const std::string& code : {first, second})
         if (!code.empty()) codes.push_back(code);
@@ -376,7 +370,7 @@ void SignaturePaintViewCollectionViewCell::refreshTermsForSelectedLanguage() {
     }
     auto descrOf = [&](const std::string& code) {
         const auto row = rows.find(code);
-        return row != rows.end() && row->second ? textOf(row->second->descr()) : std::string();
+        return row != rows.end() && row->second ? row->second->descr().string() : std::string();
     };
     m_termSummaryInfoDescr.clear();
     if (!first.empty()) m_termSummaryInfoDescr = descrOf(first);
@@ -419,15 +413,15 @@ void SignaturePaintViewCollectionViewCell::prepareStringForCustomerAndSummaryFor
         std::string scenarioCode;
         bool checkFields = false;
         if (owner) {
-            if (auto club = Club::cachedClubWithCode(textOf(owner->mainClub()))) {
-                scenarioCode = textOf(club->cust_param_scenario());
+            if (auto club = Club::cachedClubWithCode(owner->mainClub().string())) {
+                scenarioCode = club->cust_param_scenario().string();
                 if (!scenarioCode.empty()) {
                     auto scenario = CustParamScenario::cachedScenarioWithCode(scenarioCode);
-                    checkFields = scenario && scenario->shouldCheckFieldsForCurstore(textOf(owner->curstore()));
+                    checkFields = scenario && scenario->shouldCheckFieldsForCurstore(owner->curstore().string());
                 }
             }
         }
-        const ui::ColorPtr green = UIColorSkin::colorThemeName("editMiniIconGreen", kColorCategoryTheme);
+        const ui::ColorPtr green = UIColorSkin::colorThemeName("editMiniIconGreen", kColorCategoryBack);
         while (auto mark = findMark(text.string(), kColumnOpen, kColumnClose)) {
             const std::string& column = mark->inner;
             std::string value;
@@ -435,7 +429,7 @@ void SignaturePaintViewCollectionViewCell::prepareStringForCustomerAndSummaryFor
             if (checkFields && !value.empty()) {
                 const std::string field = contains(kAddressColumns, column) ? "fullAddress" : column;
                 if (CustParamView::shouldHideField(field, scenarioCode))
-                    value = textOf(NSStringAdditions::limitDisplayAtString(ns::Value(value)));
+                    value = NSStringAdditions::limitDisplayAtString(ns::Value(value)).string();
             }
             const ns::Range shown = replaceMark(text, *mark, value);
             if (!value.empty() && green) text.addAttribute(ui::kForegroundColorAttributeName, ns::Value(green), shown);
@@ -478,7 +472,7 @@ void SignaturePaintViewCollectionViewCell::openWebViewControllerForURLString(con
         if (selections.isNull() && savedCustomer) {
             ns::Dictionary saved;
             for (const auto& [category, choices] : CustCategoryTran::customerSelectedCategoriesDictionary(
-                     textOf(owner->code()), textOf(owner->mainClub()))) {
+                     owner->code().string(), owner->mainClub().string())) {
                 ns::Array array;
                 for (const auto& choice : choices)
                     array.push_back(ns::Value(std::static_pointer_cast<ns::Object>(choice)));
@@ -505,7 +499,7 @@ void SignaturePaintViewCollectionViewCell::openWebViewControllerForURLString(con
             if (card.card) {
                 card.interface->setContainerViewController(container);
                 card.interface->setCustomer(owner);
-                card.interface->setSelectedClub(owner ? textOf(owner->mainClub()) : std::string());
+                card.interface->setSelectedClub(owner ? owner->mainClub().string() : std::string());
                 card.interface->setCustomerSelectedPRDictionary(handedSome ? handed : ns::Value(ns::Dictionary{}));
                 screen = ZOVViewController::create<ZOVViewController>();
                 screen->setMyInfoObject(card.card);
@@ -713,7 +707,7 @@ float SignaturePaintViewCollectionViewCell::recalculateCellHeightForContent() {
     sizeSummary(signatureSummaryInfoTextView(), first);
     double height = kSignatureAreaMargin + (first ? first->constant() : 0);
     auto param = termParam();
-    if (param && !isEmptyText(param->term_summary_info2())) {
+    if (param && !isBlankString(param->term_summary_info2())) {
         auto second = m_signatureSummaryInfo2HeightConstraint.lock();
         sizeSummary(signatureSummaryInfo2TextView(), second);
         if (second) height += second->constant();
@@ -761,15 +755,15 @@ void SignaturePaintViewCollectionViewCell::applySkin() {
         if (view) UIViewTheme::applyThemeFontStyle(view, 2, 3);
     for (const auto& label : {signatureTitleLabel(), signatureExistsOnServerLabel()})
         if (label) UIViewTheme::applyThemeFontStyle(label, 4, 3);
-    if (auto image = signatureImageView()) UIViewTheme::applyLayerTheme(image, kLayerThemeBorder);
+    if (auto image = signatureImageView()) UIViewTheme::applyLayerTheme(image, consenthelpers::kBorderLayerTheme);
     // The ink in the skin's text colour, so that a signature shows on the dark skin's background too.
     if (auto pad = signatureView())
-        if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kInkColorCategory)) pad->setStrokeColor(ink);
+        if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kColorCategoryFont)) pad->setStrokeColor(ink);
     if (auto hand = handModeButton()) {
-        hand->applyThemeImageName("completedImageView", kGlobalImageGroup, std::nullopt, ui::ControlStateSelected, true,
-                                  std::string("progressBarCompletedBackgroundColor"), kColorCategoryTheme);
+        hand->applyThemeImageName("completedImageView", kImageGroupGlobal, std::nullopt, ui::ControlStateSelected, true,
+                                  std::string("progressBarCompletedBackgroundColor"), kColorCategoryBack);
         hand->applyThemeBackgroundColorName("progressBarBackgroundColor", ui::ControlStateNormal);
-        UIViewTheme::applyLayerTheme(hand, kLayerThemeCorners);
+        UIViewTheme::applyLayerTheme(hand, consenthelpers::kBoxLayerTheme);
     }
     if (auto note = signatureExistsOnServerLabel()) note->setNumberOfLines(0);
     for (const auto& view : {signatureSummaryInfoTextView(), signatureSummaryInfo2TextView()}) {
@@ -787,12 +781,12 @@ void SignaturePaintViewCollectionViewCell::applySkin() {
         if (auto top = topSignatureTitleLabel()) top->removeFromSuperview();
         if (auto summary = signatureSummaryInfoTextView(); summary && closedCellView() && !m_phoneLayoutApplied) {
             m_phoneLayoutApplied = true;  // the tablet's own one-time layout
-            UIViewConstraints::addConstraints(closedCellView(),
-                                              ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(kGap)}}), summary);
+            UIViewConstraints::addConstraints(
+                closedCellView(), ns::Value(ns::Dictionary{{ns::Value("Top"), ns::Value(kSectionGap)}}), summary);
         }
         if (auto clear = clearSignatureButton())
             UIButtonTheme::applyThemeForegroundImageName(clear, "searchClearSelectedButton", AppImageGroups::kSearch,
-                                                         kClearTintColorIndex, kColorCategoryTheme);
+                                                         consenthelpers::kClearSignatureTint, kColorCategoryBack);
         return;
     }
     if (!m_phoneLayoutApplied) {

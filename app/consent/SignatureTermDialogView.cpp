@@ -4,6 +4,7 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/AlertControllerMethods.h"
@@ -14,6 +15,7 @@
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "consent/ConsentAnswerButtons.h"
+#include "consent/ConsentHelpers.h"
 #include "consent/CustomerSignatureCollectionViewCell.h"
 #include "ns/Dispatch.h"
 #include "ns/Timer.h"
@@ -28,28 +30,13 @@
 
 namespace {
 constexpr const char* kLoyaltyColumn = "term_loyalty_policy";
-constexpr const char* kBackgroundColor = "editBackgroundColor";
-constexpr const char* kLabelsColor = "editLabelsColor";
-constexpr const char* kTextColor = "editTextFontColor";
-constexpr const char* kSectionHeaderColor = "editTermsSectionHeader";
-constexpr const char* kErrorColor = "errorLabelColor";
-constexpr const char* kErrorImage = "errorImage";
-constexpr const char* kSelectedImage = "completedImageView";
-constexpr const char* kSelectedTint = "progressBarCompletedBackgroundColor";
-constexpr const char* kBoxColor = "progressBarBackgroundColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr std::int64_t kSelectedTintCategory = 2;
-constexpr std::int64_t kErrorTintCategory = 1;
-constexpr std::int64_t kBoxLayerTheme = 31;
 constexpr std::int64_t kDialogLayerTheme = 11;
-constexpr std::int64_t kSingleCheckBox = 2;
-constexpr double kTitleHeight = 25;
-constexpr double kReadMoreHeight = 35;
-constexpr double kFixedHeight = 115;
-constexpr double kPhoneCaptionHeight = 50;
-constexpr double kPhoneNoCaptionHeight = 20;
-constexpr double kMargin = 15;
-constexpr double kBoxSide = 30;
+constexpr double kDialogTitleHeight = 25;
+constexpr double kDialogReadMoreHeight = 35;
+constexpr double kDialogFixedHeight = 115;
+constexpr double kDialogPhoneCaptionHeight = 50;
+constexpr double kDialogPhoneNoCaptionHeight = 20;
+constexpr double kDialogMargin = 15;
 // Widths closer than this are the same width (frames are fractional).
 constexpr double kWidthTolerance = 0.5;
 constexpr double kUnboundedSize = 1e6;
@@ -57,9 +44,6 @@ constexpr double kUnboundedSize = 1e6;
 constexpr int kAlertSettleAttempts = 10;
 constexpr double kAlertSettleDelay = 0.1;
 
-void removeView(const std::shared_ptr<ui::View>& view) {
-    if (view) view->removeFromSuperview();
-}
 std::string translated(const std::string& key, const std::string& language) {
     return NSStringTranslationAdditions::getLanguageTranslationForLanguage(key, language);
 }
@@ -88,37 +72,37 @@ struct SignatureTermDialogViewNib {
             dialog->addSubview(view);
         }
         auto textHeight = text->heightAnchor().constraintEqualToConstant(0);
-        auto moreHeight = more->heightAnchor().constraintEqualToConstant(kReadMoreHeight);
+        auto moreHeight = more->heightAnchor().constraintEqualToConstant(kDialogReadMoreHeight);
         ui::LayoutConstraint::activateConstraints({
             title->topAnchor().constraintEqualToAnchor(dialog->topAnchor(), 10),
-            title->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
-            dialog->trailingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kMargin),
+            title->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kDialogMargin),
+            dialog->trailingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kDialogMargin),
             text->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 5),
-            text->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
-            dialog->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kMargin),
+            text->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kDialogMargin),
+            dialog->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kDialogMargin),
             textHeight,
             more->topAnchor().constraintEqualToAnchor(text->bottomAnchor(), 5),
-            more->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
+            more->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kDialogMargin),
             moreHeight,
         });
         ui::LayoutConstraint::activateConstraints(
             consentanswers::answerRowConstraints(center, yesBox, yesLabel, noBox, noLabel, yes, no));
         std::shared_ptr<ui::LayoutConstraint> titleHeight;
         if (phone) {
-            titleHeight = title->heightAnchor().constraintEqualToConstant(kTitleHeight);
+            titleHeight = title->heightAnchor().constraintEqualToConstant(kDialogTitleHeight);
             ui::LayoutConstraint::activateConstraints({
                 titleHeight,
                 caption->topAnchor().constraintEqualToAnchor(more->bottomAnchor(), 10),
-                caption->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
-                dialog->trailingAnchor().constraintEqualToAnchor(caption->trailingAnchor(), kMargin),
+                caption->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kDialogMargin),
+                dialog->trailingAnchor().constraintEqualToAnchor(caption->trailingAnchor(), kDialogMargin),
                 center->topAnchor().constraintEqualToAnchor(caption->bottomAnchor(), 10),
-                center->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
+                center->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kDialogMargin),
             });
         } else {
             ui::LayoutConstraint::activateConstraints({
                 center->topAnchor().constraintEqualToAnchor(more->bottomAnchor(), 10),
-                dialog->trailingAnchor().constraintEqualToAnchor(noLabel->trailingAnchor(), kMargin),
-                caption->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kMargin),
+                dialog->trailingAnchor().constraintEqualToAnchor(noLabel->trailingAnchor(), kDialogMargin),
+                caption->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor(), kDialogMargin),
                 center->leadingAnchor().constraintEqualToAnchor(caption->trailingAnchor(), 10),
                 caption->centerYAnchor().constraintEqualToAnchor(center->centerYAnchor()),
             });
@@ -140,13 +124,13 @@ struct SignatureTermDialogViewNib {
             band->leadingAnchor().constraintEqualToAnchor(dialog->leadingAnchor()),
             dialog->trailingAnchor().constraintEqualToAnchor(band->trailingAnchor()),
             dialog->bottomAnchor().constraintEqualToAnchor(band->bottomAnchor(), 5),
-            band->heightAnchor().constraintEqualToConstant(kBoxSide),
-            icon->leadingAnchor().constraintEqualToAnchor(band->leadingAnchor(), kMargin),
+            band->heightAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
+            icon->leadingAnchor().constraintEqualToAnchor(band->leadingAnchor(), kDialogMargin),
             icon->centerYAnchor().constraintEqualToAnchor(band->centerYAnchor()),
             icon->widthAnchor().constraintEqualToConstant(20),
             icon->heightAnchor().constraintEqualToConstant(20),
             alert->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), 8),
-            band->trailingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kMargin),
+            band->trailingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kDialogMargin),
             alert->centerYAnchor().constraintEqualToAnchor(band->centerYAnchor()),
         });
         band->setHidden(true);
@@ -187,7 +171,7 @@ void SignatureTermDialogView::registerNibs() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibsRegistered = (SignatureTermDialogView::registerNibs(), true);
+[[maybe_unused]] const bool kSignatureTermDialogViewNibsRegistered = (SignatureTermDialogView::registerNibs(), true);
 }  // namespace
 
 std::shared_ptr<SignatureTermDialogView> SignatureTermDialogView::dialogSelf() {
@@ -273,9 +257,9 @@ void SignatureTermDialogView::updateViewValuesForTermVariable() {
             text, shortText.isNull() ? ns::Value(std::string()) : shortText, false);
     }
     if (auto height = termTitleLabelHeightConstraint())
-        height->setConstant(title && !title->text().empty() ? kTitleHeight : 0);
+        height->setConstant(title && !title->text().empty() ? kDialogTitleHeight : 0);
     if (auto height = readMoreButtonHeightConstraint())
-        height->setConstant(longText.stringValue().empty() ? 0 : kReadMoreHeight);
+        height->setConstant(longText.stringValue().empty() ? 0 : kDialogReadMoreHeight);
     m_measuredTextWidth = 0;
     m_hasTermText = false;
     if (auto height = termTextViewHeightConstraint()) {
@@ -284,13 +268,13 @@ void SignatureTermDialogView::updateViewValuesForTermVariable() {
         } else {
             m_hasTermText = true;
             layoutIfNeeded();
-            measureTermText(text->bounds().width() > 0 ? text->bounds().width() : bounds().width() - 2 * kMargin);
+            measureTermText(text->bounds().width() > 0 ? text->bounds().width() : bounds().width() - 2 * kDialogMargin);
         }
     }
-    if (checkButton.isNumber() && termNoButton() && checkButton.integerValue() == kSingleCheckBox) {
-        removeView(termNoLabel());
-        removeView(termNoButton());
-        removeView(noButtonImageView());
+    if (checkButton.isNumber() && termNoButton() && checkButton.integerValue() == consentanswers::kSingleCheckBox) {
+        consenthelpers::removeView(termNoLabel());
+        consenthelpers::removeView(termNoButton());
+        consenthelpers::removeView(noButtonImageView());
         const auto record = customerTerm();
         const std::string column = customerTermColumnString();
         if (record && record->valueForKey(column).integerValue() == -1) record->setValueForKey(ns::Value(0), column);
@@ -390,12 +374,12 @@ void SignatureTermDialogView::didReadMoreButtonTapped(const std::shared_ptr<ZOVB
 double SignatureTermDialogView::calculateHeightOfLoyalsContainerView() {
     layoutIfNeeded();
     const auto text = termTextView();
-    double height = (text ? text->frame().minY() : 0) + kFixedHeight;
+    double height = (text ? text->frame().minY() : 0) + kDialogFixedHeight;
     if (auto more = readMoreButtonHeightConstraint(); more && more->constant() > 0) height += more->constant();
     if (auto textHeight = termTextViewHeightConstraint()) height += textHeight->constant();
     if (GlobalMethods::isIphoneDevice()) {
         const auto caption = termButtonsLabel();
-        height += caption && !caption->text().empty() ? kPhoneCaptionHeight : kPhoneNoCaptionHeight;
+        height += caption && !caption->text().empty() ? kDialogPhoneCaptionHeight : kDialogPhoneNoCaptionHeight;
     }
     if (auto constraint = signatureTermDialogViewHeightConstraint()) constraint->setConstant(height);
     return height;
@@ -445,20 +429,21 @@ void SignatureTermDialogView::applySkin() {
     ZOVView::applySkin();
     const auto self = std::static_pointer_cast<ui::View>(shared_from_this());
     setClipsToBounds(true);
-    UIViewTheme::applyThemeBackgroundColorName(self, std::string(kBackgroundColor));
+    UIViewTheme::applyThemeBackgroundColorName(self, std::string(consenthelpers::kEditBackgroundColor));
     for (const auto& button : {termYesButton(), termNoButton()}) {
         if (!button) continue;
-        button->applyThemeImageName(std::string(kSelectedImage), kImageGroupGlobal, std::nullopt,
-                                    ui::ControlStateSelected, true, std::string(kSelectedTint), kSelectedTintCategory);
+        button->applyThemeImageName(std::string(consenthelpers::kSelectedImage), kImageGroupGlobal, std::nullopt,
+                                    ui::ControlStateSelected, true, std::string(consenthelpers::kSelectedTint),
+                                    consenthelpers::kSelectedTintCategory);
         // The button lies over its box: a themed button's own background would hide the empty box and its border.
-        button->applyThemeBackgroundColorName(std::string(kClearColor));
+        button->applyThemeBackgroundColorName(std::string(consenthelpers::kClearColor));
     }
     for (const auto& box : {noButtonImageView(), yesButtonImageView()}) {
         if (!box) continue;
-        box->applyThemeBackgroundColorName(std::string(kBoxColor));
+        box->applyThemeBackgroundColorName(std::string(consenthelpers::kBoxColor));
         // A thin border shows the empty box on any background.
         UIViewTheme::applyLayerTheme(box, 10);
-        UIViewTheme::applyLayerTheme(box, kBoxLayerTheme);
+        UIViewTheme::applyLayerTheme(box, consenthelpers::kBoxLayerTheme);
     }
     if (auto text = termTextView()) {
         text->setEditable(false);
@@ -468,11 +453,12 @@ void SignatureTermDialogView::applySkin() {
         UIViewTheme::applyThemeFontStyle(text, 2, 3);
         text->textContainer().setMaximumNumberOfLines(3);
         text->textContainer().setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
-        UIViewTheme::applyThemeTextColorName(text, std::string(kTextColor));
+        UIViewTheme::applyThemeTextColorName(text, std::string(consenthelpers::kEditTextColor));
     }
     for (const auto& label : {termNoLabel(), termYesLabel()})
-        if (label) UIViewTheme::applyThemeTextColorName(label, std::string(kLabelsColor));
-    if (auto caption = termButtonsLabel()) UIViewTheme::applyThemeTextColorName(caption, std::string(kTextColor));
+        if (label) UIViewTheme::applyThemeTextColorName(label, std::string(consenthelpers::kEditLabelsColor));
+    if (auto caption = termButtonsLabel())
+        UIViewTheme::applyThemeTextColorName(caption, std::string(consenthelpers::kEditTextColor));
     if (auto button = readMoreButton()) {
         UIViewTheme::applyLayerTheme(button, 10);
         UIViewTheme::applyLayerTheme(button, 34);
@@ -488,16 +474,16 @@ void SignatureTermDialogView::applySkin() {
     if (auto band = alertView()) {
         band->setHidden(true);
         band->setAlpha(0);
-        UIViewTheme::applyThemeBackgroundColorName(band, std::string(kBackgroundColor));
+        UIViewTheme::applyThemeBackgroundColorName(band, std::string(consenthelpers::kEditBackgroundColor));
     }
     if (auto label = alertTitleLabel()) {
-        UIViewTheme::applyThemeTextColorName(label, std::string(kErrorColor));
+        UIViewTheme::applyThemeTextColorName(label, std::string(consenthelpers::kErrorColor));
         label->setAdjustsFontSizeToFitWidth(true);
     }
     if (auto icon = alertImageView()) {
-        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(std::string(kErrorImage), kImageGroupGlobal,
-                                                                           0, std::string(kErrorColor),
-                                                                           kErrorTintCategory);
+        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            std::string(consenthelpers::kErrorImage), kImageGroupGlobal, 0, std::string(consenthelpers::kErrorColor),
+            kColorCategoryFont);
     }
     const auto title = termTitleLabel();
     const auto caption = termButtonsLabel();
@@ -510,12 +496,12 @@ void SignatureTermDialogView::applySkin() {
         if (title) {
             title->setTextAlignment(ui::TextAlignment::Left);
             UIViewTheme::applyThemeFontStyle(title, 4, 4);
-            UIViewTheme::applyThemeTextColorName(title, std::string(kSectionHeaderColor));
+            UIViewTheme::applyThemeTextColorName(title, std::string(consenthelpers::kTermsSectionHeaderColor));
         }
     } else if (title) {
         title->setNumberOfLines(2);
         UIViewTheme::applyThemeFontStyle(title, 4, 3);
-        UIViewTheme::applyThemeTextColorName(title, std::string(kLabelsColor));
+        UIViewTheme::applyThemeTextColorName(title, std::string(consenthelpers::kEditLabelsColor));
     }
     UIViewTheme::applyLayerTheme(self, kDialogLayerTheme);
 }
@@ -528,5 +514,5 @@ const ns::Class& SignatureTermDialogView::staticClass() {
 const ns::Class& SignatureTermDialogView::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = SignatureTermDialogView::staticClass();
+[[maybe_unused]] const ns::Class& kSignatureTermDialogViewRegistered = SignatureTermDialogView::staticClass();
 }  // namespace

@@ -1,6 +1,5 @@
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
 
-#include "consent/ConsentAnswerButtons.h"
 #include "Categories/NSDateAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -11,6 +10,8 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentAnswerButtons.h"
+#include "consent/ConsentHelpers.h"
 #include "ns/DateFormatter.h"
 #include "ns/Strings.h"
 #include "records/CustomerTerm.h"
@@ -23,28 +24,13 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kBackgroundColor = "editBackgroundColor";
-constexpr const char* kLabelsColor = "editLabelsColor";
-constexpr const char* kTextColor = "editTextFontColor";
-constexpr const char* kSectionHeaderColor = "editTermsSectionHeader";
-constexpr const char* kSelectedImage = "completedImageView";
-constexpr const char* kSelectedTint = "progressBarCompletedBackgroundColor";
-constexpr const char* kBoxColor = "progressBarBackgroundColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr std::int64_t kSelectedTintCategory = 2;
-constexpr std::int64_t kBoxLayerTheme = 31;
 constexpr std::int64_t kTermsLayerTheme = 11;
-constexpr std::int64_t kSingleCheckBox = 2;
 constexpr double kReadMoreHeight = 35;
 constexpr double kFixedHeight = 110;
 constexpr double kPhoneCaptionHeight = 70;
-constexpr double kBoxSide = 30;
 constexpr double kSecondsPerDay = 86400;
 constexpr const char* kVariableColumns[] = {"term_variable1", "term_variable2", "term_variable3"};
 
-void removeView(const std::shared_ptr<ui::View>& view) {
-    if (view) view->removeFromSuperview();
-}
 std::string column(const std::shared_ptr<TermParam>& param, const std::string& name) {
     return param ? param->valueForKey(name).stringValue() : std::string();
 }
@@ -91,8 +77,8 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
         auto yes = ui::View::create<ZOVButton>();
         auto no = ui::View::create<ZOVButton>();
         auto arrow = ui::View::create<ZOVButton>();
-        for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{container, terms, loyals, variables,
-                                                                                 arrow})
+        for (const auto& view :
+             std::initializer_list<std::shared_ptr<ui::View>>{container, terms, loyals, variables, arrow})
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(container);
         container->addSubview(terms);
@@ -159,7 +145,7 @@ struct SignatureTermsAndLoyalsCollectionViewCellNib {
             band->topAnchor().constraintEqualToAnchor(center->bottomAnchor(), 10),
             band->leadingAnchor().constraintEqualToAnchor(terms->leadingAnchor()),
             terms->trailingAnchor().constraintEqualToAnchor(band->trailingAnchor()),
-            band->heightAnchor().constraintEqualToConstant(kBoxSide),
+            band->heightAnchor().constraintEqualToConstant(consentanswers::kBoxSide),
             terms->bottomAnchor().constraintEqualToAnchor(band->bottomAnchor(), 10),
             // The open arrow, at the page's bottom right.
             content->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), 10),
@@ -212,7 +198,8 @@ void SignatureTermsAndLoyalsCollectionViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (SignatureTermsAndLoyalsCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const bool kSignatureTermsAndLoyalsCollectionViewCellNibRegistered =
+    (SignatureTermsAndLoyalsCollectionViewCell::registerNib(), true);
 }  // namespace
 
 std::shared_ptr<SignatureTermsAndLoyalsCollectionViewCell> SignatureTermsAndLoyalsCollectionViewCell::termsSelf() {
@@ -304,7 +291,7 @@ void SignatureTermsAndLoyalsCollectionViewCell::initializeSignatureCollectionVie
     const auto accept = acceptTermsAndConditionsLabel();
     if (column(param, "term_policy").empty()) {
         if (auto height = policyTextViewHeightConstraint()) height->setActive(false);
-        removeView(policy);
+        consenthelpers::removeView(policy);
         if (phone && accept && more)
             accept->topAnchor().constraintEqualToAnchor(more->bottomAnchor(), 15)->setActive(true);
     } else if (phone && policy && more && accept) {
@@ -352,10 +339,10 @@ void SignatureTermsAndLoyalsCollectionViewCell::refreshTermsForSelectedLanguage(
             policyText = policy->descr().stringValue();
     }
     if (termsNoButton() && m_termModel && m_termModel->view_check_button().isNumber() &&
-        m_termModel->view_check_button().integerValue() == kSingleCheckBox) {
-        removeView(termsNoTitleLabel());
-        removeView(termsNoButton());
-        removeView(termsNoButtonImageView());
+        m_termModel->view_check_button().integerValue() == consentanswers::kSingleCheckBox) {
+        consenthelpers::removeView(termsNoTitleLabel());
+        consenthelpers::removeView(termsNoButton());
+        consenthelpers::removeView(termsNoButtonImageView());
         if (auto record = customerTerm(); record && record->accepted_term().integerValue() == -1)
             record->setAccepted_term(0);
     }
@@ -371,7 +358,8 @@ void SignatureTermsAndLoyalsCollectionViewCell::refreshTermsForSelectedLanguage(
     if (auto policy = policyTextView()) {
         policy->setText(std::string());
         const double height = fillTextView(policy, policyText, !GlobalMethods::isIphoneDevice());
-        if (auto constraint = policyTextViewHeightConstraint()) constraint->setConstant(policyText.empty() ? 0 : height);
+        if (auto constraint = policyTextViewHeightConstraint())
+            constraint->setConstant(policyText.empty() ? 0 : height);
     }
 }
 
@@ -442,7 +430,7 @@ void SignatureTermsAndLoyalsCollectionViewCell::showAlertLabel(bool show) {
 // ---- Dialogs and the term acceptance screen ----
 
 void SignatureTermsAndLoyalsCollectionViewCell::signatureTermDialogViewHasAcceptedDialog(SignatureTermDialogView&,
-                                                                                        bool) {
+                                                                                         bool) {
     checkIfHasAcceptOrDeclineTermsAndLoyals();
 }
 
@@ -464,8 +452,8 @@ void SignatureTermsAndLoyalsCollectionViewCell::didReadMoreButtonTapped(const st
     if (!button || button != readMoreButton()) return;
     std::optional<ns::AttributedString> policyText;
     if (auto policy = policyTextView()) policyText = policy->customAttributedText();
-    openTermSelection("term", m_termModel, std::static_pointer_cast<CustomerTermSelectionViewControllerDelegate>(termsSelf()),
-                      policyText);
+    openTermSelection("term", m_termModel,
+                      std::static_pointer_cast<CustomerTermSelectionViewControllerDelegate>(termsSelf()), policyText);
 }
 
 void SignatureTermsAndLoyalsCollectionViewCell::openTermSelection(
@@ -530,35 +518,36 @@ void SignatureTermsAndLoyalsCollectionViewCell::applyLanguage() {
 void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
     CustomerSignatureCollectionViewCell::applySkin();
     for (const auto& view : {containerView(), loyalsContainerView(), variablesContainerView(), termsContainerView()})
-        if (view) UIViewTheme::applyThemeBackgroundColorName(view, std::string(kBackgroundColor));
+        if (view) UIViewTheme::applyThemeBackgroundColorName(view, std::string(consenthelpers::kEditBackgroundColor));
     for (const auto& button : {termsYesButton(), termsNoButton()}) {
         if (!button) continue;
-        button->applyThemeImageName(std::string(kSelectedImage), kImageGroupGlobal, std::nullopt,
-                                    ui::ControlStateSelected, true, std::string(kSelectedTint), kSelectedTintCategory);
+        button->applyThemeImageName(std::string(consenthelpers::kSelectedImage), kImageGroupGlobal, std::nullopt,
+                                    ui::ControlStateSelected, true, std::string(consenthelpers::kSelectedTint),
+                                    consenthelpers::kSelectedTintCategory);
         // The button lies over its box: a themed button's own background would hide the empty box and its border.
-        button->applyThemeBackgroundColorName(std::string(kClearColor));
+        button->applyThemeBackgroundColorName(std::string(consenthelpers::kClearColor));
     }
     for (const auto& box : {termsYesButtonImageView(), termsNoButtonImageView()}) {
         if (!box) continue;
-        box->applyThemeBackgroundColorName(std::string(kBoxColor));
+        box->applyThemeBackgroundColorName(std::string(consenthelpers::kBoxColor));
         // A thin border shows the empty box on any background.
         UIViewTheme::applyLayerTheme(box, 10);
-        UIViewTheme::applyLayerTheme(box, kBoxLayerTheme);
+        UIViewTheme::applyLayerTheme(box, consenthelpers::kBoxLayerTheme);
     }
     for (const auto& label : {termsYesTitleLabel(), termsNoTitleLabel()})
-        if (label) UIViewTheme::applyThemeTextColorName(label, std::string(kLabelsColor));
+        if (label) UIViewTheme::applyThemeTextColorName(label, std::string(consenthelpers::kEditLabelsColor));
     const auto text = termsTextView();
     const auto policy = policyTextView();
     const auto accept = acceptTermsAndConditionsLabel();
     const auto title = termsTitleLabel();
     const auto terms = termsContainerView();
-    if (accept) UIViewTheme::applyThemeTextColorName(accept, std::string(kTextColor));
+    if (accept) UIViewTheme::applyThemeTextColorName(accept, std::string(consenthelpers::kEditTextColor));
     if (terms) UIViewTheme::applyLayerTheme(terms, kTermsLayerTheme);
     const auto delegate = std::static_pointer_cast<ui::TextViewDelegate>(termsSelf());
     for (const auto& view : {text, policy}) {
         if (!view) continue;
         UIViewTheme::applyThemeFontStyle(view, 2, 3);
-        UIViewTheme::applyThemeTextColorName(view, std::string(kTextColor));
+        UIViewTheme::applyThemeTextColorName(view, std::string(consenthelpers::kEditTextColor));
         view->setEditable(false);
         view->setDelegate(delegate);
         view->setScrollEnabled(false);
@@ -569,11 +558,12 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
         view->textContainer().setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
     }
     // Right-aligned beside the terms on a tablet, under them and left-aligned on a phone.
-    if (policy) policy->setTextAlignment(GlobalMethods::isIphoneDevice() ? ui::TextAlignment::Left : ui::TextAlignment::Right);
+    if (policy)
+        policy->setTextAlignment(GlobalMethods::isIphoneDevice() ? ui::TextAlignment::Left : ui::TextAlignment::Right);
     if (!GlobalMethods::isIphoneDevice()) {
         if (title) {
             UIViewTheme::applyThemeFontStyle(title, 4, 3);
-            UIViewTheme::applyThemeTextColorName(title, std::string(kLabelsColor));
+            UIViewTheme::applyThemeTextColorName(title, std::string(consenthelpers::kEditLabelsColor));
             title->setNumberOfLines(2);
         }
         return;
@@ -604,7 +594,7 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
     if (title) {
         title->setTextAlignment(ui::TextAlignment::Left);
         UIViewTheme::applyThemeFontStyle(title, 4, 4);
-        UIViewTheme::applyThemeTextColorName(title, std::string(kSectionHeaderColor));
+        UIViewTheme::applyThemeTextColorName(title, std::string(consenthelpers::kTermsSectionHeaderColor));
     }
     if (text && terms && accept && title) {
         std::vector<std::shared_ptr<ui::LayoutConstraint>> added = {
@@ -625,12 +615,14 @@ void SignatureTermsAndLoyalsCollectionViewCell::applySkin() {
 }
 
 const ns::Class& SignatureTermsAndLoyalsCollectionViewCell::staticClass() {
-    static const ns::Class cls("SignatureTermsAndLoyalsCollectionViewCell", &CustomerSignatureCollectionViewCell::staticClass(),
-                               [] { return ZOVCollectionViewCell::newFromXibName<SignatureTermsAndLoyalsCollectionViewCell>(kNibName); });
+    static const ns::Class cls(
+        "SignatureTermsAndLoyalsCollectionViewCell", &CustomerSignatureCollectionViewCell::staticClass(),
+        [] { return ZOVCollectionViewCell::newFromXibName<SignatureTermsAndLoyalsCollectionViewCell>(kNibName); });
     return cls;
 }
 const ns::Class& SignatureTermsAndLoyalsCollectionViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = SignatureTermsAndLoyalsCollectionViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kSignatureTermsAndLoyalsCollectionViewCellRegistered =
+    SignatureTermsAndLoyalsCollectionViewCell::staticClass();
 }  // namespace

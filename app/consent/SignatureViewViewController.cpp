@@ -9,6 +9,7 @@
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVView.h"
+#include "consent/ConsentHelpers.h"
 #include "ns/Date.h"
 #include "records/AppImageGroups.h"
 #include "records/CustomerSignature.h"
@@ -22,13 +23,9 @@
 
 namespace {
 
-constexpr double kMargin = 15;
+constexpr double kPadMargin = 15;
 constexpr double kClearButtonSide = 44;
 constexpr double kPromptSideInset = 10;
-constexpr std::int64_t kLayerThemeBorder = 10;
-constexpr std::int64_t kClearTintColorIndex = 6;
-constexpr std::int64_t kColorCategoryTheme = 2;
-constexpr std::int64_t kInkColorCategory = 1;
 
 }  // namespace
 
@@ -52,10 +49,10 @@ struct SignatureViewViewControllerNib {
         prompt->setMinimumScaleFactor(0.7);
         const auto& guide = root->safeAreaLayoutGuide();
         ui::LayoutConstraint::activateConstraints({
-            pad->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kMargin),
-            pad->trailingAnchor().constraintEqualToAnchor(guide->trailingAnchor(), -kMargin),
-            pad->topAnchor().constraintEqualToAnchor(guide->topAnchor(), kMargin),
-            pad->bottomAnchor().constraintEqualToAnchor(guide->bottomAnchor(), -kMargin),
+            pad->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kPadMargin),
+            pad->trailingAnchor().constraintEqualToAnchor(guide->trailingAnchor(), -kPadMargin),
+            pad->topAnchor().constraintEqualToAnchor(guide->topAnchor(), kPadMargin),
+            pad->bottomAnchor().constraintEqualToAnchor(guide->bottomAnchor(), -kPadMargin),
             clear->topAnchor().constraintEqualToAnchor(pad->topAnchor(), 4),
             clear->trailingAnchor().constraintEqualToAnchor(pad->trailingAnchor(), -4),
             clear->widthAnchor().constraintEqualToConstant(kClearButtonSide),
@@ -89,7 +86,7 @@ const ns::Class& SignatureViewViewController::staticClass() {
 const ns::Class& SignatureViewViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kSignatureViewViewControllerRegistered = [] {
     ui::Nib::registerNib(SignatureViewViewController::kClassName, &SignatureViewViewControllerNib::build);
     (void)SignatureViewViewController::staticClass();
     return true;
@@ -145,14 +142,14 @@ void SignatureViewViewController::applySkin() {
     if (auto root = viewIfLoaded()) UIViewTheme::applyThemeBackgroundColorName(root, "editBackgroundColor");
     if (auto pad = signatureView()) {
         UIViewTheme::applyThemeBackgroundColorName(pad, "editBackgroundColor");
-        UIViewTheme::applyLayerTheme(pad, kLayerThemeBorder);
+        UIViewTheme::applyLayerTheme(pad, consenthelpers::kBorderLayerTheme);
         // The ink in the skin's text colour, so that a signature shows on the dark skin's background too.
-        if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kInkColorCategory)) pad->setStrokeColor(ink);
+        if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kColorCategoryFont)) pad->setStrokeColor(ink);
     }
     if (auto prompt = signatureLabel()) UIViewTheme::applyThemeTextColorName(prompt, "editLabelsColor");
     if (auto clear = clearSignatureButton())
         UIButtonTheme::applyThemeForegroundImageName(clear, "searchClearSelectedButton", AppImageGroups::kSearch,
-                                                     kClearTintColorIndex, kColorCategoryTheme);
+                                                     consenthelpers::kClearSignatureTint, kColorCategoryBack);
 }
 
 void SignatureViewViewController::applyLanguage() {

@@ -5,7 +5,7 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
-#include "Synchro/ServerTextLiteral.h"
+#include "criteria/CriteriaHelpers.h"
 #include "criteria/FReportsCriteriaMethods.h"
 #include "records/AppNeighbours.h"
 #include "records/Campaign.h"
@@ -17,8 +17,6 @@ CRITERIA_METHODS_DEFINE_SHARED(CampaignCriteriaMethods)
 CRITERIA_METHODS_REGISTER(CampaignCriteriaMethods);
 
 namespace {
-
-std::string argument(const std::string& text) { return serverTextLiteral(text, ServerLiteralPlace::procedureArgument); }
 
 // The campaign work list's way to the campaign's procedure.
 class CampaignEngine : public CampaignEngineService {
@@ -46,9 +44,9 @@ public:
 };
 
 // The work list finds the engine as soon as the library is loaded, and again after each launch of the application.
-const bool kCampaignEngineInstalled = (CampaignCriteriaMethods::installCampaignEngine(),
-                                       AppNeighbours::registerInstaller(&CampaignCriteriaMethods::installCampaignEngine),
-                                       true);
+const bool kCampaignEngineInstalled =
+    (CampaignCriteriaMethods::installCampaignEngine(),
+     AppNeighbours::registerInstaller(&CampaignCriteriaMethods::installCampaignEngine), true);
 
 }  // namespace
 
@@ -116,11 +114,13 @@ std::optional<std::string> CampaignCriteriaMethods::statementForCriteria(const C
     }
     if (!checkProcedureParameterNamesForCriteria(criteria, error)) return std::nullopt;
     const auto globals = Globals::sharedSingletonInstance();
-    return "exec [dbo].[" + procedure + "]  @campaign = " + argument(textOf(campaign->code())) +
-           ", @store = " + argument(globals->storeCode().value_or("")) +
-           ", @iuser = " + argument(globals->iuserCode().value_or("")) + " , @pda = " + argument(globals->pda()) +
-           " , @version_orvan = " + argument(textOf(InfoPlist::appVersion())) +
-           ", @dbversion = " + argument(textOf(InfoPlist::dbVersion())) +
+    return "exec [dbo].[" + procedure +
+           "]  @campaign = " + criteriahelpers::procedureArgument(textOf(campaign->code())) +
+           ", @store = " + criteriahelpers::procedureArgument(globals->storeCode().value_or("")) +
+           ", @iuser = " + criteriahelpers::procedureArgument(globals->iuserCode().value_or("")) +
+           " , @pda = " + criteriahelpers::procedureArgument(globals->pda()) +
+           " , @version_orvan = " + criteriahelpers::procedureArgument(textOf(InfoPlist::appVersion())) +
+           ", @dbversion = " + criteriahelpers::procedureArgument(textOf(InfoPlist::dbVersion())) +
            prepareSqlProcedureForSelectedCriteria(criteria);
 }
 

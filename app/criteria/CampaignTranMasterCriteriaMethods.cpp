@@ -17,8 +17,6 @@ CRITERIA_METHODS_REGISTER(CampaignTranMasterCriteriaMethods);
 
 namespace {
 
-std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
 bool hasColumn(const CriteriaMethods::CriteriaArray& criteria, const char* column) {
     return std::any_of(criteria.begin(), criteria.end(),
                        [&](const Criterio::Ptr& c) { return c && c->columnName() == column; });
@@ -54,8 +52,8 @@ CriteriaMethods::CriteriaArray CampaignTranMasterCriteriaMethods::modelCriterioA
         Criterio::Ptr criterio = Criterio::initWithModelName(modelClass, column);
         const auto picker = pickers.find(column);
         if (picker != pickers.end()) criterio->setPickerClass(picker->second);
-        criterio->setMultiselect(integerOf(entry->multiselect()));
-        criterio->setMultiselect_numofvalues(integerOf(entry->multiselect_numofvalues()));
+        criterio->setMultiselect(entry->multiselect().integerValue());
+        criterio->setMultiselect_numofvalues(entry->multiselect_numofvalues().integerValue());
         if (column == "isactive") {
             criterio->setTranslationKey("labelDateActive");
             criterio->setPickerClass(Criterio::kPickerDate);

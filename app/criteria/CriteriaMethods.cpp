@@ -56,10 +56,6 @@ bool holdsSeveralValues(const Criterio& criterio) {
     return criterio.valueObject().isArray() && criterio.value().find(Criterio::kValueSeparator) != std::string::npos;
 }
 
-std::shared_ptr<SelectPeriodObject> periodOf(const ns::Value& object) {
-    return object.isObject() ? std::dynamic_pointer_cast<SelectPeriodObject>(object.object()) : nullptr;
-}
-
 // A procedure argument literal's inside for a text whose quotes are already written as the server needs them.
 std::string argumentBody(std::string_view quotedText) {
     std::string out;
@@ -400,7 +396,7 @@ std::string CriteriaMethods::onlineProcedureParameterForCriterio(const Criterio&
         ns::lowercased(criterio.pickerClass()) == "date")
         return ", @" + name + " = '" + argumentBody(value) + "'";
     if (object.isNumber() && readsAsNumber(value)) return ", @" + name + " = " + value;
-    if (periodOf(object)) {
+    if (object.objectAs<SelectPeriodObject>()) {
         // The period's value text brings both date parameters itself.
         return ", " + ns::replacingOccurrences(value, "''''", "'", ns::CompareOptions::literal);
     }

@@ -52,7 +52,7 @@ constexpr double kInitialContentHeight = 60;
 constexpr double kTextContainerMargin = 8;
 constexpr double kPhoneTextLeftInset = 12;
 constexpr double kTabletTextTopInset = 8;
-constexpr double kButtonSide = 36;
+constexpr double kRowButtonSide = 36;
 constexpr double kButtonMargin = 8;
 constexpr double kSwitchMargin = 12;
 constexpr double kTabletTitleLeading = 16;
@@ -91,12 +91,10 @@ constexpr const char* kSwitchPlaceholderColor = "editFloatingLabelsColor";
 constexpr const char* kPlaceholderColor = "editIconsColor";
 constexpr const char* kClearImage = "clearTextFieldButton";
 constexpr const char* kErrorImage = "errorImage";
-constexpr const char* kDownArrowImage = "downArrowButton";
+constexpr const char* kDropDownArrowImage = "downArrowButton";
 constexpr const char* kRightArrowImage = "rightArrowButton";
 
 bool isBlank(const std::string& text) { return ns::isBlank(text); }
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -193,12 +191,12 @@ struct CriteriaTableViewCellNib {
             textWide,
             clear->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kButtonMargin),
             clear->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            clear->widthAnchor().constraintEqualToConstant(kButtonSide),
-            clear->heightAnchor().constraintEqualToConstant(kButtonSide),
+            clear->widthAnchor().constraintEqualToConstant(kRowButtonSide),
+            clear->heightAnchor().constraintEqualToConstant(kRowButtonSide),
             action->centerXAnchor().constraintEqualToAnchor(clear->centerXAnchor()),
             action->centerYAnchor().constraintEqualToAnchor(clear->centerYAnchor()),
-            action->widthAnchor().constraintEqualToConstant(kButtonSide),
-            action->heightAnchor().constraintEqualToConstant(kButtonSide),
+            action->widthAnchor().constraintEqualToConstant(kRowButtonSide),
+            action->heightAnchor().constraintEqualToConstant(kRowButtonSide),
             sw->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSwitchMargin),
             sw->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             alertLeading,
@@ -521,9 +519,9 @@ void CriteriaTableViewCell::updateCellView() {
         const bool showingClear = clear && clear->alpha() > 0;
         const char* image = nullptr;
         if (!picker.empty() && !showingClear) {
-            image = picker == Criterio::kPickerDate || contains(picker, "Date_") || picker == Criterio::kPickerNumber ||
-                            picker == Criterio::kPickerNumPad
-                        ? kDownArrowImage
+            image = picker == Criterio::kPickerDate || ns::contains(picker, "Date_") ||
+                            picker == Criterio::kPickerNumber || picker == Criterio::kPickerNumPad
+                        ? kDropDownArrowImage
                         : kRightArrowImage;
         }
         if (action) {
@@ -550,7 +548,7 @@ void CriteriaTableViewCell::updateCriterioSwitchUI() {
 
 bool CriteriaTableViewCell::criterioUsesDatePicker() const {
     auto shown = criterio();
-    return shown && (shown->pickerClass() == Criterio::kPickerDate || contains(shown->pickerClass(), "Date_"));
+    return shown && (shown->pickerClass() == Criterio::kPickerDate || ns::contains(shown->pickerClass(), "Date_"));
 }
 
 bool CriteriaTableViewCell::criterioUsesNumPad() const {

@@ -106,7 +106,7 @@ struct CriteriaTableViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (CriteriaTableViewController::registerNib(), true);
+const bool kCriteriaTableViewControllerNibRegistered = (CriteriaTableViewController::registerNib(), true);
 }  // namespace
 
 void CriteriaTableViewController::registerNib() {
@@ -116,7 +116,7 @@ void CriteriaTableViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCriteriaTableViewControllerNibRegistered;
 }
 
 const ns::Class& CriteriaTableViewController::staticClass() {

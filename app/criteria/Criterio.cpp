@@ -31,10 +31,6 @@ bool isRecord(const ns::Value& object) {
     return object.isObject() && std::dynamic_pointer_cast<NEBOrmModel>(object.object()) != nullptr;
 }
 
-std::shared_ptr<SelectPeriodObject> periodOf(const ns::Value& object) {
-    return object.isObject() ? std::dynamic_pointer_cast<SelectPeriodObject>(object.object()) : nullptr;
-}
-
 // A record's code: "code", else "codeid" when it has no "code" property. A text as it is, a number as its text,
 // anything else (and a record with neither property) empty.
 std::string recordCode(const ns::Object& record) {
@@ -49,7 +45,8 @@ std::string recordCode(const ns::Object& record) {
     return {};
 }
 
-std::string textOf(const ns::Value& value) {
+// The text of a text value, or of a number; "" for anything else.
+std::string scalarTextOf(const ns::Value& value) {
     if (value.isString()) return value.string();
     if (value.isNumber()) return value.stringValue();
     return {};
@@ -195,7 +192,7 @@ void Criterio::setValueObject(const ns::Value& object) {
     };
 
     if (first.isString() || first.isNumber()) {
-        collect(textOf, textOf, kListSeparator);
+        collect(scalarTextOf, scalarTextOf, kListSeparator);
     } else if (first.isDate()) {
         const bool startOfDay = m_translationKey == "labelFdate" && m_columnName == "fdatetime";
         const bool endOfDay = m_translationKey == "labelTdate" && m_columnName == "tdatetime";
@@ -217,12 +214,13 @@ void Criterio::setValueObject(const ns::Value& object) {
         };
         if (!isArray) {
             value = valueOf(object);
-            display = object.object()->respondsToKey("descr") ? textOf(object.object()->valueForKey("descr")) : value;
+            display =
+                object.object()->respondsToKey("descr") ? scalarTextOf(object.object()->valueForKey("descr")) : value;
         } else {
             std::vector<std::string> codes, descrs;
             for (const ns::Value& item : items) {
                 codes.push_back(valueOf(item));
-                descrs.push_back(item.isObject() && item.object() ? textOf(item.object()->valueForKey("descr"))
+                descrs.push_back(item.isObject() && item.object() ? scalarTextOf(item.object()->valueForKey("descr"))
                                                                   : std::string());
             }
             value = removingBlanks(ns::joined(codes, kValueSeparator));
@@ -230,17 +228,18 @@ void Criterio::setValueObject(const ns::Value& object) {
                                                              : ns::replacingOccurrences(value, kValueSeparator, ",");
         }
     } else if (first.isDictionary()) {
-        auto valueOf = [](const ns::Value& item) { return textOf(item["code"]); };
+        auto valueOf = [](const ns::Value& item) { return scalarTextOf(item["code"]); };
         if (!isArray) {
             value = valueOf(object);
-            display = textOf(object["descr"]);
+            display = scalarTextOf(object["descr"]);
         } else {
             auto displayOf = [](const ns::Value& item) {
-                return item.dictionary().count(ns::Value("descr")) ? textOf(item["descr"]) : textOf(item["code"]);
+                return item.dictionary().count(ns::Value("descr")) ? scalarTextOf(item["descr"])
+                                                                   : scalarTextOf(item["code"]);
             };
             collect(valueOf, displayOf, kListSeparator);
         }
-    } else if (auto period = periodOf(first); period && !isArray) {
+    } else if (auto period = first.objectAs<SelectPeriodObject>(); period && !isArray) {
         const auto& dayFormatter = GlobalFormatters::dbDateFormatter();
         const std::optional<ns::Date> from = period->fromDate();
         const std::optional<ns::Date> to = period->toDate();
@@ -285,7 +284,7 @@ void Criterio::setDefValue(const ns::Value& defaultValue) {
                 for (const ns::Value& row : *rows) {
                     const ns::Value code =
                         row.isObject() && row.object() ? row.object()->valueForKey("code") : row["code"];
-                    if (textOf(code) == text) {
+                    if (scalarTextOf(code) == text) {
                         object = row;
                         break;
                     }

@@ -29,8 +29,6 @@ constexpr const char* kClearTranslations = "ClearTranslations";
 // An answer row needs more fields than this to be a customer row.
 constexpr std::size_t kShortRowFields = 11;
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : value.stringValue(); }
-
 std::string currentStoreCode() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
 
 std::shared_ptr<Store> currentStore() {
@@ -47,7 +45,8 @@ bool isDigits(std::string_view text) {
 }
 
 std::string argumentLiteral(const ns::Value& value) {
-    return serverTextLiteral(value.isNull() ? std::string() : textOf(value), ServerLiteralPlace::procedureArgument);
+    return serverTextLiteral(value.isNull() ? std::string() : value.stringValue(),
+                             ServerLiteralPlace::procedureArgument);
 }
 
 CriteriaMethods::CriteriaArray criteriaOf(const CustomerSearchCriteria& objects) {
@@ -109,7 +108,7 @@ std::string CustomerCriteriaMethods::fromSourceWhereString() {
     std::string where =
         "SELECT distinct '2' as code , " + localTextLiteral(translated("labelFromStore")) + " as descr from club ";
     std::shared_ptr<Store> store = currentStore();
-    if (store && !textOf(store->storegroup()).empty()) {
+    if (store && !store->storegroup().stringValue().empty()) {
         where += " union SELECT distinct '1' as code , " + localTextLiteral(translated("labelFromStoreGroup")) +
                  " as descr from club";
     }
@@ -287,7 +286,7 @@ std::string CustomerCriteriaMethods::getLocalValueForCriterio(const Criterio& cr
     if (column == kCurUser) return localTextLiteral(Globals::sharedSingletonInstance()->iuserCode().value_or(""));
     if (column == kFromCountry && criterio.isSwitch() && criterio.translationKey() == "labelFromCountry") {
         std::shared_ptr<Store> store = currentStore();
-        return localTextLiteral(store ? textOf(store->country()) : std::string());
+        return localTextLiteral(store ? store->country().stringValue() : std::string());
     }
     return CriteriaMethods::getLocalValueForCriterio(criterio);
 }
@@ -367,7 +366,7 @@ ns::Array CustomerCriteriaMethods::prepareArrayFromJSONStatements(const ns::Arra
         // A row without field separator is one field: too short to be a customer, so it is reported like one.
         std::vector<std::string> fields;
         if (row.isArray()) {
-            for (const ns::Value& field : row.array()) fields.push_back(textOf(field));
+            for (const ns::Value& field : row.array()) fields.push_back(field.stringValue());
         } else if (row.isString()) {
             fields.push_back(row.string());
         }

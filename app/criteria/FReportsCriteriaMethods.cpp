@@ -7,6 +7,7 @@
 #include "GeneralClasses/JSON.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "Synchro/ServerTextLiteral.h"
+#include "criteria/CriteriaHelpers.h"
 #include "ns/Strings.h"
 #include "records/AppNeighbours.h"
 #include "records/FReport.h"
@@ -20,10 +21,6 @@ CRITERIA_METHODS_DEFINE_SHARED(FReportsCriteriaMethods)
 CRITERIA_METHODS_REGISTER(FReportsCriteriaMethods);
 
 namespace {
-
-std::string currentUserCode() { return Globals::sharedSingletonInstance()->iuserCode().value_or(""); }
-
-std::string argument(const std::string& text) { return serverTextLiteral(text, ServerLiteralPlace::procedureArgument); }
 
 bool contains(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -135,7 +132,7 @@ CriteriaMethods::CriteriaArray FReportsCriteriaMethods::criteriaForRows(const st
     const bool hasPeriod = contains(names, "dateperiod");
     const bool categoriesPerBrand = ItemcategoryPerBrand::shouldSearchItemcategoryPerBrand();
     const StringMap pickers = engine.modelClassFieldsForPopoverDictionary();
-    std::shared_ptr<Iuser> user = Iuser::cachedIuserWithCode(currentUserCode());
+    std::shared_ptr<Iuser> user = Iuser::cachedIuserWithCode(criteriahelpers::currentUserCode());
 
     CriteriaArray criteria;
     for (const CriterionRow& row : rows) {
@@ -166,7 +163,7 @@ CriteriaMethods::CriteriaArray FReportsCriteriaMethods::criteriaForRows(const st
                 criterio->setRelatedCriterioDefaultValue(
                     "select brand.code from brand inner join depbrd on brand.code = depbrd.brand inner join iuser on "
                     "iuser.department = depbrd.depcode  where iuser.code =  " +
-                    localTextLiteral(currentUserCode()) + " and brand.active = 1");
+                    localTextLiteral(criteriahelpers::currentUserCode()) + " and brand.active = 1");
             } else {
                 criterio->setWhereString(condition);
             }
@@ -191,7 +188,7 @@ CriteriaMethods::CriteriaArray FReportsCriteriaMethods::criteriaForRows(const st
                                      " order by store.active desc ");
         } else if (options.storeAndSalesmanLists && column == "userstore") {
             criterio->setWhereString(
-                "inner join userstore on userstore.iuser = " + localTextLiteral(currentUserCode()) +
+                "inner join userstore on userstore.iuser = " + localTextLiteral(criteriahelpers::currentUserCode()) +
                 " and userstore.store = store.code where store.country = " +
                 localTextLiteral(user ? textOf(user->country()) : "") + " order by store.active desc");
         } else if (options.storeAndSalesmanLists && column == "salesman") {
@@ -263,10 +260,11 @@ std::optional<std::string> FReportsCriteriaMethods::statementForCriteria(const C
     }
     if (!checkProcedureParameterNamesForCriteria(criteria, error)) return std::nullopt;
     const auto globals = Globals::sharedSingletonInstance();
-    std::string call = "exec dbo." + procedure + " @store = " + argument(globals->storeCode().value_or("")) +
-                       ", @iuser = " + argument(globals->iuserCode().value_or("")) +
-                       " ,@pda = " + argument(globals->pda()) + " ,@freport = " + argument(textOf(report->code())) +
-                       " ,@output = 'xml' ";
+    std::string call =
+        "exec dbo." + procedure + " @store = " + criteriahelpers::procedureArgument(globals->storeCode().value_or("")) +
+        ", @iuser = " + criteriahelpers::procedureArgument(globals->iuserCode().value_or("")) +
+        " ,@pda = " + criteriahelpers::procedureArgument(globals->pda()) +
+        " ,@freport = " + criteriahelpers::procedureArgument(textOf(report->code())) + " ,@output = 'xml' ";
     const auto edition = AppNeighbours::recordRefresh();
     if (edition->isRetailProduct())
         call += " ,@cash_register = '" +

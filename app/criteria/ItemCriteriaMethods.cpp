@@ -5,6 +5,7 @@
 
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "criteria/CriteriaHelpers.h"
 #include "ns/Strings.h"
 #include "records/CriteriaList.h"
 #include "records/Customer.h"
@@ -27,10 +28,6 @@ constexpr const char* kBatchBarcodeColumn = "batchNumberBarcode";
 std::shared_ptr<Iuser> currentUser() {
     return Iuser::cachedIuserWithCode(Globals::sharedSingletonInstance()->iuserCode().value_or(""));
 }
-
-std::string currentUserCode() { return Globals::sharedSingletonInstance()->iuserCode().value_or(""); }
-
-std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
 
 // The category level of a column ("cat2" gives 2). The level stands bare in the list's condition only when it is a
 // number: a column named otherwise compares with a quoted text and lists nothing, rather than naming a column.
@@ -124,8 +121,8 @@ CriteriaMethods::CriteriaArray ItemCriteriaMethods::modelCriterioArrayForModelCl
         Criterio::Ptr criterio = Criterio::initWithModelName(modelClass, column);
         const auto picker = pickers.find(column);
         if (picker != pickers.end()) criterio->setPickerClass(picker->second);
-        criterio->setMultiselect(integerOf(entry->multiselect()));
-        criterio->setMultiselect_numofvalues(integerOf(entry->multiselect_numofvalues()));
+        criterio->setMultiselect(entry->multiselect().integerValue());
+        criterio->setMultiselect_numofvalues(entry->multiselect_numofvalues().integerValue());
 
         if (ns::contains(column, "cat")) {
             const std::string condition = "itemcategory.groups = " + categoryLevel(column);
@@ -138,7 +135,7 @@ CriteriaMethods::CriteriaArray ItemCriteriaMethods::modelCriterioArrayForModelCl
                 criterio->setRelatedCriterioDefaultValue(
                     "select brand.code from brand inner join depbrd_sales on brand.code = depbrd_sales.brand inner "
                     "join iuser on iuser.department = depbrd_sales.depcode  where iuser.code = " +
-                    localTextLiteral(currentUserCode()) + " and brand.active = 1");
+                    localTextLiteral(criteriahelpers::currentUserCode()) + " and brand.active = 1");
             } else {
                 criterio->setWhereString(condition);
             }
@@ -221,7 +218,7 @@ std::string ItemCriteriaMethods::getStringToAddInWhereStringForDocumentType(cons
     if (ns::isBlank(documentCode)) return " and item.active = 1 ";
     std::shared_ptr<Document> document = Document::cachedDocument(documentCode);
     std::string condition;
-    const bool allowsInactive = document && integerOf(document->include_inactive_item()) != 0;
+    const bool allowsInactive = document && document->include_inactive_item().integerValue() != 0;
     if (!allowsInactive) condition += " and item.active = 1 ";
     if (document && document->tranType() == 1) condition += " and item.ordering = 1 ";
     return condition;

@@ -11,7 +11,7 @@ std::vector<std::shared_ptr<ns::Object>> buildModelSearchTableViewCellNib(const 
     return {ui::View::create<ModelSearchTableViewCell>(ui::Rect(0, 0, 320, 120))};
 }
 
-const bool kNibRegistered = (ModelSearchTableViewCell::registerNib(), true);
+const bool kModelSearchTableViewCellNibRegistered = (ModelSearchTableViewCell::registerNib(), true);
 
 }  // namespace
 
@@ -21,7 +21,7 @@ void ModelSearchTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kModelSearchTableViewCellNibRegistered;
 }
 
 void ModelSearchTableViewCell::applySkin() {

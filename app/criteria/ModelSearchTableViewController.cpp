@@ -34,7 +34,7 @@ constexpr std::int64_t kSplashImageGroup = 5;  // "Splash"
 constexpr const char* kSplashImageName = "splashLogo";
 constexpr const char* kTopShadowImageName = "topShadow";
 constexpr const char* kBottomShadowImageName = "bottomShadow";
-constexpr const char* kBackgroundColorName = "searchBarBackgroundColor";
+constexpr const char* kListScreenBackgroundColorName = "searchBarBackgroundColor";
 constexpr const char* kFooterColorName = "customerFooterBackgroundColor";
 constexpr float kFooterHeightInSection = 0.1f;
 
@@ -116,7 +116,7 @@ struct ModelSearchTableViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (ModelSearchTableViewController::registerNib(), true);
+const bool kModelSearchTableViewControllerNibRegistered = (ModelSearchTableViewController::registerNib(), true);
 }  // namespace
 
 void ModelSearchTableViewController::registerNib() {
@@ -125,7 +125,7 @@ void ModelSearchTableViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kModelSearchTableViewControllerNibRegistered;
 }
 
 std::shared_ptr<ns::Bundle> ModelSearchTableViewController::getBundle() { return ns::Bundle::main(); }
@@ -174,7 +174,7 @@ void ModelSearchTableViewController::viewWillAppearForFirstTime() {
 
 void ModelSearchTableViewController::applySkin() {
     ModelSearchViewController::applySkin();
-    if (isViewLoaded()) UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColorName);
+    if (isViewLoaded()) UIViewTheme::applyThemeBackgroundColorName(view(), kListScreenBackgroundColorName);
     if (auto footer = footerButtonView()) UIViewTheme::applyThemeBackgroundColorName(footer, kFooterColorName);
     if (auto table = searchResultsTableView())
         UIViewTheme::applyThemeBackgroundColor(table, kTableBackgroundColorIndex);

@@ -29,13 +29,13 @@ namespace {
 constexpr double kPhoneFieldLeading = 10;
 constexpr double kFieldLeading = 15;
 constexpr double kBareFieldLeading = 5;
-constexpr double kButtonSide = 44;
+constexpr double kHelpButtonSide = 44;
 constexpr double kShowCriteriaWidth = 50;
 constexpr double kTrailing = 8;
 constexpr double kFieldVerticalInset = 5;
 // Room for the small search button at the field's leading edge.
 constexpr double kSmallButtonWidth = 36;
-constexpr double kIndicatorSide = 10;
+constexpr double kCriteriaIndicatorSide = 10;
 // The size style of the criteria panel on a tablet: 700 by 700 points.
 constexpr std::uint64_t kPanelSizeStyleTablet = 2;
 
@@ -45,7 +45,7 @@ constexpr std::int64_t kBackgroundColorCategory = 2;
 constexpr std::int64_t kIndicatorLayerTheme = 34;
 constexpr std::int64_t kIndicatorLayerColorTheme = 5;
 constexpr double kIndicatorBorderWidth = 2;
-constexpr const char* kBackgroundColorName = "searchBarBackgroundColor";
+constexpr const char* kBarBackgroundColorName = "searchBarBackgroundColor";
 constexpr const char* kIndicatorColorName = "searchCriteriaIndicatorBackgroundColor";
 
 bool isBlankText(const std::string& text) { return ns::isBlank(text); }
@@ -87,8 +87,8 @@ struct ModelSearchViewNib {
         auto expand = container->trailingAnchor().constraintEqualToAnchor(showCriteria->trailingAnchor(), kTrailing);
         ui::LayoutConstraint::activateConstraints({
             helpLeading,
-            help->widthAnchor().constraintEqualToConstant(kButtonSide),
-            help->heightAnchor().constraintEqualToConstant(kButtonSide),
+            help->widthAnchor().constraintEqualToConstant(kHelpButtonSide),
+            help->heightAnchor().constraintEqualToConstant(kHelpButtonSide),
             help->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
             field->leadingAnchor().constraintGreaterThanOrEqualToAnchor(help->trailingAnchor(), 4),
             fieldLeading,
@@ -104,8 +104,8 @@ struct ModelSearchViewNib {
             showCriteria->widthAnchor().constraintEqualToConstant(kShowCriteriaWidth),
             showCriteria->topAnchor().constraintEqualToAnchor(container->topAnchor()),
             showCriteria->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()),
-            indicator->widthAnchor().constraintEqualToConstant(kIndicatorSide),
-            indicator->heightAnchor().constraintEqualToConstant(kIndicatorSide),
+            indicator->widthAnchor().constraintEqualToConstant(kCriteriaIndicatorSide),
+            indicator->heightAnchor().constraintEqualToConstant(kCriteriaIndicatorSide),
             indicator->topAnchor().constraintEqualToAnchor(showCriteria->topAnchor(), 10),
             indicator->trailingAnchor().constraintEqualToAnchor(showCriteria->trailingAnchor(), -6),
         });
@@ -128,7 +128,7 @@ struct ModelSearchViewNib {
 };
 
 namespace {
-const bool kNibRegistered = [] {
+const bool kModelSearchViewNibRegistered = [] {
     ui::Nib::registerNib(ModelSearchView::kNibName, &ModelSearchViewNib::build);
     return true;
 }();
@@ -158,7 +158,7 @@ std::shared_ptr<ModelSearchView> ModelSearchView::self() {
 
 void ModelSearchView::postInit() {
     SearchView::postInit();
-    (void)kNibRegistered;
+    (void)kModelSearchViewNibRegistered;
     if (auto nib = ui::Nib::nibWithName(kNibName)) {
         auto objects = nib->instantiateWithOwner(shared_from_this());
         if (!objects.empty()) m_contentView = std::dynamic_pointer_cast<ZOVView>(objects.front());
@@ -417,19 +417,19 @@ void ModelSearchView::applySkin() {
         // default skin on the light search bar.
         field->setAutocorrectionType(ui::TextAutocorrectionType::No);
     }
-    if (m_contentView) UIViewTheme::applyThemeBackgroundColorName(m_contentView, kBackgroundColorName);
+    if (m_contentView) UIViewTheme::applyThemeBackgroundColorName(m_contentView, kBarBackgroundColorName);
     if (auto container = searchTextFieldContainer())
-        UIViewTheme::applyThemeBackgroundColorName(container, kBackgroundColorName);
+        UIViewTheme::applyThemeBackgroundColorName(container, kBarBackgroundColorName);
     std::vector<ui::ViewPtr> buttons;
     if (auto b = searchButtonSmall()) buttons.push_back(b);
     if (auto b = showCriteriaButton()) buttons.push_back(b);
     if (auto b = helpButton()) buttons.push_back(b);
     UIViewTheme::applyThemeTintColorOnViews(kTintColorIndex, kBackgroundColorCategory, buttons);
     // The buttons lie on the bar: they take its colour rather than the default button background.
-    UIViewTheme::applyThemeBackgroundColorNameOnViews(kBackgroundColorName, buttons);
+    UIViewTheme::applyThemeBackgroundColorNameOnViews(kBarBackgroundColorName, buttons);
     if (auto field = searchTextField())
         if (auto clear = field->getClearButton())
-            UIViewTheme::applyThemeBackgroundColorName(clear, kBackgroundColorName);
+            UIViewTheme::applyThemeBackgroundColorName(clear, kBarBackgroundColorName);
     if (auto small = searchButtonSmall()) {
         small->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);
         UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(small, "searchSmallButton", kImageGroupGlobal,
@@ -521,8 +521,7 @@ void ModelSearchView::enableDisableButton(const std::shared_ptr<ui::Control>& bu
     const bool isSmall = button == searchButtonSmall();
     button->setEnabled((isSmall && !text.empty()) || m_shouldSearchWithEmptyCriteria);
     auto field = searchTextField();
-    if (field && !field->disableClearListButton())
-        field->applyClearButtonMode(kClearButtonModeWithText);
+    if (field && !field->disableClearListButton()) field->applyClearButtonMode(kClearButtonModeWithText);
 }
 
 // ---- Searching ----

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int64_t kFontStyle = 2;
 constexpr std::int64_t kFontSize = 4;
-constexpr const char* kBackgroundColorName = "searchBarBackgroundColor";
+constexpr const char* kScreenBackgroundColorName = "searchBarBackgroundColor";
 constexpr const char* kErrorTitleKey = "alertTitleError";
 constexpr const char* kNoRecordsMessageKey = "messageNoRecords";
 constexpr const char* kProgressStatusKey = "progressLoading";
@@ -79,7 +79,7 @@ void ModelSearchViewController::applySkin() {
     SearchViewController::applySkin();
     if (isViewLoaded()) {
         UIViewTheme::applyThemeFontStyle(view(), kFontStyle, kFontSize);
-        UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColorName);
+        UIViewTheme::applyThemeBackgroundColorName(view(), kScreenBackgroundColorName);
     }
     if (auto search = searchView()) search->applySkin();
 }

@@ -26,7 +26,7 @@ constexpr const char* kOpenedIndicatorImage = "customerCellOpenedIndicator";
 constexpr const char* kClosedIndicatorImage = "customerCellClosedIndicator";
 
 // The language the buttons' captions are shown in: the user's selection, or none.
-std::string selectedLanguage() {
+std::string captionLanguage() {
     const ns::Value language = SettingsBundle::languageSelection();
     return language.isString() ? language.string() : std::string();
 }
@@ -122,7 +122,7 @@ void ModelSwipeableTableViewCell::initializeCellView() {
 void ModelSwipeableTableViewCell::initializeModelSwipeableTableViewCellView() {
     auto buttons = buttonsView();
     if (!buttons) return;
-    const std::string language = selectedLanguage();
+    const std::string language = captionLanguage();
     auto self = std::dynamic_pointer_cast<ModelTableViewCellActionViewDelegate>(shared_from_this());
     std::vector<ui::ViewPtr> views;
     m_actionViews.clear();

@@ -7,6 +7,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ns/Strings.h"
 #include "records/AppImageGroups.h"
 #include "records/CustomerModules.h"
 #include "ui/LayoutAnchor.h"
@@ -29,7 +30,7 @@ constexpr double kFooterLineWidth = 1;
 constexpr double kFooterLineInset = 8;
 constexpr std::int64_t kFooterCaptionFontSize = kFontSizeMedium;
 // Both looks.
-constexpr double kSideMargin = 6;
+constexpr double kButtonSideMargin = 6;
 constexpr double kBottomSeparatorHeight = 2;
 // A long caption shrinks to this share of its size before it is cut.
 constexpr double kCaptionMinimumScale = 0.7;
@@ -47,8 +48,6 @@ constexpr const char* kSwipeBackgroundColor = "customerListSwipeButtonsColor";
 constexpr const char* kFooterSeparatorColor = "cellBorderColor";
 constexpr const char* kHighlightedColor = "buttonHighlightedBackgroundColor";
 constexpr const char* kClearColor = "clearBackgroundColor";
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -133,8 +132,8 @@ struct ModelTableViewCellActionViewNib {
             p.icon->widthAnchor().constraintEqualToConstant(kSwipeIconSide),
             p.icon->heightAnchor().constraintEqualToConstant(kSwipeIconSide),
             p.caption->topAnchor().constraintEqualToAnchor(p.icon->bottomAnchor(), kSwipeCaptionGap),
-            p.caption->leadingAnchor().constraintEqualToAnchor(view->leadingAnchor(), kSideMargin),
-            p.caption->trailingAnchor().constraintEqualToAnchor(view->trailingAnchor(), -kSideMargin),
+            p.caption->leadingAnchor().constraintEqualToAnchor(view->leadingAnchor(), kButtonSideMargin),
+            p.caption->trailingAnchor().constraintEqualToAnchor(view->trailingAnchor(), -kButtonSideMargin),
             centred,
         });
         return finish(p, kSwipeShadowWidth, 0);
@@ -155,8 +154,8 @@ struct ModelTableViewCellActionViewNib {
         ui::LayoutConstraint::activateConstraints({
             pair->centerXAnchor().constraintEqualToAnchor(view->centerXAnchor()),
             pair->centerYAnchor().constraintEqualToAnchor(view->centerYAnchor()),
-            pair->leadingAnchor().constraintGreaterThanOrEqualToAnchor(view->leadingAnchor(), kSideMargin),
-            view->trailingAnchor().constraintGreaterThanOrEqualToAnchor(pair->trailingAnchor(), kSideMargin),
+            pair->leadingAnchor().constraintGreaterThanOrEqualToAnchor(view->leadingAnchor(), kButtonSideMargin),
+            view->trailingAnchor().constraintGreaterThanOrEqualToAnchor(pair->trailingAnchor(), kButtonSideMargin),
             p.icon->leadingAnchor().constraintEqualToAnchor(pair->leadingAnchor()),
             p.icon->centerYAnchor().constraintEqualToAnchor(pair->centerYAnchor()),
             p.icon->widthAnchor().constraintEqualToConstant(kFooterIconSide),
@@ -174,7 +173,7 @@ struct ModelTableViewCellActionViewNib {
 };
 
 namespace {
-const bool kNibsRegistered = (ModelTableViewCellActionView::registerNibs(), true);
+const bool kModelTableViewCellActionViewNibsRegistered = (ModelTableViewCellActionView::registerNibs(), true);
 }  // namespace
 
 void ModelTableViewCellActionView::registerNibs() {
@@ -184,7 +183,7 @@ void ModelTableViewCellActionView::registerNibs() {
         return true;
     }();
     (void)registered;
-    (void)kNibsRegistered;
+    (void)kModelTableViewCellActionViewNibsRegistered;
 }
 
 // ---- Creation ----
@@ -230,11 +229,11 @@ void ModelTableViewCellActionView::applyImageForType() {
         show(name, group, kNormalState);
         show(name, group, kSelectedState);
     };
-    if (contains(m_actionType, kAddType)) {
+    if (ns::contains(m_actionType, kAddType)) {
         showAlways(kAddImage, kImageGroupGlobal);
         return;
     }
-    if (m_actionType == kDefCustomerType || contains(m_actionType, kOrderByType)) {
+    if (m_actionType == kDefCustomerType || ns::contains(m_actionType, kOrderByType)) {
         show(kUpArrowImage, kImageGroupGlobal, kNormalState);
         show(kDownArrowImage, kImageGroupGlobal, kSelectedState);
         return;

@@ -86,9 +86,9 @@ struct StoreTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (StoreTableViewCell::registerNib(), true);
+const bool kStoreTableViewCellNibRegistered = (StoreTableViewCell::registerNib(), true);
 // The selection lists look the row up by its class name.
-[[maybe_unused]] const ns::Class& kClassRegistered = StoreTableViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kStoreTableViewCellClassRegistered = StoreTableViewCell::staticClass();
 }  // namespace
 
 void StoreTableViewCell::registerNib() {
@@ -97,7 +97,7 @@ void StoreTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kStoreTableViewCellNibRegistered;
 }
 
 std::shared_ptr<Store> StoreTableViewCell::store() const {

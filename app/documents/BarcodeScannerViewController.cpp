@@ -21,7 +21,7 @@
 namespace {
 
 constexpr const char* kSwitchImageName = "switchCameraButton";
-constexpr const char* kCloseImageName = "closeButton";
+constexpr const char* kCloseButtonImageName = "closeButton";
 constexpr const char* kButtonTintName = "transactionSwitchCameraButtonColor";
 constexpr std::int64_t kButtonTintCategory = 2;
 constexpr double kInitialButtonSide = 50;
@@ -39,9 +39,9 @@ constexpr std::int64_t kCameraPositionFront = 2;
 
 const std::vector<ui::Symbology>& cameraSymbologies() {
     static const std::vector<ui::Symbology> kinds = {
-        ui::Symbology::UPCE,   ui::Symbology::Code39, ui::Symbology::Code39Mod43, ui::Symbology::EAN13,
-        ui::Symbology::EAN8,   ui::Symbology::Code93, ui::Symbology::Code128,     ui::Symbology::PDF417,
-        ui::Symbology::Aztec,  ui::Symbology::Interleaved2of5, ui::Symbology::ITF14,
+        ui::Symbology::UPCE,  ui::Symbology::Code39,          ui::Symbology::Code39Mod43, ui::Symbology::EAN13,
+        ui::Symbology::EAN8,  ui::Symbology::Code93,          ui::Symbology::Code128,     ui::Symbology::PDF417,
+        ui::Symbology::Aztec, ui::Symbology::Interleaved2of5, ui::Symbology::ITF14,
     };
     return kinds;
 }
@@ -156,14 +156,12 @@ void BarcodeScannerViewController::viewDidLoad() {
         configureCaptureDeviceInput();
 
         auto frame = barcodeFrameView();
-        UIViewConstraints::addSubview(view(), frame,
-                                      ns::Value{{"Top", kFrameInset}, {"Leading", 0}, {"Trailing", 0},
-                                                {"Bottom", kFrameInset}});
+        UIViewConstraints::addSubview(
+            view(), frame, ns::Value{{"Top", kFrameInset}, {"Leading", 0}, {"Trailing", 0}, {"Bottom", kFrameInset}});
         auto line = ui::View::create<ZOVImageView>(ui::Rect(0, 0, kAimingImageWidth, kAimingLineHeight));
         line->setBackgroundColor(ui::Color::redColor());
-        UIViewConstraints::addSubview(frame, line,
-                                      ns::Value{{"centerHorizontal", 0}, {"centerVertical", 0},
-                                                {"height", kAimingLineHeight}});
+        UIViewConstraints::addSubview(
+            frame, line, ns::Value{{"centerHorizontal", 0}, {"centerVertical", 0}, {"height", kAimingLineHeight}});
         // Its full width where the frame has room; a phone narrower than the line keeps it inside the frame.
         UIViewConstraints::activate(line->widthAnchor().constraintEqualToConstant(kAimingLineWidth),
                                     ui::kLayoutPriorityDefaultHigh);
@@ -205,7 +203,7 @@ void BarcodeScannerViewController::addButtons() {
     UIViewConstraints::addSubview(view(), m_switchButton,
                                   ns::Value{{"alignRight", 0}, {"alignTop", 0}, {"width", side}, {"height", side}});
     if (phone) return;
-    m_closeButton = makeButton(kCloseImageName, &BarcodeScannerViewController::didCloseButtonTapped);
+    m_closeButton = makeButton(kCloseButtonImageName, &BarcodeScannerViewController::didCloseButtonTapped);
     UIViewConstraints::addSubview(view(), m_closeButton,
                                   ns::Value{{"alignLeft", 0}, {"alignTop", 0}, {"width", side}, {"height", side}});
 }
@@ -285,7 +283,7 @@ void BarcodeScannerViewController::configureCaptureDeviceInput() {
     if (!inputs.empty()) m_captureSession->removeInput(inputs.front());
     m_cameraDevice = cameraWithPosition(m_cameraPosition);
     m_cameraPosition = m_cameraPosition == ui::CaptureDevicePosition::Front ? ui::CaptureDevicePosition::Back
-                                                                             : ui::CaptureDevicePosition::Front;
+                                                                            : ui::CaptureDevicePosition::Front;
     m_captureDeviceInput = ui::CaptureDeviceInput::create(m_cameraDevice);
     if (!m_captureDeviceInput) m_hasError = true;
     if (!m_hasError && m_captureSession->canAddInput(m_captureDeviceInput)) {
@@ -344,7 +342,7 @@ void BarcodeScannerViewController::configureCameraForHighestFrameRate(
 void BarcodeScannerViewController::captureKitInitialization() {
     m_kitContext = ui::KitCaptureContext::create();
     const int position = m_cameraPosition == ui::CaptureDevicePosition::Front ? ui::KitCamera::kPositionFront
-                                                                               : ui::KitCamera::kPositionBack;
+                                                                              : ui::KitCamera::kPositionBack;
     m_kitCamera = ui::KitCamera::cameraAtPosition(position);
     if (!m_kitCamera) {
         m_hasError = true;
@@ -360,8 +358,8 @@ void BarcodeScannerViewController::captureKitInitialization() {
     m_kitCapture = ui::KitBarcodeCapture::create(m_kitContext, settings);
     m_kitCapture->addListener(std::static_pointer_cast<ui::KitBarcodeCaptureListener>(self()));
 
-    m_kitView = ui::KitDataCaptureView::create(ui::Rect(0, 0, view()->bounds().size.width, kKitViewHeight),
-                                               m_kitContext);
+    m_kitView =
+        ui::KitDataCaptureView::create(ui::Rect(0, 0, view()->bounds().size.width, kKitViewHeight), m_kitContext);
     m_kitView->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth | ui::ViewAutoresizingFlexibleHeight);
     m_kitView->setScanAreaMargins(
         {kKitSideMargin, kKitTopBottomMargin, kKitSideMargin, kKitTopBottomMargin, kKitFractionUnit});
@@ -435,7 +433,8 @@ void BarcodeScannerViewController::enableConnectionWithDelay(double seconds) {
 }
 
 void BarcodeScannerViewController::deliverHit(const std::vector<std::string>& texts) {
-    if (auto delegate = barcodeDelegate()) delegate->barcodeScannerViewControllerDidOutputWithMetadataObjects(this, texts);
+    if (auto delegate = barcodeDelegate())
+        delegate->barcodeScannerViewControllerDidOutputWithMetadataObjects(this, texts);
     scheduleEnableConnection(kHitPauseSeconds);
 }
 
@@ -506,5 +505,5 @@ const ns::Class& BarcodeScannerViewController::objectClass() const { return stat
 
 namespace {
 // The class is looked up by name (the customer-card form's scanner): registered when the library loads.
-const bool kClassRegistered = (BarcodeScannerViewController::staticClass(), true);
+const bool kBarcodeScannerViewControllerClassRegistered = (BarcodeScannerViewController::staticClass(), true);
 }  // namespace

@@ -10,8 +10,8 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr double kSideMargin = 12;
-constexpr double kDateWidth = 120;
+constexpr double kBatchRowSideMargin = 12;
+constexpr double kBatchDateWidth = 120;
 }  // namespace
 
 // The number at the leading edge, the date at the trailing edge, on one line.
@@ -27,12 +27,12 @@ struct ItemBatchNumberTableViewCellNib {
         }
         date->setTextAlignment(ui::TextAlignment::Right);
         ui::LayoutConstraint::activateConstraints({
-            number->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
+            number->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kBatchRowSideMargin),
             number->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
-            date->leadingAnchor().constraintEqualToAnchor(number->trailingAnchor(), kSideMargin),
-            content->trailingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kSideMargin),
+            date->leadingAnchor().constraintEqualToAnchor(number->trailingAnchor(), kBatchRowSideMargin),
+            content->trailingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kBatchRowSideMargin),
             date->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
-            date->widthAnchor().constraintEqualToConstant(kDateWidth),
+            date->widthAnchor().constraintEqualToConstant(kBatchDateWidth),
         });
         cell->m_batchNumberLabel = number;
         cell->m_expiredDateLabel = date;
@@ -41,8 +41,8 @@ struct ItemBatchNumberTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (ItemBatchNumberTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = ItemBatchNumberTableViewCell::staticClass();
+const bool kItemBatchNumberTableViewCellNibRegistered = (ItemBatchNumberTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kItemBatchNumberTableViewCellRegistered = ItemBatchNumberTableViewCell::staticClass();
 }  // namespace
 
 void ItemBatchNumberTableViewCell::registerNib() {
@@ -51,7 +51,7 @@ void ItemBatchNumberTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kItemBatchNumberTableViewCellNibRegistered;
 }
 
 void ItemBatchNumberTableViewCell::updateUI() {

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double kSideMargin = 12;
+constexpr double kHeaderSideMargin = 12;
 constexpr double kShadowHeight = 6;
 constexpr double kSearchFieldLeading = 5;
 constexpr std::uint64_t kCloseItemType = 2;
@@ -37,8 +37,8 @@ constexpr const char* kShadowImageName = "topShadow";
 constexpr const char* kCloseImageName = "downListButton";
 constexpr const char* kDoneColorName = "applyFilterButtonBackgroundColor";
 constexpr const char* kDoneTextColorName = "applyFilterButtonTextColor";
-constexpr const char* kTitleColorName = "transactionSelectionListSumLabelText";
-constexpr const char* kValueColorName = "transactionSelectionListSumValueText";
+constexpr const char* kSumTitleColorName = "transactionSelectionListSumLabelText";
+constexpr const char* kSumValueColorName = "transactionSelectionListSumValueText";
 constexpr const char* kSelectedTitleKey = "labelSelectedItems";
 
 std::string countText(std::size_t count) { return std::to_string(count); }
@@ -103,15 +103,15 @@ struct ItemSearchResultsViewControllerNib {
                  bottomShadow->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor()),
                  bottomShadow->trailingAnchor().constraintEqualToAnchor(header->trailingAnchor()),
                  bottomShadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
-                 availableTitle->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSideMargin),
+                 availableTitle->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kHeaderSideMargin),
                  availableTitle->centerYAnchor().constraintEqualToAnchor(header->centerYAnchor()),
                  availableData->leadingAnchor().constraintEqualToAnchor(availableTitle->trailingAnchor(), 8),
                  availableData->centerYAnchor().constraintEqualToAnchor(header->centerYAnchor()),
                  border->leadingAnchor().constraintEqualToAnchor(header->centerXAnchor()),
-                 border->trailingAnchor().constraintEqualToAnchor(header->trailingAnchor(), -kSideMargin),
+                 border->trailingAnchor().constraintEqualToAnchor(header->trailingAnchor(), -kHeaderSideMargin),
                  border->topAnchor().constraintEqualToAnchor(header->topAnchor(), 8),
                  border->bottomAnchor().constraintEqualToAnchor(header->bottomAnchor(), -8),
-                 selectedTitle->leadingAnchor().constraintEqualToAnchor(border->leadingAnchor(), kSideMargin),
+                 selectedTitle->leadingAnchor().constraintEqualToAnchor(border->leadingAnchor(), kHeaderSideMargin),
                  selectedTitle->centerYAnchor().constraintEqualToAnchor(border->centerYAnchor()),
                  selectedData->leadingAnchor().constraintEqualToAnchor(selectedTitle->trailingAnchor(), 8),
                  selectedData->centerYAnchor().constraintEqualToAnchor(border->centerYAnchor()),
@@ -146,8 +146,9 @@ struct ItemSearchResultsViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (ItemSearchResultsViewController::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = ItemSearchResultsViewController::staticClass();
+const bool kItemSearchResultsViewControllerNibRegistered = (ItemSearchResultsViewController::registerNib(), true);
+[[maybe_unused]] const ns::Class& kItemSearchResultsViewControllerClassRegistered =
+    ItemSearchResultsViewController::staticClass();
 }  // namespace
 
 void ItemSearchResultsViewController::registerNib() {
@@ -156,7 +157,7 @@ void ItemSearchResultsViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kItemSearchResultsViewControllerNibRegistered;
 }
 
 std::shared_ptr<ns::Bundle> ItemSearchResultsViewController::getBundle() { return ns::Bundle::main(); }
@@ -209,9 +210,9 @@ void ItemSearchResultsViewController::viewDidLoad() {
 
 void ItemSearchResultsViewController::reformForViewMode(bool viewMode) {
     if (!viewMode) return;
-    for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{availableItemsTitleLabel(), selectedItemsTitleLabel(),
-                                                         availableItemsDataLabel(), selectedItemsDataLabel(),
-                                                         topContainerView(), topContainerTopImageView()})
+    for (const ui::ViewPtr& v :
+         std::vector<ui::ViewPtr>{availableItemsTitleLabel(), selectedItemsTitleLabel(), availableItemsDataLabel(),
+                                  selectedItemsDataLabel(), topContainerView(), topContainerTopImageView()})
         if (v) v->removeFromSuperview();
     m_topContainer.reset();
     // Without the header the list starts at the top of the safe area.
@@ -255,9 +256,9 @@ void ItemSearchResultsViewController::applySkin() {
         UIViewTheme::applyLayerTheme(border, kBorderLayerThemeSecond);
     }
     for (const auto& l : {availableItemsTitleLabel(), selectedItemsTitleLabel()})
-        if (l) UIViewTheme::applyThemeTextColorName(l, kTitleColorName);
+        if (l) UIViewTheme::applyThemeTextColorName(l, kSumTitleColorName);
     for (const auto& l : {availableItemsDataLabel(), selectedItemsDataLabel()})
-        if (l) UIViewTheme::applyThemeTextColorName(l, kValueColorName);
+        if (l) UIViewTheme::applyThemeTextColorName(l, kSumValueColorName);
 }
 
 void ItemSearchResultsViewController::viewDidAppear(bool animated) {
@@ -276,7 +277,8 @@ void ItemSearchResultsViewController::viewDidAppear(bool animated) {
 bool ItemSearchResultsViewController::isDoneButtonVisible() const {
     auto bottom = doneButtonBottomConstraint();
     auto bar = barDoneButton();
-    return (bottom && bottom->constant() == 0 && (!doneButtonHeightConstraint() || doneButtonHeightConstraint()->constant() > 0)) ||
+    return (bottom && bottom->constant() == 0 &&
+            (!doneButtonHeightConstraint() || doneButtonHeightConstraint()->constant() > 0)) ||
            (bar && bar->isEnabled());
 }
 
@@ -349,8 +351,8 @@ void ItemSearchResultsViewController::didModelDataPickerDoneButtonTappedWithSele
     auto table = modelDataTableView();
     const ns::Array& rows = modelResultsMutableArray();
     for (const ns::Value& chosen : selection) {
-        const bool kept = std::any_of(remaining.begin(), remaining.end(),
-                                      [&](const ns::Value& r) { return isSameEntry(r, chosen); });
+        const bool kept =
+            std::any_of(remaining.begin(), remaining.end(), [&](const ns::Value& r) { return isSameEntry(r, chosen); });
         if (kept) continue;
         auto at = std::find_if(rows.begin(), rows.end(), [&](const ns::Value& r) { return isSameEntry(r, chosen); });
         if (table && at != rows.end())
@@ -381,7 +383,8 @@ void ItemSearchResultsViewController::tableViewCommitEditingStyle(ui::TableView&
     rows.erase(rows.begin() + at);
     if (const auto& picker = modelDataPicker(); picker && picker->resultsArray()) {
         ns::Array results = *picker->resultsArray();
-        auto found = std::find_if(results.begin(), results.end(), [&](const ns::Value& r) { return isSameEntry(r, entry); });
+        auto found =
+            std::find_if(results.begin(), results.end(), [&](const ns::Value& r) { return isSameEntry(r, entry); });
         if (found != results.end()) {
             results.erase(found);
             picker->setResultsArray(results);

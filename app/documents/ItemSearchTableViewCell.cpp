@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr double kSideMargin = 12;
+constexpr double kResultSideMargin = 12;
 constexpr double kTopMargin = 6;
-constexpr double kGap = 8;
+constexpr double kResultGap = 8;
 constexpr double kLineGap = 2;
 constexpr std::int64_t kCodeFontStyle = 4;
 constexpr std::int64_t kCodeFontSize = 2;
@@ -58,18 +58,18 @@ struct ItemSearchTableViewCellNib {
         descr->setAdjustsFontSizeToFitWidth(true);
         descr->setMinimumScaleFactor(0.7);
         ui::LayoutConstraint::activateConstraints({
-            code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
+            code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kResultSideMargin),
             code->topAnchor().constraintEqualToAnchor(content->topAnchor(), kTopMargin),
-            descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
+            descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kResultGap),
             descr->centerYAnchor().constraintEqualToAnchor(code->centerYAnchor()),
-            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kSideMargin),
-            batch->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
+            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kResultSideMargin),
+            batch->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kResultSideMargin),
             batch->topAnchor().constraintEqualToAnchor(code->bottomAnchor(), kLineGap),
-            expiry->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
+            expiry->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kResultSideMargin),
             expiry->centerYAnchor().constraintEqualToAnchor(batch->centerYAnchor()),
             title->trailingAnchor().constraintEqualToAnchor(expiry->leadingAnchor(), -4),
             title->centerYAnchor().constraintEqualToAnchor(batch->centerYAnchor()),
-            title->leadingAnchor().constraintGreaterThanOrEqualToAnchor(batch->trailingAnchor(), kGap),
+            title->leadingAnchor().constraintGreaterThanOrEqualToAnchor(batch->trailingAnchor(), kResultGap),
         });
         cell->setCustomSeparatorStyle(ItemSearchTableViewCell::kSeparatorStyle);
         cell->m_code = code;
@@ -82,8 +82,8 @@ struct ItemSearchTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (ItemSearchTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = ItemSearchTableViewCell::staticClass();
+const bool kItemSearchTableViewCellNibRegistered = (ItemSearchTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kItemSearchTableViewCellClassRegistered = ItemSearchTableViewCell::staticClass();
 }  // namespace
 
 void ItemSearchTableViewCell::registerNib() {
@@ -92,7 +92,7 @@ void ItemSearchTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kItemSearchTableViewCellNibRegistered;
 }
 
 std::shared_ptr<Item> ItemSearchTableViewCell::item() const { return modelObject().objectAs<Item>(); }

@@ -25,6 +25,7 @@
 #include "documents/ItemSearchViewControllerDelegate.h"
 #include "ns/Exception.h"
 #include "ns/Log.h"
+#include "records/AppImageGroups.h"
 #include "records/Brand.h"
 #include "records/Document.h"
 #include "records/Dt.h"
@@ -44,9 +45,8 @@ constexpr const char* kTitleKey = "labelItem";
 constexpr const char* kPickerTitleKey = "labelAddItems";
 constexpr const char* kLimitTitleKey = "alertTitleNoMoreProducts";
 constexpr const char* kLimitMessageKey = "alertMessageNoMoreProducts";
-constexpr const char* kBackgroundColorName = "searchBarBackgroundColor";
+constexpr const char* kSearchBackgroundColorName = "searchBarBackgroundColor";
 constexpr const char* kScanImageName = "scanBarcodeButton";
-constexpr std::int64_t kTransactionsImageGroup = 91;
 constexpr std::uint64_t kBackItemType = 3;
 constexpr std::uint64_t kPickerSizeStyleTablet = 2;
 constexpr std::int64_t kUseBatchNumbers = 2;
@@ -119,12 +119,12 @@ void ItemSearchViewController::viewDidLoad() {
 
 void ItemSearchViewController::applySkin() {
     ModelSearchTableViewController::applySkin();
-    if (isViewLoaded()) UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColorName);
+    if (isViewLoaded()) UIViewTheme::applyThemeBackgroundColorName(view(), kSearchBackgroundColorName);
     // The scan button carries the barcode picture in both modes: a bare button would offer nothing to see.
     if (auto search = searchView())
         if (auto help = search->helpButton())
             UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(help, kScanImageName,
-                                                                           kTransactionsImageGroup, true);
+                                                                           AppImageGroups::kTransactions, true);
 }
 
 void ItemSearchViewController::setSearchColumns(std::vector<std::string> columns) {
@@ -136,7 +136,8 @@ void ItemSearchViewController::loadCriteriaForUserAndModelSearchView() {
     if (!search || search->searchListViewType() == kListTypeFilterOnly) return;
     auto header = dt();
     const std::string customer = header ? dtText(*header, "customer") : std::string();
-    search->setCriteriaForModelSearch(ItemCriteriaMethods::shared().modelCriterioArrayForModelClass(kModelName, customer));
+    search->setCriteriaForModelSearch(
+        ItemCriteriaMethods::shared().modelCriterioArrayForModelClass(kModelName, customer));
     Criteria fixed;
     for (const auto& [column, criterio] : m_fixed) fixed.push_back(criterio);
     search->setNotEditableCriteriaForModelSearch(fixed);
@@ -152,8 +153,7 @@ void ItemSearchViewController::setDt(const std::shared_ptr<Dt>& header) {
     updateNotEditableCriteria();
     std::vector<std::string> columns = kItemColumns;
     std::shared_ptr<Document> type = header->document();
-    std::shared_ptr<Store> store =
-        Store::getCachedStore(Globals::sharedSingletonInstance()->storeCode().value_or(""));
+    std::shared_ptr<Store> store = Store::getCachedStore(Globals::sharedSingletonInstance()->storeCode().value_or(""));
     if (type && integerOf(type->use_batch_number()) == kUseBatchNumbers && store &&
         integerOf(store->use_batch_number_in_tran()) != 0)
         columns = kBatchColumns;
@@ -191,7 +191,7 @@ void ItemSearchViewController::updateNotEditableCriteriaForDtColumn(const std::s
 }
 
 void ItemSearchViewController::updateNotEditableCriteriaForColumnWithValueObject(const std::string& column,
-                                                                               const ns::Value& value) {
+                                                                                 const ns::Value& value) {
     if (value.isNull()) {
         auto found = m_fixed.find(column);
         if (found == m_fixed.end()) return;
@@ -220,7 +220,7 @@ void ItemSearchViewController::updateNotEditableCriteria() {
 // ---- Searching ----
 
 std::optional<ns::Array> ItemSearchViewController::executeSystemQueryOrProcedureForCriteria(const Criteria& criteria,
-                                                                                             ns::Error* error) {
+                                                                                            ns::Error* error) {
     auto header = dt();
     const std::string document = header ? dtText(*header, "doccode") : std::string();
     try {
@@ -412,9 +412,8 @@ void ItemSearchViewController::searchViewDidHelpButtonTapped(const std::shared_p
         if (search && search->searchTextField()) modelSearchTextFieldShouldBeginEditing(*search->searchTextField());
         auto container = ui::View::create<ZOVContainerView>(view()->bounds());
         if (isEditingMode()) {
-            UIViewConstraints::addSubview(view(), container,
-                                          ns::Value{{"Top", 0}, {"Leading", 0}, {"Trailing", 0},
-                                                    {"height", kScannerHeight}});
+            UIViewConstraints::addSubview(
+                view(), container, ns::Value{{"Top", 0}, {"Leading", 0}, {"Trailing", 0}, {"height", kScannerHeight}});
             // The table hangs under the search bar: it starts below the scanner, which covers the bar.
             const double bar = search && search->searchTextFieldContainerHeightLayoutConstraint()
                                    ? search->searchTextFieldContainerHeightLayoutConstraint()->constant()
@@ -438,7 +437,8 @@ void ItemSearchViewController::searchViewDidHelpButtonTapped(const std::shared_p
         didHideKeyboard();
         m_isPresentingBarcodeScanner = true;
     }
-    if (auto d = searchItemDelegate()) d->itemSearchViewControllerDidPresentBarcodeScanner(*this, m_isPresentingBarcodeScanner);
+    if (auto d = searchItemDelegate())
+        d->itemSearchViewControllerDidPresentBarcodeScanner(*this, m_isPresentingBarcodeScanner);
 }
 
 void ItemSearchViewController::barcodeScannerViewControllerDidOutputWithMetadataObjects(
@@ -585,5 +585,5 @@ const ns::Class& ItemSearchViewController::staticClass() {
 const ns::Class& ItemSearchViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kClassRegistered = ItemSearchViewController::staticClass();
+[[maybe_unused]] const ns::Class& kItemSearchViewControllerClassRegistered = ItemSearchViewController::staticClass();
 }  // namespace

@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr double kGap = 8;
+constexpr double kExchangeGap = 8;
 constexpr double kBoxPadding = 6;
-constexpr double kIconSide = 20;
+constexpr double kExchangeIconSide = 20;
 // The points take a little less than half the width, the exchange box the rest.
 constexpr double kLoyalWidthRatio = 0.45;
 constexpr std::int64_t kInvertedColorIndex = 4;
@@ -27,7 +27,7 @@ constexpr std::int64_t kInvertedColorIndex = 4;
 constexpr std::int64_t kBadgeBackgroundColorIndex = 2;
 constexpr std::int64_t kLayerCorners = 31;
 constexpr std::int64_t kLayerBorder = 10;
-constexpr std::int64_t kTintCategory = 1;
+constexpr std::int64_t kIconTintCategory = 1;
 
 std::string formatted(const ns::Value& number) {
     const double value = number.isNumber() ? number.doubleValue() : 0;
@@ -62,28 +62,28 @@ struct TransactionExchangeViewNib {
         }
         icon->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         // Without the points label the box takes the whole width.
-        auto boxAtStart = box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kGap);
+        auto boxAtStart = box->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kExchangeGap);
         boxAtStart->setPriority(ui::kLayoutPriorityDefaultLow);
         ui::LayoutConstraint::activateConstraints({
-            loyal->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kGap),
+            loyal->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kExchangeGap),
             loyal->topAnchor().constraintEqualToAnchor(root->topAnchor()),
             loyal->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
             loyal->widthAnchor().constraintEqualToAnchorMultiplier(root->widthAnchor(), kLoyalWidthRatio),
-            box->leadingAnchor().constraintGreaterThanOrEqualToAnchor(root->leadingAnchor(), kGap),
+            box->leadingAnchor().constraintGreaterThanOrEqualToAnchor(root->leadingAnchor(), kExchangeGap),
             boxAtStart,
-            box->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -kGap),
+            box->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor(), -kExchangeGap),
             box->topAnchor().constraintEqualToAnchor(root->topAnchor(), kBoxPadding),
             box->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor(), -kBoxPadding),
             icon->leadingAnchor().constraintEqualToAnchor(box->leadingAnchor(), kBoxPadding),
             icon->centerYAnchor().constraintEqualToAnchor(box->centerYAnchor()),
-            icon->widthAnchor().constraintEqualToConstant(kIconSide),
-            icon->heightAnchor().constraintEqualToConstant(kIconSide),
+            icon->widthAnchor().constraintEqualToConstant(kExchangeIconSide),
+            icon->heightAnchor().constraintEqualToConstant(kExchangeIconSide),
             exchange->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kBoxPadding),
             exchange->trailingAnchor().constraintEqualToAnchor(box->trailingAnchor(), -kBoxPadding),
             exchange->topAnchor().constraintEqualToAnchor(box->topAnchor()),
             exchange->bottomAnchor().constraintEqualToAnchor(box->bottomAnchor()),
         });
-        auto loyalBeforeBox = box->leadingAnchor().constraintEqualToAnchor(loyal->trailingAnchor(), kGap);
+        auto loyalBeforeBox = box->leadingAnchor().constraintEqualToAnchor(loyal->trailingAnchor(), kExchangeGap);
         loyalBeforeBox->setActive(true);
         root->m_loyalLabel = loyal;
         root->m_exchangeView = box;
@@ -94,7 +94,7 @@ struct TransactionExchangeViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionExchangeView::registerNib(), true);
+const bool kTransactionExchangeViewNibRegistered = (TransactionExchangeView::registerNib(), true);
 }  // namespace
 
 void TransactionExchangeView::registerNib() {
@@ -104,7 +104,7 @@ void TransactionExchangeView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionExchangeViewNibRegistered;
 }
 
 const ns::Class& TransactionExchangeView::staticClass() {
@@ -131,10 +131,10 @@ void TransactionExchangeView::applyLanguage() {
 void TransactionExchangeView::applySkin() {
     ZOVView::applySkin();
     UIViewTheme::applyThemeBackgroundColor(std::static_pointer_cast<ui::View>(shared_from_this()),
-                                          kBadgeBackgroundColorIndex);
+                                           kBadgeBackgroundColorIndex);
     // The parts show the badge through them: a default white background would hide the inverted texts.
-    for (const ui::ViewPtr& part : std::vector<ui::ViewPtr>{loyalLabel(), exchangeView(), exchangeImageView(),
-                                                           exchangeLabel()})
+    for (const ui::ViewPtr& part :
+         std::vector<ui::ViewPtr>{loyalLabel(), exchangeView(), exchangeImageView(), exchangeLabel()})
         if (part) part->setBackgroundColor(ui::Color::clearColor());
     for (const auto& label : {loyalLabel(), exchangeLabel()}) {
         if (!label) continue;
@@ -143,7 +143,7 @@ void TransactionExchangeView::applySkin() {
     }
     if (auto icon = exchangeImageView())
         icon->applyThemeBackgroundImageNameUsingRenderingModeTintColor(
-            "transactionExchange", AppImageGroups::kTransactions, 0, kInvertedColorIndex, kTintCategory);
+            "transactionExchange", AppImageGroups::kTransactions, 0, kInvertedColorIndex, kIconTintCategory);
     if (auto box = exchangeView()) {
         UIViewTheme::applyLayerTheme(box, kLayerCorners);
         UIViewTheme::applyLayerTheme(box, kLayerBorder);

@@ -12,12 +12,12 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr double kSideMargin = 12;
-constexpr double kIconSide = 24;
-constexpr double kGap = 10;
+constexpr double kAlertSideMargin = 12;
+constexpr double kAlertIconSide = 24;
+constexpr double kAlertGap = 10;
 constexpr std::int64_t kMessageFontStyle = 2;
 constexpr std::int64_t kMessageFontSize = 4;
-constexpr std::int64_t kTintCategory = 2;
+constexpr std::int64_t kAlertTintCategory = 2;
 }  // namespace
 
 // The icon at the leading edge, the message beside it, both centred vertically.
@@ -32,12 +32,12 @@ struct TransactionItemsAlertTableViewCellNib {
             content->addSubview(v);
         }
         ui::LayoutConstraint::activateConstraints({
-            icon->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
+            icon->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kAlertSideMargin),
             icon->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
-            icon->widthAnchor().constraintEqualToConstant(kIconSide),
-            icon->heightAnchor().constraintEqualToConstant(kIconSide),
-            label->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kGap),
-            content->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kSideMargin),
+            icon->widthAnchor().constraintEqualToConstant(kAlertIconSide),
+            icon->heightAnchor().constraintEqualToConstant(kAlertIconSide),
+            label->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kAlertGap),
+            content->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kAlertSideMargin),
             label->topAnchor().constraintEqualToAnchor(content->topAnchor(), 4),
             content->bottomAnchor().constraintEqualToAnchor(label->bottomAnchor(), 4),
         });
@@ -48,8 +48,9 @@ struct TransactionItemsAlertTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionItemsAlertTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = TransactionItemsAlertTableViewCell::staticClass();
+const bool kTransactionItemsAlertTableViewCellNibRegistered = (TransactionItemsAlertTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kTransactionItemsAlertTableViewCellRegistered =
+    TransactionItemsAlertTableViewCell::staticClass();
 }  // namespace
 
 void TransactionItemsAlertTableViewCell::registerNib() {
@@ -58,7 +59,7 @@ void TransactionItemsAlertTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionItemsAlertTableViewCellNibRegistered;
 }
 
 void TransactionItemsAlertTableViewCell::awakeFromNib() {
@@ -82,7 +83,8 @@ void TransactionItemsAlertTableViewCell::updateUI() {
     if (auto label = alertLabel()) label->applyTranslationKey(entry->translationKey());
     if (auto icon = alertImageView())
         icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            entry->imageName(), entry->imageBundlePath().value_or(1), 0, entry->imageTintColorName(), kTintCategory);
+            entry->imageName(), entry->imageBundlePath().value_or(1), 0, entry->imageTintColorName(),
+            kAlertTintCategory);
 }
 
 const ns::Class& TransactionItemsAlertTableViewCell::staticClass() {

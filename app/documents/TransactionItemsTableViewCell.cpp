@@ -39,8 +39,8 @@
 namespace {
 
 // Layout of the row (points).
-constexpr double kSideMargin = 16;
-constexpr double kGap = 8;
+constexpr double kItemRowSideMargin = 16;
+constexpr double kItemRowGap = 8;
 constexpr double kRowIndicatorWidth = 5;
 constexpr double kItemCodeTop = 12;
 constexpr double kTextLineHeight = 23;
@@ -57,7 +57,7 @@ constexpr double kPriceListLabelWidth = 110;
 constexpr double kSalesHeaderHeight = 30;
 constexpr double kSalesRowHeight = 30;
 constexpr int kSalesYears = 2;
-constexpr ui::LayoutPriority kFallbackPriority = 999;
+constexpr ui::LayoutPriority kCollapsedAlertPriority = 999;
 constexpr ui::LayoutPriority kHeaderFallbackPriority = 750;
 
 // Skin codes.
@@ -68,8 +68,8 @@ constexpr std::int64_t kHeaderTextColorTheme = 0;
 constexpr std::int64_t kBoldFontStyle = 4;
 constexpr std::int64_t kRegularFontStyle = 2;
 constexpr std::int64_t kCaptionFontSize = 3;
-constexpr std::int64_t kCodeFontSize = 4;
-constexpr std::int64_t kBottomLineLayerTheme = 11;
+constexpr std::int64_t kLineCodeFontSize = 4;
+constexpr std::int64_t kFieldLineLayerTheme = 11;
 constexpr std::int64_t kFieldLineColorTheme = 8;
 // The empty fields' placeholders are their only text: the floating captions' colour, readable on the row, rather
 // than the colour of the fields' bottom lines, which is too light for text.
@@ -194,40 +194,40 @@ struct TransactionItemsTableViewCellNib {
             indicator->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             main->bottomAnchor().constraintEqualToAnchor(indicator->bottomAnchor()),
             indicator->widthAnchor().constraintEqualToConstant(kRowIndicatorWidth),
-            code->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
+            code->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kItemRowSideMargin),
             code->topAnchor().constraintEqualToAnchor(main->topAnchor(), kItemCodeTop),
             code->heightAnchor().constraintEqualToConstant(kTextLineHeight),
-            expiredTitle->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), 2 * kGap),
+            expiredTitle->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), 2 * kItemRowGap),
             expiredTitle->centerYAnchor().constraintEqualToAnchor(code->centerYAnchor()),
-            expiredDate->leadingAnchor().constraintEqualToAnchor(expiredTitle->trailingAnchor(), kGap / 2),
+            expiredDate->leadingAnchor().constraintEqualToAnchor(expiredTitle->trailingAnchor(), kItemRowGap / 2),
             expiredDate->centerYAnchor().constraintEqualToAnchor(code->centerYAnchor()),
-            alert->leadingAnchor().constraintGreaterThanOrEqualToAnchor(expiredDate->trailingAnchor(), kGap),
-            descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
+            alert->leadingAnchor().constraintGreaterThanOrEqualToAnchor(expiredDate->trailingAnchor(), kItemRowGap),
+            descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kItemRowSideMargin),
             descrTop,
             descr->heightAnchor().constraintEqualToConstant(kTextLineHeight),
-            alert->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 2 * kGap),
+            alert->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 2 * kItemRowGap),
             // The alert button stands before the values, so that its list opens over them, to its right.
             alert->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             alert->heightAnchor().constraintEqualToConstant(kAlertButtonHeight),
             alertWidth,
-            strip->leadingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kGap),
+            strip->leadingAnchor().constraintEqualToAnchor(alert->trailingAnchor(), kItemRowGap),
             strip->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             main->bottomAnchor().constraintEqualToAnchor(strip->bottomAnchor()),
             stripWidth,
-            salesButton->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kGap),
+            salesButton->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kItemRowGap),
             salesButton->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             salesButton->widthAnchor().constraintEqualToConstant(kButtonSide),
             salesButton->heightAnchor().constraintEqualToConstant(kButtonSide),
-            more->leadingAnchor().constraintEqualToAnchor(salesButton->trailingAnchor(), kGap / 2),
+            more->leadingAnchor().constraintEqualToAnchor(salesButton->trailingAnchor(), kItemRowGap / 2),
             more->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             more->widthAnchor().constraintEqualToConstant(kButtonSide),
             more->heightAnchor().constraintEqualToConstant(kButtonSide),
-            main->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), kSideMargin / 2),
+            main->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), kItemRowSideMargin / 2),
         });
         // Without its width the alert button takes no room; without the sales button the more button follows the
         // values; the header's description, without its place under the code, is centred.
-        activateAt(alert->widthAnchor().constraintEqualToConstant(0), kFallbackPriority);
-        activateAt(more->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kGap),
+        activateAt(alert->widthAnchor().constraintEqualToConstant(0), kCollapsedAlertPriority);
+        activateAt(more->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kItemRowGap),
                    kHeaderFallbackPriority);
         activateAt(descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()), kHeaderFallbackPriority);
         cell.m_rowIndicatorImageView = indicator;
@@ -255,7 +255,7 @@ struct TransactionItemsTableViewCellNib {
         auto prices = make<ZOVView>(detail);
         ui::LayoutConstraint::activateConstraints({
             justification->topAnchor().constraintEqualToAnchor(detail->topAnchor(), kItemCodeTop),
-            justification->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kSideMargin),
+            justification->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kItemRowSideMargin),
             justification->widthAnchor().constraintEqualToAnchor(detail->widthAnchor(), kDetailsColumnShare, 0),
             justification->heightAnchor().constraintEqualToConstant(kTextLineHeight + 2 + kFieldHeight),
             batch->topAnchor().constraintEqualToAnchor(justification->bottomAnchor(), kItemCodeTop),
@@ -263,16 +263,16 @@ struct TransactionItemsTableViewCellNib {
             batch->widthAnchor().constraintEqualToAnchor(justification->widthAnchor()),
             batch->heightAnchor().constraintEqualToAnchor(justification->heightAnchor()),
             notesLabel->topAnchor().constraintEqualToAnchor(justification->topAnchor()),
-            notesLabel->leadingAnchor().constraintEqualToAnchor(justification->trailingAnchor(), 3 * kGap),
-            detail->trailingAnchor().constraintEqualToAnchor(notesLabel->trailingAnchor(), kSideMargin),
+            notesLabel->leadingAnchor().constraintEqualToAnchor(justification->trailingAnchor(), 3 * kItemRowGap),
+            detail->trailingAnchor().constraintEqualToAnchor(notesLabel->trailingAnchor(), kItemRowSideMargin),
             notesLabel->heightAnchor().constraintEqualToConstant(kTextLineHeight),
             notes->topAnchor().constraintEqualToAnchor(notesLabel->bottomAnchor(), 2),
             notes->leadingAnchor().constraintEqualToAnchor(notesLabel->leadingAnchor()),
             notes->trailingAnchor().constraintEqualToAnchor(notesLabel->trailingAnchor()),
             notes->heightAnchor().constraintEqualToConstant(kNotesHeight),
             prices->topAnchor().constraintEqualToAnchor(detail->topAnchor(), kPriceListTop),
-            prices->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kSideMargin),
-            detail->trailingAnchor().constraintEqualToAnchor(prices->trailingAnchor(), kSideMargin),
+            prices->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kItemRowSideMargin),
+            detail->trailingAnchor().constraintEqualToAnchor(prices->trailingAnchor(), kItemRowSideMargin),
             prices->heightAnchor().constraintEqualToConstant(kPriceListHeight),
         });
         const CaptionedField justificationParts = makeCaptionedField(justification);
@@ -292,10 +292,10 @@ struct TransactionItemsTableViewCellNib {
             priceImage->centerYAnchor().constraintEqualToAnchor(priceButton->centerYAnchor()),
             priceImage->widthAnchor().constraintEqualToConstant(kPriceListButtonImageSide),
             priceImage->heightAnchor().constraintEqualToConstant(kPriceListButtonImageSide),
-            priceLabel->leadingAnchor().constraintEqualToAnchor(priceButton->trailingAnchor(), kGap),
+            priceLabel->leadingAnchor().constraintEqualToAnchor(priceButton->trailingAnchor(), kItemRowGap),
             priceLabel->centerYAnchor().constraintEqualToAnchor(prices->centerYAnchor()),
             priceLabel->widthAnchor().constraintEqualToConstant(kPriceListLabelWidth),
-            panel->leadingAnchor().constraintEqualToAnchor(priceLabel->trailingAnchor(), kGap),
+            panel->leadingAnchor().constraintEqualToAnchor(priceLabel->trailingAnchor(), kItemRowGap),
             panel->topAnchor().constraintEqualToAnchor(prices->topAnchor()),
             prices->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
             prices->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
@@ -330,13 +330,13 @@ struct TransactionItemsTableViewCellNib {
         auto graphCaption = make<ZOVLabel>(area);
         auto graph = make<TransactionSalesGraphLine>(area);
         std::shared_ptr<ui::View> previous;
-        for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{caption, header, table,
-                                                                                           graphCaption, graph}) {
+        for (const std::shared_ptr<ui::View>& v :
+             std::vector<std::shared_ptr<ui::View>>{caption, header, table, graphCaption, graph}) {
             ui::LayoutConstraint::activateConstraints({
-                v->leadingAnchor().constraintEqualToAnchor(area->leadingAnchor(), kSideMargin),
-                area->trailingAnchor().constraintEqualToAnchor(v->trailingAnchor(), kSideMargin),
-                previous ? v->topAnchor().constraintEqualToAnchor(previous->bottomAnchor(), kGap / 2)
-                         : v->topAnchor().constraintEqualToAnchor(area->topAnchor(), kGap),
+                v->leadingAnchor().constraintEqualToAnchor(area->leadingAnchor(), kItemRowSideMargin),
+                area->trailingAnchor().constraintEqualToAnchor(v->trailingAnchor(), kItemRowSideMargin),
+                previous ? v->topAnchor().constraintEqualToAnchor(previous->bottomAnchor(), kItemRowGap / 2)
+                         : v->topAnchor().constraintEqualToAnchor(area->topAnchor(), kItemRowGap),
             });
             previous = v;
         }
@@ -345,7 +345,7 @@ struct TransactionItemsTableViewCellNib {
             header->heightAnchor().constraintEqualToConstant(kSalesHeaderHeight),
             table->heightAnchor().constraintEqualToConstant(kSalesRowHeight * kSalesYears),
             graphCaption->heightAnchor().constraintEqualToConstant(kTextLineHeight),
-            area->bottomAnchor().constraintEqualToAnchor(graph->bottomAnchor(), kGap),
+            area->bottomAnchor().constraintEqualToAnchor(graph->bottomAnchor(), kItemRowGap),
         });
         table->setRowHeight(kSalesRowHeight);
         cell.m_salesBalancesLabel = caption;
@@ -357,8 +357,9 @@ struct TransactionItemsTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionItemsTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = TransactionItemsTableViewCell::staticClass();
+const bool kTransactionItemsTableViewCellNibRegistered = (TransactionItemsTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kTransactionItemsTableViewCellRegistered =
+    TransactionItemsTableViewCell::staticClass();
 }  // namespace
 
 void TransactionItemsTableViewCell::registerNib() {
@@ -367,7 +368,7 @@ void TransactionItemsTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionItemsTableViewCellNibRegistered;
 }
 
 // ---- Hooks ----------------------------------------------------------------------------------------------------
@@ -380,7 +381,8 @@ void TransactionItemsTableViewCell::connectViews() {
     std::weak_ptr<TransactionItemsTableViewCell> weakSelf = self;
     // The row's own actions run first and then hand the tap to the base's handling; the base's wiring of the
     // button (made whenever it stores a button) is taken off again, so that no tap is handled twice.
-    auto wire = [&](const std::shared_ptr<ZOVButton>& button, void (TransactionItemsTableViewCell::*action)(ui::Button&)) {
+    auto wire = [&](const std::shared_ptr<ZOVButton>& button,
+                    void (TransactionItemsTableViewCell::*action)(ui::Button&)) {
         if (!button) return;
         button->addTarget(
             button,
@@ -538,7 +540,7 @@ void TransactionItemsTableViewCell::loadAsHeaderViewWithTransactionObject(
     if (m_itemDescrTopConstraint) m_itemDescrTopConstraint->setActive(false);
     if (auto descr = itemDescrLabel()) {
         descr->applyTranslationKey("labelDescription");
-        UIViewTheme::applyThemeFontStyle(descr, kBoldFontStyle, kCodeFontSize);
+        UIViewTheme::applyThemeFontStyle(descr, kBoldFontStyle, kLineCodeFontSize);
     }
     if (auto more = moreButton()) more->setAlpha(0);
     if (auto sales = salesContainerView()) sales->removeFromSuperview();
@@ -659,7 +661,8 @@ void TransactionItemsTableViewCell::didAlertButtonTapped(ui::Button&) {
     for (const auto& entry : entries) results.push_back(ns::Value(entry));
     auto list = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
     if (!list) return;
-    list->setModelDataPickerDelegate(std::dynamic_pointer_cast<ModelDataPickerViewControllerDelegate>(shared_from_this()));
+    list->setModelDataPickerDelegate(
+        std::dynamic_pointer_cast<ModelDataPickerViewControllerDelegate>(shared_from_this()));
     list->setShouldShowHideSearchForResultsCount(true);
     auto picker = ModelDataPicker::initWithPickerClassName(&ModelDataPickerObject::staticClass(), results);
     picker->setCellHeight(kAlertRowHeight);
@@ -713,13 +716,13 @@ std::shared_ptr<ui::TableViewCell> TransactionItemsTableViewCell::tableViewCellF
 void TransactionItemsTableViewCell::applySkinForMainView() {
     for (const auto& field : {justificationTextField(), itemBatchNumberTextField()}) {
         if (!field) continue;
-        UIViewTheme::applyLayerThemeWithColorTheme(field, kBottomLineLayerTheme, kFieldLineColorTheme, kBackCategory);
+        UIViewTheme::applyLayerThemeWithColorTheme(field, kFieldLineLayerTheme, kFieldLineColorTheme, kBackCategory);
         field->applyRightImageName(std::string("downArrowButton"), kImageGroupGlobal);
         field->applyRightImageFilledColorName(std::string(kButtonsColor));
         field->applyPlaceholderTextColorName(std::string(kPlaceholderColor));
     }
     if (auto notes = notesTextView()) {
-        UIViewTheme::applyLayerThemeWithColorTheme(notes, kBottomLineLayerTheme, kFieldLineColorTheme, kBackCategory);
+        UIViewTheme::applyLayerThemeWithColorTheme(notes, kFieldLineLayerTheme, kFieldLineColorTheme, kBackCategory);
         notes->applyPlaceholderTextColorName(std::string(kPlaceholderColor));
         notes->applyClearButtonColorName(std::string(kButtonsColor));
         notes->applyClearButtonMode(kClearButtonAlways);
@@ -731,15 +734,14 @@ void TransactionItemsTableViewCell::applySkinForMainView() {
         notes->applyTopInset(kNotesClearButtonInset);
     }
     if (auto image = m_priceListButtonImageView.lock(); image && isCustomerSalesDocument()) {
-        image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kPriceListButtonImage,
-                                                                            AppImageGroups::kTransactions, 0,
-                                                                            kButtonsColor, kBackCategory);
+        image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            kPriceListButtonImage, AppImageGroups::kTransactions, 0, kButtonsColor, kBackCategory);
         image->setTransform(ui::AffineTransform::rotation(-std::numbers::pi / 2));  // a quarter turn anticlockwise
     }
     if (isOrderDocument()) {
         if (auto sales = salesButton()) {
-            UIButtonTheme::applyThemeForegroundImageName(sales, "transactionGraphSection", AppImageGroups::kTransactions,
-                                                         kMoreInfoButtonColor, kBackCategory);
+            UIButtonTheme::applyThemeForegroundImageName(
+                sales, "transactionGraphSection", AppImageGroups::kTransactions, kMoreInfoButtonColor, kBackCategory);
             UIButtonTheme::applyThemeBackgroundColorName(sales, kMoreInfoSelectedColor, ui::ControlStateSelected);
             sales->applyTranslationKey("");
         }
@@ -753,8 +755,9 @@ void TransactionItemsTableViewCell::applySkin() {
     TransactionsTableViewCell::applySkin();
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
     if (!m_isHeader) UIViewTheme::applyThemeTextColor(self, kRowTextColorTheme);
-    if (auto code = itemCodeLabel()) UIViewTheme::applyThemeFontStyle(code, kBoldFontStyle, kCodeFontSize);
-    if (auto title = itemBatchExpiredTitleLabel()) UIViewTheme::applyThemeFontStyle(title, kBoldFontStyle, kCaptionFontSize);
+    if (auto code = itemCodeLabel()) UIViewTheme::applyThemeFontStyle(code, kBoldFontStyle, kLineCodeFontSize);
+    if (auto title = itemBatchExpiredTitleLabel())
+        UIViewTheme::applyThemeFontStyle(title, kBoldFontStyle, kCaptionFontSize);
     if (auto date = itemBatchExpiredDateLabel()) {
         UIViewTheme::applyThemeFontStyle(date, kRegularFontStyle, kCaptionFontSize);
         UIViewTheme::applyThemeTextColorName(date, kBatchDateColor);
@@ -780,13 +783,13 @@ void TransactionItemsTableViewCell::applyLanguage() {
         std::shared_ptr<ZOVLabel> label;
         const char* key;
     };
-    for (const Caption& c : {Caption{m_notesLabel.lock(), "labelNotes"},
-                             Caption{m_justificationLabel.lock(), "labelJustification"},
-                             Caption{m_pricelistLabel.lock(), "labelPricelist"},
-                             Caption{m_salesBalancesLabel.lock(), "labelSalesQuantities"},
-                             Caption{m_salesGraphLabel.lock(), "labelSalesGraph"},
-                             Caption{m_itemBatchNumberLabel.lock(), "labelItemBatchNumber"},
-                             Caption{itemBatchExpiredTitleLabel(), "labelItemBatchExpired"}})
+    for (const Caption& c :
+         {Caption{m_notesLabel.lock(), "labelNotes"}, Caption{m_justificationLabel.lock(), "labelJustification"},
+          Caption{m_pricelistLabel.lock(), "labelPricelist"},
+          Caption{m_salesBalancesLabel.lock(), "labelSalesQuantities"},
+          Caption{m_salesGraphLabel.lock(), "labelSalesGraph"},
+          Caption{m_itemBatchNumberLabel.lock(), "labelItemBatchNumber"},
+          Caption{itemBatchExpiredTitleLabel(), "labelItemBatchExpired"}})
         if (c.label) c.label->applyTranslationKey(c.key);
 }
 

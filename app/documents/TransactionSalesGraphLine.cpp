@@ -7,8 +7,8 @@
 
 namespace {
 
-// Each year's number stands under its January.
-constexpr std::size_t kMonthsPerYear = 12;
+// A point per month; each year's number stands under its January.
+constexpr std::size_t kPointsPerYear = 12;
 
 }  // namespace
 
@@ -65,7 +65,7 @@ ui::Float TransactionSalesGraphLine::lineGraphValueOfPoint(ui::LineGraphView& /*
 }
 
 std::string TransactionSalesGraphLine::lineGraphXAxisLabel(ui::LineGraphView& /*graph*/, std::size_t index) {
-    if (index % kMonthsPerYear != 0 || index >= m_salesMutableArray.size() || !m_salesMutableArray[index]) return {};
+    if (index % kPointsPerYear != 0 || index >= m_salesMutableArray.size() || !m_salesMutableArray[index]) return {};
     const ns::Value year = m_salesMutableArray[index]->tyear();
     return year.isNull() ? std::string() : year.stringValue();
 }

@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kMonths = 12;
-constexpr double kSideMargin = 8;
-constexpr std::int64_t kTextColorIndex = 4;
+constexpr double kSalesSideMargin = 8;
+constexpr std::int64_t kSalesTextColorIndex = 4;
 constexpr std::int64_t kRowFontStyle = kFontStyleRegular;
 constexpr std::int64_t kHeaderFontStyle = 4;
 constexpr std::int64_t kRowFontSize = kFontSizeSmall;
@@ -32,8 +32,8 @@ struct TransactionSalesTableviewCellNib {
         std::vector<ui::LayoutConstraintPtr> constraints{
             main->topAnchor().constraintEqualToAnchor(content->topAnchor()),
             main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
-            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
-            main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
+            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSalesSideMargin),
+            main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSalesSideMargin),
         };
         std::vector<std::shared_ptr<ZOVLabel>> labels;
         for (int i = 0; i <= kMonths; ++i) {
@@ -62,7 +62,7 @@ struct TransactionSalesTableviewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionSalesTableviewCell::registerNib(), true);
+const bool kTransactionSalesTableviewCellNibRegistered = (TransactionSalesTableviewCell::registerNib(), true);
 }  // namespace
 
 void TransactionSalesTableviewCell::registerNib() {
@@ -71,7 +71,7 @@ void TransactionSalesTableviewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionSalesTableviewCellNibRegistered;
 }
 
 void TransactionSalesTableviewCell::awakeFromNib() {
@@ -133,7 +133,7 @@ void TransactionSalesTableviewCell::applySkin() {
     for (const auto& weak : m_monthLabels) labels.push_back(weak.lock());
     for (const auto& label : labels) {
         if (!label) continue;
-        UIViewTheme::applyThemeTextColor(label, kTextColorIndex);
+        UIViewTheme::applyThemeTextColor(label, kSalesTextColorIndex);
         label->setTextAlignment(ui::TextAlignment::Center);
         // The labels show the row's ground through.
         label->setBackgroundColor(ui::Color::clearColor());

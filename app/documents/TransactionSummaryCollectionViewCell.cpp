@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kSideMargin = 10;
-constexpr double kGap = 6;
+constexpr double kTileSideMargin = 10;
+constexpr double kTileGap = 6;
 // On the main row the caption takes this share of the tile's height, the value the rest.
 constexpr double kStackedCaptionShare = 0.4;
 
@@ -42,8 +42,8 @@ struct TransactionSummaryCollectionViewCellNib {
         ui::LayoutConstraint::activateConstraints({
             top,
             bottom,
-            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
-            main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
+            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kTileSideMargin),
+            main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kTileSideMargin),
             title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
             value->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
         });
@@ -60,7 +60,7 @@ struct TransactionSummaryCollectionViewCellNib {
             title->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             value->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             value->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), kGap),
+            value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), kTileGap),
             value->widthAnchor().constraintEqualToAnchorMultiplier(main->widthAnchor(), 0.5),
         };
         ui::LayoutConstraint::activateConstraints(cell->m_stackedConstraints);
@@ -74,7 +74,8 @@ struct TransactionSummaryCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionSummaryCollectionViewCell::registerNib(), true);
+const bool kTransactionSummaryCollectionViewCellNibRegistered =
+    (TransactionSummaryCollectionViewCell::registerNib(), true);
 }  // namespace
 
 void TransactionSummaryCollectionViewCell::registerNib() {
@@ -83,7 +84,7 @@ void TransactionSummaryCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionSummaryCollectionViewCellNibRegistered;
 }
 
 void TransactionSummaryCollectionViewCell::loadWithTranslationKey(const std::optional<std::string>& key,

@@ -25,8 +25,8 @@
 
 namespace {
 
-constexpr double kIconSide = 18;
-constexpr double kGap = 4;
+constexpr double kItemIconSide = 18;
+constexpr double kItemGap = 4;
 constexpr double kCaptionHeightRatio = 0.5;
 constexpr std::int64_t kPriceCaptionColorIndex = 4;
 constexpr std::int64_t kPriceCaptionFontStyle = 4;
@@ -59,7 +59,7 @@ struct TransactionSummaryItemViewNib {
         caption->setMinimumScaleFactor(0.6);
         caption->setContentHuggingPriority(ui::kLayoutPriorityDefaultHigh, ui::LayoutConstraintAxis::Horizontal);
         // Without the icon the caption may reach the leading edge.
-        auto captionAfterIcon = caption->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kGap);
+        auto captionAfterIcon = caption->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kItemGap);
         captionAfterIcon->setPriority(ui::kLayoutPriorityDefaultHigh);
         // The value starts under the caption, so that each value reads with its own caption.
         auto valueUnderCaption = value->leadingAnchor().constraintEqualToAnchor(caption->leadingAnchor());
@@ -69,8 +69,8 @@ struct TransactionSummaryItemViewNib {
         ui::LayoutConstraint::activateConstraints({
             icon->leadingAnchor().constraintEqualToAnchor(tile->leadingAnchor()),
             icon->centerYAnchor().constraintEqualToAnchor(caption->centerYAnchor()),
-            icon->widthAnchor().constraintEqualToConstant(kIconSide),
-            icon->heightAnchor().constraintEqualToConstant(kIconSide),
+            icon->widthAnchor().constraintEqualToConstant(kItemIconSide),
+            icon->heightAnchor().constraintEqualToConstant(kItemIconSide),
             captionAfterIcon,
             caption->leadingAnchor().constraintGreaterThanOrEqualToAnchor(tile->leadingAnchor()),
             caption->trailingAnchor().constraintEqualToAnchor(tile->trailingAnchor()),
@@ -92,7 +92,7 @@ struct TransactionSummaryItemViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionSummaryItemView::registerNib(), true);
+const bool kTransactionSummaryItemViewNibRegistered = (TransactionSummaryItemView::registerNib(), true);
 }  // namespace
 
 void TransactionSummaryItemView::registerNib() {
@@ -101,7 +101,7 @@ void TransactionSummaryItemView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionSummaryItemViewNibRegistered;
 }
 
 std::shared_ptr<TransactionSummaryItemView> TransactionSummaryItemView::transactionPriceView() {

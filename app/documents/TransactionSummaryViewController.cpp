@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr double kSideMargin = 12;
-constexpr double kGap = 8;
+constexpr double kSummarySideMargin = 12;
+constexpr double kSummaryGap = 8;
 constexpr double kTotalsLabelWidth = 90;
 constexpr std::int64_t kDarkBorderColorIndex = 8;
 constexpr const char* kMoreInfoImageName = "moreInfoButton";
@@ -60,14 +60,14 @@ struct TransactionSummaryViewControllerNib {
         auto gridTop = grid->topAnchor().constraintEqualToAnchor(root->topAnchor());
         auto gridTrailing = root->trailingAnchor().constraintEqualToAnchor(grid->trailingAnchor());
         ui::LayoutConstraint::activateConstraints({
-            totals->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kSideMargin),
+            totals->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kSummarySideMargin),
             totals->widthAnchor().constraintEqualToConstant(kTotalsLabelWidth),
             totals->centerYAnchor().constraintEqualToAnchor(more->centerYAnchor()),
-            more->leadingAnchor().constraintEqualToAnchor(totals->trailingAnchor(), kGap),
+            more->leadingAnchor().constraintEqualToAnchor(totals->trailingAnchor(), kSummaryGap),
             more->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
             more->widthAnchor().constraintEqualToAnchor(more->heightAnchor()),
             moreHeight,
-            grid->leadingAnchor().constraintEqualToAnchor(more->trailingAnchor(), kGap),
+            grid->leadingAnchor().constraintEqualToAnchor(more->trailingAnchor(), kSummaryGap),
             gridTrailing,
             gridTop,
             grid->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
@@ -92,7 +92,7 @@ struct TransactionSummaryViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionSummaryViewController::registerNib(), true);
+const bool kTransactionSummaryViewControllerNibRegistered = (TransactionSummaryViewController::registerNib(), true);
 }  // namespace
 
 void TransactionSummaryViewController::registerNib() {
@@ -103,7 +103,7 @@ void TransactionSummaryViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionSummaryViewControllerNibRegistered;
 }
 
 TransactionSummaryViewController::TransactionSummaryViewController() = default;

@@ -10,6 +10,7 @@
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "documents/ItemBalanceSalesTotalObject.h"
+#include "documents/TransactionDocumentType.h"
 #include "documents/TransactionsObject.h"
 #include "ns/Strings.h"
 #include "ns/ValueClasses.h"
@@ -27,9 +28,10 @@ namespace {
 
 using ColumnNames = TransactionsItemsValueObject::ColumnNames;
 
-constexpr const char* kQty = "qty";
+// The one column a sample-item line shows: its quantity.
+constexpr const char* kSampleItemColumn = "qty";
 constexpr const char* kStock = "stock";
-constexpr const char* kJustification = "justification";
+constexpr const char* kJustificationColumn = "justification";
 
 bool contains(const ColumnNames& list, std::string_view column) {
     return std::find(list.begin(), list.end(), column) != list.end();
@@ -94,12 +96,6 @@ ns::Value balanceValue(const ItemBalanceInventory& balance, std::string_view col
     return column == kStock ? ns::Value(balance.stock()) : balance.valueForKey(column);
 }
 
-std::int64_t tranTypeOf(const std::shared_ptr<Dt>& dt) {
-    if (!dt) return Document::kNoTransactionType;
-    const std::shared_ptr<Document> document = dt->document();
-    return document ? document->tranType() : Document::kNoTransactionType;
-}
-
 }  // namespace
 
 // ---- Loading --------------------------------------------------------------------------------------------------
@@ -110,7 +106,7 @@ void TransactionsItemsValueObject::loadWithTransactionObject(const std::shared_p
     m_isSummary = asSummary;
     m_shouldUpdateView = true;
     refreshCustomTranslationDictionary();
-    const std::int64_t tranType = tranTypeOf(dtModel());
+    const std::int64_t tranType = transactiondocs::tranTypeOf(dtModel());
     if (asSummary) {
         ns::Array rows;
         for (const ColumnNames& row : getSummaryColumnsForTransactionType(tranType)) rows.push_back(arrayOf(row));
@@ -185,15 +181,16 @@ void TransactionsItemsValueObject::refreshActiveColumns() {
         return;
     }
     // A sample item has no price or value: only its quantity is shown.
-    const bool hasQty = std::any_of(m_tranTypeColumnsArray.array().begin(), m_tranTypeColumnsArray.array().end(),
-                                    [](const ns::Value& c) { return c.isString() && c.stringValue() == kQty; });
-    m_activeColumnsArray = hasQty ? arrayOf({kQty}) : ns::Value();
+    const bool hasQty =
+        std::any_of(m_tranTypeColumnsArray.array().begin(), m_tranTypeColumnsArray.array().end(),
+                    [](const ns::Value& c) { return c.isString() && c.stringValue() == kSampleItemColumn; });
+    m_activeColumnsArray = hasQty ? arrayOf({kSampleItemColumn}) : ns::Value();
 }
 
 void TransactionsItemsValueObject::refreshCustomTranslationDictionary() {
     m_customLabelTranslationDictionary.reset();
     const std::shared_ptr<Dt> dt = dtModel();
-    if (tranTypeOf(dt) != Document::kTranOrder) return;
+    if (transactiondocs::tranTypeOf(dt) != Document::kTranOrder) return;
     const ns::Value insdate = dt->insdate();
     const auto totals =
         ItemBalanceSalesTotalObject::initWithDate(insdate.isDate() ? std::optional(insdate.dateValue()) : std::nullopt);
@@ -424,7 +421,7 @@ std::optional<std::string> TransactionsItemsValueObject::getStringValueForColumn
 
 std::optional<std::string> TransactionsItemsValueObject::checkAndGetDescrStringForColumn(
     const std::string& column, const std::optional<std::string>& value) {
-    if (column != kJustification || !value || value->empty()) return value;
+    if (column != kJustificationColumn || !value || value->empty()) return value;
     const std::shared_ptr<Justification> justification = Justification::cachedJustification(*value);
     if (!justification) return value;
     const ns::Value descr = justification->descr();

@@ -21,8 +21,8 @@ constexpr ui::LayoutPriority kFallbackPriority = 999;
 constexpr std::int64_t kTextColorTheme = 0;
 // Captions shrink to fit their column down to this share of their size.
 constexpr double kCaptionMinimumScale = 0.6;
-constexpr std::int64_t kCaptionFontStyle = 4;
-constexpr std::int64_t kCaptionFontSize = 3;
+constexpr std::int64_t kColumnCaptionFontStyle = 4;
+constexpr std::int64_t kColumnCaptionFontSize = 3;
 constexpr std::int64_t kBottomLineLayerTheme = 11;
 
 void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint, ui::LayoutPriority priority) {
@@ -123,7 +123,8 @@ TransactionsItemsValueView::ConstraintMap TransactionsItemsValueView::addColumnV
 void TransactionsItemsValueView::refreshValues() {
     const std::shared_ptr<TransactionsItemsValueObject> model = tranItemValueObject();
     if (!model) return;
-    for (const auto& [column, field] : m_textFields) field->setText(model->getStringValueForColumn(column).value_or(""));
+    for (const auto& [column, field] : m_textFields)
+        field->setText(model->getStringValueForColumn(column).value_or(""));
     if (model->shouldUpdateView() && m_textFieldsContainerView) showDetails(isOpen(), false);
 }
 
@@ -192,7 +193,8 @@ std::shared_ptr<ZOVLabel> TransactionsItemsValueView::getLabelForColumn(const st
 
 void TransactionsItemsValueView::labelShow(bool show, const std::string& column) {
     const auto constraints = m_labelsConstraints.find(column);
-    if (constraints != m_labelsConstraints.end()) viewShow(show, column, getLabelForColumn(column), constraints->second);
+    if (constraints != m_labelsConstraints.end())
+        viewShow(show, column, getLabelForColumn(column), constraints->second);
 }
 
 void TransactionsItemsValueView::textFieldShow(bool show, const std::string& column) {
@@ -229,7 +231,7 @@ void TransactionsItemsValueView::applySkin() {
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
     UIViewTheme::applyThemeTextColor(self, kTextColorTheme);
     if (const auto captions = labelsContainerView())
-        UIViewTheme::applyThemeFontStyle(captions, kCaptionFontStyle, kCaptionFontSize);
+        UIViewTheme::applyThemeFontStyle(captions, kColumnCaptionFontStyle, kColumnCaptionFontSize);
     const std::shared_ptr<TransactionsItemsValueObject> model = tranItemValueObject();
     for (const auto& [column, field] : m_textFields) {
         field->setTextAlignment(ui::TextAlignment::Center);
@@ -258,8 +260,8 @@ void TransactionsItemsValueView::applyLanguage() {
         const std::string key = model->getTranslationKeyForColumn(column).value_or(column);
         label->applyTranslationKey(key);
         // Two words, or a caption made of two lines (the order month titles), take two lines.
-        const std::string caption = ns::trimmingWhitespaceAndNewlines(
-            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key));
+        const std::string caption =
+            ns::trimmingWhitespaceAndNewlines(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key));
         label->setNumberOfLines(caption.find_first_of(" \n") != std::string::npos ? 2 : 1);
     }
 }

@@ -19,10 +19,10 @@
 
 namespace {
 
-constexpr double kMargin = 10;
-constexpr double kIconSide = 24;
+constexpr double kActivityRowMargin = 10;
+constexpr double kTypeIconSide = 24;
 constexpr double kTimeWidth = 56;
-constexpr std::int64_t kTextColorIndex = 0;
+constexpr std::int64_t kActivityTextColorIndex = 0;
 constexpr std::int64_t kIconTintIndex = 6;
 constexpr const char* kExistingColorName = "linkedActivityExistingColor";
 constexpr const char* kNewColorName = "linkedActivityTempColor";
@@ -71,7 +71,8 @@ struct TransactionsLinkActivityTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionsLinkActivityTableViewCell::registerNib(), true);
+const bool kTransactionsLinkActivityTableViewCellNibRegistered =
+    (TransactionsLinkActivityTableViewCell::registerNib(), true);
 }  // namespace
 
 void TransactionsLinkActivityTableViewCell::registerNib() {
@@ -82,7 +83,7 @@ void TransactionsLinkActivityTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionsLinkActivityTableViewCellNibRegistered;
 }
 
 std::string TransactionsLinkActivityTableViewCell::nibNameForDevice() {
@@ -117,7 +118,7 @@ void TransactionsLinkActivityTableViewCell::updateUI() {
         if (auto source = m_sourceImage.lock()) source->removeFromSuperview();
         m_sourceImage.reset();
         m_coloredAsNew.reset();
-        UIViewTheme::applyThemeTextColorOnViews(kTextColorIndex, texts);
+        UIViewTheme::applyThemeTextColorOnViews(kActivityTextColorIndex, texts);
         if (typeIcon)
             for (const auto& [state, name] : typeImages())
                 typeIcon->applyThemeTintColor(kIconTintIndex, kColorCategoryBack, static_cast<std::int64_t>(state));
@@ -152,17 +153,17 @@ void TransactionsLinkActivityTableViewCell::layoutSubviews() {
     const ui::Rect bounds = contentView()->bounds();
     main->setFrame(bounds);
     const double h = bounds.size.height;
-    double x = kMargin;
-    if (auto icon = typeImageView()) icon->setFrame(ui::Rect(x, (h - kIconSide) / 2, kIconSide, kIconSide));
-    x += kIconSide + kMargin;
-    double trailing = bounds.size.width - kMargin;
+    double x = kActivityRowMargin;
+    if (auto icon = typeImageView()) icon->setFrame(ui::Rect(x, (h - kTypeIconSide) / 2, kTypeIconSide, kTypeIconSide));
+    x += kTypeIconSide + kActivityRowMargin;
+    double trailing = bounds.size.width - kActivityRowMargin;
     if (auto source = sourceImageView()) {
-        trailing -= kIconSide;
-        source->setFrame(ui::Rect(trailing, (h - kIconSide) / 2, kIconSide, kIconSide));
-        trailing -= kMargin;
+        trailing -= kTypeIconSide;
+        source->setFrame(ui::Rect(trailing, (h - kTypeIconSide) / 2, kTypeIconSide, kTypeIconSide));
+        trailing -= kActivityRowMargin;
     }
     if (auto date = dateLabel()) date->setFrame(ui::Rect(x, 0, kTimeWidth, h));
-    x += kTimeWidth + kMargin;
+    x += kTimeWidth + kActivityRowMargin;
     const double rest = std::max(0.0, trailing - x);
     if (m_phoneLayout) {
         if (auto label = activityLabel()) label->setFrame(ui::Rect(x, 8, rest, h / 2 - 8));
@@ -170,7 +171,8 @@ void TransactionsLinkActivityTableViewCell::layoutSubviews() {
         return;
     }
     if (auto label = activityLabel()) label->setFrame(ui::Rect(x, 0, rest * 0.45, h));
-    if (auto label = actionLabel()) label->setFrame(ui::Rect(x + rest * 0.45 + kMargin, 0, rest * 0.55 - kMargin, h));
+    if (auto label = actionLabel())
+        label->setFrame(ui::Rect(x + rest * 0.45 + kActivityRowMargin, 0, rest * 0.55 - kActivityRowMargin, h));
 }
 
 const ns::Class& TransactionsLinkActivityTableViewCell::staticClass() {

@@ -40,11 +40,9 @@ constexpr std::int64_t kBackgroundColorIndex = 5;
 constexpr std::int64_t kLinkMenuLayerTheme = 13;
 constexpr std::uint64_t kDoneButton = 4;
 constexpr std::uint64_t kCancelButton = 1;
-constexpr std::uint64_t kModalSizeStyle = 2;
+constexpr std::uint64_t kActivityScreenSizeStyle = 2;
 constexpr double kSheetHeight = 550;
 constexpr double kSheetInset = 4;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 std::string typeDescr(At& at) {
     auto type = at.activityModel();
@@ -93,7 +91,8 @@ TransactionsActivityEditScreenInterface::Created TransactionsActivityEditScreenI
 // ---- Registration ----
 
 namespace {
-const bool kScreensRegistered = (TransactionsLinkActivityViewController::registerScreens(), true);
+const bool kTransactionsLinkActivityViewControllerScreensRegistered =
+    (TransactionsLinkActivityViewController::registerScreens(), true);
 }  // namespace
 
 void TransactionsLinkActivityViewController::registerScreens() {
@@ -110,7 +109,7 @@ void TransactionsLinkActivityViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kTransactionsLinkActivityViewControllerScreensRegistered;
 }
 
 std::shared_ptr<TransactionsLinkActivityViewController> TransactionsLinkActivityViewController::newViewController() {
@@ -183,7 +182,7 @@ ns::Value TransactionsLinkActivityViewController::appliedValue() {
 }
 
 std::string TransactionsLinkActivityViewController::getCellNibName() const {
-    return isPhone() ? kPhoneCellNibName : kCellNibName;
+    return GlobalMethods::isIphoneDevice() ? kPhoneCellNibName : kCellNibName;
 }
 
 // ---- View ----
@@ -244,7 +243,7 @@ void TransactionsLinkActivityViewController::loadAddButton() {
     m_buttonsLoaded = true;
     const bool finalised = isFinalizedHeader();
     auto bottom = bottomContainerView();
-    if ((isPhone() || finalised) && bottom) {
+    if ((GlobalMethods::isIphoneDevice() || finalised) && bottom) {
         bottom->removeFromSuperview();
         if (auto table = activityTableView(); table && myContainerView())
             table->bottomAnchor().constraintEqualToAnchor(myContainerView()->bottomAnchor())->setActive(true);
@@ -265,7 +264,7 @@ void TransactionsLinkActivityViewController::loadAddButton() {
         link->setImageName("unlinkedExistingActivity");
         link->setImageBundlePath(AppImageGroups::kTransactions);
     };
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         m_addMenu = SlideMenuView::newSlideMenuView(SlideMenuView::kPositionBottomRight, SlideMenuView::kTypeAdd);
         if (!m_addMenu) return;
         m_addMenu->addToView(myContainerView());
@@ -317,7 +316,7 @@ void TransactionsLinkActivityViewController::loadAddButton() {
 }
 
 void TransactionsLinkActivityViewController::applyMenuCaptions() {
-    if (isPhone()) return;
+    if (GlobalMethods::isIphoneDevice()) return;
     if (m_addMenu)
         if (auto button = m_addMenu->actionButton()) button->applyTranslationKey("buttonAddActivity");
     if (m_linkMenu)
@@ -358,7 +357,7 @@ std::shared_ptr<ui::TableViewCell> TransactionsLinkActivityViewController::table
 }
 
 ui::Float TransactionsLinkActivityViewController::tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath) {
-    return isPhone() ? kPhoneRowHeight : kTabletRowHeight;
+    return GlobalMethods::isIphoneDevice() ? kPhoneRowHeight : kTabletRowHeight;
 }
 
 bool TransactionsLinkActivityViewController::tableViewCanEditRowAtIndexPath(ui::TableView&, ns::IndexPath) {
@@ -409,7 +408,7 @@ void TransactionsLinkActivityViewController::presentLinkList() {
     auto picker = ModelDataPicker::create();
     picker->setNavigationTitle("buttonLinkActivity");
     picker->setCellIdentifier(getCellNibName());
-    if (isPhone()) picker->setCellHeight(kPhoneRowHeight);
+    if (GlobalMethods::isIphoneDevice()) picker->setCellHeight(kPhoneRowHeight);
     const Ats& unlinked = unLinkedActivitiesArray();
     ns::Array results;
     for (const auto& at : unlinked) results.push_back(ns::Value(at));
@@ -423,7 +422,7 @@ void TransactionsLinkActivityViewController::presentLinkList() {
         if (!at->isNew()) preselected->push_back(ns::Value(at));
     list->setSelectedItemsArray(preselected);
     list->zovNavigationItem()->addNavigationItemType(kDoneButton);
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         auto sheet = ZOVViewController::newFromXib<BottomPickerViewController>();
         if (!sheet) return;
         sheet->setDelegate(std::static_pointer_cast<BottomPickerViewControllerDelegate>(self()));
@@ -434,7 +433,7 @@ void TransactionsLinkActivityViewController::presentLinkList() {
                                               ui::EdgeInsets(-999, kSheetInset, kSheetInset, kSheetInset));
         return;
     }
-    TopContainerViewController::presentVC(list, kModalSizeStyle, self());
+    TopContainerViewController::presentVC(list, kActivityScreenSizeStyle, self());
 }
 
 void TransactionsLinkActivityViewController::presentActivityEditor() {
@@ -443,7 +442,7 @@ void TransactionsLinkActivityViewController::presentActivityEditor() {
     auto editor = TransactionsActivityEditScreenInterface::newActivityEditScreen();
     if (!editor.interface || !dt) return;
     editor.interface->createTempActivityForDt(dt, {kMessageTypeGroup, kInstantServiceTypeGroup});
-    TopContainerViewController::presentVC(editor.screen, kModalSizeStyle, self());
+    TopContainerViewController::presentVC(editor.screen, kActivityScreenSizeStyle, self());
 }
 
 void TransactionsLinkActivityViewController::didModelDataPickerDoneButtonTappedWithSelectedItemsArray(

@@ -50,8 +50,6 @@ std::shared_ptr<V> addTo(const std::shared_ptr<ui::View>& parent) {
     return view;
 }
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
 bool holds(const TransactionsMainViewController::Pts& lines, const std::shared_ptr<Pt>& line) {
     return line && std::find(lines.begin(), lines.end(), line) != lines.end();
 }
@@ -71,9 +69,9 @@ void append(TransactionsMainViewController::Pts& to, const TransactionsMainViewC
 // The filter of the line list: the item code begins with the text, or the item's description contains it, both
 // without regard to case.
 bool matchesFilter(Pt& line, const std::string& foldedText) {
-    if (ns::hasPrefix(ns::folded(textOf(line.item()), true, false), foldedText)) return true;
+    if (ns::hasPrefix(ns::folded(line.item().string(), true, false), foldedText)) return true;
     auto item = line.itemModel();
-    return item && ns::contains(ns::folded(textOf(item->descr()), true, false), foldedText);
+    return item && ns::contains(ns::folded(item->descr().string(), true, false), foldedText);
 }
 
 }  // namespace
@@ -94,7 +92,8 @@ struct TransactionsMainViewControllerNib {
         // Holds the search in place while the tie to the header is let go (the scanner is open).
         auto fallbackTop = search->topAnchor().constraintEqualToAnchor(safe->topAnchor());
         fallbackTop->setPriority(ui::kLayoutPriorityDefaultLow);
-        auto height = search->heightAnchor().constraintEqualToConstant(TransactionsMainViewController::kItemSearchHeight);
+        auto height =
+            search->heightAnchor().constraintEqualToConstant(TransactionsMainViewController::kItemSearchHeight);
         ui::LayoutConstraint::activateConstraints({
             top,
             fallbackTop,
@@ -128,7 +127,8 @@ void TransactionsMainViewController::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (TransactionsMainViewController::registerNib(), true);
+[[maybe_unused]] const bool kTransactionsMainViewControllerNibRegistered =
+    (TransactionsMainViewController::registerNib(), true);
 }  // namespace
 
 std::shared_ptr<TransactionsMainViewController> TransactionsMainViewController::self() {
@@ -147,7 +147,9 @@ void TransactionsMainViewController::createTransactionWithDocCode(const std::str
     tranObject()->createTransactionWithDocCode(docCode, customerCode);
 }
 
-void TransactionsMainViewController::editTransaction(const std::shared_ptr<Dt>& dt) { tranObject()->editTransaction(dt); }
+void TransactionsMainViewController::editTransaction(const std::shared_ptr<Dt>& dt) {
+    tranObject()->editTransaction(dt);
+}
 
 const std::shared_ptr<TransactionsObject>& TransactionsMainViewController::tranObject() {
     if (!m_tranObject) {
@@ -192,7 +194,8 @@ void TransactionsMainViewController::applySkin() {
     ZOVScrollViewController::applySkin();
     if (!isViewLoaded()) return;
     UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColorName);
-    if (auto main = mainTransactionContainerView()) UIViewTheme::applyThemeBackgroundColorName(main, kBackgroundColorName);
+    if (auto main = mainTransactionContainerView())
+        UIViewTheme::applyThemeBackgroundColorName(main, kBackgroundColorName);
     if (auto table = transactionItemsTableView()) {
         UIViewTheme::applyThemeBackgroundColorName(table, kBackgroundColorName);
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -297,7 +300,8 @@ void TransactionsMainViewController::checkAndApplyLastSelectedToTransactionCell(
     keyboardWillBeShownFrom(cell->contentView(), cell);
 }
 
-void TransactionsMainViewController::applyFocusToTransactionCell(const std::shared_ptr<TransactionsTableViewCell>& cell) {
+void TransactionsMainViewController::applyFocusToTransactionCell(
+    const std::shared_ptr<TransactionsTableViewCell>& cell) {
     if (!cell || !m_tranObject || m_tranObject->ptModelsArray().size() <= 1) return;
     auto line = cell->ptModel();
     auto focused = lastSelectedPt();
@@ -327,7 +331,8 @@ void TransactionsMainViewController::didSelectTransactionCell(std::shared_ptr<Tr
     didSelectCellAtIndexPath(*indexPath, line);
 }
 
-void TransactionsMainViewController::selectCellForPtModel(const std::shared_ptr<Pt>& line, SelectCompletion completion) {
+void TransactionsMainViewController::selectCellForPtModel(const std::shared_ptr<Pt>& line,
+                                                          SelectCompletion completion) {
     auto path = getIndexPathForPt(line);
     auto table = transactionItemsTableView();
     if (!path || !table) return;
@@ -639,8 +644,8 @@ void TransactionsMainViewController::transactionsObjectDidRefreshTransactionAndA
 }
 
 void TransactionsMainViewController::transactionsObjectDidUpdatePtModelsWithNewPtModels(TransactionsObject& engine,
-                                                                                       const Pts& changed,
-                                                                                       const Pts& added) {
+                                                                                        const Pts& changed,
+                                                                                        const Pts& added) {
     if (changed.empty() && added.empty()) return;
     std::weak_ptr<TransactionsMainViewController> weak = self();
     std::shared_ptr<Pt> single = added.size() == 1 ? added.front() : nullptr;
@@ -648,7 +653,7 @@ void TransactionsMainViewController::transactionsObjectDidUpdatePtModelsWithNewP
     refreshTransactionItemsTableViewWithNewItemsArray(added, changed, [weak, single, batchNumbers](bool) {
         auto screen = weak.lock();
         if (!screen || !single || !batchNumbers) return;
-        if (!textOf(single->batch_number()).empty()) return;
+        if (!single->batch_number().string().empty()) return;
         screen->checkAndShowItemBatchNumberListForPtModel(single);
     });
 }
@@ -677,7 +682,7 @@ void TransactionsMainViewController::selectQtyForPtModel(const std::shared_ptr<P
 // ---- Adding items ----
 
 void TransactionsMainViewController::itemSearchViewControllerDidCloseSearchWithSelectedItems(ItemSearchViewController&,
-                                                                                            const Items& items) {
+                                                                                             const Items& items) {
     addSelectedItemsArray(items);
 }
 
@@ -721,11 +726,11 @@ std::shared_ptr<ModelDataPickerTableViewController> TransactionsMainViewControll
     picker->setNavigationTitle(kBatchNumberTitleKey);
     picker->setColumnsToSearchArray(std::vector<std::string>{"batch_number", "barcode"});
     list->setModelDataPicker(picker);
-    const std::string current = textOf(line->batch_number());
+    const std::string current = line->batch_number().string();
     if (!current.empty()) {
         auto selection = std::make_shared<ns::Array>();
         for (const auto& entry : entries)
-            if (auto batch = entry.objectAs<ItemBatchNumber>(); batch && textOf(batch->batch_number()) == current)
+            if (auto batch = entry.objectAs<ItemBatchNumber>(); batch && batch->batch_number().string() == current)
                 selection->push_back(entry);
         list->setSelectedItemsArray(selection);
     }
@@ -793,5 +798,6 @@ const ns::Class& TransactionsMainViewController::staticClass() {
 const ns::Class& TransactionsMainViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = TransactionsMainViewController::staticClass();
+[[maybe_unused]] const ns::Class& kTransactionsMainViewControllerRegistered =
+    TransactionsMainViewController::staticClass();
 }  // namespace

@@ -18,6 +18,7 @@
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVView.h"
 #include "customers/edit/CustomerListViewController.h"
+#include "documents/TransactionDocumentType.h"
 #include "documents/TransactionsActionProtocol.h"
 #include "documents/TransactionsLinkActivityViewController.h"
 #include "documents/TransactionsObject.h"
@@ -35,6 +36,7 @@
 #include "records/Justification.h"
 #include "records/Placement.h"
 #include "records/Preorderdt.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "shell/ModelMethods.h"
 #include "ui/LayoutAnchor.h"
@@ -70,15 +72,7 @@ std::optional<std::string> periodKeyForType(std::int64_t type) {
     }
 }
 
-std::int64_t tranTypeOf(const std::shared_ptr<Dt>& dt) {
-    if (!dt) return Document::kNoTransactionType;
-    auto document = dt->document();
-    return document ? document->tranType() : Document::kNoTransactionType;
-}
-
 bool isBlankValue(const ns::Value& value) { return value.isNull() || ns::isBlank(value.stringValue()); }
-
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 bool isAnonymousCustomer(const std::shared_ptr<Dt>& dt) {
     return dt && textOf(dt->customer()) == Customer::defCustomerCode();
@@ -135,7 +129,8 @@ const ns::Class& TransactionsMasterEditViewController::staticClass() {
 const ns::Class& TransactionsMasterEditViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = TransactionsMasterEditViewController::staticClass();
+[[maybe_unused]] const ns::Class& kTransactionsMasterEditViewControllerRegistered =
+    TransactionsMasterEditViewController::staticClass();
 }  // namespace
 
 // ---- Starting and binding ----
@@ -241,7 +236,8 @@ void TransactionsMasterEditViewController::viewWillAppearForFirstTime() {
         strip->heightAnchor().constraintEqualToConstant(kTypeStripHeight),
     });
     strip->applyTheme(0, nullptr);
-    if (auto color = Document::getColorForTransactionType(tranTypeOf(dt))) strip->applyThemeBackgroundColorName(*color);
+    if (auto color = Document::getColorForTransactionType(transactiondocs::tranTypeOf(dt)))
+        strip->applyThemeBackgroundColorName(*color);
     m_tranTypeImageView = strip;
 }
 
@@ -301,7 +297,7 @@ void TransactionsMasterEditViewController::buildEditViewController() {
     EditTableViewController::buildEditViewController();
     auto dt = getDt();
     if (!dt) return;
-    const std::int64_t type = tranTypeOf(dt);
+    const std::int64_t type = transactiondocs::tranTypeOf(dt);
     const bool finalized = dt->isFinalized();
     const bool noPreorder = dt->preorderid().isNull();
     std::int64_t order = 0;
@@ -474,7 +470,7 @@ std::optional<ns::Array> TransactionsMasterEditViewController::getListForColumn(
     auto dt = getDt();
     if (!dt || key.empty()) return std::nullopt;
     if (auto found = m_listsMutableDictionary.find(key); found != m_listsMutableDictionary.end()) return found->second;
-    const std::int64_t type = tranTypeOf(dt);
+    const std::int64_t type = transactiondocs::tranTypeOf(dt);
     std::optional<ns::Array> list;
     if (key == "doccode") {
         list = valuesOf(Document::cachedDocumentsForTransactionType(type).value_or(Document::Documents{}));
@@ -503,7 +499,8 @@ const TransactionsMasterEditViewController::PickerValues& TransactionsMasterEdit
     if (m_preorderDtArray) return *m_preorderDtArray;
     m_preorderDtArray.emplace();
     auto dt = getDt();
-    if (!dt || tranTypeOf(dt) != Document::kTranOrder || !m_isForNewCreation) return *m_preorderDtArray;
+    if (!dt || transactiondocs::tranTypeOf(dt) != Document::kTranOrder || !m_isForNewCreation)
+        return *m_preorderDtArray;
     for (const auto& preorder : Preorderdt::fetchActivePreorderDt()) {
         if (!preorder) continue;
         auto entry = ModelDataPickerObject::create();
@@ -522,7 +519,8 @@ const TransactionsMasterEditViewController::PickerValues& TransactionsMasterEdit
     if (m_relativeArray) return *m_relativeArray;
     m_relativeArray.emplace();
     auto dt = getDt();
-    if (!dt || tranTypeOf(dt) != Document::kTranInventory || isBlankValue(dt->itemtype())) return *m_relativeArray;
+    if (!dt || transactiondocs::tranTypeOf(dt) != Document::kTranInventory || isBlankValue(dt->itemtype()))
+        return *m_relativeArray;
     if (dt->isFinalized() && dt->mapapogr().isNull()) return *m_relativeArray;
     if (auto reused = getInitialItemForColumn("mapapogr", dt)) {
         *m_relativeArray = pickerValuesOf(reused->listArray());
@@ -553,7 +551,7 @@ const std::vector<std::shared_ptr<At>>& TransactionsMasterEditViewController::un
     if (m_unLinkedActivitiesArray) return *m_unLinkedActivitiesArray;
     m_unLinkedActivitiesArray.emplace();
     auto dt = getDt();
-    if (dt && tranTypeOf(dt) == Document::kTranSale && !dt->isFinalized())
+    if (dt && transactiondocs::tranTypeOf(dt) == Document::kTranSale && !dt->isFinalized())
         *m_unLinkedActivitiesArray =
             At::fetchUnLinkedAtArrayForDt(dt.get()).value_or(std::vector<std::shared_ptr<At>>{});
     return *m_unLinkedActivitiesArray;
@@ -580,7 +578,7 @@ std::optional<std::string> TransactionsMasterEditViewController::getDescrForDt(c
 
 void TransactionsMasterEditViewController::refreshPreviousDtPeriod() {
     m_previousDtPeriod = 0;
-    const auto key = periodKeyForType(tranTypeOf(getDt()));
+    const auto key = periodKeyForType(transactiondocs::tranTypeOf(getDt()));
     if (!key) return;
     const ns::Value setting = GeneralAppSettingsPlist::getSettingValueForKeyCode(*key, false);
     // A missing or unreadable setting allows no earlier day; a negative one is no period either.
@@ -625,7 +623,7 @@ void TransactionsMasterEditViewController::editDelegateValueDidApplyValue(ns::Ob
     EditTableViewController::editDelegateValueDidApplyValue(sender, value, displayValue, column, model, item);
     auto dt = getDt();
     if (!dt) return;
-    const std::int64_t type = tranTypeOf(dt);
+    const std::int64_t type = transactiondocs::tranTypeOf(dt);
     auto chosenObject = [&]() -> std::shared_ptr<ns::Object> {
         auto entry = item ? item->listSelectedItemsArray() : ns::Array{};
         for (const auto& selected : entry) {
@@ -744,7 +742,7 @@ std::optional<std::int64_t> TransactionsMasterEditViewController::getImportantIn
     auto dt = getDt();
     if (!dt) return std::nullopt;
     if (auto root = viewIfLoaded()) root->endEditing(true);
-    const std::int64_t type = tranTypeOf(dt);
+    const std::int64_t type = transactiondocs::tranTypeOf(dt);
     const bool sourceSet = !dt->relmap_from().isNull() || !dt->mapapogr().isNull() || !dt->preorderid().isNull();
     auto engine = tranObject();
     const auto linked = engine ? engine->atModelsArray() : std::nullopt;
@@ -771,7 +769,7 @@ std::optional<std::int64_t> TransactionsMasterEditViewController::getImportantIn
 
 bool TransactionsMasterEditViewController::shouldDismmissAfterUpdate() {
     auto dt = getDt();
-    const std::int64_t type = tranTypeOf(dt);
+    const std::int64_t type = transactiondocs::tranTypeOf(dt);
     if (!dt || (type != Document::kTranInventory && type != Document::kTranOrder)) return true;
     const auto open = Dt::fetchDtForDocCode(
         dt->doccode().isNull() ? std::nullopt : std::optional<std::string>(dt->doccode().stringValue()),

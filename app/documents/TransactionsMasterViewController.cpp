@@ -18,6 +18,7 @@
 #include "ZOVClasses/ZOVTextMethods.h"
 #include "ZOVClasses/ZOVView.h"
 #include "customers/edit/CustomerListViewController.h"
+#include "documents/TransactionDocumentType.h"
 #include "documents/TransactionExchangeView.h"
 #include "documents/TransactionsMasterEditViewController.h"
 #include "documents/TransactionsObject.h"
@@ -30,6 +31,7 @@
 #include "records/Dt.h"
 #include "records/Gt.h"
 #include "records/Preorderdt.h"
+#include "records/RecordValues.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
@@ -42,14 +44,14 @@ namespace {
 constexpr const char* kSceneNibName = "TransactionsMasterViewController";
 constexpr const char* kStripTextColorName = "transactionMasterFontColor";
 constexpr const char* kCustomerArrowImageName = "downArrowButton";
-constexpr double kMargin = 12;
+constexpr double kMasterRowMargin = 12;
 constexpr double kTypeStripWidth = 6;
-constexpr double kDateWidth = 130;
+constexpr double kMasterDateWidth = 130;
 constexpr double kExchangeWidth = 300;
 constexpr const char* kClearBackgroundColorName = "clearBackgroundColor";
 constexpr double kMoreButtonSide = 44;
 constexpr double kBadgeSide = 14;
-constexpr std::int64_t kTintCategory = 1;
+constexpr std::int64_t kStripTintCategory = 1;
 constexpr std::int64_t kBadgeTintCategory = 2;
 constexpr std::int64_t kHighlightedBackgroundIndex = 13;
 constexpr std::int64_t kFieldTheme = 8;
@@ -59,13 +61,6 @@ constexpr std::int64_t kContentModeCenter = 4;
 constexpr std::uint64_t kBadgeStateGiven = 4;
 // The customer sub-module of gift exchanges.
 constexpr std::uint64_t kTransactionExchangesID = 14;
-
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
-
-std::int64_t tranTypeOf(const std::shared_ptr<Dt>& dt) {
-    auto document = dt ? dt->document() : nullptr;
-    return document ? document->tranType() : Document::kNoTransactionType;
-}
 
 std::string displayDate(const ns::Value& date) {
     return date.isDate() ? GlobalFormatters::displayDateFormatter()->stringFromDate(date.dateValue()) : std::string();
@@ -107,7 +102,7 @@ struct TransactionsMasterViewControllerScene {
         auto exchangeCollapsed = exchangeArea->widthAnchor().constraintEqualToConstant(0);
         exchangeCollapsed->setPriority(ui::kLayoutPriorityDefaultHigh);
         // After the exchange area leaves the strip for good, the main info area reaches the more-info button.
-        auto infoToMore = more->leadingAnchor().constraintEqualToAnchor(info->trailingAnchor(), kMargin);
+        auto infoToMore = more->leadingAnchor().constraintEqualToAnchor(info->trailingAnchor(), kMasterRowMargin);
         infoToMore->setPriority(ui::kLayoutPriorityDefaultLow);
         ui::LayoutConstraint::activateConstraints({
             main->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
@@ -118,21 +113,21 @@ struct TransactionsMasterViewControllerScene {
             strip->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             strip->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             strip->widthAnchor().constraintEqualToConstant(kTypeStripWidth),
-            date->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kMargin),
+            date->leadingAnchor().constraintEqualToAnchor(strip->trailingAnchor(), kMasterRowMargin),
             date->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             date->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            date->widthAnchor().constraintEqualToConstant(kDateWidth),
-            info->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kMargin),
+            date->widthAnchor().constraintEqualToConstant(kMasterDateWidth),
+            info->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kMasterRowMargin),
             info->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             info->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-            exchangeArea->leadingAnchor().constraintEqualToAnchor(info->trailingAnchor(), kMargin),
+            exchangeArea->leadingAnchor().constraintEqualToAnchor(info->trailingAnchor(), kMasterRowMargin),
             exchangeArea->topAnchor().constraintEqualToAnchor(main->topAnchor()),
             exchangeArea->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             exchangeCollapsed,
-            more->leadingAnchor().constraintEqualToAnchor(exchangeArea->trailingAnchor(), kMargin),
-            more->leadingAnchor().constraintGreaterThanOrEqualToAnchor(info->trailingAnchor(), kMargin),
+            more->leadingAnchor().constraintEqualToAnchor(exchangeArea->trailingAnchor(), kMasterRowMargin),
+            more->leadingAnchor().constraintGreaterThanOrEqualToAnchor(info->trailingAnchor(), kMasterRowMargin),
             infoToMore,
-            more->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kMargin),
+            more->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kMasterRowMargin),
             more->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             more->widthAnchor().constraintEqualToConstant(kMoreButtonSide),
             more->heightAnchor().constraintEqualToConstant(kMoreButtonSide),
@@ -179,7 +174,8 @@ struct TransactionsMasterViewControllerScene {
 };
 
 namespace {
-const bool kSceneRegistered = (TransactionsMasterViewController::registerStoryboardScene(), true);
+const bool kTransactionsMasterViewControllerSceneRegistered =
+    (TransactionsMasterViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void TransactionsMasterViewController::registerStoryboardScene() {
@@ -197,7 +193,7 @@ void TransactionsMasterViewController::registerStoryboardScene() {
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kTransactionsMasterViewControllerSceneRegistered;
 }
 
 const ns::Class& TransactionsMasterViewController::staticClass() {
@@ -250,7 +246,7 @@ void TransactionsMasterViewController::applySkin() {
         more->setTitle(std::string(), ui::ControlStateNormal);
         more->setBackgroundColor(ui::Color::clearColor());
         more->applyThemeImageName("transactionMasterMoreButton", AppImageGroups::kTransactions, {},
-                                  ui::ControlStateNormal, true, kStripTextColorName, kTintCategory);
+                                  ui::ControlStateNormal, true, kStripTextColorName, kStripTintCategory);
     }
     if (auto button = exchangeButton()) {
         button->setTitle(std::string(), ui::ControlStateNormal);
@@ -304,7 +300,7 @@ void TransactionsMasterViewController::loadWithTransactionObject(const std::shar
     auto dt = engine ? engine->dt() : nullptr;
     if (auto strip = tranTypeImageView()) {
         strip->setAlpha(engine ? 1 : 0);
-        if (auto color = Document::getColorForTransactionType(tranTypeOf(dt)))
+        if (auto color = Document::getColorForTransactionType(transactiondocs::tranTypeOf(dt)))
             strip->applyThemeBackgroundColorName(*color);
     }
     if (m_didMainInfoViewInitialized) {
@@ -336,7 +332,8 @@ TransactionsMasterViewController::transactionsEditViewController() {
     if (auto label = zovNavigationItem()->titleLabel()) title = label->translationKey();
     // An embedded panel has no title of its own: the form then takes the document type's.
     auto engine = tranObject();
-    if (!title && engine) title = Document::getTitleTranslationKeyForTransactionType(tranTypeOf(engine->dt()));
+    if (!title && engine)
+        title = Document::getTitleTranslationKeyForTransactionType(transactiondocs::tranTypeOf(engine->dt()));
     if (title) form->zovNavigationItem()->applyNavigationTitle(*title);
     m_transactionsEditViewController = form;
     return m_transactionsEditViewController;
@@ -377,7 +374,7 @@ void TransactionsMasterViewController::applyMainInfoView() {
         checkAndEnableEditCustomerInfo();
         return;
     }
-    const std::int64_t type = tranTypeOf(dt);
+    const std::int64_t type = transactiondocs::tranTypeOf(dt);
     if (!mainInfoView() || !m_infoTextFields.empty()) return;
     if (type != Document::kTranInventory && type != Document::kTranOrder && type != Document::kTranSellin) return;
     const bool withPreorder = type == Document::kTranOrder && !dt->preorderid().isNull();
@@ -509,7 +506,7 @@ void TransactionsMasterViewController::checkAndEnableEditCustomerInfo() {
         arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
         arrow->applyTheme(0, self());
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kCustomerArrowImageName, kImageGroupGlobal,
-                                                                            0, kStripTextColorName, kTintCategory);
+                                                                            0, kStripTextColorName, kStripTintCategory);
         arrow->applyThemeBackgroundImageContentMode(kContentModeCenter);
         arrow->setBackgroundColor(ui::Color::clearColor());
         area->addSubview(arrow);

@@ -31,20 +31,18 @@ bool containsObject(const List& list, const T* object) {
 
 bool isDtTemp(const Dt* dt) { return dt && dt->ormClass().isSubclassOfClass(DtTemp::staticOrmClass()); }
 
-bool isBlank(const ns::Value& value) { return NSStringAdditions::isNullOrEmpty(value); }
-
 }  // namespace
 
 // ---- Item code lists -----------------------------------------------------------------------------------------
 
 TransactionsObject::ItemCodeList::ItemCodeList(const Items& items) {
     for (const auto& item : items)
-        if (item && !isBlank(item->code())) codes.push_back(item->code().stringValue());
+        if (item && !NSStringAdditions::isNullOrEmpty(item->code())) codes.push_back(item->code().stringValue());
 }
 
 TransactionsObject::ItemCodeList::ItemCodeList(const Pts& lines) {
     for (const auto& line : lines)
-        if (line && !isBlank(line->item())) codes.push_back(line->item().stringValue());
+        if (line && !NSStringAdditions::isNullOrEmpty(line->item())) codes.push_back(line->item().stringValue());
 }
 
 TransactionsObject::ItemCodeList::ItemCodeList(std::vector<std::string> itemCodes) {
@@ -189,14 +187,15 @@ bool TransactionsObject::isTemporaryModel(const NEBOrmModel* model) const {
 }
 
 bool TransactionsObject::isTransactionExchangeModuleActive() const {
-    if (!m_dt || isBlank(m_dt->doccode())) return false;
+    if (!m_dt || NSStringAdditions::isNullOrEmpty(m_dt->doccode())) return false;
     std::shared_ptr<Document> type = m_dt->document();
     return type && type->tranType() == Document::kTranSale && CustomerLoyalMethods::isCustomerLoyalModuleActive();
 }
 
 bool TransactionsObject::isLoyalRedeemModuleActive() const {
     if (!isTransactionExchangeModuleActive()) return false;
-    return !isBlank(m_dt->customer()) && m_dt->customer().stringValue() != Customer::defCustomerCode();
+    return !NSStringAdditions::isNullOrEmpty(m_dt->customer()) &&
+           m_dt->customer().stringValue() != Customer::defCustomerCode();
 }
 
 // ---- Selections over the other list --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "Categories/NSNumberAdditions.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "Synchro/SynchroMethods.h"
+#include "documents/TransactionDocumentType.h"
 #include "documents/TransactionsObject.h"
 #include "documents/TransactionsObjectTesting.h"
 #include "ns/Exception.h"
@@ -123,11 +124,6 @@ void logCustomerForSend2(const std::string& className, const ns::Value& customer
 bool isNamedCustomer(Dt& header) {
     const ns::Value& customer = header.customer();
     return !customer.isNull() && customer.stringValue() != Customer::defCustomerCode();
-}
-
-std::int64_t tranTypeOf(Dt& header) {
-    std::shared_ptr<Document> document = header.document();
-    return document ? document->tranType() : INT64_MAX;
 }
 
 // The loyalty statements of the headers being finalised on this thread, built before the transaction's connection
@@ -423,7 +419,7 @@ void TransactionsObject::finalizeTempTable(const std::string& /*tempTable*/, con
 void TransactionsObject::didFinalizeDtTemp(const std::shared_ptr<Dt>& dtTemp, const std::optional<Models>& otherModels,
                                            NEBDbConnection& connection) {
     if (!dtTemp) return;
-    const std::int64_t type = tranTypeOf(*dtTemp);
+    const std::int64_t type = transactiondocs::tranTypeOf(*dtTemp);
     if (isNamedCustomer(*dtTemp) && (type == 2 || type == 3))
         PtSales::copyStatementsForDt(*dtTemp).executeOn(connection);
     if (!otherModels) return;

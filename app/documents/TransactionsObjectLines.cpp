@@ -23,8 +23,6 @@
 
 namespace {
 
-bool isBlank(const ns::Value& value) { return NSStringAdditions::isNullOrEmpty(value); }
-
 // The months of a year of monthly sales.
 constexpr int kMonthsPerYear = 12;
 // Batch numbers are used in documents whose type says 1 or 2.
@@ -54,7 +52,7 @@ std::optional<TransactionsObject::Pts> TransactionsObject::addItemModels(const I
     for (const auto& item : items) {
         if (!item) continue;
         std::shared_ptr<Pt> listed;
-        if (merge != kMergeNever && !isBlank(item->code())) {
+        if (merge != kMergeNever && !NSStringAdditions::isNullOrEmpty(item->code())) {
             auto found = std::find_if(m_lines.begin(), m_lines.end(), [&](const std::shared_ptr<Pt>& line) {
                 return line && line->item().isString() && line->item().string() == item->code().stringValue();
             });
@@ -103,8 +101,8 @@ void TransactionsObject::addTransacionItemsFromRelDt(const std::shared_ptr<Dt>& 
         line->setIsNew(true);
     }
     std::shared_ptr<DocumentTransformation> rule;
-    if (!m_dt->relmap_from().isNull() && !m_dt->relpda_from().isNull() && !isBlank(relDt->doccode()) &&
-        !isBlank(m_dt->doccode()))
+    if (!m_dt->relmap_from().isNull() && !m_dt->relpda_from().isNull() &&
+        !NSStringAdditions::isNullOrEmpty(relDt->doccode()) && !NSStringAdditions::isNullOrEmpty(m_dt->doccode()))
         rule =
             DocumentTransformation::initWithDoccodeFrom(relDt->doccode().stringValue(), m_dt->doccode().stringValue());
     const bool keepQuantities =
@@ -153,7 +151,7 @@ std::uint64_t TransactionsObject::getMaxTranLineNumber() const {
 void TransactionsObject::refreshPtModelsGroupFor(const Pts& lines) {
     std::set<std::string> codes;
     for (const auto& line : lines)
-        if (line && !isBlank(line->item())) codes.insert(line->item().stringValue());
+        if (line && !NSStringAdditions::isNullOrEmpty(line->item())) codes.insert(line->item().stringValue());
     for (const std::string& code : codes) {
         Pts group;
         for (const auto& line : m_lines)
@@ -168,7 +166,7 @@ void TransactionsObject::refreshPtModelsGroupFor(const Pts& lines) {
 ns::Value TransactionsObject::getTotalQtyForPtModel(const std::shared_ptr<Pt>& line) const {
     if (!line) return ns::Value(0);
     ns::Value total = NSNumberAdditions::getCheckedForNull(line->qty());
-    if (isBlank(line->item())) return total;
+    if (NSStringAdditions::isNullOrEmpty(line->item())) return total;
     auto group = m_ptGroups.find(line->item().stringValue());
     if (group == m_ptGroups.end() || group->second.empty()) return total;
     double sum = 0;
@@ -178,7 +176,7 @@ ns::Value TransactionsObject::getTotalQtyForPtModel(const std::shared_ptr<Pt>& l
 }
 
 void TransactionsObject::applyItemToPt(const std::shared_ptr<Pt>& line, const Items& items) {
-    if (!line || items.empty() || isBlank(line->item())) return;
+    if (!line || items.empty() || NSStringAdditions::isNullOrEmpty(line->item())) return;
     const std::string code = line->item().stringValue();
     for (const auto& item : items)
         if (item && item->code().isString() && item->code().string() == code) {
@@ -260,7 +258,7 @@ void TransactionsObject::applyItemBalanceSalesToPt(const std::shared_ptr<Pt>& li
 }
 
 void TransactionsObject::applyItemBalanceToPt(const std::shared_ptr<Pt>& line, const std::string& type) {
-    if (!line || isBlank(line->item())) return;
+    if (!line || NSStringAdditions::isNullOrEmpty(line->item())) return;
     std::shared_ptr<Item> item = line->itemModel();
     if (!item) return;
     const std::string code = line->item().stringValue();
@@ -337,7 +335,7 @@ bool TransactionsObject::isItemBatchNumberActive() const {
 
 std::optional<TransactionsObject::Batches> TransactionsObject::getItemBachNumbersArrayForPtModel(
     const std::shared_ptr<Pt>& line) {
-    if (!line || isBlank(line->item())) return std::nullopt;
+    if (!line || NSStringAdditions::isNullOrEmpty(line->item())) return std::nullopt;
     const std::string code = line->item().stringValue();
     if (auto cached = m_batchNumbers.find(code); cached != m_batchNumbers.end()) return cached->second;
     Batches batches = ItemBatchNumber::fetchActiveItemBatchNumbersForItem(code).value_or(Batches{});
@@ -346,7 +344,7 @@ std::optional<TransactionsObject::Batches> TransactionsObject::getItemBachNumber
 }
 
 std::shared_ptr<ItemBatchNumber> TransactionsObject::getItemBachNumberForPtModel(const std::shared_ptr<Pt>& line) {
-    if (!line || isBlank(line->batch_number())) return nullptr;
+    if (!line || NSStringAdditions::isNullOrEmpty(line->batch_number())) return nullptr;
     std::optional<Batches> batches = getItemBachNumbersArrayForPtModel(line);
     if (!batches) return nullptr;
     const std::string wanted = line->batch_number().stringValue();
@@ -358,14 +356,14 @@ std::shared_ptr<ItemBatchNumber> TransactionsObject::getItemBachNumberForPtModel
 // ---- Lists of the document type ------------------------------------------------------------------------------
 
 const std::optional<TransactionsObject::Justifications>& TransactionsObject::itemsJustificationArray() {
-    if (!m_itemsJustificationArray && m_dt && !isBlank(m_dt->doccode()))
+    if (!m_itemsJustificationArray && m_dt && !NSStringAdditions::isNullOrEmpty(m_dt->doccode()))
         m_itemsJustificationArray =
             Justification::fetchJustificationForDocCode(m_dt->doccode().stringValue(), kLineJustification);
     return m_itemsJustificationArray;
 }
 
 const std::optional<TransactionsObject::ViewPolicies>& TransactionsObject::documentViewPolicyArray() {
-    if (!m_documentViewPolicyArray && m_dt && !isBlank(m_dt->doccode())) {
+    if (!m_documentViewPolicyArray && m_dt && !NSStringAdditions::isNullOrEmpty(m_dt->doccode())) {
         ViewPolicies rows = DocumentViewPolicy::fetchDocumentViewPolicyForDoc(m_dt->doccode().stringValue());
         if (!rows.empty()) m_documentViewPolicyArray = std::move(rows);
     }

@@ -22,23 +22,16 @@
 
 namespace {
 
-constexpr double kMargin = 10;
+constexpr double kRowMargin = 10;
 constexpr double kSpacing = 8;
-constexpr double kDateWidth = 120;
+constexpr double kRowDateWidth = 120;
 constexpr double kQuantityWidth = 80;
 constexpr double kTradeCodeWidth = 120;
-constexpr double kIconSide = 20;
-constexpr double kListContainerWidth = 2 * kIconSide + 3 * 4;
+constexpr double kListIconSide = 20;
+constexpr double kListContainerWidth = 2 * kListIconSide + 3 * 4;
 constexpr double kTrailingWidth = 100;
 constexpr double kActionButtonSide = 44;
 constexpr double kPhoneLineHeight = 22;
-
-constexpr std::int64_t kTypeStockCount = 0;
-constexpr std::int64_t kTypeOrder = 1;
-constexpr std::int64_t kTypeExport = 4;
-constexpr std::int64_t kTypeImport = 5;
-constexpr std::int64_t kTypeSellIn = 7;
-constexpr std::int64_t kTypeExportImport = 92;
 
 constexpr std::int64_t kRowTextColorIndex = 0;
 constexpr std::int64_t kHeaderTextColorIndex = 0;
@@ -102,7 +95,7 @@ struct TransactionsSearchTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionsSearchTableViewCell::registerNib(), true);
+const bool kTransactionsSearchTableViewCellNibRegistered = (TransactionsSearchTableViewCell::registerNib(), true);
 }  // namespace
 
 void TransactionsSearchTableViewCell::registerNib() {
@@ -113,7 +106,7 @@ void TransactionsSearchTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionsSearchTableViewCellNibRegistered;
 }
 
 std::string TransactionsSearchTableViewCell::nibNameForDevice() {
@@ -134,7 +127,7 @@ void TransactionsSearchTableViewCell::applyPartsForTranType(std::int64_t tranTyp
     auto list2 = m_list2.lock();
     const std::int64_t group = AppImageGroups::kTransactions;
     switch (tranType) {
-        case kTypeOrder:
+        case Document::kTranOrder:
             if (list1) {
                 list1->applyThemeBackgroundImageNameUsingRenderingMode("transactionPreorderMini", group, true);
                 list1->applyThemeBackgroundImageName("transactionPreorderMiniLocked", group, 1, true);
@@ -143,19 +136,19 @@ void TransactionsSearchTableViewCell::applyPartsForTranType(std::int64_t tranTyp
                 list2->applyThemeBackgroundImageNameUsingRenderingMode("transactionTransformationTo", group, true);
             takeOut(m_tradeCode);
             break;
-        case kTypeStockCount:
+        case Document::kTranInventory:
             if (list1) list1->applyThemeBackgroundImageNameUsingRenderingMode("transactionsRelativeMap", group, true);
             takeOut(m_list2);
             takeOut(m_tradeCode);
             break;
-        case kTypeSellIn:
+        case Document::kTranSellin:
             if (list1)
                 list1->applyThemeBackgroundImageNameUsingRenderingMode("transactionTransformationFrom", group, true);
             takeOut(m_list2);
             break;
-        case kTypeExport:
-        case kTypeImport:
-        case kTypeExportImport:
+        case Document::kTranExport:
+        case Document::kTranImport:
+        case Document::kTranExportImport:
             m_typeHasIcons = false;
             takeOut(m_brand);
             takeOut(m_list1);
@@ -188,9 +181,9 @@ void TransactionsSearchTableViewCell::loadWithDt(const std::shared_ptr<Dt>& dt) 
                           ? GlobalFormatters::displayDateFormatter()->stringFromDate(dt->insdate().dateValue())
                           : std::string());
     if (auto label = typeDataLabel()) {
-        if (type == kTypeExport)
+        if (type == Document::kTranExport)
             label->applyTranslationKey("menuLabelExport");
-        else if (type == kTypeImport)
+        else if (type == Document::kTranImport)
             label->applyTranslationKey("menuLabelImport");
         else
             label->setText(isSet(dt->itemtype()) ? Itemtype::getDescrForItemtypeCode(dt->itemtype().stringValue())
@@ -198,7 +191,7 @@ void TransactionsSearchTableViewCell::loadWithDt(const std::shared_ptr<Dt>& dt) 
     }
     if (auto label = brandDataLabel()) {
         std::string text;
-        if (type != kTypeExport && type != kTypeImport && isSet(dt->brand())) {
+        if (type != Document::kTranExport && type != Document::kTranImport && isSet(dt->brand())) {
             auto brand = Brand::cachedBrand(dt->brand().stringValue());
             if (brand && isSet(brand->descr())) text = brand->descr().stringValue();
         }
@@ -296,7 +289,7 @@ void TransactionsSearchTableViewCell::layoutSubviews() {
     if (!content) return;
     const ui::Rect bounds = content->bounds();
     const double height = bounds.size.height;
-    const double trailing = bounds.size.width - kMargin - kTrailingWidth;
+    const double trailing = bounds.size.width - kRowMargin - kTrailingWidth;
     auto placeTrailing = [&](double top, double h) {
         if (auto label = canceledLabel()) label->setFrame(ui::Rect(trailing, top, kTrailingWidth, h));
         if (auto button = actionButton())
@@ -304,53 +297,54 @@ void TransactionsSearchTableViewCell::layoutSubviews() {
                                       top + (h - kActionButtonSide) / 2, kActionButtonSide, kActionButtonSide));
     };
     auto placeIcons = [&](double x, double y) {
-        if (auto container = listContainerView()) container->setFrame(ui::Rect(x, y, kListContainerWidth, kIconSide));
-        if (auto icon = list1ImageView()) icon->setFrame(ui::Rect(4, 0, kIconSide, kIconSide));
-        if (auto icon = list2ImageView()) icon->setFrame(ui::Rect(8 + kIconSide, 0, kIconSide, kIconSide));
+        if (auto container = listContainerView())
+            container->setFrame(ui::Rect(x, y, kListContainerWidth, kListIconSide));
+        if (auto icon = list1ImageView()) icon->setFrame(ui::Rect(4, 0, kListIconSide, kListIconSide));
+        if (auto icon = list2ImageView()) icon->setFrame(ui::Rect(8 + kListIconSide, 0, kListIconSide, kListIconSide));
     };
 
     if (m_phoneLayout && !m_isHeader) {
         // Three lines: date and quantity; type; brand and trade code. The icons stand before the action button.
-        const double textWidth = std::max(0.0, trailing - kListContainerWidth - kSpacing - kMargin);
+        const double textWidth = std::max(0.0, trailing - kListContainerWidth - kSpacing - kRowMargin);
         const double top = std::max(0.0, (height - 3 * kPhoneLineHeight - 2 * 4) / 2);
         const double half = (textWidth - kSpacing) / 2;
-        if (auto label = curdateDataLabel()) label->setFrame(ui::Rect(kMargin, top, half, kPhoneLineHeight));
+        if (auto label = curdateDataLabel()) label->setFrame(ui::Rect(kRowMargin, top, half, kPhoneLineHeight));
         if (auto label = quantityDataLabel())
-            label->setFrame(ui::Rect(kMargin + half + kSpacing, top, half, kPhoneLineHeight));
+            label->setFrame(ui::Rect(kRowMargin + half + kSpacing, top, half, kPhoneLineHeight));
         if (auto label = typeDataLabel())
-            label->setFrame(ui::Rect(kMargin, top + kPhoneLineHeight + 4, textWidth, kPhoneLineHeight));
+            label->setFrame(ui::Rect(kRowMargin, top + kPhoneLineHeight + 4, textWidth, kPhoneLineHeight));
         const double third = top + 2 * (kPhoneLineHeight + 4);
         auto trade = tradeCodeLabel();
         const double brandWidth = trade ? half : textWidth;
-        if (auto label = brandDataLabel()) label->setFrame(ui::Rect(kMargin, third, brandWidth, kPhoneLineHeight));
-        if (trade) trade->setFrame(ui::Rect(kMargin + half + kSpacing, third, half, kPhoneLineHeight));
-        placeIcons(trailing - kListContainerWidth - kSpacing, (height - kIconSide) / 2);
+        if (auto label = brandDataLabel()) label->setFrame(ui::Rect(kRowMargin, third, brandWidth, kPhoneLineHeight));
+        if (trade) trade->setFrame(ui::Rect(kRowMargin + half + kSpacing, third, half, kPhoneLineHeight));
+        placeIcons(trailing - kListContainerWidth - kSpacing, (height - kListIconSide) / 2);
         placeTrailing(0, height);
         return;
     }
 
     // One line: fixed columns for date, quantity, trade code and icons; type and brand share the rest (3 : 2).
-    double fixed = kDateWidth + kQuantityWidth;
+    double fixed = kRowDateWidth + kQuantityWidth;
     if (tradeCodeLabel()) fixed += kTradeCodeWidth + kSpacing;
     const bool iconColumn = listContainerView() || (m_isHeader && m_typeHasIcons);
     if (iconColumn) fixed += kListContainerWidth + kSpacing;
     auto brand = brandDataLabel();
     const int flexCount = brand ? 2 : 1;
-    const double flexible = std::max(0.0, trailing - kMargin - kSpacing - fixed - kSpacing * (flexCount + 1));
+    const double flexible = std::max(0.0, trailing - kRowMargin - kSpacing - fixed - kSpacing * (flexCount + 1));
     const double typeWidth = brand ? flexible * 0.6 : flexible;
-    double x = kMargin;
+    double x = kRowMargin;
     auto place = [&](const std::shared_ptr<ui::View>& view, double width) {
         if (!view) return;
         view->setFrame(ui::Rect(x, 0, width, height));
         x += width + kSpacing;
     };
-    place(curdateDataLabel(), kDateWidth);
+    place(curdateDataLabel(), kRowDateWidth);
     place(typeDataLabel(), typeWidth);
     if (brand) place(brand, flexible - typeWidth);
     place(quantityDataLabel(), kQuantityWidth);
     place(tradeCodeLabel(), kTradeCodeWidth);
     if (iconColumn) {
-        placeIcons(x, (height - kIconSide) / 2);
+        placeIcons(x, (height - kListIconSide) / 2);
         x += kListContainerWidth + kSpacing;
     }
     placeTrailing(0, height);

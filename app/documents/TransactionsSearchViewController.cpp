@@ -41,17 +41,12 @@
 
 namespace {
 
-// Store sub-modules and the transaction types of their pages.
+// Store sub-modules, each the page of a transaction type.
 constexpr std::uint64_t kSubModuleInventory = 41;
 constexpr std::uint64_t kSubModuleOrder = 42;
 constexpr std::uint64_t kSubModuleExport = 43;
 constexpr std::uint64_t kSubModuleImport = 44;
 constexpr std::uint64_t kSubModuleSellIn = 45;
-constexpr std::int64_t kTypeStockCount = 0;
-constexpr std::int64_t kTypeOrder = 1;
-constexpr std::int64_t kTypeExport = 4;
-constexpr std::int64_t kTypeImport = 5;
-constexpr std::int64_t kTypeSellIn = 7;
 
 // Row actions, alert kinds and answers.
 constexpr std::int64_t kYesNoAlert = 3;
@@ -70,15 +65,14 @@ constexpr double kSectionBarLeading = 10;
 constexpr std::int64_t kSectionBarLayerTheme = 34;
 constexpr std::int64_t kTabletHeaderAreaColorIndex = 6;
 
-constexpr std::uint64_t kModalSizeStyle = 1;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
+constexpr std::uint64_t kDocumentScreenSizeStyle = 1;
 
 // A new document screen, found by class name ("TransactionsViewController"; on phones its phone variant): null
 // where the program has none, and the caller then opens nothing.
 std::shared_ptr<TransactionsMainViewController> newDocumentScreen() {
-    const ns::Class* cls = ns::Class::named(isPhone() ? TransactionsViewController::kPhoneClassName
-                                                      : TransactionsViewController::kClassName);
+    const ns::Class* cls =
+        ns::Class::named(GlobalMethods::isIphoneDevice() ? TransactionsViewController::kPhoneClassName
+                                                         : TransactionsViewController::kClassName);
     return cls ? std::dynamic_pointer_cast<TransactionsMainViewController>(cls->create()) : nullptr;
 }
 
@@ -148,7 +142,7 @@ struct TransactionsSearchViewControllerNib {
 };
 
 namespace {
-const bool kNibsRegistered = (TransactionsSearchViewController::registerNibs(), true);
+const bool kTransactionsSearchViewControllerNibsRegistered = (TransactionsSearchViewController::registerNibs(), true);
 }  // namespace
 
 void TransactionsSearchViewController::registerNibs() {
@@ -161,10 +155,12 @@ void TransactionsSearchViewController::registerNibs() {
         return true;
     }();
     (void)registered;
-    (void)kNibsRegistered;
+    (void)kTransactionsSearchViewControllerNibsRegistered;
 }
 
-std::string TransactionsSearchViewController::xibName() { return isPhone() ? kPhoneNibName : kNibName; }
+std::string TransactionsSearchViewController::xibName() {
+    return GlobalMethods::isIphoneDevice() ? kPhoneNibName : kNibName;
+}
 
 std::shared_ptr<TransactionsSearchViewController> TransactionsSearchViewController::newViewController() {
     registerNibs();
@@ -181,17 +177,17 @@ std::vector<std::int64_t> TransactionsSearchViewController::pageTypesForActiveSu
     std::vector<std::int64_t> types;
     const auto entries = CustomerModules::getTransactionStorePickerObjectsArray();
     if (!entries || entries->empty()) return types;
-    if (CustomerModules::isActiveSubModule(kSubModuleOrder)) types.push_back(kTypeOrder);
-    if (CustomerModules::isActiveSubModule(kSubModuleInventory)) types.push_back(kTypeStockCount);
+    if (CustomerModules::isActiveSubModule(kSubModuleOrder)) types.push_back(Document::kTranOrder);
+    if (CustomerModules::isActiveSubModule(kSubModuleInventory)) types.push_back(Document::kTranInventory);
     const bool imports = CustomerModules::isActiveSubModule(kSubModuleImport);
     const bool exports = CustomerModules::isActiveSubModule(kSubModuleExport);
     if (imports && exports)
         types.push_back(kExportImportType);
     else if (imports)
-        types.push_back(kTypeImport);
+        types.push_back(Document::kTranImport);
     else if (exports)
-        types.push_back(kTypeExport);
-    if (CustomerModules::isActiveSubModule(kSubModuleSellIn)) types.push_back(kTypeSellIn);
+        types.push_back(Document::kTranExport);
+    if (CustomerModules::isActiveSubModule(kSubModuleSellIn)) types.push_back(Document::kTranSellin);
     return types;
 }
 
@@ -209,7 +205,7 @@ std::optional<std::int64_t> TransactionsSearchViewController::getTranTypeNumberF
 
 std::uint64_t TransactionsSearchViewController::getSectionForTransactionType(std::int64_t type) const {
     auto at = std::find(m_types.begin(), m_types.end(), type);
-    if (at == m_types.end() && (type == kTypeExport || type == kTypeImport))
+    if (at == m_types.end() && (type == Document::kTranExport || type == Document::kTranImport))
         at = std::find(m_types.begin(), m_types.end(), kExportImportType);
     return at == m_types.end() ? kNoPage : static_cast<std::uint64_t>(at - m_types.begin());
 }
@@ -731,7 +727,7 @@ void TransactionsSearchViewController::slideMenuViewDidSelectMenuObject(SlideMen
     selectSectionForTransactionType(type);
     const auto codes = Document::getDocumentCodesForTransactionType(type).value_or(std::vector<std::string>{});
     std::shared_ptr<ZOVViewController> screen;
-    if (codes.size() == 1 && (type == kTypeExport || type == kTypeImport)) {
+    if (codes.size() == 1 && (type == Document::kTranExport || type == Document::kTranImport)) {
         auto documentScreen = newDocumentScreen();
         auto opening = CustomerDocumentScreenInterface::of(documentScreen);
         if (!opening) return;
@@ -742,7 +738,7 @@ void TransactionsSearchViewController::slideMenuViewDidSelectMenuObject(SlideMen
         if (form) form->createTransactionType(type);
         screen = form;
     }
-    if (screen) TopContainerViewController::presentVC(screen, true, kModalSizeStyle, self());
+    if (screen) TopContainerViewController::presentVC(screen, true, kDocumentScreenSizeStyle, self());
 }
 
 // ---- Row actions ----
@@ -758,7 +754,7 @@ void TransactionsSearchViewController::actionMenuButtonDidSelectActionMenuCode(A
             auto screen = newDocumentScreen();
             if (!screen) return;
             screen->editTransaction(dt);
-            TopContainerViewController::presentVC(screen, true, kModalSizeStyle, self());
+            TopContainerViewController::presentVC(screen, true, kDocumentScreenSizeStyle, self());
             return;
         }
         case ActionMenuButton::kActionDelete:

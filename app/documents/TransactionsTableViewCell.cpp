@@ -10,7 +10,8 @@ namespace {
 std::vector<std::shared_ptr<ns::Object>> buildBaseRow(const std::shared_ptr<ns::Object>&) {
     return {ui::View::create<TransactionsTableViewCell>(ui::Rect(0, 0, 320, TransactionsTableViewCell::kDefaultRowHeight))};
 }
-const bool kNibRegistered = (ui::Nib::registerNib("TransactionsTableViewCell", &buildBaseRow), true);
+const bool kTransactionsTableViewCellNibRegistered =
+    (ui::Nib::registerNib("TransactionsTableViewCell", &buildBaseRow), true);
 }  // namespace
 
 const std::shared_ptr<TransactionsItemsValueObject>& TransactionsTableViewCell::tranItemValueObject() {

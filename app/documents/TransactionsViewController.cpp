@@ -26,6 +26,7 @@
 #include "documents/BarcodeScannerViewController.h"
 #include "documents/ItemSearchViewController.h"
 #include "documents/LoyaltyExchangeScreenInterface.h"
+#include "documents/TransactionDocumentType.h"
 #include "documents/TransactionItemsTableViewCell.h"
 #include "documents/TransactionSummaryViewController.h"
 #include "documents/TransactionsItemsValueObject.h"
@@ -37,6 +38,7 @@
 #include "ns/Strings.h"
 #include "ns/ValueClasses.h"
 #include "records/Agd.h"
+#include "records/AppImageGroups.h"
 #include "records/At.h"
 #include "records/Customer.h"
 #include "records/Document.h"
@@ -56,8 +58,6 @@
 
 namespace {
 
-using Self = TransactionsViewController;
-
 // Transaction types that decide how a document is saved.
 constexpr std::int64_t kTranTypeSale = 2;
 constexpr std::int64_t kTranTypeExport = 4;
@@ -68,7 +68,7 @@ constexpr std::int64_t kTranTypeImport = 5;
 constexpr double kMasterHeight = 64;
 constexpr double kCaptionRowHeight = 44;
 constexpr double kSummaryClosedHeight = 60;
-constexpr double kShadowHeight = 6;
+constexpr double kSummaryShadowHeight = 6;
 constexpr std::int64_t kMasterLayerTheme = 11;
 
 // Line editing.
@@ -81,9 +81,8 @@ constexpr std::int64_t kListSearchViewType = 0;
 constexpr std::uint64_t kBatchListSizeStyle = 2;
 constexpr double kMaxDiscount = 100;
 constexpr double kScannerRestSeconds = 1.0;
-constexpr std::int64_t kTransactionsImageGroup = 91;
 constexpr std::int64_t kGlobalImageGroup = 1;
-constexpr std::uint64_t kModalSizeStyle = 1;
+constexpr std::uint64_t kChoiceScreenSizeStyle = 1;
 
 constexpr const char* kQty = "qty";
 constexpr const char* kQtyGift = "qty_gift";
@@ -105,16 +104,11 @@ constexpr const char* kFinalizeKey = "buttonFinalizeTransaction";
 constexpr const char* kTempSaveKey = "buttonTempSave";
 constexpr const char* kCancelKey = "buttonCancel";
 
-std::string tr(const std::string& key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
+std::string tr(const std::string& key) {
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+}
 
 bool isZeroOrNull(const ns::Value& value) { return NSNumberAdditions::isNullOrZero(value); }
-
-std::int64_t tranTypeOf(const std::shared_ptr<Dt>& dt) {
-    auto type = dt ? dt->document() : nullptr;
-    return type ? type->tranType() : TransactionsViewController::kNotFound;
-}
 
 // The validation questions of one save, carried by the question alerts as their info object.
 class SaveQuestions : public ns::Object {
@@ -209,7 +203,7 @@ struct TransactionsViewControllerStoryboard {
             shadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
             main->trailingAnchor().constraintEqualToAnchor(shadow->trailingAnchor()),
             shadow->bottomAnchor().constraintEqualToAnchor(area->topAnchor()),
-            shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+            shadow->heightAnchor().constraintEqualToConstant(kSummaryShadowHeight),
         });
         screen->m_masterContainer = master;
         screen->m_headerContainer = captions;
@@ -236,11 +230,9 @@ namespace {
 class DocumentScreenClass final : public CustomerDocumentScreenClass {
 public:
     DocumentScreenClass()
-        : CustomerDocumentScreenClass(TransactionsViewController::kClassName,
-                                      &TransactionsMainViewController::staticClass(), [] {
-                                          return std::static_pointer_cast<ns::Object>(
-                                              TransactionsViewController::newViewController());
-                                      }) {}
+        : CustomerDocumentScreenClass(
+              TransactionsViewController::kClassName, &TransactionsMainViewController::staticClass(),
+              [] { return std::static_pointer_cast<ns::Object>(TransactionsViewController::newViewController()); }) {}
     void presentFromViewController(const std::shared_ptr<ui::ViewController>& from,
                                    const std::shared_ptr<ModelDataPickerObject>& entry,
                                    const std::shared_ptr<Customer>& customer) const override {
@@ -248,7 +240,8 @@ public:
     }
 };
 
-[[maybe_unused]] const bool kScreensRegistered = (TransactionsViewController::registerScreens(), true);
+[[maybe_unused]] const bool kTransactionsViewControllerScreensRegistered =
+    (TransactionsViewController::registerScreens(), true);
 
 }  // namespace
 
@@ -262,7 +255,8 @@ void TransactionsViewController::registerScreens() {
     static const bool registered = [] {
         TransactionsMainViewController::registerNib();
         TransactionItemsTableViewCell::registerNib();
-        ui::Nib::registerNib(TransactionsViewControllerStoryboard::kNibName, &TransactionsViewControllerStoryboard::build);
+        ui::Nib::registerNib(TransactionsViewControllerStoryboard::kNibName,
+                             &TransactionsViewControllerStoryboard::build);
         ui::Storyboard::registerViewController(kStoryboardName, kStoryboardIdentifier, [] {
             auto screen = std::make_shared<TransactionsViewController>();
             screen->setNibName(TransactionsViewControllerStoryboard::kNibName);
@@ -300,7 +294,7 @@ void TransactionsViewController::presentFromViewController(const std::shared_ptr
                 documents->createTransactionType(type->tranType(), customer);
         screen = documents;
     }
-    if (screen) TopContainerViewController::presentVC(screen, true, kModalSizeStyle, from);
+    if (screen) TopContainerViewController::presentVC(screen, true, kChoiceScreenSizeStyle, from);
 }
 
 // ---- Opening ----
@@ -314,7 +308,8 @@ void TransactionsViewController::createTransactionType(std::int64_t tranType) {
     createTransactionType(tranType, nullptr, std::nullopt);
 }
 
-void TransactionsViewController::createTransactionType(std::int64_t tranType, const std::shared_ptr<Customer>& customer) {
+void TransactionsViewController::createTransactionType(std::int64_t tranType,
+                                                       const std::shared_ptr<Customer>& customer) {
     createTransactionType(tranType, customer, std::nullopt);
 }
 
@@ -337,7 +332,7 @@ void TransactionsViewController::createSaleForAgd(const std::shared_ptr<Agd>& ag
     const auto& engine = tranObject();
     auto dt = engine ? engine->dt() : nullptr;
     if (!dt) return;
-    if (textOf(finish->customer()) == Customer::defCustomerCode()) {
+    if (finish->customer().string() == Customer::defCustomerCode()) {
         dt->setExist_anonymous(finish->exist_anonymous());
         dt->setCountry(finish->country());
         dt->setIs_tourist(finish->is_tourist());
@@ -447,7 +442,7 @@ bool TransactionsViewController::shouldLoadTransactionForFirstTime() {
         return true;
     const auto codes = Document::getDocumentCodesForTransactionType(m_newTranType);
     if (!codes || codes->empty()) return true;
-    const std::string customer = textOf(dt->customer());
+    const std::string customer = dt->customer().string();
     auto found = Dt::fetchDtForDocCodes(*codes, customer.empty() ? std::nullopt : std::optional<std::string>(customer),
                                         std::nullopt, &DtTemp::staticOrmClass());
     // The document this screen has just made is itself an unfinished one: it is not offered back.
@@ -463,19 +458,19 @@ bool TransactionsViewController::shouldLoadTransactionForFirstTime() {
 
 void TransactionsViewController::showTempTran(const std::shared_ptr<Dt>& dtTemp) {
     if (!dtTemp) return;
-    std::weak_ptr<TransactionsViewController> weak = std::static_pointer_cast<Self>(shared_from_this());
+    std::weak_ptr<TransactionsViewController> weak =
+        std::static_pointer_cast<TransactionsViewController>(shared_from_this());
     ns::dispatchAsync(ns::mainQueue(), [weak, dtTemp] {
         auto screen = weak.lock();
         if (!screen) return;
         const ns::Value curdate = dtTemp->curdate();
-        const std::string date =
-            DateTimeMethods::getDisplayDateTimeStringFromDate(curdate.isDate() ? DateTimeMethods::OptDate(curdate.dateValue())
-                                                                               : std::nullopt)
-                .value_or(std::string());
+        const std::string date = DateTimeMethods::getDisplayDateTimeStringFromDate(
+                                     curdate.isDate() ? DateTimeMethods::OptDate(curdate.dateValue()) : std::nullopt)
+                                     .value_or(std::string());
         const std::string message = tr("alertMessageRecoverTransaction") + "\n(" + tr("labelDate") + ": " + date + ")";
         // The alert keeps its info object only weakly: the alert object holds the document while it is asked.
-        if (auto alert = AlertControllerMethods::showAlert(kAlertKindYesNo, kRecoverTitle, message,
-                                                           kAlertActionTypeYes, screen, {}, dtTemp, 0))
+        if (auto alert = AlertControllerMethods::showAlert(kAlertKindYesNo, kRecoverTitle, message, kAlertActionTypeYes,
+                                                           screen, {}, dtTemp, 0))
             alert->setMyInfoObject(dtTemp);
         ZOVProgressHUD::dismiss();
         if (screen->isViewLoaded()) ZOVProgressHUD::dismissForView(screen->view());
@@ -548,7 +543,8 @@ void TransactionsViewController::didDoneButtonTapped(const std::shared_ptr<ns::O
     engine->validateTransactionWithError(&error, &questions);
     if (error.isSet() || (questions && !questions->empty())) {
         auto list = questions ? std::make_shared<SaveQuestions>(*questions) : nullptr;
-        std::weak_ptr<TransactionsViewController> weak = std::static_pointer_cast<Self>(shared_from_this());
+        std::weak_ptr<TransactionsViewController> weak =
+            std::static_pointer_cast<TransactionsViewController>(shared_from_this());
         const ns::Error shown = error.isSet() ? error : list->questions.front();
         const bool isError = error.isSet();
         showAlertError(shown, [weak, shown, isError, list] {
@@ -556,11 +552,10 @@ void TransactionsViewController::didDoneButtonTapped(const std::shared_ptr<ns::O
             if (!screen) return;
             if (isError)
                 AlertControllerMethods::showAlert(kAlertKindOK, kErrorSaveTitle, tr(shown.domain), screen);
-            else
-                if (auto alert = AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle,
-                                                                   tr(shown.domain), kAlertActionTypeCancel, screen,
-                                                                   {}, list, 0))
-                    alert->setMyInfoObject(list);
+            else if (auto alert =
+                         AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle, tr(shown.domain),
+                                                           kAlertActionTypeCancel, screen, {}, list, 0))
+                alert->setMyInfoObject(list);
         });
         return;
     }
@@ -596,14 +591,15 @@ void TransactionsViewController::continueWithTransactionUpdate() {
     const auto& engine = tranObject();
     const auto& dt = engine ? engine->dt() : nullptr;
     if (!dt) return;
-    const std::int64_t tranType = tranTypeOf(dt);
+    const std::int64_t tranType = transactiondocs::tranTypeOf(dt);
     if (Document::isCustomerSalesGroupTranType(tranType) || tranType == kTranTypeExport ||
         tranType == kTranTypeImport) {
         finalizeTransactionWithAlert(true);
         return;
     }
-    const bool anyQuantity = std::any_of(engine->ptModelsArray().begin(), engine->ptModelsArray().end(),
-                                         [](const std::shared_ptr<Pt>& line) { return line && !isZeroOrNull(line->qty()); });
+    const bool anyQuantity =
+        std::any_of(engine->ptModelsArray().begin(), engine->ptModelsArray().end(),
+                    [](const std::shared_ptr<Pt>& line) { return line && !isZeroOrNull(line->qty()); });
     std::vector<std::string> actions;
     if (anyQuantity) actions.push_back(kFinalizeKey);
     actions.push_back(kTempSaveKey);
@@ -614,7 +610,8 @@ void TransactionsViewController::continueWithTransactionUpdate() {
 
 bool TransactionsViewController::finalizeTransactionWithAlert(bool withAlert) {
     if (withAlert) {
-        std::weak_ptr<TransactionsViewController> weak = std::static_pointer_cast<Self>(shared_from_this());
+        std::weak_ptr<TransactionsViewController> weak =
+            std::static_pointer_cast<TransactionsViewController>(shared_from_this());
         ns::dispatchAsync(ns::mainQueue(), [weak] {
             if (auto screen = weak.lock())
                 AlertControllerMethods::showAlert(kAlertKindYesNo, kFinalizeTitle, "alertMessageFinalizeTransaction",
@@ -640,7 +637,7 @@ void TransactionsViewController::sendNotification() {
     const auto& engine = tranObject();
     const auto& dt = engine ? engine->dt() : nullptr;
     if (!dt) return;
-    const std::int64_t tranType = tranTypeOf(dt);
+    const std::int64_t tranType = transactiondocs::tranTypeOf(dt);
     sendUpdateNotification(Document::isCustomerSalesGroupTranType(tranType) ? kSalesNotification : kStoreNotification,
                            dt, nullptr);
     if (tranType != kTranTypeSale) return;
@@ -657,8 +654,7 @@ bool TransactionsViewController::deleteTempTransaction(const std::shared_ptr<Dt>
     TransactionsObject::deleteTempTransaction(dt, &error);
     if (error.isSet()) {
         // The document is still there: say so rather than let the user believe it is gone.
-        AlertControllerMethods::showAlert(kAlertKindOK, kDeleteErrorTitle, error.localizedDescription(),
-                                          asScreen());
+        AlertControllerMethods::showAlert(kAlertKindOK, kDeleteErrorTitle, error.localizedDescription(), asScreen());
         return false;
     }
     if (sendNotif && Document::isCustomerSalesGroupTransaction(dt.get()))
@@ -671,9 +667,10 @@ bool TransactionsViewController::deleteTempTransaction(const std::shared_ptr<Dt>
 void TransactionsViewController::didCancelButtonTapped(const std::shared_ptr<ns::Object>& sender) {
     if (auto search = itemSearchViewController()) search->resignResponderForSaveOrCancel();
     const auto& engine = tranObject();
-    const bool asks = sender && engine &&
-                      ((engine->useTemporaryModels() && engine->isNewTransaction() && engine->isModifiedTransaction()) ||
-                       engine->isRestoredTransaction());
+    const bool asks =
+        sender && engine &&
+        ((engine->useTemporaryModels() && engine->isNewTransaction() && engine->isModifiedTransaction()) ||
+         engine->isRestoredTransaction());
     if (!asks) {
         didCloseButtonTapped(sender);
         return;
@@ -691,15 +688,16 @@ void TransactionsViewController::checkAndDismissWithReturnedObject(const std::sh
 
 // ---- Alerts ----
 
-void TransactionsViewController::alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
-    const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
-    std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t tag) {
-    auto me = std::static_pointer_cast<Self>(shared_from_this());
+void TransactionsViewController::
+    alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
+        const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
+        std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t tag) {
+    auto me = std::static_pointer_cast<TransactionsViewController>(shared_from_this());
     if (titleKey == kRecoverTitle) {
         auto dtTemp = std::dynamic_pointer_cast<Dt>(info);
         const bool resume = type == kAlertActionTypeYes;
         if (isViewLoaded()) ZOVProgressHUD::showWithStatus(kProgressKey, view());
-        std::weak_ptr<Self> weak = me;
+        std::weak_ptr<TransactionsViewController> weak = me;
         ns::dispatchAsync(ns::globalQueue(), [weak, dtTemp, resume] {
             ns::dispatchAsync(ns::mainQueue(), [weak, dtTemp, resume] {
                 auto screen = weak.lock();
@@ -727,18 +725,19 @@ void TransactionsViewController::alertControllerMethodsWithTitleDidSelectAlertAc
             return;
         }
         const ns::Error question = list->questions[next];
-        std::weak_ptr<Self> weak = me;
+        std::weak_ptr<TransactionsViewController> weak = me;
         showAlertError(question, [weak, question, list, next] {
             if (auto screen = weak.lock())
-                if (auto alert = AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle,
-                                                                   tr(question.domain), kAlertActionTypeCancel,
-                                                                   screen, {}, list, next))
+                if (auto alert =
+                        AlertControllerMethods::showAlert(kAlertKindOKCancel, kWarningSaveTitle, tr(question.domain),
+                                                          kAlertActionTypeCancel, screen, {}, list, next))
                     alert->setMyInfoObject(list);
         });
         return;
     }
     if (titleKey == kFinalizeTitle) {
-        if (type == kAlertActionTypeYes && finalizeTransactionWithAlert(false)) checkAndDismissWithReturnedObject(nullptr);
+        if (type == kAlertActionTypeYes && finalizeTransactionWithAlert(false))
+            checkAndDismissWithReturnedObject(nullptr);
         return;
     }
     if (titleKey == kCancelTitle) {
@@ -765,7 +764,7 @@ void TransactionsViewController::
 // ---- Header panel and summary ----
 
 void TransactionsViewController::transactionViewControllerDidButtonTapped(ui::ViewController& sender, ui::View* button,
-                                                                         const ns::Value& userInfo) {
+                                                                          const ns::Value& userInfo) {
     checkAndHideKeyboard();
     auto search = itemSearchViewController();
     if (search) search->shouldSearchBarBecomeFirstResponder(false);
@@ -785,8 +784,8 @@ void TransactionsViewController::transactionViewControllerDidButtonTapped(ui::Vi
 }
 
 void TransactionsViewController::transactionViewControllerDtValueChangedTo(ui::ViewController&, const ns::Value& value,
-                                                                          const std::optional<std::string>&,
-                                                                          const std::string& column) {
+                                                                           const std::optional<std::string>&,
+                                                                           const std::string& column) {
     const auto& engine = tranObject();
     if (!engine || !engine->refreshTransactionValue(value, column)) return;
     if (column == "itemtype" || column == "brand" || column == "placement") {
@@ -832,7 +831,8 @@ bool TransactionsViewController::textEditViewShouldEndEditing(ui::View*, const s
 }
 
 void TransactionsViewController::textEditViewDidEndEditing(ui::View* textEditView, const std::string& column,
-                                                           const std::shared_ptr<ns::Object>& model, ns::Object* sender) {
+                                                           const std::shared_ptr<ns::Object>& model,
+                                                           ns::Object* sender) {
     if (!dynamic_cast<ZOVTableViewCell*>(sender)) return;
     auto record = std::dynamic_pointer_cast<NEBOrmModel>(model);
     auto field = textEditView ? std::dynamic_pointer_cast<ui::View>(textEditView->shared_from_this()) : nullptr;
@@ -944,8 +944,8 @@ void TransactionsViewController::prepareAndPresentNumPadForPtModel(const std::sh
         }
     } else {
         if (column == kDiscount) numPad->applyMaxValue(kMaxDiscount);
-        numPad->applyDecimalDigits(
-            static_cast<std::uint64_t>(std::max<std::int64_t>(0, GlobalFormatters::decimalFormatter()->minimumFractionDigits())));
+        numPad->applyDecimalDigits(static_cast<std::uint64_t>(
+            std::max<std::int64_t>(0, GlobalFormatters::decimalFormatter()->minimumFractionDigits())));
         if (line->itemPricelistCollectionModel()) numPad->setEnableNumButton(true);
     }
     presentNumPadViewController(numPad, textEditView, line, column);
@@ -956,7 +956,7 @@ std::shared_ptr<NumPadViewController> TransactionsViewController::getNumPadViewC
     if (!numPad) return nullptr;
     numPad->setEditTextViewDelegate(std::dynamic_pointer_cast<EditTextViewDelegateProtocol>(shared_from_this()));
     numPad->setNumButtonImageName("transactionNumPadButtonPriceList");
-    numPad->setNumButtonImageBundle(kTransactionsImageGroup);
+    numPad->setNumButtonImageBundle(AppImageGroups::kTransactions);
     numPad->setNumButtonTintColorName("transactionNumPadButtonPriceListBackground");
     return numPad;
 }
@@ -967,7 +967,8 @@ void TransactionsViewController::presentNumPadViewController(const std::shared_p
     if (!numPad) return;
     if (auto search = itemSearchViewController())
         if (auto scanner = search->barcodeScannerVC()) scanner->setShouldEnableConnection(false);
-    std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
+    std::weak_ptr<TransactionsViewController> weak =
+        std::static_pointer_cast<TransactionsViewController>(shared_from_this());
     auto show = [weak, numPad, textEditView] {
         auto screen = weak.lock();
         if (!screen) return;
@@ -994,7 +995,8 @@ void TransactionsViewController::applyValuesFromNumPadViewController(NumPadViewC
 
 void TransactionsViewController::dismissNumPadViewController(const std::shared_ptr<NumPadViewController>& numPad) {
     if (!numPad) return;
-    std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
+    std::weak_ptr<TransactionsViewController> weak =
+        std::static_pointer_cast<TransactionsViewController>(shared_from_this());
     auto popover = numPad->popoverPresentationController();
     numPad->dismissViewControllerAnimated(true, [weak, popover] {
         auto screen = weak.lock();
@@ -1008,12 +1010,13 @@ void TransactionsViewController::didDismissPopover(ui::PopoverPresentationContro
     if (isViewLoaded()) view()->setUserInteractionEnabled(true);
 }
 
-void TransactionsViewController::popoverPresentationControllerDidDismissPopover(ui::PopoverPresentationController& popover) {
+void TransactionsViewController::popoverPresentationControllerDidDismissPopover(
+    ui::PopoverPresentationController& popover) {
     didDismissPopover(popover);
 }
 
 bool TransactionsViewController::numPadViewControllerShouldContinueWithTappedButtonCode(NumPadViewController& numPad,
-                                                                                       const std::string& code) {
+                                                                                        const std::string& code) {
     // The keypad's Done closes it without the user's dismissal of the popover: the typed value is applied here so
     // that Done keeps what was typed, as a tap outside does.
     if (code == NUMPAD_BUTTON_DONE) {
@@ -1030,7 +1033,7 @@ bool TransactionsViewController::shouldInsertPriceForPt(const std::shared_ptr<Pt
 }
 
 std::optional<bool> TransactionsViewController::numPadViewControllerShouldShowNumButton(NumPadViewController& numPad,
-                                                                                       ZOVButton*) {
+                                                                                        ZOVButton*) {
     auto line = std::dynamic_pointer_cast<Pt>(numPad.model());
     if (numPad.column() != kPrice || !line) return false;
     const auto typed = numPad.getNumberValue();
@@ -1062,7 +1065,8 @@ std::vector<std::int64_t> TransactionsViewController::giftQuantityEntries(const 
 
 std::shared_ptr<ModelDataPickerTableViewController> TransactionsViewController::getDataPickerViewController() {
     auto list = ZOVViewController::newFromXib<ModelDataPickerTableViewController>();
-    list->setModelDataPickerDelegate(std::dynamic_pointer_cast<ModelDataPickerViewControllerDelegate>(shared_from_this()));
+    list->setModelDataPickerDelegate(
+        std::dynamic_pointer_cast<ModelDataPickerViewControllerDelegate>(shared_from_this()));
     auto picker = ModelDataPicker::create();
     picker->setCellHeight(kListRowHeight);
     list->setModelDataPicker(picker);
@@ -1095,11 +1099,11 @@ void TransactionsViewController::prepareAndPresentDataPickerForPtModel(const std
             for (const auto& j : *justifications)
                 if (j) entries.push_back(ns::Value(j));
         list->modelDataPicker()->setResultsArray(entries);
-        const std::string code = textOf(line->justification());
+        const std::string code = line->justification().string();
         if (!code.empty()) {
             auto selection = std::make_shared<ns::Array>();
             for (const auto& entry : entries)
-                if (auto j = entry.objectAs<Justification>(); j && textOf(j->code()) == code) {
+                if (auto j = entry.objectAs<Justification>(); j && j->code().string() == code) {
                     selection->push_back(entry);
                     break;
                 }
@@ -1121,8 +1125,7 @@ void TransactionsViewController::presentDataPickerViewController(
     const std::shared_ptr<Pt>&, const std::string& column) {
     if (!picker) return;
     if (column == kBatchNumber) {
-        TopContainerViewController::presentFromBottomVC(picker, false, kBatchListSizeStyle,
-                                                        asScreen(), true);
+        TopContainerViewController::presentFromBottomVC(picker, false, kBatchListSizeStyle, asScreen(), true);
         return;
     }
     const auto& results = picker->modelDataPicker()->resultsArray();
@@ -1130,10 +1133,11 @@ void TransactionsViewController::presentDataPickerViewController(
     std::size_t rows = std::min(count, kListMaxRows);
     const bool justification = column == kJustification;
     if (justification) rows = std::max(rows, kJustificationMinRows);
-    const ui::Size size(justification ? kJustificationListWidth : kGiftListWidth, kListRowHeight * static_cast<double>(rows));
-    ZOVScrollViewController::presentAsPopover(picker, asScreen(), textEditView,
-                                              justification ? ui::PopoverArrowDirectionLeft : ui::PopoverArrowDirectionAny,
-                                              false, size);
+    const ui::Size size(justification ? kJustificationListWidth : kGiftListWidth,
+                        kListRowHeight * static_cast<double>(rows));
+    ZOVScrollViewController::presentAsPopover(
+        picker, asScreen(), textEditView, justification ? ui::PopoverArrowDirectionLeft : ui::PopoverArrowDirectionAny,
+        false, size);
 }
 
 void TransactionsViewController::didModelDataPickerDoneButtonTappedWithSelectedItem(ModelDataPickerViewController& list,
@@ -1155,12 +1159,12 @@ void TransactionsViewController::didModelDataPickerDoneButtonTappedWithSelectedI
     } else if (column == kJustification) {
         auto j = item.objectAs<Justification>();
         if (!j) return;
-        setFieldText(field, textOf(j->descr()));
+        setFieldText(field, j->descr().string());
         value = j->code();
     } else if (column == kBatchNumber) {
         auto batch = item.objectAs<ItemBatchNumber>();
         if (!batch) return;
-        setFieldText(field, textOf(batch->batch_number()));
+        setFieldText(field, batch->batch_number().string());
         value = batch->batch_number();
     } else {
         return;
@@ -1189,14 +1193,15 @@ void TransactionsViewController::prepareCell(const std::shared_ptr<TransactionsT
 }
 
 void TransactionsViewController::resizableTableViewCellDidMoreInfoButtonTapped(ResizableTableViewCell& cell,
-                                                                              ui::Button& button) {
+                                                                               ui::Button& button) {
     checkAndHideKeyboard();
     auto row = std::dynamic_pointer_cast<TransactionsTableViewCell>(cell.shared_from_this());
     auto line = row ? row->ptModel() : nullptr;
     const auto& engine = tranObject();
     auto items = std::dynamic_pointer_cast<TransactionItemsTableViewCell>(row);
-    if (engine && items && engine->isItemBalanceSaleEnabled() && static_cast<ui::Button*>(items->salesButton().get()) == &button &&
-        !checkIsOpenedPt(line) && line && line->item().isString()) {
+    if (engine && items && engine->isItemBalanceSaleEnabled() &&
+        static_cast<ui::Button*>(items->salesButton().get()) == &button && !checkIsOpenedPt(line) && line &&
+        line->item().isString()) {
         auto years = engine->getYearBalanceSalesForItem(line->item().stringValue());
         items->setItemBalanceSalesArray(years ? *years : std::vector<TransactionsObject::MonthlySales>{});
     }
@@ -1209,7 +1214,8 @@ void TransactionsViewController::openCellWithPt(const std::shared_ptr<Pt>& line)
     if (!line || !table) return;
     auto rowOf = [&](const std::shared_ptr<Pt>& l) -> std::shared_ptr<TransactionsTableViewCell> {
         auto path = getIndexPathForPt(l);
-        return path ? std::dynamic_pointer_cast<TransactionsTableViewCell>(table->cellForRowAtIndexPath(*path)) : nullptr;
+        return path ? std::dynamic_pointer_cast<TransactionsTableViewCell>(table->cellForRowAtIndexPath(*path))
+                    : nullptr;
     };
     table->beginUpdates();
     if (checkIsOpenedPt(line)) {
@@ -1230,6 +1236,6 @@ void TransactionsViewController::didSelectCellAtIndexPath(ns::IndexPath, const s
 }
 
 void TransactionsViewController::resizableTableViewCellDidSelectedButton(ResizableTableViewCell&, ui::Button&,
-                                                                        ui::Button*) {
+                                                                         ui::Button*) {
     setOpenedPt(nullptr);
 }

@@ -10,9 +10,11 @@
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "documents/ItemSearchViewController.h"
+#include "loyalty/DiscountPolicyRows.h"
 #include "ns/Log.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
@@ -33,8 +35,7 @@ namespace {
 using ModelPtr = EditTableViewController::ModelPtr;
 using ItemPtr = EditTableViewController::ItemPtr;
 
-constexpr std::int64_t kGlobalImageGroup = 1;
-constexpr std::int64_t kPeriodGroup = 4;
+constexpr std::int64_t kValidityPeriodGroup = 4;
 constexpr std::int64_t kOverlapAlertKind = 1;
 constexpr std::int64_t kOverlapAlertDefaultAction = 1;
 // The item type of a list shown on a screen of its own.
@@ -62,23 +63,17 @@ constexpr DimensionLook kCustomerDimensions[] = {
 constexpr const char* kCategoryImages[] = {"itemCat1ImageView", "itemCat2ImageView", "itemCat3ImageView",
                                            "itemCat4ImageView"};
 
-bool isEmptyText(const ns::Value& value) { return ns::isBlank(textOf(value)); }
-
-bool hasBatch(const DiscPolicyData& row) {
-    return !isEmptyText(row.batch_pda()) && !row.batch_map().isNull() && row.batch_map().integerValue() != 0;
-}
-
 std::vector<std::string> splitCodes(const ns::Value& value) {
     std::vector<std::string> codes;
-    if (isEmptyText(value)) return codes;
+    if (ns::isNullOrBlank(value)) return codes;
     for (const std::string& part : ns::componentsSeparatedBy(textOf(value), columnValueSeparator))
         if (!part.empty()) codes.push_back(part);
     return codes;
 }
 
-std::string devicePda() { return Globals::sharedSingletonInstance()->pda(); }
-
-ns::Value dimValue(const DiscPolicyData& row, const std::string& dim) { return dim == "dim2" ? row.dim2() : row.dim1(); }
+ns::Value dimValue(const DiscPolicyData& row, const std::string& dim) {
+    return dim == "dim2" ? row.dim2() : row.dim1();
+}
 void setDimValue(DiscPolicyData& row, const std::string& dim, const ns::Value& value) {
     if (dim == "dim2")
         row.setDim2(value);
@@ -123,7 +118,8 @@ const ns::Class& DiscPolicyDataEditViewController::staticClass() {
 const ns::Class& DiscPolicyDataEditViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = DiscPolicyDataEditViewController::staticClass();
+[[maybe_unused]] const ns::Class& kDiscPolicyDataEditViewControllerRegistered =
+    DiscPolicyDataEditViewController::staticClass();
 }  // namespace
 
 // ---- Life cycle ----
@@ -155,10 +151,10 @@ void DiscPolicyDataEditViewController::buildEditViewController() {
 
     // The stored rows behind the record: its batch, or itself unless it is new (no dimension value yet).
     m_multiSelection.clear();
-    if (hasBatch(*m_discPolicyData)) {
+    if (discountpolicyrows::hasBatch(*m_discPolicyData)) {
         if (auto batch = DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*m_discPolicyData))
             m_multiSelection = *batch;
-    } else if (!isEmptyText(m_discPolicyData->dim1()) || !isEmptyText(m_discPolicyData->dim2())) {
+    } else if (!ns::isNullOrBlank(m_discPolicyData->dim1()) || !ns::isNullOrBlank(m_discPolicyData->dim2())) {
         m_multiSelection.push_back(m_discPolicyData);
     }
     createDiscPolicyDataFromDiscPolicyDataMultiSelectionArray();
@@ -170,7 +166,7 @@ void DiscPolicyDataEditViewController::buildEditViewController() {
 
     auto policyItem = EditTableViewItem::initWithColumnName("code", record);
     policyItem->setTitle("labelScenario");
-    policyItem->setLeftImageName("webReportingCategory", kGlobalImageGroup);
+    policyItem->setLeftImageName("webReportingCategory", kImageGroupGlobal);
     policyItem->applyDisplayValue(EditDisplayValue(policy ? textOf(policy->descr()) : std::string()));
     policyItem->setIsDisplayOnly(true);
     policyItem->setOrder(0);
@@ -178,16 +174,16 @@ void DiscPolicyDataEditViewController::buildEditViewController() {
 
     addCellItem(buildPeriodItem(), 0);
 
-    const bool joinPerBrand = (textOf(policyDim1).find("CAT") != std::string::npos ||
-                               textOf(policyDim2).find("CAT") != std::string::npos) &&
-                              ItemcategoryPerBrand::shouldSearchItemcategoryPerBrand();
+    const bool joinPerBrand =
+        (textOf(policyDim1).find("CAT") != std::string::npos || textOf(policyDim2).find("CAT") != std::string::npos) &&
+        ItemcategoryPerBrand::shouldSearchItemcategoryPerBrand();
     auto dim1 = EditTableViewItem::initWithColumnName("dim1", record);
     dim1->setIsRequiredField(true);
     dim1->setOrder(2);
-    prepareTableViewItem(dim1, isEmptyText(policyDim2) && !isEmptyText(policyDim1), joinPerBrand);
+    prepareTableViewItem(dim1, ns::isNullOrBlank(policyDim2) && !ns::isNullOrBlank(policyDim1), joinPerBrand);
     addCellItem(dim1, 0);
 
-    if (!isEmptyText(policyDim2)) {
+    if (!ns::isNullOrBlank(policyDim2)) {
         auto dim2 = EditTableViewItem::initWithColumnName("dim2", record);
         dim2->setIsRequiredField(true);
         dim2->setOrder(3);
@@ -203,13 +199,13 @@ ItemPtr DiscPolicyDataEditViewController::buildPeriodItem() {
     item->setItemType(kListOnScreenItemType);
     item->setTitle("labelSelectedPeriod");
     item->setIsRequiredField(true);
-    item->setLeftImageName("dateImageView", kGlobalImageGroup);
+    item->setLeftImageName("dateImageView", kImageGroupGlobal);
     item->setOrder(1);
 
     m_periodScreen = FilterViewController::newFromXib<FilterViewController>();
     if (m_periodScreen) {
         FilterArray periods;
-        for (const auto& period : SelectPeriodObject::getPeriodsPickerArrayForGroup(kPeriodGroup))
+        for (const auto& period : SelectPeriodObject::getPeriodsPickerArrayForGroup(kValidityPeriodGroup))
             periods.push_back(period);
         auto custom = SelectPeriodObject::getPeriodPickerObjectForType(kCustomPeriodCode);
         periods.push_back(custom);
@@ -257,7 +253,7 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataFromDiscPolicyDataMul
     auto copy = std::make_shared<DiscPolicyData>();
     copy->copyFromModel(first.get(), {}, true);
     std::vector<std::string> values;
-    if (isEmptyText(first->dim2())) {
+    if (ns::isNullOrBlank(first->dim2())) {
         for (const auto& row : m_multiSelection) values.push_back(textOf(row->dim1()));
         copy->setDim1(ns::Value(ns::joined(values, columnValueSeparator)));
         copy->setDim2(ns::Value());
@@ -336,10 +332,10 @@ void DiscPolicyDataEditViewController::prepareTableViewItem(const ItemPtr& item,
             item->applyListArray(categoriesPerBrand(group), &Itemcategory::staticOrmClass(), "", "",
                                  allowMultipleSelection);
         } else {
-            item->applyListSelectClass(&Itemcategory::staticOrmClass(),
-                                       "itemcategory.groups = " + std::to_string(group) +
-                                           " and itemcategory.active = 1 ",
-                                       "", "", allowMultipleSelection);
+            item->applyListSelectClass(
+                &Itemcategory::staticOrmClass(),
+                "itemcategory.groups = " + std::to_string(group) + " and itemcategory.active = 1 ", "", "",
+                allowMultipleSelection);
         }
         title = TableLabelCol::getCachedDescrForTable("item", catColumn).value_or(catColumn);
         image = kCategoryImages[group - 1];
@@ -353,8 +349,8 @@ void DiscPolicyDataEditViewController::prepareTableViewItem(const ItemPtr& item,
             return;
         }
         item->applyListSelectClass(listClass, "", "", "", allowMultipleSelection);
-        title = TableLabelCol::getTranslationKeyForTable("customer", look->customerColumn)
-                    .value_or(look->customerColumn);
+        title =
+            TableLabelCol::getTranslationKeyForTable("customer", look->customerColumn).value_or(look->customerColumn);
         image = look->image;
         imageGroup = look->imageGroup;
     }
@@ -384,9 +380,9 @@ std::optional<std::vector<ModelPtr>> DiscPolicyDataEditViewController::getModels
     const std::optional<std::string> overlap =
         DiscPolicyData::checkForExistingDataFromAndReturnDescription(m_discPolicyData.get());
     if (overlap && !overlap->empty()) {
-        const std::string message =
-            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageDiscPolicyDataForExistingData") +
-            " " + *overlap;
+        const std::string message = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                                        "alertMessageDiscPolicyDataForExistingData") +
+                                    " " + *overlap;
         AlertControllerMethods::showAlert(kOverlapAlertKind, "alertTitleDiscPolicyData", message,
                                           kOverlapAlertDefaultAction, self(), {}, nullptr, 0);
         return std::nullopt;
@@ -428,14 +424,13 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataForDimCodesArray(cons
     std::optional<std::int64_t> maxLine;
     if (remaining.size() == 1) {
         batchToOpen = true;
-    } else if (hasBatch(*record)) {
+    } else if (discountpolicyrows::hasBatch(*record)) {
         batchMap = record->batch_map();
         batchPda = record->batch_pda();
-        maxLine = DiscPolicyData::fetchMaxLineOfDiscPolicyDataWithBatch_pda(textOf(batchPda),
-                                                                             batchMap.integerValue());
+        maxLine = DiscPolicyData::fetchMaxLineOfDiscPolicyDataWithBatch_pda(textOf(batchPda), batchMap.integerValue());
     } else if (toCreate.size() >= 2) {
         batchMap = record->map();
-        batchPda = ns::Value(devicePda());
+        batchPda = ns::Value(Globals::sharedSingletonInstance()->pda());
     }
 
     std::int64_t k = 0;
@@ -443,7 +438,7 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataForDimCodesArray(cons
         auto row = std::make_shared<DiscPolicyData>();
         row->initWithDefaultValues();
         row->setMap(ns::Value(GlobalMethods::keydate()));
-        row->setPda(ns::Value(devicePda()));
+        row->setPda(ns::Value(Globals::sharedSingletonInstance()->pda()));
         row->setStore(record->store());
         row->setCode(record->code());
         row->setDim1(record->dim1());
@@ -469,7 +464,7 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataForDimCodesArray(cons
         row->setBatch_map(batchMap);
         row->setBatch_pda(batchPda);
         setDimValue(*row, dim, ns::Value(code));
-        if (hasBatch(*row)) row->setLine(ns::Value(maxLine ? *maxLine + k + 1 : k + 1));
+        if (discountpolicyrows::hasBatch(*row)) row->setLine(ns::Value(maxLine ? *maxLine + k + 1 : k + 1));
         chosen.push_back(row);
         ++k;
     }
@@ -489,7 +484,7 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataForDimCodesArray(cons
         remaining.erase(std::remove(remaining.begin(), remaining.end(), row), remaining.end());
 
     // A batch of one is no batch.
-    if (chosen.size() == 1 && hasBatch(*chosen.front())) {
+    if (chosen.size() == 1 && discountpolicyrows::hasBatch(*chosen.front())) {
         if (!chosen.front()->isNew()) chosen.front()->prepareUpdate();
         chosen.front()->setBatch_map(ns::Value());
         chosen.front()->setBatch_pda(ns::Value());
@@ -511,9 +506,11 @@ bool DiscPolicyDataEditViewController::shouldBeginUpdateForModel(const ModelPtr&
 
 // ---- Values of the items ----
 
-bool DiscPolicyDataEditViewController::editDelegateValueShouldApplyValue(
-    ns::Object* sender, const ns::Value& value, const ns::Value& displayValue, const std::string& column,
-    const std::shared_ptr<ns::Object>& model, const ItemPtr& item) {
+bool DiscPolicyDataEditViewController::editDelegateValueShouldApplyValue(ns::Object* sender, const ns::Value& value,
+                                                                         const ns::Value& displayValue,
+                                                                         const std::string& column,
+                                                                         const std::shared_ptr<ns::Object>& model,
+                                                                         const ItemPtr& item) {
     const bool accepted =
         EditTableViewController::editDelegateValueShouldApplyValue(sender, value, displayValue, column, model, item);
     if (accepted && column == "dim1") {
@@ -533,7 +530,7 @@ bool DiscPolicyDataEditViewController::editTableViewCellEditViewShouldPresentVie
     const std::string firstKeyword = keywordForColumn("dim1");
     const bool byCategory = firstKeyword.find("CAT") != std::string::npos;
     if (firstKeyword != "BRAND" && !byCategory) return true;
-    if (!first || isEmptyText(first->getColumnValue())) return false;
+    if (!first || ns::isNullOrBlank(first->getColumnValue())) return false;
     const std::vector<std::string> codes = splitCodes(first->getColumnValue());
     search->updateNotEditableCriteriaForColumnWithValueObject(byCategory ? "itemtype" : "brand",
                                                               ns::Value(codes.front()));
@@ -567,9 +564,8 @@ void DiscPolicyDataEditViewController::itemSearchViewControllerDidCloseSearchWit
 
 // ---- The period screen ----
 
-void DiscPolicyDataEditViewController::filterViewControllerDidSelectFilterObject(FilterViewController&,
-                                                                                 const ModelDataPickerObject::Ptr& value,
-                                                                                 std::uint64_t) {
+void DiscPolicyDataEditViewController::filterViewControllerDidSelectFilterObject(
+    FilterViewController&, const ModelDataPickerObject::Ptr& value, std::uint64_t) {
     auto period = std::dynamic_pointer_cast<SelectPeriodObject>(value);
     if (!period || period->isCustomPeriod()) return;
     applyPeriodFromDate(period->fromDate(), period->toDate());

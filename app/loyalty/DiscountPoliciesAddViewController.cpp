@@ -11,7 +11,8 @@
 #include "ui/NavigationController.h"
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = DiscountPoliciesAddViewController::staticClass();
+[[maybe_unused]] const ns::Class& kDiscountPoliciesAddViewControllerRegistered =
+    DiscountPoliciesAddViewController::staticClass();
 }  // namespace
 
 const ns::Class& DiscountPoliciesAddViewController::staticClass() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -16,14 +17,13 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr std::int64_t kGlobalImageGroup = 1;
-constexpr std::int64_t kContainerColorIndex = 5;
+constexpr std::int64_t kHeaderBackgroundColorIndex = 5;
 constexpr std::int64_t kHalfHeightCorners = 34;
 constexpr double kTabletLineWidth = 60;
 constexpr double kTabletLineLeading = 14;
 constexpr double kPhoneLineWidth = 47;
 constexpr double kPhoneLineLeading = 10;
-constexpr double kLineHeight = 3;
+constexpr double kTitleLineHeight = 3;
 constexpr double kLockSide = 12;
 constexpr double kTopSpace = 6;
 }  // namespace
@@ -50,7 +50,8 @@ struct DiscountPoliciesHeaderReusableViewNib {
             container->addSubview(v);
         }
         auto lineWidth = line->widthAnchor().constraintEqualToConstant(kTabletLineWidth);
-        auto lineLeading = line->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kTabletLineLeading);
+        auto lineLeading =
+            line->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kTabletLineLeading);
         auto titleLeading = title->leadingAnchor().constraintEqualToAnchor(
             container->leadingAnchor(), DiscountPoliciesHeaderReusableView::kTitleLeadingUnlocked);
         ui::LayoutConstraint::activateConstraints({
@@ -71,7 +72,7 @@ struct DiscountPoliciesHeaderReusableViewNib {
             container->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), 10),
             lineLeading,
             lineWidth,
-            line->heightAnchor().constraintEqualToConstant(kLineHeight),
+            line->heightAnchor().constraintEqualToConstant(kTitleLineHeight),
             line->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 3),
         });
         header->m_mainView = main;
@@ -89,8 +90,9 @@ struct DiscountPoliciesHeaderReusableViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (DiscountPoliciesHeaderReusableView::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = DiscountPoliciesHeaderReusableView::staticClass();
+const bool kDiscountPoliciesHeaderReusableViewNibRegistered = (DiscountPoliciesHeaderReusableView::registerNib(), true);
+[[maybe_unused]] const ns::Class& kDiscountPoliciesHeaderReusableViewRegistered =
+    DiscountPoliciesHeaderReusableView::staticClass();
 }  // namespace
 
 void DiscountPoliciesHeaderReusableView::registerNib() {
@@ -99,7 +101,7 @@ void DiscountPoliciesHeaderReusableView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kDiscountPoliciesHeaderReusableViewNibRegistered;
 }
 
 void DiscountPoliciesHeaderReusableView::setDiscPolicy(const std::shared_ptr<DiscPolicy>& policy) {
@@ -119,8 +121,8 @@ void DiscountPoliciesHeaderReusableView::updateConstraintsForIphone() {
 void DiscountPoliciesHeaderReusableView::applySkin() {
     ZOVTableViewHeaderFooterView::applySkin();
     for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{mainView(), containerView()})
-        if (v) UIViewTheme::applyThemeBackgroundColor(v, kContainerColorIndex);
-    if (auto lock = lockImageView()) lock->applyThemeBackgroundImageName("lockLineIcon", kGlobalImageGroup);
+        if (v) UIViewTheme::applyThemeBackgroundColor(v, kHeaderBackgroundColorIndex);
+    if (auto lock = lockImageView()) lock->applyThemeBackgroundImageName("lockLineIcon", kImageGroupGlobal);
     if (auto title = discPolicyTitleLabel()) {
         UIViewTheme::applyThemeFontStyle(title, 2, 1);
         UIViewTheme::applyThemeTextColorName(title, "storeTransactionsListGroupTitleText");

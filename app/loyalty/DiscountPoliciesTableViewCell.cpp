@@ -15,6 +15,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "loyalty/DiscountPolicyRows.h"
 #include "ns/NumberFormatter.h"
 #include "ns/Strings.h"
 #include "records/DiscPolicy.h"
@@ -28,9 +29,9 @@
 
 namespace {
 
-constexpr std::int64_t kContainerColorIndex = 5;
+constexpr std::int64_t kCardColorIndex = 5;
 constexpr std::int64_t kPeriodSeparatorColorIndex = 8;
-constexpr std::int64_t kBorderLayerTheme = 10;
+constexpr std::int64_t kLockedCardBorderLayerTheme = 10;
 constexpr std::int64_t kLeftLineLayerTheme = 12;
 constexpr std::int64_t kShadowLayerTheme = 20;
 constexpr std::int64_t kDescriptionFontStyle = 2;
@@ -45,15 +46,9 @@ constexpr double kPhoneActionWidth = 44;
 constexpr double kTabletActionWidth = 65;
 constexpr double kTabletDescriptionLeading = 26;
 constexpr double kTabletDateWidth = 120;
-constexpr double kGap = 8;
+constexpr double kCardGap = 8;
 
 constexpr const char* kBatchMarkKey = "labelTimelineAndMore";
-
-bool isEmptyText(const ns::Value& value) { return ns::isBlank(textOf(value)); }
-
-bool rowHasBatch(const DiscPolicyData& row) {
-    return !isEmptyText(row.batch_pda()) && !row.batch_map().isNull() && row.batch_map().integerValue() != 0;
-}
 
 std::shared_ptr<ZOVLabel> makeLabel(const std::shared_ptr<ui::View>& parent) {
     auto label = ui::View::create<ZOVLabel>();
@@ -102,8 +97,9 @@ struct DiscountPoliciesTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (DiscountPoliciesTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = DiscountPoliciesTableViewCell::staticClass();
+const bool kDiscountPoliciesTableViewCellNibRegistered = (DiscountPoliciesTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kDiscountPoliciesTableViewCellRegistered =
+    DiscountPoliciesTableViewCell::staticClass();
 }  // namespace
 
 void DiscountPoliciesTableViewCell::registerNib() {
@@ -112,7 +108,7 @@ void DiscountPoliciesTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kDiscountPoliciesTableViewCellNibRegistered;
 }
 
 // ---- Layout by device ----
@@ -135,8 +131,8 @@ void DiscountPoliciesTableViewCell::awakeFromNib() {
 
 void DiscountPoliciesTableViewCell::updateConstraintsForIpad() {
     m_tabletLayout = true;
-    for (const auto& label : {fromDateTimeDataLabel(), toDateTimeDataLabel(), fromDateTimeTitleLabel(),
-                              toDateTimeTitleLabel()})
+    for (const auto& label :
+         {fromDateTimeDataLabel(), toDateTimeDataLabel(), fromDateTimeTitleLabel(), toDateTimeTitleLabel()})
         if (label) label->setTextAlignment(ui::TextAlignment::Center);
     // A date over its time.
     for (const auto& label : {fromDateTimeDataLabel(), toDateTimeDataLabel()})
@@ -158,31 +154,31 @@ void DiscountPoliciesTableViewCell::layoutSubviews() {
     const double actionWidth = m_tabletLayout ? kTabletActionWidth : kPhoneActionWidth;
     if (auto button = actionButton())
         button->setFrame(ui::Rect(w - actionWidth, (h - kPhoneActionWidth) / 2, actionWidth, kPhoneActionWidth));
-    const double textLeft = valueWidth + (m_tabletLayout ? kTabletDescriptionLeading : kGap + 4);
+    const double textLeft = valueWidth + (m_tabletLayout ? kTabletDescriptionLeading : kCardGap + 4);
     if (!m_tabletLayout) {
         // The value and the description share the upper part; the period runs under both, so that dates of
         // another year with their times fit.
         constexpr double kDatesHeight = 22;
         constexpr double kDashWidth = 12;
         const double upper = h - kDatesHeight - 6;
-        if (auto label = discountDataLabel()) label->setFrame(ui::Rect(kGap, 2, valueWidth - 2 * kGap, upper - 2));
+        if (auto label = discountDataLabel())
+            label->setFrame(ui::Rect(kCardGap, 2, valueWidth - 2 * kCardGap, upper - 2));
         if (auto line = discountDataSeparatorImageView()) line->setFrame(ui::Rect(valueWidth, 10, 1, upper - 16));
-        const double textWidth = w - actionWidth - textLeft - kGap;
+        const double textWidth = w - actionWidth - textLeft - kCardGap;
         if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 6, textWidth, upper - 8));
-        const double datesLeft = kGap + 8;
-        const double dateWidth = std::max(0.0, (w - actionWidth - datesLeft - kGap - kDashWidth) / 2);
+        const double datesLeft = kCardGap + 8;
+        const double dateWidth = std::max(0.0, (w - actionWidth - datesLeft - kCardGap - kDashWidth) / 2);
         const double top = h - kDatesHeight - 6;
-        if (auto label = fromDateTimeDataLabel())
-            label->setFrame(ui::Rect(datesLeft, top, dateWidth, kDatesHeight));
+        if (auto label = fromDateTimeDataLabel()) label->setFrame(ui::Rect(datesLeft, top, dateWidth, kDatesHeight));
         if (auto label = fromToLabel()) label->setFrame(ui::Rect(datesLeft + dateWidth, top, kDashWidth, kDatesHeight));
         if (auto label = toDateTimeDataLabel())
             label->setFrame(ui::Rect(datesLeft + dateWidth + kDashWidth, top, dateWidth, kDatesHeight));
         return;
     }
-    if (auto label = discountDataLabel()) label->setFrame(ui::Rect(kGap, 0, valueWidth - 2 * kGap, h));
+    if (auto label = discountDataLabel()) label->setFrame(ui::Rect(kCardGap, 0, valueWidth - 2 * kCardGap, h));
     if (auto line = discountDataSeparatorImageView()) line->setFrame(ui::Rect(valueWidth, 12, 1, h - 24));
-    const double datesLeft = w - actionWidth - 2 * kTabletDateWidth - kGap;
-    const double textWidth = std::max(0.0, datesLeft - textLeft - kGap);
+    const double datesLeft = w - actionWidth - 2 * kTabletDateWidth - kCardGap;
+    const double textWidth = std::max(0.0, datesLeft - textLeft - kCardGap);
     if (auto label = descriptionDataLabel()) label->setFrame(ui::Rect(textLeft, 4, textWidth, h - 8));
     const double titleTop = h / 2 - 30;
     if (auto label = fromDateTimeTitleLabel()) label->setFrame(ui::Rect(datesLeft, titleTop, kTabletDateWidth, 18));
@@ -223,7 +219,7 @@ std::string DiscountPoliciesTableViewCell::descriptionText(const DiscPolicy* pol
             text = ns::substringUtf16(text, 0, kPhoneSecondLineLimit);
         }
     }
-    if (rowHasBatch(row))
+    if (discountpolicyrows::hasBatch(row))
         text += "  " + NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kBatchMarkKey);
     return text;
 }
@@ -255,7 +251,8 @@ void DiscountPoliciesTableViewCell::updateDataAndUI() {
     const bool tablet = !GlobalMethods::isIphoneDevice();
     const std::string description = descriptionText(m_discPolicy.get(), *m_modelObject, tablet);
     if (auto label = descriptionDataLabel()) {
-        const std::size_t mark = rowHasBatch(*m_modelObject) ? description.rfind("  ") : std::string::npos;
+        const std::size_t mark =
+            discountpolicyrows::hasBatch(*m_modelObject) ? description.rfind("  ") : std::string::npos;
         ns::AttributedString text(description);
         if (mark != std::string::npos) {
             ns::Value markFont{ns::Dictionary()};
@@ -318,11 +315,11 @@ void DiscountPoliciesTableViewCell::lockCell(bool editable) {
     if (auto button = actionButton()) button->setAlpha(alpha);
     if (!container) return;
     if (editable) {
-        UIViewTheme::applyThemeBackgroundColor(container, kContainerColorIndex);
+        UIViewTheme::applyThemeBackgroundColor(container, kCardColorIndex);
         container->layer()->setBorderWidth(0);
     } else {
         UIViewTheme::applyThemeBackgroundColorName(container, "discountsListDisabledCellBackgroundColor");
-        UIViewTheme::applyLayerThemeWithColorThemeName(container, kBorderLayerTheme,
+        UIViewTheme::applyLayerThemeWithColorThemeName(container, kLockedCardBorderLayerTheme,
                                                        "discountsListDisabledCellBorderColor");
     }
 }
@@ -353,15 +350,16 @@ void DiscountPoliciesTableViewCell::applySkin() {
             UIViewTheme::applyThemeTextColorName(label, "discDateTitleLabelTextColor");
         }
     if (auto shadow = shadowView()) {
-        UIViewTheme::applyThemeBackgroundColor(shadow, kContainerColorIndex);
+        UIViewTheme::applyThemeBackgroundColor(shadow, kCardColorIndex);
         UIViewTheme::applyLayerTheme(shadow, kShadowLayerTheme);
     }
-    if (auto line = discountDataSeparatorImageView()) UIViewTheme::applyThemeBackgroundColorName(line, "lightBorderColor");
+    if (auto line = discountDataSeparatorImageView())
+        UIViewTheme::applyThemeBackgroundColorName(line, "lightBorderColor");
     if (auto line = fromToDateSeparatorImageView()) {
         UIViewTheme::applyThemeBackgroundColor(line, kPeriodSeparatorColorIndex);
         line->setTransform(ui::AffineTransform::rotation(kPeriodSeparatorAngle));
     }
-    if (auto container = containerView()) UIViewTheme::applyThemeBackgroundColor(container, kContainerColorIndex);
+    if (auto container = containerView()) UIViewTheme::applyThemeBackgroundColor(container, kCardColorIndex);
     // The texts lie on the card, whose colour changes with the lock.
     for (const auto& label : {discountDataLabel(), descriptionDataLabel(), fromDateTimeTitleLabel(),
                               fromDateTimeDataLabel(), toDateTimeTitleLabel(), toDateTimeDataLabel(), fromToLabel()})

@@ -12,7 +12,9 @@
 #include "SetupClasses/SettingsBundle.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "Synchro/SynchroMethods.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -22,6 +24,7 @@
 #include "loyalty/DiscountPoliciesAddViewController.h"
 #include "loyalty/DiscountPoliciesHeaderReusableView.h"
 #include "loyalty/DiscountPoliciesTableViewCell.h"
+#include "loyalty/DiscountPolicyRows.h"
 #include "ns/Dispatch.h"
 #include "ns/Log.h"
 #include "ns/Strings.h"
@@ -38,9 +41,6 @@
 
 namespace {
 
-constexpr std::int64_t kYesNoAlert = 3;
-constexpr std::int64_t kAlertActionYes = 3;
-constexpr std::int64_t kAlertActionNo = 4;
 constexpr std::uint64_t kModalSizeStyle = 2;
 constexpr double kPickerSide = 700;
 constexpr double kTabletHeaderHeight = 60;
@@ -54,13 +54,6 @@ constexpr std::int64_t kScreenColorIndex = 5;
 constexpr std::int64_t kTitleColorIndex = 4;
 // The header carries the bar's colour: the title and the filter button are drawn for it.
 constexpr std::int64_t kHeaderColorIndex = 2;
-constexpr std::int64_t kGlobalImageGroup = 1;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-
-bool rowHasBatch(const DiscPolicyData& row) {
-    return !ns::isBlank(textOf(row.batch_pda())) && !row.batch_map().isNull() && row.batch_map().integerValue() != 0;
-}
 
 bool isEditable(const DiscPolicy& policy) {
     return !policy.access_right().isNull() && policy.access_right().integerValue() == 1;
@@ -160,7 +153,7 @@ struct DiscountPoliciesViewControllerNib {
 };
 
 namespace {
-const bool kNibsRegistered = (DiscountPoliciesViewController::registerNibs(), true);
+const bool kDiscountPoliciesViewControllerNibsRegistered = (DiscountPoliciesViewController::registerNibs(), true);
 }  // namespace
 
 void DiscountPoliciesViewController::registerNibs() {
@@ -173,7 +166,7 @@ void DiscountPoliciesViewController::registerNibs() {
         return true;
     }();
     (void)registered;
-    (void)kNibsRegistered;
+    (void)kDiscountPoliciesViewControllerNibsRegistered;
 }
 
 const ns::Class& DiscountPoliciesViewController::staticClass() {
@@ -211,9 +204,10 @@ void DiscountPoliciesViewController::viewDidLoad() {
     addAddButton();
     registerNotification(kUpdateNotificationName);
     std::weak_ptr<DiscountPoliciesViewController> weak = self();
-    m_syncRegistration = SynchroMethods::registerSyncNotificationsTo(shared_from_this(), [weak](const ns::Notification& n) {
-        if (auto screen = weak.lock()) screen->synchroNotificationCenter(n);
-    });
+    m_syncRegistration =
+        SynchroMethods::registerSyncNotificationsTo(shared_from_this(), [weak](const ns::Notification& n) {
+            if (auto screen = weak.lock()) screen->synchroNotificationCenter(n);
+        });
     SynchroMethods::enableSyncNotificationModule(kSyncModule);
     m_shouldReloadTableView = true;
     m_shouldReloadScenariosData = true;
@@ -223,16 +217,17 @@ void DiscountPoliciesViewController::viewDidLoad() {
 void DiscountPoliciesViewController::loadFilterView() {
     auto filter = filterButton();
     if (!filter) return;
-    if (isPhone()) filter->setSelectedFilterLabel(discountsTitleLabel());
+    if (GlobalMethods::isIphoneDevice()) filter->setSelectedFilterLabel(discountsTitleLabel());
     filter->setZovViewController(self());
     FilterArray periods;
-    for (const auto& period : SelectPeriodObject::getPeriodsPickerArrayForGroup(kPeriodGroup)) periods.push_back(period);
+    for (const auto& period : SelectPeriodObject::getPeriodsPickerArrayForGroup(kPeriodGroup))
+        periods.push_back(period);
     periods.push_back(SelectPeriodObject::getPeriodPickerObjectForType(kCustomPeriodCode));
     filter->enablePeriodsFilterAtSection(0, periods);
 }
 
 void DiscountPoliciesViewController::addAddButton() {
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         auto table = discountsTableView();
         if (!table) return;
         auto insets = table->contentInset();
@@ -286,7 +281,7 @@ void DiscountPoliciesViewController::applySkin() {
         UIViewTheme::applyThemeTextColor(title, kTitleColorIndex);
         UIViewTheme::applyThemeFontStyle(title, 4, 3);
     }
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto line = m_topLine.lock()) UIViewTheme::applyThemeBackgroundColorName(line, "lightBorderColor");
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{footerView(), m_topShadow.lock(), m_bottomShadow.lock()})
             if (v) v->removeFromSuperview();
@@ -296,11 +291,11 @@ void DiscountPoliciesViewController::applySkin() {
     } else {
         if (auto line = m_topLine.lock()) line->setHidden(true);
         if (auto shadow = m_topShadow.lock()) {
-            shadow->applyThemeBackgroundImageName("topShadow", kGlobalImageGroup);
+            shadow->applyThemeBackgroundImageName("topShadow", kImageGroupGlobal);
             shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
         }
         if (auto shadow = m_bottomShadow.lock()) {
-            shadow->applyThemeBackgroundImageName("bottomShadow", kGlobalImageGroup);
+            shadow->applyThemeBackgroundImageName("bottomShadow", kImageGroupGlobal);
             shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
         }
         if (auto footer = footerView()) UIViewTheme::applyThemeBackgroundColor(footer, kScreenColorIndex);
@@ -310,7 +305,7 @@ void DiscountPoliciesViewController::applySkin() {
 void DiscountPoliciesViewController::updateLanguage() {
     ZOVViewController::updateLanguage();
     if (auto title = discountsTitleLabel()) {
-        if (isPhone()) {
+        if (GlobalMethods::isIphoneDevice()) {
             title->setText("");
         } else {
             title->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelActiveDiscounts"));
@@ -323,7 +318,8 @@ void DiscountPoliciesViewController::updateLanguage() {
 void DiscountPoliciesViewController::showFetchFailure(const std::string& description) {
     std::weak_ptr<DiscountPoliciesViewController> weak = self();
     ns::dispatchAsync(ns::mainQueue(), [weak, description] {
-        if (auto screen = weak.lock()) AlertControllerMethods::showAlertWithTitle("alertTitleError", description, screen);
+        if (auto screen = weak.lock())
+            AlertControllerMethods::showAlertWithTitle("alertTitleError", description, screen);
     });
 }
 
@@ -446,8 +442,7 @@ std::int64_t DiscountPoliciesViewController::numberOfSectionsInTableView(ui::Tab
 
 std::int64_t DiscountPoliciesViewController::tableViewNumberOfRowsInSection(ui::TableView& table,
                                                                             std::int64_t section) {
-    if (&table != discountsTableView().get() || section < 0 ||
-        static_cast<std::size_t>(section) >= m_scenarios.size())
+    if (&table != discountsTableView().get() || section < 0 || static_cast<std::size_t>(section) >= m_scenarios.size())
         return 0;
     auto found = m_values.find(textOf(m_scenarios[section]->code()));
     return found == m_values.end() ? 0 : static_cast<std::int64_t>(found->second.size());
@@ -477,7 +472,7 @@ ui::Float DiscountPoliciesViewController::tableViewHeightForHeaderInSection(ui::
 }
 
 std::shared_ptr<ui::View> DiscountPoliciesViewController::tableViewViewForHeaderInSection(ui::TableView& table,
-                                                                                         std::int64_t section) {
+                                                                                          std::int64_t section) {
     auto header = std::dynamic_pointer_cast<DiscountPoliciesHeaderReusableView>(
         table.dequeueReusableHeaderFooterView(DiscountPoliciesHeaderReusableView::kReuseIdentifier));
     if (header && section >= 0 && static_cast<std::size_t>(section) < m_scenarios.size())
@@ -503,7 +498,7 @@ void DiscountPoliciesViewController::didAddDiscountButtonTapped(const std::share
     for (const auto& policy : editablePolicies()) policies.push_back(ns::Value(policy));
     picker->setModelDataPicker(ModelDataPicker::initWithPickerClassName(&DiscPolicy::staticOrmClass(), policies));
     m_picker = picker;
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         TopContainerViewController::presentFromBottomVC(picker, self());
     else
         TopContainerViewController::presentVC(picker, false, self(), ui::Size(kPickerSide, kPickerSide),
@@ -528,8 +523,8 @@ void DiscountPoliciesViewController::actionMenuButtonDidSelectActionMenuCode(Act
         std::weak_ptr<DiscountPoliciesViewController> weak = self();
         ns::dispatchAsync(ns::mainQueue(), [weak, row] {
             if (auto screen = weak.lock())
-                AlertControllerMethods::showAlert(kYesNoAlert, kDeleteTitle, "alertMessageDeleteDiscPolicyData",
-                                                  kAlertActionNo, screen, {}, row, 0);
+                AlertControllerMethods::showAlert(kAlertKindYesNo, kDeleteTitle, "alertMessageDeleteDiscPolicyData",
+                                                  kAlertActionTypeNo, screen, {}, row, 0);
         });
     }
 }
@@ -539,7 +534,7 @@ void DiscountPoliciesViewController::
         const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
         std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t) {
     auto row = std::dynamic_pointer_cast<DiscPolicyData>(info);
-    if (titleKey != kDeleteTitle || type != kAlertActionYes || !row) return;
+    if (titleKey != kDeleteTitle || type != kAlertActionTypeYes || !row) return;
     deleteDiscPolicyData(row);
 }
 
@@ -547,8 +542,9 @@ bool DiscountPoliciesViewController::deleteDiscPolicyData(const std::shared_ptr<
     ns::Error error;
     bool deleted = false;
     try {
-        deleted = rowHasBatch(*row) ? DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(*row, &error)
-                                    : row->cancelWithError(&error);
+        deleted = discountpolicyrows::hasBatch(*row)
+                      ? DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(*row, &error)
+                      : row->cancelWithError(&error);
     } catch (const std::exception& e) {
         error = ns::Error("DiscountPolicies", 1, e.what());
     }

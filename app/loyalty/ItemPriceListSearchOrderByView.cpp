@@ -15,16 +15,16 @@
 
 namespace {
 
-constexpr double kBarWidth = 768;
-constexpr double kBarHeight = 110;
+constexpr double kOrderByBarWidth = 768;
+constexpr double kOrderByBarHeight = 110;
 constexpr double kCaptionTop = 14;
-constexpr double kButtonSide = 44;
+constexpr double kSortButtonSide = 44;
 constexpr double kButtonGap = 16;
 constexpr double kSeparatorWidth = 1;
 constexpr double kSeparatorInset = 12;
 
-constexpr std::int64_t kCaptionFontStyle = 2;
-constexpr std::int64_t kCaptionFontSize = 4;
+constexpr std::int64_t kSortCaptionFontStyle = 2;
+constexpr std::int64_t kSortCaptionFontSize = 4;
 constexpr std::int64_t kTintColorIndex = 10;
 constexpr std::int64_t kSelectedTintColorIndex = 6;
 constexpr std::int64_t kSeparatorColorIndex = 7;
@@ -52,7 +52,8 @@ constexpr std::array<SortKey, 6> kSortKeys{{
 // separators between the columns and along the bottom.
 struct ItemPriceListSearchOrderByViewNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
-        auto bar = ui::View::create<ItemPriceListSearchOrderByView>(ui::Rect(0, 0, kBarWidth, kBarHeight));
+        auto bar =
+            ui::View::create<ItemPriceListSearchOrderByView>(ui::Rect(0, 0, kOrderByBarWidth, kOrderByBarHeight));
         std::vector<std::shared_ptr<ZOVView>> columns;
         std::vector<std::shared_ptr<ZOVLabel>> captions;
         std::vector<std::shared_ptr<ZOVButton>> buttons;
@@ -77,10 +78,10 @@ struct ItemPriceListSearchOrderByViewNib {
                                                                            : columns.back()->trailingAnchor()),
                     caption->topAnchor().constraintEqualToAnchor(column->topAnchor(), kCaptionTop),
                     caption->centerXAnchor().constraintEqualToAnchor(column->centerXAnchor()),
-                    asc->widthAnchor().constraintEqualToConstant(kButtonSide),
-                    asc->heightAnchor().constraintEqualToConstant(kButtonSide),
-                    desc->widthAnchor().constraintEqualToConstant(kButtonSide),
-                    desc->heightAnchor().constraintEqualToConstant(kButtonSide),
+                    asc->widthAnchor().constraintEqualToConstant(kSortButtonSide),
+                    asc->heightAnchor().constraintEqualToConstant(kSortButtonSide),
+                    desc->widthAnchor().constraintEqualToConstant(kSortButtonSide),
+                    desc->heightAnchor().constraintEqualToConstant(kSortButtonSide),
                     asc->topAnchor().constraintEqualToAnchor(caption->bottomAnchor(), 8),
                     desc->topAnchor().constraintEqualToAnchor(asc->topAnchor()),
                     asc->trailingAnchor().constraintEqualToAnchor(column->centerXAnchor(), -kButtonGap / 2),
@@ -146,8 +147,9 @@ struct ItemPriceListSearchOrderByViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (ItemPriceListSearchOrderByView::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = ItemPriceListSearchOrderByView::staticClass();
+const bool kItemPriceListSearchOrderByViewNibRegistered = (ItemPriceListSearchOrderByView::registerNib(), true);
+[[maybe_unused]] const ns::Class& kItemPriceListSearchOrderByViewClassRegistered =
+    ItemPriceListSearchOrderByView::staticClass();
 }  // namespace
 
 void ItemPriceListSearchOrderByView::registerNib() {
@@ -156,7 +158,7 @@ void ItemPriceListSearchOrderByView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kItemPriceListSearchOrderByViewNibRegistered;
 }
 
 std::vector<std::shared_ptr<ZOVButton>> ItemPriceListSearchOrderByView::sortButtons() const {
@@ -195,7 +197,7 @@ void ItemPriceListSearchOrderByView::applySkin() {
     UIViewTheme::applyThemeBackgroundColorName(self, kBackgroundColor);
     for (const auto& caption : {codeLabel(), nameLabel(), priceLabel()}) {
         if (!caption) continue;
-        UIViewTheme::applyThemeFontStyle(caption, kCaptionFontStyle, kCaptionFontSize);
+        UIViewTheme::applyThemeFontStyle(caption, kSortCaptionFontStyle, kSortCaptionFontSize);
         UIViewTheme::applyThemeTextColorName(caption, kTextColor);
     }
     const auto buttons = sortButtons();

@@ -20,21 +20,21 @@ namespace {
 
 constexpr double kRowWidth = 320;
 constexpr double kRowHeight = 60;
-constexpr double kSideMargin = 12;
+constexpr double kRowSideMargin = 12;
 constexpr double kCheckBoxSide = 24;
-constexpr double kGap = 10;
+constexpr double kColumnGap = 10;
 constexpr double kTopMargin = 4;
 constexpr double kPriceWidth = 110;
 constexpr double kPriceHeight = 30;
-constexpr double kLineHeight = 1;
+constexpr double kPriceLineHeight = 1;
 constexpr double kSeparatorHeight = 1;
 // Between the check box's two priorities: the code's place at the row's edge while the check box is hidden.
 constexpr float kEdgeLeadingPriority = 900;
 
-constexpr std::int64_t kCornerLayerTheme = 31;
-constexpr std::int64_t kBorderLayerTheme = 10;
+constexpr std::int64_t kCheckBoxCornerLayerTheme = 31;
+constexpr std::int64_t kCheckBoxBorderLayerTheme = 10;
 constexpr std::int64_t kSelectedLineColorIndex = 8;
-constexpr std::int64_t kSeparatorColorIndex = 7;
+constexpr std::int64_t kCellSeparatorColorIndex = 7;
 constexpr const char* kCheckedBorder = "pricelistCheckBoxCheckedBorder";
 constexpr const char* kCheckedBackground = "pricelistCheckBoxCheckedBackground";
 constexpr const char* kCheckedIcon = "pricelistCheckBoxCheckedIcon";
@@ -84,14 +84,14 @@ struct ItemPriceListSearchTableViewCellNib {
                                                        ui::LayoutConstraintAxis::Vertical);
         descr->setAdjustsFontSizeToFitWidth(true);
         descr->setMinimumScaleFactor(0.7);
-        auto codeLeading = texts->leadingAnchor().constraintEqualToAnchor(select->trailingAnchor(), kGap);
+        auto codeLeading = texts->leadingAnchor().constraintEqualToAnchor(select->trailingAnchor(), kColumnGap);
         codeLeading->setPriority(ItemPriceListSearchTableViewCell::kCheckBoxLeadingPriorityOff);
-        auto edgeLeading = texts->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin);
+        auto edgeLeading = texts->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kRowSideMargin);
         edgeLeading->setPriority(kEdgeLeadingPriority);
         auto centred = texts->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor());
         centred->setPriority(ui::kLayoutPriorityDefaultHigh);
         ui::LayoutConstraint::activateConstraints({
-            select->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
+            select->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kRowSideMargin),
             select->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             select->widthAnchor().constraintEqualToConstant(kCheckBoxSide),
             select->heightAnchor().constraintEqualToConstant(kCheckBoxSide),
@@ -100,7 +100,7 @@ struct ItemPriceListSearchTableViewCellNib {
             centred,
             texts->topAnchor().constraintGreaterThanOrEqualToAnchor(content->topAnchor(), kTopMargin),
             texts->bottomAnchor().constraintLessThanOrEqualToAnchor(content->bottomAnchor(), -kTopMargin),
-            texts->trailingAnchor().constraintEqualToAnchor(price->leadingAnchor(), -kGap),
+            texts->trailingAnchor().constraintEqualToAnchor(price->leadingAnchor(), -kColumnGap),
             code->topAnchor().constraintEqualToAnchor(texts->topAnchor()),
             code->leadingAnchor().constraintEqualToAnchor(texts->leadingAnchor()),
             code->trailingAnchor().constraintEqualToAnchor(texts->trailingAnchor()),
@@ -108,14 +108,14 @@ struct ItemPriceListSearchTableViewCellNib {
             descr->leadingAnchor().constraintEqualToAnchor(texts->leadingAnchor()),
             descr->trailingAnchor().constraintEqualToAnchor(texts->trailingAnchor()),
             descr->bottomAnchor().constraintEqualToAnchor(texts->bottomAnchor()),
-            price->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
+            price->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kRowSideMargin),
             price->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             price->widthAnchor().constraintEqualToConstant(kPriceWidth),
             price->heightAnchor().constraintEqualToConstant(kPriceHeight),
             line->leadingAnchor().constraintEqualToAnchor(price->leadingAnchor()),
             line->trailingAnchor().constraintEqualToAnchor(price->trailingAnchor()),
             line->topAnchor().constraintEqualToAnchor(price->bottomAnchor()),
-            line->heightAnchor().constraintEqualToConstant(kLineHeight),
+            line->heightAnchor().constraintEqualToConstant(kPriceLineHeight),
             separator->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
             separator->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
             separator->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
@@ -134,8 +134,9 @@ struct ItemPriceListSearchTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (ItemPriceListSearchTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = ItemPriceListSearchTableViewCell::staticClass();
+const bool kItemPriceListSearchTableViewCellNibRegistered = (ItemPriceListSearchTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kItemPriceListSearchTableViewCellClassRegistered =
+    ItemPriceListSearchTableViewCell::staticClass();
 }  // namespace
 
 void ItemPriceListSearchTableViewCell::registerNib() {
@@ -144,13 +145,13 @@ void ItemPriceListSearchTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kItemPriceListSearchTableViewCellNibRegistered;
 }
 
 void ItemPriceListSearchTableViewCell::applyCheckBoxTheme(const std::shared_ptr<ZOVImageView>& checkBox) {
     if (!checkBox) return;
-    UIViewTheme::applyLayerTheme(checkBox, kCornerLayerTheme);
-    UIViewTheme::applyLayerTheme(checkBox, kBorderLayerTheme);
+    UIViewTheme::applyLayerTheme(checkBox, kCheckBoxCornerLayerTheme);
+    UIViewTheme::applyLayerTheme(checkBox, kCheckBoxBorderLayerTheme);
     const auto checked = static_cast<std::int64_t>(kCheckBoxChecked);
     const auto unchecked = static_cast<std::int64_t>(kCheckBoxUnchecked);
     checkBox->applyThemeBorderColorName(kCheckedBorder, checked);
@@ -203,7 +204,7 @@ void ItemPriceListSearchTableViewCell::applySkin() {
     UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()), kRowBackground);
     applyCheckBoxTheme(selectImageView());
     setSelectedBackgroundView(createSelectedBackgoundImageView());
-    if (auto separator = cellSeparatorImageView()) separator->applyThemeBackgroundColor(kSeparatorColorIndex);
+    if (auto separator = cellSeparatorImageView()) separator->applyThemeBackgroundColor(kCellSeparatorColorIndex);
     const bool phone = GlobalMethods::isIphoneDevice();
     auto price = itemPriceTextField();
     auto descr = itemDescrLabel();

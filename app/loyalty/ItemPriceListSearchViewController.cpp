@@ -56,8 +56,6 @@ constexpr double kRefreshControlHeight = 60;
 const std::vector<std::string> kItemColumns = {"barcode", "code", "descr"};
 const std::vector<std::string> kBarcodeColumns = {"barcode"};
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-
 std::shared_ptr<Item> itemOf(const ns::Value& entry) { return entry.objectAs<Item>(); }
 
 // The minimum fraction digits of the shared decimal formatter (the keypad's decimal digits).
@@ -91,7 +89,7 @@ void ItemPriceListSearchViewController::viewDidLoad() {
     auto search = searchView();
     // Before the base lays the bar out: its first layout drops a help button nobody asked for.
     // The help button is the scan button: tablets with a camera only.
-    const bool scans = !isPhone() && AppSettings::cameraStatus() != 0;
+    const bool scans = !GlobalMethods::isIphoneDevice() && AppSettings::cameraStatus() != 0;
     if (search) search->setShouldHaveHelpButton(scans);
     ModelSearchTableViewController::viewDidLoad();
     if (search && !scans)
@@ -126,7 +124,7 @@ void ItemPriceListSearchViewController::viewDidLoad() {
         });
         table->addGestureRecognizer(m_longPress);
     }
-    if (!isPhone()) {
+    if (!GlobalMethods::isIphoneDevice()) {
         addButtonsToFooterViewFromStringArray({kOrderByKey});
         placeOrderByView();
     }
@@ -174,7 +172,7 @@ void ItemPriceListSearchViewController::placeMultipleSelectionBar() {
         bar->trailingAnchor().constraintEqualToAnchor(footer->trailingAnchor()),
     });
     // A phone's footer holds nothing else: it opens only while the bar is in use.
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         if (auto height = footerViewHeightLayoutConstaint()) height->setConstant(0);
 }
 
@@ -230,7 +228,7 @@ void ItemPriceListSearchViewController::viewDidAppear(bool animated) {
 void ItemPriceListSearchViewController::applySkin() {
     ModelSearchTableViewController::applySkin();
     if (auto search = searchView())
-        if (auto help = search->helpButton(); help && !isPhone())
+        if (auto help = search->helpButton(); help && !GlobalMethods::isIphoneDevice())
             UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(help, kScanImageName,
                                                                            AppImageGroups::kTransactions, true);
     // The bars are not in the view tree of a phone (the sort bar) or follow the screen's skin changes.
@@ -436,7 +434,7 @@ void ItemPriceListSearchViewController::startMultipleSelection() {
         bar->setAlpha(1);
         if (auto footer = footerButtonView()) footer->bringSubviewToFront(bar.get());
     }
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         if (auto height = footerViewHeightLayoutConstaint()) height->setConstant(kFooterHeight);
     shouldSearchBarBecomeFirstResponder(false);
     if (auto search = searchView()) search->modelSearchViewResignFirstResponder();
@@ -455,7 +453,7 @@ void ItemPriceListSearchViewController::hideMultipleSelectionBarView() {
         bar->setAlpha(0);
         if (auto footer = footerButtonView()) footer->sendSubviewToBack(bar.get());
     }
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         if (auto height = footerViewHeightLayoutConstaint()) height->setConstant(0);
     if (auto table = searchResultsTableView()) table->setAllowsMultipleSelection(false);
 }
@@ -698,13 +696,13 @@ void ItemPriceListSearchViewController::sortSearchResultsByFlag(std::int64_t fla
         return ascending ? text(a, key) < text(b, key) : text(b, key) < text(a, key);
     });
     if (auto table = searchResultsTableView()) table->reloadData();
-    if (!isPhone() && m_orderByShown) showHideItemPriceListSearchOrderByView();
+    if (!GlobalMethods::isIphoneDevice() && m_orderByShown) showHideItemPriceListSearchOrderByView();
 }
 
 // ---- Scanner ----
 
 void ItemPriceListSearchViewController::searchViewDidHelpButtonTapped(const std::shared_ptr<ns::Object>&) {
-    if (presentedViewController() || barcodeScannerVC() || !isViewLoaded() || isPhone()) return;
+    if (presentedViewController() || barcodeScannerVC() || !isViewLoaded() || GlobalMethods::isIphoneDevice()) return;
     shouldSearchBarBecomeFirstResponder(false);
     if (auto search = searchView()) search->modelSearchViewResignFirstResponder();
     if (m_orderByShown) showHideItemPriceListSearchOrderByView();
@@ -857,5 +855,6 @@ const ns::Class& ItemPriceListSearchViewController::staticClass() {
 const ns::Class& ItemPriceListSearchViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kClassRegistered = ItemPriceListSearchViewController::staticClass();
+[[maybe_unused]] const ns::Class& kItemPriceListSearchViewControllerClassRegistered =
+    ItemPriceListSearchViewController::staticClass();
 }  // namespace

@@ -22,15 +22,15 @@
 
 namespace {
 
-constexpr double kBarWidth = 375;
-constexpr double kBarHeight = 60;
-constexpr double kSideMargin = 10;
-constexpr double kGap = 10;
-constexpr double kCheckBoxSide = 24;
-constexpr double kInset = 6;
+constexpr double kSelectionBarWidth = 375;
+constexpr double kSelectionBarHeight = 60;
+constexpr double kBarSideMargin = 10;
+constexpr double kControlGap = 10;
+constexpr double kSelectAllBoxSide = 24;
+constexpr double kSelectAllInset = 6;
 constexpr double kTabletButtonHeight = 40;
-constexpr std::int64_t kCornerLayerTheme = 31;
-constexpr std::int64_t kBorderLayerTheme = 10;
+constexpr std::int64_t kButtonCornerLayerTheme = 31;
+constexpr std::int64_t kButtonBorderLayerTheme = 10;
 // The skins' text colour 0 on their button colour 0: the inverted text colour (4) is white on these white buttons.
 constexpr std::int64_t kButtonTextColorIndex = 0;
 constexpr std::int64_t kButtonBackgroundColorIndex = 0;
@@ -49,7 +49,8 @@ std::shared_ptr<ns::Object> asSender(const std::shared_ptr<ZOVButton>& button) {
 // both takes the tap), and the Set price button at the trailing edge.
 struct MultipleCellSelectionBarViewNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
-        auto bar = ui::View::create<MultipleCellSelectionBarView>(ui::Rect(0, 0, kBarWidth, kBarHeight));
+        auto bar =
+            ui::View::create<MultipleCellSelectionBarView>(ui::Rect(0, 0, kSelectionBarWidth, kSelectionBarHeight));
         auto exit = ui::View::create<ZOVButton>();
         auto selectAll = ui::View::create<ZOVButton>();
         auto box = ui::View::create<ZOVImageView>();
@@ -71,31 +72,31 @@ struct MultipleCellSelectionBarViewNib {
         auto exitHeight = exit->heightAnchor().constraintEqualToConstant(kTabletButtonHeight);
         auto setPriceWidth = setPrice->widthAnchor().constraintEqualToConstant(0);
         auto selectAllTrailing =
-            selectAll->trailingAnchor().constraintLessThanOrEqualToAnchor(setPrice->leadingAnchor(), -kGap);
+            selectAll->trailingAnchor().constraintLessThanOrEqualToAnchor(setPrice->leadingAnchor(), -kControlGap);
         // Without the caption (phones) the button still covers the check box.
         auto selectAllAroundBox =
-            selectAll->trailingAnchor().constraintGreaterThanOrEqualToAnchor(box->trailingAnchor(), kInset);
+            selectAll->trailingAnchor().constraintGreaterThanOrEqualToAnchor(box->trailingAnchor(), kSelectAllInset);
         auto selectAllAroundLabel =
-            selectAll->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kInset);
+            selectAll->trailingAnchor().constraintEqualToAnchor(label->trailingAnchor(), kSelectAllInset);
         selectAllAroundLabel->setPriority(ui::kLayoutPriorityDefaultHigh);
         ui::LayoutConstraint::activateConstraints({
-            exit->leadingAnchor().constraintEqualToAnchor(bar->leadingAnchor(), kSideMargin),
+            exit->leadingAnchor().constraintEqualToAnchor(bar->leadingAnchor(), kBarSideMargin),
             exit->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
             exitWidth,
             exitHeight,
-            selectAll->leadingAnchor().constraintEqualToAnchor(exit->trailingAnchor(), kGap),
+            selectAll->leadingAnchor().constraintEqualToAnchor(exit->trailingAnchor(), kControlGap),
             selectAll->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
             selectAll->heightAnchor().constraintEqualToConstant(kTabletButtonHeight),
-            box->leadingAnchor().constraintEqualToAnchor(selectAll->leadingAnchor(), kInset),
+            box->leadingAnchor().constraintEqualToAnchor(selectAll->leadingAnchor(), kSelectAllInset),
             box->centerYAnchor().constraintEqualToAnchor(selectAll->centerYAnchor()),
-            box->widthAnchor().constraintEqualToConstant(kCheckBoxSide),
-            box->heightAnchor().constraintEqualToConstant(kCheckBoxSide),
-            label->leadingAnchor().constraintEqualToAnchor(box->trailingAnchor(), kGap),
+            box->widthAnchor().constraintEqualToConstant(kSelectAllBoxSide),
+            box->heightAnchor().constraintEqualToConstant(kSelectAllBoxSide),
+            label->leadingAnchor().constraintEqualToAnchor(box->trailingAnchor(), kControlGap),
             label->centerYAnchor().constraintEqualToAnchor(selectAll->centerYAnchor()),
             selectAllTrailing,
             selectAllAroundBox,
             selectAllAroundLabel,
-            setPrice->trailingAnchor().constraintEqualToAnchor(bar->trailingAnchor(), -kSideMargin),
+            setPrice->trailingAnchor().constraintEqualToAnchor(bar->trailingAnchor(), -kBarSideMargin),
             setPrice->centerYAnchor().constraintEqualToAnchor(bar->centerYAnchor()),
             setPrice->heightAnchor().constraintEqualToConstant(kTabletButtonHeight),
             setPriceWidth,
@@ -137,8 +138,9 @@ struct MultipleCellSelectionBarViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (MultipleCellSelectionBarView::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = MultipleCellSelectionBarView::staticClass();
+const bool kMultipleCellSelectionBarViewNibRegistered = (MultipleCellSelectionBarView::registerNib(), true);
+[[maybe_unused]] const ns::Class& kMultipleCellSelectionBarViewClassRegistered =
+    MultipleCellSelectionBarView::staticClass();
 }  // namespace
 
 void MultipleCellSelectionBarView::registerNib() {
@@ -147,7 +149,7 @@ void MultipleCellSelectionBarView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kMultipleCellSelectionBarViewNibRegistered;
 }
 
 double MultipleCellSelectionBarView::buttonWidthForTitle(const std::string& title, double measuredWidth) {
@@ -217,8 +219,8 @@ void MultipleCellSelectionBarView::applySkin() {
             exit->applyThemeTextColor(kButtonTextColorIndex);
             exit->applyThemeBackgroundColor(kButtonBackgroundColorIndex);
             exit->applyThemeFontStyle(2, 3);
-            UIViewTheme::applyLayerTheme(exit, kCornerLayerTheme);
-            UIViewTheme::applyLayerTheme(exit, kBorderLayerTheme);
+            UIViewTheme::applyLayerTheme(exit, kButtonCornerLayerTheme);
+            UIViewTheme::applyLayerTheme(exit, kButtonBorderLayerTheme);
         }
     }
     if (auto label = selectLabel()) {
@@ -227,8 +229,8 @@ void MultipleCellSelectionBarView::applySkin() {
     }
     if (auto button = selectAllButton()) button->applyThemeBackgroundColor(kButtonBackgroundColorIndex);
     if (auto button = setPriceButton()) {
-        UIViewTheme::applyLayerTheme(button, kCornerLayerTheme);
-        UIViewTheme::applyLayerTheme(button, kBorderLayerTheme);
+        UIViewTheme::applyLayerTheme(button, kButtonCornerLayerTheme);
+        UIViewTheme::applyLayerTheme(button, kButtonBorderLayerTheme);
         button->applyThemeTextColor(kButtonTextColorIndex);
         button->applyThemeBackgroundColor(kButtonBackgroundColorIndex);
         button->applyThemeFontStyle(2, 3);

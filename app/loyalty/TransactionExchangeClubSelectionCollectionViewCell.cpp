@@ -1,7 +1,7 @@
 #include "loyalty/TransactionExchangeClubSelectionCollectionViewCell.h"
 
-#include "GeneralClasses/GlobalFormatters.h"
 #include "Categories/NSStringTranslationAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr double kMargin = 10;
-constexpr double kGap = 4;
+constexpr double kCellSideMargin = 10;
+constexpr double kLineGap = 4;
 constexpr double kExchangePadding = 8;
 constexpr std::int64_t kRoundedLayerTheme = 31;
-constexpr std::int64_t kBorderLayerTheme = 10;
-constexpr std::int64_t kBorderColorIndex = 7;
+constexpr std::int64_t kCellBorderLayerTheme = 10;
+constexpr std::int64_t kCellBorderColorIndex = 7;
 
 std::string formatted(const ns::Value& number) {
     return GlobalFormatters::numFormatter()->stringFromNumber(number.isNumber() ? number.doubleValue() : 0.0);
@@ -53,20 +53,20 @@ struct TransactionExchangeClubSelectionCollectionViewCellNib {
         exchange->setAdjustsFontSizeToFitWidth(true);
         exchange->setMinimumScaleFactor(0.6);
         exchange->setTextAlignment(ui::TextAlignment::Center);
-        auto wide = badge->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin);
+        auto wide = badge->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCellSideMargin);
         ui::LayoutConstraint::activateConstraints({
             main->topAnchor().constraintEqualToAnchor(content->topAnchor()),
             main->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
             main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
             main->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
-            loyal->topAnchor().constraintEqualToAnchor(main->topAnchor(), kGap),
-            loyal->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-            loyal->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kMargin),
+            loyal->topAnchor().constraintEqualToAnchor(main->topAnchor(), kLineGap),
+            loyal->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kCellSideMargin),
+            loyal->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCellSideMargin),
             loyal->heightAnchor().constraintEqualToAnchorMultiplier(main->heightAnchor(), 0.45),
-            badge->topAnchor().constraintEqualToAnchor(loyal->bottomAnchor(), kGap),
-            main->bottomAnchor().constraintEqualToAnchor(badge->bottomAnchor(), kGap + 2),
-            badge->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kMargin),
-            badge->leadingAnchor().constraintGreaterThanOrEqualToAnchor(main->leadingAnchor(), kMargin),
+            badge->topAnchor().constraintEqualToAnchor(loyal->bottomAnchor(), kLineGap),
+            main->bottomAnchor().constraintEqualToAnchor(badge->bottomAnchor(), kLineGap + 2),
+            badge->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kCellSideMargin),
+            badge->leadingAnchor().constraintGreaterThanOrEqualToAnchor(main->leadingAnchor(), kCellSideMargin),
             exchange->topAnchor().constraintEqualToAnchor(badge->topAnchor()),
             exchange->bottomAnchor().constraintEqualToAnchor(badge->bottomAnchor()),
             exchange->leadingAnchor().constraintEqualToAnchor(badge->leadingAnchor(), kExchangePadding),
@@ -82,7 +82,8 @@ struct TransactionExchangeClubSelectionCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionExchangeClubSelectionCollectionViewCell::registerNib(), true);
+const bool kTransactionExchangeClubSelectionCollectionViewCellNibRegistered =
+    (TransactionExchangeClubSelectionCollectionViewCell::registerNib(), true);
 }  // namespace
 
 void TransactionExchangeClubSelectionCollectionViewCell::registerNib() {
@@ -92,7 +93,7 @@ void TransactionExchangeClubSelectionCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionExchangeClubSelectionCollectionViewCellNibRegistered;
 }
 
 void TransactionExchangeClubSelectionCollectionViewCell::loadClubCode(const std::string& club, const ns::Value& loyal,
@@ -169,7 +170,7 @@ void TransactionExchangeClubSelectionCollectionViewCell::applySkin() {
         UIViewTheme::applyThemeBackgroundColorName(
             main, isSelected() ? "exchangeClubLoyalSelectedBackgroundColor" : "exchangeClubLoyalBackgroundColor");
         UIViewTheme::applyLayerTheme(main, kRoundedLayerTheme);
-        UIViewTheme::applyLayerThemeWithColorTheme(main, kBorderLayerTheme, kBorderColorIndex);
+        UIViewTheme::applyLayerThemeWithColorTheme(main, kCellBorderLayerTheme, kCellBorderColorIndex);
     }
 }
 

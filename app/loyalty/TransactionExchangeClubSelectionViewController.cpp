@@ -11,7 +11,7 @@
 #include "ui/Storyboard.h"
 
 namespace {
-constexpr const char* kSceneNibName = "ClubSelectionViewControllerStoryboardIdentifier";
+constexpr const char* kClubSelectionSceneNibName = "ClubSelectionViewControllerStoryboardIdentifier";
 // Above this width a strip shows three cells, below kNarrowWidth one, else two.
 constexpr double kWideWidth = 768;
 constexpr double kNarrowWidth = 400;
@@ -37,15 +37,16 @@ struct TransactionExchangeClubSelectionViewControllerNib {
 };
 
 namespace {
-const bool kScreensRegistered = (TransactionExchangeClubSelectionViewController::registerScreens(), true);
+const bool kTransactionExchangeClubSelectionViewControllerScreensRegistered =
+    (TransactionExchangeClubSelectionViewController::registerScreens(), true);
 }  // namespace
 
 void TransactionExchangeClubSelectionViewController::registerScreens() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &TransactionExchangeClubSelectionViewControllerNib::build);
+        ui::Nib::registerNib(kClubSelectionSceneNibName, &TransactionExchangeClubSelectionViewControllerNib::build);
         ui::Storyboard::registerViewController(kStoryboardName, kStoryboardIdentifier, [] {
             auto screen = std::make_shared<TransactionExchangeClubSelectionViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kClubSelectionSceneNibName);
             screen->postInit();
             return screen;
         });
@@ -54,7 +55,7 @@ void TransactionExchangeClubSelectionViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kTransactionExchangeClubSelectionViewControllerScreensRegistered;
 }
 
 double TransactionExchangeClubSelectionViewController::stripItemWidth(double w) {
@@ -143,9 +144,8 @@ long TransactionExchangeClubSelectionViewController::numberOfItemsInSection(ui::
 
 std::shared_ptr<ui::CollectionViewCell> TransactionExchangeClubSelectionViewController::cellForItemAtIndexPath(
     ui::CollectionView& collectionView, ns::IndexPath indexPath) {
-    auto dequeued =
-        collectionView.dequeueReusableCell(TransactionExchangeClubSelectionCollectionViewCell::kCellIdentifier,
-                                           indexPath);
+    auto dequeued = collectionView.dequeueReusableCell(
+        TransactionExchangeClubSelectionCollectionViewCell::kCellIdentifier, indexPath);
     auto cell = std::dynamic_pointer_cast<TransactionExchangeClubSelectionCollectionViewCell>(dequeued);
     if (!cell || !m_exchangeObject) return dequeued;
     const auto& codes = m_exchangeObject->availableClubCodesArray();
@@ -188,11 +188,9 @@ std::optional<ui::EdgeInsets> TransactionExchangeClubSelectionViewController::in
 }
 
 const ns::Class& TransactionExchangeClubSelectionViewController::staticClass() {
-    static const ns::Class cls("TransactionExchangeClubSelectionViewController", &ZOVViewController::staticClass(),
-                               [] {
-                                   return ZOVViewController::newFromStoryboard<
-                                       TransactionExchangeClubSelectionViewController>();
-                               });
+    static const ns::Class cls("TransactionExchangeClubSelectionViewController", &ZOVViewController::staticClass(), [] {
+        return ZOVViewController::newFromStoryboard<TransactionExchangeClubSelectionViewController>();
+    });
     return cls;
 }
 const ns::Class& TransactionExchangeClubSelectionViewController::objectClass() const { return staticClass(); }

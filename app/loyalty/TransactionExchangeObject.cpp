@@ -7,6 +7,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "documents/TransactionsObject.h"
+#include "loyalty/LoyaltyValues.h"
 #include "records/AppNeighbours.h"
 #include "records/AppRecordQueries.h"
 #include "records/Club.h"
@@ -26,10 +27,9 @@
 namespace {
 
 // Registered when the library loads, so that the document checks find the model by its class name.
-[[maybe_unused]] const ns::Class& kRegistered = TransactionExchangeObject::staticClass();
+[[maybe_unused]] const ns::Class& kTransactionExchangeObjectRegistered = TransactionExchangeObject::staticClass();
 
-double numberOf(const ns::Value& value) { return value.isNumber() ? value.doubleValue() : 0; }
-bool isZero(const ns::Value& value) { return value.isNull() || numberOf(value) == 0; }
+bool isZero(const ns::Value& value) { return value.isNull() || loyaltyvalues::numberOf(value) == 0; }
 
 ns::Value loyalsValue(double loyal, double exchange) {
     ns::Dictionary d;
@@ -40,7 +40,7 @@ ns::Value loyalsValue(double loyal, double exchange) {
 
 // Catalogue order of available gifts given back after a removal: points, then item.
 bool byLoyalThenItem(const std::shared_ptr<LoyalExchangeGift>& a, const std::shared_ptr<LoyalExchangeGift>& b) {
-    const double la = numberOf(a->loyal()), lb = numberOf(b->loyal());
+    const double la = loyaltyvalues::numberOf(a->loyal()), lb = loyaltyvalues::numberOf(b->loyal());
     if (la != lb) return la < lb;
     return textOf(a->item()) < textOf(b->item());
 }
@@ -151,9 +151,7 @@ bool TransactionExchangeObject::isFinalized() {
 
 bool TransactionExchangeObject::isFromDt() const { return getDt() != nullptr; }
 
-bool TransactionExchangeObject::isFromTempDt() const {
-    return std::dynamic_pointer_cast<DtTemp>(getDt()) != nullptr;
-}
+bool TransactionExchangeObject::isFromTempDt() const { return std::dynamic_pointer_cast<DtTemp>(getDt()) != nullptr; }
 
 ns::Value TransactionExchangeObject::getMap() {
     if (std::shared_ptr<Dt> header = getDt()) return header->map();
@@ -262,7 +260,7 @@ ns::Value TransactionExchangeObject::calculateLoyalsForClub(const std::string& c
     if (!record) return loyalsValue(0, 0);
     double redeemed = 0;
     if (auto lines = getExchangedItemsForClub(club))
-        for (const auto& line : *lines) redeemed += numberOf(line->loyal());
+        for (const auto& line : *lines) redeemed += loyaltyvalues::numberOf(line->loyal());
     std::shared_ptr<Dt> header = getDt();
     const bool finalized = header && header->isFinalized();
     const double notFinalizedExchange = finalized ? 0 : redeemed;
@@ -292,13 +290,14 @@ std::optional<std::vector<std::shared_ptr<CustomerLoyal>>> TransactionExchangeOb
         if (!record) continue;
         bool modified = false;
         if (!isZero(record->notFinalizedLoyalExchange())) {
-            record->setLoyal_exchange(
-                ns::Value(numberOf(record->loyal_exchange()) + numberOf(record->notFinalizedLoyalExchange())));
+            record->setLoyal_exchange(ns::Value(loyaltyvalues::numberOf(record->loyal_exchange()) +
+                                                loyaltyvalues::numberOf(record->notFinalizedLoyalExchange())));
             record->setNotFinalizedLoyalExchange(ns::Value(0));
             modified = true;
         }
         if (!isZero(record->notFinalizedLoyal())) {
-            record->setLoyal(ns::Value(numberOf(record->loyal()) + numberOf(record->notFinalizedLoyal())));
+            record->setLoyal(ns::Value(loyaltyvalues::numberOf(record->loyal()) +
+                                       loyaltyvalues::numberOf(record->notFinalizedLoyal())));
             record->setNotFinalizedLoyal(ns::Value(0));
             modified = true;
         }
@@ -393,8 +392,8 @@ bool TransactionExchangeObject::addExchangeItem(const std::shared_ptr<Gt>& line,
     if (!line) return false;
     const std::string club = textOf(line->club());
     if (club.empty()) return false;
-    auto entry = std::find_if(m_linesPerClub.begin(), m_linesPerClub.end(),
-                              [&](const auto& e) { return e.first == club; });
+    auto entry =
+        std::find_if(m_linesPerClub.begin(), m_linesPerClub.end(), [&](const auto& e) { return e.first == club; });
     if (entry == m_linesPerClub.end()) entry = m_linesPerClub.insert(m_linesPerClub.end(), {club, {}});
     Gts& lines = entry->second;
     if (std::find(lines.begin(), lines.end(), line) != lines.end()) return false;
@@ -414,8 +413,8 @@ bool TransactionExchangeObject::removeExchangeItem(const std::shared_ptr<Gt>& li
     if (!line) return false;
     const std::string club = textOf(line->club());
     if (club.empty()) return false;
-    auto entry = std::find_if(m_linesPerClub.begin(), m_linesPerClub.end(),
-                              [&](const auto& e) { return e.first == club; });
+    auto entry =
+        std::find_if(m_linesPerClub.begin(), m_linesPerClub.end(), [&](const auto& e) { return e.first == club; });
     if (entry == m_linesPerClub.end()) return false;
     auto position = std::find(entry->second.begin(), entry->second.end(), line);
     if (position == entry->second.end()) return false;
@@ -539,8 +538,8 @@ std::shared_ptr<LoyaltyPolicyScenario> TransactionExchangeObject::getLoyaltyPoli
         // A club without a known scenario counts as having none.
         std::shared_ptr<LoyaltyPolicyScenario> scenario =
             scenarioCode.empty() ? nullptr : LoyaltyPolicyScenario::cachedLoyaltyPolicyScenario(scenarioCode);
-        const double value = scenario ? numberOf(scenario->shipping_address_validation()) : 0;
-        const double heldValue = held ? numberOf(held->shipping_address_validation()) : 0;
+        const double value = scenario ? loyaltyvalues::numberOf(scenario->shipping_address_validation()) : 0;
+        const double heldValue = held ? loyaltyvalues::numberOf(held->shipping_address_validation()) : 0;
         if (!holding || (scenario && value > heldValue)) {
             held = scenario;
             holding = true;
@@ -558,7 +557,7 @@ std::optional<std::int64_t> TransactionExchangeObject::loyaltyPolicyAddressValid
     }
     std::shared_ptr<LoyaltyPolicyScenario> scenario = getLoyaltyPolicyScenarioFromClubs(clubs, selectedClubCode);
     if (selectedClubCode && !*selectedClubCode) *selectedClubCode = clubs.front();
-    return scenario ? static_cast<std::int64_t>(numberOf(scenario->shipping_address_validation())) : 0;
+    return scenario ? static_cast<std::int64_t>(loyaltyvalues::numberOf(scenario->shipping_address_validation())) : 0;
 }
 
 std::optional<std::string> TransactionExchangeObject::addressValidationClubCode() {
@@ -595,7 +594,7 @@ void TransactionExchangeObject::validateExchangedItems(const Gts& lines, const s
     std::optional<std::string> decidingClub;
     const std::optional<std::int64_t> rule = loyaltyPolicyAddressValidationFromClubs(clubs, &decidingClub);
     if (rule != 2) return;
-    if (!shipping || numberOf(shipping->validate_address()) <= 0) {
+    if (!shipping || loyaltyvalues::numberOf(shipping->validate_address()) <= 0) {
         if (error) *error = ns::Error("alertMessageExchangeShippingAddress", -1);
         return;
     }
@@ -605,7 +604,7 @@ void TransactionExchangeObject::validateExchangedItems(const Gts& lines, const s
     // A club without a customer-parameter scenario checks no required columns.
     std::shared_ptr<CustParamScenario> scenario =
         scenarioCode.empty() ? nullptr : CustParamScenario::cachedScenarioWithCode(scenarioCode);
-    if (!scenario || numberOf(scenario->check_required()) == 0) return;
+    if (!scenario || loyaltyvalues::numberOf(scenario->check_required()) == 0) return;
     std::shared_ptr<CustParamRequiredColumn> required =
         CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(scenarioCode, std::string("GtShipping"));
     if (!required) return;

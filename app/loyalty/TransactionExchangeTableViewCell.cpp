@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr const char* kQtyColumn = "qty";
-constexpr double kInset = 4;
-constexpr double kSideMargin = 12;
-constexpr double kGap = 8;
+constexpr const char* kQtyFieldColumn = "qty";
+constexpr double kGiftRowInset = 4;
+constexpr double kGiftRowSideMargin = 12;
+constexpr double kGiftRowSpacing = 8;
 constexpr double kCodeWidth = 90;
 constexpr double kLoyalWidth = 64;
 constexpr double kLoyalHeight = 30;
@@ -29,7 +29,7 @@ constexpr std::int64_t kRowTextColorIndex = 4;
 constexpr std::int64_t kCodeFontStyle = 4;
 constexpr std::int64_t kCodeFontSize = 3;
 constexpr std::int64_t kHeaderFontSize = 2;
-constexpr std::int64_t kRoundedLayerTheme = 31;
+constexpr std::int64_t kLoyalBadgeLayerTheme = 31;
 constexpr std::int64_t kBottomLineLayerTheme = 11;
 constexpr std::int64_t kBottomLineColorIndex = 8;
 constexpr std::uint64_t kSeparatorStyle = 11;
@@ -76,38 +76,38 @@ struct TransactionExchangeTableViewCellNib {
             return c;
         };
         ui::LayoutConstraint::activateConstraints({
-            main->topAnchor().constraintEqualToAnchor(content->topAnchor(), kInset / 2),
-            content->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), kInset / 2),
-            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kInset),
-            content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), kInset),
-            code->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
+            main->topAnchor().constraintEqualToAnchor(content->topAnchor(), kGiftRowInset / 2),
+            content->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor(), kGiftRowInset / 2),
+            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kGiftRowInset),
+            content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), kGiftRowInset),
+            code->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kGiftRowSideMargin),
             code->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             code->widthAnchor().constraintEqualToConstant(kCodeWidth),
             // The centre view: a thin divider between the code and the description.
-            center->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap / 2),
+            center->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGiftRowSpacing / 2),
             center->widthAnchor().constraintEqualToConstant(1),
-            center->topAnchor().constraintEqualToAnchor(main->topAnchor(), kGap),
-            main->bottomAnchor().constraintEqualToAnchor(center->bottomAnchor(), kGap),
+            center->topAnchor().constraintEqualToAnchor(main->topAnchor(), kGiftRowSpacing),
+            main->bottomAnchor().constraintEqualToAnchor(center->bottomAnchor(), kGiftRowSpacing),
             // The description follows the code, or starts at the margin where the row has none; it ends before the
             // quantity, or before the points where the row has no quantity.
-            prioritised(descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
+            prioritised(descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGiftRowSpacing),
                         ui::kLayoutPriorityDefaultHigh),
-            prioritised(descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin),
+            prioritised(descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kGiftRowSideMargin),
                         kFallbackPriority),
             descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            prioritised(descr->trailingAnchor().constraintEqualToAnchor(qtyField->leadingAnchor(), -kGap),
+            prioritised(descr->trailingAnchor().constraintEqualToAnchor(qtyField->leadingAnchor(), -kGiftRowSpacing),
                         ui::kLayoutPriorityDefaultHigh),
-            prioritised(descr->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGap),
+            prioritised(descr->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGiftRowSpacing),
                         kFallbackPriority),
-            descr->trailingAnchor().constraintLessThanOrEqualToAnchor(loyal->leadingAnchor(), -kGap),
+            descr->trailingAnchor().constraintLessThanOrEqualToAnchor(loyal->leadingAnchor(), -kGiftRowSpacing),
             qtyField->widthAnchor().constraintEqualToConstant(kQtyWidth),
             qtyField->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             qtyField->heightAnchor().constraintEqualToConstant(kLoyalHeight),
-            qtyField->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGap),
+            qtyField->trailingAnchor().constraintEqualToAnchor(loyal->leadingAnchor(), -kGiftRowSpacing),
             qtyLabel->leadingAnchor().constraintEqualToAnchor(qtyField->leadingAnchor()),
             qtyLabel->trailingAnchor().constraintEqualToAnchor(qtyField->trailingAnchor()),
             qtyLabel->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            loyal->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideMargin),
+            loyal->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kGiftRowSideMargin),
             loyal->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             loyal->widthAnchor().constraintEqualToConstant(kLoyalWidth),
             loyal->heightAnchor().constraintEqualToConstant(kLoyalHeight),
@@ -125,7 +125,7 @@ struct TransactionExchangeTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (TransactionExchangeTableViewCell::registerNib(), true);
+const bool kTransactionExchangeTableViewCellNibRegistered = (TransactionExchangeTableViewCell::registerNib(), true);
 }  // namespace
 
 void TransactionExchangeTableViewCell::registerNib() {
@@ -135,7 +135,7 @@ void TransactionExchangeTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kTransactionExchangeTableViewCellNibRegistered;
 }
 
 // ---- Loading ----
@@ -237,26 +237,26 @@ void TransactionExchangeTableViewCell::applyTypeTheme() {
             if (v) UIViewTheme::applyThemeTextColorName(v, text);
     };
     switch (m_cellType) {
-    case kAvailableItem:
-        paint(m_active ? "exchangeAvailableItemsBackgroundColor" : "exchangeSelectedItemsBackgroundColor",
-              "exchangeAvailableItemsText");
-        if (auto l = loyalLabel()) {
-            UIViewTheme::applyThemeBackgroundColorName(l, "exchangeAvailableItemsLoyalBackgroundColor");
-            UIViewTheme::applyThemeTextColorName(l, "exchangeAvailableItemsLoyalText");
-            UIViewTheme::applyLayerTheme(l, kRoundedLayerTheme);
-        }
-        break;
-    case kAvailableItemsHeader:
-        paint("exchangeAvailableItemsHeaderBackground", "exchangeAvailableItemsHeaderText");
-        break;
-    case kSelectedItem:
-        paint("exchangeSelectedItemsBackgroundColor", "exchangeSelectedItemsText");
-        break;
-    case kSelectedItemsHeader:
-        paint("exchangeSelectedItemsHeaderBackground", "exchangeSelectedItemsHeaderText");
-        break;
-    default:
-        break;
+        case kAvailableItem:
+            paint(m_active ? "exchangeAvailableItemsBackgroundColor" : "exchangeSelectedItemsBackgroundColor",
+                  "exchangeAvailableItemsText");
+            if (auto l = loyalLabel()) {
+                UIViewTheme::applyThemeBackgroundColorName(l, "exchangeAvailableItemsLoyalBackgroundColor");
+                UIViewTheme::applyThemeTextColorName(l, "exchangeAvailableItemsLoyalText");
+                UIViewTheme::applyLayerTheme(l, kLoyalBadgeLayerTheme);
+            }
+            break;
+        case kAvailableItemsHeader:
+            paint("exchangeAvailableItemsHeaderBackground", "exchangeAvailableItemsHeaderText");
+            break;
+        case kSelectedItem:
+            paint("exchangeSelectedItemsBackgroundColor", "exchangeSelectedItemsText");
+            break;
+        case kSelectedItemsHeader:
+            paint("exchangeSelectedItemsHeaderBackground", "exchangeSelectedItemsHeaderText");
+            break;
+        default:
+            break;
     }
     if (m_cellType == kAvailableItemsHeader || m_cellType == kSelectedItemsHeader) {
         for (const ui::ViewPtr& v : {descriptionLabel(), loyalLabel(), qtyLabel()})
@@ -274,32 +274,32 @@ bool TransactionExchangeTableViewCell::isQtyField(const ui::TextField& field) co
 bool TransactionExchangeTableViewCell::textFieldShouldBeginEditing(ui::TextField& field) {
     auto d = editTextViewDelegate();
     if (!d || !isQtyField(field)) return true;
-    return d->textEditViewShouldBeginEditing(&field, kQtyColumn, m_cellModel, this);
+    return d->textEditViewShouldBeginEditing(&field, kQtyFieldColumn, m_cellModel, this);
 }
 
 void TransactionExchangeTableViewCell::textFieldDidBeginEditing(ui::TextField& field) {
     if (auto d = editTextViewDelegate(); d && isQtyField(field))
-        d->textEditViewDidBeginEditing(&field, kQtyColumn, m_cellModel, this);
+        d->textEditViewDidBeginEditing(&field, kQtyFieldColumn, m_cellModel, this);
 }
 
 bool TransactionExchangeTableViewCell::textFieldShouldChangeCharactersInRange(ui::TextField& field, ns::Range range,
-                                                                             const std::string& replacement) {
+                                                                              const std::string& replacement) {
     auto d = editTextViewDelegate();
     if (!d || !isQtyField(field)) return true;
     return d->textEditViewShouldChangeCharactersInRange(&field, static_cast<std::int64_t>(range.location),
                                                         static_cast<std::int64_t>(range.length), replacement,
-                                                        kQtyColumn, m_cellModel, this);
+                                                        kQtyFieldColumn, m_cellModel, this);
 }
 
 bool TransactionExchangeTableViewCell::textFieldShouldEndEditing(ui::TextField& field) {
     auto d = editTextViewDelegate();
     if (!d || !isQtyField(field)) return true;
-    return d->textEditViewShouldEndEditing(&field, kQtyColumn, m_cellModel, this);
+    return d->textEditViewShouldEndEditing(&field, kQtyFieldColumn, m_cellModel, this);
 }
 
 void TransactionExchangeTableViewCell::textFieldDidEndEditing(ui::TextField& field) {
     if (auto d = editTextViewDelegate(); d && isQtyField(field))
-        d->textEditViewDidEndEditing(&field, kQtyColumn, m_cellModel, this);
+        d->textEditViewDidEndEditing(&field, kQtyFieldColumn, m_cellModel, this);
 }
 
 const ns::Class& TransactionExchangeTableViewCell::staticClass() {

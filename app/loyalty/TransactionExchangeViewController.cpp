@@ -6,8 +6,9 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "HeaderViews/TableViewSectionHeaderView.h"
-#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -19,6 +20,7 @@
 #include "ZOVClasses/ZOVView.h"
 #include "customers/edit/CustomerAddressViewController.h"
 #include "documents/TransactionsObject.h"
+#include "loyalty/LoyaltyValues.h"
 #include "loyalty/TransactionExchangeClubSelectionViewController.h"
 #include "loyalty/TransactionExchangeObject.h"
 #include "loyalty/TransactionExchangeSaving.h"
@@ -36,8 +38,8 @@
 #include "records/RecordValues.h"
 #include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
-#include "ui/LayoutGuide.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 #include "ui/LayoutPriority.h"
 #include "ui/NavigationController.h"
 #include "ui/Nib.h"
@@ -45,7 +47,7 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "TransactionExchangeStoryboardID";
+constexpr const char* kExchangeSceneNibName = "TransactionExchangeStoryboardID";
 constexpr const char* kQtyColumn = "qty";
 constexpr const char* kCancelAlertTitle = "alertTitleCancelExchange";
 
@@ -67,14 +69,11 @@ constexpr double kSearchShare = 0.35;
 constexpr std::int64_t kLeftSideLineLayerTheme = 12;
 constexpr std::int64_t kRightSideLineLayerTheme = 13;
 constexpr std::int64_t kRoundLayerTheme = 34;
-constexpr std::int64_t kBorderLayerTheme = 10;
+constexpr std::int64_t kAddressBorderLayerTheme = 10;
 constexpr std::int64_t kAddressBorderColorIndex = 7;
-constexpr std::int64_t kBorderColorIndex = 8;
+constexpr std::int64_t kListBorderColorIndex = 8;
 constexpr std::int64_t kHighlightedColorIndex = 13;
-constexpr std::int64_t kGlobalImageGroup = 1;
 constexpr double kArrowAngle = 3.14159265358979323846 / 4;
-
-double numberOf(const ns::Value& value) { return value.isNumber() ? value.doubleValue() : 0; }
 
 std::optional<std::string> clubOf(const ns::Value& club) {
     if (!club.isString() || club.stringValue().empty()) return std::nullopt;
@@ -212,11 +211,11 @@ struct TransactionExchangeViewControllerNib {
             right.label->trailingAnchor().constraintLessThanOrEqualToAnchor(searchRight->leadingAnchor(), -kTitleInset),
         });
         // Without the address control the title takes the bar.
-        auto titleToEdge = right.label->trailingAnchor().constraintLessThanOrEqualToAnchor(right.title->trailingAnchor(),
-                                                                                           -kTitleInset);
+        auto titleToEdge = right.label->trailingAnchor().constraintLessThanOrEqualToAnchor(
+            right.title->trailingAnchor(), -kTitleInset);
         titleToEdge->setActive(true);
-        auto leftTitleEdge =
-            left.label->trailingAnchor().constraintLessThanOrEqualToAnchor(left.title->trailingAnchor(), -kTitleInset * 2);
+        auto leftTitleEdge = left.label->trailingAnchor().constraintLessThanOrEqualToAnchor(
+            left.title->trailingAnchor(), -kTitleInset * 2);
         leftTitleEdge->setActive(true);
 
         const auto& guide = root->safeAreaLayoutGuide();
@@ -296,15 +295,16 @@ struct TransactionExchangeViewControllerNib {
 };
 
 namespace {
-const bool kScreensRegistered = (TransactionExchangeViewController::registerScreens(), true);
+const bool kTransactionExchangeViewControllerScreensRegistered =
+    (TransactionExchangeViewController::registerScreens(), true);
 }  // namespace
 
 void TransactionExchangeViewController::registerScreens() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &TransactionExchangeViewControllerNib::build);
+        ui::Nib::registerNib(kExchangeSceneNibName, &TransactionExchangeViewControllerNib::build);
         ui::Storyboard::registerViewController(kStoryboardName, kStoryboardIdentifier, [] {
             auto screen = std::make_shared<TransactionExchangeViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kExchangeSceneNibName);
             screen->postInit();
             return screen;
         });
@@ -314,7 +314,7 @@ void TransactionExchangeViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kTransactionExchangeViewControllerScreensRegistered;
 }
 
 std::shared_ptr<ZOVViewController> TransactionExchangeViewController::newViewController() {
@@ -463,7 +463,8 @@ void TransactionExchangeViewController::viewDidLoad() {
         if (auto arrow = m_arrowContainerView.lock()) arrow->setAlpha(0);
         if (m_selectedItemsViewLeadingContraint) m_selectedItemsViewLeadingContraint->setActive(false);
         if (auto border = verticalBorderImageView()) border->removeFromSuperview();
-        for (const auto& container : {m_searchAvailableItemsContainerView.lock(), m_searchSelectedItemsContainerView.lock()})
+        for (const auto& container :
+             {m_searchAvailableItemsContainerView.lock(), m_searchSelectedItemsContainerView.lock()})
             if (container) container->removeFromSuperview();
     } else if (auto border = verticalBorderImageView()) {
         setUpSearchFields();
@@ -526,11 +527,11 @@ void TransactionExchangeViewController::applySkin() {
     UIViewTheme::applyThemeBackgroundColorName(view(), "editBackgroundColor");
     if (auto table = availableItemsTableView()) {
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-        UIViewTheme::applyLayerThemeWithColorTheme(table, kRightSideLineLayerTheme, kBorderColorIndex);
+        UIViewTheme::applyLayerThemeWithColorTheme(table, kRightSideLineLayerTheme, kListBorderColorIndex);
     }
     if (auto table = selectedItemsTableView()) {
         table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-        UIViewTheme::applyLayerThemeWithColorTheme(table, kLeftSideLineLayerTheme, kBorderColorIndex);
+        UIViewTheme::applyLayerThemeWithColorTheme(table, kLeftSideLineLayerTheme, kListBorderColorIndex);
     }
     for (const auto& label : {availableItemsLabel(), selectedItemsLabel()})
         if (label) label->setBackgroundColor(ui::Color::clearColor());
@@ -552,9 +553,9 @@ void TransactionExchangeViewController::applySkin() {
         UIViewTheme::applyThemeTextColorName(label, "exchangeSelectedItemsTopHeaderText");
     }
     for (const auto& border : {m_availableHorizontalBorderImageView.lock(), m_selectedHorizontalBorderImageView.lock()})
-        if (border) UIViewTheme::applyThemeBackgroundColor(border, kBorderColorIndex);
+        if (border) UIViewTheme::applyThemeBackgroundColor(border, kListBorderColorIndex);
     if (auto border = verticalBorderImageView()) {
-        border->applyThemeBackgroundImageNameUsingRenderingMode("rightShadow", kGlobalImageGroup, false);
+        border->applyThemeBackgroundImageNameUsingRenderingMode("rightShadow", kImageGroupGlobal, false);
         border->setContentMode(ui::ViewContentMode::ScaleToFill);
     }
     applyAddressImageLayer();
@@ -583,7 +584,7 @@ void TransactionExchangeViewController::viewDidLayoutSubviews() {
 void TransactionExchangeViewController::applyAddressImageLayer() {
     if (auto image = addressValidationImageView()) {
         UIViewTheme::applyLayerTheme(image, kRoundLayerTheme);
-        UIViewTheme::applyLayerThemeWithColorTheme(image, kBorderLayerTheme, kAddressBorderColorIndex);
+        UIViewTheme::applyLayerThemeWithColorTheme(image, kAddressBorderLayerTheme, kAddressBorderColorIndex);
     }
 }
 
@@ -716,11 +717,10 @@ void TransactionExchangeViewController::didDoneButtonTapped(const std::shared_pt
 void TransactionExchangeViewController::didCancelButtonTapped(const std::shared_ptr<ns::Object>& sender) {
     auto model = exchange();
     if (model && model->hasExchangedItems()) {
-        m_cancelAlert = AlertControllerMethods::showAlert(kAlertKindYesNo, kCancelAlertTitle,
-                                                          "alertMessageCancelExchange", kAlertActionTypeNo, self(),
-                                                          {}, nullptr, 0);
-        if (m_cancelAlert)
-            m_cancelAlert->setDelegate(std::static_pointer_cast<AlertControllerMethodsDelegate>(self()));
+        m_cancelAlert =
+            AlertControllerMethods::showAlert(kAlertKindYesNo, kCancelAlertTitle, "alertMessageCancelExchange",
+                                              kAlertActionTypeNo, self(), {}, nullptr, 0);
+        if (m_cancelAlert) m_cancelAlert->setDelegate(std::static_pointer_cast<AlertControllerMethodsDelegate>(self()));
         return;
     }
     didCloseButtonTapped(sender);
@@ -776,7 +776,7 @@ bool TransactionExchangeViewController::addExchangeItemForLoyalExchangeGift(
         line->setCustomer(ns::Value(model->getCustomerCode()));
         line->setMap(model->getMap());
     }
-    if (!shouldModifyExchangedLoyal(0, clubOf(line->club()), numberOf(line->loyal()))) return false;
+    if (!shouldModifyExchangedLoyal(0, clubOf(line->club()), loyaltyvalues::numberOf(line->loyal()))) return false;
     if (auto engine = documentEngine(); engine && !engine->addOtherTransactionModels({line})) return false;
     model->addExchangeItem(line, gift);
     dropAvailableFilter();
@@ -897,8 +897,8 @@ void TransactionExchangeViewController::searchTextFieldViewTextFieldDidTextChang
         setFilterSelectedItemsString(text);
 }
 
-std::optional<bool> TransactionExchangeViewController::searchTextFieldViewTextFieldShouldClear(SearchTextFieldView& view,
-                                                                                               ui::TextField&) {
+std::optional<bool> TransactionExchangeViewController::searchTextFieldViewTextFieldShouldClear(
+    SearchTextFieldView& view, ui::TextField&) {
     if (isAvailableSearch(view))
         setFilterAvailableItemsString(std::nullopt);
     else
@@ -974,8 +974,8 @@ std::int64_t TransactionExchangeViewController::tableViewNumberOfRowsInSection(u
 std::shared_ptr<ui::TableViewCell> TransactionExchangeViewController::tableViewCellForRowAtIndexPath(
     ui::TableView& table, ns::IndexPath indexPath) {
     const bool available = isAvailableTable(table);
-    auto dequeued = table.dequeueReusableCell(available ? kAvailableCellIdentifier : kSelectedCellIdentifier,
-                                              indexPath);
+    auto dequeued =
+        table.dequeueReusableCell(available ? kAvailableCellIdentifier : kSelectedCellIdentifier, indexPath);
     auto cell = std::dynamic_pointer_cast<TransactionExchangeTableViewCell>(dequeued);
     auto model = exchange();
     if (!cell || !model) return dequeued;
@@ -986,7 +986,8 @@ std::shared_ptr<ui::TableViewCell> TransactionExchangeViewController::tableViewC
         if (indexPath.row < 0 || row >= gifts.size()) return dequeued;
         const auto& gift = gifts[row];
         const bool active = model->isActiveLoyalExchangeGift(gift);
-        const bool selectable = active && shouldModifyExchangedLoyal(0, clubOf(gift->club()), numberOf(gift->loyal()));
+        const bool selectable =
+            active && shouldModifyExchangedLoyal(0, clubOf(gift->club()), loyaltyvalues::numberOf(gift->loyal()));
         cell->loadLoyalExchangeGift(gift, active, selectable);
         return dequeued;
     }
@@ -1008,10 +1009,10 @@ ui::Float TransactionExchangeViewController::tableViewHeightForHeaderInSection(u
 }
 
 std::shared_ptr<ui::View> TransactionExchangeViewController::tableViewViewForHeaderInSection(ui::TableView& table,
-                                                                                            std::int64_t section) {
+                                                                                             std::int64_t section) {
     if (isAvailableTable(table) || tableViewHeightForHeaderInSection(table, section) == 0) return nullptr;
-    auto header =
-        std::dynamic_pointer_cast<TableViewSectionHeaderView>(table.dequeueReusableHeaderFooterView(kSelectedHeaderIdentifier));
+    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(
+        table.dequeueReusableHeaderFooterView(kSelectedHeaderIdentifier));
     if (!header) return nullptr;
     const std::optional<std::string> club = clubCodeForSection(section);
     std::shared_ptr<Club> record = club ? Club::cachedClubWithCode(*club) : nullptr;
@@ -1084,8 +1085,8 @@ std::shared_ptr<NumPadViewController> TransactionExchangeViewController::numPadV
 }
 
 bool TransactionExchangeViewController::textEditViewShouldBeginEditing(ui::View*, const std::string& column,
-                                                                        const std::shared_ptr<ns::Object>& model,
-                                                                        ns::Object* sender) {
+                                                                       const std::shared_ptr<ns::Object>& model,
+                                                                       ns::Object* sender) {
     endSearchEditing();
     if (isFinalized()) return false;
     auto line = std::dynamic_pointer_cast<Gt>(model);
@@ -1094,14 +1095,14 @@ bool TransactionExchangeViewController::textEditViewShouldBeginEditing(ui::View*
     // The quantity is never typed: the keypad steps it by the gift's unit, where the gift lets it change.
     auto gift = line->loyalExchangeGiftModel();
     const ns::Value changeQty = gift ? gift->change_qty() : ns::Value();
-    const auto unit = static_cast<std::int64_t>(gift ? numberOf(gift->qty()) : 0);
+    const auto unit = static_cast<std::int64_t>(gift ? loyaltyvalues::numberOf(gift->qty()) : 0);
     auto field = row->qtyTextField();
     if (!changeQty.isNumber() || changeQty.integerValue() == 0 || unit == 0 || !field) return false;
     auto keypad = numPadViewController();
     if (!keypad) return false;
     keypad->setTextField(field);
     keypad->setStepperValue(static_cast<std::uint64_t>(unit));
-    keypad->applyMinValue(numberOf(gift->qty()));
+    keypad->applyMinValue(loyaltyvalues::numberOf(gift->qty()));
     keypad->setColumn(kQtyColumn);
     keypad->setModel(line);
     keypad->setSender(std::static_pointer_cast<ns::Object>(row->shared_from_this()));
@@ -1125,16 +1126,15 @@ bool TransactionExchangeViewController::textEditViewShouldChangeCharactersInRang
         const ns::Value oldQty = line->qty();
         const ns::Value oldLoyal = line->loyal();
         auto* field = dynamic_cast<ui::TextField*>(textView);
-        const std::string text = ns::replacingUtf16Range(field ? field->text() : std::string(),
-                                                         static_cast<std::size_t>(std::max<int64_t>(location, 0)),
-                                                         static_cast<std::size_t>(std::max<int64_t>(length, 0)),
-                                                         replacement);
+        const std::string text = ns::replacingUtf16Range(
+            field ? field->text() : std::string(), static_cast<std::size_t>(std::max<int64_t>(location, 0)),
+            static_cast<std::size_t>(std::max<int64_t>(length, 0)), replacement);
         const double qty = decimalOf(text);
         auto gift = line->loyalExchangeGiftModel();
-        const double loyal = gift ? TransactionExchangeObject::loyalForQty(qty, numberOf(gift->qty()),
-                                                                           numberOf(gift->loyal()))
+        const double loyal = gift ? TransactionExchangeObject::loyalForQty(qty, loyaltyvalues::numberOf(gift->qty()),
+                                                                           loyaltyvalues::numberOf(gift->loyal()))
                                   : 0;
-        if (!shouldModifyExchangedLoyal(numberOf(oldLoyal), clubOf(line->club()), loyal)) return false;
+        if (!shouldModifyExchangedLoyal(loyaltyvalues::numberOf(oldLoyal), clubOf(line->club()), loyal)) return false;
         line->setQty(ns::Value(qty));
         line->setLoyal(ns::Value(loyal));
         if (auto engine = documentEngine(); engine && !engine->addOtherTransactionModels({line})) {

@@ -9,6 +9,7 @@
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "loyalty/LoyaltyValues.h"
 #include "ns/Exception.h"
 #include "ns/Format.h"
 #include "ns/Log.h"
@@ -30,7 +31,6 @@ ns::Class::Property field(const char* name, const char* type, const ns::Value& (
             [set](ns::Object& o, const ns::Value& v) { (static_cast<Self&>(o).*set)(v); }};
 }
 
-std::string devicePda() { return Globals::sharedSingletonInstance()->pda(); }
 std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
 std::string defaultCustomer() { return Customer::defCustomerCode(); }
 std::string label(const char* key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
@@ -53,8 +53,6 @@ void addPeriod(Statement& statement, const std::string& from, const std::string&
     statement.bindings.push_back(ns::Value(from));
     statement.bindings.push_back(ns::Value(to));
 }
-
-std::int64_t intOf(const ns::Value& value) { return value.isNumber() ? value.integerValue() : 0; }
 
 ns::Value errorFromFailure(const std::exception& failure, ns::Error* error) {
     const auto* named = dynamic_cast<const ns::Exception*>(&failure);
@@ -210,9 +208,9 @@ ns::Value UserTransactionsObject::groupid() const {
 }
 
 bool UserTransactionsObject::actionEnabled() const {
-    const std::int64_t group = intOf(groupid());
+    const std::int64_t group = loyaltyvalues::integerOf(groupid());
     if (group == kGroupDocuments) return true;
-    return group == kGroupActivities && intOf(m_canceled) == 0;
+    return group == kGroupActivities && loyaltyvalues::integerOf(m_canceled) == 0;
 }
 
 std::optional<std::string> UserTransactionsObject::type_descr() const {
@@ -235,8 +233,9 @@ std::optional<std::string> UserTransactionsObject::type_descr() const {
             case kSourceActivity:
             case kSourceCampaignActivity:
                 if (type != 0) key = Activity::getTranslationKeyForType(m_type);
-                if (!key) key = Activity::getTranslationKeyForCode(
-                    m_type_code.isString() ? std::optional<std::string>(m_type_code.stringValue()) : std::nullopt);
+                if (!key)
+                    key = Activity::getTranslationKeyForCode(
+                        m_type_code.isString() ? std::optional<std::string>(m_type_code.stringValue()) : std::nullopt);
                 break;
             case kSourceCustomer:
                 if (type == 0) key = "labelCustomerRegistration";
@@ -261,7 +260,8 @@ Statement UserTransactionsObject::getDescrSelectStringForTname(const std::string
     Statement s;
     s.sql = ns::format(
         "(case when customer.code=? then \n(case when %s.is_tourist = 1 then ? || \n     (case when "
-        "ifnull(rtrim(ifnull(country_lang_descr.nationality,country.nationality)),'') = '' then '' \n      else ' (' || "
+        "ifnull(rtrim(ifnull(country_lang_descr.nationality,country.nationality)),'') = '' then '' \n      else ' (' "
+        "|| "
         "ifnull(rtrim(ifnull(country_lang_descr.nationality,country.nationality)),'') || ')' end) \nelse (case when "
         "%s.exist_anonymous = 1 then ? else ? end) end) \nelse (customer.fname || ' ' || customer.lname) \nend) as "
         "descr, \n",
@@ -309,7 +309,7 @@ Statement UserTransactionsObject::getTransactionsStringForTable(const std::strin
         "where (document.type = 3 or (document.type = 1 and dt.customer<>?)) \nand document.is_opposite=0 \nand "
         "dt.pda=? and dt.store=? ";
     s.bindings.push_back(ns::Value(defaultCustomer()));
-    s.bindings.push_back(ns::Value(devicePda()));
+    s.bindings.push_back(ns::Value(Globals::sharedSingletonInstance()->pda()));
     s.bindings.push_back(ns::Value(currentStore()));
     addUserCondition(s, iuser, " and dt.iuser=? ");
     s.sql += " ";
@@ -334,7 +334,7 @@ Statement UserTransactionsObject::getExchangesStringFrom(const std::string& from
         "\nmax(ifnull(iuser.descr,gt.iuser)) as iuser_descr \nfrom gt \nleft join iuser on iuser.code = gt.iuser "
         "\ninner join customer on customer.code = gt.customer \nwhere gt.pda = ? and gt.store=? \n",
         int(kSourceDocumentWithoutLines));
-    s.bindings = {ns::Value(devicePda()), ns::Value(currentStore())};
+    s.bindings = {ns::Value(Globals::sharedSingletonInstance()->pda()), ns::Value(currentStore())};
     addUserCondition(s, iuser, " and gt.iuser=? ");
     s.sql +=
         "and (gt.curdate between ? and ?) \nand not exists (select 1 from dt a where a.map = gt.map and a.pda = "
@@ -361,7 +361,7 @@ Statement UserTransactionsObject::getAppointmentStringFrom(const std::string& fr
         "iuser on iuser.code=ifnull(at2.curuser,at.curuser) \n";
     append(s, getDescrJoinStringForTname("at"));
     s.sql += "where at.pda=? and at.store=? ";
-    s.bindings.push_back(ns::Value(devicePda()));
+    s.bindings.push_back(ns::Value(Globals::sharedSingletonInstance()->pda()));
     s.bindings.push_back(ns::Value(currentStore()));
     addUserCondition(s, iuser, " and at.curuser=? ");
     s.sql += " \nand (at.curdate between ? and ?)";
@@ -370,8 +370,7 @@ Statement UserTransactionsObject::getAppointmentStringFrom(const std::string& fr
 }
 
 Statement UserTransactionsObject::getActivitiesStringFrom(const std::string& from, const std::string& to,
-                                                          const std::optional<std::string>& iuser,
-                                                          bool fromCampaign) {
+                                                          const std::optional<std::string>& iuser, bool fromCampaign) {
     // Appointments' activities (type group 1) are listed through their appointment.
     constexpr int kAppointmentTypeGroup = 1;
     Statement s;
@@ -387,11 +386,12 @@ Statement UserTransactionsObject::getActivitiesStringFrom(const std::string& fro
         "iuser.code=at.curuser \n";
     append(s, getDescrJoinStringForTname("at"));
     s.sql += ns::format("where activity.type_group <> %d \nand at.pda=? and at.store=? ", kAppointmentTypeGroup);
-    s.bindings.push_back(ns::Value(devicePda()));
+    s.bindings.push_back(ns::Value(Globals::sharedSingletonInstance()->pda()));
     s.bindings.push_back(ns::Value(currentStore()));
     addUserCondition(s, iuser, " and at.curuser=? ");
-    s.sql += " \nand (at.curdate between ? and ?)and at.relatid is null \nand "
-             "ifnull(at.map_campaign,at.map_campaign_repeated) is ";
+    s.sql +=
+        " \nand (at.curdate between ? and ?)and at.relatid is null \nand "
+        "ifnull(at.map_campaign,at.map_campaign_repeated) is ";
     addPeriod(s, from, to);
     if (fromCampaign)
         s.sql +=
@@ -422,7 +422,8 @@ Statement UserTransactionsObject::getCustomersStringFrom(const std::string& from
         "join iuser on iuser.code = customer.curuser \nwhere customer.code <> ? \nand customer.pda=? and "
         "customer.curstore=? ",
         int(kSourceCustomer));
-    s.bindings = {ns::Value(defaultCustomer()), ns::Value(devicePda()), ns::Value(currentStore())};
+    s.bindings = {ns::Value(defaultCustomer()), ns::Value(Globals::sharedSingletonInstance()->pda()),
+                  ns::Value(currentStore())};
     addUserCondition(s, iuser, " and customer.curuser = ? ");
     s.sql += " \nand (customer.curdate between ? and ?)";
     addPeriod(s, from, to);
@@ -440,7 +441,8 @@ Statement UserTransactionsObject::getPrStringFrom(const std::string& from, const
         "iuser1,max(ifnull(pr.updpda,pr.pda)) as pda1  \nfrom pr_tran_master pr \nwhere ifnull(pr.updpda,pr.pda) = ? "
         "\nand pr.store=? \nand pr.customer <> ?",
         int(kSourceRecommendation));
-    s.bindings = {ns::Value(devicePda()), ns::Value(currentStore()), ns::Value(defaultCustomer())};
+    s.bindings = {ns::Value(Globals::sharedSingletonInstance()->pda()), ns::Value(currentStore()),
+                  ns::Value(defaultCustomer())};
     addUserCondition(s, iuser, " and ifnull(pr.upduser,pr.iuser) = ? \n");
     s.sql +=
         "and (ifnull(pr.upddate,pr.curdate) between ? and ?)  \ngroup by pr.customer) uni \ninner join customer on "
@@ -461,7 +463,8 @@ Statement UserTransactionsObject::getConsultationStringFrom(const std::string& f
         "custcategory_tran cst  \n      where cst.pda=? \n      and cst.curstore=? \n      and cst.customer <> ? \n "
         "     ",
         int(kSourceConsultation));
-    s.bindings = {ns::Value(devicePda()), ns::Value(currentStore()), ns::Value(defaultCustomer())};
+    s.bindings = {ns::Value(Globals::sharedSingletonInstance()->pda()), ns::Value(currentStore()),
+                  ns::Value(defaultCustomer())};
     addUserCondition(s, iuser, " and cst.curuser = ? \n");
     s.sql +=
         "       and (cst.curdate between ? and ?) \n      group by cst.customer \n      union \n      select "
@@ -514,9 +517,10 @@ std::optional<UserTransactionsObject::Rows> UserTransactionsObject::fetchUserTra
     std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
         const double da = seconds(*a), db = seconds(*b);
         if (da != db) return da > db;
-        const std::int64_t sa = intOf(a->sourcetype()), sb = intOf(b->sourcetype());
+        const std::int64_t sa = loyaltyvalues::integerOf(a->sourcetype()),
+                           sb = loyaltyvalues::integerOf(b->sourcetype());
         if (sa != sb) return sa < sb;
-        return intOf(a->type()) < intOf(b->type());
+        return loyaltyvalues::integerOf(a->type()) < loyaltyvalues::integerOf(b->type());
     });
     return out;
 }

@@ -20,12 +20,12 @@
 
 namespace {
 
-constexpr double kMargin = 10;
+constexpr double kRowMargin = 10;
 constexpr double kSpacing = 8;
 constexpr double kTimeWidth = 60;
 constexpr double kUserWidth = 170;
 constexpr double kSalesSide = 22;
-constexpr double kButtonSide = 44;
+constexpr double kActionButtonSide = 44;
 // The disabled overlay ends this far before the action button, which stays usable.
 constexpr double kOverlayTrailing = 3;
 constexpr double kPhoneInsetX = 8;
@@ -37,7 +37,7 @@ constexpr double kPhoneMinimumScale = 0.6;
 constexpr double kTabletMinimumScale = 0.75;
 
 // Looks of the skin.
-constexpr std::int64_t kRowTextColorIndex = 0;
+constexpr std::int64_t kDefaultTextColorIndex = 0;
 constexpr std::int64_t kHeaderTextColorIndex = 0;
 constexpr std::int64_t kDateFontStyle = 4;
 constexpr std::int64_t kDateFontSize = 3;
@@ -52,14 +52,16 @@ constexpr std::int64_t kTempSourceType = UserTransactionsObject::kSourceTempDocu
 
 bool isOn(const ns::Value& value) { return value.isNumber() && value.integerValue() != 0; }
 
-std::shared_ptr<ZOVLabel> makeLabel(const std::shared_ptr<ui::View>& parent) {
+std::shared_ptr<ZOVLabel> makeSingleLineLabel(const std::shared_ptr<ui::View>& parent) {
     auto label = ui::View::create<ZOVLabel>();
     label->setNumberOfLines(1);
     parent->addSubview(label);
     return label;
 }
 
-std::string titled(const char* key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key) + ":"; }
+std::string titled(const char* key) {
+    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key) + ":";
+}
 
 }  // namespace
 
@@ -84,21 +86,21 @@ struct UserTransactionsTableViewCellNib {
             main->addSubview(container);
             cell->m_containerView = container;
             holder = container;
-            cell->m_typeTitleLabel = makeLabel(container);
-            cell->m_iUserTitleLabel = makeLabel(container);
-            cell->m_customerTitleLabel = makeLabel(container);
+            cell->m_typeTitleLabel = makeSingleLineLabel(container);
+            cell->m_iUserTitleLabel = makeSingleLineLabel(container);
+            cell->m_customerTitleLabel = makeSingleLineLabel(container);
         }
-        cell->m_curdateLabel = makeLabel(holder);
-        cell->m_typeLabel = makeLabel(holder);
-        cell->m_customerLabel = makeLabel(holder);
-        cell->m_iuserDescrLabel = makeLabel(holder);
-        auto canceled = makeLabel(holder);
+        cell->m_curdateLabel = makeSingleLineLabel(holder);
+        cell->m_typeLabel = makeSingleLineLabel(holder);
+        cell->m_customerLabel = makeSingleLineLabel(holder);
+        cell->m_iuserDescrLabel = makeSingleLineLabel(holder);
+        auto canceled = makeSingleLineLabel(holder);
         canceled->setTextAlignment(ui::TextAlignment::Center);
         cell->m_canceledLabel = canceled;
         auto sales = ui::View::create<ZOVImageView>();
         holder->addSubview(sales);
         cell->m_salesImageView = sales;
-        auto button = ui::View::create<ActionMenuButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
+        auto button = ui::View::create<ActionMenuButton>(ui::Rect(0, 0, kActionButtonSide, kActionButtonSide));
         holder->addSubview(button);
         cell->m_actionButton = button;
         return {cell};
@@ -106,7 +108,7 @@ struct UserTransactionsTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (UserTransactionsTableViewCell::registerNib(), true);
+const bool kUserTransactionsTableViewCellNibRegistered = (UserTransactionsTableViewCell::registerNib(), true);
 }  // namespace
 
 void UserTransactionsTableViewCell::registerNib() {
@@ -116,7 +118,7 @@ void UserTransactionsTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kUserTransactionsTableViewCellNibRegistered;
 }
 
 const ns::Class& UserTransactionsTableViewCell::staticClass() {
@@ -171,8 +173,8 @@ void UserTransactionsTableViewCell::buildMenu(const UserTransactionsObject& entr
     if (!button) return;
     // Made afresh: a reused row must not keep the previous entry's choices.
     button->setActionPickerMutableArray({});
-    const bool document = entry.groupid().isNumber() &&
-                          entry.groupid().integerValue() == UserTransactionsObject::kGroupDocuments;
+    const bool document =
+        entry.groupid().isNumber() && entry.groupid().integerValue() == UserTransactionsObject::kGroupDocuments;
     const bool temporary = entry.sourcetype().isNumber() && entry.sourcetype().integerValue() == kTempSourceType;
     if (document && !temporary) {
         button->replaceActionMenuCode(ActionMenuButton::kActionEdit, ActionMenuButton::kActionView);
@@ -268,11 +270,11 @@ void UserTransactionsTableViewCell::applySkin() {
     }
     // Text colour theme 4 is the inverted one, for coloured rows; these rows are light (or dark with the skin), so
     // their texts take the default colour.
-    UIViewTheme::applyThemeTextColorOnViews(kRowTextColorIndex, values);
+    UIViewTheme::applyThemeTextColorOnViews(kDefaultTextColorIndex, values);
     if (auto label = curdateLabel()) {
         UIViewTheme::applyThemeFontStyle(label, kDateFontStyle, kDateFontSize);
-        UIViewTheme::applyThemeTextColorName(label, m_phoneLayout ? "transactionSummaryTitleColor"
-                                                                  : "userAgendaSelectedTextColor");
+        UIViewTheme::applyThemeTextColorName(
+            label, m_phoneLayout ? "transactionSummaryTitleColor" : "userAgendaSelectedTextColor");
     }
     if (auto label = canceledLabel()) UIViewTheme::applyThemeFontStyle(label, kDateFontStyle, kDateFontSize);
     if (auto button = actionButton()) {
@@ -352,9 +354,9 @@ void UserTransactionsTableViewCell::layoutSubviews() {
     }
     const double width = area.size.width;
     const double height = area.size.height;
-    const double buttonX = width - kButtonSide - 4;
+    const double buttonX = width - kActionButtonSide - 4;
     if (auto button = actionButton())
-        button->setFrame(ui::Rect(buttonX, (height - kButtonSide) / 2, kButtonSide, kButtonSide));
+        button->setFrame(ui::Rect(buttonX, (height - kActionButtonSide) / 2, kActionButtonSide, kActionButtonSide));
     const double salesX = buttonX - kSpacing - kSalesSide;
     if (auto image = salesImageView())
         image->setFrame(ui::Rect(salesX, (height - kSalesSide) / 2, kSalesSide, kSalesSide));
@@ -370,8 +372,8 @@ void UserTransactionsTableViewCell::layoutSubviews() {
             return title ? std::ceil(title->intrinsicContentSize().width) : 0.0;
         };
         const bool cancelled = canceledLabel() && canceledLabel()->alpha() > 0;
-        if (auto label = curdateLabel()) label->setFrame(ui::Rect(kMargin, 0, kPhoneTimeWidth, line));
-        double x = kMargin + kPhoneTimeWidth + kSpacing;
+        if (auto label = curdateLabel()) label->setFrame(ui::Rect(kRowMargin, 0, kPhoneTimeWidth, line));
+        double x = kRowMargin + kPhoneTimeWidth + kSpacing;
         const double typeCaption = captionWidth(typeTitleLabel());
         if (auto title = typeTitleLabel()) title->setFrame(ui::Rect(x, 0, typeCaption, line));
         x += typeCaption + 4;
@@ -380,7 +382,7 @@ void UserTransactionsTableViewCell::layoutSubviews() {
         const bool showUser = !m_hideUserLabel && !cancelled;
         if (auto title = iUserTitleLabel()) title->setHidden(!showUser);
         if (auto label = iuserDescrLabel()) label->setHidden(!showUser);
-        x = kMargin;
+        x = kRowMargin;
         const double customerCaption = captionWidth(customerTitleLabel());
         const double userCaption = showUser ? captionWidth(iUserTitleLabel()) : 0;
         const double tail = cancelled ? kPhoneCanceledWidth : (showUser ? userCaption + 4 + kPhoneUserWidth : 0);
@@ -388,7 +390,8 @@ void UserTransactionsTableViewCell::layoutSubviews() {
         x += customerCaption + 4;
         const double customerEnd = right - tail - (tail > 0 ? kSpacing : 0);
         if (auto label = customerLabel()) label->setFrame(ui::Rect(x, line, std::max(0.0, customerEnd - x), line));
-        if (auto label = canceledLabel()) label->setFrame(ui::Rect(right - kPhoneCanceledWidth, line, kPhoneCanceledWidth, line));
+        if (auto label = canceledLabel())
+            label->setFrame(ui::Rect(right - kPhoneCanceledWidth, line, kPhoneCanceledWidth, line));
         x = customerEnd + kSpacing;
         if (auto title = iUserTitleLabel()) title->setFrame(ui::Rect(x, line, userCaption, line));
         x += userCaption + 4;
@@ -397,7 +400,7 @@ void UserTransactionsTableViewCell::layoutSubviews() {
     }
 
     // One line of columns; the customer takes what is left (and the user's place when that is hidden).
-    double x = kMargin;
+    double x = kRowMargin;
     const double trailing = salesX - kSpacing;
     const double canceledWidth = m_isHeader ? kCanceledWidth : m_canceledWidth;
     const double typeWidth = m_isHeader ? kTypeWidth : m_typeWidth;

@@ -12,8 +12,9 @@
 #include "HeaderViews/TableViewSectionHeaderView.h"
 #include "Methods/DateTimeMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
-#include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ThemeCategories/UIViewTheme.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -23,6 +24,7 @@
 #include "documents/TransactionsMainViewController.h"
 #include "documents/TransactionsObject.h"
 #include "documents/TransactionsViewController.h"
+#include "loyalty/LoyaltyValues.h"
 #include "loyalty/UserTransactionsActivityScreens.h"
 #include "loyalty/UserTransactionsTableViewCell.h"
 #include "ns/Dispatch.h"
@@ -38,23 +40,18 @@
 #include "records/Document.h"
 #include "records/Dt.h"
 #include "records/Gt.h"
+#include "ui/Layer.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
-#include "ui/Layer.h"
 #include "ui/Nib.h"
 #include "ui/Storyboard.h"
 
 namespace {
 
-using Self = UserTransactionsViewController;
-
-constexpr const char* kSceneNibName = "UserTransactionsViewController";
+constexpr const char* kUserTransactionsSceneNibName = "UserTransactionsViewController";
 constexpr const char* kTitleCancel = "alertTitleCancelTransaction";
 constexpr const char* kTitleDelete = "alertTitleDeleteTransaction";
-constexpr std::int64_t kYesNoAlert = 3;
-constexpr std::int64_t kAlertActionYes = 3;
-constexpr std::int64_t kAlertActionNo = 4;
 constexpr std::uint64_t kDocumentSizeStyle = 1;
 constexpr std::uint64_t kFormSizeStyle = 2;
 // The customer-page modules that give the activities and documents pages.
@@ -62,30 +59,27 @@ constexpr std::uint64_t kModuleTransactions = 10;
 constexpr std::uint64_t kModuleActivities = 20;
 // The filter's period section and period group (today, yesterday, weeks, months, custom).
 constexpr std::uint64_t kPeriodSection = 2;
-constexpr std::int64_t kPeriodGroup = 1;
+constexpr std::int64_t kFilterPeriodGroup = 1;
 constexpr std::int64_t kPendingAppointment = 2;
 constexpr std::int64_t kReturnTranType = 2;
 constexpr double kSecondsPerDay = 86400;
 
 constexpr double kTopHeight = 56;
 constexpr double kHeaderHeight = 40;
-constexpr double kButtonSide = 44;
-constexpr double kTabletFilterWidth = 220;
-constexpr double kMargin = 10;
+constexpr double kTopButtonSide = 44;
+constexpr double kTabletFilterButtonWidth = 220;
+constexpr double kTopBarMargin = 10;
 constexpr double kFilterCornerRadius = 8;
-constexpr std::int64_t kCaptionFontStyle = 4;
-constexpr std::int64_t kCaptionFontSize = 3;
+constexpr std::int64_t kSegmentFontStyle = 4;
+constexpr std::int64_t kSegmentFontSize = 3;
 constexpr std::int64_t kTempsTintIndex = 6;
 // The unfinished-documents button's picture (user images).
 constexpr const char* kTempsImage = "userTmpTransactions";
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-std::int64_t intOf(const ns::Value& value) { return value.isNumber() ? value.integerValue() : 0; }
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
 std::shared_ptr<TransactionsMainViewController> newDocumentScreen() {
-    const ns::Class* cls = ns::Class::named(isPhone() ? TransactionsViewController::kPhoneClassName
-                                                      : TransactionsViewController::kClassName);
+    const ns::Class* cls =
+        ns::Class::named(GlobalMethods::isIphoneDevice() ? TransactionsViewController::kPhoneClassName
+                                                         : TransactionsViewController::kClassName);
     return cls ? std::dynamic_pointer_cast<TransactionsMainViewController>(cls->create()) : nullptr;
 }
 
@@ -105,8 +99,8 @@ std::optional<ns::Date> curdateOf(const std::shared_ptr<ns::Object>& object) {
 std::shared_ptr<ns::Object> userInfoRecord(const ns::Value& userInfo, const char* className) {
     if (!userInfo.isDictionary() || !userInfo.contains(className)) return nullptr;
     const ns::Value& entry = userInfo[className];
-    if (entry.isArray()) return entry.array().empty() || !entry.array().front().isObject() ? nullptr
-                                                                                       : entry.array().front().object();
+    if (entry.isArray())
+        return entry.array().empty() || !entry.array().front().isObject() ? nullptr : entry.array().front().object();
     return entry.isObject() ? entry.object() : nullptr;
 }
 
@@ -119,13 +113,13 @@ struct UserTransactionsViewControllerNib {
         auto screen = std::dynamic_pointer_cast<UserTransactionsViewController>(owner);
         auto root = ui::View::create<ZOVView>(ui::Rect(0, 0, 1024, 700));
         if (!screen) return {root};
-        const bool phone = isPhone();
+        const bool phone = GlobalMethods::isIphoneDevice();
         auto top = ui::View::create<ZOVView>();
         auto header = ui::View::create<ZOVView>();
         auto pages = TableCollectionView::create(ui::Rect(0, 0, root->bounds().size.width, 400), nullptr);
         auto holder = ui::View::create<ZOVView>();
-        auto temps = ui::View::create<ZOVButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
-        auto filter = ui::View::create<FilterButton>(ui::Rect(0, 0, kButtonSide, kButtonSide));
+        auto temps = ui::View::create<ZOVButton>(ui::Rect(0, 0, kTopButtonSide, kTopButtonSide));
+        auto filter = ui::View::create<FilterButton>(ui::Rect(0, 0, kTopButtonSide, kTopButtonSide));
         // The filter button draws its title and image for a coloured ground: it gets one of its own.
         auto filterGround = ui::View::create<ZOVView>();
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{top, header, pages}) {
@@ -154,18 +148,18 @@ struct UserTransactionsViewControllerNib {
             pages->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
             pages->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
             pages->bottomAnchor().constraintEqualToAnchor(safe->bottomAnchor()),
-            holder->leadingAnchor().constraintEqualToAnchor(top->leadingAnchor(), kMargin),
+            holder->leadingAnchor().constraintEqualToAnchor(top->leadingAnchor(), kTopBarMargin),
             holder->topAnchor().constraintEqualToAnchor(top->topAnchor(), 6),
             holder->bottomAnchor().constraintEqualToAnchor(top->bottomAnchor(), -6),
-            temps->leadingAnchor().constraintEqualToAnchor(holder->trailingAnchor(), kMargin),
+            temps->leadingAnchor().constraintEqualToAnchor(holder->trailingAnchor(), kTopBarMargin),
             temps->centerYAnchor().constraintEqualToAnchor(top->centerYAnchor()),
-            temps->widthAnchor().constraintEqualToConstant(kButtonSide),
-            temps->heightAnchor().constraintEqualToConstant(kButtonSide),
-            filter->leadingAnchor().constraintEqualToAnchor(temps->trailingAnchor(), kMargin),
-            filter->trailingAnchor().constraintEqualToAnchor(top->trailingAnchor(), -kMargin),
+            temps->widthAnchor().constraintEqualToConstant(kTopButtonSide),
+            temps->heightAnchor().constraintEqualToConstant(kTopButtonSide),
+            filter->leadingAnchor().constraintEqualToAnchor(temps->trailingAnchor(), kTopBarMargin),
+            filter->trailingAnchor().constraintEqualToAnchor(top->trailingAnchor(), -kTopBarMargin),
             filter->centerYAnchor().constraintEqualToAnchor(top->centerYAnchor()),
-            filter->widthAnchor().constraintEqualToConstant(phone ? kButtonSide : kTabletFilterWidth),
-            filter->heightAnchor().constraintEqualToConstant(kButtonSide),
+            filter->widthAnchor().constraintEqualToConstant(phone ? kTopButtonSide : kTabletFilterButtonWidth),
+            filter->heightAnchor().constraintEqualToConstant(kTopButtonSide),
             filterGround->topAnchor().constraintEqualToAnchor(filter->topAnchor()),
             filterGround->bottomAnchor().constraintEqualToAnchor(filter->bottomAnchor()),
             filterGround->leadingAnchor().constraintEqualToAnchor(filter->leadingAnchor()),
@@ -191,16 +185,17 @@ struct UserTransactionsViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (UserTransactionsViewController::registerStoryboardScene(), true);
+const bool kUserTransactionsViewControllerSceneRegistered =
+    (UserTransactionsViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void UserTransactionsViewController::registerStoryboardScene() {
     static const bool registered = [] {
         UserTransactionsTableViewCell::registerNib();
-        ui::Nib::registerNib(kSceneNibName, &UserTransactionsViewControllerNib::build);
+        ui::Nib::registerNib(kUserTransactionsSceneNibName, &UserTransactionsViewControllerNib::build);
         ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
             auto screen = std::make_shared<UserTransactionsViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kUserTransactionsSceneNibName);
             screen->postInit();
             return screen;
         });
@@ -208,7 +203,7 @@ void UserTransactionsViewController::registerStoryboardScene() {
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kUserTransactionsViewControllerSceneRegistered;
 }
 
 const ns::Class& UserTransactionsViewController::staticClass() {
@@ -240,7 +235,8 @@ const std::vector<std::string>& UserTransactionsViewController::categoryCaptions
 const std::vector<std::string>& UserTransactionsViewController::translationsArray() {
     if (!m_captions) {
         std::vector<std::string> captions{"labelCustomers"};
-        if (CustomerModules::isActiveModule(kModuleTransactions)) captions.insert(captions.begin(), "labelTransactions");
+        if (CustomerModules::isActiveModule(kModuleTransactions))
+            captions.insert(captions.begin(), "labelTransactions");
         if (CustomerModules::isActiveModule(kModuleActivities)) captions.insert(captions.begin(), "labelActivities");
         if (captions.size() > 1) captions.insert(captions.begin(), "labelAll");
         m_captions = std::move(captions);
@@ -296,7 +292,7 @@ const UserTransactionsViewController::Rows& UserTransactionsViewController::user
         rows = UserTransactionsObject::fetchUserTempTransactionWithError(&error);
     else if (m_dates)
         rows = UserTransactionsObject::fetchUserTransactionsFromDate(m_dates->first, m_dates->second, std::nullopt,
-                                                                    &error);
+                                                                     &error);
     else
         rows = Rows{};
     if (error.isSet()) {
@@ -304,7 +300,7 @@ const UserTransactionsViewController::Rows& UserTransactionsViewController::user
         ns::NSLog("UserTransactionsViewController: history not read: " + error.localizedDescription());
         m_fetchError = error.domain;
         m_fetchErrorShown = false;
-        ns::dispatchAsync(ns::mainQueue(), [weak = std::weak_ptr<Self>(self())] {
+        ns::dispatchAsync(ns::mainQueue(), [weak = std::weak_ptr<UserTransactionsViewController>(self())] {
             if (auto screen = weak.lock()) screen->showFetchErrorOnce();
         });
         rows = Rows{};
@@ -314,7 +310,7 @@ const UserTransactionsViewController::Rows& UserTransactionsViewController::user
     m_rows = std::move(rows);
     m_grouped.clear();
     if (m_showTemps && m_rows->empty() && !m_fetchError) {
-        ns::dispatchAsync(ns::mainQueue(), [weak = std::weak_ptr<Self>(self())] {
+        ns::dispatchAsync(ns::mainQueue(), [weak = std::weak_ptr<UserTransactionsViewController>(self())] {
             if (auto screen = weak.lock()) screen->didCloseButtonTapped(nullptr);
         });
     }
@@ -395,8 +391,8 @@ std::int64_t UserTransactionsViewController::getSelectedSegmentForTableView(cons
     return at == fixed.end() ? 0 : static_cast<std::int64_t>(at - fixed.begin());
 }
 
-const std::vector<UserTransactionsViewController::Day>& UserTransactionsViewController::getTransactionsArrayForTableView(
-    const ui::TableView& table) {
+const std::vector<UserTransactionsViewController::Day>&
+UserTransactionsViewController::getTransactionsArrayForTableView(const ui::TableView& table) {
     static const std::vector<Day> kNone;
     const auto page = getTransactionGroupForTableView(table);
     if (!page) return kNone;
@@ -407,8 +403,8 @@ const std::vector<UserTransactionsViewController::Day>& UserTransactionsViewCont
     const std::string me = Globals::sharedSingletonInstance()->iuserCode().value_or("");
     std::vector<Day> days;
     for (const auto& row : rows) {
-        if (m_userFilter == kFilterJustMe && textOf(row->iuser()) != me) continue;
-        if (category != 0 && intOf(row->groupid()) != category) continue;
+        if (m_userFilter == kFilterJustMe && row->iuser().string() != me) continue;
+        if (category != 0 && loyaltyvalues::integerOf(row->groupid()) != category) continue;
         const auto start = DateTimeMethods::getDateStartForDate(
             row->curdate().isDate() ? std::optional<ns::Date>(row->curdate().dateValue()) : std::nullopt);
         const ns::Date day = start.value_or(ns::Date::fromTimeIntervalSinceReferenceDate(0));
@@ -466,7 +462,7 @@ void UserTransactionsViewController::initializeTopContainerViewSubViews() {
         std::shared_ptr<SegmentedButtonsView> row;
         std::shared_ptr<ui::View> strip;
         std::shared_ptr<SegmentedButtonsScrollView> scroller;
-        if (isPhone() && (scroller = SegmentedButtonsScrollView::newFromXib())) {
+        if (GlobalMethods::isIphoneDevice() && (scroller = SegmentedButtonsScrollView::newFromXib())) {
             row = scroller->segmentedButtonsView();
             strip = scroller;
         }
@@ -514,13 +510,12 @@ void UserTransactionsViewController::loadFilterView() {
     auto filter = filterButton();
     if (!filter) return;
     filter->setZovViewController(self());
-    filter->enablePeriodsFilterAtSection(kPeriodSection, kPeriodGroup);
+    filter->enablePeriodsFilterAtSection(kPeriodSection, kFilterPeriodGroup);
     // The chosen period shows on the button from the start.
     filter->checkAndApplySelectedLabelTextForFilterDictionary(
         filter->filterViewController()->getCurrentSelectedDictionaryWithoutHiddenSections());
-    applyFilterPeriodObject(std::dynamic_pointer_cast<SelectPeriodObject>(
-                                filter->getSelectedFilterObjectAtSection(kPeriodSection)),
-                            false);
+    applyFilterPeriodObject(
+        std::dynamic_pointer_cast<SelectPeriodObject>(filter->getSelectedFilterObjectAtSection(kPeriodSection)), false);
 }
 
 void UserTransactionsViewController::viewWillAppearForFirstTime() {
@@ -547,9 +542,8 @@ void UserTransactionsViewController::viewWillAppearForFirstTime() {
         return;
     }
     m_userFilter = kFilterStoreUsers;
-    for (const char* name : {kActivityNotification, kSalesNotification, kTempDeleteNotification,
-                             kExchangesNotification, kCustomerNewNotification, kCustomerPrNotification,
-                             kConsultationNotification})
+    for (const char* name : {kActivityNotification, kSalesNotification, kTempDeleteNotification, kExchangesNotification,
+                             kCustomerNewNotification, kCustomerPrNotification, kConsultationNotification})
         registerNotification(name);
     initializeTopContainerViewSubViews();
     loadFilterView();
@@ -566,7 +560,7 @@ void UserTransactionsViewController::applySkin() {
     ZOVViewController::applySkin();
     if (m_showTemps) return;
     if (auto row = segmentedButtonsView())
-        row->applyThemeFontStyle(kCaptionFontStyle, kCaptionFontSize, ui::ControlStateNormal);
+        row->applyThemeFontStyle(kSegmentFontStyle, kSegmentFontSize, ui::ControlStateNormal);
     if (auto header = headerContainerView())
         UIViewTheme::applyThemeBackgroundColorName(header, "tableHeaderListBackgroundColor");
     if (auto ground = m_filterGround.lock())
@@ -575,7 +569,7 @@ void UserTransactionsViewController::applySkin() {
         button->enableNotificationLabel();
         button->applyThemeTintColor(kTempsTintIndex, kColorCategoryBack);
         button->applyThemeForegroundImageNameUsingRenderingModeTextColor(kTempsImage, AppImageGroups::kUser,
-                                                                        kTempsTintIndex);
+                                                                         kTempsTintIndex);
     }
 }
 
@@ -593,7 +587,7 @@ std::int64_t UserTransactionsViewController::numberOfSectionsInTableView(ui::Tab
 }
 
 std::int64_t UserTransactionsViewController::tableViewNumberOfRowsInSection(ui::TableView& table,
-                                                                           std::int64_t section) {
+                                                                            std::int64_t section) {
     const Rows* rows = getTransactionsArrayForTableView(table, section);
     return rows ? static_cast<std::int64_t>(rows->size()) : 0;
 }
@@ -620,11 +614,11 @@ ui::Float UserTransactionsViewController::tableViewHeightForHeaderInSection(ui::
 }
 
 std::shared_ptr<ui::View> UserTransactionsViewController::tableViewViewForHeaderInSection(ui::TableView& table,
-                                                                                        std::int64_t section) {
+                                                                                          std::int64_t section) {
     if (m_showTemps) return nullptr;
     const auto day = getTransactionsDateForTableView(table, section);
-    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(
-        table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
+    auto header =
+        std::dynamic_pointer_cast<TableViewSectionHeaderView>(table.dequeueReusableHeaderFooterView(kHeaderIdentifier));
     if (!header || !day) return header;
     bool isKey = false;
     const std::string title = dayHeaderTitle(*day, &isKey);
@@ -672,12 +666,12 @@ void UserTransactionsViewController::applySelectedSegmentForPage(std::uint64_t p
 }
 
 bool UserTransactionsViewController::tableCollectionViewShouldReloadTableView(TableCollectionView&,
-                                                                             CollectionTableView& table) {
+                                                                              CollectionTableView& table) {
     return !table.isDecelerating();
 }
 
 void UserTransactionsViewController::tableCollectionViewDidReloadTableView(TableCollectionView&,
-                                                                          CollectionTableView& table) {
+                                                                           CollectionTableView& table) {
     const bool empty = table.numberOfSections() == 0;
     if (!empty) {
         table.showNoResultsLabel(false);
@@ -688,8 +682,8 @@ void UserTransactionsViewController::tableCollectionViewDidReloadTableView(Table
 }
 
 void UserTransactionsViewController::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&,
-                                                                        const std::shared_ptr<ZOVButton>&,
-                                                                        std::uint64_t newSegment, std::uint64_t) {
+                                                                         const std::shared_ptr<ZOVButton>&,
+                                                                         std::uint64_t newSegment, std::uint64_t) {
     auto pages = transactionsCollectionView();
     if (!pages || newSegment >= translationsArray().size()) return;
     pages->applySelectedSection(newSegment);
@@ -698,8 +692,8 @@ void UserTransactionsViewController::segmentedButtonsViewDidButtonTapped(Segment
 // ---- Filters ----
 
 void UserTransactionsViewController::filterViewControllerDidApplyFilterDictionary(FilterViewController&,
-                                                                                 const FilterDictionary&,
-                                                                                 const FilterDictionary& changed) {
+                                                                                  const FilterDictionary&,
+                                                                                  const FilterDictionary& changed) {
     if (changed.empty()) return;
     checkAndApplyNewFilterDictionary(changed);
     setShouldRefreshData(m_shouldRefreshData);
@@ -712,17 +706,18 @@ void UserTransactionsViewController::usersFilterViewDidSelectedUsersFilter(Users
 // ---- Row actions ----
 
 void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(ActionMenuButton& button,
-                                                                            std::uint64_t code) {
+                                                                             std::uint64_t code) {
     auto row = std::dynamic_pointer_cast<UserTransactionsObject>(button.userInfoObject());
     if (!row) return;
     if (presentedViewController()) dismissViewControllerAnimated(false, nullptr);
-    const std::int64_t group = intOf(row->groupid());
-    const std::int64_t source = intOf(row->sourcetype());
+    const std::int64_t group = loyaltyvalues::integerOf(row->groupid());
+    const std::int64_t source = loyaltyvalues::integerOf(row->sourcetype());
 
     if (group == UserTransactionsObject::kGroupActivities) {
         std::shared_ptr<NEBOrmModel> record;
         std::shared_ptr<Agd> agd;
-        if (intOf(row->agdid()) >= 1) agd = Agd::initWithCodeid(intOf(row->agdid()), textOf(row->agdpda()));
+        if (loyaltyvalues::integerOf(row->agdid()) >= 1)
+            agd = Agd::initWithCodeid(loyaltyvalues::integerOf(row->agdid()), row->agdpda().string());
         if (agd && code == ActionMenuButton::kActionEdit && agd->getAgendaStatus() == kPendingAppointment) {
             auto appointment = UserTransactionsAppointmentScreen::newAppointmentScreen();
             if (!appointment.interface) return;
@@ -731,7 +726,8 @@ void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(Act
             return;
         }
         record = agd ? std::static_pointer_cast<NEBOrmModel>(agd)
-                     : std::static_pointer_cast<NEBOrmModel>(At::initWithAtid(intOf(row->map()), textOf(row->pda())));
+                     : std::static_pointer_cast<NEBOrmModel>(
+                           At::initWithAtid(loyaltyvalues::integerOf(row->map()), row->pda().string()));
         auto editor = UserTransactionsActivityEditScreen::newActivityEditScreen();
         if (!editor.interface || !record) return;
         if (code == ActionMenuButton::kActionCancel)
@@ -761,7 +757,7 @@ void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(Act
         } else if (source == UserTransactionsObject::kSourceDocumentWithoutLines) {
             auto exchange = LoyaltyExchangeScreenInterface::newExchangeScreen();
             if (!exchange.interface) return;
-            exchange.interface->loadWithMap(row->map(), textOf(row->pda()), textOf(row->customer()));
+            exchange.interface->loadWithMap(row->map(), row->pda().string(), row->customer().string());
             TopContainerViewController::presentVC(exchange.screen, true, kFormSizeStyle, self());
         }
         return;
@@ -776,7 +772,7 @@ void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(Act
         gt->setPda(row->pda());
         gt->setFrom_document(row->type());
         subject = gt;
-        cancellable = intOf(row->canceled()) == 0;
+        cancellable = loyaltyvalues::integerOf(row->canceled()) == 0;
     } else if (dt) {
         subject = dt;
         cancellable = dt->canBeCanceled();
@@ -789,9 +785,9 @@ void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(Act
     const bool temporary = source == UserTransactionsObject::kSourceTempDocument;
     // The alert holds its subject weakly: the screen keeps it until the answer.
     m_alertSubject = subject;
-    AlertControllerMethods::showAlert(kYesNoAlert, temporary ? kTitleDelete : kTitleCancel,
+    AlertControllerMethods::showAlert(kAlertKindYesNo, temporary ? kTitleDelete : kTitleCancel,
                                       temporary ? "alertMessageDeleteTransaction" : "alertMessageCancelTransaction",
-                                      kAlertActionNo, self(), {}, subject, 0);
+                                      kAlertActionTypeNo, self(), {}, subject, 0);
 }
 
 void UserTransactionsViewController::
@@ -799,7 +795,7 @@ void UserTransactionsViewController::
         const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
         std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t) {
     if (info && info == m_alertSubject) m_alertSubject.reset();
-    if (type != kAlertActionYes || !info) return;
+    if (type != kAlertActionTypeYes || !info) return;
     if (titleKey == kTitleCancel)
         cancelSubject(info);
     else if (titleKey == kTitleDelete)
@@ -845,7 +841,7 @@ void UserTransactionsViewController::cancelSubject(const std::shared_ptr<ns::Obj
             sendUpdateNotification(kActivityNotification, nullptr, &activities);
         }
     } else if (gtSubject && !cancelled) {
-        auto customer = Customer::cachedCustomer(textOf(gtSubject->customer()));
+        auto customer = Customer::cachedCustomer(gtSubject->customer().string());
         const std::vector<std::shared_ptr<NEBOrmModel>> models{gtSubject};
         sendUpdateNotification(kExchangesNotification, customer, &models);
         sendUpdateNotification(kExchangesCancelNotification, customer, &models);

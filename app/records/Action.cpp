@@ -1,6 +1,5 @@
 #include "records/Action.h"
 
-#include "SetupClasses/SettingsBundle.h"
 #include "ns/Clock.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
@@ -9,18 +8,13 @@
 #include "records/AppNeighbours.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
-
-namespace {
-std::function<std::string()> mainDataSource() {
-    return [] { return NEBOrmModel::getDatasourceName(); };
-}
-}  // namespace
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Action, [](NEBOrmClass& c) {
     c.setTable("action")
         .setPrimaryKey({"code"})
         .setAutoIncremented(false)
-        .setDataSource(mainDataSource())
+        .setDataSource(&NEBOrmModel::getDatasourceName)
         .setNotNull({"code", "descr", "fdateactive", "tdateactive"})
         .setLangDescrModelClass("ActionLangDescr");
 })
@@ -28,30 +22,25 @@ NEB_RECORD_DEFINE(ActionLangDescr, [](NEBOrmClass& c) {
     c.setTable("action_lang_descr")
         .setPrimaryKey({"code", "language"})
         .setAutoIncremented(false)
-        .setDataSource(mainDataSource());
+        .setDataSource(&NEBOrmModel::getDatasourceName);
 })
 NEB_RECORD_DEFINE(ActionPerActivity, [](NEBOrmClass& c) {
     c.setTable("action_per_activity")
         .setPrimaryKey({"action", "activity"})
         .setAutoIncremented(false)
-        .setDataSource(mainDataSource());
+        .setDataSource(&NEBOrmModel::getDatasourceName);
 })
 NEB_RECORD_DEFINE(ActionPerClub, [](NEBOrmClass& c) {
     c.setTable("action_per_club")
         .setPrimaryKey({"action", "club"})
         .setAutoIncremented(false)
-        .setDataSource(mainDataSource());
+        .setDataSource(&NEBOrmModel::getDatasourceName);
 })
 
 using agenda::isBlankValue;
 using agenda::textOf;
 
 namespace {
-
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
 
 // The activity filter: through the campaign's own lists (a campaign without list rows allows its single action for
 // every type), else through action_per_activity. Each "?" is bound in statement order.
@@ -92,7 +81,7 @@ std::shared_ptr<Action> Action::cachedAction(const std::string& code) {
 }
 
 Action::Actions Action::fetchActionsForCodes(const std::vector<std::string>& codes) {
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage());
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage());
     if (codes.size() == 1) {
         select->whereOperatorValue("action.code", "=", ns::Value(codes.front()));
     } else if (codes.size() > 1) {
@@ -158,7 +147,7 @@ std::optional<Action::Actions> Action::fetchActiveActionsForActivity(const std::
     for (const ns::Value& row : rows) codes.push_back(row["action"]);
 
     const ns::Date today = agenda::localDayStart(ns::Date::now());
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage());
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage());
     select->whereOperatorValue("action.code", "IN", ns::Value(codes));
     select->whereOperatorValue("action.fdateactive", "<=", ns::Value(today));
     select->whereOperatorValue("action.tdateactive", ">=", ns::Value(today));
@@ -169,7 +158,7 @@ std::optional<Action::Actions> Action::fetchActiveActionsForActivity(const std::
 }
 
 std::shared_ptr<ActionLangDescr> ActionLangDescr::initWithAction(const std::string& code) {
-    const std::string language = selectedLanguage();
+    const std::string language = recordhelpers::selectedLanguage();
     if (ns::isBlank(language)) return nullptr;
     return AppRecordQueries::loadByKey<ActionLangDescr>([&](ActionLangDescr& d) {
         d.setCode(code);

@@ -2,12 +2,12 @@
 
 #include <mutex>
 
-#include "SetupClasses/SettingsBundle.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AgendaRecordSupport.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Activity, [](NEBOrmClass& c) {
     c.setTable("activity")
@@ -31,15 +31,9 @@ namespace {
 constexpr const char* kTypeTranslationKeys[] = {"labelOther",           "buttonAppointment", "labelCall",
                                                 "labelInstantService",  "labelSMS",          "labelEmail",
                                                 "labelCallAppointment", "labelCallFuture"};
-constexpr std::int64_t kAppointmentGroup = 1;
 constexpr std::int64_t kDescriptionOnlyGroup = 4;
 constexpr std::int64_t kAllButAppointmentsGroup = 11;
 constexpr std::int64_t kFirstUnfilteredGroup = 10;
-
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
 
 }  // namespace
 
@@ -91,7 +85,7 @@ std::optional<std::string> Activity::getTranslationKeyForCode(const std::optiona
 
 std::optional<std::string> Activity::listTranslationKey() const {
     std::optional<std::string> key;
-    if (!code().isNull() && !type().isNull() && type_group().integerValue() == kAppointmentGroup)
+    if (!code().isNull() && !type().isNull() && type_group().integerValue() == agenda::kAppointmentGroup)
         key = getTranslationKeyForType(type());
     if (!key || ns::isBlank(*key)) {
         if (descr().isNull()) return std::nullopt;
@@ -101,13 +95,14 @@ std::optional<std::string> Activity::listTranslationKey() const {
 }
 
 std::vector<std::shared_ptr<Activity>> Activity::fetchListActivitiesForTypeGroup(std::int64_t typeGroup) {
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage());
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage());
     select->whereOperatorValue("activity.view_list", "=", ns::Value(1));
     if (typeGroup < kFirstUnfilteredGroup) {
         select->whereOperatorValue("activity.type_group", "=", ns::Value(typeGroup));
-        if (typeGroup == kAppointmentGroup) select->orderBy("activity.type");
+        if (typeGroup == agenda::kAppointmentGroup) select->orderBy("activity.type");
     } else if (typeGroup == kAllButAppointmentsGroup) {
-        select->whereOperatorValue("activity.type_group", "NOT IN", ns::Value(ns::Array{ns::Value(kAppointmentGroup)}));
+        select->whereOperatorValue("activity.type_group", "NOT IN",
+                                   ns::Value(ns::Array{ns::Value(agenda::kAppointmentGroup)}));
     }
     select->orderBy("activity.descr");
     return select->query<Activity>();
@@ -115,7 +110,7 @@ std::vector<std::shared_ptr<Activity>> Activity::fetchListActivitiesForTypeGroup
 
 std::vector<std::shared_ptr<Activity>> Activity::fetchListActivitiesForTypeGroups(
     const std::vector<std::int64_t>& typeGroups) {
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage());
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage());
     select->whereOperatorValue("activity.view_list", "=", ns::Value(1));
     ns::Array groups;
     for (std::int64_t group : typeGroups) groups.push_back(ns::Value(group));
@@ -127,7 +122,7 @@ std::vector<std::shared_ptr<Activity>> Activity::fetchListActivitiesForTypeGroup
 }
 
 std::shared_ptr<ActivityLangDescr> ActivityLangDescr::initWithActivity(const std::string& code) {
-    const std::string language = selectedLanguage();
+    const std::string language = recordhelpers::selectedLanguage();
     if (ns::isBlank(language)) return nullptr;
     return AppRecordQueries::loadByKey<ActivityLangDescr>([&](ActivityLangDescr& d) {
         d.setCode(code);

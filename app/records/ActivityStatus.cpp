@@ -1,9 +1,9 @@
 #include "records/ActivityStatus.h"
 
-#include "SetupClasses/SettingsBundle.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(ActivityStatus, [](NEBOrmClass& c) {
     c.setTable("activity_status")
@@ -21,11 +21,6 @@ NEB_RECORD_DEFINE(ActivityStatusLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 constexpr std::int64_t kFinishingProgress = 2;
-
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
 }  // namespace
 
 std::shared_ptr<ActivityStatus> ActivityStatus::initWithActivityStatus(const std::string& code) {
@@ -35,13 +30,13 @@ std::shared_ptr<ActivityStatus> ActivityStatus::initWithActivityStatus(const std
 
 std::vector<std::shared_ptr<ActivityStatus>> ActivityStatus::fetchActivitiesStatusForActivity(
     const std::string& activity) {
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage());
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage());
     select->whereOperatorValue("activity_status.activity", "=", ns::Value(activity));
     return select->query<ActivityStatus>();
 }
 
 std::shared_ptr<ActivityStatus> ActivityStatus::fetchActivitiesStatusFinishedForActivity(const std::string& activity) {
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage());
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage());
     select->whereOperatorValue("activity_status.activity", "=", ns::Value(activity));
     select->whereOperatorValue("activity_status.progress", "=", ns::Value(kFinishingProgress));
     auto found = select->query<ActivityStatus>();
@@ -49,7 +44,7 @@ std::shared_ptr<ActivityStatus> ActivityStatus::fetchActivitiesStatusFinishedFor
 }
 
 std::shared_ptr<ActivityStatusLangDescr> ActivityStatusLangDescr::initWithActivityStatus(const std::string& code) {
-    const std::string language = selectedLanguage();
+    const std::string language = recordhelpers::selectedLanguage();
     if (ns::isBlank(language)) return nullptr;
     return AppRecordQueries::loadByKey<ActivityStatusLangDescr>([&](ActivityStatusLangDescr& d) {
         d.setCode(code);

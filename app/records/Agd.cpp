@@ -10,6 +10,7 @@
 #include "records/AppRecordQueries.h"
 #include "records/At.h"
 #include "records/Iuser.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Agd, [](NEBOrmClass& c) {
     c.setTable("agd")
@@ -36,9 +37,6 @@ namespace {
 constexpr std::int64_t kDone = 1;
 constexpr std::int64_t kPending = 2;
 constexpr std::int64_t kCancelled = 3;
-
-std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(std::string()); }
-
 
 }  // namespace
 
@@ -214,7 +212,7 @@ std::optional<Agd::Agds> Agd::fetchAgdFromDate(const std::optional<ns::Date>& fr
     const std::string cancelFilter = includingCanceled ? "" : " and ifnull(at.iscanceled,0) = 0";
 
     ns::Array bindings{ns::Value(kCancelled), ns::Value(kDone), ns::Value(kPending)};
-    const std::string store = currentStore();
+    const std::string store = recordhelpers::currentStoreCode();
     auto addFirstHalf = [&] {
         bindings.push_back(ns::Value(store));
         bindings.push_back(ns::Value(start));

@@ -19,6 +19,9 @@ class NEBOrmModel;
 
 namespace agenda {
 
+// The type group of the appointment activities (activity.type_group).
+inline constexpr std::int64_t kAppointmentGroup = 1;
+
 // The text of a value; "" for none and the null object.
 using ::textOf;
 // Whether the value is none, the null object or a blank text.

@@ -5,7 +5,7 @@
 namespace {
 
 // The cache's marker entry: an integer key, which no record code (a string key) can equal.
-const ns::Value& generationKey() {
+const ns::Value& recordGenerationKey() {
     static const ns::Value key(static_cast<long long>(-1));
     return key;
 }
@@ -48,23 +48,24 @@ void AppRecordCache::remove(const NEBOrmClass& cls, const std::vector<std::strin
     if (keys.empty()) return;
     cls.withCachedModels([&](ns::Dictionary& cache) {
         for (const std::string& key : keys) cache.erase(ns::Value(key));
-        cache.erase(generationKey());  // a load that began before the removal may hold the old row: not kept
+        cache.erase(recordGenerationKey());  // a load that began before the removal may hold the old row: not kept
     });
 }
 
 std::size_t AppRecordCache::count(const NEBOrmClass& cls) {
     std::size_t n = 0;
-    cls.withCachedModels([&](ns::Dictionary& cache) { n = cache.size() - (cache.count(generationKey()) ? 1 : 0); });
+    cls.withCachedModels(
+        [&](ns::Dictionary& cache) { n = cache.size() - (cache.count(recordGenerationKey()) ? 1 : 0); });
     return n;
 }
 
 AppRecordCache::Generation AppRecordCache::currentGeneration(const NEBOrmClass& cls) {
     Generation generation;
     cls.withCachedModels([&](ns::Dictionary& cache) {
-        auto found = cache.find(generationKey());
+        auto found = cache.find(recordGenerationKey());
         if (found == cache.end()) {
             auto marker = std::make_shared<GenerationMarker>();
-            found = cache.emplace(generationKey(), ns::Value(marker)).first;
+            found = cache.emplace(recordGenerationKey(), ns::Value(marker)).first;
         }
         generation = found->second.object();
     });
@@ -76,7 +77,7 @@ void AppRecordCache::storeIfGeneration(const NEBOrmClass& cls, const std::string
     if (key.empty()) return;
     std::shared_ptr<NEBOrmModel> kept = detachedCopy(record);
     cls.withCachedModels([&](ns::Dictionary& cache) {
-        auto found = cache.find(generationKey());
+        auto found = cache.find(recordGenerationKey());
         if (found == cache.end() || found->second.object() != generation) return;  // emptied meanwhile
         cache[ns::Value(key)] = ns::Value(kept);
     });

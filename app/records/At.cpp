@@ -14,6 +14,7 @@
 #include "records/CancellationSets.h"
 #include "records/Document.h"
 #include "records/Dt.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(At, [](NEBOrmClass& c) {
     c.setTable("at")
@@ -40,19 +41,13 @@ using agenda::textOf;
 
 namespace {
 
-// The keyed property that mirrors exist_anonymous.
-constexpr std::string_view kIsNewAnonymousKey = "isNewAnonymous";
-
-constexpr std::int64_t kAppointmentGroup = 1;
 constexpr std::int64_t kCallGroup = 2;
 constexpr std::int64_t kFutureCallType = 7;
 constexpr std::int64_t kCancelledStatus = 3;
 constexpr std::int64_t kPendingStatus = 2;
 constexpr std::int64_t kDoneStatus = 1;
 
-std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(std::string()); }
-
-At::Ats recordsOf(const ns::Array& rows) {
+At::Ats atsOf(const ns::Array& rows) {
     At::Ats out;
     out.reserve(rows.size());
     for (const ns::Value& row : rows)
@@ -126,12 +121,12 @@ bool At::isNewAnonymous() const { return !exist_anonymous().boolValue(); }
 void At::setIsNewAnonymous(bool isNew) { setExist_anonymous(isNew ? 0 : 1); }
 
 ns::Value At::valueForKey(std::string_view key) const {
-    if (key == kIsNewAnonymousKey) return ns::Value(std::int64_t{isNewAnonymous() ? 1 : 0});
+    if (key == recordhelpers::kIsNewAnonymousKey) return ns::Value(std::int64_t{isNewAnonymous() ? 1 : 0});
     return NEBOrmModel::valueForKey(key);
 }
 
 void At::setValueForKey(const ns::Value& value, std::string_view key) {
-    if (key == kIsNewAnonymousKey) {
+    if (key == recordhelpers::kIsNewAnonymousKey) {
         setIsNewAnonymous(value.isNumber() ? value.doubleValue() != 0 : value.boolValue());
         return;
     }
@@ -139,12 +134,13 @@ void At::setValueForKey(const ns::Value& value, std::string_view key) {
 }
 
 bool At::respondsToKey(std::string_view key) const {
-    return key == kIsNewAnonymousKey || NEBOrmModel::respondsToKey(key);
+    return key == recordhelpers::kIsNewAnonymousKey || NEBOrmModel::respondsToKey(key);
 }
 
 std::shared_ptr<Agd> At::customAgdModel() {
     if (m_customAgdModel) return m_customAgdModel;
-    if (!isCustomAt().boolValue() || agd_codeid().isNull() || textOf(store()) != currentStore()) return nullptr;
+    if (!isCustomAt().boolValue() || agd_codeid().isNull() || textOf(store()) != recordhelpers::currentStoreCode())
+        return nullptr;
     m_customAgdModel = Agd::initWithCodeid(agd_codeid().integerValue(), textOf(pda()));
     return m_customAgdModel;
 }
@@ -182,7 +178,7 @@ std::shared_ptr<At> At::fetchAtforAtid(std::int64_t atid, const std::string& pda
 std::optional<At::Ats> At::fetchAtforCustomerCode(const std::optional<std::string>& customer,
                                                   std::optional<std::int64_t> atid,
                                                   const std::optional<std::string>& pda, std::int64_t typeGroup) {
-    if (typeGroup == kAppointmentGroup)
+    if (typeGroup == agenda::kAppointmentGroup)
         return fetchAtForActivityAppointmentAndCustomerCode(customer, atid, pda, kFutureCallType, false);
     if (!customer && !(atid && pda)) return std::nullopt;
 
@@ -199,7 +195,7 @@ std::optional<At::Ats> At::fetchAtforCustomerCode(const std::optional<std::strin
         bindings.push_back(ns::Value(*pda));
     }
     sql += " \norder by at.start desc, at.activity";
-    Ats list = recordsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
+    Ats list = atsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
     if (typeGroup != kCallGroup) return list;
 
     std::optional<Ats> futureCalls =
@@ -232,7 +228,7 @@ std::optional<At::Ats> At::fetchAtForActivityAppointmentAndCustomerCode(const st
                                                                         std::optional<std::int64_t> atid,
                                                                         const std::optional<std::string>& pda,
                                                                         std::int64_t type, bool includingThisType) {
-    ns::Array bindings{ns::Value(kAppointmentGroup)};
+    ns::Array bindings{ns::Value(agenda::kAppointmentGroup)};
     std::string typeFilter;
     if (customer && type != kNoType) {
         typeFilter = includingThisType ? "and activity.type = ?" : "and activity.type <> ?";
@@ -263,7 +259,7 @@ std::optional<At::Ats> At::fetchAtForActivityAppointmentAndCustomerCode(const st
         ") rel_at on rel_at.relatid = at.atid and rel_at.relpda = at.pda \n"
         "left outer join agd on agd.start_atid = at.atid and agd.pda = at.pda \nwhere at.relatid is null and " +
         condition + "  \norder by at.start DESC";
-    return recordsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
+    return atsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
 }
 
 std::optional<At::Ats> At::fetchActiveAppointmentsForGMTDate(const std::optional<ns::Date>& date,
@@ -279,9 +275,9 @@ std::optional<At::Ats> At::fetchActiveAppointmentsForGMTDate(const std::optional
         bindings.push_back(ns::Value(iuser));
     }
     sql += "\n and at.store = ?";
-    bindings.push_back(ns::Value(currentStore()));
+    bindings.push_back(ns::Value(recordhelpers::currentStoreCode()));
     sql += "\n order by at.start,at.curuser,at.action,at.atid";
-    return recordsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
+    return atsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
 }
 
 std::shared_ptr<At> At::fetchLastActiveAtForCampaignModel(const NEBOrmModel* contactRecord, const At* excluding) {
@@ -301,7 +297,7 @@ std::shared_ptr<At> At::fetchLastActiveAtForCampaignModel(const NEBOrmModel* con
         bindings.push_back(excluding->pda());
     }
     sql += " )";
-    Ats found = recordsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
+    Ats found = atsOf(agenda::boundQuery(nullptr, sql, bindings, &staticOrmClass()));
     return found.empty() ? nullptr : found.front();
 }
 
@@ -365,11 +361,11 @@ std::optional<At::Ats> At::fetchUnLinkedAtArrayForDt(Dt* dt) {
         "and at.relatid is null \nand at.map_campaign is null  \nand at.map_campaign_repeated is null \n"
         "and at.start between ? and ? \n"
         "order by at.start Desc,activity.descr,activity.type_group,activity.type,activity.code";
-    return recordsOf(agenda::boundQuery(nullptr, sql,
-                                        ns::Array{dt->pda(), dt->store(), dt->customer(),
-                                                  ns::Value(agenda::localDateTimeText(agenda::localDayStart(day))),
-                                                  ns::Value(agenda::localDateTimeText(agenda::localDayEnd(day)))},
-                                        &staticOrmClass()));
+    return atsOf(agenda::boundQuery(nullptr, sql,
+                                    ns::Array{dt->pda(), dt->store(), dt->customer(),
+                                              ns::Value(agenda::localDateTimeText(agenda::localDayStart(day))),
+                                              ns::Value(agenda::localDateTimeText(agenda::localDayEnd(day)))},
+                                    &staticOrmClass()));
 }
 
 std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> At::prepareCancelForAt(const std::shared_ptr<At>& at) {

@@ -23,7 +23,7 @@ std::string withDialCode(const std::string& number, const std::string& dialCode)
 
 // The field's value when set, else `compute()`, stored in the field.
 template <class Compute>
-std::string kept(NEBOrmModel& record, std::string_view field, Compute compute) {
+std::string storedOrComputed(NEBOrmModel& record, std::string_view field, Compute compute) {
     const ns::Value value = record.valueForKey(field);
     if (!value.isNull()) return value.stringValue();
     std::string computed = compute();
@@ -59,21 +59,21 @@ void CampaignCustomerData::refresh(NEBOrmModel& record, const Customer& customer
 }
 
 std::string CampaignCustomerData::fullPhone(NEBOrmModel& record) {
-    return kept(record, "customerFullPhone", [&] {
+    return storedOrComputed(record, "customerFullPhone", [&] {
         return withDialCode(textOf(record.valueForKey("customerPhone")),
                             textOf(record.valueForKey("customerPhoneDialCode")));
     });
 }
 
 std::string CampaignCustomerData::fullMobile(NEBOrmModel& record) {
-    return kept(record, "customerFullMobile", [&] {
+    return storedOrComputed(record, "customerFullMobile", [&] {
         return withDialCode(textOf(record.valueForKey("customerMobile")),
                             textOf(record.valueForKey("customerMobileDialCode")));
     });
 }
 
 std::string CampaignCustomerData::address(NEBOrmModel& record, const std::string& club) {
-    return kept(record, "customerAddress", [&]() -> std::string {
+    return storedOrComputed(record, "customerAddress", [&]() -> std::string {
         const std::string fields = textOf(record.valueForKey("customerAddressFields"));
         if (ns::isBlank(fields)) return {};
         std::shared_ptr<Customer> customer = Customer::getCustomerFromAddressString(fields);
@@ -84,7 +84,7 @@ std::string CampaignCustomerData::address(NEBOrmModel& record, const std::string
 }
 
 std::string CampaignCustomerData::communicationPreferred(NEBOrmModel& record) {
-    return kept(record, "customerCommunicationPreferred", [&]() -> std::string {
+    return storedOrComputed(record, "customerCommunicationPreferred", [&]() -> std::string {
         const std::string codes = textOf(record.valueForKey("customerCommunicationCodes"));
         if (ns::isBlank(codes)) return {};
         return CustomerTerm::getDescrForCommunicationPreferred(codes);

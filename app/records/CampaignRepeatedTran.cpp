@@ -35,7 +35,7 @@ NEB_RECORD_DEFINE(CampaignRepeatedTranLog, [](NEBOrmClass& c) {
 
 namespace {
 
-constexpr const char* kSelectText =
+constexpr const char* kRepeatedTranWithCustomerSelect =
     "select distinct campaign_repeated_tran.*, \nifnull(customer.fname,customer.code) || '  ' ||customer.lname as "
     "customerFullName, \nifnull(customer.email,'')  as customerEmail, \nifnull(customer.mobile,'') as "
     "customerMobile, \nifnull(customer.phone1 ,'') as customerPhone, \nifnull(customer.phone_dial_code,'') as "
@@ -83,7 +83,7 @@ std::optional<CampaignRepeatedTran::Calls> CampaignRepeatedTran::fetchCampaignRe
 
     // The clubs of the logged-in users are values of an IN list: each one is bound, none pasted.
     const std::vector<std::string> clubs = Iuser::getLoginUsersClubCodesArray().value_or(std::vector<std::string>{});
-    std::string sql = kSelectText;
+    std::string sql = kRepeatedTranWithCustomerSelect;
     ns::Array bindings{ns::Value(Globals::sharedSingletonInstance()->storeCode().value_or("")), ns::Value(*start),
                        ns::Value(*end)};
     if (!clubs.empty()) {

@@ -34,7 +34,7 @@ NEB_RECORD_DEFINE(CampaignTranDetailLog, [](NEBOrmClass& c) {
 namespace {
 
 // The line's select list with the customer's contact data and consent; the tables follow.
-constexpr const char* kSelectText =
+constexpr const char* kLineWithCustomerSelect =
     "select distinct uni.* \nfrom \n( \nselect distinct campaign_tran_detail.*, \nifnull(customer.fname,ifnull("
     "customer.code,'')) || '  ' ||ifnull(customer.lname,'') as customerFullName, \nifnull(customer.email,'')  as "
     "customerEmail, \nifnull(customer.phone1,'') as customerPhone, \nifnull(customer.mobile,'') as customerMobile, "
@@ -105,7 +105,7 @@ CampaignTranDetail::Lines CampaignTranDetail::fetchCampaignTranDetailForCampaign
 CampaignTranDetail::Lines CampaignTranDetail::fetchCampaignTranDetailForMapCode(const ns::Value& map,
                                                                                 const std::string& pda,
                                                                                 const std::string& club) {
-    const std::string sql = std::string(kSelectText) +
+    const std::string sql = std::string(kLineWithCustomerSelect) +
                             "  from campaign_tran_detail \n left join customer on customer.code = "
                             "campaign_tran_detail.customer  \n left join customer_term on customer_term.customer = "
                             "customer.code \n where campaign_tran_detail.map = ? and campaign_tran_detail.pda = ? \n "
@@ -117,7 +117,7 @@ CampaignTranDetail::Lines CampaignTranDetail::fetchCampaignTranDetailForMapCode(
 
 CampaignTranDetail::Lines CampaignTranDetail::fetchCampaignTranDetailForCampaignTranMaster(
     const CampaignTranMaster& run, const std::string& from, const std::string& to) {
-    const std::string sql = std::string(kSelectText) +
+    const std::string sql = std::string(kLineWithCustomerSelect) +
                             " from campaign_tran_detail \nleft join customer on customer.code = "
                             "campaign_tran_detail.customer \nleft join customer_term on customer_term.customer = "
                             "customer.code \nwhere campaign_tran_detail.map = ? and campaign_tran_detail.pda = ? "

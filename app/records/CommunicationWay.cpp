@@ -7,6 +7,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 #include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CommunicationWay, [](NEBOrmClass& c) {
@@ -19,14 +20,6 @@ NEB_RECORD_DEFINE(CommunicationWay, [](NEBOrmClass& c) {
 NEB_RECORD_DEFINE(CommunicationWayLangDescr, [](NEBOrmClass& c) {
     c.setTable("communication_way_lang_descr").setPrimaryKey({"code", "language"}).setAutoIncremented(false);
 })
-
-namespace {
-
-ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
-
-std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }
-
-}  // namespace
 
 const std::map<std::string, std::string>& CommunicationWay::getTypeWayDictionaryForCustomerColumns() {
     static const std::map<std::string, std::string> types{{"mail", "address"},  {"email", "email"},
@@ -51,7 +44,7 @@ CommunicationWay::Ways CommunicationWay::fetchAllActiveCommunicationWaysForCommu
 
 CommunicationWay::Ways CommunicationWay::fetchAllActiveCommunicationWaysForCommunicationParam(
     const std::string& param) {
-    return fetchAllActiveCommunicationWaysForCommunicationParam(param, selectedLanguage());
+    return fetchAllActiveCommunicationWaysForCommunicationParam(param, textOf(SettingsBundle::languageSelection()));
 }
 
 CommunicationWay::Ways CommunicationWay::fetchAllActiveCommunicationWaysForCodesArray(
@@ -59,13 +52,13 @@ CommunicationWay::Ways CommunicationWay::fetchAllActiveCommunicationWaysForCodes
     if (codes.empty()) return {};
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), language);
     select->whereOperatorValue("communication_way.active", "=", ns::Value(1));
-    select->whereOperatorValue("communication_way.code", "IN", codesValue(codes));
+    select->whereOperatorValue("communication_way.code", "IN", recordhelpers::codesValue(codes));
     return select->query<CommunicationWay>();
 }
 
 CommunicationWay::Ways CommunicationWay::fetchAllActiveCommunicationWaysForCodesArray(
     const std::vector<std::string>& codes) {
-    return fetchAllActiveCommunicationWaysForCodesArray(codes, selectedLanguage());
+    return fetchAllActiveCommunicationWaysForCodesArray(codes, textOf(SettingsBundle::languageSelection()));
 }
 
 CommunicationWay::Ways CommunicationWay::getSortedCachedCommunicationWaysWithCodes(

@@ -1,10 +1,10 @@
 #include "records/Country.h"
 
-#include "SetupClasses/SettingsBundle.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Country, [](NEBOrmClass& c) {
     c.setTable("country").setPrimaryKey({"code"}).setAutoIncremented(false).setLangDescrModelClass("CountryLangDescr");
@@ -12,13 +12,6 @@ NEB_RECORD_DEFINE(Country, [](NEBOrmClass& c) {
 NEB_RECORD_DEFINE(CountryLangDescr, [](NEBOrmClass& c) {
     c.setTable("country_lang_descr").setPrimaryKey({"code", "language"}).setAutoIncremented(false);
 })
-
-namespace {
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
-}  // namespace
 
 std::shared_ptr<Country> Country::initWithCountry(const std::string& code) {
     if (code.empty()) return nullptr;
@@ -30,7 +23,7 @@ std::shared_ptr<Country> Country::cachedCountry(const std::string& code) {
 }
 
 Country::Countries Country::fetchCountries() {
-    return NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage())->query<Country>();
+    return NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage())->query<Country>();
 }
 
 std::map<std::string, std::shared_ptr<Country>> Country::fetchCountriesDictionaryWithCodeAsKey() {
@@ -47,7 +40,7 @@ Country::Countries Country::fetchNationalities() {
         "left join country_lang_descr l on l.code=country.code and l.language = ? "
         "where ifnull(country.nationality,'') <> '' group by country.nationality "
         "order by ifnull(l.nationality,country.nationality)",
-        ns::Array{ns::Value(selectedLanguage())}, &staticOrmClass(), nullptr);
+        ns::Array{ns::Value(recordhelpers::selectedLanguage())}, &staticOrmClass(), nullptr);
     if (!rows.isArray()) return found;
     for (const ns::Value& row : rows.array())
         if (auto country = row.objectAs<Country>()) found.push_back(std::move(country));

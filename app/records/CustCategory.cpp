@@ -4,13 +4,13 @@
 #include <set>
 
 #include "Categories/NSStringAdditions.h"
-#include "SetupClasses/SettingsBundle.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ns/SortDescriptor.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(CustCategory, [](NEBOrmClass& c) {
     c.setTable("custcategory")
@@ -23,11 +23,6 @@ NEB_RECORD_DEFINE(CustCategoryLangDescr, [](NEBOrmClass& c) {
 })
 
 namespace {
-
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
 
 void whereCodes(NEBOrmSelectStatement& select, const std::string& column, const std::vector<std::string>& codes) {
     if (codes.size() == 1) {
@@ -52,7 +47,7 @@ std::shared_ptr<CustCategory> CustCategory::initWithCustCategory(const std::stri
 }
 
 CustCategory::Categories CustCategory::fetchAllActiveCustCategories() {
-    return fetchAllActiveCustCategoriesForCodesArray({}, selectedLanguage());
+    return fetchAllActiveCustCategoriesForCodesArray({}, recordhelpers::selectedLanguage());
 }
 
 CustCategory::Categories CustCategory::fetchAllActiveCustCategoriesForCodesArray(const std::vector<std::string>& codes,
@@ -66,7 +61,7 @@ CustCategory::Categories CustCategory::fetchAllActiveCustCategoriesForCodesArray
 
 CustCategory::Categories CustCategory::fetchAllActiveCustCategoriesForCodesArray(
     const std::vector<std::string>& codes) {
-    return fetchAllActiveCustCategoriesForCodesArray(codes, selectedLanguage());
+    return fetchAllActiveCustCategoriesForCodesArray(codes, recordhelpers::selectedLanguage());
 }
 
 CustCategory::Categories CustCategory::getSortedCachedCustCategoriesWithCodes(const std::vector<std::string>& codes) {

@@ -31,7 +31,7 @@ NEB_RECORD_DEFINE(CustCategoryTranLog, [](NEBOrmClass& c) {
 
 namespace {
 
-constexpr const char* kErrorTitleKey = "errorOnDatabase";
+constexpr const char* kDatabaseErrorTitleKey = "errorOnDatabase";
 constexpr const char* kErrorDomain = "CustCategoryTran";
 
 std::string notesText(const ns::Value& notes) { return NSStringAdditions::getCheckedForNullOrEmpty(notes); }
@@ -40,7 +40,7 @@ void reportFailure(const std::string& message, ns::Error* error) {
     ns::setError(error, ns::Error::withDescription(kErrorDomain, -1, message));
     // The alert translates its title key itself: translating here would read the translations while the failed
     // commit's connection is still open, and a second connection waits for that one to close.
-    AppNeighbours::alerts()->showAlert(4, kErrorTitleKey, message);
+    AppNeighbours::alerts()->showAlert(4, kDatabaseErrorTitleKey, message);
 }
 
 }  // namespace

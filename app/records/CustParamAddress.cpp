@@ -23,8 +23,6 @@ constexpr const char* kEdit = "EDIT";
 constexpr const char* kOverview = "OVERVIEW";
 constexpr std::string_view kCountryPlaceholder = "%country%";
 
-bool blank(const std::string& text) { return NSStringAdditions::isNullOrEmpty(ns::Value(text)); }
-
 std::string cacheKey(const std::string& club, const std::string& view) { return "CLUB_" + club + "_" + view; }
 
 void insertAfter(CustParamAddress::FieldOrder& fields, const std::string& anchor, const std::string& added) {
@@ -35,7 +33,7 @@ void insertAfter(CustParamAddress::FieldOrder& fields, const std::string& anchor
 }  // namespace
 
 std::optional<CustParamAddress::Records> CustParamAddress::fetchCustParamAddressForClub(const std::string& club) {
-    if (blank(club)) return std::nullopt;
+    if (ns::isBlank(club)) return std::nullopt;
     auto clubRecord = Club::cachedClubWithCode(club);
     const ns::Value scenario = clubRecord ? clubRecord->cust_param_scenario() : ns::Value();
     const std::string country = ReferenceLookups::loginStoreCountry();
@@ -52,7 +50,7 @@ std::optional<CustParamAddress::Records> CustParamAddress::fetchCustParamAddress
 
 CustParamAddress::FieldOrder CustParamAddress::getSortedArrayFrom(const Records& records, const std::string& column) {
     FieldOrder fields;
-    if (blank(column) || records.empty()) return fields;
+    if (ns::isBlank(column) || records.empty()) return fields;
     Records placed =
         ns::filteredArray(records, *ns::Predicate::comparison(column, ns::PredicateOperator::greaterThan, 0));
     ns::sortUsingDescriptors(placed, {{column, true}});
@@ -82,7 +80,7 @@ CustParamAddress::Records CustParamAddress::defaultAddressSortDictionary() {
 
 std::optional<CustParamAddress::FieldOrder> CustParamAddress::cachedCustParamAddressForView(const std::string& view,
                                                                                             const std::string& club) {
-    if (blank(view) || blank(club)) return std::nullopt;
+    if (ns::isBlank(view) || ns::isBlank(club)) return std::nullopt;
     const std::string upper = ns::uppercased(view);
     if (upper != kEdit && upper != kOverview) return std::nullopt;
     const NEBOrmClass& cls = staticOrmClass();

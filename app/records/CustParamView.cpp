@@ -20,8 +20,6 @@ NEB_RECORD_DEFINE(CustParamView, [](NEBOrmClass& c) {
 
 namespace {
 
-bool blank(const std::string& text) { return NSStringAdditions::isNullOrEmpty(ns::Value(text)); }
-
 std::string text(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
 
 // The views whose column equals the number, as the typed filter reads them.
@@ -72,7 +70,7 @@ std::optional<std::vector<std::string>> CustParamView::defaultFieldsArrayForType
 
 CustParamView::Views CustParamView::loadCustParamViewArrayForScenario(const std::string& code,
                                                                       const std::string& type) {
-    if (blank(type)) return fetchCustParaViewArrayForScenario(code);
+    if (ns::isBlank(type)) return fetchCustParaViewArrayForScenario(code);
 
     std::vector<std::string> names = defaultFieldsArrayForType(type).value_or(std::vector<std::string>{});
     const std::string visibleColumn = type + "_visible";
@@ -127,9 +125,9 @@ CustParamView::Views CustParamView::loadCustParamViewArrayForScenario(const std:
 std::optional<CustParamView::Views> CustParamView::getCustParamViewArrayForScenario(const std::string& code,
                                                                                     const std::string& type,
                                                                                     const std::string& language) {
-    if (blank(type)) return std::nullopt;
+    if (ns::isBlank(type)) return std::nullopt;
     Views views = cachedCustParamViewArrayForScenario(code, type);
-    if (views.empty() || blank(language)) return views;
+    if (views.empty() || ns::isBlank(language)) return views;
     Views active;
     for (const auto& view : views)
         if (view->isActiveForLanguage(language)) active.push_back(view);
@@ -176,7 +174,7 @@ bool CustParamView::shouldHideField(const std::string& field, const std::string&
 }
 
 bool CustParamView::isActiveForLanguage(const std::string& language) const {
-    if (blank(language)) return true;
+    if (ns::isBlank(language)) return true;
     const ns::Value& languages = view_languages();
     if (NSStringAdditions::isNullOrEmpty(languages) || languages.stringValue() == "*") return true;
     for (const std::string& part : ns::componentsSeparatedBy(languages.stringValue(), ","))

@@ -52,7 +52,7 @@ const std::vector<std::string>& modelOnlyFields() {
 }
 #undef CUSTOMER_FIELD_NAME
 
-constexpr const char* kFieldSeparator = "[:]";
+constexpr const char* kColumnValueSeparator = "[:]";
 
 // One field value of a server customer row read back as data. The service writes the characters that would meet the
 // answer's own marks inside a value ("[" of "[;]" and "[:]", the quote that opens a literal, "(" of "(id") as
@@ -220,7 +220,7 @@ std::shared_ptr<Customer> Customer::getCustomerFromAddressString(const std::stri
     auto customer = std::make_shared<Customer>();
     const NEBOrmClass& cls = staticOrmClass();
     for (const std::string& item : ns::componentsSeparatedBy(text, ",")) {
-        std::size_t at = item.find(kFieldSeparator);
+        std::size_t at = item.find(kColumnValueSeparator);
         if (at == std::string::npos) continue;
         std::string column = item.substr(0, at);
         std::string value = item.substr(at + 3);
@@ -281,7 +281,7 @@ std::shared_ptr<Customer> Customer::getReportCustomerFromJSONStatement(const std
     const auto& keys = customerModelPropertiesForWebServicesDictionary();
     const NEBOrmClass& cls = staticOrmClass();
     for (const std::string& item : strings) {
-        std::size_t at = item.find(kFieldSeparator);
+        std::size_t at = item.find(kColumnValueSeparator);
         if (at == std::string::npos) continue;
         auto key = keys.find(item.substr(0, at));
         const std::string value = dataFromAnswerField(std::string_view(item).substr(at + 3));

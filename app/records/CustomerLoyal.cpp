@@ -7,14 +7,12 @@
 
 namespace {
 
-double numberOrZero(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
-
 std::vector<std::string> currentUserClubCodes() {
     std::optional<std::string> user = Globals::sharedSingletonInstance()->iuserCode();
     return user ? AppNeighbours::sessionRecords()->iuserClubCodes(*user) : std::vector<std::string>{};
 }
 
-ns::Value currentStoreCode() {
+ns::Value currentStoreValue() {
     std::optional<std::string> store = Globals::sharedSingletonInstance()->storeCode();
     return store ? ns::Value(*store) : ns::Value();
 }
@@ -47,10 +45,10 @@ void CustomerLoyal::initWithDefaultValues() {
 
 void CustomerLoyalPerStore::initWithDefaultValues() {
     CustomerLoyal::initWithDefaultValues();
-    setStore(currentStoreCode());
+    setStore(currentStoreValue());
 }
 
-double CustomerLoyal::availableLoyal() const { return numberOrZero(loyal()) - numberOrZero(loyal_exchange()); }
+double CustomerLoyal::availableLoyal() const { return loyal().doubleValue() - loyal_exchange().doubleValue(); }
 
 double CustomerLoyal::totalAvailableLoyal() {
     if (!m_totalAvailableLoyal) m_totalAvailableLoyal = availableLoyal();
@@ -67,7 +65,7 @@ std::shared_ptr<CustomerLoyal> CustomerLoyal::initWithCustomer(const std::string
 std::shared_ptr<CustomerLoyalPerStore> CustomerLoyalPerStore::initWithCustomer(const std::string& customer,
                                                                                const std::string& club) {
     return AppRecordQueries::loadByKey<CustomerLoyalPerStore>([&](CustomerLoyalPerStore& c) {
-        c.setStore(currentStoreCode());
+        c.setStore(currentStoreValue());
         c.setCustomer(customer);
         c.setClub(club);
     });
@@ -81,7 +79,7 @@ std::vector<std::shared_ptr<NEBOrmModel>> CustomerLoyal::fetchForClass(const NEB
     if (clubs.empty()) return {};
     auto select = NEBOrmSelectStatement::initWithModel(&cls);
     select->whereOperatorValue("customer", "=", ns::Value(customer));
-    if (forStore) select->whereOperatorValue("store", "=", currentStoreCode(), "AND");
+    if (forStore) select->whereOperatorValue("store", "=", currentStoreValue(), "AND");
     if (club) select->whereOperatorValue("club", "=", ns::Value(*club), "AND");
     select->whereOperatorValue("club", "IN", ns::Value(ns::Array(clubs.begin(), clubs.end())), "AND");
     return select->query();
@@ -91,7 +89,7 @@ std::optional<ns::Date> CustomerLoyal::lastDbupddateForClass(const NEBOrmClass& 
                                                              const std::string& customer) {
     auto select = NEBOrmSelectStatement::initWithModel(&cls);
     select->whereOperatorValue("customer", "=", ns::Value(customer));
-    if (forStore) select->whereOperatorValue("store", "=", currentStoreCode(), "AND");
+    if (forStore) select->whereOperatorValue("store", "=", currentStoreValue(), "AND");
     select->orderBy("dbupddate", true);
     select->limit(1);
     auto rows = select->query();

@@ -30,8 +30,6 @@ std::int64_t currentCalcLoyal(NEBDbConnection* connection) {
     return store->calc_loyal().integerValue();
 }
 
-double pointsOf(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
-
 bool ofClub(const ns::Value& rowClub, const std::optional<std::string>& club) {
     return !club || (rowClub.isString() && rowClub.string() == *club);
 }
@@ -47,7 +45,7 @@ std::optional<std::string> mapNumber(const ns::Value& map) {
     return std::nullopt;
 }
 
-std::string literal(const std::string& text) { return NEBSqlExpression::prepareValue(ns::Value(text)); }
+std::string sqlLiteral(const std::string& text) { return NEBSqlExpression::prepareValue(ns::Value(text)); }
 
 // The template with each "%@" replaced, in order, by the next piece (the pieces are the code's own table names,
 // a number or literals made above, never outside text as it came).
@@ -102,7 +100,7 @@ double CustomerLoyalMethods::getNotFinalizedLoyalForDt(const std::shared_ptr<Dt>
     for (const std::shared_ptr<Pt>& line : lines) {
         if (!line) continue;
         for (const auto& row : line->ptLoyalArray())
-            if (row && ofClub(row->club(), club)) total += pointsOf(row->loyal());
+            if (row && ofClub(row->club(), club)) total += row->loyal().doubleValue();
     }
     return total;
 }
@@ -113,7 +111,7 @@ double CustomerLoyalMethods::getNotFinalizedLoyalExchangeForDt(const std::shared
     if (!dt || dt->isFinalized() || lines.empty()) return 0;
     double total = 0;
     for (const std::shared_ptr<Gt>& line : lines)
-        if (line && ofClub(line->valueForKey("club"), club)) total += pointsOf(line->loyal());
+        if (line && ofClub(line->valueForKey("club"), club)) total += line->loyal().doubleValue();
     return total;
 }
 
@@ -122,8 +120,8 @@ std::optional<std::vector<std::string>> CustomerLoyalMethods::customerLoyalsExec
     if (!dt || !Dt::shouldCalculateLoyalsForDt(dt.get())) return std::nullopt;
     const std::optional<std::string> map = mapNumber(dt->map());
     if (!map) return std::nullopt;
-    const std::string pda = literal(dt->pda().isString() ? dt->pda().string() : std::string());
-    const std::string now = literal(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(ns::Date::now()));
+    const std::string pda = sqlLiteral(dt->pda().isString() ? dt->pda().string() : std::string());
+    const std::string now = sqlLiteral(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(ns::Date::now()));
     const bool perStore = isCustomerLoyalPerStore();
     const bool temporary = dynamic_cast<const DtTemp*>(dt.get()) != nullptr;
     const std::string headers = temporary ? "dt_temp" : "dt";

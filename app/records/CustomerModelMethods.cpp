@@ -9,26 +9,13 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
-#include "Synchro/ServerTextLiteral.h"
 #include "ns/Log.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Customer.h"
+#include "records/RecordHelpers.h"
 
 namespace {
-
-std::string literalBody(std::string_view text) {
-    return serverLiteralBody(text, ServerLiteralPlace::procedureArgument);
-}
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
-
-// A part key becomes a parameter name: only letters, digits and "_" may.
-bool isPlainName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
 
 // The call of the transfer procedure: the session's values and the code(s) as literals through the server literal
 // writer, each part as a parameter of its plain key with its value as a number (a key that is not a plain name is
@@ -37,16 +24,18 @@ std::string transferStatement(const std::string& sentCodes, bool several,
                               const CustomerModelMethods::CustomerParts& parts) {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     std::string statement = "exec [dbo].[spc_orvan_customer_data_transfer] @version_orvan = N'" +
-                            literalBody(textOf(InfoPlist::appVersion())) + "', @dbversion = N'" +
-                            literalBody(textOf(InfoPlist::dbVersion())) + "',@pda = N'" + literalBody(globals->pda()) +
-                            "'  ,@iuser = N'" + literalBody(globals->iuserCode().value_or("")) + "', @store = N'" +
-                            literalBody(globals->storeCode().value_or("")) + "' ";
+                            recordhelpers::procedureLiteralBody(InfoPlist::appVersion().string()) +
+                            "', @dbversion = N'" +
+                            recordhelpers::procedureLiteralBody(InfoPlist::dbVersion().string()) + "',@pda = N'" +
+                            recordhelpers::procedureLiteralBody(globals->pda()) + "'  ,@iuser = N'" +
+                            recordhelpers::procedureLiteralBody(globals->iuserCode().value_or("")) + "', @store = N'" +
+                            recordhelpers::procedureLiteralBody(globals->storeCode().value_or("")) + "' ";
     CustomerModelMethods::CustomerParts asked = parts;
     if (asked.empty()) asked = CustomerModelMethods::allCustomerDbToBeUpdatedDictionary();
     for (const auto& [part, value] : asked)
-        if (isPlainName(part)) statement += " , @" + part + " = " + std::to_string(value) + " ";
-    statement +=
-        std::string(several ? " , @customercode_multi = N'" : " , @customercode = N'") + literalBody(sentCodes) + "'";
+        if (recordhelpers::isPlainName(part)) statement += " , @" + part + " = " + std::to_string(value) + " ";
+    statement += std::string(several ? " , @customercode_multi = N'" : " , @customercode = N'") +
+                 recordhelpers::procedureLiteralBody(sentCodes) + "'";
     return statement;
 }
 
@@ -139,7 +128,7 @@ std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerAndCheckWit
     const std::shared_ptr<Customer>& customer) {
     if (!customer) return nullptr;
     std::shared_ptr<Customer> result = customer;
-    const std::string code = textOf(customer->code());
+    const std::string code = customer->code().string();
     if (!code.empty() && CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) {
         if (std::shared_ptr<ns::Object> criterion =
                 AppNeighbours::customerSearch()->criterionForColumn("customer", "code", code)) {
@@ -149,7 +138,7 @@ std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerAndCheckWit
             // The server matches codes by their beginning: only the row of this very customer stands for it.
             std::shared_ptr<Customer> same;
             for (const std::shared_ptr<Customer>& row : found)
-                if (row && textOf(row->code()) == code) {
+                if (row && row->code().string() == code) {
                     same = row;
                     break;
                 }
@@ -178,7 +167,7 @@ bool CustomerModelMethods::saveValidateInfoForCustomer(const std::shared_ptr<Cus
         customer->saveOnConnection(nullptr);
         return true;
     } catch (const std::exception& failure) {
-        ns::NSLog("Customer " + textOf(customer->code()) + ": the changed validity was not saved: " + failure.what());
+        ns::NSLog("Customer " + customer->code().string() + ": the changed validity was not saved: " + failure.what());
         return false;
     }
 }

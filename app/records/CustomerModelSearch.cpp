@@ -21,8 +21,6 @@ constexpr std::int64_t kCancelledCode = -999;
 // The local query after a successful server search holds this only when customers with unsent changes exist.
 constexpr const char* kUnsentCustomersCondition = "customer.code in (";
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
-
 std::vector<std::string> storeCodes(const std::string& joined) {
     std::vector<std::string> codes;
     for (const std::string& code : ns::componentsSeparatedBy(joined, ","))
@@ -102,7 +100,7 @@ std::vector<std::shared_ptr<Customer>> CustomerModelMethods::fetchCustomersServe
     std::vector<std::shared_ptr<Customer>> merged = std::move(local);
     merged.insert(merged.end(), rest.begin(), rest.end());
     std::stable_sort(merged.begin(), merged.end(),
-                     [](const auto& a, const auto& b) { return textOf(a->lname()) < textOf(b->lname()); });
+                     [](const auto& a, const auto& b) { return a->lname().string() < b->lname().string(); });
     return merged;
 }
 
@@ -140,8 +138,8 @@ std::vector<std::shared_ptr<Customer>> CustomerModelMethods::fetchCustomersFromD
     for (const ns::Value& row : rows.array()) {
         std::shared_ptr<Customer> customer = row.objectAs<Customer>();
         if (!customer) continue;
-        if (filter != 0 && !sharesAStore(textOf(customer->curstore()), stores)) continue;
-        customer->setDataOriginType(textOf(customer->pda()).empty() ? 3 : 2);
+        if (filter != 0 && !sharesAStore(customer->curstore().string(), stores)) continue;
+        customer->setDataOriginType(customer->pda().string().empty() ? 3 : 2);
         customers.push_back(std::move(customer));
     }
     return customers;
@@ -153,7 +151,7 @@ std::optional<std::vector<std::shared_ptr<Customer>>> CustomerModelMethods::getE
     const std::shared_ptr<CustomerSearchService> search = AppNeighbours::customerSearch();
     const ns::Value value = customer->valueForKey(column);
     return existingCustomers(
-        {search->criterionForColumn("customer", "club", textOf(customer->mainClub())),
+        {search->criterionForColumn("customer", "club", customer->mainClub().string()),
          search->criterionForColumn("customer", column, value.isNull() ? "" : value.stringValue())});
 }
 
@@ -171,7 +169,7 @@ std::shared_ptr<Customer> CustomerModelMethods::getCustomerFromServerOrLocallyFo
     if (!fromList) return nullptr;
     const std::int64_t origin = fromList->dataOriginType().isNull() ? 0 : fromList->dataOriginType().integerValue();
     if (origin == 2) return fromList;
-    const std::string code = textOf(fromList->code());
+    const std::string code = fromList->code().string();
     std::shared_ptr<Customer> answer;
     if (origin == 3) {
         answer = getCustomerFromServerWithCode(code, {}, nullptr);
@@ -216,7 +214,7 @@ std::shared_ptr<Customer> CustomerModelMethods::fetchCustomerFromServerIfNeededT
         parts = allCustomerDbToBeUpdatedDictionary();
     }
     if (parts.empty()) return local;
-    return getCustomerFromServerWithCode(textOf(fromList->code()), parts, error);
+    return getCustomerFromServerWithCode(fromList->code().string(), parts, error);
 }
 
 CustomerModelMethods::CustomerParts CustomerModelMethods::whichDatesNeedUpdateDictionaryForLocalCustomer(

@@ -19,7 +19,7 @@ constexpr std::int64_t kRequiredDataMissing = 0;
 constexpr std::int64_t kConsentNotInOrder = -1;
 constexpr std::int64_t kBothNotInOrder = -2;
 
-std::string storeCountry(const std::shared_ptr<Store>& store) { return store ? textOf(store->country()) : std::string(); }
+std::string countryOf(const std::shared_ptr<Store>& store) { return store ? textOf(store->country()) : std::string(); }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ std::optional<std::int64_t> CustomerModelMethods::checkAndGetCustomerTermValidat
     if (term) {
         // A consent given under another terms store, or in a store of another country, is not judged here.
         if (textOf(term->term_store()) != textOf(setting->term_store())) return std::nullopt;
-        if (storeCountry(Store::getCachedStore(initialStore)) != storeCountry(Store::getCashedCurrentLoggedInStore()))
+        if (countryOf(Store::getCachedStore(initialStore)) != countryOf(Store::getCashedCurrentLoggedInStore()))
             return std::nullopt;
     }
     const bool required = setting->req_status().integerValue() > 0;
@@ -53,7 +53,8 @@ std::optional<std::string> CustomerModelMethods::getCustParamRequiredLogicTypeFo
     if (scenarioCode.empty()) return std::nullopt;
     auto scenario = CustParamScenario::cachedScenarioWithCode(scenarioCode);
     if (!scenario || !scenario->check_required().boolValue()) return std::nullopt;
-    auto rule = CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(scenarioCode, std::string("Customer"));
+    auto rule =
+        CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(scenarioCode, std::string("Customer"));
     if (!rule || rule->logictype().isNull()) return std::nullopt;
     return rule->logictype().stringValue();
 }
@@ -69,7 +70,8 @@ bool CustomerModelMethods::checkAndApplyValidateInfoForCustomer(const std::share
     if (rule && !rule->empty()) {
         CustParamRequiredColumn::Records records{customer};
         records.insert(records.end(), models.begin(), models.end());
-        required = CustParamRequiredColumn::evaluateLogicType(ns::Value(*rule), records) ? kValid : kRequiredDataMissing;
+        required =
+            CustParamRequiredColumn::evaluateLogicType(ns::Value(*rule), records) ? kValid : kRequiredDataMissing;
     }
     std::int64_t state = required;
     if (consent == kConsentNotInOrder) state = required == kValid ? kConsentNotInOrder : kBothNotInOrder;

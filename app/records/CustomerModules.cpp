@@ -33,13 +33,16 @@ constexpr std::array<ModuleRow, 23> kModules{{
     {11, "transactionSalesID", "buttonSale", "customerSalesTintColor", "customerSalesButton", kCustomer},
     {12, "transactionReturnsID", "labelReturn", "customerSalesTintColor", "customerTransactionReturn", kCustomer},
     {13, "transactionOrdersID", "labelOrder", "customerSalesTintColor", "customerTransactionOrder", kCustomer},
-    {14, "transactionExchangesID", "labelUserHistoryExchange", "customerSalesTintColor", "customerTransactionExchanges", kCustomer},
+    {14, "transactionExchangesID", "labelUserHistoryExchange", "customerSalesTintColor", "customerTransactionExchanges",
+     kCustomer},
     {20, "actionModuleID", "buttonAction", "customerActionTintColor", "customerActionButton", kCustomer},
-    {21, "actionAppointmentID", "buttonAppointment", "customerAppointmentTintColor", "customerAppointmentButton", kCustomer},
+    {21, "actionAppointmentID", "buttonAppointment", "customerAppointmentTintColor", "customerAppointmentButton",
+     kCustomer},
     {22, nullptr, "labelCallAppointment", "customerAppointmentTintColor", "customerCallAppointmentButton", kCustomer},
     {23, nullptr, "labelCallFuture", "customerAppointmentTintColor", "customerCallFutureButton", kCustomer},
     {24, "actionCallID", "labelCall", "customerActionTintColor", "customerCallAppointment", kCustomer},
-    {25, "actionInstantServiceID", "labelInstantService", "customerInstantServiceTintColor", "customerInstantServiceButton", kCustomer},
+    {25, "actionInstantServiceID", "labelInstantService", "customerInstantServiceTintColor",
+     "customerInstantServiceButton", kCustomer},
     {26, "actionOtherID", "labelOther", "customerActionTintColor", "customerActionButton", kCustomer},
     {30, "customerProfileModuleID", "buttonProfile", "customerProfileTintColor", "customerProfileButton", kCustomer},
     {31, "customerProfileInfoID", nullptr, nullptr, nullptr, 0},
@@ -82,12 +85,12 @@ std::recursive_mutex& keptMutex() {
     static std::recursive_mutex mutex;
     return mutex;
 }
-KeptLists& kept() {
+KeptLists& keptLists() {
     static KeptLists lists;
     return lists;
 }
 
-bool contains(const Numbers& numbers, std::uint64_t number) {
+bool containsNumber(const Numbers& numbers, std::uint64_t number) {
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
@@ -133,16 +136,14 @@ Numbers buildTransaction(std::map<std::uint64_t, Models>& models) {
     if (active.empty() || documents.empty()) return {};
     // Returns come with sales.
     auto sale = std::find(active.begin(), active.end(), 11);
-    if (sale != active.end() && !contains(active, 12)) active.insert(sale + 1, 12);
-    Numbers result = documentSubModules(active, documents,
-                                        {{11, Document::kTranSale},
-                                         {12, Document::kTranReturn},
-                                         {13, Document::kTranCustomerOrder}},
-                                        true, models);
+    if (sale != active.end() && !containsNumber(active, 12)) active.insert(sale + 1, 12);
+    Numbers result = documentSubModules(
+        active, documents, {{11, Document::kTranSale}, {12, Document::kTranReturn}, {13, Document::kTranCustomerOrder}},
+        true, models);
     // The loyalty exchange needs no document type.
-    if (contains(active, 14))
+    if (containsNumber(active, 14))
         result.push_back(14);
-    else if (contains(active, 1014))
+    else if (containsNumber(active, 1014))
         result.push_back(1014);
     return result;
 }
@@ -176,7 +177,7 @@ Numbers buildAction(std::map<std::uint64_t, Models>& models) {
     };
     Numbers result;
     auto keep = [&](std::uint64_t number, Models behind) {
-        if (behind.empty() || contains(result, number)) return;
+        if (behind.empty() || containsNumber(result, number)) return;
         result.push_back(number);
         models[number] = std::move(behind);
     };
@@ -195,7 +196,8 @@ Numbers buildAction(std::map<std::uint64_t, Models>& models) {
 
 Numbers buildProfile() {
     Numbers active = CustomerModules::getActiveSubModulesForModuleIdentifier("ProfileModule");
-    if (!contains(active, 31) && (contains(active, 32) || contains(active, 33) || contains(active, 34)))
+    if (!containsNumber(active, 31) &&
+        (containsNumber(active, 32) || containsNumber(active, 33) || containsNumber(active, 34)))
         active.insert(active.begin(), 31);
     return active;
 }
@@ -203,7 +205,7 @@ Numbers buildProfile() {
 // The kept list, built under the lock on first use.
 const Numbers& keptList(std::optional<Numbers> KeptLists::*list, const std::function<Numbers(KeptLists&)>& build) {
     std::lock_guard lock(keptMutex());
-    KeptLists& lists = kept();
+    KeptLists& lists = keptLists();
     if (!(lists.*list)) {
         Numbers built = build(lists);
         lists.*list = std::move(built);
@@ -250,7 +252,7 @@ std::vector<std::uint64_t> CustomerModules::getActiveSubModulesForModuleIdentifi
         if (!identifier.isString()) continue;
         const bool viewOnly = allViewOnly || subModule["viewOnly"].boolValue();
         auto number = getModuleKeyForIdentifier(identifier.string(), viewOnly);
-        if (!number || contains(numbers, *number)) continue;
+        if (!number || containsNumber(numbers, *number)) continue;
         numbers.push_back(*number);
     }
     return numbers;
@@ -274,11 +276,16 @@ const std::vector<std::uint64_t>& CustomerModules::transactionStoreActiveSubModu
 
 std::optional<std::vector<std::uint64_t>> CustomerModules::getSubModulesArrayForModule(std::uint64_t module) {
     switch (module) {
-        case 10: return transactionActiveSubModulesArray();
-        case 20: return actionActiveSubModulesArray();
-        case 30: return profileActiveSubModulesArray();
-        case 40: return transactionStoreActiveSubModulesArray();
-        default: return std::nullopt;
+        case 10:
+            return transactionActiveSubModulesArray();
+        case 20:
+            return actionActiveSubModulesArray();
+        case 30:
+            return profileActiveSubModulesArray();
+        case 40:
+            return transactionStoreActiveSubModulesArray();
+        default:
+            return std::nullopt;
     }
 }
 
@@ -297,7 +304,7 @@ bool CustomerModules::isActiveSubModule(std::optional<std::uint64_t> subModule, 
     if (!subModule || *subModule == 0 || *subModule == kNotFound) return false;
     const auto list = getSubModulesArrayForModule(getModuleTypeForSubModule(*subModule));
     if (!list) return false;
-    return contains(*list, *subModule) || (viewOnly && contains(*list, *subModule + kViewOnlyOffset));
+    return containsNumber(*list, *subModule) || (viewOnly && containsNumber(*list, *subModule + kViewOnlyOffset));
 }
 
 bool CustomerModules::isActiveModule(std::uint64_t module) {
@@ -316,7 +323,7 @@ const std::map<std::string, std::uint64_t>& CustomerModules::modulesIdentifiersD
 }
 
 std::optional<std::uint64_t> CustomerModules::getModuleKeyForIdentifier(const std::optional<std::string>& identifier,
-                                                                         bool viewOnly) {
+                                                                        bool viewOnly) {
     if (!identifier) return std::nullopt;
     const auto& map = modulesIdentifiersDictionary();
     auto found = map.find(*identifier);
@@ -325,7 +332,8 @@ std::optional<std::uint64_t> CustomerModules::getModuleKeyForIdentifier(const st
 }
 
 const std::map<std::uint64_t, std::string>& CustomerModules::modulesTranslationDictionary() {
-    static const auto map = tableOf<std::string>(&ModuleRow::captionKey, [](const ModuleRow& r) { return r.captionKey; });
+    static const auto map =
+        tableOf<std::string>(&ModuleRow::captionKey, [](const ModuleRow& r) { return r.captionKey; });
     return map;
 }
 
@@ -352,7 +360,7 @@ const std::map<std::uint64_t, std::int64_t>& CustomerModules::modulesImagesBundl
 
 std::map<std::uint64_t, CustomerModules::Models> CustomerModules::modulesModelsMutableDictionary() {
     std::lock_guard lock(keptMutex());
-    return kept().models;
+    return keptLists().models;
 }
 
 std::optional<CustomerModules::PickerObjects> CustomerModules::getPickerObjectsFromSubModulesArray(
@@ -392,7 +400,7 @@ std::optional<CustomerModules::PickerObjects> CustomerModules::getAppointmentPic
     if (actions.empty()) return std::nullopt;
     Numbers appointments;
     for (std::uint64_t number : {21, 22, 23})
-        if (contains(actions, number)) appointments.push_back(number);
+        if (containsNumber(actions, number)) appointments.push_back(number);
     return getPickerObjectsFromSubModulesArray(appointments);
 }
 
@@ -434,5 +442,5 @@ const std::vector<std::uint64_t>& CustomerModules::searchListCustomerSubModulesA
 
 void CustomerModules::resetForTesting() {
     std::lock_guard lock(keptMutex());
-    kept() = KeptLists();
+    keptLists() = KeptLists();
 }

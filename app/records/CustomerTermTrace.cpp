@@ -14,6 +14,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/RecordHelpers.h"
 #include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(CustomerTermTrace, [](NEBOrmClass& c) {
@@ -37,8 +38,6 @@ NEB_RECORD_DEFINE(CustomerTermTraceLog, [](NEBOrmClass& c) {
 namespace {
 
 constexpr const char* kReportProcedure = "exec dbo.spc_orvan_report_customer_term_trace";
-constexpr const char* kFieldSeparator = "[;]";
-constexpr const char* kValueSeparator = "[:]";
 
 // Report field number -> column.
 const std::map<std::string, std::string>& reportColumns() {
@@ -99,7 +98,7 @@ std::optional<ns::Value> convert(const std::string& type, const std::string& tex
 }
 
 // A value of the report call inside N'...': it stays one literal and reaches the server unchanged.
-std::string quoted(const ns::Value& value) {
+std::string valueLiteralBody(const ns::Value& value) {
     return serverLiteralBody(textOf(value), ServerLiteralPlace::procedureArgument);
 }
 
@@ -144,12 +143,12 @@ std::string CustomerTermTrace::reportStatementForCustomer(const std::string& cus
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     auto optionalValue = [](const std::optional<std::string>& text) { return text ? ns::Value(*text) : ns::Value(); };
     std::string call = kReportProcedure;
-    call += " @version_orvan = N'" + quoted(InfoPlist::appVersion()) + "', @dbversion = N'" +
-            quoted(InfoPlist::dbVersion()) + "'";
-    call += ",@pda = N'" + quoted(ns::Value(globals->pda())) + "'";
-    call += ",@store = N'" + quoted(optionalValue(globals->storeCode())) + "'";
-    call += ",@iuser = N'" + quoted(optionalValue(globals->iuserCode())) + "'";
-    call += ",@customer = N'" + quoted(ns::Value(customer)) + "'";
+    call += " @version_orvan = N'" + valueLiteralBody(InfoPlist::appVersion()) + "', @dbversion = N'" +
+            valueLiteralBody(InfoPlist::dbVersion()) + "'";
+    call += ",@pda = N'" + valueLiteralBody(ns::Value(globals->pda())) + "'";
+    call += ",@store = N'" + valueLiteralBody(optionalValue(globals->storeCode())) + "'";
+    call += ",@iuser = N'" + valueLiteralBody(optionalValue(globals->iuserCode())) + "'";
+    call += ",@customer = N'" + valueLiteralBody(ns::Value(customer)) + "'";
     return call;
 }
 
@@ -171,7 +170,7 @@ std::optional<std::vector<CustomerTermTrace::ReportRow>> CustomerTermTrace::spcR
     for (const ns::Value& row : rows.array()) {
         const ns::Value& statement = row[SYNC_GET_STATEMENT];
         if (!statement.isString()) continue;
-        out.push_back(ns::componentsSeparatedBy(statement.string(), kFieldSeparator));
+        out.push_back(ns::componentsSeparatedBy(statement.string(), recordhelpers::kReportFieldSeparator));
     }
     return out;
 }
@@ -182,13 +181,13 @@ std::shared_ptr<CustomerTermTrace> CustomerTermTrace::traceFromReportRow(const s
     trace->setCustomer(customer);
     const NEBOrmClass& cls = staticOrmClass();
     for (const std::string& field : row) {
-        const std::size_t separator = field.find(kValueSeparator);
+        const std::size_t separator = field.find(recordhelpers::kReportValueSeparator);
         if (separator == std::string::npos) continue;
         auto column = reportColumns().find(ns::trimmingWhitespaceAndNewlines(field.substr(0, separator)));
         if (column == reportColumns().end()) continue;
         const std::string type(cls.fieldTypeName(column->second));
-        std::optional<ns::Value> value =
-            convert(type, field.substr(separator + std::char_traits<char>::length(kValueSeparator)));
+        std::optional<ns::Value> value = convert(
+            type, field.substr(separator + std::char_traits<char>::length(recordhelpers::kReportValueSeparator)));
         if (value) trace->setValueForKey(*value, column->second);
     }
     return trace;

@@ -18,6 +18,7 @@
 #include "records/Itemtype.h"
 #include "records/PolicyObject.h"
 #include "records/Pt.h"
+#include "records/RecordHelpers.h"
 #include "records/Store.h"
 
 using discountsupport::dbDateTimeText;
@@ -45,8 +46,6 @@ using Rows = DiscPolicyData::Rows;
 
 constexpr std::int64_t kCustomerSideGroup = 2;
 constexpr std::uint64_t kSampleItemTypeCategory = 1;
-
-std::string currentStoreCode() { return Globals::sharedSingletonInstance()->storeCode().value_or(std::string()); }
 
 ns::Array bindingsOf(const std::vector<std::string>& texts) { return ns::Array(texts.begin(), texts.end()); }
 
@@ -96,7 +95,7 @@ bool isSet(const ns::Value& dimName) { return !ns::isBlank(textOf(dimName)); }
 
 const NEBOrmClass& cacheClass() { return DiscPolicyData::staticOrmClass(); }
 
-Rows copiesOf(const ns::Value& kept) {
+Rows detachedRowsOf(const ns::Value& kept) {
     Rows rows;
     if (!kept.isArray()) return rows;
     for (const ns::Value& value : kept.array())
@@ -113,7 +112,7 @@ std::optional<Rows> cachedRows(const std::string& code, bool* anyCached) {
             if (!kept.isArray()) continue;
             any = true;
             if (code.empty() || (key.isString() && key.string() == code)) {
-                Rows copies = copiesOf(kept);
+                Rows copies = detachedRowsOf(kept);
                 rows.insert(rows.end(), copies.begin(), copies.end());
             }
         }
@@ -135,7 +134,7 @@ void keepRows(const std::string& code, const Rows& rows) {
 // holds "?" placeholders; the bindings are appended to `bindings` in statement order.
 std::string oneRowPerBatch(const std::string& codeCondition, const std::vector<std::string>& codes,
                            const std::string& from, const std::string& to, ns::Array& bindings) {
-    const std::string store = currentStoreCode();
+    const std::string store = recordhelpers::currentStoreCode();
     // A row belongs to a batch when both batch_map (not 0) and batch_pda are set; every other row stands alone.
     std::string sql =
         "from ( "
@@ -468,7 +467,7 @@ std::optional<Rows> DiscPolicyData::fetchDiscPolicyDataForDiscPolicyCodes(const 
                                                                           bool editedToday) {
     if (codes.empty()) return std::nullopt;
     ns::Array bindings = bindingsOf(codes);
-    bindings.push_back(ns::Value(currentStoreCode()));
+    bindings.push_back(ns::Value(recordhelpers::currentStoreCode()));
     std::string sql = "select * \nfrom disc_policy_data \nwhere code IN (" + placeholders(codes.size()) +
                       ") \nand store in ('*', ?) ";
     if (editedToday) {
@@ -606,9 +605,10 @@ std::optional<Rows> DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(co
         "(disc_policy_data.fdateactive <= ? and disc_policy_data.tdateactive >= ?) and \n"
         "disc_policy_data.store in ('*',?) and \n disc_policy_data.batch_map =? and \n disc_policy_data.batch_pda =? "
         "order by disc_policy_data.tdateactive DESC, disc_policy_data.curdate DESC";
-    return queryRows(sql, ns::Array{ns::Value(textOf(row.code())), ns::Value(dateTextOrNow(row.tdateactive())),
-                                    ns::Value(dateTextOrNow(row.fdateactive())), ns::Value(currentStoreCode()),
-                                    row.batch_map(), ns::Value(textOf(row.batch_pda()))});
+    return queryRows(
+        sql, ns::Array{ns::Value(textOf(row.code())), ns::Value(dateTextOrNow(row.tdateactive())),
+                       ns::Value(dateTextOrNow(row.fdateactive())), ns::Value(recordhelpers::currentStoreCode()),
+                       row.batch_map(), ns::Value(textOf(row.batch_pda()))});
 }
 
 bool DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(const DiscPolicyData& row, ns::Error* error) {

@@ -48,8 +48,6 @@ const std::map<std::int64_t, TransactionTexts>& transactionTexts() {
     return *texts;
 }
 
-std::int64_t intOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
 }  // namespace
 
 std::shared_ptr<Document> Document::initWithDocument(const std::string& code) {
@@ -166,11 +164,13 @@ std::int64_t Document::tranType() const {
 bool Document::includingVat() const { return !isvat().isNull() && isvat().boolValue(); }
 bool Document::isDebit() const { return !cust_upd().isNull() && cust_upd().stringValue() == "D"; }
 bool Document::isCredit() const { return !cust_upd().isNull() && cust_upd().stringValue() == "C"; }
-bool Document::isGiftCardIssueType() const { return intOf(type()) == kGiftCardIssueKind; }
-bool Document::isGiftCardType() const { return intOf(type()) == kGiftCardIssueKind || intOf(type()) == kGiftCardKind; }
+bool Document::isGiftCardIssueType() const { return type().integerValue() == kGiftCardIssueKind; }
+bool Document::isGiftCardType() const {
+    return type().integerValue() == kGiftCardIssueKind || type().integerValue() == kGiftCardKind;
+}
 
 bool Document::isReqToStoreActive() const {
-    if (intOf(req_to_store()) < 1) return false;
+    if (req_to_store().integerValue() < 1) return false;
     std::shared_ptr<Store> store = Store::getCashedCurrentLoggedInStore();
-    return store && intOf(store->req_to_store_in_tran()) == 1;
+    return store && store->req_to_store_in_tran().integerValue() == 1;
 }

@@ -39,8 +39,6 @@ constexpr SalesValueExpression kSalesValueExpressions[] = {
      " + (case when pt.pricelist = 4 then (document.exp_val - document.imp_val) *  pt.vat_value else 0.00 end)"},
 };
 
-std::int64_t intOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
 }  // namespace
 
 void DocumentType::initWithDefaultValues() {
@@ -61,10 +59,10 @@ std::shared_ptr<DocumentType> DocumentType::getCachedDocumentTypeForCodeId(const
 std::optional<std::string> DocumentType::getReportSalesValueString() {
     std::shared_ptr<DocumentType> retail = getCachedDocumentTypeForCodeId(ns::Value(kRetailKind));
     if (!retail) return std::nullopt;
-    const std::int64_t pricelist = intOf(retail->calc_report_pricelist());
+    const std::int64_t pricelist = retail->calc_report_pricelist().integerValue();
     if (pricelist < 0 || pricelist >= static_cast<std::int64_t>(std::size(kSalesValueExpressions))) return std::nullopt;
     const SalesValueExpression& expression = kSalesValueExpressions[pricelist];
     std::string text = expression.value;
-    if (intOf(retail->calc_report_vat()) == 1 && expression.vat) text += expression.vat;
+    if (retail->calc_report_vat().integerValue() == 1 && expression.vat) text += expression.vat;
     return text;
 }

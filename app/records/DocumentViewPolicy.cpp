@@ -5,10 +5,10 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
-#include "Synchro/ServerTextLiteral.h"
 #include "ns/Format.h"
 #include "ns/ProcessInfo.h"
 #include "orm/NEBDbConnection.h"
+#include "records/RecordHelpers.h"
 #include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(DocumentViewPolicy, [](NEBOrmClass& c) {
@@ -24,9 +24,6 @@ namespace {
 
 // The flag columns a filter may name; any other name filters nothing.
 constexpr const char* kFlagColumns[] = {"no_visible", "no_view", "no_edit"};
-
-// A value inside '...' of the procedure call: it stays one literal and reaches the server unchanged.
-std::string literal(std::string_view value) { return serverLiteralBody(value, ServerLiteralPlace::procedureArgument); }
 
 }  // namespace
 
@@ -73,7 +70,9 @@ std::optional<std::int64_t> DocumentViewPolicy::shoulUnlockPolicyForDoccode(cons
     if (!CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl()) return std::nullopt;
     ns::setError(error, ns::Error());
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
-    auto line = [](const char* format, std::string_view value) { return ns::format(format, literal(value)) + "\n"; };
+    auto line = [](const char* format, std::string_view value) {
+        return ns::format(format, recordhelpers::procedureLiteralBody(value)) + "\n";
+    };
     std::string call = "exec dbo.[spc_orvan_policy] \n";
     call += line("@iuser = N'%@' ", globals->iuserCode().value_or(""));
     call += line(",@pda = N'%@' ", globals->pda());

@@ -8,6 +8,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/AgendaRecordSupport.h"
 #include "records/AppRecordQueries.h"
 #include "records/CancellationSets.h"
 #include "records/Customer.h"
@@ -16,6 +17,7 @@
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 #include "records/PtSales.h"
+#include "records/RecordHelpers.h"
 #include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Dt, [](NEBOrmClass& c) {
@@ -42,16 +44,9 @@ NEB_RECORD_DEFINE(DtTemp, [](NEBOrmClass& c) { c.setTable("dt_temp").setLogModel
 
 namespace {
 
-// The keyed property that mirrors exist_anonymous.
-constexpr std::string_view kIsNewAnonymousKey = "isNewAnonymous";
-
 // Document states.
 constexpr std::int64_t kStatusFinalized = 1;
 
-bool isBlankValue(const ns::Value& value) { return value.isNull() || ns::isBlank(value.stringValue()); }
-std::int64_t intOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
-
-std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
 std::string devicePda() { return Globals::sharedSingletonInstance()->pda(); }
 
 std::string dbText(ns::Date date) { return GlobalFormatters::dbDateTimeFormatter()->stringFromDate(date); }
@@ -133,7 +128,7 @@ void Dt::setRelpda_from(const ns::Value& pda) {
 
 std::shared_ptr<Customer> Dt::customerModel() {
     if (m_customerModel && textOf(m_customerModel->code()) == textOf(customer())) return m_customerModel;
-    if (isBlankValue(customer())) return nullptr;
+    if (agenda::isBlankValue(customer())) return nullptr;
     m_customerModel = Customer::initWithCustomer(customer().stringValue());
     return m_customerModel;
 }
@@ -177,7 +172,7 @@ bool Dt::continueAnonymousCustomerRegistrationWithDbConnection(NEBDbConnection* 
     if (!connection) return true;
     // A sale still without a customer, or still of the default customer, has nothing to move.
     const ns::Value code = customer();
-    if (isBlankValue(code) || code.stringValue() == Customer::defCustomerCode()) return true;
+    if (agenda::isBlankValue(code) || code.stringValue() == Customer::defCustomerCode()) return true;
     try {
         PtSales::copyStatementsForDt(*this).executeOn(*connection);
     } catch (const ns::Exception& e) {
@@ -195,12 +190,12 @@ bool Dt::isNewAnonymous() const { return !(!exist_anonymous().isNull() && exist_
 void Dt::setIsNewAnonymous(bool isNew) { setExist_anonymous(ns::Value(isNew ? 0 : 1)); }
 
 ns::Value Dt::valueForKey(std::string_view key) const {
-    if (key == kIsNewAnonymousKey) return ns::Value(std::int64_t{isNewAnonymous() ? 1 : 0});
+    if (key == recordhelpers::kIsNewAnonymousKey) return ns::Value(std::int64_t{isNewAnonymous() ? 1 : 0});
     return NEBOrmModel::valueForKey(key);
 }
 
 void Dt::setValueForKey(const ns::Value& value, std::string_view key) {
-    if (key == kIsNewAnonymousKey) {
+    if (key == recordhelpers::kIsNewAnonymousKey) {
         setIsNewAnonymous(value.isNumber() ? value.doubleValue() != 0 : value.boolValue());
         return;
     }
@@ -208,18 +203,18 @@ void Dt::setValueForKey(const ns::Value& value, std::string_view key) {
 }
 
 bool Dt::respondsToKey(std::string_view key) const {
-    return key == kIsNewAnonymousKey || NEBOrmModel::respondsToKey(key);
+    return key == recordhelpers::kIsNewAnonymousKey || NEBOrmModel::respondsToKey(key);
 }
 
 std::int64_t Dt::getPtSumQty() {
     if (ptSumQty().isNull()) setPtSumQty(ns::Value(sumQtyOfLines()));
-    return intOf(ptSumQty());
+    return ptSumQty().integerValue();
 }
 
 std::int64_t Dt::sumQtyOfLines() { return Pt::getPtSumQtyForDt(this, &Pt::staticOrmClass()); }
 std::int64_t DtTemp::sumQtyOfLines() { return Pt::getPtSumQtyForDt(this, &PtTemp::staticOrmClass()); }
 
-bool Dt::isFinalized() const { return intOf(status()) == kStatusFinalized; }
+bool Dt::isFinalized() const { return status().integerValue() == kStatusFinalized; }
 
 bool Dt::canBeCanceled() {
     if (!relmap_to().isNull() || !relpda_to().isNull()) return false;
@@ -235,7 +230,7 @@ std::optional<Dt::Dts> Dt::fetchDtForDocCodes(const std::vector<std::string>& co
     if (codes.empty()) return std::nullopt;
     auto select = NEBOrmSelectStatement::initWithModel(&orDt(cls));
     select->whereOperatorValue("doccode", "IN", ns::Value(ns::Array(codes.begin(), codes.end())));
-    select->whereOperatorValue("store", "=", ns::Value(currentStore()), "AND");
+    select->whereOperatorValue("store", "=", ns::Value(recordhelpers::currentStoreCode()), "AND");
     if (customer && !ns::isBlank(*customer)) select->whereOperatorValue("customer", "=", ns::Value(*customer), "AND");
     if (iuser && !ns::isBlank(*iuser)) select->whereOperatorValue("iuser", "=", ns::Value(*iuser), "AND");
     select->orderBy("curdate", true);
@@ -269,7 +264,7 @@ std::optional<Dt::Dts> Dt::fetchDtForDocCode(const std::optional<std::string>& d
     auto select = NEBOrmSelectStatement::initWithModel(&orDt(cls));
     select->whereOperatorValue("doccode", "=", ns::Value(*doccode));
     select->whereOperatorValue("status", "=", ns::Value(status), "AND");
-    select->whereOperatorValue("store", "=", ns::Value(currentStore()), "AND");
+    select->whereOperatorValue("store", "=", ns::Value(recordhelpers::currentStoreCode()), "AND");
     select->whereOperatorValue("ifnull(itemtype,'')", "=", blankAsEmpty(itemtype), "AND");
     select->whereOperatorValue("ifnull(brand,'')", "=", blankAsEmpty(brand), "AND");
     return asDts(select->queryRows());
@@ -303,13 +298,13 @@ std::optional<ns::Date> Dt::fetchLastDtDateForIuser(const std::string& iuser, co
 }
 
 std::shared_ptr<Dt> Dt::fetchRelativeDtForDt(Dt* dt) {
-    if (!dt || isBlankValue(dt->doccode()) || isBlankValue(dt->itemtype())) return nullptr;
+    if (!dt || agenda::isBlankValue(dt->doccode()) || agenda::isBlankValue(dt->itemtype())) return nullptr;
     std::string coverage;
     std::shared_ptr<Document> document = dt->document();
     const std::int64_t tranType = document ? document->tranType() : Document::kNoTransactionType;
     if (tranType == Document::kTranInventory) coverage = "and mapapogr is null \n";
     if (tranType == Document::kTranOrder) coverage = "and maporder is null \n";
-    const std::string brand = isBlankValue(dt->brand()) ? std::string() : dt->brand().stringValue();
+    const std::string brand = agenda::isBlankValue(dt->brand()) ? std::string() : dt->brand().stringValue();
     const std::string half =
         coverage +
         "  and not (map = ? and pda = ?) \n  and store = ? \n  and pda = ?\n  and doccode = ? \n  and itemtype = ? "
@@ -321,8 +316,13 @@ std::shared_ptr<Dt> Dt::fetchRelativeDtForDt(Dt* dt) {
         half + ") dt2 on dt.map = dt2.max_map \nwhere status = 1 \nand canceled = 0 \n" + coverage +
         "  and not (map = ? and pda = ?) \nand store = ? \nand pda = ?\nand doccode = ? \nand itemtype = ? \nand "
         "ifnull(brand,'') = ?";
-    ns::Array values{dt->map(),     dt->pda(),      ns::Value(currentStore()), ns::Value(devicePda()),
-                     dt->doccode(), dt->itemtype(), ns::Value(brand)};
+    ns::Array values{dt->map(),
+                     dt->pda(),
+                     ns::Value(recordhelpers::currentStoreCode()),
+                     ns::Value(devicePda()),
+                     dt->doccode(),
+                     dt->itemtype(),
+                     ns::Value(brand)};
     ns::Array bindings = values;
     bindings.insert(bindings.end(), values.begin(), values.end());
     Dts found = asDts(NEBDbConnection::classQuery(sql, bindings, &Dt::staticOrmClass(), nullptr));
@@ -337,7 +337,7 @@ std::optional<Dt::Dts> Dt::fetchDtToBeTransformedForDt(Dt* dt) {
     std::string storeFilter;
     if (anonymous) {
         storeFilter = "and dt.store = ? ";
-        bindings.push_back(ns::Value(currentStore()));
+        bindings.push_back(ns::Value(recordhelpers::currentStoreCode()));
     }
     const std::string sql =
         "select dt.* \n,ifnull((select sum(pt.qty) from pt where pt.map=dt.map and pt.pda=dt.pda and "
@@ -354,9 +354,10 @@ std::int64_t DtTemp::getDtTempsCountForCustomerSalesAndOrder() {
     const ns::Value rows = NEBDbConnection::classQuery(
         "select count(1) as cnt from dt_temp \nINNER JOIN document on document.code = dt_temp.doccode and "
         "(document.type = 3 or (document.type = 1 and dt_temp.customer<>?)) \nWHERE dt_temp.store = ? ",
-        ns::Array{ns::Value(Customer::defCustomerCode()), ns::Value(currentStore())}, nullptr, nullptr);
+        ns::Array{ns::Value(Customer::defCustomerCode()), ns::Value(recordhelpers::currentStoreCode())}, nullptr,
+        nullptr);
     if (!rows.isArray() || rows.count() == 0) return 0;
-    return intOf(rows.array().front()["cnt"]);
+    return rows.array().front()["cnt"].integerValue();
 }
 
 std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> Dt::prepareCancelForDt(const std::shared_ptr<Dt>& dt) {

@@ -8,11 +8,11 @@
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/SettingsBundle.h"
-#include "Synchro/ServerTextLiteral.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "records/AppRecordQueries.h"
 #include "records/Item.h"
+#include "records/RecordHelpers.h"
 #include "records/RecordValues.h"
 #include "ui/Device.h"
 
@@ -25,17 +25,8 @@ NEB_RECORD_DEFINE(ItemBalanceInventory, [](NEBOrmClass& c) {
 namespace {
 
 constexpr const char* kProcedure = "exec dbo.spc_orvan_balance_per_item";
-constexpr const char* kFieldSeparator = "[;]";
-constexpr const char* kValueSeparator = "[:]";
 // The settings value that holds the device's cash-register code (absent on most devices).
 constexpr const char* kCashRegisterSetting = "CashRegister";
-
-double numberOrZero(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
-
-std::string currentStore() { return Globals::sharedSingletonInstance()->storeCode().value_or(""); }
-
-// A value of the procedure call inside N'...': it stays one literal and reaches the server unchanged.
-std::string quoted(const std::string& text) { return serverLiteralBody(text, ServerLiteralPlace::procedureArgument); }
 
 // The balances of the statement's rows keyed by item code.
 ns::Value keyedByItem(const std::string& sql, const ns::Array& bindings) {
@@ -58,7 +49,7 @@ std::optional<float> parseQuantity(const std::string& text) {
 
 std::shared_ptr<ItemBalanceInventory> ItemBalanceInventory::initWithItem(const std::string& item) {
     if (item.empty()) return nullptr;
-    const std::string store = currentStore();
+    const std::string store = recordhelpers::currentStoreCode();
     return AppRecordQueries::loadByKey<ItemBalanceInventory>([&](ItemBalanceInventory& balance) {
         balance.setItem(item);
         balance.setStore(store);
@@ -74,7 +65,7 @@ void ItemBalanceInventory::initWithDefaultValues() {
 }
 
 double ItemBalanceInventory::stock() const {
-    return numberOrZero(qty_inventory()) + numberOrZero(imp_qty()) - numberOrZero(exp_qty());
+    return qty_inventory().doubleValue() + imp_qty().doubleValue() - exp_qty().doubleValue();
 }
 
 ns::Value ItemBalanceInventory::fetchItemBalanceInventoryForItems(const std::vector<std::string>& items) {
@@ -87,7 +78,7 @@ ns::Value ItemBalanceInventory::fetchItemBalanceInventoryForDt(const NEBOrmModel
 
 ns::Value ItemBalanceInventory::fetchItemBalanceInventoryForItems(const std::vector<std::string>& items,
                                                                   const NEBOrmModel* header) {
-    ns::Array bindings{ns::Value(currentStore())};
+    ns::Array bindings{ns::Value(recordhelpers::currentStoreCode())};
     std::string condition;
     if (!items.empty()) {
         condition = " in (";
@@ -114,23 +105,24 @@ ns::Value ItemBalanceInventory::fetchItemBalanceInventoryForPrid(const ns::Value
         "select distinct item_balance_inventory.* \nfrom item_balance_inventory \ninner join preorderpt on "
         "preorderpt.item = item_balance_inventory.item and preorderpt.prid = ? \nwhere item_balance_inventory.store = "
         "?",
-        ns::Array{prid, ns::Value(currentStore())});
+        ns::Array{prid, ns::Value(recordhelpers::currentStoreCode())});
 }
 
 std::string ItemBalanceInventory::balancePerItemProcedureStatement(const std::string& item) {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     const std::string cashRegister = textOf(SettingsBundle::readFromSettingsValueForKey(kCashRegisterSetting));
     std::string call = kProcedure;
-    call += "  @version_orvan = N'" + quoted(textOf(InfoPlist::appVersion())) + "'";
-    call += " ,@dbversion = N'" + quoted(textOf(InfoPlist::dbVersion())) + "'";
-    call += " ,@appname = N'" + quoted(textOf(InfoPlist::appName())) + "'";
-    call += " ,@pda = N'" + quoted(globals->pda()) + "'";
-    call += " ,@store = N'" + quoted(globals->storeCode().value_or("")) + "'";
-    call += " ,@iuser = N'" + quoted(globals->iuserCode().value_or("")) + "'";
-    call += " ,@version_ios = N'" + quoted(ui::Device::currentDevice()->systemVersion()) + "'";
-    call += " ,@language = N'" + quoted(textOf(SettingsBundle::languageSelection())) + "'";
-    call += " ,@cash_register = N'" + quoted(cashRegister) + "'";
-    call += " ,@item = N'" + quoted(item) + "'";
+    call += "  @version_orvan = N'" + recordhelpers::procedureLiteralBody(textOf(InfoPlist::appVersion())) + "'";
+    call += " ,@dbversion = N'" + recordhelpers::procedureLiteralBody(textOf(InfoPlist::dbVersion())) + "'";
+    call += " ,@appname = N'" + recordhelpers::procedureLiteralBody(textOf(InfoPlist::appName())) + "'";
+    call += " ,@pda = N'" + recordhelpers::procedureLiteralBody(globals->pda()) + "'";
+    call += " ,@store = N'" + recordhelpers::procedureLiteralBody(globals->storeCode().value_or("")) + "'";
+    call += " ,@iuser = N'" + recordhelpers::procedureLiteralBody(globals->iuserCode().value_or("")) + "'";
+    call +=
+        " ,@version_ios = N'" + recordhelpers::procedureLiteralBody(ui::Device::currentDevice()->systemVersion()) + "'";
+    call += " ,@language = N'" + recordhelpers::procedureLiteralBody(textOf(SettingsBundle::languageSelection())) + "'";
+    call += " ,@cash_register = N'" + recordhelpers::procedureLiteralBody(cashRegister) + "'";
+    call += " ,@item = N'" + recordhelpers::procedureLiteralBody(item) + "'";
     return call;
 }
 
@@ -151,7 +143,7 @@ ItemBalanceInventory::executeBalancePerItemProcedureForItemCode(const std::strin
         for (const ns::Value& row : rows.array()) {
             const ns::Value& statement = row[SYNC_GET_STATEMENT];
             if (!statement.isString() || statement.string().empty()) continue;
-            out.push_back(ns::componentsSeparatedBy(statement.string(), kFieldSeparator));
+            out.push_back(ns::componentsSeparatedBy(statement.string(), recordhelpers::kReportFieldSeparator));
         }
     if (out.empty()) return std::nullopt;
     return out;
@@ -178,10 +170,11 @@ std::shared_ptr<ItemBalanceInventory> ItemBalanceInventory::createItemBalanceInv
     ns::setError(error, ns::Error());
     auto balance = std::make_shared<ItemBalanceInventory>();
     for (const std::string& field : row) {
-        const std::size_t separator = field.find(kValueSeparator);
+        const std::size_t separator = field.find(recordhelpers::kReportValueSeparator);
         if (separator == std::string::npos) continue;
         const std::string number = ns::trimmingWhitespaceAndNewlines(field.substr(0, separator));
-        const std::string value = field.substr(separator + std::char_traits<char>::length(kValueSeparator));
+        const std::string value =
+            field.substr(separator + std::char_traits<char>::length(recordhelpers::kReportValueSeparator));
         auto name = itemBalanceInvPropertiesForProcedure().find(number);
         if (name == itemBalanceInvPropertiesForProcedure().end() || ns::isBlank(value)) continue;
         if (name->second == "id")

@@ -9,6 +9,7 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/DiscountRecordSupport.h"
+#include "records/RecordHelpers.h"
 
 using discountsupport::textOf;
 
@@ -27,10 +28,6 @@ NEB_RECORD_DEFINE(ItemPricelistCollectionLog, [](NEBOrmClass& c) {
         .setEnableOriginalRecord(false);
 })
 
-namespace {
-std::string currentStoreCode() { return Globals::sharedSingletonInstance()->storeCode().value_or(std::string()); }
-}  // namespace
-
 void ItemPricelistCollection::initWithDefaultValues() {
     NEBOrmModel::initWithDefaultValues();
     prepareInsert();
@@ -40,7 +37,8 @@ std::shared_ptr<ItemPricelistCollection> ItemPricelistCollection::fetchItemPrice
     const std::string& item) {
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
     select->whereOperatorValue("item_pricelist_collection.item", "=", ns::Value(item));
-    select->whereOperatorValue("item_pricelist_collection.store", "=", ns::Value(currentStoreCode()), "AND");
+    select->whereOperatorValue("item_pricelist_collection.store", "=", ns::Value(recordhelpers::currentStoreCode()),
+                               "AND");
     std::vector<std::shared_ptr<ItemPricelistCollection>> rows = select->query<ItemPricelistCollection>();
     return rows.empty() ? nullptr : rows.front();
 }
@@ -52,7 +50,7 @@ bool ItemPricelistCollection::tableHasRows() {
 
 std::string ItemPricelistCollection::refreshStatement() {
     Globals& globals = *Globals::sharedSingletonInstance();
-    const std::string store = currentStoreCode();
+    const std::string store = recordhelpers::currentStoreCode();
     const auto literal = [](const std::string& text) {
         return serverTextLiteral(text, ServerLiteralPlace::procedureArgument);
     };

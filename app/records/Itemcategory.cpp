@@ -5,6 +5,7 @@
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Brand.h"
+#include "records/RecordHelpers.h"
 #include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(Itemcategory, [](NEBOrmClass& c) {
@@ -18,8 +19,6 @@ NEB_RECORD_DEFINE(ItemcategoryLangDescr, [](NEBOrmClass& c) {
 })
 
 namespace {
-
-ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 
 // The group as the integer number the key column holds; null when it is none or no number.
 ns::Value groupNumber(const ns::Value& group) {
@@ -78,7 +77,7 @@ Itemcategory::Itemcategories Itemcategory::fetchItemcateriesForGroup(const ns::V
             for (const auto& one : Brand::fetchBrands()) codes.push_back(textOf(one->code()));
             // No brand the user works with: no category can match.
             if (codes.empty()) return {};
-            select->joinOnOperatorValue(ns::Value("a.brand"), "IN", codesValue(codes));
+            select->joinOnOperatorValue(ns::Value("a.brand"), "IN", recordhelpers::codesValue(codes));
         } else {
             select->joinOnOperatorValue(ns::Value("a.brand"), "=", ns::Value(brand));
         }
@@ -95,7 +94,7 @@ Itemcategory::Itemcategories Itemcategory::fetchItemcateriesCodes(const std::vec
     if (codes.empty()) return {};
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
     select->whereOperatorValue("itemcategory.groups", "=", group);
-    select->whereOperatorValue("itemcategory.code", "IN", codesValue(codes));
+    select->whereOperatorValue("itemcategory.code", "IN", recordhelpers::codesValue(codes));
     return select->query<Itemcategory>();
 }
 

@@ -4,6 +4,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Itemtype, [](NEBOrmClass& c) {
     c.setTable("itemtype")
@@ -18,8 +19,6 @@ NEB_RECORD_DEFINE(ItemtypeLangDescr, [](NEBOrmClass& c) {
 namespace {
 
 bool flagSet(const ns::Value& value) { return !value.isNull() && value.integerValue() == 1; }
-
-ns::Value codesValue(const std::vector<std::string>& codes) { return ns::Value(ns::Array(codes.begin(), codes.end())); }
 
 }  // namespace
 
@@ -68,7 +67,7 @@ Itemtype::Itemtypes Itemtype::fetchItemTypesForCodes(const std::vector<std::stri
     if (codes.size() == 1)
         select->whereOperatorValue("itemtype.code", "=", ns::Value(codes.front()));
     else if (codes.size() > 1)
-        select->whereOperatorValue("itemtype.code", "IN", codesValue(codes));
+        select->whereOperatorValue("itemtype.code", "IN", recordhelpers::codesValue(codes));
     return select->query<Itemtype>();
 }
 

@@ -45,7 +45,7 @@ namespace {
 // A value inside a literal of a local statement: its single quotes doubled, so it stays one literal whatever it
 // holds. The search is literal: the default one leaves out a quote that a combining mark follows (one composed
 // character to it), and such a quote would end the literal.
-std::string quoted(std::string_view text) {
+std::string quotesDoubled(std::string_view text) {
     return ns::replacingOccurrences(text, "'", "''", ns::CompareOptions::literal);
 }
 
@@ -306,7 +306,7 @@ std::optional<std::vector<std::string>> Iuser::getLoginUsersClubCodesArray() {
 std::string Iuser::getClubsInStringForClubArray(const std::optional<std::vector<std::string>>& codes) {
     if (!codes || codes->empty()) return {};
     std::vector<std::string> quotedCodes;
-    for (const std::string& code : *codes) quotedCodes.push_back(quoted(code));
+    for (const std::string& code : *codes) quotedCodes.push_back(quotesDoubled(code));
     return "'" + ns::joined(quotedCodes, "','") + "'";
 }
 

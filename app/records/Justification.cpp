@@ -1,41 +1,32 @@
 #include "records/Justification.h"
 
 #include "GeneralClasses/Globals.h"
-#include "SetupClasses/SettingsBundle.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
 #include "records/Iuser.h"
+#include "records/RecordHelpers.h"
 #include "records/Store.h"
-
-namespace {
-auto mainDataSource = [] { return NEBOrmModel::getDatasourceName(); };
-
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
-}  // namespace
 
 NEB_RECORD_DEFINE(Justification, [](NEBOrmClass& c) {
     c.setTable("justification")
         .setPrimaryKey({"code"})
         .setAutoIncremented(false)
         .setLangDescrModelClass("JustificationLangDescr")
-        .setDataSource(mainDataSource);
+        .setDataSource(&NEBOrmModel::getDatasourceName);
 })
 NEB_RECORD_DEFINE(JustificationPerClub, [](NEBOrmClass& c) {
     c.setTable("justification_per_club")
         .setPrimaryKey({"club", "country", "justification"})
         .setAutoIncremented(false)
-        .setDataSource(mainDataSource);
+        .setDataSource(&NEBOrmModel::getDatasourceName);
 })
 NEB_RECORD_DEFINE(JustificationLangDescr, [](NEBOrmClass& c) {
     c.setTable("justification_lang_descr")
         .setPrimaryKey({"code", "language"})
         .setAutoIncremented(false)
-        .setDataSource(mainDataSource);
+        .setDataSource(&NEBOrmModel::getDatasourceName);
 })
 
 std::shared_ptr<Justification> Justification::initWithJustification(const std::string& code) {
@@ -71,7 +62,7 @@ std::string Justification::getDescrForJustification(const Justification* justifi
 }
 
 std::shared_ptr<JustificationLangDescr> JustificationLangDescr::initWithJustification(const std::string& code) {
-    const std::string language = selectedLanguage();
+    const std::string language = recordhelpers::selectedLanguage();
     if (ns::isBlank(language) || code.empty()) return nullptr;
     return AppRecordQueries::loadByKey<JustificationLangDescr>([&](JustificationLangDescr& d) {
         d.setCode(code);

@@ -30,7 +30,7 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
     return parts;
 }
 
-bool contains(const std::vector<std::string>& list, const std::string& value) {
+bool containsValue(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -106,8 +106,8 @@ std::shared_ptr<LoyaltyPolicyData> LoyaltyPolicy::matchingPolicyData(
     if ((dim1TakesPart && !list1.satisfied) || (dim2TakesPart && !list2.satisfied)) return nullptr;
     if (dim1TakesPart && dim2TakesPart && list1.values.size() != list2.values.size()) return nullptr;
     for (const auto& row : rows) {
-        const bool match1 = !dim1TakesPart || contains(list1.values, textOf(row->dim1()));
-        const bool match2 = !dim2TakesPart || contains(list2.values, textOf(row->dim2()));
+        const bool match1 = !dim1TakesPart || containsValue(list1.values, textOf(row->dim1()));
+        const bool match2 = !dim2TakesPart || containsValue(list2.values, textOf(row->dim2()));
         if (match1 && match2) return row;
     }
     return nullptr;

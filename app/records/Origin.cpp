@@ -1,9 +1,9 @@
 #include "records/Origin.h"
 
-#include "SetupClasses/SettingsBundle.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Origin, [](NEBOrmClass& c) {
     c.setTable("origin").setPrimaryKey({"codeid"}).setAutoIncremented(false).setLangDescrModelClass("OriginLangDescr");
@@ -12,19 +12,12 @@ NEB_RECORD_DEFINE(OriginLangDescr, [](NEBOrmClass& c) {
     c.setTable("origin_lang_descr").setPrimaryKey({"codeid", "language"}).setAutoIncremented(false);
 })
 
-namespace {
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
-}  // namespace
-
 std::shared_ptr<Origin> Origin::initWithCodeId(std::int64_t codeid) {
     return AppRecordQueries::loadByKey<Origin>([&](Origin& o) { o.setCodeid(codeid); });
 }
 
 std::vector<std::shared_ptr<Origin>> Origin::fetchAllOrigins() {
-    return NEBOrmSelectStatement::initWithModel(&staticOrmClass(), selectedLanguage())->query<Origin>();
+    return NEBOrmSelectStatement::initWithModel(&staticOrmClass(), recordhelpers::selectedLanguage())->query<Origin>();
 }
 
 std::shared_ptr<Origin> Origin::getCachedOriginForCode(std::optional<std::int64_t> codeid) {

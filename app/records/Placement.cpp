@@ -1,10 +1,10 @@
 #include "records/Placement.h"
 
-#include "SetupClasses/SettingsBundle.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(Placement, [](NEBOrmClass& c) {
     c.setTable("placement")
@@ -18,13 +18,6 @@ NEB_RECORD_DEFINE(PlacementLangDescr, [](NEBOrmClass& c) {
         return NEBOrmModel::getDatasourceName();
     });
 })
-
-namespace {
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isString() ? language.string() : std::string();
-}
-}  // namespace
 
 std::shared_ptr<Placement> Placement::initWithPlacement(const std::string& code) {
     if (code.empty()) return nullptr;
@@ -42,7 +35,7 @@ std::string Placement::getDescrForPlacement(const Placement* placement) {
 }
 
 std::shared_ptr<PlacementLangDescr> PlacementLangDescr::initWithPlacement(const std::string& code) {
-    const std::string language = selectedLanguage();
+    const std::string language = recordhelpers::selectedLanguage();
     if (ns::isBlank(language) || code.empty()) return nullptr;
     return AppRecordQueries::loadByKey<PlacementLangDescr>([&](PlacementLangDescr& d) {
         d.setCode(code);

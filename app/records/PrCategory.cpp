@@ -5,6 +5,7 @@
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/AppRecordCache.h"
 #include "records/AppRecordQueries.h"
+#include "records/RecordValues.h"
 
 NEB_RECORD_DEFINE(PrCategory, [](NEBOrmClass& c) {
     c.setTable("pr_categ")
@@ -19,13 +20,6 @@ NEB_RECORD_DEFINE(PrCategoryLangDescr, [](NEBOrmClass& c) {
     });
 })
 
-namespace {
-std::string selectedLanguage() {
-    const ns::Value language = SettingsBundle::languageSelection();
-    return language.isNull() ? std::string() : language.stringValue();
-}
-}  // namespace
-
 PrCategory::Categories PrCategory::fetchPrCategories() {
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
     select->whereOperatorValue("pr_categ.active", "=", ns::Value(1));
@@ -33,7 +27,7 @@ PrCategory::Categories PrCategory::fetchPrCategories() {
 }
 
 std::optional<PrCategory::Categories> PrCategory::fetchPrCategoriesForPrGroup(const std::string& group) {
-    return fetchPrCategoriesForPrGroup(group, selectedLanguage());
+    return fetchPrCategoriesForPrGroup(group, textOf(SettingsBundle::languageSelection()));
 }
 
 std::optional<PrCategory::Categories> PrCategory::fetchPrCategoriesForPrGroup(const std::string& group,
@@ -50,11 +44,11 @@ std::optional<PrCategory::Categories> PrCategory::fetchPrCategoriesForPrGroup(co
 }
 
 std::optional<std::string> PrCategory::getDescrForPrCategoryCode(const std::string& code) {
-    return getDescrForPrCategoryCode(code, selectedLanguage());
+    return getDescrForPrCategoryCode(code, textOf(SettingsBundle::languageSelection()));
 }
 
 std::optional<std::string> PrCategory::getDescrForPrCategoryCode(const std::string& code, const std::string& language) {
-    if (language == selectedLanguage()) {
+    if (language == textOf(SettingsBundle::languageSelection())) {
         std::shared_ptr<PrCategory> category = getCachedPrcategoryWithCode(code);
         if (!category) return std::nullopt;
         return category->descr().isNull() ? std::string() : category->descr().stringValue();

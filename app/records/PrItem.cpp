@@ -31,8 +31,6 @@ NEB_RECORD_DEFINE(PrItemLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string selectedLanguage() { return textOf(SettingsBundle::languageSelection()); }
-
 std::shared_ptr<ui::Image> placeholder() {
     return UIImageSkin::imageNamed(PrItem::kPlaceholderImage, PrItem::kPlaceholderImageGroup);
 }
@@ -58,7 +56,7 @@ void tellDelegate(const std::weak_ptr<PrItem>& weakItem) {
 PrItem::Items PrItem::fetchAllActivePrItems() { return fetchActivePrItemsForCodes(std::nullopt); }
 
 PrItem::Items PrItem::fetchActivePrItemsForCodes(const std::optional<std::vector<std::string>>& codes) {
-    return fetchActivePrItemsForCodes(codes, selectedLanguage());
+    return fetchActivePrItemsForCodes(codes, textOf(SettingsBundle::languageSelection()));
 }
 
 PrItem::Items PrItem::fetchActivePrItemsForCodes(const std::optional<std::vector<std::string>>& codes,

@@ -62,7 +62,7 @@ struct Kept {
     std::shared_ptr<NEBOrmModel> before;
 };
 
-Kept keep(const std::shared_ptr<NEBOrmModel>& record) { return {record, AppRecordCache::detachedCopy(*record)}; }
+Kept snapshotOf(const std::shared_ptr<NEBOrmModel>& record) { return {record, AppRecordCache::detachedCopy(*record)}; }
 
 void restore(const std::vector<Kept>& kept) {
     for (const Kept& k : kept) {
@@ -217,9 +217,9 @@ std::int64_t PrTranMaster::commitPrTranMasterWithSelectedItemsTranDictionary(con
     }
 
     std::vector<Kept> kept;
-    kept.push_back(keep(std::static_pointer_cast<NEBOrmModel>(shared_from_this())));
-    for (const Line& line : toSave) kept.push_back(keep(line));
-    for (const Line& line : toDelete) kept.push_back(keep(line));
+    kept.push_back(snapshotOf(std::static_pointer_cast<NEBOrmModel>(shared_from_this())));
+    for (const Line& line : toSave) kept.push_back(snapshotOf(line));
+    for (const Line& line : toDelete) kept.push_back(snapshotOf(line));
     bool began = false;
     try {
         if (own) {

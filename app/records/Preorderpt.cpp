@@ -12,7 +12,7 @@ NEB_RECORD_DEFINE(Preorderpt, [](NEBOrmClass& c) {
 
 namespace {
 
-Preorderpt::Lines linesOf(const char* sql, const ns::Value& prid) {
+Preorderpt::Lines queryLines(const char* sql, const ns::Value& prid) {
     Preorderpt::Lines lines;
     if (prid.isNull()) return lines;
     for (const ns::Value& row :
@@ -24,14 +24,14 @@ Preorderpt::Lines linesOf(const char* sql, const ns::Value& prid) {
 }  // namespace
 
 Preorderpt::Lines Preorderpt::fetchPreorderPtForPrId(const ns::Value& prid) {
-    return linesOf(
+    return queryLines(
         "select preorderpt.*,item.itemtype from preorderpt inner join item on item.code = preorderpt.item where prid = "
         "? order by line",
         prid);
 }
 
 Preorderpt::Lines Preorderpt::fetchPreorderNotExistingPtForPrId(const ns::Value& prid) {
-    return linesOf(
+    return queryLines(
         "select preorderpt.* from preorderpt where prid = ? and not exists (select 1 from item where item.code = "
         "preorderpt.item) order by line",
         prid);

@@ -8,6 +8,7 @@
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/AgendaRecordSupport.h"
 #include "records/AppNeighbours.h"
 #include "records/Document.h"
 #include "records/Dt.h"
@@ -57,11 +58,8 @@ constexpr const char* kZeroPriceKey = "ptItemValidationErrorZeroPrice";
 
 // A null number counts as 0 wherever a value is read.
 double num(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
-std::int64_t intOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
 double R(double value) { return DecimalRounding::roundAmount(value); }
 ns::Value amount(double value) { return ns::Value(R(value)); }
-
-bool isBlankValue(const ns::Value& value) { return value.isNull() || ns::isBlank(value.stringValue()); }
 
 std::shared_ptr<Document> documentOf(const std::shared_ptr<Dt>& dt) { return dt ? dt->document() : nullptr; }
 
@@ -97,7 +95,7 @@ std::shared_ptr<Pt> Pt::initWithItem(const std::shared_ptr<Item>& item, const st
         pt->setQty(itemQty);
     } else {
         std::shared_ptr<Document> document = documentOf(dt);
-        pt->setQty(ns::Value(document ? intOf(document->default_qty()) : 0));
+        pt->setQty(ns::Value(document ? document->default_qty().integerValue() : 0));
     }
     pt->setVat(ns::Value(num(PtReferences::vatPercentForItem(item.get()))));
     pt->setBatch_number(PtReferences::itemBatchNumber(item.get()));
@@ -136,14 +134,14 @@ void Pt::setItem(const ns::Value& code) {
 
 std::shared_ptr<ItemPricelistCollection> Pt::itemPricelistCollectionModel() {
     if (m_itemPricelistCollectionModel) return m_itemPricelistCollectionModel;
-    if (item().isNull() || intOf(pricelist()) != kPricelistCollection) return nullptr;
+    if (item().isNull() || pricelist().integerValue() != kPricelistCollection) return nullptr;
     m_itemPricelistCollectionModel = PtReferences::pricelistCollectionForItem(item().stringValue());
     return m_itemPricelistCollectionModel;
 }
 
 void Pt::setPricelist(const ns::Value& value) {
     setPricelistValue(value);
-    if (intOf(value) != kPricelistCollection) m_itemPricelistCollectionModel.reset();
+    if (value.integerValue() != kPricelistCollection) m_itemPricelistCollectionModel.reset();
 }
 
 Pt::PtLoyals Pt::ptLoyalArray() {
@@ -194,9 +192,10 @@ void Pt::preparePricesAndDiscounts() {
         ns::Value effective = document ? document->pricelist() : ns::Value();
         if (!effective.isNull() && effective.integerValue() == kPricelistOfStore)
             effective = store ? store->pricelist() : ns::Value();
-        const std::int64_t p = intOf(effective);
+        const std::int64_t p = effective.integerValue();
         const bool policyList = !effective.isNull() && p >= kFirstPolicyPricelist && p <= kLastPolicyPricelist;
-        const bool reprice = pricelist().isNull() || (!effective.isNull() && intOf(pricelist()) != p) || policyList;
+        const bool reprice =
+            pricelist().isNull() || (!effective.isNull() && pricelist().integerValue() != p) || policyList;
         if (reprice) {
             setPricelist(effective);
             std::shared_ptr<Item> itemRecord = itemModel();
@@ -259,7 +258,7 @@ void Pt::applyDiscPolicy() {
 
 double Pt::calculateDiscValueWithLineValue(double lineValue) {
     if (!shouldApplyDisc()) return 0.0;
-    if (intOf(pricelist()) == kPricelistKeepsDiscValue && !pricelist().isNull()) return num(disc_value());
+    if (pricelist().integerValue() == kPricelistKeepsDiscValue && !pricelist().isNull()) return num(disc_value());
     if (PtReferences::isPolicyWithoutDiscount(disc_policy())) return 0.0;
     if (!disc_perc().isNull()) return R(lineValue * disc_perc().doubleValue() / 100.0);
     if (!disc_limit_policy_data_id().isNull() || PtReferences::isPercentagePolicy(disc_policy())) return 0.0;
@@ -291,10 +290,10 @@ void Pt::calculateValues() {
         setImp_value(ns::Value(0));
         setExp_value(ns::Value(0));
     } else {
-        const std::int64_t impQty = document ? intOf(document->imp_qty()) : 0;
-        const std::int64_t expQty = document ? intOf(document->exp_qty()) : 0;
-        const std::int64_t impVal = document ? intOf(document->imp_val()) : 0;
-        const std::int64_t expVal = document ? intOf(document->exp_val()) : 0;
+        const std::int64_t impQty = document ? document->imp_qty().integerValue() : 0;
+        const std::int64_t expQty = document ? document->exp_qty().integerValue() : 0;
+        const std::int64_t impVal = document ? document->imp_val().integerValue() : 0;
+        const std::int64_t expVal = document ? document->exp_val().integerValue() : 0;
         setImp_qty(ns::Value(q * static_cast<double>(impQty)));
         setExp_qty(ns::Value(q * static_cast<double>(expQty)));
         setImp_value(amount(num(netvalue()) * static_cast<double>(impVal)));
@@ -376,12 +375,12 @@ std::int64_t Pt::getPtSumQtyForDt(const Dt* dt, const NEBOrmClass* cls) {
         "select total(qty) as sum from " + table + " where " + table + ".map = ? and " + table + ".pda = ? ",
         ns::Array{dt->map(), dt->pda()}, nullptr, nullptr);
     if (!rows.isArray() || rows.count() == 0) return 0;
-    return intOf(rows.array().front()["sum"]);
+    return rows.array().front()["sum"].integerValue();
 }
 
 std::optional<Pt::Pts> Pt::fetchPtForDt(const std::shared_ptr<Dt>& dt, bool withItemValues, const NEBOrmClass* cls,
                                         const NEBOrmClass* receiving) {
-    if (!dt || dt->map().isNull() || isBlankValue(dt->pda())) return std::nullopt;
+    if (!dt || dt->map().isNull() || agenda::isBlankValue(dt->pda())) return std::nullopt;
     const NEBOrmClass& receiver = receiving ? *receiving : staticOrmClass();
     const NEBOrmClass& target = cls ? *cls : receiver;
     Pts lines;

@@ -14,12 +14,6 @@
 #include "records/Pt.h"
 #include "records/RecordValues.h"
 
-namespace {
-
-double numberOf(const ns::Value& value) { return value.isNull() ? 0.0 : value.doubleValue(); }
-
-}  // namespace
-
 NEB_RECORD_DEFINE(PtLoyal, [](NEBOrmClass& c) {
     c.setTable("pt_loyal")
         .setPrimaryKey({"map", "line", "pda", "club", "loyalty_policy_data"})
@@ -137,20 +131,20 @@ void PtLoyal::calculateLoyal() {
     switch (policy->typecalc().isNull() ? 0 : policy->typecalc().integerValue()) {
         case LoyaltyPolicy::kValueAfterDiscount: {
             std::shared_ptr<Document> type = linePtr->dtModel() ? linePtr->dtModel()->document() : nullptr;
-            const double direction = type ? numberOf(type->exp_val()) - numberOf(type->imp_val()) : 0;
-            base = (numberOf(line.linevalue()) - numberOf(line.disc_value())) * direction;
+            const double direction = type ? type->exp_val().doubleValue() - type->imp_val().doubleValue() : 0;
+            base = (line.linevalue().doubleValue() - line.disc_value().doubleValue()) * direction;
             break;
         }
         case LoyaltyPolicy::kSignedValue:
-            base = numberOf(line.exp_value()) - numberOf(line.imp_value());
+            base = line.exp_value().doubleValue() - line.imp_value().doubleValue();
             break;
         case LoyaltyPolicy::kSignedQuantity:
-            base = numberOf(line.exp_qty()) - numberOf(line.imp_qty());
+            base = line.exp_qty().doubleValue() - line.imp_qty().doubleValue();
             break;
         default:
             break;
     }
-    setLoyal(ns::Value(static_cast<long long>(pointsForBase(base, numberOf(row->value())))));
+    setLoyal(ns::Value(static_cast<long long>(pointsForBase(base, row->value().doubleValue()))));
 }
 
 double PtLoyal::pointsForBase(double base, double rate) { return DecimalRounding::roundPoints(base * rate); }

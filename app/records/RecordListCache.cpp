@@ -8,7 +8,7 @@ namespace {
 ns::Value listKey(const std::string& key) { return ns::Value("list:" + key); }
 
 // The marker entry of this helper (an integer key, which no text key equals): a clearing drops it.
-const ns::Value& generationKey() {
+const ns::Value& listGenerationKey() {
     static const ns::Value key(static_cast<long long>(-2));
     return key;
 }
@@ -18,26 +18,26 @@ class ListGeneration : public ns::Object {};
 std::shared_ptr<ns::Object> currentGeneration(const NEBOrmClass& cls) {
     std::shared_ptr<ns::Object> generation;
     cls.withCachedModels([&](ns::Dictionary& cache) {
-        auto found = cache.find(generationKey());
+        auto found = cache.find(listGenerationKey());
         if (found == cache.end())
-            found = cache.emplace(generationKey(), ns::Value(std::make_shared<ListGeneration>())).first;
+            found = cache.emplace(listGenerationKey(), ns::Value(std::make_shared<ListGeneration>())).first;
         generation = found->second.object();
     });
     return generation;
 }
 
-void keep(const NEBOrmClass& cls, const std::string& key, ns::Value list,
-          const std::shared_ptr<ns::Object>* generation) {
+void storeList(const NEBOrmClass& cls, const std::string& key, ns::Value list,
+               const std::shared_ptr<ns::Object>* generation) {
     cls.withCachedModels([&](ns::Dictionary& cache) {
         if (generation) {
-            auto found = cache.find(generationKey());
+            auto found = cache.find(listGenerationKey());
             if (found == cache.end() || found->second.object() != *generation) return;  // emptied meanwhile
         }
         cache[listKey(key)] = std::move(list);
     });
 }
 
-ns::Value copiesOf(const RecordListCache::Records& records) {
+ns::Value detachedCopiesOf(const RecordListCache::Records& records) {
     ns::Array out;
     out.reserve(records.size());
     for (const auto& record : records)
@@ -79,11 +79,11 @@ std::optional<RecordListCache::Texts> RecordListCache::cachedTexts(const NEBOrmC
 }
 
 void RecordListCache::storeRecords(const NEBOrmClass& cls, const std::string& key, const Records& records) {
-    keep(cls, key, copiesOf(records), nullptr);
+    storeList(cls, key, detachedCopiesOf(records), nullptr);
 }
 
 void RecordListCache::storeTexts(const NEBOrmClass& cls, const std::string& key, const Texts& texts) {
-    keep(cls, key, textsValue(texts), nullptr);
+    storeList(cls, key, textsValue(texts), nullptr);
 }
 
 RecordListCache::Records RecordListCache::lookupRecords(const NEBOrmClass& cls, const std::string& key,
@@ -91,7 +91,7 @@ RecordListCache::Records RecordListCache::lookupRecords(const NEBOrmClass& cls, 
     if (auto hit = cachedRecords(cls, key)) return std::move(*hit);
     const auto generation = currentGeneration(cls);
     Records loaded = load();
-    keep(cls, key, copiesOf(loaded), &generation);
+    storeList(cls, key, detachedCopiesOf(loaded), &generation);
     return loaded;
 }
 
@@ -100,6 +100,6 @@ RecordListCache::Texts RecordListCache::lookupTexts(const NEBOrmClass& cls, cons
     if (auto hit = cachedTexts(cls, key)) return std::move(*hit);
     const auto generation = currentGeneration(cls);
     Texts loaded = load();
-    keep(cls, key, textsValue(loaded), &generation);
+    storeList(cls, key, textsValue(loaded), &generation);
     return loaded;
 }

@@ -7,9 +7,9 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
 #include "SetupClasses/InfoPlist.h"
-#include "Synchro/ServerTextLiteral.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmSelectStatement.h"
+#include "records/RecordHelpers.h"
 
 NEB_RECORD_DEFINE(SynchroTableDbupddate, [](NEBOrmClass& c) {
     c.setTable("synchro_table_dbupddate")
@@ -24,34 +24,20 @@ NEB_RECORD_DEFINE(SynchroTableDbupddate, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string literalBody(std::string_view text) {
-    return serverLiteralBody(text, ServerLiteralPlace::procedureArgument);
-}
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
-
-std::string textOf(const std::optional<std::string>& value) { return value.value_or(""); }
-
-// A name that may become part of a parameter name: letters, digits and "_" only.
-bool isPlainName(std::string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
-
 // The session parameters and the customer, as both refresh calls write them.
 std::string sessionParameters(const std::string& customer) {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
-    return " @iuser = N'" + literalBody(textOf(globals->iuserCode())) + "', @version_orvan = N'" +
-           literalBody(textOf(InfoPlist::appVersion())) + "', @dbversion = N'" +
-           literalBody(textOf(InfoPlist::dbVersion())) + "', @pda = N'" + literalBody(globals->pda()) +
-           "' , @store =  N'" + literalBody(textOf(globals->storeCode())) + "' , @customer = N'" +
-           literalBody(customer) + "' ";
+    return " @iuser = N'" + recordhelpers::procedureLiteralBody(globals->iuserCode().value_or("")) +
+           "', @version_orvan = N'" + recordhelpers::procedureLiteralBody(InfoPlist::appVersion().string()) +
+           "', @dbversion = N'" + recordhelpers::procedureLiteralBody(InfoPlist::dbVersion().string()) +
+           "', @pda = N'" + recordhelpers::procedureLiteralBody(globals->pda()) + "' , @store =  N'" +
+           recordhelpers::procedureLiteralBody(globals->storeCode().value_or("")) + "' , @customer = N'" +
+           recordhelpers::procedureLiteralBody(customer) + "' ";
 }
 
 std::string dateParameter(const std::string& suffix, ns::Date date) {
     return ", @dbupddate" + suffix + " = '" +
-           literalBody(GlobalFormatters::dbDateTimeMSecFormatter()->stringFromDate(date)) + "'";
+           recordhelpers::procedureLiteralBody(GlobalFormatters::dbDateTimeMSecFormatter()->stringFromDate(date)) + "'";
 }
 
 bool isOnline() { return CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl(); }
@@ -80,9 +66,9 @@ std::optional<ns::Date> SynchroTableDbupddate::dbupddateForCustomer(const std::s
 std::string SynchroTableDbupddate::refreshProcedureTextForCustomer(const std::string& customer) {
     std::string text = "exec spc_orvan_refresh_customer" + sessionParameters(customer);
     for (const auto& row : fetchDbupddateForCustomer(customer)) {
-        const std::string table = textOf(row->tbname());
+        const std::string table = row->tbname().string();
         // The table name becomes part of a parameter name: a name that is not plain cannot be sent safely.
-        if (!row->dbupddate().isDate() || !isPlainName(table)) continue;
+        if (!row->dbupddate().isDate() || !recordhelpers::isPlainName(table)) continue;
         text += dateParameter("_" + table, row->dbupddate().dateValue());
     }
     return text;
@@ -90,7 +76,7 @@ std::string SynchroTableDbupddate::refreshProcedureTextForCustomer(const std::st
 
 std::optional<std::string> SynchroTableDbupddate::refreshProcedureTextForTable(const std::string& tbname,
                                                                                const std::string& customer) {
-    if (!isPlainName(tbname)) return std::nullopt;
+    if (!recordhelpers::isPlainName(tbname)) return std::nullopt;
     std::string text = "exec spc_orvan_refresh_customer_" + tbname + sessionParameters(customer);
     // The dates of a table kept in two tables are sent under the suffix that tells the two apart.
     const std::vector<std::string> dated = tbname == "pr_tran"

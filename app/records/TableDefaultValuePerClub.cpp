@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Categories/NSStringAdditions.h"
+#include "ns/Strings.h"
 #include "orm/NEBOrmSelectStatement.h"
 #include "records/ReferenceLookups.h"
 
@@ -15,8 +15,6 @@ NEB_RECORD_DEFINE(TableDefaultValuePerClub, [](NEBOrmClass& c) {
 })
 
 namespace {
-
-bool blank(const std::string& text) { return NSStringAdditions::isNullOrEmpty(ns::Value(text)); }
 
 // The default text as a value of the column's declared type; nullopt when it does not read as that type.
 std::optional<ns::Value> typedDefault(const NEBOrmModel& record, const std::string& column, const ns::Value& text) {
@@ -57,8 +55,8 @@ TableDefaultValuePerClub::Rows TableDefaultValuePerClub::fetchDefaultsColumnValu
 
 std::optional<TableDefaultValuePerClub::Rows> TableDefaultValuePerClub::fetchDefaultsColumnValuesForTable(
     const std::string& table, const std::string& club, const std::string& country) {
-    if (blank(table) || blank(club)) return std::nullopt;
-    const std::string inCountry = blank(country) ? ReferenceLookups::loginStoreCountry() : country;
+    if (ns::isBlank(table) || ns::isBlank(club)) return std::nullopt;
+    const std::string inCountry = ns::isBlank(country) ? ReferenceLookups::loginStoreCountry() : country;
     auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass());
     select->whereOperatorValue("table_name", "=", ns::Value(table));
     select->whereOperatorValue("club", "=", ns::Value(club));

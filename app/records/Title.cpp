@@ -22,7 +22,7 @@ NEB_RECORD_DEFINE(TitleLangDescr, [](NEBOrmClass& c) {
 
 namespace {
 
-std::string languageOrSelected(const std::string& language) {
+std::string titleLanguage(const std::string& language) {
     if (!language.empty()) return language;
     const ns::Value selected = SettingsBundle::languageSelection();
     return selected.isString() ? selected.string() : std::string();
@@ -45,7 +45,7 @@ std::shared_ptr<Title> Title::initWithTitleAndCountry(const std::string& code, c
 }
 
 Title::Titles Title::fetchTitlesForCountry(const std::string& country, const std::string& language) {
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), languageOrSelected(language));
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), titleLanguage(language));
     if (country.empty()) {
         std::optional<std::string> user = Globals::sharedSingletonInstance()->iuserCode();
         std::shared_ptr<Iuser> found = user ? Iuser::cachedIuserWithCode(*user) : nullptr;
@@ -86,7 +86,7 @@ std::shared_ptr<Title> Title::getCachedTitleForStoreCode(const std::string& code
 std::shared_ptr<Title> Title::fetchTitleWithCode(const std::string& code, const std::string& store,
                                                  const std::string& language) {
     if (code.empty() || store.empty()) return nullptr;
-    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), languageOrSelected(language));
+    auto select = NEBOrmSelectStatement::initWithModel(&staticOrmClass(), titleLanguage(language));
     select->whereOperatorValue("title.code", "=", ns::Value(code));
     select->whereOperatorValue("title.country", "=", ns::Value(countryOfStore(store)));
     Titles found = select->query<Title>();

@@ -18,7 +18,7 @@ constexpr const char* kUserNameProperty = "User_Name";
 constexpr const char* kPdaProperty = "Pda";
 constexpr const char* kStoreProperty = "Store";
 
-struct State {
+struct ReportingState {
     std::mutex mutex;  // guards everything below and the writes to the file
     std::optional<bool> active;
     std::map<std::string, std::string> properties;
@@ -26,8 +26,8 @@ struct State {
     std::string crashUserIdentifier;
 };
 
-State& state() {
-    static State s;
+ReportingState& reportingState() {
+    static ReportingState s;
     return s;
 }
 
@@ -74,7 +74,7 @@ void appendLine(const std::string& line) {
     std::ofstream(*path, std::ios::app) << nowText() << '\t' << line << '\n';
 }
 
-void setProperty(State& s, const std::string& name, const std::string& value) {
+void setProperty(ReportingState& s, const std::string& name, const std::string& value) {
     s.properties[name] = value;
     appendLine("PROPERTY\t" + field(name) + "=" + field(value));
 }
@@ -82,7 +82,7 @@ void setProperty(State& s, const std::string& name, const std::string& value) {
 }  // namespace
 
 bool AppCrashReportingTool::isActive() {
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     if (!s.active) s.active = readActive();
     return *s.active;
@@ -90,7 +90,7 @@ bool AppCrashReportingTool::isActive() {
 
 void AppCrashReportingTool::checkAndEnable() {
     if (!isActive()) return;
-    std::lock_guard lock(state().mutex);
+    std::lock_guard lock(reportingState().mutex);
     appendLine("START");
 }
 
@@ -101,7 +101,7 @@ void AppCrashReportingTool::logEventName(const std::string& name, const ns::Valu
 void AppCrashReportingTool::logEventName(const std::string& name, const ns::Value& parameters,
                                          std::optional<int> status) {
     if (!isActive()) return;
-    std::lock_guard lock(state().mutex);
+    std::lock_guard lock(reportingState().mutex);
     if (status)
         appendLine("LOGIN\t" + field(name) + "\tsuccess=" + (*status ? "YES" : "NO") + "\t" +
                    parametersText(parameters));
@@ -111,7 +111,7 @@ void AppCrashReportingTool::logEventName(const std::string& name, const ns::Valu
 
 void AppCrashReportingTool::applyUserName(const std::string& user) {
     if (!isActive()) return;
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     s.crashUserName = user;
     setProperty(s, kUserNameProperty, user);
@@ -119,7 +119,7 @@ void AppCrashReportingTool::applyUserName(const std::string& user) {
 
 void AppCrashReportingTool::applyPdaIdentifier(const std::string& pda) {
     if (!isActive()) return;
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     s.crashUserIdentifier = pda;
     setProperty(s, kPdaProperty, pda);
@@ -129,7 +129,7 @@ void AppCrashReportingTool::applyStore(const std::string& store) { applyValue(st
 
 void AppCrashReportingTool::applyValue(const std::string& value, const std::string& keyName) {
     if (!isActive()) return;
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     setProperty(s, keyName, value);
 }
@@ -138,7 +138,7 @@ void AppCrashReportingTool::recordError(const ns::Error& error) {
     if (!isActive()) return;
     const std::string crashDate =
         DateTimeMethods::getDisplayDateTimeStringFromDate(ns::Date::now()).value_or(std::string());
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     appendLine("ERROR\t" + field(error.domain) + "\t" + std::to_string(error.code) + "\t" +
                field(error.localizedDescription()) + "\t" + kCrashDateKey + "=" + field(crashDate) +
@@ -152,13 +152,13 @@ std::optional<std::string> AppCrashReportingTool::logFilePath() {
 }
 
 std::map<std::string, std::string> AppCrashReportingTool::userProperties() {
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     return s.properties;
 }
 
 void AppCrashReportingTool::resetForTesting() {
-    State& s = state();
+    ReportingState& s = reportingState();
     std::lock_guard lock(s.mutex);
     s.active.reset();
     s.properties.clear();

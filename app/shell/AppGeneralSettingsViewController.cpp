@@ -173,5 +173,6 @@ const ns::Class& AppGeneralSettingsViewController::objectClass() const { return 
 
 namespace {
 // Known by name from the start, as a class of the program is.
-[[maybe_unused]] const ns::Class& kRegistered = AppGeneralSettingsViewController::staticClass();
+[[maybe_unused]] const ns::Class& kAppGeneralSettingsViewControllerRegistered =
+    AppGeneralSettingsViewController::staticClass();
 }  // namespace

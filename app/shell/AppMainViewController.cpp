@@ -12,14 +12,12 @@
 #include "records/Store.h"
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/LoggedInUsersViewController.h"
+#include "shell/ShellHelpers.h"
 #include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 
 namespace {
-
-// The store's user check that demands the PIN.
-constexpr std::int64_t kPinStoreUserCheck = 2;
 
 bool isCurrentAttendanceFromPastDay() {
     auto current = GlobalsDelegateObject::currentAttendance();
@@ -54,7 +52,7 @@ const ns::Class& AppMainViewController::objectClass() const { return staticClass
 
 namespace {
 // Looked up by name by the start-up screen: registered when the library loads.
-[[maybe_unused]] const ns::Class& kRegistered = AppMainViewController::staticClass();
+[[maybe_unused]] const ns::Class& kAppMainViewControllerRegistered = AppMainViewController::staticClass();
 }  // namespace
 
 AppMainViewController::AppMainViewController() = default;
@@ -140,8 +138,8 @@ void AppMainViewController::openLoggedInUsersViewControllerFromUser(bool fromUse
 
 void AppMainViewController::presentLoggedInUsers(bool fromUser) {
     auto store = Store::getCashedCurrentLoggedInStore();
-    const bool storeDemandsPin =
-        store && store->req_pass_iuser().isNumber() && store->req_pass_iuser().integerValue() == kPinStoreUserCheck;
+    const bool storeDemandsPin = store && store->req_pass_iuser().isNumber() &&
+                                 store->req_pass_iuser().integerValue() == shellhelpers::kPinStoreUserCheck;
     const bool openedFromUser = fromUser && !storeDemandsPin;
     auto users = ZOVViewController::newFromStoryboard<LoggedInUsersViewController>();
     if (!users) return;

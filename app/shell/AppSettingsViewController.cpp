@@ -130,5 +130,5 @@ const ns::Class& AppSettingsViewController::objectClass() const { return staticC
 
 namespace {
 // Known by name from the start, as a class of the program is.
-[[maybe_unused]] const ns::Class& kRegistered = AppSettingsViewController::staticClass();
+[[maybe_unused]] const ns::Class& kAppSettingsViewControllerRegistered = AppSettingsViewController::staticClass();
 }  // namespace

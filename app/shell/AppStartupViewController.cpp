@@ -16,6 +16,7 @@
 #include "Synchro/SynchroDB.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -34,6 +35,7 @@
 #include "records/Store.h"
 #include "shell/AppSettingsViewController.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ShellHelpers.h"
 #include "shell/SynchroDelegateObject.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
@@ -47,11 +49,9 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "AppStartupViewController";
+constexpr const char* kStartupNibName = "AppStartupViewController";
 
 // Theme names and groups.
-constexpr const char* kBackgroundImage = "appLoginBackground";
-constexpr std::int64_t kBackgroundImageGroup = 1;
 constexpr const char* kLogoImage = "loginLogo";
 constexpr std::int64_t kLogoImageGroup = 4;
 constexpr const char* kSettingsImage = "menuSettings";
@@ -63,13 +63,10 @@ constexpr const char* kDemoBackingColor = "loginDemoLabelBackgroundColor";
 constexpr double kDemoCornerRadius = 4;
 constexpr std::int64_t kDemoVersionLabelTheme = 6;
 
-// Captions and progress texts.
-constexpr const char* kProgressLoading = "progressLoading";
+// Captions.
 constexpr const char* kSettingsTitleKey = "menuLabelSettings";
 constexpr const char* kVersionKey = "versionLabel";
 
-// The store user check of stores whose users are protected by a PIN.
-constexpr std::int64_t kPinStoreUserCheck = 2;
 // The application settings are shown in the top container with the progress indicator, size style 2; the PIN
 // screen with size style 0.
 constexpr std::uint64_t kSettingsSizeStyle = 2;
@@ -83,10 +80,6 @@ constexpr double kTabletContainerHeight = 340;
 constexpr double kStatusWidth = 120;
 constexpr double kEdgeInset = 12;
 constexpr double kButtonHeight = 44;
-
-std::string translate(const std::string& key) {
-    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
-}
 
 bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
 
@@ -176,15 +169,15 @@ struct AppStartupViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (AppStartupViewController::registerStoryboardScene(), true);
+const bool kAppStartupViewControllerSceneRegistered = (AppStartupViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void AppStartupViewController::registerStoryboardScene() {
-    (void)kSceneRegistered;
-    ui::Nib::registerNib(kSceneNibName, &AppStartupViewControllerNib::build);
+    (void)kAppStartupViewControllerSceneRegistered;
+    ui::Nib::registerNib(kStartupNibName, &AppStartupViewControllerNib::build);
     ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
         auto screen = std::make_shared<AppStartupViewController>();
-        screen->setNibName(kSceneNibName);
+        screen->setNibName(kStartupNibName);
         screen->postInit();
         return screen;
     });
@@ -238,7 +231,7 @@ void AppStartupViewController::applyLayoutConstants() {
 void AppStartupViewController::applySkin() {
     ZOVViewController::applySkin();
     if (auto background = backgroundImageView()) {
-        background->applyThemeBackgroundImageName(kBackgroundImage, kBackgroundImageGroup);
+        background->applyThemeBackgroundImageName(shellhelpers::kLoginBackgroundImage, kImageGroupGlobal);
         if (isPhone()) {
             background->setContentMode(ui::ViewContentMode::ScaleAspectFill);
             background->setClipsToBounds(true);
@@ -265,11 +258,14 @@ void AppStartupViewController::applyLanguage() {
     ZOVViewController::applyLanguage();
     if (auto button = settingsButton()) {
         // On phones the button shows its picture only; the blanks keep its tap area.
-        const std::string title = isPhone() ? std::string(10, ' ') : "   " + translate(kSettingsTitleKey);
+        const std::string title =
+            isPhone() ? std::string(10, ' ')
+                      : "   " + NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kSettingsTitleKey);
         button->setTitle(title, ui::ControlStateNormal);
     }
     if (auto version = versionLabel())
-        version->setText(translate(kVersionKey) + " " + InfoPlist::appVersion().stringValue());
+        version->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kVersionKey) + " " +
+                         InfoPlist::appVersion().stringValue());
 }
 
 // ---- The start-up sequence ----
@@ -297,7 +293,8 @@ void AppStartupViewController::viewWillAppearForFirstTime() {
         ns::Error lookupError;
         const std::optional<std::string> pda = GlobalMethods::getDeviceIdWithError(&lookupError);
         if (!pda || pda->empty()) {
-            std::string message = translate(kPdaNotFoundMessage);
+            std::string message =
+                NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kPdaNotFoundMessage);
             if (lookupError.isSet()) message = message + "\n(" + lookupError.localizedDescription() + ")";
             const ns::Error failure("AppStartup", 0, ns::Value{{"DbErrorCode", ns::Value(message)}});
             std::weak_ptr<AppStartupViewController> weak = startupSelf();
@@ -324,7 +321,7 @@ void AppStartupViewController::viewWillAppearForFirstTime() {
         loadContainerViewControllers();
         return;
     }
-    ZOVProgressHUD::showWithStatus(kProgressLoading);
+    ZOVProgressHUD::showWithStatus(shellhelpers::kLoadingProgressKey);
     auto self = startupSelf();
     ns::dispatchAsync(ns::globalQueue(), [self] {
         ns::Error error;
@@ -371,8 +368,8 @@ bool AppStartupViewController::shouldOpenLoginViewController() {
     if (!candidate) return true;
 
     auto store = Store::getCachedStore(candidate->store().stringValue());
-    const bool pinStore =
-        store && !store->req_pass_iuser().isNull() && store->req_pass_iuser().integerValue() == kPinStoreUserCheck;
+    const bool pinStore = store && !store->req_pass_iuser().isNull() &&
+                          store->req_pass_iuser().integerValue() == shellhelpers::kPinStoreUserCheck;
     if (!pinStore) return true;
 
     UIViewBlurHelper::applyBlurImageView(view());

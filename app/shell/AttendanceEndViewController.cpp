@@ -18,6 +18,7 @@
 #include "records/Attendance.h"
 #include "records/Store.h"
 #include "shell/AttendanceUsersCollectionViewCell.h"
+#include "shell/ShellHelpers.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationItem.h"
 #include "ui/Nib.h"
@@ -26,21 +27,20 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "AttendanceEndViewController";
+constexpr const char* kAttendanceEndNibName = "AttendanceEndViewController";
 
-constexpr double kRowGap = 12;
+constexpr double kEndFormRowGap = 12;
 
 // Bar item type 1: the base controller's Cancel.
 constexpr std::uint64_t kCancelBarItemType = 1;
 
-constexpr const char* kTitleKey = "attendanceEndTitle";
+constexpr const char* kAttendanceEndTitleKey = "attendanceEndTitle";
 constexpr const char* kDoneButtonKey = "buttonEndPreviousAttendance";
-constexpr const char* kStoreFieldKey = "labelStore";
+constexpr const char* kStoreLabelKey = "labelStore";
 
 constexpr const char* kInitialReadOnlyBackgroundColor = "loginShiftDisabledColor";
 constexpr const char* kReadOnlyTextColor = "userLoginUsernamePasswordTextColor";
 constexpr const char* kReadOnlyBackgroundColor = "userLoginBtnDisabledColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
 // The end field's right image, from which the time picker opens.
 constexpr const char* kEndFieldImage = "downArrowButton";
 
@@ -57,8 +57,8 @@ struct AttendanceEndViewControllerNib {
         // skin reaches it).
         end->applyRightImageName(std::string(kEndFieldImage), kImageGroupGlobal);
         const double rowHeight = AttendanceScreenFrame::kFieldHeight;
-        AttendanceScreenFrame::Views views =
-            AttendanceScreenFrame::buildViews({{start, rowHeight}, {end, rowHeight}, {store, rowHeight}}, kRowGap);
+        AttendanceScreenFrame::Views views = AttendanceScreenFrame::buildViews(
+            {{start, rowHeight}, {end, rowHeight}, {store, rowHeight}}, kEndFormRowGap);
 
         if (auto screen = std::dynamic_pointer_cast<AttendanceEndViewController>(owner)) {
             screen->setFrameViews(views);
@@ -71,22 +71,22 @@ struct AttendanceEndViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (AttendanceEndViewController::registerStoryboardScene(), true);
+const bool kAttendanceEndViewControllerSceneRegistered = (AttendanceEndViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void AttendanceEndViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &AttendanceEndViewControllerNib::build);
+        ui::Nib::registerNib(kAttendanceEndNibName, &AttendanceEndViewControllerNib::build);
         ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
             auto screen = std::make_shared<AttendanceEndViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kAttendanceEndNibName);
             screen->postInit();
             return screen;
         });
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kAttendanceEndViewControllerSceneRegistered;
 }
 
 // ---- Configuration ----
@@ -236,7 +236,7 @@ void AttendanceEndViewController::viewDidLoad() {
     navigationItem()->setHidesBackButton(true);
     auto bar = zovNavigationItem();
     if (!isInitialLogin() && bar->titleKey().empty()) {
-        bar->applyNavigationTitle(kTitleKey);
+        bar->applyNavigationTitle(kAttendanceEndTitleKey);
         bar->addNavigationItemType(kCancelBarItemType);
     }
     auto self = std::static_pointer_cast<AttendanceEndViewController>(shared_from_this());
@@ -264,7 +264,7 @@ void AttendanceEndViewController::viewDidLoad() {
 void AttendanceEndViewController::applyLanguage() {
     ZOVViewController::applyLanguage();
     if (auto done = doneButton()) done->applyTranslationKey(kDoneButtonKey);
-    if (auto store = storeTextField()) store->applyTranslationKey(kStoreFieldKey);
+    if (auto store = storeTextField()) store->applyTranslationKey(kStoreLabelKey);
 }
 
 void AttendanceEndViewController::applySkin() {
@@ -283,7 +283,8 @@ void AttendanceEndViewController::applySkin() {
         UIViewTheme::applyThemeTextColorName(end, kEditableFieldTextColor);
         end->applyRightImageFilledColorName(std::string(kEditableFieldTextColor));
         end->applyRightImageEmptyColorName(std::string(kEditableFieldTextColor));
-        if (auto arrow = end->getRightImageView()) UIViewTheme::applyThemeBackgroundColorName(arrow, kClearColor);
+        if (auto arrow = end->getRightImageView())
+            UIViewTheme::applyThemeBackgroundColorName(arrow, shellhelpers::kClearColor);
     }
     for (const auto& field : {startDateTextField(), endDateTextField(), storeTextField()}) applyFieldShape(field);
 }

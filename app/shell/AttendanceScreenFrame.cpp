@@ -11,6 +11,7 @@
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVView.h"
 #include "shell/AttendanceUsersCollectionViewCell.h"
+#include "shell/ShellHelpers.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -45,8 +46,6 @@ constexpr const char* kTabletBackgroundColor = "userLoginScreenBackgroundColor";
 constexpr const char* kPhoneBandColor = "loginActionButtonColor";
 // The disabled action button's title: the default text colour reads on the disabled colour in both skins.
 constexpr const char* kDisabledDoneTextColor = "default";
-constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr const char* kBackgroundImage = "appLoginBackground";
 
 // The view pinned to all four edges of `to`.
 void pinEdges(std::vector<std::shared_ptr<ui::LayoutConstraint>>& constraints, const ui::ViewPtr& view,
@@ -177,7 +176,7 @@ void AttendanceScreenFrame::applyFrameSkin() {
     if (auto height = userViewContainerHeightConstraint())
         height->setConstant(phone ? kPhoneUserViewHeight : kTabletUserViewHeight);
     for (const auto& view : {mainView(), userViewContainer()})
-        if (view) UIViewTheme::applyThemeBackgroundColorName(view, kClearColor);
+        if (view) UIViewTheme::applyThemeBackgroundColorName(view, shellhelpers::kClearColor);
     auto card = mainBackgroundView();
     // The card's margins and inner spacing for the look (see kInitialLoginPadding).
     const double padding = m_isInitialLogin ? kInitialLoginPadding : kCardPadding;
@@ -196,7 +195,7 @@ void AttendanceScreenFrame::applyFrameSkin() {
         if (auto centerY = mainViewCenterYConstraint()) centerY->setConstant(-kPhoneCardLift);
         if (auto bottom = mainViewBottomConstraint()) bottom->setActive(false);
         if (auto background = backgroundImageView()) {
-            background->applyThemeBackgroundImageName(kBackgroundImage, kImageGroupGlobal);
+            background->applyThemeBackgroundImageName(shellhelpers::kLoginBackgroundImage, kImageGroupGlobal);
             background->applyThemeBackgroundImageContentMode(
                 static_cast<std::int64_t>(ui::ViewContentMode::ScaleAspectFill));
         }

@@ -17,6 +17,7 @@
 #include "records/Userstore.h"
 #include "shell/AttendanceUsersCollectionViewCell.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ShellHelpers.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/Label.h"
@@ -29,20 +30,19 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "AttendanceStartViewController";
+constexpr const char* kAttendanceStartNibName = "AttendanceStartViewController";
 
-constexpr double kRowGap = 14;
+constexpr double kStartFormRowGap = 14;
 constexpr double kButtonGap = 8;
 
 constexpr const char* kStartButtonKey = "buttonAttendanceStartShift";
-constexpr const char* kStoreFieldKey = "labelSelectStore";
+constexpr const char* kSelectStoreLabelKey = "labelSelectStore";
 constexpr const char* kStorePickerTitleKey = "menuLabelStore";
 constexpr std::int64_t kStorePickerSearchViewType = 2;
 
 constexpr const char* kSelectedCategoryTextColor = "loginActionButtonTextColor";
 // The chosen category's caption starts with a check mark, so that the choice reads without its colour.
 constexpr const char* kSelectedCategoryMark = "\u2713 ";
-constexpr const char* kClearColor = "clearBackgroundColor";
 
 }  // namespace
 
@@ -56,7 +56,7 @@ struct AttendanceStartViewControllerNib {
         auto store = ui::View::create<ZOVTextField>();
         const double rowHeight = AttendanceScreenFrame::kFieldHeight;
         AttendanceScreenFrame::Views views =
-            AttendanceScreenFrame::buildViews({{status, rowHeight}, {store, rowHeight}}, kRowGap);
+            AttendanceScreenFrame::buildViews({{status, rowHeight}, {store, rowHeight}}, kStartFormRowGap);
         for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{working, offline}) {
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
             status->addSubview(view);
@@ -84,22 +84,23 @@ struct AttendanceStartViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (AttendanceStartViewController::registerStoryboardScene(), true);
+const bool kAttendanceStartViewControllerSceneRegistered =
+    (AttendanceStartViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void AttendanceStartViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &AttendanceStartViewControllerNib::build);
+        ui::Nib::registerNib(kAttendanceStartNibName, &AttendanceStartViewControllerNib::build);
         ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
             auto screen = std::make_shared<AttendanceStartViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kAttendanceStartNibName);
             screen->postInit();
             return screen;
         });
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kAttendanceStartViewControllerSceneRegistered;
 }
 
 // ---- Configuration ----
@@ -317,7 +318,7 @@ void AttendanceStartViewController::applyLanguage() {
             button->setTitle(kSelectedCategoryMark + caption, state);
     }
     if (auto button = doneButton()) button->applyTranslationKey(kStartButtonKey);
-    if (auto field = storeTextField()) field->applyTranslationKey(kStoreFieldKey);
+    if (auto field = storeTextField()) field->applyTranslationKey(kSelectStoreLabelKey);
 }
 
 void AttendanceStartViewController::applyCategoryButtonSkin(const std::shared_ptr<ZOVButton>& button,
@@ -346,7 +347,8 @@ void AttendanceStartViewController::applyCategoryButtonSkin(const std::shared_pt
 void AttendanceStartViewController::applySkin() {
     ZOVViewController::applySkin();
     applyFrameSkin();
-    if (auto status = workingStatusView()) UIViewTheme::applyThemeBackgroundColorName(status, kClearColor);
+    if (auto status = workingStatusView())
+        UIViewTheme::applyThemeBackgroundColorName(status, shellhelpers::kClearColor);
     if (auto field = storeTextField()) {
         UIViewTheme::applyThemeBackgroundColorName(field, kEditableFieldBackgroundColor);
         UIViewTheme::applyThemeTextColorName(field, kEditableFieldTextColor);

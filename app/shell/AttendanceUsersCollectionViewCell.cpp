@@ -6,13 +6,14 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "records/AppImageGroups.h"
 #include "records/Iuser.h"
+#include "shell/ShellHelpers.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
 namespace {
 
-constexpr double kPhotoSide = 80;
+constexpr double kUserPhotoSide = 80;
 constexpr double kPhotoTop = 8;
 constexpr double kNameGap = 6;
 constexpr double kNameHeight = 26;
@@ -21,8 +22,7 @@ constexpr double kSideMargin = 8;
 constexpr std::int64_t kPhotoFrameTheme = 1;
 constexpr std::int64_t kPhotoRoundTheme = 4;
 constexpr const char* kPhotoBorderColor = "loginUserPhotoBorder";
-constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr const char* kNameFont = "labelLoginUserName";
+constexpr const char* kLoginUserNameFont = "labelLoginUserName";
 constexpr const char* kInitialLoginNameColor = "loginUserNameTextColor";
 constexpr const char* kPhoneNameColor = "loginActionButtonTextColor";
 constexpr const char* kTabletNameColor = "loginActionButtonColor";
@@ -48,8 +48,8 @@ struct AttendanceUsersCollectionViewCellNib {
         ui::LayoutConstraint::activateConstraints({
             photo->topAnchor().constraintEqualToAnchor(content->topAnchor(), kPhotoTop),
             photo->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor()),
-            photo->widthAnchor().constraintEqualToConstant(kPhotoSide),
-            photo->heightAnchor().constraintEqualToConstant(kPhotoSide),
+            photo->widthAnchor().constraintEqualToConstant(kUserPhotoSide),
+            photo->heightAnchor().constraintEqualToConstant(kUserPhotoSide),
             name->topAnchor().constraintEqualToAnchor(photo->bottomAnchor(), kNameGap),
             name->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
             name->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
@@ -62,7 +62,7 @@ struct AttendanceUsersCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (AttendanceUsersCollectionViewCell::registerNib(), true);
+const bool kAttendanceUsersCollectionViewCellNibRegistered = (AttendanceUsersCollectionViewCell::registerNib(), true);
 }  // namespace
 
 void AttendanceUsersCollectionViewCell::registerNib() {
@@ -71,7 +71,7 @@ void AttendanceUsersCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kAttendanceUsersCollectionViewCellNibRegistered;
 }
 
 void AttendanceUsersCollectionViewCell::loadWithIuserCode(const std::optional<std::string>& code) {
@@ -97,8 +97,8 @@ void AttendanceUsersCollectionViewCell::applySkin() {
     ZOVCollectionViewCell::applySkin();
     // The view shows the screen's card behind it.
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    UIViewTheme::applyThemeBackgroundColorName(self, kClearColor);
-    UIViewTheme::applyThemeBackgroundColorName(contentView(), kClearColor);
+    UIViewTheme::applyThemeBackgroundColorName(self, shellhelpers::kClearColor);
+    UIViewTheme::applyThemeBackgroundColorName(contentView(), shellhelpers::kClearColor);
     if (auto photo = userPhotoImageView()) {
         UIViewTheme::applyTheme(photo, kPhotoFrameTheme);
         UIViewTheme::applyTheme(photo, kPhotoRoundTheme);
@@ -107,8 +107,8 @@ void AttendanceUsersCollectionViewCell::applySkin() {
         showPhoto();
     }
     if (auto name = userNameLabel()) {
-        UIViewTheme::applyThemeBackgroundColorName(name, kClearColor);
-        UIViewTheme::applyThemeFontName(name, kNameFont);
+        UIViewTheme::applyThemeBackgroundColorName(name, shellhelpers::kClearColor);
+        UIViewTheme::applyThemeFontName(name, kLoginUserNameFont);
         const char* colour = m_isInitialLogin                  ? kInitialLoginNameColor
                              : GlobalMethods::isIphoneDevice() ? kPhoneNameColor
                                                                : kTabletNameColor;

@@ -26,6 +26,7 @@
 #include "records/Department.h"
 #include "records/Iuser.h"
 #include "records/IuserPinPolicy.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "records/TableLabelCol.h"
 #include "shell/AppCrashReportingTool.h"
@@ -54,8 +55,6 @@ constexpr const char* kProgressLoadingStatus = "progressLoading";
 // Library folder items a reinstall keeps (lower-cased names): the user and customer photo folders.
 constexpr const char* kKeptLibraryItems[] = {"iuser", "customers"};
 
-std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
-
 struct CashRegisterCache {
     std::mutex mutex;
     std::optional<std::string> code;
@@ -67,7 +66,7 @@ CashRegisterCache& cashRegisterCache() {
 }
 
 bool sameUserAndStore(const Attendance& a, const Attendance& b) {
-    return text(a.iuser()) == text(b.iuser()) && text(a.store()) == text(b.store());
+    return textOf(a.iuser()) == textOf(b.iuser()) && textOf(a.store()) == textOf(b.store());
 }
 
 }  // namespace
@@ -171,7 +170,7 @@ void GlobalsDelegateObject::userIdleTimerPause(bool pause) {
 // ---- Making an attendance current ----
 
 void GlobalsDelegateObject::applyAttendance(const AttendancePtr& attendance) {
-    if (!attendance || text(attendance->iuser()).empty() || text(attendance->store()).empty() ||
+    if (!attendance || textOf(attendance->iuser()).empty() || textOf(attendance->store()).empty() ||
         !attendance->finish().isNull())
         return;
     if (attendance == m_attendance) {
@@ -188,8 +187,8 @@ void GlobalsDelegateObject::applyAttendance(const AttendancePtr& attendance) {
     m_attendance = attendance;
     m_lastAttendance = std::static_pointer_cast<Attendance>(attendance->copy());
 
-    const std::string iuser = text(attendance->iuser());
-    const std::string store = text(attendance->store());
+    const std::string iuser = textOf(attendance->iuser());
+    const std::string store = textOf(attendance->store());
     const auto holds = [this](const AttendancePtr& a) {
         return std::find(m_attendances.begin(), m_attendances.end(), a) != m_attendances.end();
     };
@@ -204,12 +203,12 @@ void GlobalsDelegateObject::applyAttendance(const AttendancePtr& attendance) {
         }
         for (const auto& other : others) {
             // The list keeps one attendance per user, also when a user stayed in it from before.
-            if (!getAttendanceForUser(text(other->iuser()))) m_attendances.push_back(other);
+            if (!getAttendanceForUser(textOf(other->iuser()))) m_attendances.push_back(other);
         }
     }
     if (!m_attendances.empty() && !holds(attendance)) {
         const auto same = std::find_if(m_attendances.begin(), m_attendances.end(),
-                                       [&](const AttendancePtr& a) { return text(a->iuser()) == iuser; });
+                                       [&](const AttendancePtr& a) { return textOf(a->iuser()) == iuser; });
         if (same != m_attendances.end()) m_attendances.erase(same);
     }
     if (!holds(attendance)) m_attendances.push_back(attendance);
@@ -224,12 +223,12 @@ void GlobalsDelegateObject::applyAttendance(const AttendancePtr& attendance) {
     if (auto user = Iuser::cachedIuserWithCode(iuser)) user->setPlistLastStore(store);
 
     AppCrashReportingTool::applyUserName(iuser);
-    AppCrashReportingTool::applyPdaIdentifier(text(attendance->pda()));
+    AppCrashReportingTool::applyPdaIdentifier(textOf(attendance->pda()));
     AppCrashReportingTool::applyStore(store);
 
     if (firstLogin) {
         const auto storeRecord = Store::getCachedStore(store);
-        const std::string url = storeRecord ? text(storeRecord->store_url()) : std::string();
+        const std::string url = storeRecord ? textOf(storeRecord->store_url()) : std::string();
         SettingsBundle::writeToSettingsValueForKey(url.empty() ? ns::Value() : ns::Value(url),
                                                    ns::format(kStoreUrlKeyFormat, JSON_URL_SYNCHRO2));
         TableLabelCol::addTableLabelColToTranslationDictionary();
@@ -240,12 +239,13 @@ void GlobalsDelegateObject::applyAttendance(const AttendancePtr& attendance) {
 
 void GlobalsDelegateObject::didApplyAttendance(const AttendancePtr& attendance, bool) {
     if (!attendance) return;
-    const std::string iuser = text(attendance->iuser());
-    const std::string store = text(attendance->store());
+    const std::string iuser = textOf(attendance->iuser());
+    const std::string store = textOf(attendance->store());
 
     const auto user = Iuser::cachedIuserWithCode(iuser);
-    const std::optional<std::string> skin = user ? Department::getValidSkinFor(text(user->department())) : std::nullopt;
-    if (skin && !skin->empty() && *skin != text(SettingsBundle::skinSelection())) {
+    const std::optional<std::string> skin =
+        user ? Department::getValidSkinFor(textOf(user->department())) : std::nullopt;
+    if (skin && !skin->empty() && *skin != textOf(SettingsBundle::skinSelection())) {
         SettingsBundle::writeToSettingsValueForSetting(ns::Value(*skin), kSettingSkin);
         postNotificationWithName(UpdateSkinNotif);
     }
@@ -289,7 +289,7 @@ void GlobalsDelegateObject::removeAttendanceAndRefreshCurrent(const AttendancePt
     storeCurrentCodes();
     if (!refreshCurrent) return;
     const std::optional<std::string> current = Globals::sharedSingletonInstance()->iuserCode();
-    if (!current || text(attendance->iuser()) != *current) return;
+    if (!current || textOf(attendance->iuser()) != *current) return;
     const auto active = getAttendancesActive(true);
     if (!active.empty()) {
         applyAttendance(active.front());
@@ -303,7 +303,7 @@ void GlobalsDelegateObject::removeAttendanceAndRefreshCurrent(const AttendancePt
 GlobalsDelegateObject::AttendancePtr GlobalsDelegateObject::getAttendanceForUser(const std::string& iuser) const {
     if (iuser.empty()) return nullptr;
     for (const auto& a : m_attendances)
-        if (text(a->iuser()) == iuser) return a;
+        if (textOf(a->iuser()) == iuser) return a;
     return nullptr;
 }
 
@@ -316,7 +316,7 @@ std::vector<GlobalsDelegateObject::AttendancePtr> GlobalsDelegateObject::getAtte
 
 bool GlobalsDelegateObject::isCurrentUserPinSecurityActive() const {
     if (!m_attendance) return false;
-    return IuserPinPolicy::getIuserPinPolicyForStore(text(m_attendance->store()), text(m_attendance->iuser())) !=
+    return IuserPinPolicy::getIuserPinPolicyForStore(textOf(m_attendance->store()), textOf(m_attendance->iuser())) !=
            nullptr;
 }
 
@@ -330,8 +330,8 @@ void GlobalsDelegateObject::postNotificationWithName(const std::string& name, co
 
 void GlobalsDelegateObject::storeCurrentCodes() {
     std::lock_guard lock(m_codesMutex);
-    m_iuserCode = m_attendance ? std::optional<std::string>(text(m_attendance->iuser())) : std::nullopt;
-    m_storeCode = m_attendance ? std::optional<std::string>(text(m_attendance->store())) : std::nullopt;
+    m_iuserCode = m_attendance ? std::optional<std::string>(textOf(m_attendance->iuser())) : std::nullopt;
+    m_storeCode = m_attendance ? std::optional<std::string>(textOf(m_attendance->store())) : std::nullopt;
     m_attendancesCopy = m_attendances;
 }
 
@@ -408,9 +408,9 @@ ns::Value GlobalsDelegateObject::defaultEventParameters() {
         {"Store", ns::Value(store.value_or(""))},
         {"Pda", ns::Value(Globals::sharedSingletonInstance()->pda())},
         {"Date", ns::Value(DateTimeMethods::getDisplayDateTimeStringFromDate(ns::Date::now()).value_or(""))},
-        {"App_Name", ns::Value(text(InfoPlist::appName()))},
-        {"App_Version", ns::Value(text(InfoPlist::appVersion()))},
-        {"DB_Version", ns::Value(text(InfoPlist::dbVersion()))},
+        {"App_Name", ns::Value(textOf(InfoPlist::appName()))},
+        {"App_Version", ns::Value(textOf(InfoPlist::appVersion()))},
+        {"DB_Version", ns::Value(textOf(InfoPlist::dbVersion()))},
     };
 }
 

@@ -118,7 +118,7 @@ bool grantAccepted(const ns::URLSessionResult& result, const ns::Value& answer) 
     return token.isString() && !token.string().empty();
 }
 
-ns::Error loginError(const std::string& error, const std::string& description) {
+ns::Error providerLoginError(const std::string& error, const std::string& description) {
     return ns::Error(IdentityProviderClient::kErrorDomain, -1,
                      ns::Value{{kErrorKey, ns::Value(error)}, {kErrorDescriptionKey, ns::Value(description)}});
 }
@@ -126,16 +126,16 @@ ns::Error loginError(const std::string& error, const std::string& description) {
 // A login that got no readable answer: a transport failure shows the connection message when the provider could
 // not be reached, else the failure's own text; an answer that is not a JSON object shows that it was unreadable.
 ns::Error unansweredLoginError(const ns::URLSessionResult& result) {
-    if (!result.error) return loginError("", "errorWebServicesForm");
+    if (!result.error) return providerLoginError("", "errorWebServicesForm");
     switch (result.error->code) {
         case ns::kURLErrorTimedOut:
         case ns::kURLErrorCannotFindHost:
         case ns::kURLErrorCannotConnectToHost:
         case ns::kURLErrorNetworkConnectionLost:
         case ns::kURLErrorNotConnectedToInternet:
-            return loginError(result.error->localizedDescription(), "errorWebServicesNoInternet");
+            return providerLoginError(result.error->localizedDescription(), "errorWebServicesNoInternet");
         default:
-            return loginError(result.error->localizedDescription(), result.error->localizedDescription());
+            return providerLoginError(result.error->localizedDescription(), result.error->localizedDescription());
     }
 }
 
@@ -151,20 +151,21 @@ void failOnMain(const Failure& failure, ns::Error error) {
 ns::Error authnFailure(const ns::Value& answer) {
     if (answer.contains("status")) {
         const std::string status = answer["status"].stringValue();
-        return loginError(status, status == kPasswordExpiredStatus ? "alertMessageUserPasswordExpired" : status);
+        return providerLoginError(status,
+                                  status == kPasswordExpiredStatus ? "alertMessageUserPasswordExpired" : status);
     }
     if (answer.contains("errorSummary")) {
         const std::string summary = answer["errorSummary"].stringValue();
-        return loginError(summary, summary == kAuthenticationFailedSummary ? "validateCredentials" : summary);
+        return providerLoginError(summary, summary == kAuthenticationFailedSummary ? "validateCredentials" : summary);
     }
-    return loginError("", "");
+    return providerLoginError("", "");
 }
 
 void sendAuthnAfterRefusedGrant(const std::string& base, const std::string& userName, const std::string& password,
                                 const Failure& failure) {
     std::optional<ns::URLRequest> request = authnRequest(base, userName, password);
     if (!request) {
-        failOnMain(failure, loginError("", "validateCredentials"));
+        failOnMain(failure, providerLoginError("", "validateCredentials"));
         return;
     }
     ns::URLSession::sharedSession()
@@ -209,7 +210,7 @@ void IdentityProviderClient::loginWithUserName(const std::string& userName, cons
                            // Only the provider's acceptance lets the login go on: a success status with a token.
                            // A gateway's or a failing provider's own answer ({} from a 401 or a 503) is no pass.
                            if (!grantAccepted(result, *answer)) {
-                               failOnMain(failure, loginError("", "errorWebServicesForm"));
+                               failOnMain(failure, providerLoginError("", "errorWebServicesForm"));
                                return;
                            }
                            ns::dispatchAsync(ns::globalQueue(), [success] {

@@ -24,6 +24,7 @@
 #include "records/Iuser.h"
 #include "records/Store.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ShellHelpers.h"
 #include "ui/Device.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LayoutAnchor.h"
@@ -54,7 +55,6 @@ constexpr double kDimmedAlpha = 0.8;
 
 constexpr std::int64_t kRoundedLayerTheme = 31;
 constexpr std::int64_t kRoundPhotoLayerTheme = 34;
-constexpr std::int64_t kShadowLayerTheme = 20;
 constexpr std::int64_t kPhotoBorderColorTheme = 7;
 constexpr std::int64_t kLabelTextColorTheme = 4;
 constexpr std::int64_t kCloseBackgroundColorTheme = 6;
@@ -76,22 +76,8 @@ constexpr const char* kTabletCardBackground = "userLoggedInUserCardBackgroundCol
 constexpr const char* kAddColor = "userLoggedInUserCardAddColor";
 constexpr const char* kTabletCloseTextColor = "userLoggedInUserCardCloseTextColor";
 constexpr const char* kAddImage = "addUserButton";
-constexpr const char* kClearColor = "clearBackgroundColor";
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-std::string translate(const std::string& key) {
-    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
-}
-
-template <class T>
-std::shared_ptr<T> make() {
-    auto view = ui::View::create<T>();
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    return view;
-}
-
-std::vector<std::shared_ptr<ui::LayoutConstraint>> pinEdges(const ui::ViewPtr& view, const ui::ViewPtr& host) {
+std::vector<std::shared_ptr<ui::LayoutConstraint>> edgeConstraints(const ui::ViewPtr& view, const ui::ViewPtr& host) {
     return {view->topAnchor().constraintEqualToAnchor(host->topAnchor()),
             view->bottomAnchor().constraintEqualToAnchor(host->bottomAnchor()),
             view->leadingAnchor().constraintEqualToAnchor(host->leadingAnchor()),
@@ -106,17 +92,17 @@ struct LoggedInUsersCollectionViewCellNib {
         auto cell = ui::View::create<LoggedInUsersCollectionViewCell>();
         cell->m_isPhone = phone;
         const auto& content = cell->contentView();
-        auto container = make<ZOVView>();
-        auto main = make<ZOVView>();
-        auto detail = make<ZOVView>();
-        auto add = make<ZOVView>();
-        auto addImage = make<ZOVImageView>();
-        auto photo = make<ZOVButton>();
-        auto close = make<ZOVButton>();
-        auto name = make<ZOVLabel>();
-        auto store = make<ZOVLabel>();
-        auto start = make<ZOVLabel>();
-        auto startData = make<ZOVLabel>();
+        auto container = shellhelpers::makeConstrainedView<ZOVView>();
+        auto main = shellhelpers::makeConstrainedView<ZOVView>();
+        auto detail = shellhelpers::makeConstrainedView<ZOVView>();
+        auto add = shellhelpers::makeConstrainedView<ZOVView>();
+        auto addImage = shellhelpers::makeConstrainedView<ZOVImageView>();
+        auto photo = shellhelpers::makeConstrainedView<ZOVButton>();
+        auto close = shellhelpers::makeConstrainedView<ZOVButton>();
+        auto name = shellhelpers::makeConstrainedView<ZOVLabel>();
+        auto store = shellhelpers::makeConstrainedView<ZOVLabel>();
+        auto start = shellhelpers::makeConstrainedView<ZOVLabel>();
+        auto startData = shellhelpers::makeConstrainedView<ZOVLabel>();
         content->addSubview(container);
         container->addSubview(main);
         container->addSubview(add);
@@ -139,9 +125,9 @@ struct LoggedInUsersCollectionViewCellNib {
         auto append = [&constraints](const std::vector<std::shared_ptr<ui::LayoutConstraint>>& more) {
             constraints.insert(constraints.end(), more.begin(), more.end());
         };
-        append(pinEdges(container, content));
-        append(pinEdges(main, container));
-        append(pinEdges(add, container));
+        append(edgeConstraints(container, content));
+        append(edgeConstraints(main, container));
+        append(edgeConstraints(add, container));
         append({addImage->centerXAnchor().constraintEqualToAnchor(add->centerXAnchor()),
                 addImage->centerYAnchor().constraintEqualToAnchor(add->centerYAnchor()),
                 addImage->widthAnchor().constraintEqualToConstant(kAddImageSide),
@@ -219,7 +205,7 @@ struct LoggedInUsersCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibsRegistered = (LoggedInUsersCollectionViewCell::registerNibs(), true);
+const bool kLoggedInUsersCollectionViewCellNibsRegistered = (LoggedInUsersCollectionViewCell::registerNibs(), true);
 }  // namespace
 
 void LoggedInUsersCollectionViewCell::registerNibs() {
@@ -233,7 +219,7 @@ void LoggedInUsersCollectionViewCell::registerNibs() {
         return true;
     }();
     (void)registered;
-    (void)kNibsRegistered;
+    (void)kLoggedInUsersCollectionViewCellNibsRegistered;
 }
 
 // ---- Set-up ----
@@ -300,7 +286,7 @@ void LoggedInUsersCollectionViewCell::loadWithAttendance(const std::shared_ptr<A
     m_hasVerifyPassword = true;
     m_checkedAction = nullptr;
     m_attendance = attendance;
-    const std::string code = attendance ? textOf(attendance->iuser()) : std::string();
+    const std::string code = attendance ? attendance->iuser().string() : std::string();
     m_iuser = code.empty() ? nullptr : Iuser::cachedIuserWithCode(code);
     m_parentViewController = screen;
     addDelegate(screen);
@@ -320,11 +306,12 @@ void LoggedInUsersCollectionViewCell::loadWithAttendance(const std::shared_ptr<A
     if (attendance && !attendance->attid().isNull()) {
         if (name) name->setText(Iuser::getDescrForIuser(m_iuser.get()).value_or(""));
         if (attendance->isFromPastDay() && store)
-            store->setText(Store::getDescrForStore(Store::getCachedStore(textOf(attendance->store())).get()));
+            store->setText(Store::getDescrForStore(Store::getCachedStore(attendance->store().string()).get()));
         if (m_isPhone && startData) startData->setHidden(true);
         std::string startLine = startText();
         if (!startLine.empty()) {
-            startLine = translate(kStartShiftKey) + ": " + startLine;
+            startLine =
+                NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kStartShiftKey) + ": " + startLine;
             if (store && store->text().empty()) {
                 store->setText(startLine);
             } else if (start) {
@@ -416,7 +403,7 @@ bool LoggedInUsersCollectionViewCell::shouldContinueWithAction(const std::shared
 void LoggedInUsersCollectionViewCell::askPassword(const std::shared_ptr<ns::Object>& sender) {
     m_checkedAction = sender;
     auto pin = ZOVViewController::newViewController<PinSecurityViewController>();
-    pin->loadWithIuserCode(m_iuser ? textOf(m_iuser->code()) : (m_attendance ? textOf(m_attendance->iuser()) : ""));
+    pin->loadWithIuserCode(m_iuser ? m_iuser->code().string() : (m_attendance ? m_attendance->iuser().string() : ""));
     pin->setDelegate(cellSelf());
     TopContainerViewController::presentVC(pin, std::uint64_t{0}, parentViewController());
 }
@@ -472,7 +459,7 @@ void LoggedInUsersCollectionViewCell::applySkin() {
     ZOVCollectionViewCell::applySkin();
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
     for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>{contentView(), mainView(), userDetailView(), addView()})
-        if (view) UIViewTheme::applyThemeBackgroundColorName(view, kClearColor);
+        if (view) UIViewTheme::applyThemeBackgroundColorName(view, shellhelpers::kClearColor);
     if (m_isPhone) {
         if (auto close = closeShiftButton()) close->setTransform(ui::AffineTransform::rotation(kCloseButtonAngle));
         UIViewTheme::applyLayerTheme(self, kRoundedLayerTheme);
@@ -531,7 +518,7 @@ void LoggedInUsersCollectionViewCell::applyAttendanceSkin() {
             if (auto image = addImageView()) {
                 image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kAddImage, AppImageGroups::kUser, 0,
                                                                                     kAddColor, kColorCategoryBack);
-                UIViewTheme::applyThemeBackgroundColorName(image, kClearColor);
+                UIViewTheme::applyThemeBackgroundColorName(image, shellhelpers::kClearColor);
                 UIViewTheme::applyLayerTheme(image, kRoundedLayerTheme);
             }
             if (add) {
@@ -556,7 +543,7 @@ void LoggedInUsersCollectionViewCell::applyAttendanceSkin() {
         }
         for (const auto& label : {name, store, start, startData}) {
             if (!label) continue;
-            UIViewTheme::applyThemeBackgroundColorName(label, kClearColor);
+            UIViewTheme::applyThemeBackgroundColorName(label, shellhelpers::kClearColor);
             UIViewTheme::applyThemeTextColor(label, kLabelTextColorTheme);
         }
         if (name) UIViewTheme::applyThemeFontStyle(name, 4, 4);
@@ -602,7 +589,7 @@ void LoggedInUsersCollectionViewCell::applyAttendanceSkin() {
     } else {
         if (container) {
             UIViewTheme::applyThemeBackgroundColorName(container, kTabletCardBackground);
-            UIViewTheme::applyLayerTheme(container, kShadowLayerTheme);
+            UIViewTheme::applyLayerTheme(container, shellhelpers::kShadowLayerTheme);
         }
         if (store) UIViewTheme::applyThemeFontStyle(store, 4, 1);
         // The close button's title in a colour that reads on the skin's tint.

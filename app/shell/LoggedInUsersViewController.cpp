@@ -24,6 +24,7 @@
 #include "records/IuserPinPolicy.h"
 #include "records/Store.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ShellHelpers.h"
 #include "ui/CollectionReusableView.h"
 #include "ui/CollectionViewLayoutAttributes.h"
 #include "ui/LayoutAnchor.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "LoggedInUsersViewController";
+constexpr const char* kLoggedInUsersNibName = "LoggedInUsersViewController";
 
 constexpr std::int64_t kReqPassNone = 0;
 constexpr std::int64_t kReqPassPin = 2;
@@ -63,14 +64,12 @@ constexpr double kTabletLoginHeight = 400;
 constexpr double kTabletLoginTop = 80;
 constexpr double kInsetNotSet = -999;
 
-constexpr std::int64_t kShadowLayerTheme = 20;
 constexpr std::int64_t kTenPointCornersLayerTheme = 32;
 
-constexpr const char* kTitleKey = "loggedInUsersTitle";
+constexpr const char* kLoggedInUsersTitleKey = "loggedInUsersTitle";
 constexpr const char* kInactiveHeaderKey = "labelInactiveUsers";
 constexpr const char* kCloseTitleKey = "alertTitleCloseLastAttendance";
 constexpr const char* kCloseMessageKey = "alertMessageCloseLastAttendance";
-constexpr const char* kProgressLoading = "progressLoading";
 constexpr const char* kProgressSending = "progressSendingAttendance";
 
 constexpr const char* kShadowImage = "topShadow";
@@ -82,10 +81,7 @@ constexpr const char* kNavigationBackground = "userInnerLoginNavigationBackgroun
 constexpr const char* kNavigationTitle = "userInnerLoginNavigationTitle";
 constexpr const char* kTabletBackground = "userLoggedInInfoBackgroundColor";
 constexpr const char* kTabletTopViewBackground = "pageMenuBackgroundColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr const char* kHeaderLineColor = "lightBorderColor";
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
 
 std::int64_t reqPassOf(const std::shared_ptr<Store>& store) {
     if (!store || !store->req_pass_iuser().isNumber()) return kReqPassNone;
@@ -218,15 +214,15 @@ struct LoggedInUsersViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (LoggedInUsersViewController::registerStoryboardScene(), true);
+const bool kLoggedInUsersViewControllerSceneRegistered = (LoggedInUsersViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void LoggedInUsersViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &LoggedInUsersViewControllerNib::build);
+        ui::Nib::registerNib(kLoggedInUsersNibName, &LoggedInUsersViewControllerNib::build);
         ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
             auto screen = std::make_shared<LoggedInUsersViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kLoggedInUsersNibName);
             screen->postInit();
             return screen;
         });
@@ -234,7 +230,7 @@ void LoggedInUsersViewController::registerStoryboardScene() {
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kLoggedInUsersViewControllerSceneRegistered;
 }
 
 // ---- Properties ----
@@ -288,8 +284,8 @@ bool LoggedInUsersViewController::isLastTodayConnectedAttendance(const Attendanc
 bool LoggedInUsersViewController::shouldContinueWithActionForAttendance(const std::string& action,
                                                                         const AttendancePtr& attendance) {
     if (!attendance) return true;
-    const std::string store = textOf(attendance->store());
-    const std::string user = textOf(attendance->iuser());
+    const std::string store = attendance->store().string();
+    const std::string user = attendance->iuser().string();
     auto policy = IuserPinPolicy::getIuserPinPolicyForStore(store, user);
     if (!policy && reqPassOf(Store::getCachedStore(store)) != kReqPassPin) return true;
     auto pin = ZOVViewController::newViewController<PinSecurityViewController>();
@@ -315,7 +311,7 @@ void LoggedInUsersViewController::continueWithActionForAttendance(const std::str
 }
 
 void LoggedInUsersViewController::applyAndDismissWithAttendance(const AttendancePtr& attendance) {
-    ZOVProgressHUD::showWithStatus(kProgressLoading);
+    ZOVProgressHUD::showWithStatus(shellhelpers::kLoadingProgressKey);
     std::weak_ptr<LoggedInUsersViewController> weakSelf = selfPtr();
     // One pass through a background queue lets the indicator be drawn before the session changes.
     ns::dispatchAsync(ns::globalQueue(), [weakSelf, attendance] {
@@ -540,7 +536,7 @@ void LoggedInUsersViewController::loggedInUsersCollectionViewCellShouldRefreshAt
     LoggedInUsersCollectionViewCell&, const AttendancePtr& attendance, const ui::ImagePtr&) {
     if (!attendance) return;
     const auto current = Globals::sharedSingletonInstance()->iuserCode();
-    if (current && *current == textOf(attendance->iuser())) applyGlobalAttendance(attendance);
+    if (current && *current == attendance->iuser().string()) applyGlobalAttendance(attendance);
 }
 
 void LoggedInUsersViewController::loggedInUsersCollectionViewCellPresentViewControllerFromSuperview(
@@ -624,7 +620,7 @@ void LoggedInUsersViewController::topContainerViewControllerWillAppear(TopContai
     if (reqPassOf(Store::getCashedCurrentLoggedInStore()) != kReqPassPin &&
         bar->leftNavigationItemType() != ZOVNavigationItemMethods::kClose)
         bar->addNavigationItemType(ZOVNavigationItemMethods::kClose);
-    bar->applyNavigationTitle(kTitleKey);
+    bar->applyNavigationTitle(kLoggedInUsersTitleKey);
     setShouldClose(m_shouldClose);
 }
 
@@ -720,8 +716,8 @@ void LoggedInUsersViewController::applySkin() {
     auto label = storeLabel();
     auto top = topView();
     if (auto collection = loggedInUsersCollectionView())
-        UIViewTheme::applyThemeBackgroundColorName(collection, kClearColor);
-    if (label) UIViewTheme::applyThemeBackgroundColorName(label, kClearColor);
+        UIViewTheme::applyThemeBackgroundColorName(collection, shellhelpers::kClearColor);
+    if (label) UIViewTheme::applyThemeBackgroundColorName(label, shellhelpers::kClearColor);
     if (phone) {
         if (label) {
             UIViewTheme::applyThemeFontStyle(label, 4, 4);
@@ -741,7 +737,7 @@ void LoggedInUsersViewController::applySkin() {
     } else {
         if (root) {
             UIViewTheme::applyThemeBackgroundColorName(root, kTabletBackground);
-            UIViewTheme::applyLayerTheme(root, kShadowLayerTheme);
+            UIViewTheme::applyLayerTheme(root, shellhelpers::kShadowLayerTheme);
             UIViewTheme::applyLayerTheme(root, kTenPointCornersLayerTheme);
         }
         if (top) UIViewTheme::applyThemeBackgroundColorName(top, kTabletTopViewBackground);

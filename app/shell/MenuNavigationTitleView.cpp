@@ -30,7 +30,7 @@ std::vector<std::shared_ptr<ns::Object>> buildMenuNavigationTitleViewNib(const s
     return {view};
 }
 
-const bool kNibRegistered = [] {
+const bool kMenuNavigationTitleViewNibRegistered = [] {
     ui::Nib::registerNib(MenuNavigationTitleView::xibName(), buildMenuNavigationTitleViewNib);
     return true;
 }();
@@ -39,7 +39,7 @@ const bool kNibRegistered = [] {
 
 const ns::Class& MenuNavigationTitleView::staticClass() {
     static const ns::Class cls("MenuNavigationTitleView", &ZOVView::staticClass(), [] {
-        (void)kNibRegistered;
+        (void)kMenuNavigationTitleViewNibRegistered;
         return std::static_pointer_cast<ns::Object>(ZOVView::newFromXib<MenuNavigationTitleView>());
     });
     return cls;
@@ -47,7 +47,7 @@ const ns::Class& MenuNavigationTitleView::staticClass() {
 const ns::Class& MenuNavigationTitleView::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = MenuNavigationTitleView::staticClass();
+[[maybe_unused]] const ns::Class& kMenuNavigationTitleViewRegistered = MenuNavigationTitleView::staticClass();
 }
 
 void MenuNavigationTitleView::awakeFromNib() {

@@ -22,6 +22,7 @@
 #include "records/Notification.h"
 #include "shell/AppSettings.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ShellHelpers.h"
 #include "ui/Device.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
@@ -37,7 +38,7 @@ constexpr const char* kTransactionTempDeleteNotification = "transactionTempDelet
 constexpr const char* kBarButtonColor = "mainNavigationButtonColor";
 constexpr const char* kHighlightedColor = "buttonHighlightedTextColor";
 constexpr const char* kSeparatorColor = "mainNavigationSeparatorColor";
-constexpr const char* kNameFont = "labelMenuUser";
+constexpr const char* kMenuUserNameFont = "labelMenuUser";
 constexpr const char* kArrowImage = "downArrowButton";
 constexpr const char* kAgendaImage = "userAgenda";
 constexpr const char* kNotificationsImage = "userNotifications";
@@ -59,13 +60,6 @@ constexpr double kSeparatorGap = 6;
 constexpr double kShortcutImageInset = 4;
 constexpr double kBadgeMinimumScale = 0.7;
 constexpr double kBarHeight = 44;
-
-template <class T>
-std::shared_ptr<T> make() {
-    auto view = ui::View::create<T>();
-    view->setTranslatesAutoresizingMaskIntoConstraints(false);
-    return view;
-}
 
 // The platform's navigation bar when the view is one of its items (the bar lays its items out as its own
 // subviews); null elsewhere, as in the application's own bar view, which places its items itself.
@@ -90,8 +84,8 @@ struct MenuUserBarButtonItemViewNib {
             ui::Rect(0, 0, phone ? MenuUserBarButtonItemView::kPhoneWidth : MenuUserBarButtonItemView::kTabletWidth,
                      kBarHeight));
         bar->m_isPhone = phone;
-        auto user = make<ZOVView>();
-        auto buttons = make<ZOVView>();
+        auto user = shellhelpers::makeConstrainedView<ZOVView>();
+        auto buttons = shellhelpers::makeConstrainedView<ZOVView>();
         bar->addSubview(user);
         bar->addSubview(buttons);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints = {
@@ -110,8 +104,8 @@ struct MenuUserBarButtonItemViewNib {
             button->setHidden(!offered);
         };
         if (phone) {
-            auto left = make<ZOVButton>();
-            auto right = make<ZOVButton>();
+            auto left = shellhelpers::makeConstrainedView<ZOVButton>();
+            auto right = shellhelpers::makeConstrainedView<ZOVButton>();
             buttons->addSubview(left);
             buttons->addSubview(right);
             // A shortcut button without an entry folds away (its width goes to 0), leaving the room to the user.
@@ -128,8 +122,8 @@ struct MenuUserBarButtonItemViewNib {
             bar->m_leftMenuUserActionButton = left;
             bar->m_rightMenuUserActionButton = right;
             // The user: the photo in a button at the right of the user area, beside the shortcuts.
-            auto photo = make<ZOVImageView>();
-            auto users = make<ZOVButton>();
+            auto photo = shellhelpers::makeConstrainedView<ZOVImageView>();
+            auto users = shellhelpers::makeConstrainedView<ZOVButton>();
             user->addSubview(photo);
             user->addSubview(users);
             photo->setContentMode(ui::ViewContentMode::ScaleAspectFill);
@@ -147,12 +141,12 @@ struct MenuUserBarButtonItemViewNib {
             bar->m_userPhotoImageView = photo;
             bar->m_usersButton = users;
         } else {
-            auto photo = make<ZOVImageView>();
-            auto name = make<ZOVLabel>();
-            auto arrow = make<ZOVButton>();
-            auto separator = make<ZOVImageView>();
-            auto agenda = make<ZOVButton>();
-            auto notifications = make<ZOVButton>();
+            auto photo = shellhelpers::makeConstrainedView<ZOVImageView>();
+            auto name = shellhelpers::makeConstrainedView<ZOVLabel>();
+            auto arrow = shellhelpers::makeConstrainedView<ZOVButton>();
+            auto separator = shellhelpers::makeConstrainedView<ZOVImageView>();
+            auto agenda = shellhelpers::makeConstrainedView<ZOVButton>();
+            auto notifications = shellhelpers::makeConstrainedView<ZOVButton>();
             user->addSubview(photo);
             user->addSubview(name);
             user->addSubview(arrow);
@@ -216,7 +210,7 @@ struct MenuUserBarButtonItemViewNib {
 };
 
 namespace {
-const bool kNibsRegistered = (MenuUserBarButtonItemView::registerNibs(), true);
+const bool kMenuUserBarButtonItemViewNibsRegistered = (MenuUserBarButtonItemView::registerNibs(), true);
 }  // namespace
 
 void MenuUserBarButtonItemView::registerNibs() {
@@ -230,7 +224,7 @@ void MenuUserBarButtonItemView::registerNibs() {
         return true;
     }();
     (void)registered;
-    (void)kNibsRegistered;
+    (void)kMenuUserBarButtonItemViewNibsRegistered;
 }
 
 std::string MenuUserBarButtonItemView::xibName() {
@@ -566,7 +560,7 @@ void MenuUserBarButtonItemView::applySkin() {
     for (const auto& button : {usersButton(), userAgendaButton(), notificationsButton()})
         if (button) button->applyThemeTintColorName(std::string(kBarButtonColor), kColorCategoryFont);
     if (auto name = userNameLabel()) {
-        UIViewTheme::applyThemeFontName(name, std::string(kNameFont));
+        UIViewTheme::applyThemeFontName(name, std::string(kMenuUserNameFont));
         UIViewTheme::applyThemeTextColorName(name, std::string(kBarButtonColor));
     }
     // The user image group is the application's own.

@@ -14,6 +14,7 @@
 #include "ns/RunLoop.h"
 #include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
+#include "records/RecordValues.h"
 
 const char* const Refresh_Table_Notif = "Refresh_Table_Notif";
 
@@ -37,7 +38,7 @@ struct RefreshState {
     std::function<void(const std::string&)> admittedHook;
 };
 
-RefreshState& state() {
+RefreshState& refreshState() {
     static RefreshState shared;
     return shared;
 }
@@ -46,8 +47,6 @@ RefreshState& state() {
 void enqueueLocked(RefreshState& s, const PendingRefresh& request) {
     if (std::find(s.queue.begin(), s.queue.end(), request) == s.queue.end()) s.queue.push_back(request);
 }
-
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // " @name = N'value'" with the value through the server's literal writer.
 std::string argument(const char* lead, const std::string& value) {
@@ -87,7 +86,7 @@ public:
     }
     bool end() {
         m_ended = true;
-        RefreshState& s = state();
+        RefreshState& s = refreshState();
         std::lock_guard lock(s.mutex);
         if (s.running > 0) --s.running;  // a reset meanwhile (tests) already forgot it
         return !s.queue.empty();
@@ -112,7 +111,7 @@ void runRefresh(const PendingRefresh& request, ns::Error* error) {
     const std::optional<std::vector<std::string>> statements =
         ModelMethods::refreshTableProcedureForTable(request.table, request.primaryKey, request.secondaryKey, &failure);
     {
-        RefreshState& s = state();
+        RefreshState& s = refreshState();
         std::lock_guard lock(s.mutex);
         s.queue.erase(std::remove(s.queue.begin(), s.queue.end(), request), s.queue.end());
     }
@@ -153,7 +152,7 @@ void ModelMethods::refreshTableForNEBOrmModelTable(const std::string& table, con
         return;
     }
     const PendingRefresh request{table, primaryKey, ns::isBlank(secondaryKey) ? std::string() : secondaryKey};
-    RefreshState& s = state();
+    RefreshState& s = refreshState();
     if (addToQueue) {
         std::lock_guard lock(s.mutex);
         if (std::find(s.queue.begin(), s.queue.end(), request) != s.queue.end()) return;  // already waiting
@@ -190,7 +189,7 @@ std::optional<std::string> ModelMethods::getKeyForNEBOrmModelTable(const std::st
 void ModelMethods::callRefreshTableProcedureForNEBOrmModelTable(const std::string& table, const std::string& primaryKey,
                                                                 const std::string& secondaryKey, ns::Error* error) {
     {
-        RefreshState& s = state();
+        RefreshState& s = refreshState();
         std::lock_guard lock(s.mutex);
         ++s.running;
     }
@@ -201,7 +200,7 @@ void ModelMethods::callProcedureForNextKeyWithError(ns::Error* error) {
     ns::setError(error, ns::Error());
     PendingRefresh next;
     {
-        RefreshState& s = state();
+        RefreshState& s = refreshState();
         std::lock_guard lock(s.mutex);
         if (s.queue.empty()) return;
         next = s.queue.front();  // it leaves the queue with its refresh
@@ -248,7 +247,7 @@ bool ModelMethods::isPlainName(const std::string& name) {
 }
 
 std::vector<std::string> ModelMethods::pendingRefreshKeys() {
-    RefreshState& s = state();
+    RefreshState& s = refreshState();
     std::lock_guard lock(s.mutex);
     std::vector<std::string> keys;
     for (const auto& request : s.queue)
@@ -257,13 +256,13 @@ std::vector<std::string> ModelMethods::pendingRefreshKeys() {
 }
 
 bool ModelMethods::isRefreshing() {
-    RefreshState& s = state();
+    RefreshState& s = refreshState();
     std::lock_guard lock(s.mutex);
     return s.running > 0;
 }
 
 void ModelMethods::resetForTesting() {
-    RefreshState& s = state();
+    RefreshState& s = refreshState();
     std::lock_guard lock(s.mutex);
     s.queue.clear();
     s.running = 0;
@@ -271,7 +270,7 @@ void ModelMethods::resetForTesting() {
 }
 
 void ModelMethods::setAdmittedHookForTesting(std::function<void(const std::string& key)> hook) {
-    RefreshState& s = state();
+    RefreshState& s = refreshState();
     std::lock_guard lock(s.mutex);
     s.admittedHook = std::move(hook);
 }

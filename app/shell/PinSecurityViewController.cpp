@@ -75,8 +75,6 @@ constexpr std::int64_t kRoundLayerTheme = 34;
 constexpr std::int64_t kBoxFontStyle = 4;
 constexpr std::int64_t kBoxFontSize = 5;
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
 std::int64_t intOf(const ns::Value& value) {
     if (value.isNull()) return 0;
     if (value.isString()) {
@@ -168,7 +166,7 @@ struct PinSecurityViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (PinSecurityViewController::registerNib(), true);
+const bool kPinSecurityViewControllerNibRegistered = (PinSecurityViewController::registerNib(), true);
 }  // namespace
 
 void PinSecurityViewController::registerNib() {
@@ -177,7 +175,7 @@ void PinSecurityViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kPinSecurityViewControllerNibRegistered;
 }
 
 // ---- Rules ----
@@ -272,9 +270,9 @@ int PinSecurityViewController::selectedBoxIndex() const {
 
 void PinSecurityViewController::loadWithAttendande(const std::shared_ptr<Attendance>& attendance) {
     m_attendance = attendance;
-    m_iuser = attendance ? Iuser::cachedIuserWithCode(textOf(attendance->iuser())) : nullptr;
+    m_iuser = attendance ? Iuser::cachedIuserWithCode(attendance->iuser().string()) : nullptr;
     m_iuserPinPolicy =
-        m_iuser ? IuserPinPolicy::getCachedIuserPinPolicyForCode(textOf(m_iuser->pin_policy())) : nullptr;
+        m_iuser ? IuserPinPolicy::getCachedIuserPinPolicyForCode(m_iuser->pin_policy().string()) : nullptr;
     m_selectedPin.clear();
     m_isPinExpired = false;
 
@@ -603,7 +601,7 @@ void PinSecurityViewController::checkAndFinishWithSelectedPin() {
 
 bool PinSecurityViewController::attemptMayBeChecked() {
     if (!m_iuser) return true;
-    if (attemptLimiterForIuser(textOf(m_iuser->code())).remainingDelay() <= 0) return true;
+    if (attemptLimiterForIuser(m_iuser->code().string()).remainingDelay() <= 0) return true;
     didVerified(false, ns::Error(kWaitMessageKey, 0));
     return false;
 }
@@ -614,7 +612,7 @@ void PinSecurityViewController::checkAndVerifyUserPin() {
             if (!attemptMayBeChecked()) return;
             const bool right = PasswordAttemptLimiter::isPasswordEqual(m_selectedPin, m_existingPin);
             if (m_iuser) {
-                auto& limiter = attemptLimiterForIuser(textOf(m_iuser->code()));
+                auto& limiter = attemptLimiterForIuser(m_iuser->code().string());
                 right ? limiter.recordSuccess() : limiter.recordFailure();
             }
             didVerified(right, right ? std::nullopt : std::optional<ns::Error>(ns::Error(kWrongPinKey, 0)));
@@ -669,7 +667,7 @@ void PinSecurityViewController::checkAndVerifyUserPassword() {
     if (ServersPlist::shouldValidateUserFromOtherService()) {
         m_isCheckingPassword = true;
         std::weak_ptr<PinSecurityViewController> weakSelf = selfPtr();
-        IdentityProviderClient::verifyPasswordForIuser(textOf(m_iuser->code()), m_selectedPin,
+        IdentityProviderClient::verifyPasswordForIuser(m_iuser->code().string(), m_selectedPin,
                                                        [weakSelf](bool right, const std::string& messageKey) {
                                                            auto self = weakSelf.lock();
                                                            if (!self) return;
@@ -686,7 +684,7 @@ void PinSecurityViewController::checkAndVerifyUserPassword() {
 
 void PinSecurityViewController::didVerifyPassword(bool right, const std::string& messageKey) {
     if (m_iuser) {
-        auto& limiter = attemptLimiterForIuser(textOf(m_iuser->code()));
+        auto& limiter = attemptLimiterForIuser(m_iuser->code().string());
         right ? limiter.recordSuccess() : limiter.recordFailure();
     }
     if (right && m_isPinExpired) {
@@ -726,7 +724,7 @@ void PinSecurityViewController::loadChangePinVC() {
     change->setAttendance(m_attendance);
     change->setIuser(m_iuser);
     change->setIuserPinPolicy(m_iuserPinPolicy ? m_iuserPinPolicy
-                              : m_iuser ? IuserPinPolicy::getCachedIuserPinPolicyForCode(textOf(m_iuser->pin_policy()))
+                              : m_iuser ? IuserPinPolicy::getCachedIuserPinPolicyForCode(m_iuser->pin_policy().string())
                                         : nullptr);
     change->setTopContainerViewController(topContainerViewController());
     change->setPinVCType(kModeRenewPin);
@@ -855,7 +853,7 @@ void PinSecurityViewController::didBackButtonTapped(const std::shared_ptr<ns::Ob
 void PinSecurityViewController::didChangePinButtonTapped() {
     if (m_pinVCType != kModeVerify || !m_iuser) return;
     auto password = ZOVViewController::newViewController<PinSecurityViewController>();
-    password->loadWithIuserCode(textOf(m_iuser->code()));
+    password->loadWithIuserCode(m_iuser->code().string());
     password->setDelegate(selfPtr());
     if (navigationController()) {
         pushPinScreen(password, "fromTop");

@@ -7,6 +7,7 @@
 #include "Synchro/SynchroStatus.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Attendance.h"
+#include "records/RecordValues.h"
 #include "shell/AppSettings.h"
 #include "shell/GlobalsDelegateObject.h"
 #include "ui/Device.h"
@@ -41,8 +42,6 @@ const std::vector<std::string>& laterStoreModules() {
 std::string parameter(const char* lead, const std::string& value) {
     return std::string(lead) + "N'" + serverLiteralBody(value, ServerLiteralPlace::procedureArgument) + "'";
 }
-
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 std::string iuserOf(const std::shared_ptr<Attendance>& attendance) {
     return attendance ? textOf(attendance->iuser()) : std::string();

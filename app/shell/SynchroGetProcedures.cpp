@@ -7,7 +7,6 @@
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/Translation.h"
 #include "SetupClasses/InfoPlist.h"
-#include "Synchro/ServerTextLiteral.h"
 #include "ns/Dispatch.h"
 #include "ns/Exception.h"
 #include "ns/NotificationCenter.h"
@@ -17,6 +16,7 @@
 #include "records/LoyaltyPolicyScenario.h"
 #include "shell/AppSettings.h"
 #include "shell/GlobalsDelegateObject.h"
+#include "shell/ShellHelpers.h"
 
 namespace {
 
@@ -26,12 +26,6 @@ constexpr const char* kActivitiesModule = "log_at";
 constexpr const char* kManualRefreshLogComment = "MANUAL REFRESHING";
 // The balance tables whose newest rows bound the item-balance call, in the order their parameters are written.
 constexpr const char* kBalanceWords[] = {"sales", "inventory"};
-
-std::string literalBody(std::string_view text) {
-    return serverLiteralBody(text, ServerLiteralPlace::procedureArgument);
-}
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
 
 // A value read from the database as the text it was stored as (dates with milliseconds).
 std::string storedText(const ns::Value& value) {
@@ -94,11 +88,11 @@ SynchroStatusPtr SynchroGetProcedures::spcRemoteRefreshItemBalance(const std::st
     SynchroStatusPtr status = SynchroStatus::synchroStatusForPacket(kItemBalancePacket, tbname, SYNC_ACTION_GET);
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     std::string text = "exec dbo.spc_orvan_refresh_item_balance ";
-    text += " @version_orvan = N'" + literalBody(textOf(InfoPlist::appVersion())) + "', @dbversion = N'" +
-            literalBody(textOf(InfoPlist::dbVersion())) + "'";
-    text += ",@pda = N'" + literalBody(globals->pda()) + "'";
-    text += ",@store = N'" + literalBody(globals->storeCode().value_or("")) + "'";
-    text += ",@iuser = N'" + literalBody(globals->iuserCode().value_or("")) + "'";
+    text += " @version_orvan = N'" + shellhelpers::procedureLiteralBody(InfoPlist::appVersion().string()) +
+            "', @dbversion = N'" + shellhelpers::procedureLiteralBody(InfoPlist::dbVersion().string()) + "'";
+    text += ",@pda = N'" + shellhelpers::procedureLiteralBody(globals->pda()) + "'";
+    text += ",@store = N'" + shellhelpers::procedureLiteralBody(globals->storeCode().value_or("")) + "'";
+    text += ",@iuser = N'" + shellhelpers::procedureLiteralBody(globals->iuserCode().value_or("")) + "'";
     for (const char* word : kBalanceWords) {
         const ns::Array rows = connection->query(std::string("select max(dbupddate) as dbupddate,max(dbupdid) as "
                                                              "dbupdid from item_balance_") +
@@ -107,10 +101,12 @@ SynchroStatusPtr SynchroGetProcedures::spcRemoteRefreshItemBalance(const std::st
         const ns::Value& row = rows.front();
         const ns::Value& date = row["dbupddate"];
         if (!date.isNil() && !date.isNull() && !ns::isBlank(storedText(date)))
-            text += std::string(",@dbupddate_") + word + " = '" + literalBody(storedText(date)) + "'";
+            text += std::string(",@dbupddate_") + word + " = '" + shellhelpers::procedureLiteralBody(storedText(date)) +
+                    "'";
         const ns::Value& id = row["dbupdid"];
         if (!id.isNil() && !id.isNull())
-            text += std::string(",@dbupdid_") + word + " = '" + literalBody(storedText(id)) + "'";
+            text +=
+                std::string(",@dbupdid_") + word + " = '" + shellhelpers::procedureLiteralBody(storedText(id)) + "'";
     }
     status->setProcedureTransfer(text);
     return status;
@@ -120,7 +116,7 @@ std::string SynchroGetProcedures::getProcedureTransferSyntaxForSynchroStatus(con
     std::string text = SynchroMethods::getProcedureTransferSyntaxForSynchroStatus(status);
     if (AppSettings::isRetailProduct() && !text.empty()) {
         const std::string code = GlobalsDelegateObject::cashRegisterCode();
-        if (!ns::isBlank(code)) text += ",@cash_register = N'" + literalBody(code) + "'";
+        if (!ns::isBlank(code)) text += ",@cash_register = N'" + shellhelpers::procedureLiteralBody(code) + "'";
     }
     return text;
 }

@@ -5,35 +5,30 @@
 
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/InfoPlist.h"
-#include "Synchro/ServerTextLiteral.h"
 #include "ns/Strings.h"
 #include "records/Customer.h"
 #include "records/CustomerLoyalMethods.h"
 #include "records/Document.h"
+#include "shell/ShellHelpers.h"
 
 namespace {
 
 constexpr std::int64_t kSaleTranType = 2;
 constexpr std::int64_t kReturnTranType = 3;
 
-std::string literalBody(std::string_view text) {
-    return serverLiteralBody(text, ServerLiteralPlace::procedureArgument);
-}
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
-
 // " @version_orvan = N'..', @dbversion = N'..',@iuser = N'..',@store = N'..',@pda = N'..'"
 std::string sessionParameters() {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
-    return " @version_orvan = N'" + literalBody(textOf(InfoPlist::appVersion())) + "', @dbversion = N'" +
-           literalBody(textOf(InfoPlist::dbVersion())) + "',@iuser = N'" +
-           literalBody(globals->iuserCode().value_or("")) + "',@store = N'" +
-           literalBody(globals->storeCode().value_or("")) + "',@pda = N'" + literalBody(globals->pda()) + "'";
+    return " @version_orvan = N'" + shellhelpers::procedureLiteralBody(InfoPlist::appVersion().string()) +
+           "', @dbversion = N'" + shellhelpers::procedureLiteralBody(InfoPlist::dbVersion().string()) +
+           "',@iuser = N'" + shellhelpers::procedureLiteralBody(globals->iuserCode().value_or("")) + "',@store = N'" +
+           shellhelpers::procedureLiteralBody(globals->storeCode().value_or("")) + "',@pda = N'" +
+           shellhelpers::procedureLiteralBody(globals->pda()) + "'";
 }
 
 // The customer codes whose loyalty points the sent rows change.
 std::vector<std::string> customerCodesOfSentRows(const SynchroStatus& sent, NEBDbConnection* connection) {
-    const std::string table = textOf(sent.tbname());
+    const std::string table = sent.tbname().string();
     std::vector<std::string> codes;
     if (table == "gt") {
         std::set<std::string> distinct;
@@ -70,10 +65,10 @@ const SynchroSendProcedures& SynchroSendProcedures::shared() {
 
 SynchroStatusArray SynchroSendProcedures::getSynchroStatusProcedureForSendSynchroStatus(
     SynchroStatus& status, NEBDbConnection* connection) const {
-    if (textOf(status.tipos()) != SYNC_ACTION_SEND)
+    if (status.tipos().string() != SYNC_ACTION_SEND)
         return SynchroMethods::getSynchroStatusProcedureForSendSynchroStatus(status, connection);
-    const std::string table = textOf(status.tbname());
-    const std::string tipos = textOf(status.tipos());
+    const std::string table = status.tbname().string();
+    const std::string tipos = status.tipos().string();
     SynchroStatusArray next;
     if ((table == "dt" || table == "gt") &&
         CustomerLoyalMethods::isCustomerLoyalModuleActiveUsingDbConnection(connection)) {
@@ -92,7 +87,7 @@ SynchroStatusPtr SynchroSendProcedures::spcOrvanLoyal(const SynchroStatus& sent,
     if (joined.empty()) return nullptr;
     SynchroStatusPtr status = SynchroStatus::synchroStatusForPacket(SyncPostSendPACKET, kLoyalTable, tipos);
     status->setProcedureTransfer("exec dbo.spc_orvan_loyal_multi" + sessionParameters() + ",@customer_multi = N'" +
-                                 literalBody(joined) + "'");
+                                 shellhelpers::procedureLiteralBody(joined) + "'");
     status->setTotal_statements(ns::Value(static_cast<std::int64_t>(codes.size())));
     status->setInfoObject(ns::Value(joined));
     return status;

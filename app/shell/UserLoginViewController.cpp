@@ -7,6 +7,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/ServersPlist.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -28,6 +29,7 @@
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/IdentityProviderClient.h"
 #include "shell/RemoteSetupIpad.h"
+#include "shell/ShellHelpers.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -36,11 +38,11 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "UserLoginViewController";
+constexpr const char* kUserLoginNibName = "UserLoginViewController";
 constexpr const char* kInputTextType = "sqlInjectionDefence";
 
 // Captions and progress texts.
-constexpr const char* kTitleKey = "userLoginTitle";
+constexpr const char* kUserLoginTitleKey = "userLoginTitle";
 constexpr const char* kUserNameKey = "labelUserName";
 constexpr const char* kPasswordKey = "labelPassword";
 constexpr const char* kLoginButtonKey = "buttonLogin";
@@ -56,8 +58,6 @@ constexpr const char* kMessageNoUserStores = "noUserStores";
 constexpr const char* kMessageUserStoreNotExists = "userStoreNotExists";
 
 // Theme names.
-constexpr const char* kBackgroundImage = "appLoginBackground";
-constexpr std::int64_t kBackgroundImageGroup = 1;
 constexpr const char* kInitialLineColor = "loginUsernamePasswordLineColor";
 constexpr const char* kInitialLabelsColor = "loginUsernamePasswordLabelsTextColor";
 constexpr const char* kPanelColor = "userLoginScreenBackgroundColor";
@@ -66,7 +66,6 @@ constexpr const char* kButtonTextColor = "userLoginActionButtonTextColor";
 constexpr const char* kButtonDisabledColor = "userLoginButtonDisabledColor";
 constexpr const char* kButtonDisabledTextColor = "userLoginButtonDisabledTextColor";
 constexpr const char* kFieldsTextColor = "userLoginUsernamePasswordTextColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
 // The panel theme (login background and border), the login themes of the two fields and of the button, and the
 // fields' bottom line.
 constexpr std::int64_t kPanelTheme = 1;
@@ -97,7 +96,7 @@ ns::Error loginError(const std::string& messageKey) {
                      ns::Value{{Iuser::kLoginErrorDescriptionKey, ns::Value(messageKey)}});
 }
 
-std::string text(const std::shared_ptr<ZOVTextField>& field) { return field ? field->text() : std::string(); }
+std::string fieldText(const std::shared_ptr<ZOVTextField>& field) { return field ? field->text() : std::string(); }
 
 }  // namespace
 
@@ -143,22 +142,22 @@ struct UserLoginViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (UserLoginViewController::registerStoryboardScene(), true);
+const bool kUserLoginViewControllerSceneRegistered = (UserLoginViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void UserLoginViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &UserLoginViewControllerNib::build);
+        ui::Nib::registerNib(kUserLoginNibName, &UserLoginViewControllerNib::build);
         ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
             auto login = std::make_shared<UserLoginViewController>();
-            login->setNibName(kSceneNibName);
+            login->setNibName(kUserLoginNibName);
             login->postInit();
             return login;
         });
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kUserLoginViewControllerSceneRegistered;
 }
 
 void UserLoginViewController::setIsInitialLogin(bool initial) {
@@ -178,7 +177,7 @@ void UserLoginViewController::viewDidLoad() {
 
     if (!m_isInitialLogin) {
         auto bar = zovNavigationItem();
-        bar->applyNavigationTitle(kTitleKey);
+        bar->applyNavigationTitle(kUserLoginTitleKey);
         bar->addNavigationItemType(ZOVNavigationItemMethods::kCancel);
     }
 
@@ -291,7 +290,7 @@ void UserLoginViewController::applySkin() {
     if (m_isInitialLogin) {
         UIViewTheme::applyThemeTextColorNameOnViews(kInitialLabelsColor, labels);
     } else if (auto image = loginImageView(); image && image->superview()) {
-        image->applyThemeBackgroundImageName(kBackgroundImage, kBackgroundImageGroup);
+        image->applyThemeBackgroundImageName(shellhelpers::kLoginBackgroundImage, kImageGroupGlobal);
         // Filling the screen, as a theme setting: the default theme pass would centre it at its own size.
         image->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleAspectFill));
     }
@@ -313,7 +312,7 @@ void UserLoginViewController::applySkin() {
     std::vector<std::shared_ptr<ui::View>> clear = labels;
     if (userField) clear.push_back(userField);
     if (passwordField) clear.push_back(passwordField);
-    UIViewTheme::applyThemeBackgroundColorNameOnViews(kClearColor, clear);
+    UIViewTheme::applyThemeBackgroundColorNameOnViews(shellhelpers::kClearColor, clear);
 }
 
 void UserLoginViewController::applyLanguage() {
@@ -337,8 +336,8 @@ void UserLoginViewController::selectLastUser() {
 bool UserLoginViewController::enableLoginButtonForTextField(const ui::TextField* field, const std::string& newText) {
     auto userField = userNameTextField();
     auto passwordField = passwordTextField();
-    const std::string user = field && field == userField.get() ? newText : text(userField);
-    const std::string password = field && field == passwordField.get() ? newText : text(passwordField);
+    const std::string user = field && field == userField.get() ? newText : fieldText(userField);
+    const std::string password = field && field == passwordField.get() ? newText : fieldText(passwordField);
     const bool enabled = !user.empty() && !password.empty();
     if (auto button = loginButton()) button->setEnabled(enabled);
     return enabled;
@@ -389,8 +388,8 @@ void UserLoginViewController::didLoginButtonTapped(const std::shared_ptr<ns::Obj
 }
 
 void UserLoginViewController::validateUserCredentials() {
-    const std::string userName = text(userNameTextField());
-    const std::string password = text(passwordTextField());
+    const std::string userName = fieldText(userNameTextField());
+    const std::string password = fieldText(passwordTextField());
     m_skipStoreSetup = false;
     m_deviceSetupDone = false;
     m_storeSetupDone = false;

@@ -28,7 +28,7 @@ const ns::Class& UserPageViewController::staticClass() {
 const ns::Class& UserPageViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = UserPageViewController::staticClass();
+[[maybe_unused]] const ns::Class& kUserPageViewControllerRegistered = UserPageViewController::staticClass();
 }
 
 std::shared_ptr<UserPageViewController> UserPageViewController::newWithKeyIdentifier(

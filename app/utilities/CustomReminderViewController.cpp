@@ -152,7 +152,7 @@ struct CustomReminderViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomReminderViewController::registerNib(), true);
+const bool kCustomReminderViewControllerNibRegistered = (CustomReminderViewController::registerNib(), true);
 }  // namespace
 
 void CustomReminderViewController::registerNib() {
@@ -161,7 +161,7 @@ void CustomReminderViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomReminderViewControllerNibRegistered;
 }
 
 const ns::Class& CustomReminderViewController::staticClass() {

@@ -19,15 +19,16 @@
 #include "records/Store.h"
 
 const ns::Class& GoogleGeocodingApi::staticClass() {
-    static const ns::Class cls("GoogleGeocodingApi", &ns::Class::rootClass(),
-                               [] { return std::static_pointer_cast<ns::Object>(std::make_shared<GoogleGeocodingApi>()); });
+    static const ns::Class cls("GoogleGeocodingApi", &ns::Class::rootClass(), [] {
+        return std::static_pointer_cast<ns::Object>(std::make_shared<GoogleGeocodingApi>());
+    });
     return cls;
 }
 const ns::Class& GoogleGeocodingApi::objectClass() const { return staticClass(); }
 
 namespace {
 
-[[maybe_unused]] const ns::Class& kRegistered = GoogleGeocodingApi::staticClass();
+[[maybe_unused]] const ns::Class& kGoogleGeocodingApiRegistered = GoogleGeocodingApi::staticClass();
 
 constexpr const char* kFilterPrefix = "components=";
 constexpr const char* kCountryFilter = "country:";
@@ -60,7 +61,7 @@ std::string trimmed(const std::string& text) { return ns::trimmingWhitespaceAndN
 bool empty(const std::string& text) { return ns::isBlank(text); }
 
 // A text of the answer: strings as they are, numbers in their default form, anything else "".
-std::string textOf(const ns::Value& value) {
+std::string answerTextOf(const ns::Value& value) {
     if (value.isString()) return value.string();
     if (value.isNumber()) return value.stringValue();
     return {};
@@ -72,7 +73,7 @@ std::string upper(std::string text) {
     return text;
 }
 
-std::string firstType(const ns::Value& entry) { return textOf(entry["types"].at(0)); }
+std::string firstType(const ns::Value& entry) { return answerTextOf(entry["types"].at(0)); }
 
 // The translation key of a status the service answered without a message ("ZERO_RESULTS", "OVER_QUERY_LIMIT", ...):
 // the format with the status as received in place of "%@".
@@ -81,10 +82,6 @@ std::string statusKey(const std::string& status) {
     std::string key(kStatusKeyFormat);
     key.replace(key.find("%@"), 2, status);
     return key;
-}
-
-std::string translated(const std::string& key) {
-    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
 }
 
 // Errors of the look-up carry their message as domain and description.
@@ -104,7 +101,8 @@ std::string serviceAddress() {
 std::string commonParameters() {
     std::string language;
     if (auto code = Globals::sharedSingletonInstance()->storeCode())
-        if (auto store = Store::getCachedStore(*code)) language = NSStringAdditions::getCheckedForNullOrEmpty(store->language());
+        if (auto store = Store::getCachedStore(*code))
+            language = NSStringAdditions::getCheckedForNullOrEmpty(store->language());
     if (language.empty()) language = "en";
     std::string text = "&language=" + encodeValue(language);
     const std::string key = NSStringAdditions::getCheckedForNullOrEmpty(SettingsBundle::googleMapsApiKey());
@@ -149,12 +147,16 @@ std::string geocodeUrl(const GoogleGeocodingApi& result) {
 
 std::optional<ns::Value> send(const std::string& url, ns::Error* error) {
     if (url.empty()) {
-        ns::setError(error, lookupError(translated("messageAddressSearchNoService"), GoogleGeocodingApi::kServiceErrorCode));
+        ns::setError(error, lookupError(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                                            "messageAddressSearchNoService"),
+                                        GoogleGeocodingApi::kServiceErrorCode));
         return std::nullopt;
     }
     auto address = ns::URL::fromString(url);
     if (!address) {
-        ns::setError(error, lookupError(translated("messageAddressSearchNoService"), GoogleGeocodingApi::kServiceErrorCode));
+        ns::setError(error, lookupError(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                                            "messageAddressSearchNoService"),
+                                        GoogleGeocodingApi::kServiceErrorCode));
         return std::nullopt;
     }
     ns::URLRequest request(*address);
@@ -171,15 +173,18 @@ std::optional<ns::Value> send(const std::string& url, ns::Error* error) {
         ns::setError(error, parseError);
         return std::nullopt;
     }
-    const std::string status = textOf((*answer)["status"]);
+    const std::string status = answerTextOf((*answer)["status"]);
     if (upper(status) != "OK") {
-        const std::string message = textOf((*answer)["error_message"]);
+        const std::string message = answerTextOf((*answer)["error_message"]);
         if (!message.empty()) {
             ns::setError(error, lookupError(status + ". " + message, GoogleGeocodingApi::kServiceErrorCode));
         } else {
             const std::int64_t code = upper(status) == "ZERO_RESULTS" ? GoogleGeocodingApi::kNothingFoundCode
                                                                       : GoogleGeocodingApi::kServiceErrorCode;
-            ns::setError(error, lookupError(translated(statusKey(status)), code));
+            ns::setError(
+                error,
+                lookupError(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(statusKey(status)),
+                            code));
         }
     }
     return answer;
@@ -194,7 +199,9 @@ bool isOneOf(const std::string& type, const auto& list) {
 std::optional<SearchParts> searchParts(const GoogleGeocodingApi& criteria, ns::Error* error) {
     const std::string code = GoogleGeocodingApi::getCountrySearchCodeForCountry(criteria.country());
     if (empty(code) || empty(criteria.street())) {
-        ns::setError(error, lookupError(translated("messageAddressSearchStreetName"), GoogleGeocodingApi::kNothingFoundCode));
+        ns::setError(error, lookupError(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                                            "messageAddressSearchStreetName"),
+                                        GoogleGeocodingApi::kNothingFoundCode));
         return std::nullopt;
     }
     std::string text = trimmed(criteria.street());
@@ -256,8 +263,8 @@ std::optional<ns::Value> GoogleGeocodingApi::dataResultsForSearchString(const st
     return dataResults(nullptr, searchString, error);
 }
 
-std::optional<ns::Value> GoogleGeocodingApi::dataResultsForSearchResult(const std::shared_ptr<GoogleGeocodingApi>& result,
-                                                                        ns::Error* error) {
+std::optional<ns::Value> GoogleGeocodingApi::dataResultsForSearchResult(
+    const std::shared_ptr<GoogleGeocodingApi>& result, ns::Error* error) {
     return dataResults(result, std::string(), error);
 }
 
@@ -283,8 +290,8 @@ std::optional<GoogleGeocodingApi::Results> GoogleGeocodingApi::getPlaceResultsFr
         auto prediction = std::make_shared<GoogleGeocodingApi>();
         prediction->setCountry(criteria->country());
         prediction->resultType = type;
-        prediction->resultAddress = textOf(entry["description"]);
-        prediction->resultPlaceId = textOf(entry["place_id"]);
+        prediction->resultAddress = answerTextOf(entry["description"]);
+        prediction->resultPlaceId = answerTextOf(entry["place_id"]);
         results.push_back(prediction);
     }
     return results;
@@ -339,12 +346,12 @@ std::optional<GoogleGeocodingApi::Results> GoogleGeocodingApi::getGeocodeResults
         auto r = std::make_shared<GoogleGeocodingApi>();
         r->setCountry(place->country());
         r->resultType = type;
-        r->resultAddress = textOf(entry["formatted_address"]);
+        r->resultAddress = answerTextOf(entry["formatted_address"]);
         const ns::Value& geometry = entry["geometry"];
         if (geometry.isDictionary()) {
-            r->setResultLatitude(textOf(geometry["location"]["lat"]));
-            r->setResultLongitude(textOf(geometry["location"]["lng"]));
-            r->resultLocationType = textOf(geometry["location_type"]);
+            r->setResultLatitude(answerTextOf(geometry["location"]["lat"]));
+            r->setResultLongitude(answerTextOf(geometry["location"]["lng"]));
+            r->resultLocationType = answerTextOf(geometry["location_type"]);
         }
         static const std::map<std::string, std::string GoogleGeocodingApi::*> kLongNames = {
             {"street_number", &GoogleGeocodingApi::resultStreetNumber},
@@ -363,12 +370,12 @@ std::optional<GoogleGeocodingApi::Results> GoogleGeocodingApi::getGeocodeResults
         for (const ns::Value& component : entry["address_components"].array()) {
             const std::string componentType = firstType(component);
             if (componentType == "country") {
-                r->resultCountryDescr = textOf(component["long_name"]);
-                r->resultCountrySearchCode = textOf(component["short_name"]);
+                r->resultCountryDescr = answerTextOf(component["long_name"]);
+                r->resultCountrySearchCode = answerTextOf(component["short_name"]);
                 continue;
             }
             if (auto found = kLongNames.find(componentType); found != kLongNames.end())
-                (*r).*(found->second) = textOf(component["long_name"]);
+                (*r).*(found->second) = answerTextOf(component["long_name"]);
         }
         applyMainAttributesToGeocodingResult(*r);
         filed[r->resultLocationType].push_back(r);

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr const char* kBackgroundColor = "editBackgroundColor";
+constexpr const char* kRowBackgroundColor = "editBackgroundColor";
 constexpr const char* kIconImage = "addressImageView";
 constexpr const char* kValidTint = "editAddressValidBackgroundColor";
 constexpr const char* kNotValidTint = "editAddressNotValidBackgroundColor";
 constexpr const char* kPredictionTint = "editAddressFromAutoCompleteBackgroundColor";
 // The address in the list's text colour: the inverted one would vanish on the light skin's edit background.
 constexpr std::int64_t kAddressTextColor = 0;
-constexpr double kMargin = 12;
+constexpr double kRowMargin = 12;
 constexpr double kIconSize = 24;
 
 }  // namespace
@@ -40,12 +40,12 @@ struct GoogleMapTableViewCellNib {
         address->setNumberOfLines(2);
         content->addSubview(address);
         ui::LayoutConstraint::activateConstraints({
-            icon->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
+            icon->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kRowMargin),
             icon->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             icon->widthAnchor().constraintEqualToConstant(kIconSize),
             icon->heightAnchor().constraintEqualToConstant(kIconSize),
-            address->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kMargin),
-            content->trailingAnchor().constraintEqualToAnchor(address->trailingAnchor(), kMargin),
+            address->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kRowMargin),
+            content->trailingAnchor().constraintEqualToAnchor(address->trailingAnchor(), kRowMargin),
             address->topAnchor().constraintGreaterThanOrEqualToAnchor(content->topAnchor(), 2),
             content->bottomAnchor().constraintGreaterThanOrEqualToAnchor(address->bottomAnchor(), 2),
             address->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
@@ -65,7 +65,7 @@ void GoogleMapTableViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (GoogleMapTableViewCell::registerNib(), true);
+[[maybe_unused]] const bool kGoogleMapTableViewCellNibRegistered = (GoogleMapTableViewCell::registerNib(), true);
 }  // namespace
 
 const ns::Class& GoogleMapTableViewCell::staticClass() {
@@ -94,7 +94,8 @@ void GoogleMapTableViewCell::loadWithSearhResult(const std::shared_ptr<GoogleGeo
             text.addAttribute(ui::kStrikethroughStyleAttributeName, ns::Value(ui::kStrikethroughStyleSingle), all);
             text.addAttribute(ui::kBaselineOffsetAttributeName, ns::Value(0), all);
             if (const auto& color = label->textColor())
-                text.addAttribute(ui::kForegroundColorAttributeName, ns::Value(std::static_pointer_cast<ns::Object>(color)), all);
+                text.addAttribute(ui::kForegroundColorAttributeName,
+                                  ns::Value(std::static_pointer_cast<ns::Object>(color)), all);
             if (const auto& font = label->font())
                 text.addAttribute(ui::kFontAttributeName, ns::Value(std::static_pointer_cast<ns::Object>(font)), all);
             label->setAttributedText(text);
@@ -103,15 +104,15 @@ void GoogleMapTableViewCell::loadWithSearhResult(const std::shared_ptr<GoogleGeo
         }
     }
     if (auto icon = locationTypeImageView())
-        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kIconImage, AppImageGroups::kCustomer, 0,
-                                                                           tintNameForResult(result.get()),
-                                                                           kColorCategoryBack);
+        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            kIconImage, AppImageGroups::kCustomer, 0, tintNameForResult(result.get()), kColorCategoryBack);
 }
 
 void GoogleMapTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
-    UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()), kBackgroundColor);
-    UIViewTheme::applyThemeBackgroundColorName(contentView(), kBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()),
+                                               kRowBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(contentView(), kRowBackgroundColor);
     if (auto label = addressLabel()) UIViewTheme::applyThemeTextColor(label, kAddressTextColor);
     if (GlobalMethods::isIphoneDevice())
         setSelectedBackgroundView(createSelectedBackgoundImageView());

@@ -33,8 +33,8 @@ constexpr const char* kSearchKey = "buttonSearch";
 constexpr const char* kValidateKey = "buttonValidate";
 constexpr const char* kHighlightedButtonColor = "numpadButtonSelectedDefault";
 constexpr const char* kMarkerImage = "markerImage";
-constexpr const char* kShadowImage = "topShadow";
-constexpr const char* kBackgroundColor = "editBackgroundColor";
+constexpr const char* kBottomShadowImage = "topShadow";
+constexpr const char* kMapScreenBackgroundColor = "editBackgroundColor";
 constexpr std::int64_t kButtonTheme = 2;
 constexpr std::int64_t kDisabledButtonColor = 14;
 constexpr std::int64_t kInvertedTextColor = 4;
@@ -44,7 +44,7 @@ constexpr std::int64_t kCoordinatesFontSize = 1;
 constexpr std::int64_t kCoordinatesStripColor = 2;
 constexpr double kShadowHeight = 6;
 constexpr double kButtonHeight = 44;
-constexpr double kMargin = 8;
+constexpr double kControlMargin = 8;
 constexpr double kListShare = 0.4;
 
 bool blank(const std::string& text) { return ns::isBlank(text); }
@@ -112,21 +112,21 @@ struct GoogleMapViewControllerNib {
             table->topAnchor().constraintEqualToAnchor(root->topAnchor()),
             table->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
             table->widthAnchor().constraintEqualToAnchor(root->widthAnchor(), kListShare, 0),
-            search->topAnchor().constraintEqualToAnchor(table->bottomAnchor(), kMargin),
-            search->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin),
+            search->topAnchor().constraintEqualToAnchor(table->bottomAnchor(), kControlMargin),
+            search->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kControlMargin),
             search->heightAnchor().constraintEqualToConstant(kButtonHeight),
-            root->bottomAnchor().constraintEqualToAnchor(search->bottomAnchor(), kMargin),
-            validate->leadingAnchor().constraintEqualToAnchor(search->trailingAnchor(), kMargin),
+            root->bottomAnchor().constraintEqualToAnchor(search->bottomAnchor(), kControlMargin),
+            validate->leadingAnchor().constraintEqualToAnchor(search->trailingAnchor(), kControlMargin),
             validate->widthAnchor().constraintEqualToAnchor(search->widthAnchor()),
             validate->topAnchor().constraintEqualToAnchor(search->topAnchor()),
             validate->heightAnchor().constraintEqualToAnchor(search->heightAnchor()),
-            table->trailingAnchor().constraintEqualToAnchor(validate->trailingAnchor(), kMargin),
+            table->trailingAnchor().constraintEqualToAnchor(validate->trailingAnchor(), kControlMargin),
             map->topAnchor().constraintEqualToAnchor(root->topAnchor()),
             map->leadingAnchor().constraintEqualToAnchor(table->trailingAnchor()),
             root->trailingAnchor().constraintEqualToAnchor(map->trailingAnchor()),
             root->bottomAnchor().constraintEqualToAnchor(map->bottomAnchor()),
-            mapType->topAnchor().constraintEqualToAnchor(map->topAnchor(), kMargin + kShadowHeight),
-            map->trailingAnchor().constraintEqualToAnchor(mapType->trailingAnchor(), kMargin),
+            mapType->topAnchor().constraintEqualToAnchor(map->topAnchor(), kControlMargin + kShadowHeight),
+            map->trailingAnchor().constraintEqualToAnchor(mapType->trailingAnchor(), kControlMargin),
             coordinates->leadingAnchor().constraintEqualToAnchor(map->leadingAnchor()),
             map->trailingAnchor().constraintEqualToAnchor(coordinates->trailingAnchor()),
             map->bottomAnchor().constraintEqualToAnchor(coordinates->bottomAnchor()),
@@ -152,7 +152,7 @@ const ns::Class& GoogleMapViewController::staticClass() {
 const ns::Class& GoogleMapViewController::objectClass() const { return staticClass(); }
 
 namespace {
-const bool kRegistered = [] {
+const bool kGoogleMapViewControllerRegistered = [] {
     ui::Nib::registerNib(GoogleMapViewController::xibName(), &GoogleMapViewControllerNib::build);
     (void)GoogleMapViewController::staticClass();
     return true;
@@ -162,7 +162,7 @@ const bool kRegistered = [] {
 // ---- Life cycle ----
 
 void GoogleMapViewController::viewDidLoad() {
-    (void)kRegistered;
+    (void)kGoogleMapViewControllerRegistered;
     ZOVViewController::viewDidLoad();
     auto self = std::static_pointer_cast<GoogleMapViewController>(shared_from_this());
     if (auto map = mapView()) {
@@ -213,14 +213,15 @@ void GoogleMapViewController::viewWillAppearForFirstTime() {
 void GoogleMapViewController::applySkin() {
     ZOVViewController::applySkin();
     auto self = shared_from_this();
-    UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColor);
-    if (auto table = mapTableView()) UIViewTheme::applyThemeBackgroundColorName(table, kBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(view(), kMapScreenBackgroundColor);
+    if (auto table = mapTableView()) UIViewTheme::applyThemeBackgroundColorName(table, kMapScreenBackgroundColor);
     for (const auto& button : {searchButton(), validateButton()}) {
         if (!button) continue;
         button->applyTheme(kButtonTheme, self);
         button->applyThemeBackgroundColorName(kHighlightedButtonColor, ui::ControlStateHighlighted);
     }
-    if (auto button = validateButton()) button->applyThemeBackgroundColor(kDisabledButtonColor, ui::ControlStateDisabled);
+    if (auto button = validateButton())
+        button->applyThemeBackgroundColor(kDisabledButtonColor, ui::ControlStateDisabled);
     if (auto label = longLatLabel()) {
         UIViewTheme::applyThemeTextColor(label, kInvertedTextColor);
         UIViewTheme::applyThemeFontStyle(label, kCoordinatesFontStyle, kCoordinatesFontSize);
@@ -231,7 +232,7 @@ void GoogleMapViewController::applySkin() {
         for (const auto& marker : map->markers())
             if (m_markerImage) marker->setIcon(m_markerImage);
     if (auto shadow = bottomShadowImageView())
-        shadow->applyThemeBackgroundColorWithImageName(kShadowImage, kImageGroupGlobal);
+        shadow->applyThemeBackgroundColorWithImageName(kBottomShadowImage, kImageGroupGlobal);
 }
 
 void GoogleMapViewController::applyLanguage() {
@@ -366,7 +367,8 @@ std::string GoogleMapViewController::snippetForResult(const GoogleGeocodingApi& 
 void GoogleMapViewController::showSearchResult(const std::shared_ptr<GoogleGeocodingApi>& result) {
     if (!result) return;
     double latitude = 0, longitude = 0;
-    if (!parseCoordinate(result->resultLatitude(), &latitude) || !parseCoordinate(result->resultLongitude(), &longitude))
+    if (!parseCoordinate(result->resultLatitude(), &latitude) ||
+        !parseCoordinate(result->resultLongitude(), &longitude))
         return;
     m_shouldShowCurrentLocation = false;
     showPoint(latitude, longitude, snippetForResult(*result));
@@ -449,7 +451,8 @@ std::int64_t GoogleMapViewController::tableViewNumberOfRowsInSection(ui::TableVi
 std::shared_ptr<ui::TableViewCell> GoogleMapViewController::tableViewCellForRowAtIndexPath(ui::TableView& table,
                                                                                            ns::IndexPath indexPath) {
     auto cell = table.dequeueReusableCell(GoogleMapTableViewCell::kCellIdentifier, indexPath);
-    if (auto row = std::dynamic_pointer_cast<GoogleMapTableViewCell>(cell)) row->loadWithSearhResult(resultAt(indexPath));
+    if (auto row = std::dynamic_pointer_cast<GoogleMapTableViewCell>(cell))
+        row->loadWithSearhResult(resultAt(indexPath));
     return cell;
 }
 
@@ -478,9 +481,10 @@ void GoogleMapViewController::tableViewDidSelectRowAtIndexPath(ui::TableView& ta
     }
 }
 
-void GoogleMapViewController::alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
-    const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
-    std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t) {
+void GoogleMapViewController::
+    alertControllerMethodsWithTitleDidSelectAlertActionForAlertActionTypeWithInfoObjectAndAlertTag(
+        const std::shared_ptr<ui::ViewController>&, const std::string& titleKey, const ui::AlertActionPtr&,
+        std::int64_t type, const std::shared_ptr<ns::Object>& info, std::uint64_t) {
     if (titleKey != kNotValidTitleKey) return;
     auto result = std::dynamic_pointer_cast<GoogleGeocodingApi>(info);
     if (!result) return;
@@ -499,7 +503,8 @@ void GoogleMapViewController::mapViewDidLongPressAtCoordinate(ui::MapView&, ui::
     auto point = std::make_shared<GoogleGeocodingApi>();
     point->applyCoordinates(coordinate.latitude, coordinate.longitude);
     if (auto d = delegate())
-        if (auto criteria = d->googleMapViewControllerGetSearchCiteriaObject(this)) point->setCountry(criteria->country());
+        if (auto criteria = d->googleMapViewControllerGetSearchCiteriaObject(this))
+            point->setCountry(criteria->country());
     searchAddressWith(point, true);
 }
 

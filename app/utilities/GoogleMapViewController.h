@@ -26,6 +26,7 @@
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "customers/edit/AddressMapInterfaces.h"
+#include "ns/Error.h"
 #include "ui/LocationManager.h"
 #include "ui/MapView.h"
 #include "ui/TableView.h"
@@ -77,7 +78,9 @@ public:
     void applyLatitude(const std::string& latitude, const std::string& longitude) override {
         applyLatitude(latitude, longitude, false);
     }
-    void applyValidateAddress(const ns::Value& validateAddress) override { applyValidateAddress(validateAddress, false); }
+    void applyValidateAddress(const ns::Value& validateAddress) override {
+        applyValidateAddress(validateAddress, false);
+    }
     // The same as applyValidateAddress (the form pushes validations this way).
     void googleMapViewControllerDidApplyValidateAddress(ns::Object* sender, const ns::Value& validateAddress) override;
     void searchAddressWith(const std::shared_ptr<GoogleGeocodingApiInterface>& criteria) override;

@@ -200,7 +200,7 @@ struct NotificationsViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (NotificationsViewController::registerStoryboardScene(), true);
+const bool kNotificationsViewControllerSceneRegistered = (NotificationsViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void NotificationsViewController::registerStoryboardScene() {
@@ -215,7 +215,7 @@ void NotificationsViewController::registerStoryboardScene() {
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kNotificationsViewControllerSceneRegistered;
 }
 
 const ns::Class& NotificationsViewController::staticClass() {
@@ -228,7 +228,7 @@ const ns::Class& NotificationsViewController::staticClass() {
 const ns::Class& NotificationsViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = NotificationsViewController::staticClass();
+[[maybe_unused]] const ns::Class& kNotificationsViewControllerRegistered = NotificationsViewController::staticClass();
 }
 
 std::shared_ptr<NotificationsViewController> NotificationsViewController::newViewController() {

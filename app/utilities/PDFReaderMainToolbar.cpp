@@ -11,7 +11,7 @@
 namespace {
 // The bar of the customer-facing screens that carry the language selector, and the text colour the selector's
 // label takes on it.
-constexpr const char* kBackgroundColor = "editNavigationBarBackgroundColor";
+constexpr const char* kToolbarBackgroundColor = "editNavigationBarBackgroundColor";
 constexpr std::int64_t kBarTextColor = 4;
 constexpr const char* kDoneKey = "buttonDone";
 }  // namespace
@@ -30,7 +30,8 @@ void PDFReaderMainToolbar::initWithDocument(const std::shared_ptr<ui::ReaderDocu
     ui::ReaderMainToolbar::initWithDocument(document);
     for (const ui::ViewPtr& view : std::vector<ui::ViewPtr>(subviews()))
         if (std::dynamic_pointer_cast<ui::Label>(view)) view->removeFromSuperview();
-    UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()), kBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(std::static_pointer_cast<ui::View>(shared_from_this()),
+                                               kToolbarBackgroundColor);
     if (const auto& done = doneButton()) {
         done->setTitle(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kDoneKey),
                        ui::ControlStateNormal);

@@ -57,7 +57,7 @@ const ns::Class& PDFReaderViewController::objectClass() const { return staticCla
 
 namespace {
 // The menu finds the screen by its class name.
-[[maybe_unused]] const ns::Class& kRegistered = PDFReaderViewController::staticClass();
+[[maybe_unused]] const ns::Class& kPDFReaderViewControllerRegistered = PDFReaderViewController::staticClass();
 }  // namespace
 
 std::shared_ptr<PDFReaderViewController> PDFReaderViewController::create() {

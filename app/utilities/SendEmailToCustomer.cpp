@@ -69,8 +69,6 @@ constexpr std::int64_t kMorningAndEvening = 3;
 
 using Markers = std::vector<std::pair<std::string_view, std::string>>;
 
-std::string checked(const ns::Value& value) { return NSStringAdditions::getCheckedForNullOrEmpty(value); }
-
 // The characters that can end or start mark-up, and what stands for them in HTML text and attribute values.
 constexpr std::pair<char, std::string_view> kHTMLEntities[] = {
     {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}};
@@ -172,7 +170,7 @@ void presentLater(const std::shared_ptr<ui::ViewController>& screen,
 
 // The picture address of an item: its photo address, else its skin picture as an embedded PNG.
 std::string pictureAddress(const std::shared_ptr<PrItem>& item, const std::string& code) {
-    const std::string photo = item ? checked(item->photo_path()) : std::string();
+    const std::string photo = item ? NSStringAdditions::getCheckedForNullOrEmpty(item->photo_path()) : std::string();
     if (!photo.empty()) return photo;
     ns::Data png;
     if (ui::ImagePtr image = UIImageSkin::imageNamed(code, AppImageGroups::kPR)) png = image->pngRepresentation();
@@ -208,7 +206,8 @@ std::vector<std::string> orderedCategoryCodes(const ns::Value& categories, const
     std::vector<std::string> display;
     if (ordered.isArray()) {
         for (const ns::Value& entry : ordered.array()) {
-            if (auto category = entry.objectAs<PrCategory>()) display.push_back(checked(category->code()));
+            if (auto category = entry.objectAs<PrCategory>())
+                display.push_back(NSStringAdditions::getCheckedForNullOrEmpty(category->code()));
         }
     }
     std::vector<std::string> codes;
@@ -254,27 +253,29 @@ std::string recommendationItems(const Blocks& blocks, const ns::Value& info, con
         std::map<std::string, std::shared_ptr<PrItem>> records;
         if (sameLanguage) {
             for (const auto& line : lines) {
-                const std::string item = checked(line->item());
+                const std::string item = NSStringAdditions::getCheckedForNullOrEmpty(line->item());
                 records[item] = PrItem::getCachedPrItemForCode(item);
             }
         } else {
             std::vector<std::string> codes;
-            for (const auto& line : lines) codes.push_back(checked(line->item()));
+            for (const auto& line : lines) codes.push_back(NSStringAdditions::getCheckedForNullOrEmpty(line->item()));
             records = PrItem::fetchActivePrItemsDict(codes, customerLanguage);
         }
 
         std::string categoryText = blocks.category;
         for (const auto& line : lines) {
-            const std::string itemCode = checked(line->item());
+            const std::string itemCode = NSStringAdditions::getCheckedForNullOrEmpty(line->item());
             const auto found = records.find(itemCode);
             const std::shared_ptr<PrItem> item = found == records.end() ? nullptr : found->second;
             const bool second = itemNumber % 2 == 1 && !blocks.secondItem.empty();
 
             Markers markers = {
                 {kItemUrl, escapedHTML(pictureAddress(item, itemCode))},
-                {kItemTitle, escapedHTML(item ? checked(item->descr()) : std::string())},
-                {kItemDescription, escapedHTML(item ? checked(item->full_descr()) : std::string())},
-                {kItemNotes, escapedHTML(checked(line->notes()))},
+                {kItemTitle,
+                 escapedHTML(item ? NSStringAdditions::getCheckedForNullOrEmpty(item->descr()) : std::string())},
+                {kItemDescription,
+                 escapedHTML(item ? NSStringAdditions::getCheckedForNullOrEmpty(item->full_descr()) : std::string())},
+                {kItemNotes, escapedHTML(NSStringAdditions::getCheckedForNullOrEmpty(line->notes()))},
             };
             const ns::Value& usedDaily = line->used_daily();
             const std::int64_t daily = usedDaily.isNumber() ? usedDaily.integerValue() : 1;
@@ -304,7 +305,7 @@ public:
     }
 };
 
-[[maybe_unused]] const ns::Class& kRegisteredClass = SendEmailToCustomerObject::staticClass();
+[[maybe_unused]] const ns::Class& kSendEmailToCustomerRegisteredClass = SendEmailToCustomerObject::staticClass();
 
 }  // namespace
 
@@ -318,7 +319,7 @@ void SendEmailToCustomer::sendEmailToCustomer(const std::shared_ptr<Customer>& c
     std::shared_ptr<ui::ViewController> screen = GlobalMethods::getTopViewController();
     if (!screen) return;
     auto composer = composerFor(screen);
-    const std::string email = customer ? checked(customer->email()) : std::string();
+    const std::string email = customer ? NSStringAdditions::getCheckedForNullOrEmpty(customer->email()) : std::string();
     if (!email.empty()) composer->setToRecipients({email});
     presentLater(screen, composer);
 }
@@ -331,10 +332,11 @@ void SendEmailToCustomer::sendEmailWithInfoDictionary(const ns::Value& info,
     auto composer = composerFor(presenter);
     std::string subject = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelEmailPRSubject");
     const std::shared_ptr<Customer> customer = info["customer"].objectAs<Customer>();
-    const std::string email = customer ? checked(customer->email()) : std::string();
+    const std::string email = customer ? NSStringAdditions::getCheckedForNullOrEmpty(customer->email()) : std::string();
     if (!email.empty()) composer->setToRecipients({email});
 
-    const std::string language = customer ? checked(customer->language()) : std::string();
+    const std::string language =
+        customer ? NSStringAdditions::getCheckedForNullOrEmpty(customer->language()) : std::string();
     std::optional<std::string> html =
         checkBundleStringToReturnWithLanguage(language.empty() ? std::nullopt : std::optional(language));
     if (!html || html->empty()) return;

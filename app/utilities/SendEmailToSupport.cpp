@@ -29,8 +29,6 @@ constexpr const char* kErrorHeader = "__________________ERROR INFO______________
 constexpr const char* kUserHeader = "___________________USER INFO_____________________";
 constexpr const char* kStoreHeader = "__________________STORE INFO____________________";
 
-std::string checked(const ns::Value& value) { return NSStringAdditions::getCheckedForNullOrEmpty(value); }
-
 std::string translated(const std::string& key) {
     return SendEmailToSupport::sharedSupportMail()->translationForKey(key);
 }
@@ -46,7 +44,7 @@ void onMainThread(const std::function<void()>& work) {
 std::string labelled(const std::string& label, const std::string& value) { return label + ": " + value + "\n"; }
 
 std::string countryDescription(const ns::Value& code) {
-    std::shared_ptr<Country> country = Country::initWithCountry(checked(code));
+    std::shared_ptr<Country> country = Country::initWithCountry(NSStringAdditions::getCheckedForNullOrEmpty(code));
     return Country::getDescrForCountry(country.get());
 }
 
@@ -64,7 +62,7 @@ public:
     }
 };
 
-[[maybe_unused]] const SendEmailToSupportClass kRegisteredClass;
+[[maybe_unused]] const SendEmailToSupportClass kSendEmailToSupportRegisteredClass;
 
 }  // namespace
 
@@ -91,26 +89,29 @@ void SendEmailToSupport::sendEmailForAlertControllerMethods(const std::shared_pt
 }
 
 ns::Value SendEmailToSupport::getUserInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(const ns::Value& info) {
-    std::shared_ptr<Iuser> user = Iuser::cachedIuserWithCode(checked(info["operatingUser"]));
+    std::shared_ptr<Iuser> user =
+        Iuser::cachedIuserWithCode(NSStringAdditions::getCheckedForNullOrEmpty(info["operatingUser"]));
     if (!user) return englishAndTranslated("");
     std::string text;
-    text += labelled(translated("iuser"), checked(user->code()));
-    text += labelled(translated("fName") + "/" + translated("lName"), checked(user->descr()));
+    text += labelled(translated("iuser"), NSStringAdditions::getCheckedForNullOrEmpty(user->code()));
+    text += labelled(translated("fName") + "/" + translated("lName"),
+                     NSStringAdditions::getCheckedForNullOrEmpty(user->descr()));
     text += labelled(translated("country"), countryDescription(user->country()));
-    text += labelled(translated("mobile"), checked(user->mobile()));
-    text += labelled(translated("labelEmail"), checked(user->email()));
-    text += labelled(translated("department"), checked(user->department()));
+    text += labelled(translated("mobile"), NSStringAdditions::getCheckedForNullOrEmpty(user->mobile()));
+    text += labelled(translated("labelEmail"), NSStringAdditions::getCheckedForNullOrEmpty(user->email()));
+    text += labelled(translated("department"), NSStringAdditions::getCheckedForNullOrEmpty(user->department()));
     return englishAndTranslated(text);
 }
 
 ns::Value SendEmailToSupport::getStoreInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(
     const ns::Value& info) {
-    std::shared_ptr<Store> store = Store::getCachedStore(checked(info["operatingStore"]));
+    std::shared_ptr<Store> store =
+        Store::getCachedStore(NSStringAdditions::getCheckedForNullOrEmpty(info["operatingStore"]));
     if (!store) return englishAndTranslated("");
     std::string text;
-    text += labelled(translated("store"), checked(store->code()));
+    text += labelled(translated("store"), NSStringAdditions::getCheckedForNullOrEmpty(store->code()));
     text += labelled(translated("country"), countryDescription(store->country()));
-    text += labelled(translated("storegroup"), checked(store->storegroup()));
+    text += labelled(translated("storegroup"), NSStringAdditions::getCheckedForNullOrEmpty(store->storegroup()));
     return englishAndTranslated(text);
 }
 
@@ -130,11 +131,12 @@ std::string SendEmailToSupport::getMessageBodyFromInfoDictionary(const ns::Value
     line(translationForKey("pda") + ": " + Globals::sharedSingletonInstance()->pda());
     line(translationForKey("iPad Name") + ": " + deviceName);
     line(translationForKey("iOS Version") + ": " + systemVersion);
-    line(translationForKey("ORVAN Version") + ": " + checked(InfoPlist::appVersion()));
+    line(translationForKey("ORVAN Version") + ": " +
+         NSStringAdditions::getCheckedForNullOrEmpty(InfoPlist::appVersion()));
     line(kErrorHeader);
-    line(checked(info["errorTime"]) + " (" + timeZone + ")");
-    line(translationForKey(checked(info["title"])));
-    line(translationForKey(checked(info["message"])));
+    line(NSStringAdditions::getCheckedForNullOrEmpty(info["errorTime"]) + " (" + timeZone + ")");
+    line(translationForKey(NSStringAdditions::getCheckedForNullOrEmpty(info["title"])));
+    line(translationForKey(NSStringAdditions::getCheckedForNullOrEmpty(info["message"])));
     line(kUserHeader);
     body += getUserInfoEnglishAndTranslatedDictionaryForSupportInfoDictionary(info)["english"].stringValue();
     line(kStoreHeader);

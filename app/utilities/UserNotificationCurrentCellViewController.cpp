@@ -16,16 +16,8 @@
 
 namespace {
 
-constexpr const char* kBackgroundColor = "userNotificationsBackgroundColor";
-constexpr const char* kTextColor = "inverted";
-constexpr const char* kLineColor = "darkBorderColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr const char* kDateTextColor = "userNotificationsDateTextColor";
-constexpr const char* kReadColor = "userNotificationsReadColor";
-constexpr const char* kFavoriteColor = "userNotificationsFavoriteColor";
-constexpr const char* kNoticeIconColor = "userNotificationViewNoticeIconColor";
-constexpr double kMargin = 20;
-constexpr double kIconSide = 24;
+constexpr double kDetailMargin = 20;
+constexpr double kDetailIconSide = 24;
 constexpr float kConstraintOn = 990;
 constexpr float kConstraintOff = 100;
 
@@ -49,40 +41,40 @@ struct UserNotificationCurrentCellViewControllerNib {
             root->addSubview(view);
         }
         const auto& safe = root->safeAreaLayoutGuide();
-        auto leading = title->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin);
+        auto leading = title->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kDetailMargin);
         auto leadingWithImage = title->leadingAnchor().constraintEqualToAnchor(important->trailingAnchor(), 8);
         leading->setPriority(kConstraintOn);
         leadingWithImage->setPriority(kConstraintOff);
         ui::LayoutConstraint::activateConstraints({
             important->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()),
-            important->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin),
-            important->widthAnchor().constraintEqualToConstant(kIconSide),
-            important->heightAnchor().constraintEqualToConstant(kIconSide),
-            title->topAnchor().constraintEqualToAnchor(safe->topAnchor(), kMargin),
+            important->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kDetailMargin),
+            important->widthAnchor().constraintEqualToConstant(kDetailIconSide),
+            important->heightAnchor().constraintEqualToConstant(kDetailIconSide),
+            title->topAnchor().constraintEqualToAnchor(safe->topAnchor(), kDetailMargin),
             title->heightAnchor().constraintEqualToConstant(30),
             leading,
             leadingWithImage,
             read->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), 8),
             read->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()),
-            read->widthAnchor().constraintEqualToConstant(kIconSide),
-            read->heightAnchor().constraintEqualToConstant(kIconSide),
+            read->widthAnchor().constraintEqualToConstant(kDetailIconSide),
+            read->heightAnchor().constraintEqualToConstant(kDetailIconSide),
             star->leadingAnchor().constraintEqualToAnchor(read->trailingAnchor(), 8),
             star->centerYAnchor().constraintEqualToAnchor(title->centerYAnchor()),
-            star->widthAnchor().constraintEqualToConstant(kIconSide),
-            star->heightAnchor().constraintEqualToConstant(kIconSide),
-            root->trailingAnchor().constraintEqualToAnchor(star->trailingAnchor(), kMargin),
+            star->widthAnchor().constraintEqualToConstant(kDetailIconSide),
+            star->heightAnchor().constraintEqualToConstant(kDetailIconSide),
+            root->trailingAnchor().constraintEqualToAnchor(star->trailingAnchor(), kDetailMargin),
             date->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 6),
-            date->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin),
-            root->trailingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kMargin),
+            date->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kDetailMargin),
+            root->trailingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kDetailMargin),
             date->heightAnchor().constraintEqualToConstant(22),
             line->topAnchor().constraintEqualToAnchor(date->bottomAnchor(), 8),
-            line->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin),
-            root->trailingAnchor().constraintEqualToAnchor(line->trailingAnchor(), kMargin),
+            line->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kDetailMargin),
+            root->trailingAnchor().constraintEqualToAnchor(line->trailingAnchor(), kDetailMargin),
             line->heightAnchor().constraintEqualToConstant(1),
             text->topAnchor().constraintEqualToAnchor(line->bottomAnchor(), 8),
-            text->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin - 5),
-            root->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kMargin - 5),
-            safe->bottomAnchor().constraintEqualToAnchor(text->bottomAnchor(), kMargin),
+            text->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kDetailMargin - 5),
+            root->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kDetailMargin - 5),
+            safe->bottomAnchor().constraintEqualToAnchor(text->bottomAnchor(), kDetailMargin),
         });
         if (auto screen = std::dynamic_pointer_cast<UserNotificationCurrentCellViewController>(owner)) {
             screen->m_notifDescrLabel = title;
@@ -117,8 +109,10 @@ const ns::Class& UserNotificationCurrentCellViewController::staticClass() {
 const ns::Class& UserNotificationCurrentCellViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (UserNotificationCurrentCellViewController::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = UserNotificationCurrentCellViewController::staticClass();
+[[maybe_unused]] const bool kUserNotificationCurrentCellViewControllerNibRegistered =
+    (UserNotificationCurrentCellViewController::registerNib(), true);
+[[maybe_unused]] const ns::Class& kUserNotificationCurrentCellViewControllerRegistered =
+    UserNotificationCurrentCellViewController::staticClass();
 }  // namespace
 
 void UserNotificationCurrentCellViewController::viewDidLoad() {
@@ -165,23 +159,24 @@ void UserNotificationCurrentCellViewController::viewDidLayoutSubviews() {
 void UserNotificationCurrentCellViewController::applySkin() {
     ZOVViewController::applySkin();
     if (!isViewLoaded()) return;
-    UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(view(), usernotificationtexts::kBackgroundColor);
     for (const auto& v :
          std::initializer_list<std::shared_ptr<ui::View>>{notifDescrLabel(), notifNotesTextViewAsLabel()})
-        if (v) UIViewTheme::applyThemeTextColorName(v, kTextColor);
-    if (auto line = notifLineLabel()) UIViewTheme::applyThemeBackgroundColorName(line, kLineColor);
+        if (v) UIViewTheme::applyThemeTextColorName(v, usernotificationtexts::kTextColor);
+    if (auto line = notifLineLabel())
+        UIViewTheme::applyThemeBackgroundColorName(line, usernotificationtexts::kLineColor);
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{
              notifDescrLabel(), notifNotesTextViewAsLabel(), notifDateLabel(), readImageView(), favoriteImageView(),
              importantImageView()})
-        if (v) UIViewTheme::applyThemeBackgroundColorName(v, kClearColor);
+        if (v) UIViewTheme::applyThemeBackgroundColorName(v, usernotificationtexts::kClearColor);
     if (auto title = notifDescrLabel()) UIViewTheme::applyThemeFontStyle(title, 5, 3);
     if (auto text = notifNotesTextViewAsLabel()) {
         UIViewTheme::applyThemeFontStyle(text, 2, 3);
-        UIViewTheme::applyThemeTintColorName(text, kTextColor, kColorCategoryFont);
+        UIViewTheme::applyThemeTintColorName(text, usernotificationtexts::kTextColor, kColorCategoryFont);
     }
     if (auto date = notifDateLabel()) {
         UIViewTheme::applyThemeFontStyle(date, 2, 2);
-        UIViewTheme::applyThemeTextColorName(date, kDateTextColor);
+        UIViewTheme::applyThemeTextColorName(date, usernotificationtexts::kDateTextColor);
     }
     const auto& record = m_notification;
     // Each icon shows only when its mark is set.
@@ -191,11 +186,11 @@ void UserNotificationCurrentCellViewController::applySkin() {
         const char* color;
         bool on;
     } icons[] = {
-        {readImageView(), usernotificationtexts::kReadImage, kReadColor,
+        {readImageView(), usernotificationtexts::kReadImage, usernotificationtexts::kReadColor,
          record && usernotificationtexts::isMarked(record->reading())},
-        {favoriteImageView(), usernotificationtexts::kFavoriteImage, kFavoriteColor,
+        {favoriteImageView(), usernotificationtexts::kFavoriteImage, usernotificationtexts::kFavoriteColor,
          record && usernotificationtexts::isMarked(record->favorite())},
-        {importantImageView(), usernotificationtexts::kImportantImage, kNoticeIconColor,
+        {importantImageView(), usernotificationtexts::kImportantImage, usernotificationtexts::kNoticeIconColor,
          record && usernotificationtexts::isMarked(record->important())},
     };
     for (const auto& icon : icons) {

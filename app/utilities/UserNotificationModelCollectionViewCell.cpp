@@ -20,26 +20,19 @@
 
 namespace {
 
-constexpr const char* kReadColor = "userNotificationsReadColor";
 constexpr const char* kUnreadColor = "userNotificationsUnReadColor";
-constexpr const char* kFavoriteColor = "userNotificationsFavoriteColor";
 constexpr const char* kNoFavoriteColor = "userNotificationsNoFavoriteColor";
 constexpr const char* kNoteBackgroundColor = "userNotificationsNoteBackgroundColor";
 constexpr const char* kReadTextColor = "userNotificationsReadTextColor";
 constexpr const char* kFavoriteTextColor = "userNotificationsFavoriteTextColor";
-constexpr const char* kNoticeIconColor = "userNotificationViewNoticeIconColor";
-constexpr const char* kDateTextColor = "userNotificationsDateTextColor";
-constexpr const char* kTextColor = "inverted";
-constexpr const char* kLineColor = "darkBorderColor";
-constexpr const char* kClearColor = "clearBackgroundColor";
 constexpr const char* kTintDefaultColor = "tintDefaultColor";
-constexpr const char* kShadowImage = "topShadow";
+constexpr const char* kTextShadowImage = "topShadow";
 constexpr const char* kReadKey = "labelRead";
 constexpr const char* kUnreadKey = "labelUnread";
 constexpr const char* kFavoriteKey = "labelFavorite";
 
-constexpr double kMargin = 10;
-constexpr double kIconSide = 22;
+constexpr double kCardMargin = 10;
+constexpr double kCardIconSide = 22;
 constexpr double kStatusHeight = 30;
 
 }  // namespace
@@ -58,10 +51,13 @@ struct UserNotificationModelCollectionViewCellNib {
         auto readCaption = ui::View::create<ZOVLabel>();
         UIViewConstraints::addSubview(
             whole, favoriteCaption,
-            ns::Value{{"top", kMargin}, {"leading", kMargin}, {"trailing", kMargin}, {"height", kStatusHeight}});
-        UIViewConstraints::addSubview(
-            whole, readCaption,
-            ns::Value{{"bottom", kMargin}, {"leading", kMargin}, {"trailing", kMargin}, {"height", kStatusHeight}});
+            ns::Value{
+                {"top", kCardMargin}, {"leading", kCardMargin}, {"trailing", kCardMargin}, {"height", kStatusHeight}});
+        UIViewConstraints::addSubview(whole, readCaption,
+                                      ns::Value{{"bottom", kCardMargin},
+                                                {"leading", kCardMargin},
+                                                {"trailing", kCardMargin},
+                                                {"height", kStatusHeight}});
         for (const auto& caption : {favoriteCaption, readCaption}) caption->setTextAlignment(ui::TextAlignment::Center);
 
         auto note = ui::View::create<ZOVView>(whole->bounds());
@@ -82,34 +78,34 @@ struct UserNotificationModelCollectionViewCellNib {
             view->setTranslatesAutoresizingMaskIntoConstraints(false);
             note->addSubview(view);
         }
-        auto leading = title->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kMargin);
+        auto leading = title->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kCardMargin);
         auto leadingWithImage = title->leadingAnchor().constraintEqualToAnchor(important->trailingAnchor(), 6);
         leading->setPriority(Cell::kConstraintOn);
         leadingWithImage->setPriority(Cell::kConstraintOff);
         ui::LayoutConstraint::activateConstraints({
-            important->topAnchor().constraintEqualToAnchor(note->topAnchor(), kMargin),
-            important->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kMargin),
-            important->widthAnchor().constraintEqualToConstant(kIconSide),
-            important->heightAnchor().constraintEqualToConstant(kIconSide),
-            star->topAnchor().constraintEqualToAnchor(note->topAnchor(), kMargin),
-            note->trailingAnchor().constraintEqualToAnchor(star->trailingAnchor(), kMargin),
-            star->widthAnchor().constraintEqualToConstant(kIconSide),
-            star->heightAnchor().constraintEqualToConstant(kIconSide),
+            important->topAnchor().constraintEqualToAnchor(note->topAnchor(), kCardMargin),
+            important->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kCardMargin),
+            important->widthAnchor().constraintEqualToConstant(kCardIconSide),
+            important->heightAnchor().constraintEqualToConstant(kCardIconSide),
+            star->topAnchor().constraintEqualToAnchor(note->topAnchor(), kCardMargin),
+            note->trailingAnchor().constraintEqualToAnchor(star->trailingAnchor(), kCardMargin),
+            star->widthAnchor().constraintEqualToConstant(kCardIconSide),
+            star->heightAnchor().constraintEqualToConstant(kCardIconSide),
             read->topAnchor().constraintEqualToAnchor(star->bottomAnchor(), 4),
             read->trailingAnchor().constraintEqualToAnchor(star->trailingAnchor()),
-            read->widthAnchor().constraintEqualToConstant(kIconSide),
-            read->heightAnchor().constraintEqualToConstant(kIconSide),
-            title->topAnchor().constraintEqualToAnchor(note->topAnchor(), kMargin),
+            read->widthAnchor().constraintEqualToConstant(kCardIconSide),
+            read->heightAnchor().constraintEqualToConstant(kCardIconSide),
+            title->topAnchor().constraintEqualToAnchor(note->topAnchor(), kCardMargin),
             star->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), 6),
             leading,
             leadingWithImage,
             date->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 6),
-            date->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kMargin),
+            date->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kCardMargin),
             read->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), 6),
             date->heightAnchor().constraintEqualToConstant(20),
             line->topAnchor().constraintEqualToAnchor(date->bottomAnchor(), 6),
-            line->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kMargin),
-            note->trailingAnchor().constraintEqualToAnchor(line->trailingAnchor(), kMargin),
+            line->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), kCardMargin),
+            note->trailingAnchor().constraintEqualToAnchor(line->trailingAnchor(), kCardMargin),
             line->heightAnchor().constraintEqualToConstant(1),
             text->topAnchor().constraintEqualToAnchor(line->bottomAnchor(), 4),
             text->leadingAnchor().constraintEqualToAnchor(note->leadingAnchor(), 4),
@@ -151,7 +147,8 @@ void UserNotificationModelCollectionViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (UserNotificationModelCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const bool kUserNotificationModelCollectionViewCellNibRegistered =
+    (UserNotificationModelCollectionViewCell::registerNib(), true);
 }  // namespace
 
 const ns::Class& UserNotificationModelCollectionViewCell::staticClass() {
@@ -163,7 +160,8 @@ const ns::Class& UserNotificationModelCollectionViewCell::staticClass() {
 const ns::Class& UserNotificationModelCollectionViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = UserNotificationModelCollectionViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kUserNotificationModelCollectionViewCellRegistered =
+    UserNotificationModelCollectionViewCell::staticClass();
 }  // namespace
 
 std::shared_ptr<UserNotificationModelCollectionViewCell> UserNotificationModelCollectionViewCell::cellSelf() {
@@ -222,17 +220,17 @@ void UserNotificationModelCollectionViewCell::applySkin() {
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{wholeCellView(), notifView()})
         if (view) UIViewTheme::applyThemeBackgroundColorName(view, kNoteBackgroundColor);
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{notifDescrLabel(), notifNotesTextView()})
-        if (view) UIViewTheme::applyThemeTextColorName(view, kTextColor);
+        if (view) UIViewTheme::applyThemeTextColorName(view, usernotificationtexts::kTextColor);
     // The card's colour shows through its labels, text and icons.
     for (const auto& view : std::initializer_list<std::shared_ptr<ui::View>>{
              notifDescrLabel(), notifNotesTextView(), notifDateLabel(), readStatusLabel(), favoriteLabel(),
              readImageView(), favoriteImageView(), importantImageView(), shadowImageView()})
-        if (view) UIViewTheme::applyThemeBackgroundColorName(view, kClearColor);
+        if (view) UIViewTheme::applyThemeBackgroundColorName(view, usernotificationtexts::kClearColor);
     if (auto title = notifDescrLabel()) UIViewTheme::applyThemeFontStyle(title, 5, 3);
     if (auto text = notifNotesTextView()) {
         UIViewTheme::applyThemeFontStyle(text, 2, 3);
         // Links in the text's own colour (underlined), which reads on the card.
-        UIViewTheme::applyThemeTintColorName(text, kTextColor, kColorCategoryFont);
+        UIViewTheme::applyThemeTintColorName(text, usernotificationtexts::kTextColor, kColorCategoryFont);
     }
     if (auto caption = readStatusLabel()) {
         UIViewTheme::applyThemeFontStyle(caption, 2, 4);
@@ -244,20 +242,23 @@ void UserNotificationModelCollectionViewCell::applySkin() {
     }
     if (auto date = notifDateLabel()) {
         UIViewTheme::applyThemeFontStyle(date, 2, 2);
-        UIViewTheme::applyThemeTextColorName(date, kDateTextColor);
+        UIViewTheme::applyThemeTextColorName(date, usernotificationtexts::kDateTextColor);
     }
-    if (auto line = notifLineLabel()) UIViewTheme::applyThemeBackgroundColorName(line, kLineColor);
+    if (auto line = notifLineLabel())
+        UIViewTheme::applyThemeBackgroundColorName(line, usernotificationtexts::kLineColor);
     if (auto read = readImageView())
         read->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
             usernotificationtexts::kReadImage, AppImageGroups::kUser, 0, kTintDefaultColor, kColorCategoryFont);
     if (auto star = favoriteImageView())
         star->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            usernotificationtexts::kFavoriteImage, AppImageGroups::kUser, 0, kFavoriteColor, kColorCategoryBack);
+            usernotificationtexts::kFavoriteImage, AppImageGroups::kUser, 0, usernotificationtexts::kFavoriteColor,
+            kColorCategoryBack);
     if (auto important = importantImageView())
         important->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            usernotificationtexts::kImportantImage, AppImageGroups::kUser, 0, kNoticeIconColor, kColorCategoryBack);
+            usernotificationtexts::kImportantImage, AppImageGroups::kUser, 0, usernotificationtexts::kNoticeIconColor,
+            kColorCategoryBack);
     if (auto shadow = shadowImageView()) {
-        shadow->applyThemeBackgroundImageName(kShadowImage, kImageGroupGlobal);
+        shadow->applyThemeBackgroundImageName(kTextShadowImage, kImageGroupGlobal);
         // The strip runs along the whole top of the text.
         shadow->setContentMode(ui::ViewContentMode::ScaleToFill);
     }
@@ -316,7 +317,7 @@ void UserNotificationModelCollectionViewCell::setViewToStatusRead(bool read) {
     if (auto star = favoriteImageView())
         star->setAlpha(record && usernotificationtexts::isMarked(record->favorite()) ? 1 : 0);
     if (auto caption = readStatusLabel()) caption->setAlpha(1);
-    const char* colorName = read ? kReadColor : kUnreadColor;
+    const char* colorName = read ? usernotificationtexts::kReadColor : kUnreadColor;
     if (auto whole = wholeCellView()) UIViewTheme::applyThemeBackgroundColorName(whole, colorName);
     if (auto caption = readStatusLabel()) {
         const char* key = read ? kReadKey : kUnreadKey;
@@ -332,7 +333,8 @@ void UserNotificationModelCollectionViewCell::setViewToStatusFavorite(bool favor
     if (auto star = favoriteImageView()) star->setAlpha(favorite ? 1 : 0);
     if (auto caption = favoriteLabel()) caption->setAlpha(favorite ? 1 : 0);
     if (auto whole = wholeCellView())
-        UIViewTheme::applyThemeBackgroundColorName(whole, favorite ? kFavoriteColor : kNoFavoriteColor);
+        UIViewTheme::applyThemeBackgroundColorName(whole,
+                                                   favorite ? usernotificationtexts::kFavoriteColor : kNoFavoriteColor);
 }
 
 void UserNotificationModelCollectionViewCell::updateUIOrModelForUpdateFlag(bool showOnly) {

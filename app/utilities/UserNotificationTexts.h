@@ -1,5 +1,6 @@
 // What the inbox's card and its detail share: a notification's text shown with its links, its date in the display
-// format, and the web page screen opened on a link's address.
+// format, the web page screen opened on a link's address, and the inbox's skin colours (the inbox screen takes its
+// background and text colours from here too).
 //
 //     usernotificationtexts::showLinkedText(card->notifNotesTextView(), notification->notes());
 //     usernotificationtexts::openWebPage("https://example.test/page", inbox);   // false: nothing was opened
@@ -21,6 +22,17 @@ namespace usernotificationtexts {
 // the address before it (the tags and addresses left out), in the view's theme font and text colour; any other
 // text, an absent one counting as empty, is shown as it stands.
 void showLinkedText(const std::shared_ptr<ZOVTextView>& textView, const ns::Value& text);
+
+// The inbox's colours: the background and text, the date, the line under the title, the tints of the read and
+// favourite marks and of the notice icon, and the clear background of the views laid over the card.
+inline constexpr const char* kBackgroundColor = "userNotificationsBackgroundColor";
+inline constexpr const char* kTextColor = "inverted";
+inline constexpr const char* kDateTextColor = "userNotificationsDateTextColor";
+inline constexpr const char* kLineColor = "darkBorderColor";
+inline constexpr const char* kReadColor = "userNotificationsReadColor";
+inline constexpr const char* kFavoriteColor = "userNotificationsFavoriteColor";
+inline constexpr const char* kNoticeIconColor = "userNotificationViewNoticeIconColor";
+inline constexpr const char* kClearColor = "clearBackgroundColor";
 
 // The images of a notification's marks, in the user image group: read, favourite and important.
 inline constexpr const char* kReadImage = "notifReadImage";

@@ -11,26 +11,25 @@
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVCollectionView.h"
-#include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVPageControl.h"
 #include "ZOVClasses/ZOVTextView.h"
+#include "ZOVClasses/ZOVView.h"
 #include "records/Notification.h"
 #include "ui/Application.h"
 #include "ui/Device.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 #include "ui/Screen.h"
-#include "ui/Window.h"
 #include "ui/ViewControllerTransitioning.h"
+#include "ui/Window.h"
 #include "utilities/UserNotificationCurrentCellViewController.h"
+#include "utilities/UserNotificationTexts.h"
 
 namespace {
 
 constexpr const char* kTitleKey = "labelTitleUserNotifications";
-constexpr const char* kBackgroundColor = "userNotificationsBackgroundColor";
-constexpr const char* kTextColor = "inverted";
 constexpr const char* kActiveDotColor = "userNotificationsActiveDotColor";
 constexpr const char* kNoActiveDotColor = "userNotificationsNoActiveDotColor";
 constexpr const char* kBottomEdgeImage = "searchViewSpaceReversedImage";
@@ -78,7 +77,8 @@ const ns::Class& UserNotificationsViewController::staticClass() {
 const ns::Class& UserNotificationsViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = UserNotificationsViewController::staticClass();
+[[maybe_unused]] const ns::Class& kUserNotificationsViewControllerRegistered =
+    UserNotificationsViewController::staticClass();
 }  // namespace
 
 std::shared_ptr<UserNotificationsViewController> UserNotificationsViewController::inboxSelf() {
@@ -120,9 +120,8 @@ void UserNotificationsViewController::viewDidLoad() {
 
     if (auto root = view()) {
         auto edge = ui::View::create<ZOVImageView>();
-        UIViewConstraints::addSubview(root, edge,
-                                      ns::Value{{"bottom", 0}, {"leading", 0}, {"trailing", 0},
-                                                {"height", kBottomEdgeHeight}});
+        UIViewConstraints::addSubview(
+            root, edge, ns::Value{{"bottom", 0}, {"leading", 0}, {"trailing", 0}, {"height", kBottomEdgeHeight}});
         edge->setUserInteractionEnabled(false);
         m_bottomEdge = edge;
     }
@@ -137,18 +136,19 @@ void UserNotificationsViewController::placeSegmentedControl() {
     if (!search || !container) return;
     // The search strip keeps a little room at either side of the grid's cards.
     for (const auto& constraint : container->constraints()) {
-        const bool leading = constraint->firstItem() == search &&
-                             constraint->firstAttribute() == ui::LayoutAttribute::Leading;
-        const bool trailing = constraint->secondItem() == search &&
-                              constraint->firstAttribute() == ui::LayoutAttribute::Trailing;
+        const bool leading =
+            constraint->firstItem() == search && constraint->firstAttribute() == ui::LayoutAttribute::Leading;
+        const bool trailing =
+            constraint->secondItem() == search && constraint->firstAttribute() == ui::LayoutAttribute::Trailing;
         if (leading || trailing) constraint->setConstant(kSideInset);
     }
     const double side = isPhone() ? kSegmentsSidePhone : kSegmentsSideTablet;
     // On a phone the bar stops short of the search strip's button, which stays at the trailing edge.
     const double trailing = isPhone() ? SearchTextFieldView::kHideViewWidth + kSegmentsSidePhone : side;
-    UIViewConstraints::addSubview(search, segmentedControl(),
-                                  ns::Value{{"top", kSegmentsVertical}, {"bottom", kSegmentsVertical},
-                                            {"leading", side}, {"trailing", trailing}});
+    UIViewConstraints::addSubview(
+        search, segmentedControl(),
+        ns::Value{
+            {"top", kSegmentsVertical}, {"bottom", kSegmentsVertical}, {"leading", side}, {"trailing", trailing}});
 }
 
 void UserNotificationsViewController::applySkin() {
@@ -156,8 +156,8 @@ void UserNotificationsViewController::applySkin() {
     if (!isViewLoaded()) return;
     for (const auto& v : std::initializer_list<std::shared_ptr<ui::View>>{view(), modelDataCollectionView()}) {
         if (!v) continue;
-        UIViewTheme::applyThemeBackgroundColorName(v, kBackgroundColor);
-        UIViewTheme::applyThemeTextColorName(v, kTextColor);
+        UIViewTheme::applyThemeBackgroundColorName(v, usernotificationtexts::kBackgroundColor);
+        UIViewTheme::applyThemeTextColorName(v, usernotificationtexts::kTextColor);
     }
     if (auto pages = pageControl()) {
         pages->setEnabled(true);
@@ -279,8 +279,8 @@ void UserNotificationsViewController::openDetailAtIndexPath(ns::IndexPath indexP
         size.width = std::min(size.width, screen.width() - 2 * kDetailPhoneMargin);
         size.height = std::min(size.height, screen.height() - 4 * kDetailPhoneMargin);
     }
-    TopContainerViewController::presentVC(detail, true, TopContainerViewController::kSizeStyleCustom, inboxSelf(), false,
-                                          size, ui::EdgeInsets{}, ui::Size{0, 0}, ui::Size{0, 0}, false);
+    TopContainerViewController::presentVC(detail, true, TopContainerViewController::kSizeStyleCustom, inboxSelf(),
+                                          false, size, ui::EdgeInsets{}, ui::Size{0, 0}, ui::Size{0, 0}, false);
 }
 
 void UserNotificationsViewController::topContainerViewControllerDidDismissedForViewControllerWithReturnedObject(

@@ -21,9 +21,9 @@ const ns::Class& WkWebViewViewController::staticClass() {
 const ns::Class& WkWebViewViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = WkWebViewViewController::staticClass();
+[[maybe_unused]] const ns::Class& kWkWebViewViewControllerRegistered = WkWebViewViewController::staticClass();
 // The screen's background, behind the page.
-constexpr const char* kBackgroundColor = "editBackgroundColor";
+constexpr const char* kWebScreenBackgroundColor = "editBackgroundColor";
 constexpr const char* kProgressStatus = "progressLoading";
 constexpr const char* kErrorTitle = "alertTitleError";
 }  // namespace
@@ -102,5 +102,5 @@ void WkWebViewViewController::dismissProgress() {
 
 void WkWebViewViewController::applySkin() {
     ZOVViewController::applySkin();
-    UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColor);
+    UIViewTheme::applyThemeBackgroundColorName(view(), kWebScreenBackgroundColor);
 }

@@ -9,7 +9,7 @@ const ns::Class& ZOVActivityViewController::staticClass() {
 const ns::Class& ZOVActivityViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = ZOVActivityViewController::staticClass();
+[[maybe_unused]] const ns::Class& kZOVActivityViewControllerRegistered = ZOVActivityViewController::staticClass();
 }  // namespace
 
 std::shared_ptr<ZOVActivityViewController> ZOVActivityViewController::create(

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -16,10 +17,9 @@
 
 namespace {
 
-// Theme of the sheet (colour indexes, image group) and the Done button's caption.
-constexpr std::int64_t kBackgroundColorIndex = 5;        // "backgroundDefaultColor"
+// Theme of the sheet (colour indexes) and the Done button's caption.
+constexpr std::int64_t kSheetBackgroundColorIndex = 5;   // "backgroundDefaultColor"
 constexpr std::int64_t kDoneDimmedBackgroundIndex = 13;  // "buttonHighlightedBackgroundColor"
-constexpr std::int64_t kGlobalImageGroup = 1;
 constexpr const char* kShadowImageName = "bottomShadow";
 constexpr const char* kDoneBackgroundColorName = "applyFilterButtonBackgroundColor";
 // The title's colour in every state: readable on the button's backgrounds in every skin.
@@ -28,7 +28,7 @@ constexpr const char* kDoneTitleKey = "buttonDone";
 constexpr double kDoneAnimationDuration = 0.3;
 
 // The nib's layout.
-constexpr double kShadowHeight = 6;
+constexpr double kSheetShadowHeight = 6;
 constexpr double kDoneHeight = 50;
 constexpr double kDoneInset = 8;
 
@@ -55,7 +55,7 @@ struct BottomPickerViewControllerNib {
             shadow->topAnchor().constraintEqualToAnchor(root->topAnchor()),
             shadow->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
             shadow->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor()),
-            shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+            shadow->heightAnchor().constraintEqualToConstant(kSheetShadowHeight),
             area->topAnchor().constraintEqualToAnchor(safe->topAnchor()),
             area->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor()),
             area->trailingAnchor().constraintEqualToAnchor(safe->trailingAnchor()),
@@ -84,7 +84,7 @@ struct BottomPickerViewControllerNib {
 };
 
 namespace {
-const bool kNibRegistered = (BottomPickerViewController::registerNib(), true);
+const bool kBottomPickerViewControllerNibRegistered = (BottomPickerViewController::registerNib(), true);
 }  // namespace
 
 void BottomPickerViewController::registerNib() {
@@ -93,7 +93,7 @@ void BottomPickerViewController::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kBottomPickerViewControllerNibRegistered;
 }
 
 void BottomPickerViewController::postInit() {
@@ -117,9 +117,9 @@ void BottomPickerViewController::viewWillAppear(bool animated) {
 
 void BottomPickerViewController::applySkin() {
     ZOVViewController::applySkin();
-    if (auto root = view()) UIViewTheme::applyThemeBackgroundColor(root, kBackgroundColorIndex);
+    if (auto root = view()) UIViewTheme::applyThemeBackgroundColor(root, kSheetBackgroundColorIndex);
     if (auto shadow = topShadowImageView())
-        UIViewTheme::applyThemeBackgroundColorWithImageName(shadow, kShadowImageName, kGlobalImageGroup);
+        UIViewTheme::applyThemeBackgroundColorWithImageName(shadow, kShadowImageName, kImageGroupGlobal);
     if (auto done = doneButton()) {
         done->applyThemeBackgroundColorName(kDoneBackgroundColorName);
         done->applyThemeBackgroundColor(kDoneDimmedBackgroundIndex, ui::ControlStateDisabled);

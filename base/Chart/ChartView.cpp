@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GeneralClasses/GlobalFormatters.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/NumberFormatter.h"
@@ -28,9 +29,6 @@ constexpr const char* kNoResultsBackground = "listNoDataLabelBackground";
 constexpr const char* kNoResultsText = "listNoDataLabelText";
 // Theme colour 4 ("inverted"): the title's text.
 constexpr std::int64_t kTitleTextColorIndex = 4;
-// Regular, small: the descriptions, value labels and axis values.
-constexpr std::int64_t kFontStyleRegular = 2;
-constexpr std::int64_t kFontSizeSmall = 2;
 constexpr double kNoResultsFadeSeconds = 0.3;
 // Descriptions that shrink to one line may go down to half their size.
 constexpr double kDescrMinimumScale = 0.5;
@@ -48,6 +46,7 @@ std::shared_ptr<T> addConstrainedSubview(const std::shared_ptr<ui::View>& parent
     return view;
 }
 
+// A label in the regular small font: the descriptions, value labels and axis values.
 std::shared_ptr<ZOVLabel> makeSmallLabel(const std::shared_ptr<ui::View>& parent) {
     auto label = addConstrainedSubview<ZOVLabel>(parent);
     label->themeView()->applyFontStyle(kFontStyleRegular, kFontSizeSmall);
@@ -57,7 +56,7 @@ std::shared_ptr<ZOVLabel> makeSmallLabel(const std::shared_ptr<ui::View>& parent
 
 // A number of the value list: null, anything that is not a number, and an infinite or undefined number count as
 // 0 (the scale and the columns' shares need a finite maximum).
-double numberOf(const ns::Value& value) {
+double finiteNumberOf(const ns::Value& value) {
     const double number = value.isNumber() ? value.doubleValue() : 0.0;
     return std::isfinite(number) ? number : 0.0;
 }
@@ -334,13 +333,13 @@ void ChartView::loadValues(const ns::Value& values, const ns::Value& description
     showNoResultsLabel(false);
 
     double maximum = 0;
-    for (const auto& value : list) maximum = std::max(maximum, numberOf(value));
+    for (const auto& value : list) maximum = std::max(maximum, finiteNumberOf(value));
     m_axisLevels = axisLevelsForMaximum(maximum, axisIntervals());
     const double top = m_axisLevels.back();
 
     const ns::Array& keys = descriptions.array();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        addValue(i, numberOf(list[i]), i < keys.size() ? keys[i] : ns::Value(), list.size(), top);
+        addValue(i, finiteNumberOf(list[i]), i < keys.size() ? keys[i] : ns::Value(), list.size(), top);
     }
     for (std::size_t level = 0; level < m_lineLabels.size(); ++level) {
         m_lineLabels[level]->setText(level < m_axisLevels.size() ? textOfValue(m_axisLevels[level]) : "");

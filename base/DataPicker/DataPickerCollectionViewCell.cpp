@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ModelDataPicker/ModelDataPickerHelpers.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -22,23 +23,21 @@ constexpr std::int64_t kDefaultColorIndex = 0;
 constexpr std::int64_t kListColorIndex = 16;
 constexpr std::int64_t kBackgroundCategory = 2;
 // Layer theme of a fully rounded view (corner radius half its height).
-constexpr std::int64_t kLayerCircle = 34;
+constexpr std::int64_t kBubbleLayerCircle = 34;
 // Theme fonts: the bubble's, and the text's when the value names none.
 constexpr std::int64_t kFontStyle = 2;
 constexpr std::int64_t kBubbleFontSize = 1;
-constexpr std::int64_t kTextFontSize = 3;
+constexpr std::int64_t kDefaultTextFontSize = 3;
 
 // The nib's widths.
-constexpr ui::Float kMargin = 8;
+constexpr ui::Float kCellSideMargin = 8;
 constexpr ui::Float kAreaImageWidth = 36;
 constexpr ui::Float kAreaColorWidth = 34;
-constexpr ui::Float kImageSide = 26;
+constexpr ui::Float kValueImageSide = 26;
 constexpr ui::Float kArrowAreaWidth = 20;
-constexpr ui::Float kArrowSide = 12;
+constexpr ui::Float kPickerArrowSide = 12;
 constexpr ui::Float kBubbleHeight = 24;
 constexpr ui::Float kBubbleDigitWidth = 8;
-
-bool isRGBText(const std::string& name) { return name.find('|') != std::string::npos; }
 
 // Below the widths the value turns on, above the images' own sizes.
 std::shared_ptr<ui::LayoutConstraint> folded(const ui::LayoutDimension& dimension) {
@@ -93,14 +92,14 @@ void DataPickerCollectionViewCell::buildContent() {
 
     m_areaImageWidth = area->widthAnchor().constraintEqualToConstant(kAreaImageWidth);
     m_areaColorWidth = area->widthAnchor().constraintEqualToConstant(kAreaColorWidth);
-    m_imageWidth = image->widthAnchor().constraintEqualToConstant(kImageSide);
+    m_imageWidth = image->widthAnchor().constraintEqualToConstant(kValueImageSide);
     m_arrowAreaWidth = arrowArea->widthAnchor().constraintEqualToConstant(kArrowAreaWidth);
-    m_arrowWidth = arrow->widthAnchor().constraintEqualToConstant(kArrowSide);
+    m_arrowWidth = arrow->widthAnchor().constraintEqualToConstant(kPickerArrowSide);
     m_bubbleWidth = bubble->widthAnchor().constraintEqualToConstant(0);
     auto imageFits = image->heightAnchor().constraintLessThanOrEqualToAnchor(content->heightAnchor(), 1.0, -4);
     imageFits->setPriority(999);
     ui::LayoutConstraint::activateConstraints({
-        area->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
+        area->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kCellSideMargin),
         area->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0),
         area->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), 0),
         folded(area->widthAnchor()),
@@ -117,7 +116,7 @@ void DataPickerCollectionViewCell::buildContent() {
         bubble->heightAnchor().constraintEqualToConstant(kBubbleHeight),
         m_bubbleWidth,
         arrowArea->leadingAnchor().constraintEqualToAnchor(bubble->trailingAnchor(), 4),
-        arrowArea->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kMargin),
+        arrowArea->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kCellSideMargin),
         arrowArea->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0),
         arrowArea->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), 0),
         folded(arrowArea->widthAnchor()),
@@ -145,7 +144,7 @@ void DataPickerCollectionViewCell::applySkin() {
     }
     if (auto bubble = bubbleButton()) {
         bubble->setAlpha(0);
-        UIViewTheme::applyLayerTheme(bubble, kLayerCircle);
+        UIViewTheme::applyLayerTheme(bubble, kBubbleLayerCircle);
         bubble->setUserInteractionEnabled(false);
         bubble->applyThemeFontStyle(kFontStyle, kBubbleFontSize);
         bubble->applyThemeBackgroundColorName(std::string(kBubbleColor));
@@ -217,7 +216,7 @@ void DataPickerCollectionViewCell::fill(const ModelDataPickerObject* value) {
     const std::string& colorName = value->labelTextColorName();
     if (colorName.empty())
         UIViewTheme::applyThemeTextColor(label, kListColorIndex);
-    else if (isRGBText(colorName))
+    else if (pickerhelpers::isRGBText(colorName))
         label->setTextColor(UIColorSkin::colorFromRGBString(colorName));
     else
         UIViewTheme::applyThemeTextColorName(label, colorName);
@@ -227,7 +226,7 @@ void DataPickerCollectionViewCell::fill(const ModelDataPickerObject* value) {
     else if (value->labelFontStyle() && value->labelFontSize())
         UIViewTheme::applyThemeFontStyle(label, *value->labelFontStyle(), *value->labelFontSize());
     else
-        UIViewTheme::applyThemeFontStyle(label, kFontStyle, kTextFontSize);
+        UIViewTheme::applyThemeFontStyle(label, kFontStyle, kDefaultTextFontSize);
 
     enableCell(!value->isProtectedFlag());
 
@@ -262,7 +261,7 @@ void DataPickerCollectionViewCell::fill(const ModelDataPickerObject* value) {
         if (!backgroundName.empty()) {
             image->applyThemeBackgroundImageNameUsingRenderingMode(std::nullopt, 0, false);
             image->setImage(nullptr);
-            if (isRGBText(backgroundName))
+            if (pickerhelpers::isRGBText(backgroundName))
                 image->setBackgroundColor(UIColorSkin::colorFromRGBString(backgroundName));
             else
                 image->applyThemeBackgroundColorName(backgroundName);

@@ -26,9 +26,9 @@ constexpr const char* kTopShadowImage = "topShadow";
 constexpr const char* kBottomShadowImage = "bottomShadow";
 // Side margins of the main view on tablets (none on phones, see applySkin).
 constexpr ui::Float kTabletSideMargin = 8;
-constexpr ui::Float kTitleHeight = 34;
-constexpr ui::Float kTitleInset = 8;
-constexpr ui::Float kShadowHeight = 4;
+constexpr ui::Float kPickerTitleHeight = 34;
+constexpr ui::Float kPickerTitleInset = 8;
+constexpr ui::Float kPickerShadowHeight = 4;
 constexpr ui::Float kDividerThickness = 1;
 constexpr ui::Float kDividerInset = 6;
 // The height a picker asks for in a popover, and the width of the stacked screen there.
@@ -82,7 +82,7 @@ std::shared_ptr<T> addView(const std::shared_ptr<ui::View>& parent) {
 }
 
 // The scenes register themselves with the library, so that a screen made by any path finds them.
-const bool kScenesRegistered = (DatePickerViewController::registerStoryboardScenes(), true);
+const bool kDatePickerViewControllerScenesRegistered = (DatePickerViewController::registerStoryboardScenes(), true);
 
 }  // namespace
 
@@ -109,7 +109,7 @@ void DatePickerViewController::registerStoryboardScenes() {
         return true;
     }();
     (void)registered;
-    (void)kScenesRegistered;
+    (void)kDatePickerViewControllerScenesRegistered;
 }
 
 DatePickerViewController::Ptr DatePickerViewController::newHorizontalDatePickerViewController() {
@@ -162,7 +162,7 @@ bool DatePickerViewController::isSideBySide() const {
 // A popover takes its size when it is presented, before the view loads: the size follows from the set-up alone.
 void DatePickerViewController::updatePreferredContentSize() {
     const ui::Float count = static_cast<ui::Float>(std::clamp<std::size_t>(m_types.size(), 1, kMaxPickers));
-    const ui::Float titles = m_usingDatePickerTitles ? kTitleHeight : 0;
+    const ui::Float titles = m_usingDatePickerTitles ? kPickerTitleHeight : 0;
     if (isSideBySide()) {
         const ui::Float width = m_scene == Scene::Horizontal ? kHorizontalPopoverWidth : kPopoverWidth;
         setPreferredContentSize({width, titles + kPickerHeight});
@@ -554,7 +554,7 @@ void DatePickerViewController::layoutPickers() {
                                titleView->topAnchor().constraintEqualToAnchor(main->topAnchor()),
                                titleView->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
                                titleView->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                               titleView->heightAnchor().constraintEqualToConstant(kTitleHeight),
+                               titleView->heightAnchor().constraintEqualToConstant(kPickerTitleHeight),
                            });
     }
     if (auto shadow = topShadowImageView(); hideUnless(shadow, isShown(shadow) && titleView)) {
@@ -563,7 +563,7 @@ void DatePickerViewController::layoutPickers() {
                                shadow->topAnchor().constraintEqualToAnchor(titleView->bottomAnchor()),
                                shadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
                                shadow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                               shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+                               shadow->heightAnchor().constraintEqualToConstant(kPickerShadowHeight),
                            });
     }
     // The pickers share the height they are given, up to a readable wheel's height; what is left stays below them.
@@ -595,8 +595,8 @@ void DatePickerViewController::layoutPickers() {
                 constraints.insert(
                     constraints.end(),
                     {
-                        label->leadingAnchor().constraintEqualToAnchor(picker->leadingAnchor(), kTitleInset),
-                        label->trailingAnchor().constraintEqualToAnchor(picker->trailingAnchor(), -kTitleInset),
+                        label->leadingAnchor().constraintEqualToAnchor(picker->leadingAnchor(), kPickerTitleInset),
+                        label->trailingAnchor().constraintEqualToAnchor(picker->trailingAnchor(), -kPickerTitleInset),
                         label->topAnchor().constraintEqualToAnchor(titleView->topAnchor()),
                         label->bottomAnchor().constraintEqualToAnchor(titleView->bottomAnchor()),
                     });
@@ -653,7 +653,7 @@ void DatePickerViewController::layoutPickers() {
                               : shadow->bottomAnchor().constraintEqualToAnchor(pickers[k]->bottomAnchor()),
                         shadow->leadingAnchor().constraintEqualToAnchor(pickers[k]->leadingAnchor()),
                         shadow->trailingAnchor().constraintEqualToAnchor(pickers[k]->trailingAnchor()),
-                        shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+                        shadow->heightAnchor().constraintEqualToConstant(kPickerShadowHeight),
                     });
             }
         }
@@ -681,11 +681,11 @@ void DatePickerViewController::layoutPickers() {
                 constraints.insert(
                     constraints.end(),
                     {
-                        label->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kTitleInset),
-                        label->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kTitleInset),
+                        label->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kPickerTitleInset),
+                        label->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kPickerTitleInset),
                         inTitleArea ? label->topAnchor().constraintEqualToAnchor(titleView->topAnchor())
                                     : label->topAnchor().constraintEqualToAnchor(below),
-                        label->heightAnchor().constraintEqualToConstant(kTitleHeight),
+                        label->heightAnchor().constraintEqualToConstant(kPickerTitleHeight),
                     });
                 if (!inTitleArea) below = label->bottomAnchor();
             }

@@ -16,13 +16,13 @@ namespace {
 constexpr const char* kDefaultTextColor = "numPadButtonTextColor";
 constexpr const char* kDefaultFont = "numPadNumericButton";
 constexpr const char* kClearColor = "clearBackgroundColor";
-constexpr ui::Float kImageSide = 30;
+constexpr ui::Float kKeyImageSide = 30;
 constexpr ui::Float kImageTextGap = 8;
 constexpr ui::Float kContainerInset = 1;
 // Layer themes: a 1-point border, corners of 5 points, corners of half the height.
-constexpr std::int64_t kLayerBorder = 10;
-constexpr std::int64_t kLayerRoundedCorners = 31;
-constexpr std::int64_t kLayerCircle = 34;
+constexpr std::int64_t kKeyLayerBorder = 10;
+constexpr std::int64_t kKeyLayerRoundedCorners = 31;
+constexpr std::int64_t kKeyLayerCircle = 34;
 // Colour category of the text colours.
 constexpr std::int64_t kFontColors = 1;
 
@@ -79,7 +79,7 @@ void NumPadCollectionViewCell::buildContent() {
 
     m_imageCenterX = image->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor(), 0);
     m_imageWidth = image->widthAnchor().constraintEqualToConstant(0);
-    m_imageHeight = image->heightAnchor().constraintEqualToConstant(kImageSide);
+    m_imageHeight = image->heightAnchor().constraintEqualToConstant(kKeyImageSide);
     m_labelLeading = label->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), 0);
     m_labelCenterX = label->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor(), 0);
     // A key smaller than its image shrinks the image rather than breaking the layout.
@@ -124,14 +124,14 @@ void NumPadCollectionViewCell::applyCornerStyle() {
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
     auto container = backgroundContainerView();
     if (m_useRoundButton) {
-        UIViewTheme::applyLayerTheme(self, kLayerCircle);
+        UIViewTheme::applyLayerTheme(self, kKeyLayerCircle);
         if (container) container->setHidden(true);
     } else {
         layer()->setBorderWidth(0);
-        UIViewTheme::applyLayerTheme(self, kLayerRoundedCorners);
+        UIViewTheme::applyLayerTheme(self, kKeyLayerRoundedCorners);
         if (container) {
             container->setHidden(false);
-            UIViewTheme::applyLayerTheme(container, kLayerRoundedCorners);
+            UIViewTheme::applyLayerTheme(container, kKeyLayerRoundedCorners);
         }
     }
 }
@@ -202,18 +202,18 @@ void NumPadCollectionViewCell::loadWithButtonObject(const ModelDataPickerObject:
             // The image alone, centred in the key, in a square of its own size.
             m_labelLeading->setActive(false);
             m_imageCenterX->setActive(true);
-            m_imageWidth->setConstant(kImageSide);
+            m_imageWidth->setConstant(kKeyImageSide);
         } else {
             m_imageHeight->setActive(false);
-            m_imageWidth->setConstant(kImageSide);
+            m_imageWidth->setConstant(kKeyImageSide);
             m_labelLeading->setConstant(kImageTextGap);
-            m_labelCenterX->setConstant((kImageSide + kImageTextGap) / 2);
+            m_labelCenterX->setConstant((kKeyImageSide + kImageTextGap) / 2);
         }
         image->applyThemeBackgroundImageNameUsingRenderingMode(imageName, *imageGroup, asTemplate);
         image->setAlpha(1);
         if (m_useRoundButton && layer()->borderWidth() > 0) layer()->setBorderWidth(0);
     } else if (m_useRoundButton) {
-        UIViewTheme::applyLayerThemeWithColorThemeName(self, kLayerBorder, textColor, kFontColors);
+        UIViewTheme::applyLayerThemeWithColorThemeName(self, kKeyLayerBorder, textColor, kFontColors);
     }
 
     if (key->isSelectedFlag()) {

@@ -110,12 +110,12 @@ bool containsKey(const std::vector<NumPadViewController::Key>& list, const NumPa
 ns::Value numberValue(const std::optional<double>& number) { return number ? ns::Value(*number) : ns::Value(); }
 ns::Value textValue(const std::optional<std::string>& text) { return text ? ns::Value(*text) : ns::Value(); }
 
-void activate(const std::shared_ptr<ui::LayoutConstraint>& constraint, bool active) {
+void setConstraintActive(const std::shared_ptr<ui::LayoutConstraint>& constraint, bool active) {
     if (constraint) constraint->setActive(active);
 }
 
 // The scene registers itself with the library, so that a keypad made by any path has its scene and key cell.
-const bool kSceneRegistered = (NumPadViewController::registerStoryboardScene(), true);
+const bool kNumPadViewControllerSceneRegistered = (NumPadViewController::registerStoryboardScene(), true);
 
 }  // namespace
 
@@ -132,7 +132,7 @@ void NumPadViewController::registerStoryboardScene() {
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kNumPadViewControllerSceneRegistered;
 }
 
 NumPadViewController::Ptr NumPadViewController::newNumPad() {
@@ -1214,7 +1214,7 @@ ui::Size NumPadViewController::preferredContentSize() {
 
 void NumPadViewController::showNumButton(bool show) {
     if (auto button = numButton()) button->setAlpha(show ? 1.0 : 0.0);
-    activate(m_numButtonWidthRatio, show);
+    setConstraintActive(m_numButtonWidthRatio, show);
 }
 
 void NumPadViewController::loadCell(NumPadCollectionViewCell& cell, ns::IndexPath indexPath,

@@ -32,7 +32,7 @@ const ns::Class& EditCustomListViewController::staticClass() {
 const ns::Class& EditCustomListViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = EditCustomListViewController::staticClass();
+[[maybe_unused]] const ns::Class& kEditCustomListViewControllerRegistered = EditCustomListViewController::staticClass();
 }
 
 // ---- Form hooks ----

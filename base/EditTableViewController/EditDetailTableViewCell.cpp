@@ -20,18 +20,18 @@ namespace {
 // The theme colour index of a disabled item's text ("disabledLabelColor").
 constexpr std::int64_t kDisabledTextColorIndex = 10;
 // The arrow's skin image.
-constexpr const char* kArrowImageName = "rightArrowButton";
+constexpr const char* kDetailArrowImageName = "rightArrowButton";
 
 // The nib's layout: the card inset by half the extra height at top and bottom; in it the label with its margins and
 // the arrow at the trailing edge, centred.
 constexpr double kCardVerticalInset = EditDetailTableViewCell::kRowExtraHeight / 2;
 constexpr double kLabelVerticalMargin = 12;
 constexpr double kLabelLeadingMargin = 16;
-constexpr double kArrowSide = 20;
+constexpr double kDetailArrowSide = 20;
 constexpr double kArrowTrailingMargin = 12;
 constexpr double kLabelArrowGap = 8;
 // The vertical pins give way to the row height the table sets.
-constexpr ui::LayoutPriority kVerticalPinPriority = 999;
+constexpr ui::LayoutPriority kDetailVerticalPinPriority = 999;
 
 }  // namespace
 
@@ -45,10 +45,10 @@ struct EditDetailTableViewCellNib {
         card->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(card);
         UIViewConstraints::activate(card->topAnchor().constraintEqualToAnchor(content->topAnchor(), kCardVerticalInset),
-                                    kVerticalPinPriority);
+                                    kDetailVerticalPinPriority);
         UIViewConstraints::activate(
             content->bottomAnchor().constraintEqualToAnchor(card->bottomAnchor(), kCardVerticalInset),
-            kVerticalPinPriority);
+            kDetailVerticalPinPriority);
         UIViewConstraints::activate(card->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()));
         UIViewConstraints::activate(card->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor()));
 
@@ -56,8 +56,8 @@ struct EditDetailTableViewCellNib {
         arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
         arrow->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         card->addSubview(arrow);
-        UIViewConstraints::activate(arrow->widthAnchor().constraintEqualToConstant(kArrowSide));
-        UIViewConstraints::activate(arrow->heightAnchor().constraintEqualToConstant(kArrowSide));
+        UIViewConstraints::activate(arrow->widthAnchor().constraintEqualToConstant(kDetailArrowSide));
+        UIViewConstraints::activate(arrow->heightAnchor().constraintEqualToConstant(kDetailArrowSide));
         UIViewConstraints::activate(arrow->centerYAnchor().constraintEqualToAnchor(card->centerYAnchor()));
         UIViewConstraints::activate(
             card->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kArrowTrailingMargin));
@@ -67,8 +67,8 @@ struct EditDetailTableViewCellNib {
         card->addSubview(label);
         auto top = label->topAnchor().constraintEqualToAnchor(card->topAnchor(), kLabelVerticalMargin);
         auto bottom = card->bottomAnchor().constraintEqualToAnchor(label->bottomAnchor(), kLabelVerticalMargin);
-        UIViewConstraints::activate(top, kVerticalPinPriority);
-        UIViewConstraints::activate(bottom, kVerticalPinPriority);
+        UIViewConstraints::activate(top, kDetailVerticalPinPriority);
+        UIViewConstraints::activate(bottom, kDetailVerticalPinPriority);
         UIViewConstraints::activate(
             label->leadingAnchor().constraintEqualToAnchor(card->leadingAnchor(), kLabelLeadingMargin));
         UIViewConstraints::activate(
@@ -84,14 +84,14 @@ struct EditDetailTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = [] {
+const bool kEditDetailTableViewCellNibRegistered = [] {
     ui::Nib::registerNib(EditDetailTableViewCell::xibName(), &EditDetailTableViewCellNib::build);
     return true;
 }();
 }  // namespace
 
 std::shared_ptr<ns::Bundle> EditDetailTableViewCell::getBundle() {
-    (void)kNibRegistered;
+    (void)kEditDetailTableViewCellNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 
@@ -109,7 +109,7 @@ void EditDetailTableViewCell::applySkin() {
         label->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
     }
     if (auto arrow = detailImageView())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImageName, kImageGroupGlobal, 0,
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kDetailArrowImageName, kImageGroupGlobal, 0,
                                                                             "editArrowListColor", kColorCategoryBack);
 }
 

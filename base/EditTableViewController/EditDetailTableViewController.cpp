@@ -45,7 +45,7 @@ struct EditDetailTableViewControllerNib {
 
 namespace {
 
-const bool kNibRegistered = [] {
+const bool kEditDetailTableViewControllerNibRegistered = [] {
     ui::Nib::registerNib(EditDetailTableViewController::xibName(), &EditDetailTableViewControllerNib::build);
     return true;
 }();
@@ -60,7 +60,7 @@ bool isCurrentUser(const ns::Value& user) {
 }  // namespace
 
 std::shared_ptr<ns::Bundle> EditDetailTableViewController::getBundle() {
-    (void)kNibRegistered;
+    (void)kEditDetailTableViewControllerNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 

@@ -257,7 +257,7 @@ struct EditTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = [] {
+const bool kEditTableViewCellNibRegistered = [] {
     ui::Nib::registerNib("EditTableViewCell", &EditTableViewCellNib::build);
     return true;
 }();
@@ -270,7 +270,7 @@ EditTableViewCell::~EditTableViewCell() {
 
 // ---- Creation ----
 
-void EditTableViewCell::registerNib() { (void)kNibRegistered; }
+void EditTableViewCell::registerNib() { (void)kEditTableViewCellNibRegistered; }
 
 EditTableViewCell::Ptr EditTableViewCell::newFromXib() {
     registerNib();

@@ -50,7 +50,7 @@ constexpr const char* kHeaderNibName = "EditTableViewHeader";
 constexpr double kSegmentStripHeight = 50.0;
 constexpr double kSegmentStripSpacing = 8.0;
 
-bool contains(const std::vector<ItemPtr>& items, const ItemPtr& item) {
+bool containsItem(const std::vector<ItemPtr>& items, const ItemPtr& item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
@@ -106,7 +106,7 @@ struct EditTableViewControllerNib {
 };
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kEditTableViewControllerNibRegistered = [] {
     EditTableViewController::registerNib();
     return true;
 }();
@@ -124,7 +124,7 @@ const ns::Class& EditTableViewController::staticClass() {
 const ns::Class& EditTableViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = EditTableViewController::staticClass();
+[[maybe_unused]] const ns::Class& kEditTableViewControllerRegistered = EditTableViewController::staticClass();
 }
 
 EditTableViewController::EditTableViewController() = default;
@@ -155,7 +155,7 @@ void EditTableViewController::didBeginBuildEditViewController() {
 bool EditTableViewController::shouldAddCellItem(const ItemPtr& item) {
     if (!item) return false;
     if (item->order() == kNotFound || item->order() < 0) return false;
-    return !contains(m_items, item);
+    return !containsItem(m_items, item);
 }
 
 void EditTableViewController::viewDidLoad() {

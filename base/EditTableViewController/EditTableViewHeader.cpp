@@ -21,11 +21,10 @@
 namespace {
 
 // The theme of the header (font style and size codes, the main view's line along its bottom edge).
-constexpr std::int64_t kTitleFontStyle = 4;  // demi-bold
-constexpr std::int64_t kTitleFontSize = 3;   // medium
+constexpr std::int64_t kFormTitleFontStyle = 4;  // demi-bold
+constexpr std::int64_t kFormTitleFontSize = 3;   // medium
 constexpr std::int64_t kBottomLineLayerTheme = 11;
-constexpr std::int64_t kDarkBorderColorIndex = 8;
-constexpr std::int64_t kNoColorIndex = 999;
+constexpr std::int64_t kBottomLineColorIndex = 8;
 constexpr double kTitleKern = 2.0;
 // The side button's images (the skin's "Global" group).
 constexpr const char* kEditImageName = "editButton";
@@ -35,8 +34,8 @@ constexpr const char* kAddImageName = "addButton";
 // constraints, both outlets); otherwise it is centred, a little narrower, and at most this wide.
 constexpr double kNarrowWidthShare = 0.92;
 constexpr double kMaximumNarrowWidth = 700;
-constexpr double kSideInset = 16;
-constexpr double kArrowSide = 24;
+constexpr double kFormSideInset = 16;
+constexpr double kFoldArrowSide = 24;
 constexpr double kButtonSide = 44;
 
 }  // namespace
@@ -75,8 +74,8 @@ struct EditTableViewHeaderNib {
         arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
         arrow->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         main->addSubview(arrow);
-        UIViewConstraints::activate(arrow->widthAnchor().constraintEqualToConstant(kArrowSide));
-        UIViewConstraints::activate(arrow->heightAnchor().constraintEqualToConstant(kArrowSide));
+        UIViewConstraints::activate(arrow->widthAnchor().constraintEqualToConstant(kFoldArrowSide));
+        UIViewConstraints::activate(arrow->heightAnchor().constraintEqualToConstant(kFoldArrowSide));
         UIViewConstraints::activate(arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
         UIViewConstraints::activate(arrow->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor(), -4));
         // Without the side button the arrow keeps to the main view's edge.
@@ -86,17 +85,18 @@ struct EditTableViewHeaderNib {
         title->setTranslatesAutoresizingMaskIntoConstraints(false);
         title->setNumberOfLines(2);
         main->addSubview(title);
-        UIViewConstraints::activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset));
+        UIViewConstraints::activate(
+            title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kFormSideInset));
         UIViewConstraints::activate(title->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
         UIViewConstraints::activate(title->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), 2));
         UIViewConstraints::activate(
             title->trailingAnchor().constraintLessThanOrEqualToAnchor(arrow->leadingAnchor(), -8));
         UIViewConstraints::activate(
-            title->trailingAnchor().constraintLessThanOrEqualToAnchor(main->trailingAnchor(), -kSideInset));
+            title->trailingAnchor().constraintLessThanOrEqualToAnchor(main->trailingAnchor(), -kFormSideInset));
         // The title takes the room up to the arrow, or to the edge once the arrow is removed.
         UIViewConstraints::activate(title->trailingAnchor().constraintEqualToAnchor(arrow->leadingAnchor(), -8), 900);
         UIViewConstraints::activate(
-            title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset), 800);
+            title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kFormSideInset), 800);
 
         header->m_mainView = main;
         header->m_headerLabel = title;
@@ -115,7 +115,7 @@ struct EditTableViewHeaderNib {
 };
 
 namespace {
-const bool kNibRegistered = [] {
+const bool kEditTableViewHeaderNibRegistered = [] {
     ui::Nib::registerNib("EditTableViewHeader", &EditTableViewHeaderNib::build);
     return true;
 }();
@@ -123,7 +123,7 @@ const bool kNibRegistered = [] {
 
 std::shared_ptr<EditTableViewHeader> EditTableViewHeader::newWithTitle(
     const std::string& titleKey, std::int64_t section, const std::shared_ptr<EditTableViewHeaderDelegate>& delegate) {
-    (void)kNibRegistered;
+    (void)kEditTableViewHeaderNibRegistered;
     auto header = ZOVTableViewHeaderFooterView::newFromXib<EditTableViewHeader>();
     if (!header) return nullptr;
     header->setIsOpened(false);
@@ -230,10 +230,10 @@ void EditTableViewHeader::applySkin() {
     UIViewTheme::applyThemeTextColorName(view, "editHeaderTextColor");
     // The parts lie on the main view's colour, which follows the open state.
     for (const ui::ViewPtr& part : std::vector<ui::ViewPtr>{headerLabel(), buttonImageView(), openEditViewButton()})
-        if (part) UIViewTheme::applyThemeBackgroundColor(part, kNoColorIndex);
+        if (part) UIViewTheme::applyThemeBackgroundColor(part, kColorThemeNone);
     if (auto title = headerLabel()) {
         UIViewTheme::applyThemeTextColorName(title, "segmentButtonUnSelectedTextColor");
-        UIViewTheme::applyThemeFontStyle(title, kTitleFontStyle, kTitleFontSize);
+        UIViewTheme::applyThemeFontStyle(title, kFormTitleFontStyle, kFormTitleFontSize);
     }
     if (auto button = openEditViewButton())
         button->applyThemeForegroundImageNameUsingRenderingModeTextColor(kEditImageName, kImageGroupGlobal, true);
@@ -241,7 +241,7 @@ void EditTableViewHeader::applySkin() {
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
             "doubleArrowDownListButton", kImageGroupGlobal, 0, "editHeaderTextColor", kColorCategoryFont);
     if (auto main = mainView())
-        UIViewTheme::applyLayerThemeWithColorTheme(main, kBottomLineLayerTheme, kDarkBorderColorIndex);
+        UIViewTheme::applyLayerThemeWithColorTheme(main, kBottomLineLayerTheme, kBottomLineColorIndex);
 }
 
 void EditTableViewHeader::applyLanguage() {

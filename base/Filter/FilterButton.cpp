@@ -26,15 +26,15 @@ const char* const kPhoneImage = "filterButton";
 const char* const kTabletImage = "downArrowButton";
 const char* const kIndicatorColor = "filterButtonIndicatorBackgroundColor";
 
-constexpr std::int64_t kTextColor = 4;
+constexpr std::int64_t kButtonTextColor = 4;
 constexpr std::int64_t kNoColor = 999;
 constexpr std::int64_t kSeparatorColor = 8;
 constexpr std::int64_t kIndicatorBorderColor = 5;
-constexpr std::int64_t kDisabledColor = 14;
-constexpr std::int64_t kHighlightedColor = 13;
-constexpr std::int64_t kRoundedLayerTheme = 31;
+constexpr std::int64_t kIndicatorDisabledColor = 14;
+constexpr std::int64_t kIndicatorHighlightedColor = 13;
+constexpr std::int64_t kButtonRoundedLayerTheme = 31;
 constexpr std::int64_t kBorderLayerTheme = 10;
-constexpr std::int64_t kBorderColor = 8;
+constexpr std::int64_t kButtonBorderColor = 8;
 constexpr std::int64_t kRoundLayerTheme = 34;
 constexpr ui::Float kIndicatorBorderWidth = 2;
 
@@ -73,7 +73,7 @@ void FilterButton::customInit() {
 void FilterButton::applySkin() {
     auto self = buttonSelf();
     ZOVButton::applyTheme(0, self);
-    applyThemeTextColor(kTextColor);
+    applyThemeTextColor(kButtonTextColor);
     // Title and image are in the inverted text colour, made for the coloured bar or header the button sits on:
     // the default button background would hide them, so the bar shows through.
     setBackgroundColor(ui::Color::clearColor());
@@ -82,8 +82,8 @@ void FilterButton::applySkin() {
         return;
     }
     applyThemeForegroundImageNameUsingRenderingModeTextColor(kTabletImage, kImageGroupGlobal, true);
-    UIViewTheme::applyLayerTheme(self, kRoundedLayerTheme);
-    UIViewTheme::applyLayerThemeWithColorTheme(self, kBorderLayerTheme, kBorderColor);
+    UIViewTheme::applyLayerTheme(self, kButtonRoundedLayerTheme);
+    UIViewTheme::applyLayerThemeWithColorTheme(self, kBorderLayerTheme, kButtonBorderColor);
     applyThemeTextColor(kNoColor, ui::ControlStateHighlighted);
     titleLabel()->setAdjustsFontSizeToFitWidth(false);
     setContentEdgeInsets(ui::EdgeInsets{0, 8, 0, 8});
@@ -101,8 +101,8 @@ std::shared_ptr<ZOVImageView> FilterButton::indicatorImageview() {
                                       ns::Value{{"alignRight", -4}, {"alignTop", 0}, {"width", 12}, {"height", 12}},
                                       m_indicatorImageview);
     m_indicatorImageview->applyThemeBackgroundColorName(kIndicatorColor, 0);
-    m_indicatorImageview->applyThemeBackgroundColor(kDisabledColor, 2);
-    m_indicatorImageview->applyThemeBackgroundColor(kHighlightedColor, 1);
+    m_indicatorImageview->applyThemeBackgroundColor(kIndicatorDisabledColor, 2);
+    m_indicatorImageview->applyThemeBackgroundColor(kIndicatorHighlightedColor, 1);
     UIViewTheme::applyLayerThemeWithColorTheme(m_indicatorImageview, kRoundLayerTheme, kIndicatorBorderColor);
     m_indicatorImageview->layer()->setBorderWidth(kIndicatorBorderWidth);
     return m_indicatorImageview;
@@ -251,7 +251,8 @@ void FilterButton::didButtonTapped() {
 
 ns::AttributedString FilterButton::summaryForFilterDictionary(const FilterDictionary& visible) const {
     auto label = m_selectedFilterLabel.lock();
-    ui::ColorPtr valueColor = label && label->textColor() ? label->textColor() : UIColorSkin::colorTheme(kTextColor, 1);
+    ui::ColorPtr valueColor =
+        label && label->textColor() ? label->textColor() : UIColorSkin::colorTheme(kButtonTextColor, 1);
     ui::FontPtr valueFont = label && label->font() ? label->font() : UIFontSkin::fontWithStyle(2, 3);
     ns::Value valueAttributes{{ui::kForegroundColorAttributeName, ns::Value(valueColor)},
                               {ui::kFontAttributeName, ns::Value(valueFont)}};

@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr double kSideMargin = 16;
+constexpr double kRowSideMargin = 16;
 constexpr double kMarkSide = 24;
-constexpr double kTextGap = 8;
+constexpr double kCaptionMarkGap = 8;
 // Tablets start the caption a little further in than phones.
 constexpr double kTabletTextLeading = 20;
 // The default text colour: the rows sit on the screen's default background.
-constexpr std::int64_t kTextColor = 0;
+constexpr std::int64_t kCaptionColor = 0;
 constexpr std::int64_t kDisabledTextColor = 10;
 constexpr std::int64_t kDisabledBackgroundColor = 14;
 constexpr std::int64_t kMarkBorderColor = 8;
@@ -50,7 +50,8 @@ struct FilterTableViewCellNib {
         auto mark = ui::View::create<ZOVImageView>();
         UIViewConstraints::addSubview(
             content, mark,
-            ns::Value{{"trailing", kSideMargin}, {"centerHorizontal", 0}, {"width", kMarkSide}, {"height", kMarkSide}});
+            ns::Value{
+                {"trailing", kRowSideMargin}, {"centerHorizontal", 0}, {"width", kMarkSide}, {"height", kMarkSide}});
         auto label = ui::View::create<ZOVLabel>();
         // A long caption (a custom period with its range) wraps onto a second line of the row.
         label->setNumberOfLines(2);
@@ -59,14 +60,14 @@ struct FilterTableViewCellNib {
         // before it.
         auto leading = label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kTabletTextLeading);
         leading->setActive(true);
-        auto fallback = label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin);
+        auto fallback = label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kRowSideMargin);
         fallback->setPriority(ui::kLayoutPriorityDefaultLow);
         fallback->setActive(true);
         label->leadingAnchor()
-            .constraintGreaterThanOrEqualToAnchor(content->leadingAnchor(), kSideMargin)
+            .constraintGreaterThanOrEqualToAnchor(content->leadingAnchor(), kRowSideMargin)
             ->setActive(true);
         // The caption takes the whole room up to the mark.
-        label->trailingAnchor().constraintEqualToAnchor(mark->leadingAnchor(), -kTextGap)->setActive(true);
+        label->trailingAnchor().constraintEqualToAnchor(mark->leadingAnchor(), -kCaptionMarkGap)->setActive(true);
         cell->m_filterImageView = mark;
         cell->m_filterLabel = label;
         cell->m_filterLabelLeadingConstraint = leading;
@@ -94,7 +95,7 @@ void FilterTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     auto label = filterLabel();
     auto mark = filterImageView();
-    if (label) UIViewTheme::applyThemeTextColor(label, kTextColor);
+    if (label) UIViewTheme::applyThemeTextColor(label, kCaptionColor);
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (!mark) return;
     if (GlobalMethods::isIphoneDevice()) {
@@ -170,7 +171,7 @@ void FilterTableViewCell::refreshColors() {
         }
         return;
     }
-    if (label) UIViewTheme::applyThemeTextColor(label, kTextColor);
+    if (label) UIViewTheme::applyThemeTextColor(label, kCaptionColor);
     if (mark) mark->setCurrentState(m_isFilterSelected ? kStateSelected : kStateUnselected);
     if (GlobalMethods::isIphoneDevice()) return;
     const bool more = shouldShowMore();

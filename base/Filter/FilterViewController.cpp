@@ -31,15 +31,14 @@
 
 namespace {
 
-using Items = ZOVNavigationItemMethods;
 using Value = FilterViewController::Value;
 
-const char* const kDefaultTitleKey = "labelFilterTitle";
+const char* const kDefaultFilterTitleKey = "labelFilterTitle";
 const char* const kApplyCaptionKey = "buttonApplyFilters";
 const char* const kSelectAllKey = "buttonSelectAll";
 const char* const kUnSelectAllKey = "buttonUnSelectAll";
 const char* const kApplyBackgroundColor = "applyFilterButtonBackgroundColor";
-const char* const kShadowImage = "topShadow";
+const char* const kApplyBarShadowImage = "topShadow";
 const char* const kHeaderTextColor = "filterSectionHeaderTextColor";
 const char* const kHeaderBackgroundColor = "filterSectionHeaderBackgroundColor";
 
@@ -51,8 +50,8 @@ constexpr std::int64_t kTitleLineColor = 7;
 constexpr std::int64_t kSelectTextColor = 0;
 const char* const kApplyTextColor = "applyFilterButtonTextColor";
 constexpr std::int64_t kSelectBorderColor = 8;
-constexpr std::int64_t kHighlightedColor = 13;
-constexpr std::int64_t kDisabledColor = 14;
+constexpr std::int64_t kButtonHighlightedColor = 13;
+constexpr std::int64_t kButtonDisabledColor = 14;
 constexpr std::int64_t kSelectButtonLayerTheme = 31;
 constexpr std::int64_t kSeparatorLineColor = 8;
 constexpr double kSeparatorLineWidth = 100;
@@ -66,14 +65,14 @@ constexpr double kPickerSheetTopInset = -999;
 // The nib's measures.
 constexpr double kSelectBarHeight = 50;
 constexpr double kSelectButtonSide = 26;
-constexpr double kSideMargin = 16;
+constexpr double kSelectBarSideMargin = 16;
 constexpr double kApplyBarHeight = 70;
 constexpr double kApplyButtonInset = 12;
-constexpr double kShadowHeight = 5;
+constexpr double kApplyBarShadowHeight = 5;
 // The list's own pins give way to the bars' pins while a bar shows.
-constexpr ui::LayoutPriority kFallbackPriority = ui::kLayoutPriorityRequired - 1;
+constexpr ui::LayoutPriority kListFallbackPriority = ui::kLayoutPriorityRequired - 1;
 
-bool contains(const FilterArray& values, const Value& value) {
+bool containsValue(const FilterArray& values, const Value& value) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
@@ -114,15 +113,15 @@ struct FilterViewControllerNib {
         selectBar->topAnchor().constraintEqualToAnchor(line->bottomAnchor(), 0)->setActive(true);
         auto selectButton = ui::View::create<ZOVButton>();
         UIViewConstraints::addSubview(selectBar, selectButton,
-                                      ns::Value{{"trailing", kSideMargin},
+                                      ns::Value{{"trailing", kSelectBarSideMargin},
                                                 {"centerHorizontal", 0},
                                                 {"width", kSelectButtonSide},
                                                 {"height", kSelectButtonSide}});
         auto selectLabel = ui::View::create<ZOVLabel>();
         UIViewConstraints::addSubview(selectBar, selectLabel,
-                                      ns::Value{{"leading", kSideMargin}, {"top", 0}, {"bottom", 0}});
+                                      ns::Value{{"leading", kSelectBarSideMargin}, {"top", 0}, {"bottom", 0}});
         selectLabel->trailingAnchor()
-            .constraintEqualToAnchor(selectButton->leadingAnchor(), -kSideMargin)
+            .constraintEqualToAnchor(selectButton->leadingAnchor(), -kSelectBarSideMargin)
             ->setActive(true);
 
         auto applyBar = ui::View::create<ZOVView>();
@@ -138,17 +137,17 @@ struct FilterViewControllerNib {
                                                            (applyBar->addSubview(applyButton), applyButton));
         auto shadow = ui::View::create<ZOVImageView>();
         UIViewConstraints::addSubview(root, shadow,
-                                      ns::Value{{"leading", 0}, {"trailing", 0}, {"height", kShadowHeight}});
+                                      ns::Value{{"leading", 0}, {"trailing", 0}, {"height", kApplyBarShadowHeight}});
         shadow->bottomAnchor().constraintEqualToAnchor(applyBar->topAnchor(), 0)->setActive(true);
 
         auto table = ui::View::create<ZOVTableView>();
         UIViewConstraints::addSubview(root, table, ns::Value{{"leading", 0}, {"trailing", 0}});
         // Without the bars the list runs from the title line to the bottom.
         auto underLine = table->topAnchor().constraintEqualToAnchor(line->bottomAnchor(), 0);
-        underLine->setPriority(kFallbackPriority);
+        underLine->setPriority(kListFallbackPriority);
         underLine->setActive(true);
         auto toBottom = table->bottomAnchor().constraintEqualToAnchor(guide->bottomAnchor(), 0);
-        toBottom->setPriority(kFallbackPriority);
+        toBottom->setPriority(kListFallbackPriority);
         toBottom->setActive(true);
         auto underSelectBar = table->topAnchor().constraintEqualToAnchor(selectBar->bottomAnchor(), 0);
         auto aboveApplyBar = table->bottomAnchor().constraintEqualToAnchor(applyBar->topAnchor(), 0);
@@ -201,11 +200,11 @@ void FilterViewController::postInit() {
 void FilterViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
     auto items = zovNavigationItem();
-    items->applyNavigationTitle(m_mainTitle.empty() ? std::string(kDefaultTitleKey) : m_mainTitle);
+    items->applyNavigationTitle(m_mainTitle.empty() ? std::string(kDefaultFilterTitleKey) : m_mainTitle);
     if (m_enableListMode) {
-        items->addNavigationItemType(Items::kBack, m_backButtonTitle);
+        items->addNavigationItemType(ZOVNavigationItemMethods::kBack, m_backButtonTitle);
     } else {
-        items->addNavigationItemTypeAsImageButton(Items::kClose, GlobalMethods::isIphoneDevice());
+        items->addNavigationItemTypeAsImageButton(ZOVNavigationItemMethods::kClose, GlobalMethods::isIphoneDevice());
     }
     if (auto table = filterTableView()) {
         table->registerNib(FilterTableViewCell::xibName(), FILTER_CELL_IDENTIFIER);
@@ -273,7 +272,7 @@ void FilterViewController::applySkin() {
         if (line) line->applyThemeBackgroundColor(kTitleLineColor);
     } else {
         if (shadow) {
-            shadow->applyThemeBackgroundImageName(kShadowImage, kImageGroupGlobal);
+            shadow->applyThemeBackgroundImageName(kApplyBarShadowImage, kImageGroupGlobal);
             shadow->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleToFill));
         }
         if (table) table->setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
@@ -282,8 +281,8 @@ void FilterViewController::applySkin() {
     }
     if (auto apply = applyButton()) {
         apply->applyThemeBackgroundColorName(kApplyBackgroundColor);
-        apply->applyThemeBackgroundColor(kDisabledColor, ui::ControlStateDisabled);
-        apply->applyThemeBackgroundColor(kHighlightedColor, ui::ControlStateHighlighted);
+        apply->applyThemeBackgroundColor(kButtonDisabledColor, ui::ControlStateDisabled);
+        apply->applyThemeBackgroundColor(kButtonHighlightedColor, ui::ControlStateHighlighted);
         apply->applyThemeTextColorName(kApplyTextColor);
         apply->applyTranslationKey(kApplyCaptionKey);
     }
@@ -291,7 +290,7 @@ void FilterViewController::applySkin() {
     if (auto select = selectButton()) {
         select->applyThemeTextColor(kSelectTextColor);
         UIViewTheme::applyLayerThemeWithColorTheme(select, kSelectButtonLayerTheme, kSelectBorderColor);
-        select->applyThemeBackgroundColor(kHighlightedColor, ui::ControlStateHighlighted);
+        select->applyThemeBackgroundColor(kButtonHighlightedColor, ui::ControlStateHighlighted);
         select->setTitle("", ui::ControlStateNormal);
     }
 }
@@ -531,7 +530,7 @@ bool FilterViewController::isAllSelectedAtSection(std::uint64_t section) const {
 
 std::uint64_t FilterViewController::getSectionForFilterObject(const Value& value) const {
     for (const auto& [section, values] : m_filters)
-        if (contains(values, value)) return section;
+        if (containsValue(values, value)) return section;
     return kNotFound;
 }
 
@@ -777,7 +776,7 @@ std::shared_ptr<ui::TableViewCell> FilterViewController::tableViewCellForRowAtIn
         value = offered->second[static_cast<std::size_t>(path.row)];
     cell->setFilterObject(value);
     const auto selected = m_selectedFilters.find(section);
-    cell->setIsFilterSelected(value && selected != m_selectedFilters.end() && contains(selected->second, value));
+    cell->setIsFilterSelected(value && selected != m_selectedFilters.end() && containsValue(selected->second, value));
     cell->setIsDisabled(isDisabledSection(section));
     return cell;
 }
@@ -889,7 +888,7 @@ void FilterViewController::didSelectFilterAtIndexPath(ns::IndexPath path) {
     bool changed = false;
 
     const bool selectPath =
-        single ? !contains(all, value) : (!contains(getSelectedArrayForSection(section), value) || needsMore);
+        single ? !containsValue(all, value) : (!containsValue(getSelectedArrayForSection(section), value) || needsMore);
     if (!selectPath) {
         const bool mayEmpty = allowsNoSelectionSection(section) && !single;
         if ((mayEmpty || getSelectedArrayForSection(section).size() >= 2) && ask([&](FilterViewControllerDelegate& d) {
@@ -949,7 +948,7 @@ void FilterViewController::didSelectFilterAtIndexPath(ns::IndexPath path) {
             })) {
             auto& current = getSelectedArrayForSection(section);
             // A custom period tapped again (to pick new dates) stays in the selection once.
-            if (!contains(current, value)) current.push_back(value);
+            if (!containsValue(current, value)) current.push_back(value);
             markCellsOfValues({value}, true);
             delegates->forEachDelegate<FilterViewControllerDelegate>([&](FilterViewControllerDelegate& d) {
                 d.filterViewControllerDidSelectFilterObject(*self, value, section);
@@ -991,7 +990,7 @@ void FilterViewController::continueWithMoreInfoForFilterObject(const Value& valu
     nav->pushViewController(picker, true);
     nav->setNavigationBarHidden(false, true);
     picker->zovNavigationItem()->addNavigationItemType(
-        Items::kBack, m_mainTitle.empty() ? std::string(kDefaultTitleKey) : m_mainTitle);
+        ZOVNavigationItemMethods::kBack, m_mainTitle.empty() ? std::string(kDefaultFilterTitleKey) : m_mainTitle);
     picker->zovNavigationItem()->applyNavigationTitle(period->translationKey());
 }
 

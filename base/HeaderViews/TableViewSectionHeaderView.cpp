@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr const char* kBackgroundColorName = "headerSectionLabelsBackgroundColor";
-constexpr const char* kTitleColorName = "headerSectionLabelsTextColor";
-constexpr const char* kTitleFontName = "labelHeaderSection";
-constexpr double kTitleSideInset = 12;
-constexpr double kTitleHeight = 30;
+constexpr const char* kSectionBackgroundColorName = "headerSectionLabelsBackgroundColor";
+constexpr const char* kSectionTitleColorName = "headerSectionLabelsTextColor";
+constexpr const char* kSectionTitleFontName = "labelHeaderSection";
+constexpr double kSectionTitleSideInset = 12;
+constexpr double kSectionTitleHeight = 30;
 
 // The nib holds an empty header of the class: the header makes its views itself.
-const bool kNibRegistered = [] {
+const bool kTableViewSectionHeaderViewNibRegistered = [] {
     ui::Nib::registerNib(TableViewSectionHeaderView::xibName(), [](const std::shared_ptr<ns::Object>&) {
         return std::vector<std::shared_ptr<ns::Object>>{ui::View::create<TableViewSectionHeaderView>()};
     });
@@ -28,7 +28,7 @@ const bool kNibRegistered = [] {
 
 void TableViewSectionHeaderView::registerOnTableView(const std::shared_ptr<ui::TableView>& table,
                                                      const std::string& identifier) {
-    (void)kNibRegistered;
+    (void)kTableViewSectionHeaderViewNibRegistered;
     if (!table) return;
     table->registerHeaderFooterView(identifier, []() -> std::shared_ptr<ui::TableViewHeaderFooterView> {
         return ZOVTableViewHeaderFooterView::newFromXib<TableViewSectionHeaderView>();
@@ -41,7 +41,7 @@ std::shared_ptr<ZOVView> TableViewSectionHeaderView::mainContentView() const {
         std::static_pointer_cast<const TableViewSectionHeaderView>(shared_from_this()));
     m_mainContentView = ui::View::create<ZOVView>(self->bounds());
     m_mainContentView->applyTheme(0, self);
-    UIViewTheme::applyThemeBackgroundColorName(m_mainContentView, kBackgroundColorName);
+    UIViewTheme::applyThemeBackgroundColorName(m_mainContentView, kSectionBackgroundColorName);
     UIViewConstraints::addSubview(self, m_mainContentView, ns::Value());
     self->sendSubviewToBack(m_mainContentView.get());
     return m_mainContentView;
@@ -53,16 +53,16 @@ std::shared_ptr<ZOVLabel> TableViewSectionHeaderView::titleLabel() const {
         std::static_pointer_cast<const TableViewSectionHeaderView>(shared_from_this()));
     auto label = ui::View::create<ZOVLabel>();
     label->applyTheme(0, self);
-    UIViewTheme::applyThemeTextColorName(label, kTitleColorName);
-    UIViewTheme::applyThemeFontName(label, kTitleFontName);
+    UIViewTheme::applyThemeTextColorName(label, kSectionTitleColorName);
+    UIViewTheme::applyThemeFontName(label, kSectionTitleFontName);
     const auto container = mainContentView();
     container->addSubview(label);
     auto constraints = UIViewConstraints::addConstraints(container,
-                                                         ns::Value{{"leading", kTitleSideInset},
-                                                                   {"trailing", kTitleSideInset},
+                                                         ns::Value{{"leading", kSectionTitleSideInset},
+                                                                   {"trailing", kSectionTitleSideInset},
                                                                    {"top", 0},
                                                                    {"bottom", 0},
-                                                                   {"height", kTitleHeight}},
+                                                                   {"height", kSectionTitleHeight}},
                                                          label);
     m_leading = constraints["leading"];
     m_trailing = constraints["trailing"];

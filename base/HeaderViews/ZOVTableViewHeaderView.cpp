@@ -13,17 +13,17 @@
 namespace {
 
 // The theme of the header (colour index, font style and size codes, the image's layer theme).
-constexpr const char* kBackgroundColorName = "editBackgroundColor";
+constexpr const char* kHeaderBackgroundColorName = "editBackgroundColor";
 // The title takes the default text colour rather than the inverted one: the inverted colour is white in the light
 // skin, where the header's background is white too.
-constexpr std::int64_t kTitleColorIndex = 0;  // default
-constexpr std::int64_t kTitleFontStyle = 4;   // demi-bold
-constexpr std::int64_t kTitleFontSize = 3;    // medium
+constexpr std::int64_t kHeaderTitleColorIndex = 0;  // default
+constexpr std::int64_t kHeaderTitleFontStyle = 4;   // demi-bold
+constexpr std::int64_t kHeaderTitleFontSize = 3;    // medium
 constexpr std::int64_t kRoundImageLayerTheme = 34;
 
 // The nib's layout.
-constexpr double kSideInset = 12;
-constexpr double kImageSide = 24;
+constexpr double kHeaderSideInset = 12;
+constexpr double kHeaderImageSide = 24;
 constexpr double kImageTitleSpace = 8;
 
 }  // namespace
@@ -46,8 +46,8 @@ struct ZOVTableViewHeaderViewNib {
         image->setTranslatesAutoresizingMaskIntoConstraints(false);
         image->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         main->addSubview(image);
-        auto imageHeight = image->heightAnchor().constraintEqualToConstant(kImageSide);
-        auto imageLeading = image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset);
+        auto imageHeight = image->heightAnchor().constraintEqualToConstant(kHeaderImageSide);
+        auto imageLeading = image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kHeaderSideInset);
         UIViewConstraints::activate(imageHeight);
         UIViewConstraints::activate(imageLeading);
         UIViewConstraints::activate(image->widthAnchor().constraintEqualToAnchor(image->heightAnchor()));
@@ -59,12 +59,13 @@ struct ZOVTableViewHeaderViewNib {
         UIViewConstraints::activate(title->topAnchor().constraintEqualToAnchor(main->topAnchor()));
         UIViewConstraints::activate(title->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()));
         UIViewConstraints::activate(
-            title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kSideInset));
+            title->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor(), -kHeaderSideInset));
         UIViewConstraints::activate(
             title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), kImageTitleSpace));
         // Once the image is taken out, the title starts where the image did.
-        UIViewConstraints::activate(title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideInset),
-                                    ui::kLayoutPriorityRequired - 1);
+        UIViewConstraints::activate(
+            title->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kHeaderSideInset),
+            ui::kLayoutPriorityRequired - 1);
 
         header->setMainContentView(main);
         header->m_headerImageView = image;
@@ -76,7 +77,7 @@ struct ZOVTableViewHeaderViewNib {
 };
 
 namespace {
-const bool kNibRegistered = [] {
+const bool kZOVTableViewHeaderViewNibRegistered = [] {
     ui::Nib::registerNib(ZOVTableViewHeaderView::xibName(), &ZOVTableViewHeaderViewNib::build);
     return true;
 }();
@@ -84,7 +85,7 @@ const bool kNibRegistered = [] {
 
 void ZOVTableViewHeaderView::registerOnTableView(const std::shared_ptr<ui::TableView>& table,
                                                  const std::string& identifier) {
-    (void)kNibRegistered;
+    (void)kZOVTableViewHeaderViewNibRegistered;
     if (!table) return;
     table->registerHeaderFooterView(identifier, []() -> std::shared_ptr<ui::TableViewHeaderFooterView> {
         return ZOVTableViewHeaderFooterView::newFromXib<ZOVTableViewHeaderView>();
@@ -99,10 +100,10 @@ void ZOVTableViewHeaderView::setDisableImageView(bool disable) {
 
 void ZOVTableViewHeaderView::applySkin() {
     ZOVTableViewHeaderFooterView::applySkin();
-    if (auto main = mainContentView()) UIViewTheme::applyThemeBackgroundColorName(main, kBackgroundColorName);
+    if (auto main = mainContentView()) UIViewTheme::applyThemeBackgroundColorName(main, kHeaderBackgroundColorName);
     if (auto title = headerTitleLabel()) {
-        UIViewTheme::applyThemeTextColorOnViews(kTitleColorIndex, {title});
-        UIViewTheme::applyThemeFontStyle(title, kTitleFontStyle, kTitleFontSize);
+        UIViewTheme::applyThemeTextColorOnViews(kHeaderTitleColorIndex, {title});
+        UIViewTheme::applyThemeFontStyle(title, kHeaderTitleFontStyle, kHeaderTitleFontSize);
     }
     if (auto image = headerImageView()) UIViewTheme::applyLayerTheme(image, kRoundImageLayerTheme);
 }

@@ -9,6 +9,7 @@
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -36,18 +37,17 @@ constexpr std::array<ActionLook, 4> kActionLooks{{
 
 // The looks' foreground images, tinted like the title.
 constexpr const char* kListIconImage = "listItemsMenuIcon";
-constexpr const char* kArrowImage = "downArrowButton";
+constexpr const char* kDropDownArrowImage = "downArrowButton";
 
-constexpr std::int64_t kTextColorIndex = 4;
+constexpr std::int64_t kActionTitleColorIndex = 4;
 constexpr std::int64_t kBorderColorIndex = 8;
-constexpr std::int64_t kNoColorIndex = 999;
 constexpr std::int64_t kPresentedBackgroundColorIndex = 5;
-constexpr std::int64_t kLayerThemeBorder = 10;
-constexpr std::int64_t kLayerThemeRoundedCorners = 31;
+constexpr std::int64_t kActionBorderLayerTheme = 10;
+constexpr std::int64_t kActionCornersLayerTheme = 31;
 constexpr std::int64_t kEntryFontStyle = 4;
 constexpr std::int64_t kEntryFontSize = 3;
 
-constexpr double kListWidth = 200;
+constexpr double kActionListWidth = 200;
 constexpr double kArrowTurnDuration = 0.3;
 // The phone's panel: room for its bar above the rows, and no taller than this.
 constexpr double kPanelExtraHeight = 65;
@@ -90,7 +90,7 @@ void ActionMenuButton::customInit() {
 void ActionMenuButton::applySkin() {
     // The base button's look only: the types of this class add images and flags that a skin change must not redo.
     ZOVButton::applyTheme(0, self());
-    applyThemeTextColor(kTextColorIndex);
+    applyThemeTextColor(kActionTitleColorIndex);
     // Title and image are in the inverted text colour, made for the coloured header the button sits on: the
     // default button background would hide them, so the header shows through.
     setBackgroundColor(ui::Color::clearColor());
@@ -105,16 +105,16 @@ void ActionMenuButton::applyTheme(std::int64_t type, const std::shared_ptr<ns::O
             setDrawImageRect(true);
             break;
         case kThemeArrow:
-            applyThemeForegroundImageNameUsingRenderingModeTextColor(kArrowImage, kImageGroupGlobal, true);
+            applyThemeForegroundImageNameUsingRenderingModeTextColor(kDropDownArrowImage, kImageGroupGlobal, true);
             m_animateOnTap = true;
             break;
         case kThemeDropDown: {
-            applyThemeTextColor(kTextColorIndex);
-            applyThemeForegroundImageNameUsingRenderingModeTextColor(kArrowImage, kImageGroupGlobal, true);
+            applyThemeTextColor(kActionTitleColorIndex);
+            applyThemeForegroundImageNameUsingRenderingModeTextColor(kDropDownArrowImage, kImageGroupGlobal, true);
             auto me = self();
-            UIViewTheme::applyLayerTheme(me, kLayerThemeRoundedCorners);
-            UIViewTheme::applyLayerThemeWithColorTheme(me, kLayerThemeBorder, kBorderColorIndex);
-            applyThemeTextColor(kNoColorIndex, ui::ControlStateHighlighted);
+            UIViewTheme::applyLayerTheme(me, kActionCornersLayerTheme);
+            UIViewTheme::applyLayerThemeWithColorTheme(me, kActionBorderLayerTheme, kBorderColorIndex);
+            applyThemeTextColor(kColorThemeNone, ui::ControlStateHighlighted);
             if (titleLabel()) titleLabel()->setAdjustsFontSizeToFitWidth(false);
             setContentEdgeInsets({0, 8, 0, 8});
             setImageEdgeInsets({0, 8, 0, 0});
@@ -143,8 +143,8 @@ const std::shared_ptr<ZOVImageView>& ActionMenuButton::rectImageView() {
     auto frame = ui::View::create<ZOVImageView>();
     frame->applyTheme(0, self());
     frame->setBackgroundColor(ui::Color::clearColor());
-    UIViewTheme::applyLayerThemeWithColorTheme(frame, kLayerThemeBorder, kBorderColorIndex);
-    UIViewTheme::applyLayerTheme(frame, kLayerThemeRoundedCorners);
+    UIViewTheme::applyLayerThemeWithColorTheme(frame, kActionBorderLayerTheme, kBorderColorIndex);
+    UIViewTheme::applyLayerTheme(frame, kActionCornersLayerTheme);
     m_rectImageView = frame;
     insertSubviewAt(frame, 0);
     if (auto image = imageView()) {
@@ -336,7 +336,7 @@ std::shared_ptr<ModelDataPickerTableViewController> ActionMenuButton::getPickerV
         std::max(static_cast<double>(entries.size()) * ACTION_MENU_LIST_ROW_HEIGHT, ACTION_MENU_LIST_MIN_HEIGHT);
     picker->setCellHeight(height == ACTION_MENU_LIST_MIN_HEIGHT ? ACTION_MENU_LIST_MIN_HEIGHT
                                                                 : ACTION_MENU_LIST_ROW_HEIGHT);
-    list->setPreferredContentSize({kListWidth, height});
+    list->setPreferredContentSize({kActionListWidth, height});
 
     auto preselected = std::make_shared<ns::Array>();
     for (const auto& entry : entries)

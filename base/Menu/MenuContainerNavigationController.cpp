@@ -25,7 +25,7 @@ constexpr const char* kNavigationButtonColor = "mainNavigationButtonColor";
 constexpr const char* kGlassImage = "topNavigationGlass";
 constexpr const char* kBackToKey = "buttonBackTo";
 // The platform bar's height, which the glass covers below the container's top margin.
-constexpr double kBarHeight = 44;
+constexpr double kNavigationBarHeight = 44;
 // Font style demi-bold at size medium for the back item.
 constexpr std::int64_t kBackFontStyle = 4;
 constexpr std::int64_t kBackFontSize = 3;
@@ -95,7 +95,8 @@ std::shared_ptr<ZOVImageView> MenuContainerNavigationController::blurImageView()
     const double left = marginValue(margins->mainLeftMargin());
     const double right = std::abs(marginValue(margins->mainRightMargin()));
     UIViewConstraints::addSubview(
-        view(), glass, ns::Value{{"top", 0.0}, {"leading", left}, {"trailing", right}, {"height", top + kBarHeight}});
+        view(), glass,
+        ns::Value{{"top", 0.0}, {"leading", left}, {"trailing", right}, {"height", top + kNavigationBarHeight}});
     bar->setTransform(ui::AffineTransform::translation(0, top * 0.5));
     view()->bringSubviewToFront(bar.get());
     m_blurImageView = glass;
@@ -146,5 +147,6 @@ const ns::Class& MenuContainerNavigationController::staticClass() {
 const ns::Class& MenuContainerNavigationController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = MenuContainerNavigationController::staticClass();
+[[maybe_unused]] const ns::Class& kMenuContainerNavigationControllerRegistered =
+    MenuContainerNavigationController::staticClass();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "GeneralClasses/GlobalMethods.h"
 #include "Menu/MenuItem.h"
 #include "Menu/MenuPropertyList.h"
 #include "Menu/MenuUnavailableViewController.h"
@@ -13,7 +14,6 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVView.h"
-#include "ui/Device.h"
 #include "ui/Layer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationBar.h"
@@ -34,8 +34,6 @@ constexpr std::int64_t kLayerShadow = 20;
 constexpr std::int64_t kLayerBorder = 10;
 constexpr std::int64_t kLayerCorners = 32;
 constexpr double kPhoneShadowRadius = 2.0;
-
-bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
 
 bool isShown(const std::shared_ptr<ui::View>& view) { return view && view->alpha() == 1; }
 bool isHiddenByAlpha(const std::shared_ptr<ui::View>& view) { return view && view->alpha() == 0; }
@@ -99,14 +97,14 @@ void MenuContainerViewController::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kMenuContainerViewControllerNibRegistered = [] {
     MenuContainerViewController::registerNib();
     return true;
 }();
 }  // namespace
 
 std::shared_ptr<ns::Bundle> MenuContainerViewController::getBundle() {
-    (void)kNibRegistered;
+    (void)kMenuContainerViewControllerNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 
@@ -120,7 +118,7 @@ const ns::Class& MenuContainerViewController::staticClass() {
 const ns::Class& MenuContainerViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = MenuContainerViewController::staticClass();
+[[maybe_unused]] const ns::Class& kMenuContainerViewControllerRegistered = MenuContainerViewController::staticClass();
 }
 
 MenuContainerViewController::MenuContainerViewController() = default;
@@ -170,7 +168,7 @@ void MenuContainerViewController::applySkin() {
     zovNavigationItem()->applyThemeTextColorName(kTitleColor);
     if (shadow) UIViewTheme::applyLayerTheme(shadow, kLayerShadow);
     if (area) UIViewTheme::applyLayerThemeWithColorThemeName(area, kLayerBorder, kBorderColor);
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (shadow) shadow->layer()->setShadowRadius(kPhoneShadowRadius);
         for (const std::shared_ptr<ui::View>& view :
              {std::shared_ptr<ui::View>(shadow), std::shared_ptr<ui::View>(area), std::shared_ptr<ui::View>(overlay)}) {

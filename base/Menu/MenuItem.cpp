@@ -1,5 +1,6 @@
 #include "Menu/MenuItem.h"
 
+#include "Menu/MenuHelpers.h"
 #include "Menu/MenuScreenClass.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -32,8 +33,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-bool hasEntries(const MenuItemList& list) { return list && !list->empty(); }
 
 }  // namespace
 
@@ -123,8 +122,8 @@ MenuItemPtr MenuItem::parentMenuItem() {
 
 bool MenuItem::isActive() {
     m_isActive = !m_menuIdentifier.empty() || !m_storyboardName.empty() || !m_viewControllerIdentifier.empty() ||
-                 !m_xibName.empty() || hasEntries(m_rightMenuItemsArray) || hasEntries(m_rightBottomMenuItemsArray) ||
-                 hasEntries(m_subMenuItemsArray);
+                 !m_xibName.empty() || menuhelpers::hasEntries(m_rightMenuItemsArray) ||
+                 menuhelpers::hasEntries(m_rightBottomMenuItemsArray) || menuhelpers::hasEntries(m_subMenuItemsArray);
     return m_isActive;
 }
 

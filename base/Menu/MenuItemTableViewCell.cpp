@@ -19,9 +19,9 @@ namespace {
 constexpr ui::Float kSubRowExtraHeight = 2;
 constexpr ui::Float kDefaultMainViewHeight = 79;
 constexpr ui::Float kPi = 3.14159265358979323846;
-constexpr const char* kHighlightedTextColor = "buttonHighlightedTextColor";
-constexpr const char* kMenuTextColor = "labelMenu";
-constexpr std::uint64_t kHighlightedState = 1;
+constexpr const char* kRowHighlightedTextColor = "buttonHighlightedTextColor";
+constexpr const char* kRowTextColor = "labelMenu";
+constexpr std::uint64_t kRowHighlightedState = 1;
 
 }  // namespace
 
@@ -202,10 +202,10 @@ void MenuItemTableViewCell::setHighlighted(bool highlighted, bool animated) {
         parent->sendSubviewToBack(selection.get());
     // Over the highlight the caption and the icon take the highlighted text colour, which reads on it.
     if (auto label = menuLabel())
-        UIViewTheme::applyThemeTextColorName(label, highlighted ? kHighlightedTextColor : kMenuTextColor);
+        UIViewTheme::applyThemeTextColorName(label, highlighted ? kRowHighlightedTextColor : kRowTextColor);
     if (auto icon = menuImage()) {
-        icon->applyThemeTintColorName(std::string(kHighlightedTextColor), kColorCategoryFont, kHighlightedState);
-        icon->setCurrentState(highlighted ? kHighlightedState : 0);
+        icon->applyThemeTintColorName(std::string(kRowHighlightedTextColor), kColorCategoryFont, kRowHighlightedState);
+        icon->setCurrentState(highlighted ? kRowHighlightedState : 0);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "GeneralClasses/SendEmailMethods.h"
 #include "Menu/MenuContainerNavigationController.h"
 #include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuHelpers.h"
 #include "Menu/MenuMainViewControllerDelegate.h"
 #include "Menu/MenuPropertyList.h"
 #include "Menu/MenuStatusBarViewController.h"
@@ -20,7 +21,6 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NotificationCenter.h"
-#include "ui/Device.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -31,28 +31,19 @@ namespace {
 constexpr const char* kBackgroundImage = "primaryAppBackgroundImage";
 constexpr const char* kBackgroundColor = "primaryAppBackgroundColor";
 constexpr const char* kMainBorderColor = "mainContainerBorderColor";
-constexpr const char* kShadowImage = "menuShadow";
+constexpr const char* kMenuShadowImage = "menuShadow";
 constexpr const char* kMainBackgroundImage = "secondaryAppBackgroundImage";
 constexpr const char* kMainBackgroundColor = "secondaryAppBackgroundColor";
 // The top strip (the device's status bar, and the menu status bar on a tablet) in the colour of the bars, which the
 // status bar's pictures are drawn for.
 constexpr const char* kStatusStripColor = "navigationBarBackgroundColor";
 // Layer theme: a 1-point border.
-constexpr std::int64_t kLayerBorder = 10;
+constexpr std::int64_t kMainBorderLayerTheme = 10;
 constexpr std::int64_t kContentModeAspectFill = 2;
 // Constraints the nib adds so that every view has a place whatever the menu types switch on; the types' own
 // constraints are required and win.
 constexpr ui::LayoutPriority kFallbackPriority = 250;
 constexpr ui::LayoutPriority kMenuTopPriority = 750;
-
-bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui::UserInterfaceIdiom::Phone; }
-
-using ViewPtr = std::shared_ptr<ui::View>;
-
-ui::LayoutConstraintPtr withPriority(ui::LayoutConstraintPtr constraint, ui::LayoutPriority priority) {
-    constraint->setPriority(priority);
-    return constraint;
-}
 
 }  // namespace
 
@@ -72,7 +63,7 @@ struct MenuMainViewControllerNib {
         auto main = ui::View::create<ZOVContainerControllerView>();
         auto mainBackground = ui::View::create<ZOVImageView>();
         auto right = ui::View::create<ZOVContainerControllerView>();
-        for (const auto& [parent, child] : std::vector<std::pair<ViewPtr, ViewPtr>>{
+        for (const auto& [parent, child] : std::vector<std::pair<ui::ViewPtr, ui::ViewPtr>>{
                  {root, status},
                  {root, content},
                  {content, background},
@@ -85,7 +76,8 @@ struct MenuMainViewControllerNib {
             child->setTranslatesAutoresizingMaskIntoConstraints(false);
             parent->addSubview(child);
         }
-        for (const ViewPtr& view : {ViewPtr(left), ViewPtr(main), ViewPtr(right)}) view->setClipsToBounds(true);
+        for (const ui::ViewPtr& view : {ui::ViewPtr(left), ui::ViewPtr(main), ui::ViewPtr(right)})
+            view->setClipsToBounds(true);
         auto shift = std::make_shared<ui::LayoutGuide>();
         content->addLayoutGuide(shift);
 
@@ -119,13 +111,15 @@ struct MenuMainViewControllerNib {
             mainBackground->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             mainBackground->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
             left->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
-            withPriority(left->topAnchor().constraintEqualToAnchor(content->topAnchor()), kMenuTopPriority),
+            menuhelpers::withPriority(left->topAnchor().constraintEqualToAnchor(content->topAnchor()),
+                                      kMenuTopPriority),
             right->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
-            withPriority(right->topAnchor().constraintEqualToAnchor(content->topAnchor()), kMenuTopPriority),
+            menuhelpers::withPriority(right->topAnchor().constraintEqualToAnchor(content->topAnchor()),
+                                      kMenuTopPriority),
             leftStatus->leadingAnchor().constraintEqualToAnchor(left->leadingAnchor()),
             leftStatus->topAnchor().constraintEqualToAnchor(left->topAnchor()),
             leftStatus->bottomAnchor().constraintEqualToAnchor(left->bottomAnchor()),
-            withPriority(
+            menuhelpers::withPriority(
                 leftStatus->widthAnchor().constraintEqualToConstant(MenuMainViewController::kPhoneStatusBarWidth),
                 kFallbackPriority),
             c[static_cast<std::size_t>(C::MainTrailingShift)],
@@ -133,12 +127,16 @@ struct MenuMainViewControllerNib {
             shift->heightAnchor().constraintEqualToConstant(0),
             shift->widthAnchor().constraintEqualToConstant(0),
             // Where nothing else places them: the menus closed beyond the edges, the main container filling.
-            withPriority(main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()), kFallbackPriority),
-            withPriority(shift->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()), kFallbackPriority),
-            withPriority(left->trailingAnchor().constraintEqualToAnchor(content->leadingAnchor()), kFallbackPriority),
-            withPriority(left->widthAnchor().constraintEqualToConstant(0), kFallbackPriority),
-            withPriority(right->leadingAnchor().constraintEqualToAnchor(content->trailingAnchor()), kFallbackPriority),
-            withPriority(right->widthAnchor().constraintEqualToConstant(0), kFallbackPriority),
+            menuhelpers::withPriority(main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+                                      kFallbackPriority),
+            menuhelpers::withPriority(shift->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                                      kFallbackPriority),
+            menuhelpers::withPriority(left->trailingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+                                      kFallbackPriority),
+            menuhelpers::withPriority(left->widthAnchor().constraintEqualToConstant(0), kFallbackPriority),
+            menuhelpers::withPriority(right->leadingAnchor().constraintEqualToAnchor(content->trailingAnchor()),
+                                      kFallbackPriority),
+            menuhelpers::withPriority(right->widthAnchor().constraintEqualToConstant(0), kFallbackPriority),
         });
         // Switched on by the menu types.
         set(C::MainLeadingWithLeftTrailing, main->leadingAnchor().constraintEqualToAnchor(left->trailingAnchor()));
@@ -174,14 +172,14 @@ struct MenuMainViewControllerNib {
 void MenuMainViewController::registerNib() { ui::Nib::registerNib(xibName(), &MenuMainViewControllerNib::build); }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kMenuMainViewControllerNibRegistered = [] {
     MenuMainViewController::registerNib();
     return true;
 }();
 }  // namespace
 
 std::shared_ptr<ns::Bundle> MenuMainViewController::getBundle() {
-    (void)kNibRegistered;
+    (void)kMenuMainViewControllerNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 
@@ -195,7 +193,7 @@ const ns::Class& MenuMainViewController::staticClass() {
 const ns::Class& MenuMainViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = MenuMainViewController::staticClass();
+[[maybe_unused]] const ns::Class& kMenuMainViewControllerRegistered = MenuMainViewController::staticClass();
 }
 
 MenuMainViewController::MenuMainViewController() = default;
@@ -245,7 +243,7 @@ std::shared_ptr<MenuStatusBarViewController> MenuMainViewController::menuStatusB
     if (!m_menuStatusBarViewController) {
         m_menuStatusBarViewController = ZOVViewController::newFromXib<MenuStatusBarViewController>();
         auto strip = leftMenuStatusContainerView();
-        if (isPhone()) {
+        if (GlobalMethods::isIphoneDevice()) {
             setChildViewController(
                 m_menuStatusBarViewController, strip,
                 ns::Value{{"Leading", 0.0}, {"Top", 0.0}, {"Bottom", 0.0}, {"Width", kPhoneStatusBarWidth}});
@@ -303,13 +301,15 @@ void MenuMainViewController::applySkin() {
     auto view = viewIfLoaded();
     auto main = mainContainerView();
     if (view) {
-        for (const ViewPtr& container :
-             {ViewPtr(leftMenuContainerView()), ViewPtr(rightMenuContainerView()), ViewPtr(main)}) {
+        for (const ui::ViewPtr& container :
+             {ui::ViewPtr(leftMenuContainerView()), ui::ViewPtr(rightMenuContainerView()), ui::ViewPtr(main)}) {
             if (container && container->superview()) container->superview()->bringSubviewToFront(container.get());
         }
     }
-    if (main) UIViewTheme::applyLayerThemeWithColorThemeName(main, kLayerBorder, kMainBorderColor, kColorCategoryBack);
-    leftShadowImageView()->applyThemeBackgroundColorWithImageName(kShadowImage, kImageGroupMenu);
+    if (main)
+        UIViewTheme::applyLayerThemeWithColorThemeName(main, kMainBorderLayerTheme, kMainBorderColor,
+                                                       kColorCategoryBack);
+    leftShadowImageView()->applyThemeBackgroundColorWithImageName(kMenuShadowImage, kImageGroupMenu);
     if (auto mainBackground = mainContainerBackgoundImageView()) {
         mainBackground->applyThemeBackgroundImageName(kMainBackgroundImage, kImageGroupGlobal);
         mainBackground->applyThemeBackgroundImageContentMode(kContentModeAspectFill);

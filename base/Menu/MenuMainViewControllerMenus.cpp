@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Menu/MenuContainerViewController.h"
+#include "Menu/MenuHelpers.h"
 #include "Menu/MenuMainViewController.h"
 #include "Menu/MenuMainViewControllerDelegate.h"
 #include "Menu/MenuPropertyList.h"
@@ -19,7 +20,6 @@
 namespace {
 
 using C = MenuMainViewController::Constraint;
-using ViewPtr = std::shared_ptr<ui::View>;
 
 enum class Front { Nothing, MainContainer, Menu };
 
@@ -115,15 +115,15 @@ void MenuMainViewController::switchOffSide(Side side) {
 namespace {
 
 // Brings what the type wants in front of its siblings.
-void bringToFront(const TypeSetup& setup, const ViewPtr& menu, const ViewPtr& main) {
-    const ViewPtr front = setup.front == Front::Menu ? menu : setup.front == Front::MainContainer ? main : nullptr;
+void bringToFront(const TypeSetup& setup, const ui::ViewPtr& menu, const ui::ViewPtr& main) {
+    const ui::ViewPtr front = setup.front == Front::Menu ? menu : setup.front == Front::MainContainer ? main : nullptr;
     if (front && front->superview()) front->superview()->bringSubviewToFront(front.get());
 }
 
 // Switches the type's constraints on with their constants and brings what the type wants to the front; answers the
 // type's active constraint.
 ui::LayoutConstraintPtr setUpType(const TypeSetup& setup, const std::function<const ui::LayoutConstraintPtr&(C)>& get,
-                                  double minimum, double maximum, const ViewPtr& menu, const ViewPtr& main) {
+                                  double minimum, double maximum, const ui::ViewPtr& menu, const ui::ViewPtr& main) {
     for (C which : setup.also) {
         const auto& constraint = get(which);
         if (!constraint) continue;
@@ -156,7 +156,7 @@ ui::LayoutConstraintPtr setUpType(const TypeSetup& setup, const std::function<co
 void MenuMainViewController::initializeLeftMenu() {
     const std::int64_t setting = SettingsBundle::leftMenuType();
     if (m_leftMenuType == setting) return;
-    for (const ViewPtr& menu : {ViewPtr(leftMenuContainerView()), ViewPtr(rightMenuContainerView())}) {
+    for (const ui::ViewPtr& menu : {ui::ViewPtr(leftMenuContainerView()), ui::ViewPtr(rightMenuContainerView())}) {
         if (menu) UIViewTheme::applyThemeBackgroundColor(menu, 0);
     }
     // A push left by the previous type would hold the main container out past the edge.
@@ -240,8 +240,8 @@ void MenuMainViewController::applyOnActiveConstraint(const ConstraintPtr& constr
     const std::int64_t type = left ? m_leftMenuType : m_rightMenuType;
     const double minimum = left ? m_leftMinWidth : m_rightMinWidth;
     const double maximum = left ? m_leftMaxWidth : m_rightMaxWidth;
-    const ViewPtr menu = left ? ViewPtr(leftMenuContainerView()) : ViewPtr(rightMenuContainerView());
-    const ViewPtr view = viewIfLoaded();
+    const ui::ViewPtr menu = left ? ui::ViewPtr(leftMenuContainerView()) : ui::ViewPtr(rightMenuContainerView());
+    const ui::ViewPtr view = viewIfLoaded();
     std::weak_ptr<MenuMainViewController> weakSelf = frameSelf();
 
     if (type == kFadingType) {
@@ -325,7 +325,7 @@ void MenuMainViewController::showLeftMenuWidth(double k) {
 
 void MenuMainViewController::menuViewWillAppear(const std::shared_ptr<ui::View>& containerView, bool appear) {
     if (!containerView) return;
-    if (containerView == ViewPtr(leftMenuContainerView())) {
+    if (containerView == ui::ViewPtr(leftMenuContainerView())) {
         auto logo = m_leftMenuViewController ? m_leftMenuViewController->menuLogoImageView() : nullptr;
         if (appear) {
             if (logo) logo->setAlpha(1);
@@ -334,17 +334,17 @@ void MenuMainViewController::menuViewWillAppear(const std::shared_ptr<ui::View>&
             logo->setAlpha(0);
         }
         if (auto d = delegate()) d->menuMainViewControllerLeftMenuWillAppear(this, appear);
-    } else if (containerView == ViewPtr(rightMenuContainerView())) {
+    } else if (containerView == ui::ViewPtr(rightMenuContainerView())) {
         if (auto d = delegate()) d->menuMainViewControllerRightMenuWillAppear(this, appear);
     }
 }
 
 void MenuMainViewController::menuViewDidAppear(const std::shared_ptr<ui::View>& containerView, bool appeared) {
     if (!containerView) return;
-    if (containerView == ViewPtr(leftMenuContainerView())) {
+    if (containerView == ui::ViewPtr(leftMenuContainerView())) {
         if (!appeared && hidesWhenClosed(m_leftMenuType)) containerView->setAlpha(0);
         if (auto d = delegate()) d->menuMainViewControllerLeftMenuDidAppeared(this, appeared);
-    } else if (containerView == ViewPtr(rightMenuContainerView())) {
+    } else if (containerView == ui::ViewPtr(rightMenuContainerView())) {
         if (auto d = delegate()) d->menuMainViewControllerRightMenuDidAppeared(this, appeared);
     }
 }
@@ -355,7 +355,7 @@ bool MenuMainViewController::isClosedOrHidden(Side side) const {
     const bool left = side == Side::Left;
     const ConstraintPtr& active = left ? m_leftActiveConstraint : m_rightActiveConstraint;
     const double minimum = left ? m_leftMinWidth : m_rightMinWidth;
-    const ViewPtr menu = left ? ViewPtr(leftMenuContainerView()) : ViewPtr(rightMenuContainerView());
+    const ui::ViewPtr menu = left ? ui::ViewPtr(leftMenuContainerView()) : ui::ViewPtr(rightMenuContainerView());
     return (active && active->constant() == minimum) || (menu && menu->alpha() == 0);
 }
 
@@ -472,7 +472,7 @@ double MenuMainViewController::changeActiveConstraint(const ConstraintPtr& const
     const double minimum = left ? m_leftMinWidth : m_rightMinWidth;
     const double maximum = left ? m_leftMaxWidth : m_rightMaxWidth;
     const double intermediate = left ? m_leftIntermediateWidth : m_rightIntermediateWidth;
-    const ViewPtr menu = left ? ViewPtr(leftMenuContainerView()) : ViewPtr(rightMenuContainerView());
+    const ui::ViewPtr menu = left ? ui::ViewPtr(leftMenuContainerView()) : ui::ViewPtr(rightMenuContainerView());
     double base = start;
     if (type == kFadingType) base = menu && menu->alpha() == 1 ? maximum : minimum;
 
@@ -504,14 +504,10 @@ double MenuMainViewController::changeActiveConstraint(const ConstraintPtr& const
 
 // ---- Menu selections ----
 
-namespace {
-bool hasEntries(const MenuItemList& items) { return items && !items->empty(); }
-}  // namespace
-
 void MenuMainViewController::menuViewControllerDidSelectMenuItem(MenuViewController& menu, const MenuItemPtr& item) {
     if (&menu != m_leftMenuViewController.get() || !item) return;
-    if (!item->rightMenuViewController() &&
-        (hasEntries(item->rightMenuItemsArray()) || hasEntries(item->rightBottomMenuItemsArray()))) {
+    if (!item->rightMenuViewController() && (menuhelpers::hasEntries(item->rightMenuItemsArray()) ||
+                                             menuhelpers::hasEntries(item->rightBottomMenuItemsArray()))) {
         auto right = MenuViewController::newFromXib<MenuViewController>();
         right->setMenuType(MenuViewController::kRightMenu);
         right->setMenuItemsArray(item->rightMenuItemsArray());

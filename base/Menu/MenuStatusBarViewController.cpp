@@ -4,8 +4,10 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/CheckConnection.h"
+#include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
+#include "Menu/MenuHelpers.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -16,7 +18,6 @@
 #include "ns/RunLoop.h"
 #include "ns/Timer.h"
 #include "ns/URLSession.h"
-#include "ui/Device.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
@@ -30,7 +31,7 @@ constexpr std::int64_t kStatusBarColorIndex = 12;
 constexpr std::int64_t kRoundEndsLayerTheme = 34;
 // The pictures of the initialisation indicator.
 constexpr const char* kDatabaseImage = "dbSync";
-constexpr const char* kArrowImage = "dbSyncArrow";
+constexpr const char* kSyncArrowImage = "dbSyncArrow";
 // Content mode "centre".
 constexpr std::int64_t kContentModeCenter = 4;
 // Sizes the phone gives its dots.
@@ -54,21 +55,9 @@ constexpr Geometry kTabletGeometry{18, 8, 12, 8, 0, 10};
 // dot is in the bar, and given back when it leaves.
 constexpr Geometry kPhoneGeometry{10, 4, 4, 4 + MenuStatusBarViewController::kSynchro2Room, 4, 10};
 
-bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() != ui::UserInterfaceIdiom::Pad; }
-
 std::shared_ptr<ui::View> constrained(std::shared_ptr<ui::View> view) {
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     return view;
-}
-
-void activate(std::initializer_list<std::shared_ptr<ui::LayoutConstraint>> constraints) {
-    for (const auto& constraint : constraints) constraint->setActive(true);
-}
-
-std::shared_ptr<ui::LayoutConstraint> withPriority(std::shared_ptr<ui::LayoutConstraint> constraint,
-                                                   ui::LayoutPriority priority) {
-    constraint->setPriority(priority);
-    return constraint;
 }
 
 }  // namespace
@@ -83,28 +72,30 @@ struct MenuStatusBarViewControllerNib {
                        const std::shared_ptr<ui::View>& url2, const std::shared_ptr<ui::View>& report, Start start,
                        End end, CrossCenter crossCenter, Thickness thickness, Length length) {
         auto rowThickness = thickness(row).constraintEqualToConstant(g.markSize);
-        activate({rowThickness});
+        ui::LayoutConstraint::activateConstraints({rowThickness});
         // The initialisation indicator at the start, as thick as the row.
-        activate({start(container).constraintEqualToAnchor(start(row)),
-                  crossCenter(container).constraintEqualToAnchor(crossCenter(row)),
-                  thickness(container).constraintEqualToAnchor(thickness(row)),
-                  length(container).constraintEqualToAnchor(thickness(container))});
+        ui::LayoutConstraint::activateConstraints({start(container).constraintEqualToAnchor(start(row)),
+                                                   crossCenter(container).constraintEqualToAnchor(crossCenter(row)),
+                                                   thickness(container).constraintEqualToAnchor(thickness(row)),
+                                                   length(container).constraintEqualToAnchor(thickness(container))});
         // The indicators: squares centred across the row, one after another.
         for (const auto& mark : {url1, report}) {
-            activate({crossCenter(mark).constraintEqualToAnchor(crossCenter(row)),
-                      thickness(mark).constraintEqualToAnchor(thickness(row)),
-                      length(mark).constraintEqualToAnchor(thickness(mark))});
+            ui::LayoutConstraint::activateConstraints({crossCenter(mark).constraintEqualToAnchor(crossCenter(row)),
+                                                       thickness(mark).constraintEqualToAnchor(thickness(row)),
+                                                       length(mark).constraintEqualToAnchor(thickness(mark))});
         }
         auto url2Size = thickness(url2).constraintEqualToConstant(g.markSize);
-        activate({crossCenter(url2).constraintEqualToAnchor(crossCenter(row)), url2Size,
-                  length(url2).constraintEqualToAnchor(thickness(url2))});
+        ui::LayoutConstraint::activateConstraints({crossCenter(url2).constraintEqualToAnchor(crossCenter(row)),
+                                                   url2Size, length(url2).constraintEqualToAnchor(thickness(url2))});
         auto withInit = start(url1).constraintEqualToAnchor(end(container), g.withInitLeading);
-        activate({withPriority(start(url1).constraintEqualToAnchor(start(row)), ui::kLayoutPriorityDefaultHigh),
-                  start(url2).constraintEqualToAnchor(end(url1), g.gap),
-                  start(report).constraintEqualToAnchor(end(url2), g.gap),
-                  // Holds once the second service's indicator has left the bar.
-                  withPriority(start(report).constraintEqualToAnchor(end(url1), g.gap), ui::kLayoutPriorityDefaultLow),
-                  end(row).constraintEqualToAnchor(end(report))});
+        ui::LayoutConstraint::activateConstraints(
+            {menuhelpers::withPriority(start(url1).constraintEqualToAnchor(start(row)), ui::kLayoutPriorityDefaultHigh),
+             start(url2).constraintEqualToAnchor(end(url1), g.gap),
+             start(report).constraintEqualToAnchor(end(url2), g.gap),
+             // Holds once the second service's indicator has left the bar.
+             menuhelpers::withPriority(start(report).constraintEqualToAnchor(end(url1), g.gap),
+                                       ui::kLayoutPriorityDefaultLow),
+             end(row).constraintEqualToAnchor(end(report))});
         if (!owner) return;
         owner->m_url1ImageViewWithInitializationLeadingConstraint = withInit;
         owner->m_url2ImageViewHeightConstraint = url2Size;
@@ -113,7 +104,7 @@ struct MenuStatusBarViewControllerNib {
 
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>& ownerObject) {
         auto* owner = dynamic_cast<MenuStatusBarViewController*>(ownerObject.get());
-        const bool phone = isPhone();
+        const bool phone = GlobalMethods::isIphoneDevice();
         const Geometry& g = phone ? kPhoneGeometry : kTabletGeometry;
 
         auto root = ui::View::create<ZOVView>(ui::Rect(0, 0, phone ? 35 : 320, phone ? 200 : 24));
@@ -133,14 +124,15 @@ struct MenuStatusBarViewControllerNib {
         for (const auto& mark : {url1, url2, report}) row->addSubview(mark);
 
         // The database picture fills its container; the arrow is a badge on its bottom trailing corner.
-        activate({database->topAnchor().constraintEqualToAnchor(container->topAnchor()),
-                  database->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()),
-                  database->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-                  database->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
-                  arrow->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), 2),
-                  arrow->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), 2),
-                  arrow->widthAnchor().constraintEqualToConstant(g.arrowBadgeSize),
-                  arrow->heightAnchor().constraintEqualToConstant(g.arrowBadgeSize)});
+        ui::LayoutConstraint::activateConstraints(
+            {database->topAnchor().constraintEqualToAnchor(container->topAnchor()),
+             database->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor()),
+             database->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
+             database->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
+             arrow->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor(), 2),
+             arrow->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), 2),
+             arrow->widthAnchor().constraintEqualToConstant(g.arrowBadgeSize),
+             arrow->heightAnchor().constraintEqualToConstant(g.arrowBadgeSize)});
 
         std::shared_ptr<ui::LayoutConstraint> imagesLeading;
         if (phone) {
@@ -149,15 +141,16 @@ struct MenuStatusBarViewControllerNib {
             auto padded = std::make_shared<ui::LayoutGuide>();
             root->addLayoutGuide(padded);
             imagesLeading = row->topAnchor().constraintEqualToAnchor(padded->topAnchor(), g.imagesLeading);
-            activate({background->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor(), 8),
-                      background->centerXAnchor().constraintEqualToAnchor(root->centerXAnchor()),
-                      padded->topAnchor().constraintEqualToAnchor(background->topAnchor(), g.backgroundInset),
-                      padded->leadingAnchor().constraintEqualToAnchor(background->leadingAnchor(), g.backgroundInset),
-                      background->trailingAnchor().constraintEqualToAnchor(padded->trailingAnchor(), g.backgroundInset),
-                      background->bottomAnchor().constraintEqualToAnchor(padded->bottomAnchor(), g.backgroundInset),
-                      imagesLeading, padded->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
-                      row->leadingAnchor().constraintEqualToAnchor(padded->leadingAnchor()),
-                      row->trailingAnchor().constraintEqualToAnchor(padded->trailingAnchor())});
+            ui::LayoutConstraint::activateConstraints(
+                {background->topAnchor().constraintEqualToAnchor(root->safeAreaLayoutGuide()->topAnchor(), 8),
+                 background->centerXAnchor().constraintEqualToAnchor(root->centerXAnchor()),
+                 padded->topAnchor().constraintEqualToAnchor(background->topAnchor(), g.backgroundInset),
+                 padded->leadingAnchor().constraintEqualToAnchor(background->leadingAnchor(), g.backgroundInset),
+                 background->trailingAnchor().constraintEqualToAnchor(padded->trailingAnchor(), g.backgroundInset),
+                 background->bottomAnchor().constraintEqualToAnchor(padded->bottomAnchor(), g.backgroundInset),
+                 imagesLeading, padded->bottomAnchor().constraintEqualToAnchor(row->bottomAnchor()),
+                 row->leadingAnchor().constraintEqualToAnchor(padded->leadingAnchor()),
+                 row->trailingAnchor().constraintEqualToAnchor(padded->trailingAnchor())});
             layRow(
                 owner, g, row, container, url1, url2, report, [](const auto& v) { return v->topAnchor(); },
                 [](const auto& v) { return v->bottomAnchor(); }, [](const auto& v) { return v->centerXAnchor(); },
@@ -165,11 +158,12 @@ struct MenuStatusBarViewControllerNib {
         } else {
             // A row at the leading edge of the strip, centred in its height; the background fills the bar.
             imagesLeading = row->leadingAnchor().constraintEqualToAnchor(background->leadingAnchor(), g.imagesLeading);
-            activate({background->topAnchor().constraintEqualToAnchor(root->topAnchor()),
-                      background->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
-                      background->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
-                      background->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor()), imagesLeading,
-                      row->centerYAnchor().constraintEqualToAnchor(background->centerYAnchor())});
+            ui::LayoutConstraint::activateConstraints(
+                {background->topAnchor().constraintEqualToAnchor(root->topAnchor()),
+                 background->bottomAnchor().constraintEqualToAnchor(root->bottomAnchor()),
+                 background->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
+                 background->trailingAnchor().constraintEqualToAnchor(root->trailingAnchor()), imagesLeading,
+                 row->centerYAnchor().constraintEqualToAnchor(background->centerYAnchor())});
             layRow(
                 owner, g, row, container, url1, url2, report, [](const auto& v) { return v->leadingAnchor(); },
                 [](const auto& v) { return v->trailingAnchor(); }, [](const auto& v) { return v->centerYAnchor(); },
@@ -193,7 +187,7 @@ struct MenuStatusBarViewControllerNib {
 
 namespace {
 
-const bool kNibRegistered = [] {
+const bool kMenuStatusBarViewControllerNibRegistered = [] {
     ui::Nib::registerNib(MenuStatusBarViewController::xibName(), &MenuStatusBarViewControllerNib::build);
     return true;
 }();
@@ -227,7 +221,7 @@ MenuStatusBarViewController::~MenuStatusBarViewController() {
 }
 
 std::shared_ptr<ns::Bundle> MenuStatusBarViewController::getBundle() {
-    (void)kNibRegistered;
+    (void)kMenuStatusBarViewControllerNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 
@@ -312,7 +306,7 @@ void MenuStatusBarViewController::applyConnectionResult(const ns::Notification& 
     } else if (urlType == JSON_URL_SYNCHRO2) {
         indicator = urlSynchro2ImageView();
         if (!indicator) return;
-        if (hide && isPhone()) {
+        if (hide && GlobalMethods::isIphoneDevice()) {
             // A phone has no room to keep an empty place: the dot leaves the bar for good.
             indicator->removeFromSuperview();
             if (m_url1ImageViewWithInitializationLeadingConstraint) {
@@ -401,7 +395,7 @@ void MenuStatusBarViewController::applySkin() {
         arrow->applyThemeBackgroundColorName("clearBackgroundColor", kStateArrowColoured);
     }
 
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto c = imagesViewHeightConstraint()) c->setConstant(kPhoneMarkSize);
         if (auto c = url2ImageViewHeightConstraint()) c->setConstant(kPhoneSynchro2MarkSize);
         if (auto c = imagesViewLeadingConstraint()) c->setConstant(kPhoneImagesLeading);
@@ -443,11 +437,11 @@ void MenuStatusBarViewController::applySkin() {
         }
     }
     if (arrow) {
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kArrowImage, kImageGroupGlobal,
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kSyncArrowImage, kImageGroupGlobal,
                                                                         static_cast<std::int64_t>(kStateArrowPlain),
                                                                         kStatusBarColorIndex, kColorCategoryFont);
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-            kArrowImage, kImageGroupGlobal, static_cast<std::int64_t>(kStateArrowColoured), "dbSyncColor",
+            kSyncArrowImage, kImageGroupGlobal, static_cast<std::int64_t>(kStateArrowColoured), "dbSyncColor",
             kColorCategoryBack);
         for (auto state : {kStateArrowPlain, kStateArrowColoured}) {
             arrow->applyThemeBackgroundImageContentMode(kContentModeCenter, static_cast<std::int64_t>(state));

@@ -2,6 +2,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "ModelDataPicker/ModelEntryValues.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::int64_t kBackgroundColorCategory = 2;
 constexpr std::int64_t kTintColorIndex = 6;  // "tintDefaultColor"
 // Layer themes: a shadow, rounded corners (radius 5), the title's line.
 constexpr std::int64_t kShadowLayerTheme = 20;
@@ -64,7 +64,7 @@ std::vector<std::shared_ptr<ns::Object>> buildModelDataPickerCollectionViewCellN
     return {cell};
 }
 
-const bool kNibRegistered = [] {
+const bool kModelDataPickerCollectionViewCellNibRegistered = [] {
     ui::Nib::registerNib(ModelDataPickerCollectionViewCell::kNibName, buildModelDataPickerCollectionViewCellNib);
     return true;
 }();
@@ -72,7 +72,7 @@ const bool kNibRegistered = [] {
 }  // namespace
 
 void ModelDataPickerCollectionViewCell::awakeFromNib() {
-    (void)kNibRegistered;
+    (void)kModelDataPickerCollectionViewCellNibRegistered;
     ModelCollectionViewCell::awakeFromNib();
     if (auto title = titleDataLabel()) title->setNumberOfLines(kTitleLines);
     setEnableHighlightImageView(true);
@@ -89,8 +89,7 @@ void ModelDataPickerCollectionViewCell::applySkin() {
         UIViewTheme::applyLayerTheme(shadow, kRoundedLayerTheme);
     }
     if (auto title = titleDataLabel()) {
-        UIViewTheme::applyLayerThemeWithColorTheme(title, kTitleLineLayerTheme, kTintColorIndex,
-                                                   kBackgroundColorCategory);
+        UIViewTheme::applyLayerThemeWithColorTheme(title, kTitleLineLayerTheme, kTintColorIndex, kColorCategoryBack);
         UIViewTheme::applyThemeTextColor(title, kTintColorIndex);
     }
     if (auto image = companyImageView()) {

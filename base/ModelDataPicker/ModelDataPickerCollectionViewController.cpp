@@ -59,7 +59,7 @@ std::vector<std::shared_ptr<ns::Object>> buildGridNib(const std::shared_ptr<ns::
     return {frame.root};
 }
 
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kModelDataPickerCollectionViewControllerNibRegistered = [] {
     ModelDataPickerCollectionViewController::registerNib();
     return true;
 }();

@@ -4,7 +4,7 @@
 
 namespace {
 
-using Self = ModelDataPickerObject;
+using PickerObject = ModelDataPickerObject;
 
 ns::Value optionalNumber(const std::optional<int64_t>& n) { return n ? ns::Value(*n) : ns::Value(); }
 std::optional<int64_t> numberOrNone(const ns::Value& v) {
@@ -13,19 +13,19 @@ std::optional<int64_t> numberOrNone(const ns::Value& v) {
 }
 std::string textOf(const ns::Value& v) { return v.isNull() ? std::string() : v.stringValue(); }
 
-const Self& self(const ns::Object& o) { return static_cast<const Self&>(o); }
-Self& self(ns::Object& o) { return static_cast<Self&>(o); }
+const PickerObject& pickerObjectOf(const ns::Object& o) { return static_cast<const PickerObject&>(o); }
+PickerObject& pickerObjectOf(ns::Object& o) { return static_cast<PickerObject&>(o); }
 
-ns::Class::Property textProperty(const char* name, const std::string& (Self::*get)() const,
-                                 void (Self::*set)(const std::string&)) {
-    return {name, "NSString", [get](const ns::Object& o) { return ns::Value((self(o).*get)()); },
-            [set](ns::Object& o, const ns::Value& v) { (self(o).*set)(textOf(v)); }};
+ns::Class::Property textProperty(const char* name, const std::string& (PickerObject::*get)() const,
+                                 void (PickerObject::*set)(const std::string&)) {
+    return {name, "NSString", [get](const ns::Object& o) { return ns::Value((pickerObjectOf(o).*get)()); },
+            [set](ns::Object& o, const ns::Value& v) { (pickerObjectOf(o).*set)(textOf(v)); }};
 }
 
-ns::Class::Property numberProperty(const char* name, const std::optional<int64_t>& (Self::*get)() const,
-                                   void (Self::*set)(std::optional<int64_t>)) {
-    return {name, "NSNumber", [get](const ns::Object& o) { return optionalNumber((self(o).*get)()); },
-            [set](ns::Object& o, const ns::Value& v) { (self(o).*set)(numberOrNone(v)); }};
+ns::Class::Property numberProperty(const char* name, const std::optional<int64_t>& (PickerObject::*get)() const,
+                                   void (PickerObject::*set)(std::optional<int64_t>)) {
+    return {name, "NSNumber", [get](const ns::Object& o) { return optionalNumber((pickerObjectOf(o).*get)()); },
+            [set](ns::Object& o, const ns::Value& v) { (pickerObjectOf(o).*set)(numberOrNone(v)); }};
 }
 
 }  // namespace
@@ -34,32 +34,32 @@ const ns::Class& ModelDataPickerObject::staticClass() {
     static const ns::Class cls(
         "ModelDataPickerObject", &ns::Class::rootClass(), [] { return std::make_shared<ModelDataPickerObject>(); },
         {
-            textProperty("code", &Self::code, &Self::setCode),
-            numberProperty("codeid", &Self::codeid, &Self::setCodeid),
-            textProperty("descr", &Self::descr, &Self::setDescr),
-            textProperty("translationKey", &Self::translationKey, &Self::setTranslationKey),
-            textProperty("labelTextColorName", &Self::labelTextColorName, &Self::setLabelTextColorName),
-            numberProperty("labelFontStyle", &Self::labelFontStyle, &Self::setLabelFontStyle),
-            numberProperty("labelFontSize", &Self::labelFontSize, &Self::setLabelFontSize),
-            textProperty("labelFontThemeName", &Self::labelFontThemeName, &Self::setLabelFontThemeName),
-            textProperty("imageName", &Self::imageName, &Self::setImageName),
-            textProperty("imageTintColorName", &Self::imageTintColorName, &Self::setImageTintColorName),
-            numberProperty("imageBundlePath", &Self::imageBundlePath, &Self::setImageBundlePath),
-            textProperty("imageBackgroundColorName", &Self::imageBackgroundColorName,
-                         &Self::setImageBackgroundColorName),
-            numberProperty("isSelected", &Self::isSelected, &Self::setIsSelected),
+            textProperty("code", &PickerObject::code, &PickerObject::setCode),
+            numberProperty("codeid", &PickerObject::codeid, &PickerObject::setCodeid),
+            textProperty("descr", &PickerObject::descr, &PickerObject::setDescr),
+            textProperty("translationKey", &PickerObject::translationKey, &PickerObject::setTranslationKey),
+            textProperty("labelTextColorName", &PickerObject::labelTextColorName, &PickerObject::setLabelTextColorName),
+            numberProperty("labelFontStyle", &PickerObject::labelFontStyle, &PickerObject::setLabelFontStyle),
+            numberProperty("labelFontSize", &PickerObject::labelFontSize, &PickerObject::setLabelFontSize),
+            textProperty("labelFontThemeName", &PickerObject::labelFontThemeName, &PickerObject::setLabelFontThemeName),
+            textProperty("imageName", &PickerObject::imageName, &PickerObject::setImageName),
+            textProperty("imageTintColorName", &PickerObject::imageTintColorName, &PickerObject::setImageTintColorName),
+            numberProperty("imageBundlePath", &PickerObject::imageBundlePath, &PickerObject::setImageBundlePath),
+            textProperty("imageBackgroundColorName", &PickerObject::imageBackgroundColorName,
+                         &PickerObject::setImageBackgroundColorName),
+            numberProperty("isSelected", &PickerObject::isSelected, &PickerObject::setIsSelected),
             {"selectedAsChecked", "NSNumber",
-             [](const ns::Object& o) { return ns::Value(self(o).selectedAsChecked()); },
-             [](ns::Object& o, const ns::Value& v) { self(o).setSelectedAsChecked(v.boolValue()); }},
-            numberProperty("isProtected", &Self::isProtected, &Self::setIsProtected),
-            {"object", "id", [](const ns::Object& o) { return self(o).object(); },
-             [](ns::Object& o, const ns::Value& v) { self(o).setObject(v); }},
-            {"image", "UIImage", [](const ns::Object& o) { return ns::Value(self(o).image()); },
-             [](ns::Object& o, const ns::Value& v) { self(o).setImage(v.objectAs<ui::Image>()); }},
+             [](const ns::Object& o) { return ns::Value(pickerObjectOf(o).selectedAsChecked()); },
+             [](ns::Object& o, const ns::Value& v) { pickerObjectOf(o).setSelectedAsChecked(v.boolValue()); }},
+            numberProperty("isProtected", &PickerObject::isProtected, &PickerObject::setIsProtected),
+            {"object", "id", [](const ns::Object& o) { return pickerObjectOf(o).object(); },
+             [](ns::Object& o, const ns::Value& v) { pickerObjectOf(o).setObject(v); }},
+            {"image", "UIImage", [](const ns::Object& o) { return ns::Value(pickerObjectOf(o).image()); },
+             [](ns::Object& o, const ns::Value& v) { pickerObjectOf(o).setImage(v.objectAs<ui::Image>()); }},
             {"modelDataPickerObjectsArray", "NSArray",
              [](const ns::Object& o) {
                  ns::Array items;
-                 for (const auto& child : self(o).modelDataPickerObjectsArray()) items.emplace_back(child);
+                 for (const auto& child : pickerObjectOf(o).modelDataPickerObjectsArray()) items.emplace_back(child);
                  return ns::Value(std::move(items));
              },
              [](ns::Object& o, const ns::Value& v) {
@@ -67,9 +67,9 @@ const ns::Class& ModelDataPickerObject::staticClass() {
                  for (const auto& item : v.array()) {
                      if (auto child = item.objectAs<ModelDataPickerObject>()) children.push_back(std::move(child));
                  }
-                 self(o).setModelDataPickerObjectsArray(std::move(children));
+                 pickerObjectOf(o).setModelDataPickerObjectsArray(std::move(children));
              }},
-            numberProperty("bubbleNumber", &Self::bubbleNumber, &Self::setBubbleNumber),
+            numberProperty("bubbleNumber", &PickerObject::bubbleNumber, &PickerObject::setBubbleNumber),
         });
     return cls;
 }

@@ -4,6 +4,7 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "Categories/UIViewConstraints.h"
+#include "ModelDataPicker/ModelDataPickerHelpers.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -18,18 +19,14 @@
 
 namespace {
 
-constexpr std::int64_t kBackgroundColorCategory = 2;
 // Margins of the nib's layout.
-constexpr double kSideMargin = 12;
+constexpr double kEntrySideMargin = 12;
 constexpr double kTextGap = 10;
 constexpr double kTextVerticalMargin = 12;
 constexpr double kMinimumTextHeight = 24;
 constexpr double kCheckMarkSide = 24;
 // Vertical pins that give way to a row height set by the table.
 constexpr ui::LayoutPriority kVerticalPinPriority = 999;
-
-// Whether a colour text is an RGB text rather than a skin colour name.
-bool isRGBText(const std::string& text) { return text.find('|') != std::string::npos; }
 
 // The nib's layout: the box at the leading edge, centred; the text after it (wrapping, setting the row's height
 // when the table measures it); the check mark at the trailing edge.
@@ -41,7 +38,7 @@ std::vector<std::shared_ptr<ns::Object>> buildModelDataPickerTableViewCellNib(co
     content->addSubview(box);
     auto boxPins =
         UIViewConstraints::addConstraints(content,
-                                          ns::Value{{"leading", kSideMargin},
+                                          ns::Value{{"leading", kEntrySideMargin},
                                                     {"centerHorizontal", 0},
                                                     {"width", 0},
                                                     {"height", ModelDataPickerTableViewCell::kColorBoxHeight}},
@@ -49,18 +46,19 @@ std::vector<std::shared_ptr<ns::Object>> buildModelDataPickerTableViewCellNib(co
 
     auto check = ui::View::create<ZOVImageView>();
     content->addSubview(check);
-    UIViewConstraints::addConstraints(
-        content,
-        ns::Value{
-            {"trailing", kSideMargin}, {"centerHorizontal", 0}, {"width", kCheckMarkSide}, {"height", kCheckMarkSide}},
-        check);
+    UIViewConstraints::addConstraints(content,
+                                      ns::Value{{"trailing", kEntrySideMargin},
+                                                {"centerHorizontal", 0},
+                                                {"width", kCheckMarkSide},
+                                                {"height", kCheckMarkSide}},
+                                      check);
 
     auto label = ui::View::create<ZOVLabel>();
     label->setNumberOfLines(0);
     content->addSubview(label);
     const ns::Value pinned{{"constant", kTextVerticalMargin}, {"priority", kVerticalPinPriority}};
     auto labelPins = UIViewConstraints::addConstraints(
-        content, ns::Value{{"top", pinned}, {"bottom", pinned}, {"trailing", kSideMargin}}, label);
+        content, ns::Value{{"top", pinned}, {"bottom", pinned}, {"trailing", kEntrySideMargin}}, label);
     label->heightAnchor().constraintGreaterThanOrEqualToConstant(kMinimumTextHeight)->setActive(true);
     label->leadingAnchor().constraintEqualToAnchor(box->trailingAnchor(), kTextGap)->setActive(true);
     // While the check mark shows, the text ends before it: above the text's own wish to be as wide as its words
@@ -79,7 +77,7 @@ std::vector<std::shared_ptr<ns::Object>> buildModelDataPickerTableViewCellNib(co
     return {cell};
 }
 
-const bool kNibRegistered = [] {
+const bool kModelDataPickerTableViewCellNibRegistered = [] {
     ui::Nib::registerNib(ModelDataPickerTableViewCell::kNibName, buildModelDataPickerTableViewCellNib);
     return true;
 }();
@@ -89,7 +87,7 @@ const bool kNibRegistered = [] {
 // ---- The entry ----
 
 void ModelDataPickerTableViewCell::setModelObject(const ns::Value& entry) {
-    (void)kNibRegistered;
+    (void)kModelDataPickerTableViewCellNibRegistered;
     m_modelObject.set(entry);
     updateUI();
 }
@@ -149,7 +147,7 @@ void ModelDataPickerTableViewCell::updateModelDataPickerObjectUI() {
 
     if (label && !value->labelTextColorName().empty()) {
         const std::string& colour = value->labelTextColorName();
-        if (isRGBText(colour))
+        if (pickerhelpers::isRGBText(colour))
             label->setTextColor(UIColorSkin::colorFromRGBString(colour));
         else
             UIViewTheme::applyThemeTextColorName(label, colour);
@@ -166,8 +164,7 @@ void ModelDataPickerTableViewCell::updateModelDataPickerObjectUI() {
         if (box && hasImage) {
             if (!value->imageTintColorName().empty())
                 box->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
-                    value->imageName(), *value->imageBundlePath(), 0, value->imageTintColorName(),
-                    kBackgroundColorCategory);
+                    value->imageName(), *value->imageBundlePath(), 0, value->imageTintColorName(), kColorCategoryBack);
             else
                 box->applyThemeBackgroundImageNameUsingRenderingMode(value->imageName(), *value->imageBundlePath(),
                                                                      false);
@@ -190,7 +187,7 @@ void ModelDataPickerTableViewCell::putBackBoxColor() {
     auto box = cellImageView();
     if (!box) return;
     if (m_boxColor.isString() && !m_boxColor.string().empty()) {
-        if (isRGBText(m_boxColor.string()))
+        if (pickerhelpers::isRGBText(m_boxColor.string()))
             box->setBackgroundColor(UIColorSkin::colorFromRGBString(m_boxColor.string()));
         else
             box->applyThemeBackgroundColorName(m_boxColor.string());
@@ -232,7 +229,7 @@ void ModelDataPickerTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     if (auto check = selectedImageView()) {
         check->setAlpha(0);
-        check->applyThemeTintColor(kCheckMarkTintColorIndex, kBackgroundColorCategory);
+        check->applyThemeTintColor(kCheckMarkTintColorIndex, kColorCategoryBack);
         check->applyThemeBackgroundImageNameUsingRenderingMode("menuNavigationSelected", kImageGroupGlobal, true);
     }
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());

@@ -23,7 +23,7 @@
 namespace {
 
 // The layer theme of a list with a top shadow.
-constexpr std::int64_t kTopShadowLayerTheme = 24;
+constexpr std::int64_t kListShadowLayerTheme = 24;
 
 // The list's nib: the shared search list frame with the table, which reaches the container's bottom.
 std::vector<std::shared_ptr<ns::Object>> buildListNib(const std::shared_ptr<ns::Object>& owner) {
@@ -38,7 +38,7 @@ std::vector<std::shared_ptr<ns::Object>> buildListNib(const std::shared_ptr<ns::
     return {frame.root};
 }
 
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kModelDataPickerTableViewControllerNibRegistered = [] {
     ModelDataPickerTableViewController::registerNib();
     return true;
 }();
@@ -99,7 +99,7 @@ void ModelDataPickerTableViewController::viewDidLoad() {
 
 void ModelDataPickerTableViewController::applySkin() {
     ModelDataPickerSearchViewController::applySkin();
-    if (m_shouldAddTopShadowImageView && isViewLoaded()) UIViewTheme::applyLayerTheme(view(), kTopShadowLayerTheme);
+    if (m_shouldAddTopShadowImageView && isViewLoaded()) UIViewTheme::applyLayerTheme(view(), kListShadowLayerTheme);
 }
 
 void ModelDataPickerTableViewController::viewWillAppear(bool animated) {

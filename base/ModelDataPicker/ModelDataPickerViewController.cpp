@@ -21,8 +21,6 @@ constexpr const char* kLoadFailedMessageKey = "alertMessageListLoadFailed";
 // The top margin of a list inside a navigation controller whose insets were left unset.
 constexpr double kNavigationTopInset = 5.0;
 
-using Items = ZOVNavigationItemMethods;
-
 }  // namespace
 
 // ---- Entries and selection ----
@@ -101,10 +99,10 @@ void ModelDataPickerViewController::viewDidLoad() {
     }
     if (!m_hideNavBar) {
         if (m_shouldHaveCloseButton) {
-            zovNavigationItem()->addNavigationItemType(Items::kClose);
+            zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kClose);
         } else {
             const std::string key = m_modelDataPicker ? m_modelDataPicker->backButtonTitle() : std::string();
-            zovNavigationItem()->addNavigationItemType(Items::kBack, key);
+            zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack, key);
         }
     }
     if (nav && insetsAreUnset()) m_containerInsets = {kNavigationTopInset, 0, 0, 0};

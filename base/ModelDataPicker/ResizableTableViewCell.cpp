@@ -2,6 +2,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "Categories/UIViewTableView.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -12,7 +13,6 @@
 #include "ui/TableView.h"
 
 namespace {
-constexpr std::int64_t kBackgroundColorCategory = 2;
 constexpr double kTopBorderHeight = 1;
 }  // namespace
 
@@ -134,8 +134,7 @@ void ResizableTableViewCell::applySkin() {
         setCustomSeparatorStyle(ZOVTableView::kSeparatorLine);
         if (auto parent = button->superview()) parent->bringSubviewToFront(button.get());
         button->applyThemeImageName("moreInfoButton", kImageGroupGlobal, std::nullopt, ui::ControlStateNormal, true,
-                                    std::optional<std::string>("moreInfoButtonBackgroundColor"),
-                                    kBackgroundColorCategory);
+                                    std::optional<std::string>("moreInfoButtonBackgroundColor"), kColorCategoryBack);
         button->applyThemeBackgroundColorName("moreInfoDetailSelectedBackgroundColor", ui::ControlStateSelected);
     }
     if (auto area = viewMoreInfo()) {

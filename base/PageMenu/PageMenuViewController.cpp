@@ -9,8 +9,8 @@
 #include "ui/NavigationBar.h"
 
 namespace {
-constexpr const char* kHeightKey = "height";
-constexpr const char* kBottomKey = "bottom";
+constexpr const char* kTopMenuHeightKey = "height";
+constexpr const char* kTopMenuBottomKey = "bottom";
 }  // namespace
 
 const ns::Class& PageMenuViewController::staticClass() {
@@ -21,7 +21,7 @@ const ns::Class& PageMenuViewController::staticClass() {
 const ns::Class& PageMenuViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = PageMenuViewController::staticClass();
+[[maybe_unused]] const ns::Class& kPageMenuViewControllerRegistered = PageMenuViewController::staticClass();
 }
 
 PageMenuViewController::PageMenuViewController() = default;
@@ -37,10 +37,10 @@ void PageMenuViewController::viewDidLoad() {
     PageViewController::viewDidLoad();
     if (!GlobalMethods::isIphoneDevice()) return;
     // The phone's strip settings; of the screen's own settings only the height and the bottom distance count.
-    ns::Value settings{{kHeightKey, kPhoneTopMenuHeight}, {kBottomKey, kPhoneTopMenuBottom}};
+    ns::Value settings{{kTopMenuHeightKey, kPhoneTopMenuHeight}, {kTopMenuBottomKey, kPhoneTopMenuBottom}};
     const ns::Value& own = topMenuConstraintsDictionary();
     if (own.isDictionary()) {
-        for (const char* key : {kHeightKey, kBottomKey}) {
+        for (const char* key : {kTopMenuHeightKey, kTopMenuBottomKey}) {
             if (own.contains(key)) settings.set(ns::Value(key), own[key]);
         }
     }

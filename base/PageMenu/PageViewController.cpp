@@ -117,14 +117,14 @@ struct PageViewControllerNib {
 void PageViewController::registerNib() { ui::Nib::registerNib(xibName(), &PageViewControllerNib::build); }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kPageViewControllerNibRegistered = [] {
     PageViewController::registerNib();
     return true;
 }();
 }  // namespace
 
 std::shared_ptr<ns::Bundle> PageViewController::getBundle() {
-    (void)kNibRegistered;
+    (void)kPageViewControllerNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 
@@ -138,7 +138,7 @@ const ns::Class& PageViewController::staticClass() {
 const ns::Class& PageViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = PageViewController::staticClass();
+[[maybe_unused]] const ns::Class& kPageViewControllerRegistered = PageViewController::staticClass();
 }
 
 PageViewController::PageViewController() = default;

@@ -19,14 +19,14 @@ constexpr const char* kUnCompletedColor = "progressBarUnCompletedBackgroundColor
 constexpr const char* kCompletedColor = "progressBarCompletedBackgroundColor";
 constexpr const char* kInactiveColor = "progressBarInactiveBackgroundColor";
 // Corners of half the bar's height.
-constexpr std::int64_t kLayerThemeRoundByHalfHeight = 34;
+constexpr std::int64_t kBarLayerTheme = 34;
 // The label: theme colour 6, demi-bold medium; custom: theme colour 4, regular extra small.
 constexpr std::int64_t kLabelColorIndex = 6;
 constexpr std::int64_t kCustomLabelColorIndex = 4;
-constexpr std::int64_t kFontStyleDemiBold = 4;
-constexpr std::int64_t kFontStyleRegular = 2;
-constexpr std::int64_t kFontSizeMedium = 3;
-constexpr std::int64_t kFontSizeExtraSmall = 1;
+constexpr std::int64_t kLabelFontStyle = 4;
+constexpr std::int64_t kCustomLabelFontStyle = 2;
+constexpr std::int64_t kLabelFontSize = 3;
+constexpr std::int64_t kCustomLabelFontSize = 1;
 
 // The nib's design: a 240 x 24 view, the bar 160 long and 8 high, centred vertically, the label 8 after it.
 constexpr double kDesignWidth = 240;
@@ -92,14 +92,14 @@ struct ProgressBarViewNib {
 };
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kProgressBarViewNibRegistered = [] {
     ui::Nib::registerNib(ProgressBarView::xibName(), &ProgressBarViewNib::build);
     return true;
 }();
 }  // namespace
 
 std::shared_ptr<ns::Bundle> ProgressBarView::getBundle() {
-    (void)kNibRegistered;
+    (void)kProgressBarViewNibRegistered;
     return ZOVNibFactory::mainBundle();
 }
 
@@ -113,7 +113,7 @@ void ProgressBarView::initialize() {
 
 void ProgressBarView::postInit() {
     ZOVView::postInit();
-    (void)kNibRegistered;
+    (void)kProgressBarViewNibRegistered;
     auto nib = ui::Nib::nibWithName(xibName());
     if (!nib) return;
     const auto objects = nib->instantiateWithOwner(shared_from_this());
@@ -155,14 +155,14 @@ void ProgressBarView::applySkin() {
     auto completion = completionImageView();
     auto completed = completedImageView();
     for (const auto& bar : {total, completion, completed}) {
-        if (bar) UIViewTheme::applyLayerTheme(bar, kLayerThemeRoundByHalfHeight);
+        if (bar) UIViewTheme::applyLayerTheme(bar, kBarLayerTheme);
     }
     if (total) total->applyThemeBackgroundColorName(kTotalColor);
     if (completion) completion->applyThemeBackgroundColorName(kUnCompletedColor);
     if (completed) completed->applyThemeBackgroundColorName(kCompletedColor);
     if (auto label = completionDataLabel(); label && !m_isCustom) {
         UIViewTheme::applyThemeTextColor(label, kLabelColorIndex);
-        label->themeView()->applyFontStyle(kFontStyleDemiBold, kFontSizeMedium);
+        label->themeView()->applyFontStyle(kLabelFontStyle, kLabelFontSize);
     }
 }
 
@@ -171,7 +171,7 @@ void ProgressBarView::setIsCustom(bool custom) {
     auto label = completionDataLabel();
     if (!custom || !label) return;
     UIViewTheme::applyThemeTextColor(label, kCustomLabelColorIndex);
-    label->themeView()->applyFontStyle(kFontStyleRegular, kFontSizeExtraSmall);
+    label->themeView()->applyFontStyle(kCustomLabelFontStyle, kCustomLabelFontSize);
 }
 
 void ProgressBarView::setIsInactive(bool inactive) {

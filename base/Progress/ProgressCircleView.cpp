@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
 
@@ -17,9 +18,8 @@ constexpr double kRingLineWidth = 2.0;
 // A solid circle's line is half the view's height: it fills the whole disc.
 constexpr double kSolidLineWidthRatio = 0.5;
 constexpr double kMaximumProgress = 100;
-constexpr std::int64_t kFontStyleDemiBold = 4;
-constexpr std::int64_t kFontStyleRegular = 2;
-constexpr std::int64_t kFontSizeSmall = 2;
+// The text in the ring is demi-bold; a solid circle's text is regular.
+constexpr std::int64_t kRingTextFontStyle = 4;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ void ProgressCircleView::awakeFromNib() {
     setCircleColorString(kLifeCycleColor);
     setProgressColorString(kLifeCycleColor);
     auto engine = themeView();
-    engine->applyFontStyle(kFontStyleDemiBold, kFontSizeSmall);
+    engine->applyFontStyle(kRingTextFontStyle, kFontSizeSmall);
     engine->applyTextColorThemeName(kLifeCycleColor);
     setBackgroundColor(ui::Color::clearColor());
     if (m_solid) {

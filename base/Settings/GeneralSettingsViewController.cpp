@@ -2,9 +2,11 @@
 
 #include "EditTableViewController/EditTableViewItem.h"
 #include "Settings/PasswordAttemptLimiter.h"
+#include "Settings/SettingsHelpers.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/ServersPlist.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ns/Strings.h"
@@ -13,17 +15,11 @@
 
 namespace {
 
-// The screen itself as the platform's controller type (what presenting and alerts take).
-std::shared_ptr<ui::ViewController> screenOf(ui::ViewController& screen) {
-    return std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
-}
-
-constexpr const char* kTitleKey = "labelGeneralSettings";
-constexpr const char* kBackTitleKey = "menuLabelSettings";
+constexpr const char* kGeneralTitleKey = "labelGeneralSettings";
+constexpr const char* kGeneralBackTitleKey = "menuLabelSettings";
 constexpr const char* kSecondUrlTitleKey = "labelUrl2";
 constexpr const char* kSecondUrlImage = "settingsUrl2";
 constexpr const char* kInvalidValueKey = "messageEditInvalidValue";
-constexpr std::int64_t kImageGroupSettings = 2;
 constexpr std::int64_t kSwitchRowCodes[] = {kSettingPresentationMode, kSettingAutoCapitalizedAll};
 constexpr const char* kSwitchRowTitles[] = {"labelPresentationMode", "labelAutocapitalizedAll"};
 
@@ -36,12 +32,12 @@ bool isHttpScheme(const std::string& scheme) {
 
 void GeneralSettingsViewController::postInit() {
     SettingsViewController::postInit();
-    setEditViewControllerTitle(kTitleKey);
+    setEditViewControllerTitle(kGeneralTitleKey);
 }
 
 void GeneralSettingsViewController::viewDidLoad() {
     SettingsViewController::viewDidLoad();
-    zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack, kBackTitleKey);
+    zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack, kGeneralBackTitleKey);
 }
 
 void GeneralSettingsViewController::buildEditViewController() {
@@ -131,7 +127,7 @@ bool GeneralSettingsViewController::checkSecondUrlBeforeUpdate(
     lock->setTitleTranslationKey(std::string(kSecondUrlTitleKey));
     lock->setMyInfoObject(row);
     lock->presentFromMyViewController(savingScreen ? std::static_pointer_cast<ui::ViewController>(savingScreen)
-                                                   : screenOf(*this));
+                                                   : settingshelpers::screenOf(*this));
     return false;
 }
 

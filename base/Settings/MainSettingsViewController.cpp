@@ -10,11 +10,13 @@
 #include "Settings/GeneralSettingsViewController.h"
 #include "Settings/PasswordAttemptLimiter.h"
 #include "Settings/SettingsAboutViewController.h"
+#include "Settings/SettingsHelpers.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/ServersPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "SynchroStatus/SynchroStatusViewController.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ns/Dispatch.h"
@@ -26,13 +28,7 @@ const char* const ReInstallKey = "reinstall";
 
 namespace {
 
-// The screen itself as the platform's controller type (what presenting and alerts take).
-std::shared_ptr<ui::ViewController> screenOf(ui::ViewController& screen) {
-    return std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
-}
-
-constexpr const char* kTitleKey = "menuLabelSettings";
-constexpr std::int64_t kImageGroupSettings = 2;
+constexpr const char* kSettingsTitleKey = "menuLabelSettings";
 
 // Sections and their header keys.
 constexpr const char* kConfigurationHeaderKey = "labelConfigurationSettings";
@@ -69,7 +65,7 @@ ModelDataPickerObject::Ptr pickedServer(const ns::Value& value) {
 
 void MainSettingsViewController::postInit() {
     SettingsViewController::postInit();
-    setEditViewControllerTitle(kTitleKey);
+    setEditViewControllerTitle(kSettingsTitleKey);
 }
 
 void MainSettingsViewController::viewDidLoad() {
@@ -286,7 +282,7 @@ void MainSettingsViewController::showPasswordForTypeCode(const std::string& code
     lock->setVerifiedCode(code);
     lock->setTitleTranslationKey(titleKey);
     lock->setMyInfoObject(info);
-    lock->presentFromMyViewController(screenOf(*this));
+    lock->presentFromMyViewController(settingshelpers::screenOf(*this));
 }
 
 std::optional<bool> MainSettingsViewController::passwordVerifyViewControllerVerifyPassword(
@@ -325,7 +321,7 @@ bool MainSettingsViewController::passwordVerifyViewControllerDidVerifyPassword(P
         }
         auto navigation = self->navigationController();
         if (navigation && !navigation->viewControllers().empty() &&
-            navigation->viewControllers().back() != screenOf(*self)) {
+            navigation->viewControllers().back() != settingshelpers::screenOf(*self)) {
             navigation->popViewControllerAnimated(true);
         }
     };
@@ -364,7 +360,8 @@ void MainSettingsViewController::reinstallWithPendingServer(const std::shared_pt
 void MainSettingsViewController::showQuestion(std::int64_t kind, const std::string& title, const std::string& message,
                                               std::int64_t defaultType, const std::shared_ptr<ns::Object>& info,
                                               std::uint64_t tag) {
-    auto alert = AlertControllerMethods::showAlert(kind, title, message, defaultType, screenOf(*this), {}, info, tag);
+    auto alert = AlertControllerMethods::showAlert(kind, title, message, defaultType, settingshelpers::screenOf(*this),
+                                                   {}, info, tag);
     // The alert keeps the info object: a pending server change has no other owner while the question is up.
     if (alert) alert->setMyInfoObject(info);
 }

@@ -2,6 +2,7 @@
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "Settings/PasswordAttemptLimiter.h"
+#include "Settings/SettingsHelpers.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/TopContainerViewController.h"
@@ -15,11 +16,6 @@
 #include "ui/LayoutGuide.h"
 
 namespace {
-
-// The screen itself as the platform's controller type (what presenting and alerts take).
-std::shared_ptr<ui::ViewController> screenOf(ui::ViewController& screen) {
-    return std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
-}
 
 constexpr const char* kInstructionKey = "messageApplyPassword";
 constexpr const char* kWrongTitleKey = "alertTitleWrongPassword";
@@ -79,7 +75,7 @@ struct PasswordVerifyViewControllerNib {
 };
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = [] {
+[[maybe_unused]] const bool kPasswordVerifyViewControllerNibRegistered = [] {
     PasswordVerifyViewController::registerNib();
     return true;
 }();
@@ -174,7 +170,7 @@ void PasswordVerifyViewController::checkAndVerifyPassword(const std::string& tex
     limiter.recordFailure();
     enableOkButtonForText(text);
     scheduleEnableAfterWait();
-    AlertControllerMethods::showAlertWithTitle(kWrongTitleKey, kWrongMessageKey, screenOf(*this));
+    AlertControllerMethods::showAlertWithTitle(kWrongTitleKey, kWrongMessageKey, settingshelpers::screenOf(*this));
 }
 
 void PasswordVerifyViewController::passwordDidVerify() {
@@ -195,7 +191,7 @@ bool PasswordVerifyViewController::enableOkButtonForText(const std::string& text
 void PasswordVerifyViewController::scheduleEnableAfterWait() {
     const double wait = PasswordAttemptLimiter::shared().remainingDelay();
     if (wait <= 0) return;
-    std::weak_ptr<ui::ViewController> weakSelf = screenOf(*this);
+    std::weak_ptr<ui::ViewController> weakSelf = settingshelpers::screenOf(*this);
     ns::dispatchAfter(wait, ns::mainQueue(), [weakSelf] {
         auto self = std::static_pointer_cast<PasswordVerifyViewController>(weakSelf.lock());
         if (!self) return;

@@ -3,6 +3,7 @@
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/InfoPlist.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -19,15 +20,14 @@
 
 namespace {
 
-constexpr const char* kTitleKey = "about";
-constexpr const char* kBackTitleKey = "menuLabelSettings";
-constexpr std::int64_t kImageGroupSettings = 2;
-constexpr const char* kBackgroundColorName = "editBackgroundColor";
+constexpr const char* kAboutTitleKey = "about";
+constexpr const char* kAboutBackTitleKey = "menuLabelSettings";
+constexpr const char* kAboutBackgroundColorName = "editBackgroundColor";
 constexpr const char* kCaptionColorName = "segmentButtonUnSelectedTextColor";
 constexpr const char* kTitleFontName = "appAboutLabel";
 constexpr const char* kProductImage = "block_img";
 constexpr const char* kMakerLogoImage = "orvan_logo_grey";
-constexpr std::int64_t kTextColorIndex = 4;
+constexpr std::int64_t kAboutTextColorIndex = 4;
 constexpr std::int64_t kPdaTextColorIndex = 0;
 constexpr std::int64_t kSmallFontStyle = 2, kSmallFontSize = 3;
 
@@ -106,8 +106,8 @@ void SettingsAboutViewController::loadView() {
 
 void SettingsAboutViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
-    zovNavigationItem()->applyNavigationTitle(kTitleKey);
-    zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack, kBackTitleKey);
+    zovNavigationItem()->applyNavigationTitle(kAboutTitleKey);
+    zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack, kAboutBackTitleKey);
     std::weak_ptr<SettingsAboutViewController> weakSelf =
         std::static_pointer_cast<SettingsAboutViewController>(shared_from_this());
     if (auto site = siteLabel()) {
@@ -130,8 +130,8 @@ void SettingsAboutViewController::viewDidLoad() {
 
 void SettingsAboutViewController::applySkin() {
     ZOVViewController::applySkin();
-    UIViewTheme::applyThemeBackgroundColorName(view(), kBackgroundColorName);
-    UIViewTheme::applyThemeTextColor(view(), kTextColorIndex);
+    UIViewTheme::applyThemeBackgroundColorName(view(), kAboutBackgroundColorName);
+    UIViewTheme::applyThemeTextColor(view(), kAboutTextColorIndex);
     if (auto logo = logoImageView()) {
         logo->applyThemeBackgroundImageName(kProductImage, kImageGroupSettings);
         logo->setContentMode(ui::ViewContentMode::ScaleAspectFill);

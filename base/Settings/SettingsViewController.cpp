@@ -7,7 +7,9 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
+#include "Settings/SettingsHelpers.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ns/NotificationCenter.h"
@@ -16,12 +18,6 @@
 
 namespace {
 
-// The screen itself as the platform's controller type (what presenting and alerts take).
-std::shared_ptr<ui::ViewController> screenOf(ui::ViewController& screen) {
-    return std::static_pointer_cast<ui::ViewController>(screen.shared_from_this());
-}
-
-constexpr std::int64_t kImageGroupSettings = 2;
 constexpr const char* kFailedTitleKey = "alertTitleUpdateError";
 constexpr const char* kFailedMessageKey = "alertMessageSettingsNotSaved";
 
@@ -144,7 +140,7 @@ void SettingsViewController::didUpdateFinishedWithChanges(const std::vector<std:
 void SettingsViewController::didUpdateFailedWithChanges(const std::vector<std::string>& keys, const ns::Error&) {
     // What was written is in force: the observers must re-read it even though the Save as a whole failed.
     if (!keys.empty()) postAppSettingsUpdate(keys);
-    AlertControllerMethods::showAlertWithTitle(kFailedTitleKey, kFailedMessageKey, screenOf(*this));
+    AlertControllerMethods::showAlertWithTitle(kFailedTitleKey, kFailedMessageKey, settingshelpers::screenOf(*this));
 }
 
 void SettingsViewController::postAppSettingsUpdate(const std::vector<std::string>& keys) {

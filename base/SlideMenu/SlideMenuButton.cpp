@@ -9,7 +9,7 @@
 namespace {
 
 // The skin's default tint colour, which the lines start in.
-constexpr std::int64_t kTintDefaultColorIndex = 6;
+constexpr std::int64_t kLineColorIndex = 6;
 constexpr double kQuarterTurn = std::numbers::pi / 4;
 constexpr int kFrames = 4;
 
@@ -36,7 +36,7 @@ void SlideMenuButton::commonInit() {
     m_lineHeight = 3.0;
     m_lineWidth = 20.0;
     m_lineSpacing = 4.0;
-    m_lineColor = UIColorSkin::colorTheme(kTintDefaultColorIndex);
+    m_lineColor = UIColorSkin::colorTheme(kLineColorIndex);
     m_animationDuration = 0.4;
     m_currentMode = kModeNone;
     updateAppearance();

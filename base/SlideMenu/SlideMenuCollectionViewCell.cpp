@@ -22,7 +22,7 @@ constexpr std::int64_t kBottomSeparatorColorIndex = 15;
 
 constexpr double kShadowWidth = 4;
 constexpr double kLineThickness = 1;
-constexpr double kMargin = 12;
+constexpr double kContentSideMargin = 12;
 constexpr double kIconSide = 24;
 constexpr double kBarIconSide = 26;
 constexpr double kLeastCaptionScale = 0.7;
@@ -89,18 +89,20 @@ struct SlideMenuCollectionViewCellNib {
                      image->heightAnchor().constraintEqualToConstant(kIconSide),
                      label->topAnchor().constraintEqualToAnchor(content->topAnchor(), 2),
                      label->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor(), -2),
-                     bottom->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
-                     bottom->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kMargin),
+                     bottom->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kContentSideMargin),
+                     bottom->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kContentSideMargin),
                      bottom->bottomAnchor().constraintEqualToAnchor(content->bottomAnchor()),
                      bottom->heightAnchor().constraintEqualToConstant(kLineThickness)});
                 if (imageLeft)
-                    add({image->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
+                    add({image->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kContentSideMargin),
                          label->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), 8),
-                         label->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kMargin)});
+                         label->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(),
+                                                                         -kContentSideMargin)});
                 else
-                    add({label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
+                    add({label->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kContentSideMargin),
                          image->leadingAnchor().constraintEqualToAnchor(label->trailingAnchor(), 8),
-                         image->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kMargin)});
+                         image->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(),
+                                                                         -kContentSideMargin)});
                 break;
             }
         }

@@ -7,6 +7,7 @@
 #include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuCollectionViewCell.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVCollectionView.h"
@@ -23,28 +24,26 @@ constexpr double kLeastCellLength = 30;
 
 // Skin names and theme codes of the menu's look.
 constexpr const char* kActionBackgroundColorName = "slideMenuViewActionBackgroundColor";
-constexpr const char* kTextColorName = "slideMenuTextColor";
+constexpr const char* kActionTextColorName = "slideMenuTextColor";
 constexpr const char* kOptionsBackgroundColorName = "slideMenuViewOptionsBackgroundColor";
 constexpr const char* kBorderColorName = "slideMenuViewBorderColor";
 constexpr const char* kDisableBackgroundColorName = "slideMenuViewDisableBackgroundColor";
 constexpr const char* kClearColorName = "clearBackgroundColor";
 constexpr const char* kAddImage = "addButton";
 constexpr const char* kEditImage = "editButton";
-constexpr const char* kBottomShadowImage = "bottomShadow";
+constexpr const char* kActionShadowImage = "bottomShadow";
 constexpr const char* kRightShadowImage = "rightShadow";
 constexpr std::int64_t kDefaultTextColorIndex = 0;
 constexpr std::int64_t kDarkBorderColorIndex = 8;
 constexpr std::int64_t kBackgroundDefaultColorIndex = 5;
 constexpr std::int64_t kHighlightedColorIndex = 13;
 constexpr std::int64_t kDisabledColorIndex = 14;
-constexpr std::int64_t kFontStyleRegular = 2;
-constexpr std::int64_t kFontSizeLarge = 4;
 constexpr std::int64_t kLayerThemeBorder = 10;
 constexpr std::int64_t kLayerThemeShadow = 20;
 constexpr std::int64_t kLayerThemeCorners5 = 31;
 constexpr std::int64_t kLayerThemeCorners10 = 32;
 constexpr std::int64_t kLayerThemeRound = 34;
-constexpr double kTitleInset = 12;
+constexpr double kButtonTitleInset = 12;
 
 // Where the corner button sits in its host.
 constexpr double kCornerButtonSide = 60;
@@ -80,7 +79,7 @@ std::vector<ui::LayoutConstraintPtr> edges(const std::shared_ptr<ui::View>& view
             view->bottomAnchor().constraintEqualToAnchor(parent->bottomAnchor(), -inset)};
 }
 
-void activate(std::vector<ui::LayoutConstraintPtr>& all, const std::vector<ui::LayoutConstraintPtr>& more) {
+void appendConstraints(std::vector<ui::LayoutConstraintPtr>& all, const std::vector<ui::LayoutConstraintPtr>& more) {
     all.insert(all.end(), more.begin(), more.end());
 }
 
@@ -94,7 +93,7 @@ struct SlideMenuViewNib {
         auto menu = ui::View::create<SlideMenuView>(ui::Rect(0, 0, 768, 64));
         std::vector<ui::LayoutConstraintPtr> constraints;
         auto main = pinned<ZOVView>(menu);
-        activate(constraints, edges(main, menu));
+        appendConstraints(constraints, edges(main, menu));
         auto action = pinned<ZOVView>(main);
         auto panel = pinned<ZOVView>(main);
         auto button = pinned<SlideMenuButton>(action);
@@ -108,37 +107,37 @@ struct SlideMenuViewNib {
         auto topShadow = pinned<ZOVImageView>(main);
         leftShadow->setContentMode(ui::ViewContentMode::ScaleToFill);
         topShadow->setContentMode(ui::ViewContentMode::ScaleToFill);
-        activate(constraints, {action->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
-                               action->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-                               action->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-                               action->widthAnchor().constraintEqualToConstant(kBarActionWidth),
-                               panel->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor()),
-                               panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                               panel->heightAnchor().constraintEqualToAnchor(main->heightAnchor())});
+        appendConstraints(constraints, {action->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+                                        action->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+                                        action->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
+                                        action->widthAnchor().constraintEqualToConstant(kBarActionWidth),
+                                        panel->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor()),
+                                        panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                                        panel->heightAnchor().constraintEqualToAnchor(main->heightAnchor())});
         auto open = panel->topAnchor().constraintEqualToAnchor(main->topAnchor());
         open->setPriority(ui::kLayoutPriorityDefaultHigh);
         constraints.push_back(open);
-        activate(constraints, edges(button, action, 6));
-        activate(constraints, {list->leadingAnchor().constraintEqualToAnchor(panel->leadingAnchor()),
-                               list->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
-                               list->topAnchor().constraintEqualToAnchor(panel->topAnchor()),
-                               list->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
-                               leftShadow->leadingAnchor().constraintEqualToAnchor(panel->leadingAnchor()),
-                               leftShadow->topAnchor().constraintEqualToAnchor(panel->topAnchor()),
-                               leftShadow->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
-                               leftShadow->widthAnchor().constraintEqualToConstant(kShadowThickness),
-                               bottomBorder->leadingAnchor().constraintEqualToAnchor(panel->leadingAnchor()),
-                               bottomBorder->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
-                               bottomBorder->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
-                               bottomBorder->heightAnchor().constraintEqualToConstant(kBorderThickness),
-                               rightBorder->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
-                               rightBorder->topAnchor().constraintEqualToAnchor(panel->topAnchor()),
-                               rightBorder->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
-                               rightBorder->widthAnchor().constraintEqualToConstant(kBorderThickness),
-                               topShadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
-                               topShadow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                               topShadow->bottomAnchor().constraintEqualToAnchor(main->topAnchor()),
-                               topShadow->heightAnchor().constraintEqualToConstant(kShadowThickness)});
+        appendConstraints(constraints, edges(button, action, 6));
+        appendConstraints(constraints, {list->leadingAnchor().constraintEqualToAnchor(panel->leadingAnchor()),
+                                        list->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
+                                        list->topAnchor().constraintEqualToAnchor(panel->topAnchor()),
+                                        list->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
+                                        leftShadow->leadingAnchor().constraintEqualToAnchor(panel->leadingAnchor()),
+                                        leftShadow->topAnchor().constraintEqualToAnchor(panel->topAnchor()),
+                                        leftShadow->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
+                                        leftShadow->widthAnchor().constraintEqualToConstant(kShadowThickness),
+                                        bottomBorder->leadingAnchor().constraintEqualToAnchor(panel->leadingAnchor()),
+                                        bottomBorder->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
+                                        bottomBorder->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
+                                        bottomBorder->heightAnchor().constraintEqualToConstant(kBorderThickness),
+                                        rightBorder->trailingAnchor().constraintEqualToAnchor(panel->trailingAnchor()),
+                                        rightBorder->topAnchor().constraintEqualToAnchor(panel->topAnchor()),
+                                        rightBorder->bottomAnchor().constraintEqualToAnchor(panel->bottomAnchor()),
+                                        rightBorder->widthAnchor().constraintEqualToConstant(kBorderThickness),
+                                        topShadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
+                                        topShadow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                                        topShadow->bottomAnchor().constraintEqualToAnchor(main->topAnchor()),
+                                        topShadow->heightAnchor().constraintEqualToConstant(kShadowThickness)});
         ui::LayoutConstraint::activateConstraints(constraints);
         menu->m_menuView = panel;
         menu->m_actionView = action;
@@ -160,7 +159,7 @@ struct SlideMenuViewNib {
         auto menu = ui::View::create<SlideMenuView>(ui::Rect(0, 0, kCornerButtonSide, kCornerButtonSide));
         std::vector<ui::LayoutConstraintPtr> constraints;
         auto main = pinned<ZOVView>(menu);
-        activate(constraints, edges(main, menu));
+        appendConstraints(constraints, edges(main, menu));
         auto panel = pinned<ZOVView>(main);
         auto shadow = pinned<ZOVView>(main);
         auto action = pinned<ZOVView>(main);
@@ -170,17 +169,17 @@ struct SlideMenuViewNib {
         auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
         flow->setItemSize(kCornerListItemSize);
         list->setCollectionViewLayout(flow);
-        activate(constraints, edges(shadow, main));
-        activate(constraints, edges(action, main));
-        activate(constraints, edges(button, action));
-        activate(constraints, edges(container, panel, kCornerPanelPadding));
+        appendConstraints(constraints, edges(shadow, main));
+        appendConstraints(constraints, edges(action, main));
+        appendConstraints(constraints, edges(button, action));
+        appendConstraints(constraints, edges(container, panel, kCornerPanelPadding));
         auto height = list->heightAnchor().constraintEqualToConstant(0);
-        activate(constraints, {list->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-                               list->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
-                               list->topAnchor().constraintEqualToAnchor(container->topAnchor(), 6),
-                               list->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), -6), height,
-                               panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                               panel->widthAnchor().constraintEqualToConstant(kCornerPanelWidth)});
+        appendConstraints(constraints, {list->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
+                                        list->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
+                                        list->topAnchor().constraintEqualToAnchor(container->topAnchor(), 6),
+                                        list->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), -6),
+                                        height, panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+                                        panel->widthAnchor().constraintEqualToConstant(kCornerPanelWidth)});
         auto open = panel->bottomAnchor().constraintEqualToAnchor(main->topAnchor(), -kCornerPanelGap);
         open->setPriority(ui::kLayoutPriorityDefaultHigh);
         constraints.push_back(open);
@@ -312,7 +311,7 @@ void SlideMenuView::applySkin() {
     auto button = actionButton();
     if (button) {
         button->applyThemeBackgroundColorName(std::string(kActionBackgroundColorName));
-        button->applyThemeTextColorName(std::string(kTextColorName));
+        button->applyThemeTextColorName(std::string(kActionTextColorName));
         const ThemeName tint = UIColorSkin::getColorThemeNameForIndex(kDefaultTextColorIndex);
         if (m_menuType == kTypeAdd || m_menuType == kTypeEdit)
             button->applyThemeImageName(std::string(m_menuType == kTypeAdd ? kAddImage : kEditImage), kImageGroupGlobal,
@@ -327,7 +326,7 @@ void SlideMenuView::applySkin() {
                 UIViewTheme::applyLayerTheme(image, kLayerThemeBorder);
                 UIViewTheme::applyLayerTheme(image, kLayerThemeCorners5);
             }
-            button->setTitleEdgeInsets({0, kTitleInset, 0, 0});
+            button->setTitleEdgeInsets({0, kButtonTitleInset, 0, 0});
         }
         if (auto panel = menuView()) panel->themeView()->applyBackgroundColorThemeName(kOptionsBackgroundColorName);
     } else {
@@ -354,7 +353,7 @@ void SlideMenuView::applySkin() {
         button->applyThemeBackgroundColor(kDisabledColorIndex, ui::ControlStateDisabled);
     }
     const std::pair<std::shared_ptr<ZOVImageView>, const char*> shadows[] = {
-        {actionTopShadowImageView(), kBottomShadowImage}, {menuLeftShadowImageView(), kRightShadowImage}};
+        {actionTopShadowImageView(), kActionShadowImage}, {menuLeftShadowImageView(), kRightShadowImage}};
     for (const auto& [shadow, image] : shadows) {
         if (!shadow) continue;
         shadow->applyThemeBackgroundImageName(std::string(image), kImageGroupGlobal);

@@ -4,6 +4,7 @@
 #include "Methods/DateTimeMethods.h"
 #include "Synchro/SynchroStatus.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -13,17 +14,15 @@
 
 namespace {
 
-constexpr std::int64_t kLabelFontStyle = 2;  // regular
-constexpr std::int64_t kLabelFontSize = 3;   // medium
-constexpr std::int64_t kGlobalImageGroup = 1;
-constexpr std::int64_t kSettingsImageGroup = 2;
+constexpr std::int64_t kStatusFontStyle = 2;  // regular
+constexpr std::int64_t kStatusFontSize = 3;   // medium
 constexpr const char* kArrowImageName = "rightArrowButton";
 constexpr const char* kArrowColorName = "editArrowListColor";
 constexpr const char* kErrorImageName = "synchroError";
 constexpr const char* kOkImageName = "synchroOk";
 
 // The nib's layout.
-constexpr double kSideMargin = 12;
+constexpr double kStatusSideMargin = 12;
 constexpr double kSymbolSide = 22;
 constexpr double kArrowSide = 16;
 constexpr double kGap = 8;
@@ -39,20 +38,22 @@ struct SynchroStatusTableViewCellNib {
         auto symbol = ui::View::create<ZOVImageView>();
         symbol->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         content->addSubview(symbol);
-        UIViewConstraints::addConstraints(
-            content,
-            ns::Value{
-                {"leading", kSideMargin}, {"centerHorizontal", 0}, {"width", kSymbolSide}, {"height", kSymbolSide}},
-            symbol);
+        UIViewConstraints::addConstraints(content,
+                                          ns::Value{{"leading", kStatusSideMargin},
+                                                    {"centerHorizontal", 0},
+                                                    {"width", kSymbolSide},
+                                                    {"height", kSymbolSide}},
+                                          symbol);
 
         auto arrow = ui::View::create<ZOVImageView>();
         arrow->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         content->addSubview(arrow);
-        auto arrowPins = UIViewConstraints::addConstraints(
-            content,
-            ns::Value{
-                {"trailing", kSideMargin}, {"centerHorizontal", 0}, {"width", kArrowSide}, {"height", kArrowSide}},
-            arrow);
+        auto arrowPins = UIViewConstraints::addConstraints(content,
+                                                           ns::Value{{"trailing", kStatusSideMargin},
+                                                                     {"centerHorizontal", 0},
+                                                                     {"width", kArrowSide},
+                                                                     {"height", kArrowSide}},
+                                                           arrow);
 
         auto date = ui::View::create<ZOVLabel>();
         date->setTextAlignment(ui::TextAlignment::Right);
@@ -95,7 +96,7 @@ std::vector<std::shared_ptr<ns::Object>> buildCell(const std::shared_ptr<ns::Obj
     return SynchroStatusTableViewCellNib::build();
 }
 
-const bool kNibRegistered = (SynchroStatusTableViewCell::registerNib(), true);
+const bool kSynchroStatusTableViewCellNibRegistered = (SynchroStatusTableViewCell::registerNib(), true);
 
 }  // namespace
 
@@ -105,15 +106,15 @@ void SynchroStatusTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kSynchroStatusTableViewCellNibRegistered;
 }
 
 void SynchroStatusTableViewCell::applySkin() {
     ModelTableViewCell::applySkin();
-    UIViewTheme::applyThemeFontStyleOnViews(kLabelFontStyle, kLabelFontSize,
+    UIViewTheme::applyThemeFontStyleOnViews(kStatusFontStyle, kStatusFontSize,
                                             {packetDataLabel(), statusDateDataLabel()});
     if (auto arrow = accessoryImageView())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImageName, kGlobalImageGroup, 0,
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImageName, kImageGroupGlobal, 0,
                                                                             kArrowColorName, kColorCategoryBack);
 }
 
@@ -123,7 +124,7 @@ void SynchroStatusTableViewCell::updateUI() {
     const bool hasError = status && status->synchroHasError();
     if (auto arrow = accessoryImageView()) arrow->setAlpha(hasError ? 1 : 0);
     if (auto symbol = statusImageView())
-        symbol->applyThemeBackgroundImageName(hasError ? kErrorImageName : kOkImageName, kSettingsImageGroup);
+        symbol->applyThemeBackgroundImageName(hasError ? kErrorImageName : kOkImageName, kImageGroupSettings);
     if (auto packet = packetDataLabel()) packet->setText(status ? status->packet().stringValue() : std::string());
     if (auto date = statusDateDataLabel()) {
         std::optional<std::string> text;

@@ -24,12 +24,12 @@ const char* const SynchroStatusTableViewHeaderIdentifier = "synchroStatusTableVi
 
 namespace {
 
-constexpr const char* kSceneNibName = "SynchroStatusViewController";
-constexpr const char* kTitleKey = "synchroStatus";
+constexpr const char* kStatusSceneNibName = "SynchroStatusViewController";
+constexpr const char* kStatusTitleKey = "synchroStatus";
 constexpr const char* kBackCaptionKey = "menuLabelSettings";
 constexpr const char* kRefreshCaptionKey = "labelRefreshing";
 constexpr const char* kErrorTitleKey = "Error";
-constexpr const char* kBackgroundColorName = "editBackgroundColor";
+constexpr const char* kStatusBackgroundColorName = "editBackgroundColor";
 constexpr double kRefreshControlHeight = 60;
 
 }  // namespace
@@ -63,22 +63,22 @@ struct SynchroStatusViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (SynchroStatusViewController::registerStoryboardScene(), true);
+const bool kSynchroStatusViewControllerSceneRegistered = (SynchroStatusViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void SynchroStatusViewController::registerStoryboardScene() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &SynchroStatusViewControllerNib::build);
+        ui::Nib::registerNib(kStatusSceneNibName, &SynchroStatusViewControllerNib::build);
         ui::Storyboard::registerViewController(*storyboardName(), *storyboardIdentifier(), [] {
             auto screen = std::make_shared<SynchroStatusViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kStatusSceneNibName);
             screen->postInit();
             return screen;
         });
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kSynchroStatusViewControllerSceneRegistered;
 }
 
 // ---- Data ----
@@ -169,7 +169,7 @@ void SynchroStatusViewController::zovRefreshControlRefreshData(ZOVRefreshControl
 void SynchroStatusViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
     auto bar = zovNavigationItem();
-    bar->applyNavigationTitle(kTitleKey);
+    bar->applyNavigationTitle(kStatusTitleKey);
     bar->addNavigationItemType(ZOVNavigationItemMethods::kBack, kBackCaptionKey);
     auto table = synchroStatusTableView();
     ZOVTableViewHeaderView::registerOnTableView(table, SynchroStatusTableViewHeaderIdentifier);
@@ -187,7 +187,7 @@ void SynchroStatusViewController::viewWillAppear(bool animated) {
 
 void SynchroStatusViewController::applySkin() {
     ZOVViewController::applySkin();
-    if (auto root = view()) UIViewTheme::applyThemeBackgroundColorName(root, kBackgroundColorName);
+    if (auto root = view()) UIViewTheme::applyThemeBackgroundColorName(root, kStatusBackgroundColorName);
 }
 
 void SynchroStatusViewController::applyLanguage() {

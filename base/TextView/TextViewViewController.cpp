@@ -22,9 +22,9 @@ namespace {
 constexpr const char* kSceneNibName = "TextViewViewController";
 constexpr const char* kDefaultTitleKey = "labelNotes";
 constexpr const char* kMaxCharactersMessageKey = "customerFieldMaxCharacters";
-constexpr const char* kBackgroundColorName = "editBackgroundColor";
+constexpr const char* kNoteBackgroundColorName = "editBackgroundColor";
 // The note takes the default text colour: the inverted one is white in the light skin, on a white background.
-constexpr std::int64_t kTextColorIndex = 0;
+constexpr std::int64_t kNoteTextColorIndex = 0;
 constexpr std::int64_t kTextFontStyle = 2;  // regular
 constexpr std::int64_t kTextFontSize = 4;   // large
 // A 6-point shadow strip along the top edge, under the navigation bar of a phone.
@@ -54,7 +54,7 @@ struct TextViewViewControllerNib {
 };
 
 namespace {
-const bool kSceneRegistered = (TextViewViewController::registerStoryboardScene(), true);
+const bool kTextViewViewControllerSceneRegistered = (TextViewViewController::registerStoryboardScene(), true);
 }  // namespace
 
 void TextViewViewController::registerStoryboardScene() {
@@ -69,7 +69,7 @@ void TextViewViewController::registerStoryboardScene() {
         return true;
     }();
     (void)registered;
-    (void)kSceneRegistered;
+    (void)kTextViewViewControllerSceneRegistered;
 }
 
 std::int64_t TextViewViewController::maxCharactersCount() {
@@ -109,9 +109,9 @@ void TextViewViewController::viewDidLoad() {
 void TextViewViewController::applySkin() {
     ZOVViewController::applySkin();
     auto root = view();
-    if (root) UIViewTheme::applyThemeBackgroundColorName(root, kBackgroundColorName);
+    if (root) UIViewTheme::applyThemeBackgroundColorName(root, kNoteBackgroundColorName);
     if (auto text = notesTextView()) {
-        UIViewTheme::applyThemeTextColor(text, kTextColorIndex);
+        UIViewTheme::applyThemeTextColor(text, kNoteTextColorIndex);
         UIViewTheme::applyThemeFontStyle(text, kTextFontStyle, kTextFontSize);
         text->setContentOffset(ui::Point(0, 0));
         text->setTextContainerInset(ui::EdgeInsets{});

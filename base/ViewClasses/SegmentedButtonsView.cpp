@@ -23,12 +23,13 @@ constexpr const char* kBackgroundLineColor = "segmentButtonUnSelectedBackgroundC
 constexpr const char* kDividerColor = "segmentButtonDividerBackgroundColor";
 constexpr const char* kPageMenuDotImage = "menuPageDot";
 
-constexpr std::int64_t kFontStyleDemiBold = 4;
-constexpr std::int64_t kFontSizeMedium = 3;
+// The selected segment's caption: demi-bold, medium.
+constexpr std::int64_t kSelectedFontStyle = 4;
+constexpr std::int64_t kSelectedFontSize = 3;
 // How far a caption too wide for its segment may shrink (a label without a factor does not shrink at all).
 constexpr double kTitleMinimumScaleFactor = 0.6;
 // Rounds the selection line's corners by half its height.
-constexpr std::int64_t kLayerThemeRoundByHalfHeight = 34;
+constexpr std::int64_t kSelectionLineLayerTheme = 34;
 
 // The order in which a button takes the theme names of the states.
 constexpr ui::ControlState kSkinStates[] = {ui::ControlStateNormal, ui::ControlStateSelected,
@@ -77,7 +78,7 @@ void SegmentedButtonsView::applyTheme(std::int64_t type, const std::shared_ptr<n
     m_selectedLine = LineLook{kSelectedLineColor, std::nullopt, kImageGroupGlobal};
     setBackgroundLineImageViewHeight(kBackgroundLineHeight);
     m_backgroundLine = LineLook{kBackgroundLineColor, std::nullopt, kImageGroupGlobal};
-    applyThemeFontStyle(kFontStyleDemiBold, kFontSizeMedium, ui::ControlStateSelected);
+    applyThemeFontStyle(kSelectedFontStyle, kSelectedFontSize, ui::ControlStateSelected);
 
     if (type == kThemePageMenu) {
         m_selectedLine = LineLook{std::nullopt, kPageMenuDotImage, kImageGroupMenu};
@@ -104,7 +105,7 @@ void SegmentedButtonsView::applyLineLook(const std::shared_ptr<ZOVImageView>& li
         line->setImage(nullptr);
         line->applyThemeBackgroundColorName(look.colorName);
     }
-    if (selectionLine) UIViewTheme::applyLayerTheme(line, kLayerThemeRoundByHalfHeight);
+    if (selectionLine) UIViewTheme::applyLayerTheme(line, kSelectionLineLayerTheme);
 }
 
 // ---- Theme names of every button ----

@@ -2,29 +2,19 @@
 
 #include "Categories/UICollectionViewCellAdditions.h"
 #include "Categories/UIViewTableView.h"
+#include "Categories/ViewHierarchyHelpers.h"
 #include "ui/CollectionView.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> selfOrSuperviewOfKind(const std::shared_ptr<ui::View>& view) {
-    for (auto v = view; v; v = v->superview())
-        if (auto found = std::dynamic_pointer_cast<T>(v)) return found;
-    return nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<ui::CollectionView> UIViewCollectionView::collectionView(const std::shared_ptr<ui::View>& view) {
-    return selfOrSuperviewOfKind<ui::CollectionView>(view);
+    return viewhierarchy::selfOrSuperviewOfKind<ui::CollectionView>(view);
 }
 
 std::shared_ptr<ui::CollectionViewCell> UIViewCollectionView::cellOfCollectionView(
     const std::shared_ptr<ui::View>& view) {
-    return selfOrSuperviewOfKind<ui::CollectionViewCell>(view);
+    return viewhierarchy::selfOrSuperviewOfKind<ui::CollectionViewCell>(view);
 }
 
 std::optional<ns::IndexPath> UIViewCollectionView::indexPathOfCollectionViewCell(

@@ -1,28 +1,18 @@
 #include "Categories/UIViewTableView.h"
 
 #include "Categories/UITableViewCellAdditions.h"
+#include "Categories/ViewHierarchyHelpers.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/View.h"
 #include "ui/ViewController.h"
 
-namespace {
-
-template <class T>
-std::shared_ptr<T> selfOrSuperviewOfKind(const std::shared_ptr<ui::View>& view) {
-    for (auto v = view; v; v = v->superview())
-        if (auto found = std::dynamic_pointer_cast<T>(v)) return found;
-    return nullptr;
-}
-
-}  // namespace
-
 std::shared_ptr<ui::TableView> UIViewTableView::tableView(const std::shared_ptr<ui::View>& view) {
-    return selfOrSuperviewOfKind<ui::TableView>(view);
+    return viewhierarchy::selfOrSuperviewOfKind<ui::TableView>(view);
 }
 
 std::shared_ptr<ui::TableViewCell> UIViewTableView::cellOfTableView(const std::shared_ptr<ui::View>& view) {
-    return selfOrSuperviewOfKind<ui::TableViewCell>(view);
+    return viewhierarchy::selfOrSuperviewOfKind<ui::TableViewCell>(view);
 }
 
 std::optional<ns::IndexPath> UIViewTableView::indexPathOfTableViewCell(const std::shared_ptr<ui::View>& view) {

@@ -5,9 +5,11 @@
 
 #include "Categories/NSStringAdditions.h"
 #include "Categories/NSURLSessionAdditions.h"
+#include "Categories/ValueHelpers.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "GeneralClasses/Globals.h"
 #include "GeneralClasses/JSON.h"
+#include "GeneralClasses/TokenKeys.h"
 #include "SetupClasses/ServersPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ns/FileManager.h"
@@ -25,7 +27,6 @@ constexpr const char* kTokenTypeKey = "type";
 constexpr const char* kTokenKeyKey = "key";
 constexpr const char* kTokenClientIdKey = "clientID";
 constexpr const char* kHMACType = "HMAC";
-constexpr const char* kHMACKeyKey = "HMACKey";
 // The user default holding the current store's own address of a url type ("Store_url_synchro2").
 constexpr const char* kStoreAddressKeyFormat = "Store_%@";
 constexpr const char* kUnsupportedProviderError = "Unsupported identity provider";
@@ -46,8 +47,6 @@ Tables& tables() {
     static auto* kept = new Tables;  // never destroyed: web requests on background queues may outlive main()
     return *kept;
 }
-
-bool isNonEmptyDictionary(const ns::Value& value) { return value.isDictionary() && value.count() > 0; }
 
 // What the addresses are read from: the server list file (its path and the time it was written), the selected
 // server and the data source. When any of them changes, the kept addresses and tokens belong to another list.
@@ -171,10 +170,10 @@ ns::Value AuthenticationClass::getTokenDictionaryForUrlType(const std::string& u
     {
         Tables& t = tables();
         std::lock_guard lock(t.mutex);
-        if (!isNonEmptyDictionary(t.tokens[urlType])) t.tokens.set(urlType, ns::Value(ns::Dictionary()));
+        if (!valuehelpers::isNonEmptyDictionary(t.tokens[urlType])) t.tokens.set(urlType, ns::Value(ns::Dictionary()));
         token = t.tokens[urlType][indexKey];
     }
-    if (isNonEmptyDictionary(token) || !getTokenIfNull) return token;
+    if (valuehelpers::isNonEmptyDictionary(token) || !getTokenIfNull) return token;
 
     // Fetched outside the lock: the token request may take as long as its time-out.
     if (refreshTokenDictionaryForUrlType(urlType, index, error))
@@ -206,7 +205,7 @@ bool AuthenticationClass::refreshTokenDictionaryForUrlType(const std::string& ur
         const ns::Value& key = settings[kTokenKeyKey];
         if (settings.isDictionary() && settings[kTokenTypeKey] == ns::Value(kHMACType) &&
             !NSStringAdditions::isNullOrEmpty(key))
-            storeToken(ns::Value{{kHMACKeyKey, key}}, urlType, index, generation);
+            storeToken(ns::Value{{tokenkeys::kHMACKey, key}}, urlType, index, generation);
         return true;
     }
 

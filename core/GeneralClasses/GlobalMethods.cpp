@@ -7,9 +7,10 @@
 
 #include "Categories/UIViewBlurHelper.h"
 #include "SetupClasses/InfoPlist.h"
+#include "SetupClasses/SettingsBundle.h"
+#include "SetupClasses/SettingsListSections.h"
 #include "ThemeCategories/UIColorAdditions.h"
 #include "ThemeCategories/UIColorSkin.h"
-#include "SetupClasses/SettingsBundle.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/Bundle.h"
 #include "ns/Dispatch.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr const char* kDefaultSection = "DEFAULT";
 // The error domain of the keychain's status codes, as the platform names it.
 constexpr const char* kKeychainErrorDomain = "NSOSStatusErrorDomain";
 // The user default that keeps the last record key across runs.
@@ -81,10 +81,10 @@ ns::Value GlobalMethods::getSettingsDictionaryFromPlist(const std::string& name)
     if (!path) return ns::Value();
     std::optional<ns::Value> root = ns::PropertyList::readFile(*path);
     if (!root) return ns::Value();
-    if (!root->contains(kDefaultSection)) return *root;
+    if (!root->contains(settingslists::kDefaultSection)) return *root;
 
     // Exactly the keys of DEFAULT; the company's value replaces a key's value whole.
-    const ns::Value& defaults = (*root)[kDefaultSection];
+    const ns::Value& defaults = (*root)[settingslists::kDefaultSection];
     ns::Value company = InfoPlist::companyIdentifier();
     const ns::Value& companySection = company.isNull() ? company : root->objectForKey(company);
     ns::Value result{ns::Dictionary()};

@@ -5,6 +5,7 @@
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/Globals.h"
+#include "GeneralClasses/TokenKeys.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "ns/Crypto.h"
@@ -36,7 +37,6 @@ constexpr const char* kQueryKey = "sQuery";
 constexpr const char* kSuccessKey = "Success";
 constexpr const char* kDataKey = "Data";
 constexpr const char* kBearerTokenKey = "BearerToken";
-constexpr const char* kHMACKeyKey = "HMACKey";
 constexpr const char* kAccessTokenKey = "access_token";
 constexpr const char* kTokenMethodKey = "method";
 constexpr const char* kTokenBodyKey = "body";
@@ -85,9 +85,10 @@ void authorise(ns::URLRequest& request, const ns::Value& token) {
         request.setValueForHTTPHeaderField(ns::format(kBearerFormat, token[kBearerTokenKey]), kAuthorizationHeader);
         return;
     }
-    if (token.contains(kHMACKeyKey)) {
+    if (token.contains(tokenkeys::kHMACKey)) {
         // The key signs the exact body bytes and is never sent itself.
-        ns::Data signature = ns::hmacSha256(ns::dataFromString(token[kHMACKeyKey].stringValue()), request.httpBody());
+        ns::Data signature =
+            ns::hmacSha256(ns::dataFromString(token[tokenkeys::kHMACKey].stringValue()), request.httpBody());
         request.setValueForHTTPHeaderField(ns::hexString(signature), kSignatureHeader);
         return;
     }

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "Categories/ValueHelpers.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ZOVClasses/AlertControllerMethods.h"
@@ -30,11 +31,6 @@ struct PreparedMail {
     std::optional<std::string> subject;
     std::string body;
 };
-
-std::string textOf(const ns::Value& info, const char* key) {
-    const ns::Value& value = info[key];
-    return value.isString() ? value.string() : std::string();
-}
 
 std::string titleLine(SendEmailMethods& methods, const std::string& user, const std::string& key) {
     return ns::format(kTitleFormat, {ns::Value(methods.translationForKey("supportMailTitle")), ns::Value(user),
@@ -94,8 +90,8 @@ void SendEmailMethods::sendEmailWithInfoDictionary(const ns::Value& info,
         mail.screenshot = image->jpegRepresentation(kScreenshotQuality);
     if (info["operatingUser"].isString()) {
         std::string user = info["operatingUser"].string();
-        mail.title = titleLine(*methods, user, textOf(info, "title"));
-        mail.subject = titleLine(*methods, user, textOf(info, "message"));
+        mail.title = titleLine(*methods, user, valuehelpers::textOrEmpty(info["title"]));
+        mail.subject = titleLine(*methods, user, valuehelpers::textOrEmpty(info["message"]));
     }
     mail.body = methods->getMessageBodyFromInfoDictionary(info);
 

@@ -6,6 +6,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/OnceValueCache.h"
+#include "SetupClasses/SettingsListSections.h"
 #include "ns/Bundle.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
@@ -13,8 +14,7 @@
 
 namespace {
 
-constexpr const char* kListName = "GeneralAppSettings";
-constexpr const char* kDefaultSection = "DEFAULT";
+constexpr const char* kGeneralSettingsListName = "GeneralAppSettings";
 
 // The merged list, and apart from it (its values are computed from the merged list) the accessors' values.
 OnceValueCache& mergedList() {
@@ -31,7 +31,7 @@ OnceValueCache& accessorValues() {
 // key (the company's) wins. Entries of a section that are not groups are not settings and are skipped.
 ns::Value buildMerged() {
     ns::Value result{ns::Dictionary()};
-    std::optional<std::string> path = ns::Bundle::main()->pathForResource(kListName, "plist");
+    std::optional<std::string> path = ns::Bundle::main()->pathForResource(kGeneralSettingsListName, "plist");
     if (!path) return result;
     std::optional<ns::Value> root = ns::PropertyList::readFile(*path);
     if (!root || !root->isDictionary()) return result;
@@ -39,7 +39,7 @@ ns::Value buildMerged() {
     std::vector<ns::Value> sectionNames;
     ns::Value company = InfoPlist::companyIdentifier();
     if (!company.isNull()) sectionNames.push_back(company);
-    sectionNames.emplace_back(kDefaultSection);
+    sectionNames.emplace_back(settingslists::kDefaultSection);
 
     ns::Dictionary& merged = result.mutableDictionary();
     for (const ns::Value& name : sectionNames) {
@@ -78,7 +78,7 @@ bool developerSwitch(const char* key) { return GlobalMethods::isDebugMode() && l
 }  // namespace
 
 ns::Value GeneralAppSettingsPlist::getGeneralAppSettingsPlistDictionary() {
-    return mergedList().get(kListName, buildMerged);
+    return mergedList().get(kGeneralSettingsListName, buildMerged);
 }
 
 ns::Value GeneralAppSettingsPlist::getSettingValueForKeyCode(const std::string& key, bool fromUserDefaults) {

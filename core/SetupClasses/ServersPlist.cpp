@@ -1,6 +1,7 @@
 #include "SetupClasses/ServersPlist.h"
 
 #include "Categories/NSStringAdditions.h"
+#include "Categories/ValueHelpers.h"
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/JSON.h"
@@ -23,8 +24,6 @@ constexpr const char* kUserValidationKey = "user_validate";
 std::string selectedServerIdentifier() {
     return NSStringAdditions::getCheckedForNullOrEmpty(ServersPlist::getSelectedServer());
 }
-
-bool isNonEmptyDictionary(const ns::Value& value) { return value.isDictionary() && value.count() > 0; }
 
 }  // namespace
 
@@ -77,7 +76,7 @@ ns::Value ServersPlist::getUrlsDictionaryForSelectedServer() {
     if (base.isNil() || !readFromDocPathForServerWithIdentifier(server)) return base;
 
     ns::Value overrides = SettingsBundle::readFromSettingsValueForKey(server)[datasource];
-    if (!isNonEmptyDictionary(overrides)) return base;
+    if (!valuehelpers::isNonEmptyDictionary(overrides)) return base;
 
     ns::Value result = base;
     for (const auto& [urlType, address] : overrides.dictionary()) {
@@ -127,9 +126,9 @@ bool ServersPlist::applyUrl(const std::string& url, const std::string& urlType) 
 
 ns::Value ServersPlist::getUserValidationDictionaryForSelectedServer() {
     ns::Value urls = getUrlsForSelectedServer();
-    if (!isNonEmptyDictionary(urls)) return {};
+    if (!valuehelpers::isNonEmptyDictionary(urls)) return {};
     const ns::Value& synchro = urls[JSON_URL_SYNCHRO];
-    if (!isNonEmptyDictionary(synchro)) return {};
+    if (!valuehelpers::isNonEmptyDictionary(synchro)) return {};
     const ns::Value& validation = synchro[kUserValidationKey];
     return validation.isNil() ? ns::Value() : validation;
 }

@@ -16,7 +16,7 @@ OnceValueCache& listValues() {
     return *cache;
 }
 
-ns::Value listValue(const char* key) {
+ns::Value cachedListValue(const char* key) {
     return listValues().get(key, [key] { return GeneralAppSettingsPlist::getSettingValueForKeyCode(key, false); });
 }
 
@@ -96,16 +96,16 @@ std::uint64_t SettingsBundle::userIdleTime() {
     return seconds > 0 ? static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(INT64_MAX);
 }
 
-std::int64_t SettingsBundle::timeoutInterval() { return listValue("timeoutInterval").integerValue(); }
+std::int64_t SettingsBundle::timeoutInterval() { return cachedListValue("timeoutInterval").integerValue(); }
 
 ns::Value SettingsBundle::customTimeoutIntervalDictionary() {
-    ns::Value value = listValue("customTimeoutInterval");
+    ns::Value value = cachedListValue("customTimeoutInterval");
     return value.isDictionary() ? value : ns::Value();
 }
 
-ns::Value SettingsBundle::googleMapsApiKey() { return listValue("googleMapsApiKey"); }
-bool SettingsBundle::disableTextViewCopy() { return listValue("disableTextViewCopy").boolValue(); }
-bool SettingsBundle::disableTextViewPaste() { return listValue("disableTextViewPaste").boolValue(); }
+ns::Value SettingsBundle::googleMapsApiKey() { return cachedListValue("googleMapsApiKey"); }
+bool SettingsBundle::disableTextViewCopy() { return cachedListValue("disableTextViewCopy").boolValue(); }
+bool SettingsBundle::disableTextViewPaste() { return cachedListValue("disableTextViewPaste").boolValue(); }
 
 void SettingsBundle::registerDefaultsFromSettingsBundle() {
     ns::Value version = InfoPlist::appVersion();

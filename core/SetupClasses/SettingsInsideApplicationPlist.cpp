@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kListName = "SettingsInsideApplication";
+constexpr const char* kInAppSettingsListName = "SettingsInsideApplication";
 constexpr const char* kDefaultValueField = "DefaultValue";
 constexpr const char* kTitlesField = "Titles";
 constexpr const char* kValuesField = "Values";
@@ -22,7 +22,8 @@ OnceValueCache& definitions() {
 }  // namespace
 
 ns::Value SettingsInsideApplicationPlist::getSettingsPlistDictionary() {
-    return definitions().get(kListName, [] { return GlobalMethods::getSettingsDictionaryFromPlist(kListName); });
+    return definitions().get(kInAppSettingsListName,
+                             [] { return GlobalMethods::getSettingsDictionaryFromPlist(kInAppSettingsListName); });
 }
 
 ns::Value SettingsInsideApplicationPlist::getSettingValueForKeyCode(const std::string& key) {

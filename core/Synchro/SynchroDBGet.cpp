@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Categories/NSStringAdditions.h"
+#include "Categories/ValueHelpers.h"
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/SetupIpad.h"
@@ -20,8 +21,6 @@ namespace {
 // was posted; both once per process.
 std::atomic<bool> g_initialDownloadComplete{false};
 std::atomic<bool> g_pendingNotificationPosted{false};
-
-std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
 
 void postOnMainQueue(const char* name, ns::Value object) {
     ns::dispatchAsync(ns::mainQueue(), [name, object = std::move(object)] {
@@ -133,7 +132,7 @@ void SynchroDB::gettingData() {
     while (!m_getData.empty() && !isStopping()) {
         SynchroStatusPtr call = m_getData.front();
         SynchroStatusArray statements = call->transferDataStatuses();
-        if (statements.empty() || integerOf(call->status()) != 1) {
+        if (statements.empty() || valuehelpers::integerOrZero(call->status()) != 1) {
             // A call that failed or fetched nothing: stored as it is, and its table leaves the pending list.
             updateSynchroStatus(*call, connection.get(), true);
             statements.clear();
@@ -313,7 +312,7 @@ SynchroDB::PacketOutcome SynchroDB::applyFetchedPacket(SynchroStatus& call, cons
         if (isEmptyString(statement->sqlStatement())) continue;
         call.setLastdate(statement->lastdate());
         call.setLastid(statement->lastid());
-        call.setStatements(ns::Value(integerOf(call.statements()) + 1));
+        call.setStatements(ns::Value(valuehelpers::integerOrZero(call.statements()) + 1));
         const std::string& text = *statement->sqlStatement();
         std::optional<ns::Exception> exception;
         if (!executeSQL(text, &connection, false, &exception)) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Categories/NSStringAdditions.h"
+#include "Categories/ValueHelpers.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/JSON.h"
 #include "Synchro/SynchroDB.h"
@@ -24,8 +25,6 @@ std::string transferSuffix(const std::string& direction) { return direction == S
 const char* transferDateColumn(const std::string& direction) {
     return direction == SYNC_ACTION_SEND2 ? "log_transfer2_date" : "log_transfer_date";
 }
-
-std::int64_t integerOf(const ns::Value& value) { return value.isNull() ? 0 : value.integerValue(); }
 
 std::string textOfError(const ns::Value& answer) {
     const ns::Value& text = answer["errorText"];
@@ -86,8 +85,6 @@ constexpr const char* kFollowUpTable =
     "packet TEXT NOT NULL, tbname TEXT NOT NULL, procedure_transfer TEXT NOT NULL, info TEXT, total_statements "
     "INTEGER)";
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : std::string(); }
-
 // Writes the follow-up to the queue and gives it its row's id. Raises the connection's exceptions.
 void keepFollowUp(SynchroStatus& followUp, NEBDbConnection& connection) {
     connection.execute(kFollowUpTable);
@@ -95,9 +92,10 @@ void keepFollowUp(SynchroStatus& followUp, NEBDbConnection& connection) {
     const ns::Value id = connection.execute(
         "INSERT INTO synchro_followup (tipos, packet, tbname, procedure_transfer, info, total_statements) VALUES "
         "(?, ?, ?, ?, ?, ?)",
-        ns::Array{ns::Value(textOf(followUp.tipos())), ns::Value(textOf(followUp.packet())),
-                  ns::Value(textOf(followUp.tbname())), ns::Value(followUp.procedureTransfer().value_or("")),
-                  info.isString() ? info : ns::Value::null(),
+        ns::Array{ns::Value(valuehelpers::textOrEmpty(followUp.tipos())),
+                  ns::Value(valuehelpers::textOrEmpty(followUp.packet())),
+                  ns::Value(valuehelpers::textOrEmpty(followUp.tbname())),
+                  ns::Value(followUp.procedureTransfer().value_or("")), info.isString() ? info : ns::Value::null(),
                   followUp.total_statements().isNumber() ? followUp.total_statements() : ns::Value::null()});
     followUp.setFollowUpId(id.integerValue());
 }
@@ -115,9 +113,10 @@ SynchroStatusArray owedFollowUps(NEBDbConnection& connection, const SynchroStatu
              "ORDER BY id")) {
         const std::int64_t id = row["id"].integerValue();
         if (present.contains(id)) continue;
-        SynchroStatusPtr status =
-            SynchroStatus::synchroStatusForPacket(textOf(row["packet"]), textOf(row["tbname"]), textOf(row["tipos"]));
-        status->setProcedureTransfer(textOf(row["procedure_transfer"]));
+        SynchroStatusPtr status = SynchroStatus::synchroStatusForPacket(valuehelpers::textOrEmpty(row["packet"]),
+                                                                        valuehelpers::textOrEmpty(row["tbname"]),
+                                                                        valuehelpers::textOrEmpty(row["tipos"]));
+        status->setProcedureTransfer(valuehelpers::textOrEmpty(row["procedure_transfer"]));
         if (row["info"].isString()) status->setInfoObject(row["info"]);
         if (row["total_statements"].isNumber()) status->setTotal_statements(row["total_statements"]);
         status->setFollowUpId(id);
@@ -251,8 +250,8 @@ SynchroStatusArray SynchroDB::getSendSynchroStatusPacketArrayFromModelsDictionar
                     std::vector<std::shared_ptr<NEBOrmModel>> rows =
                         getTransferDataForLogClass(logClass, direction, connection, limit);
                     if (!rows.empty()) {
-                        const std::int64_t minId = integerOf(rows.front()->valueForKey("log_id"));
-                        const std::int64_t maxId = integerOf(rows.back()->valueForKey("log_id"));
+                        const std::int64_t minId = valuehelpers::integerOrZero(rows.front()->valueForKey("log_id"));
+                        const std::int64_t maxId = valuehelpers::integerOrZero(rows.back()->valueForKey("log_id"));
                         table->setMinLogId(minId);
                         table->setMaxLogId(maxId);
                         table->setLastid(ns::Value(maxId));
@@ -265,7 +264,8 @@ SynchroStatusArray SynchroDB::getSendSynchroStatusPacketArrayFromModelsDictionar
                         const auto count = static_cast<std::int64_t>(rows.size());
                         table->setTransferDataArray(std::move(rows));
                         table->setTotal_statements(ns::Value(count));
-                        packet->setTotal_statements(ns::Value(integerOf(packet->total_statements()) + count));
+                        packet->setTotal_statements(
+                            ns::Value(valuehelpers::integerOrZero(packet->total_statements()) + count));
                         limit -= count;
 
                         // In flight: one range update; rows at -1 from an earlier attempt are taken again.
@@ -353,11 +353,11 @@ SynchroStatusArray SynchroDB::preparingSendStatements(SynchroStatusArray queue) 
     m_shouldPrepareSendingStatements = true;
     for (const SynchroStatusPtr& packet : queue) {
         // Follow-up statuses of the application carry their statement already.
-        if (!packet->tableStatement() || integerOf(packet->status()) != 0) continue;
+        if (!packet->tableStatement() || valuehelpers::integerOrZero(packet->status()) != 0) continue;
         std::string packetStatements;
         std::optional<std::string> procedures;
         for (const SynchroStatusPtr& table : packet->transferDataStatuses()) {
-            if (integerOf(table->status()) != 0) continue;
+            if (valuehelpers::integerOrZero(table->status()) != 0) continue;
             const std::vector<std::shared_ptr<NEBOrmModel>>& rows = table->transferDataArray();
             if (!rows.empty()) {
                 std::string statements;
@@ -369,8 +369,8 @@ SynchroStatusArray SynchroDB::preparingSendStatements(SynchroStatusArray queue) 
                 std::size_t currentIdStart = 0;
                 try {
                     for (const std::shared_ptr<NEBOrmModel>& row : rows) {
-                        const std::int64_t id =
-                            integerOf(idSlot >= 0 ? row->slotValue(static_cast<std::size_t>(idSlot)) : ns::Value());
+                        const std::int64_t id = valuehelpers::integerOrZero(
+                            idSlot >= 0 ? row->slotValue(static_cast<std::size_t>(idSlot)) : ns::Value());
                         if (id != currentId) {
                             currentId = id;
                             currentIdStart = statements.size();
@@ -486,17 +486,17 @@ void SynchroDB::sendingData() {
             const bool hasTable = packet->tableStatement().has_value();
             const bool nothingToSend =
                 isEmptyString(packet->sqlStatement()) && isEmptyString(packet->procedureTransfer());
-            if (last != -100 && integerOf(packet->status()) == 0 && !nothingToSend) {
+            if (last != -100 && valuehelpers::integerOrZero(packet->status()) == 0 && !nothingToSend) {
                 const std::optional<std::string>& text =
                     hasTable ? packet->sqlStatement() : packet->procedureTransfer();
                 ns::Value answer = sendRequest(text.value_or(""), direction);
-                result = integerOf(answer["status"]);
+                result = valuehelpers::integerOrZero(answer["status"]);
                 errorCode = answer["errorCode"];
                 errorText = ns::Value(textOfError(answer));
                 last = result;
                 if (result == 1 && hasTable && !isEmptyString(packet->procedureTransfer())) {
                     ns::Value second = sendRequest(*packet->procedureTransfer(), direction);
-                    if (integerOf(second["status"]) != 1) {
+                    if (valuehelpers::integerOrZero(second["status"]) != 1) {
                         for (const SynchroStatusPtr& table : packet->transferDataStatuses()) {
                             if (isEmptyString(table->procedureTransfer())) continue;
                             table->setStatus(second["status"]);
@@ -506,7 +506,7 @@ void SynchroDB::sendingData() {
                     }
                 }
             }
-            if (integerOf(packet->status()) == 0) {
+            if (valuehelpers::integerOrZero(packet->status()) == 0) {
                 packet->setStatus(ns::Value(result));
                 packet->setError_code(errorCode);
                 packet->setError_text(errorText);
@@ -565,7 +565,7 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
         std::optional<ns::Exception> exception;
         if (packet.tableStatement()) {
             for (const SynchroStatusPtr& table : tables) {
-                if (integerOf(table->status()) == 0) table->setStatus(packet.status());
+                if (valuehelpers::integerOrZero(table->status()) == 0) table->setStatus(packet.status());
                 if (table->minLogId() && table->maxLogId() && table->tableStatement()) {
                     if (!table->unsendableLogIds().empty()) {
                         // Rows that could not be sent go back to unsent whatever the answer: the range below then
@@ -577,7 +577,7 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
                                                  ns::joined(ids, ",") + ")";
                         require(executeSQL(back, &connection, false, &exception), exception);
                     }
-                    const int sent = integerOf(table->status()) == 1 ? 1 : 0;
+                    const int sent = valuehelpers::integerOrZero(table->status()) == 1 ? 1 : 0;
                     const std::string date = GlobalFormatters::dbDateTimeFormatter()->stringFromDate(
                         table->status_date().isDate() ? table->status_date().dateValue() : ns::Date::now());
                     const std::string j = std::to_string(sent);
@@ -596,7 +596,7 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
                 }
                 if (masterModel) continue;
                 announce.push_back(table);
-                if (integerOf(table->status()) != 1 && table->tableStatement()) {
+                if (valuehelpers::integerOrZero(table->status()) != 1 && table->tableStatement()) {
                     SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
                         table->packet().stringValue(), table->tbname().stringValue(), direction, &connection);
                     if (stored) keepStoredProgress(*table, *stored);
@@ -605,14 +605,14 @@ bool SynchroDB::recordPacketOnConnection(SynchroStatus& packet, NEBDbConnection&
                     require(updateSynchroStatus(*table, &connection, false, &exception), exception);
             }
         }
-        if (integerOf(packet.status()) != 1) {
+        if (valuehelpers::integerOrZero(packet.status()) != 1) {
             SynchroStatusPtr stored = SynchroStatus::getLastSynchroStatusForPacket(
                 packet.packet().stringValue(), packet.tbname().stringValue(), direction, &connection);
             if (stored) keepStoredProgress(packet, *stored);
         }
         require(updateSynchroStatus(packet, &connection, false, &exception), exception);
         // A follow-up the service ran is no longer owed; any other answer keeps it for the next reading.
-        if (packet.followUpId() && integerOf(packet.status()) == 1)
+        if (packet.followUpId() && valuehelpers::integerOrZero(packet.status()) == 1)
             connection.execute("DELETE FROM synchro_followup WHERE id = ?", ns::Array{ns::Value(*packet.followUpId())});
         announce.push_back(std::static_pointer_cast<SynchroStatus>(packet.shared_from_this()));
         if (begun) connection.commitTransaction();

@@ -19,14 +19,11 @@
 #include "orm/NEBSqlExpression.h"
 #include "orm/NEBSqlInsertStatement.h"
 #include "orm/NEBSqlUpdateStatement.h"
+#include "orm/OrmHelpers.h"
 
 namespace {
 
 enum class LogAction { Insert, Update, Delete };
-
-bool contains(const std::vector<std::string>& list, std::string_view name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 // A key value as the text the guard compares with: dates in the column's format, everything else its text.
 std::string keyText(const ns::Value& value, const NEBOrmClass& logClass, std::string_view column) {
@@ -75,14 +72,14 @@ std::shared_ptr<const InsertLayout> insertLayoutOf(const NEBOrmClass& logClass, 
     bool unique = true;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string& column = columns[i];
-        if (contains(logClass.columnsThatExistInModelButNotInDatabase(), column) ||
-            contains(logClass.columnsThatExistOnlyInLogModel(), column) ||
-            contains(logClass.columnsToExcludeFromLogInsertTransfer(), column))
+        if (ormhelpers::containsName(logClass.columnsThatExistInModelButNotInDatabase(), column) ||
+            ormhelpers::containsName(logClass.columnsThatExistOnlyInLogModel(), column) ||
+            ormhelpers::containsName(logClass.columnsToExcludeFromLogInsertTransfer(), column))
             continue;
         layout->columns.push_back(i);
-        unique = byName.emplace(NEBSqlExpression::prepareIdentifier(identifiers[i]), layout->columns.size() - 1)
-                     .second &&
-                 unique;
+        unique =
+            byName.emplace(NEBSqlExpression::prepareIdentifier(identifiers[i]), layout->columns.size() - 1).second &&
+            unique;
     }
     std::shared_ptr<const InsertLayout> kept;
     if (unique) {
@@ -158,14 +155,15 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
         return std::nullopt;
 
     auto excluded = [&](const std::string& column) {
-        if (contains(logClass.columnsThatExistInModelButNotInDatabase(), column) ||
-            contains(logClass.columnsThatExistOnlyInLogModel(), column))
+        if (ormhelpers::containsName(logClass.columnsThatExistInModelButNotInDatabase(), column) ||
+            ormhelpers::containsName(logClass.columnsThatExistOnlyInLogModel(), column))
             return true;
         switch (kind) {
             case LogAction::Insert:
-                return contains(logClass.columnsToExcludeFromLogInsertTransfer(), column);
+                return ormhelpers::containsName(logClass.columnsToExcludeFromLogInsertTransfer(), column);
             case LogAction::Update:
-                return contains(logClass.columnsToExcludeFromLogUpdateTransfer(), column) || contains(key, column);
+                return ormhelpers::containsName(logClass.columnsToExcludeFromLogUpdateTransfer(), column) ||
+                       ormhelpers::containsName(key, column);
             case LogAction::Delete:
                 return true;
         }
@@ -173,8 +171,7 @@ std::optional<std::string> SynchroDB::prepareSendStatementFromLogModel(const NEB
     };
 
     // An inserted row is written straight from the class's insert layout, as the builder would write it.
-    std::shared_ptr<const InsertLayout> layout =
-        kind == LogAction::Insert ? insertLayoutOf(logClass, table) : nullptr;
+    std::shared_ptr<const InsertLayout> layout = kind == LogAction::Insert ? insertLayoutOf(logClass, table) : nullptr;
     std::optional<std::string> flatInsert;
     NEBSqlInsertStatement insert;
     NEBSqlUpdateStatement update;

@@ -117,7 +117,9 @@ std::size_t markerOutsideLiterals(std::string_view statement) {
 std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // A value put inside N'...' of a procedure call: it stays one literal and reaches the server unchanged.
-std::string quoted(std::string_view value) { return serverLiteralBody(value, ServerLiteralPlace::procedureArgument); }
+std::string argumentLiteralBody(std::string_view value) {
+    return serverLiteralBody(value, ServerLiteralPlace::procedureArgument);
+}
 
 }  // namespace
 
@@ -342,23 +344,24 @@ SynchroMethods::SynchroStatusArray SynchroMethods::spcDatabaseScripts(const std:
 std::string SynchroMethods::getProcedureTransferSyntaxForSynchroStatus(const SynchroStatus& status) const {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     std::string call = ns::format("exec dbo.%@", mainGetProcedureName());
-    call += ns::format(" @tbname = N'%@'", quoted(text(status.tbname())));
-    call += ns::format(",@version_%@ = N'%@'", synchroProcedureVersionName(), quoted(text(InfoPlist::appVersion())));
-    call += ns::format(",@dbversion = N'%@'", quoted(text(InfoPlist::dbVersion())));
-    call += ns::format(",@pda = N'%@'", quoted(globals->pda()));
-    call += ns::format(",@appname = N'%@'", quoted(text(InfoPlist::appName())));
+    call += ns::format(" @tbname = N'%@'", argumentLiteralBody(text(status.tbname())));
+    call += ns::format(",@version_%@ = N'%@'", synchroProcedureVersionName(),
+                       argumentLiteralBody(text(InfoPlist::appVersion())));
+    call += ns::format(",@dbversion = N'%@'", argumentLiteralBody(text(InfoPlist::dbVersion())));
+    call += ns::format(",@pda = N'%@'", argumentLiteralBody(globals->pda()));
+    call += ns::format(",@appname = N'%@'", argumentLiteralBody(text(InfoPlist::appName())));
     if (std::optional<std::string> store = globals->storeCode(); store && !ns::isBlank(*store))
-        call += ns::format(",@store = N'%@'", quoted(*store));
+        call += ns::format(",@store = N'%@'", argumentLiteralBody(*store));
     if (std::optional<std::string> user = globals->iuserCode(); user && !ns::isBlank(*user))
-        call += ns::format(",@iuser = N'%@'", quoted(*user));
+        call += ns::format(",@iuser = N'%@'", argumentLiteralBody(*user));
     call += ns::format(",@maxline = %@", synchroGetStatementsLimit());
     call += ns::format(",@lastid = %@", status.getLastId());
     call +=
         ns::format(",@lastdate = '%@'", GlobalFormatters::dbDateTimeFormatter()->stringFromDate(status.getLastDate()));
     call += ",@log_trace = 1";
-    call += ns::format(",@version_ios = N'%@'", quoted(ns::ProcessInfo::systemVersion()));
+    call += ns::format(",@version_ios = N'%@'", argumentLiteralBody(ns::ProcessInfo::systemVersion()));
     if (std::optional<std::string> stores = SetupIpad::getInitializedStoreCodes())
-        call += ns::format(",@initial_stores = N'%@'", quoted(*stores));
+        call += ns::format(",@initial_stores = N'%@'", argumentLiteralBody(*stores));
     return call;
 }
 

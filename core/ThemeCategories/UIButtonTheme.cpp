@@ -1,5 +1,6 @@
 #include "ThemeCategories/UIButtonTheme.h"
 
+#include "ThemeCategories/ColorSkinIndexes.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -8,13 +9,7 @@
 
 namespace {
 
-// Colour indexes of the title-coloured image.
-constexpr std::int64_t kColorIndexDefault = 0;
-constexpr std::int64_t kColorIndexTintDefault = 6;
-
 ZOVButton* themed(const UIButtonTheme::ButtonPtr& button) { return dynamic_cast<ZOVButton*>(button.get()); }
-
-ThemeName nameForIndex(std::int64_t index) { return UIColorSkin::getColorThemeNameForIndex(index); }
 
 // The engine the plain forms work through: the button's own when it keeps one, else a transient one.
 std::shared_ptr<ZOVThemeViewMethods> engineOf(const UIButtonTheme::ButtonPtr& button) {
@@ -34,7 +29,7 @@ void UIButtonTheme::applyThemeBackgroundColorName(const ButtonPtr& button, const
 
 void UIButtonTheme::applyThemeBackgroundColor(const ButtonPtr& button, std::int64_t colorIndex,
                                               ui::ControlState state) {
-    applyThemeBackgroundColorName(button, nameForIndex(colorIndex), state);
+    applyThemeBackgroundColorName(button, UIColorSkin::getColorThemeNameForIndex(colorIndex), state);
 }
 
 void UIButtonTheme::applyThemeTextColorName(const ButtonPtr& button, const ThemeName& name, ui::ControlState state) {
@@ -47,7 +42,7 @@ void UIButtonTheme::applyThemeTextColorName(const ButtonPtr& button, const Theme
 }
 
 void UIButtonTheme::applyThemeTextColor(const ButtonPtr& button, std::int64_t colorIndex, ui::ControlState state) {
-    applyThemeTextColorName(button, nameForIndex(colorIndex), state);
+    applyThemeTextColorName(button, UIColorSkin::getColorThemeNameForIndex(colorIndex), state);
 }
 
 void UIButtonTheme::applyThemeFontStyle(const ButtonPtr& button, std::int64_t style, std::int64_t size,
@@ -78,7 +73,7 @@ void UIButtonTheme::applyThemeTintColorName(const ButtonPtr& button, const Theme
 
 void UIButtonTheme::applyThemeTintColor(const ButtonPtr& button, std::int64_t colorIndex, std::int64_t category,
                                         ui::ControlState state) {
-    applyThemeTintColorName(button, nameForIndex(colorIndex), category, state);
+    applyThemeTintColorName(button, UIColorSkin::getColorThemeNameForIndex(colorIndex), category, state);
 }
 
 // ---- The normal state ----
@@ -156,7 +151,8 @@ void UIButtonTheme::applyThemeBackgroundImageName(const ButtonPtr& button, const
 void UIButtonTheme::applyThemeBackgroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                                   ui::ControlState state, std::int64_t tintColorIndex,
                                                   std::int64_t category) {
-    applyThemeBackgroundImageName(button, name, group, state, nameForIndex(tintColorIndex), category);
+    applyThemeBackgroundImageName(button, name, group, state, UIColorSkin::getColorThemeNameForIndex(tintColorIndex),
+                                  category);
 }
 
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group) {
@@ -170,7 +166,8 @@ void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const
 
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                                   std::int64_t tintColorIndex, std::int64_t category) {
-    applyThemeForegroundImageName(button, name, group, ui::ControlStateNormal, nameForIndex(tintColorIndex), category);
+    applyThemeForegroundImageName(button, name, group, ui::ControlStateNormal,
+                                  UIColorSkin::getColorThemeNameForIndex(tintColorIndex), category);
 }
 
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
@@ -182,7 +179,8 @@ void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const
 void UIButtonTheme::applyThemeForegroundImageName(const ButtonPtr& button, const ThemeName& name, std::int64_t group,
                                                   ui::ControlState state, std::int64_t tintColorIndex,
                                                   std::int64_t category) {
-    applyThemeForegroundImageName(button, name, group, state, nameForIndex(tintColorIndex), category);
+    applyThemeForegroundImageName(button, name, group, state, UIColorSkin::getColorThemeNameForIndex(tintColorIndex),
+                                  category);
 }
 
 void UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(const ButtonPtr& button, const ThemeName& name,
@@ -203,8 +201,9 @@ void UIButtonTheme::applyThemeForegroundImageNameUsingRenderingModeTextColor(con
     if (ZOVButton* b = themed(button)) {
         return b->applyThemeForegroundImageNameUsingRenderingModeTextColor(name, group, textColor);
     }
-    applyThemeTintColorName(button, nameForIndex(textColor ? kColorIndexDefault : kColorIndexTintDefault),
-                            kColorCategoryFont);
+    applyThemeTintColorName(
+        button, UIColorSkin::getColorThemeNameForIndex(textColor ? colorindex::kDefault : colorindex::kTintDefault),
+        kColorCategoryFont);
     applyThemeImageName(button, name, group, std::nullopt, ui::ControlStateNormal, true, true);
 }
 

@@ -27,8 +27,6 @@ constexpr ui::Float kShadowPathExtraHeight = 1.5;
 
 UIViewThemeHooks* hooksOf(const UIViewTheme::ViewPtr& view) { return dynamic_cast<UIViewThemeHooks*>(view.get()); }
 
-ThemeName nameForIndex(std::int64_t index) { return UIColorSkin::getColorThemeNameForIndex(index); }
-
 bool isBlankName(const ThemeName& name) { return !name || ns::isBlank(*name); }
 
 // A button keeps its title colour and font per state, which the view's engine cannot reach: the button forms of
@@ -175,7 +173,7 @@ void UIViewTheme::applyDefaultThemeToViewAndSubViews(const ViewPtr& view) {
 // ---- Colours, fonts, images ----
 
 void UIViewTheme::applyThemeBackgroundColor(const ViewPtr& view, std::int64_t colorIndex) {
-    applyThemeBackgroundColorName(view, nameForIndex(colorIndex));
+    applyThemeBackgroundColorName(view, UIColorSkin::getColorThemeNameForIndex(colorIndex));
 }
 
 void UIViewTheme::applyThemeBackgroundColorName(const ViewPtr& view, const ThemeName& name) {
@@ -183,7 +181,7 @@ void UIViewTheme::applyThemeBackgroundColorName(const ViewPtr& view, const Theme
 }
 
 void UIViewTheme::applyThemeTextColor(const ViewPtr& view, std::int64_t colorIndex) {
-    applyThemeTextColorName(view, nameForIndex(colorIndex));
+    applyThemeTextColorName(view, UIColorSkin::getColorThemeNameForIndex(colorIndex));
 }
 
 void UIViewTheme::applyThemeTextColorName(const ViewPtr& view, const ThemeName& name) {
@@ -197,7 +195,7 @@ void UIViewTheme::applyThemeTextColorName(const ViewPtr& view, const ThemeName& 
 }
 
 void UIViewTheme::applyThemeTintColor(const ViewPtr& view, std::int64_t colorIndex, std::int64_t category) {
-    applyThemeTintColorName(view, nameForIndex(colorIndex), category);
+    applyThemeTintColorName(view, UIColorSkin::getColorThemeNameForIndex(colorIndex), category);
 }
 
 void UIViewTheme::applyThemeTintColorName(const ViewPtr& view, const ThemeName& name, std::int64_t category) {
@@ -249,7 +247,7 @@ void UIViewTheme::applyLayerThemeWithColorThemeName(const ViewPtr& view, std::in
 
 void UIViewTheme::applyLayerThemeWithColorTheme(const ViewPtr& view, std::int64_t code, std::int64_t colorIndex,
                                                 std::int64_t category) {
-    applyLayerThemeWithColorThemeName(view, code, nameForIndex(colorIndex), category);
+    applyLayerThemeWithColorThemeName(view, code, UIColorSkin::getColorThemeNameForIndex(colorIndex), category);
 }
 
 void UIViewTheme::applyLayerThemeWithColorThemeName(const ViewPtr& view, std::int64_t code, const ThemeName& name,
@@ -259,13 +257,15 @@ void UIViewTheme::applyLayerThemeWithColorThemeName(const ViewPtr& view, std::in
     const bool blank = isBlankName(name);
     if (code >= 10 && code <= 19) {
         if (blank) {
-            engine->applyBorderColorThemeName(nameForIndex(kDefaultBorderColorIndex), kColorCategoryBack, false);
+            engine->applyBorderColorThemeName(UIColorSkin::getColorThemeNameForIndex(kDefaultBorderColorIndex),
+                                              kColorCategoryBack, false);
         } else {
             engine->applyBorderColorThemeName(name, category, false);
         }
     } else if (code >= 20 && code <= 30) {
         if (blank) {
-            engine->applyShadowColorThemeName(nameForIndex(kDefaultShadowColorIndex), kColorCategoryBack, false);
+            engine->applyShadowColorThemeName(UIColorSkin::getColorThemeNameForIndex(kDefaultShadowColorIndex),
+                                              kColorCategoryBack, false);
         } else {
             engine->applyShadowColorThemeName(name, category, false);
         }
@@ -406,7 +406,7 @@ void UIViewTheme::applyThemeBackgroundImageNameOnViews(const ThemeName& name, st
 }
 
 void UIViewTheme::applyThemeTextColorOnViews(std::int64_t colorIndex, const ViewList& views) {
-    applyThemeTextColorNameOnViews(nameForIndex(colorIndex), views);
+    applyThemeTextColorNameOnViews(UIColorSkin::getColorThemeNameForIndex(colorIndex), views);
 }
 
 void UIViewTheme::applyThemeTextColorNameOnViews(const ThemeName& name, const ViewList& views) {
@@ -414,7 +414,7 @@ void UIViewTheme::applyThemeTextColorNameOnViews(const ThemeName& name, const Vi
 }
 
 void UIViewTheme::applyThemeTintColorOnViews(std::int64_t colorIndex, std::int64_t category, const ViewList& views) {
-    applyThemeTintColorNameOnViews(nameForIndex(colorIndex), category, views);
+    applyThemeTintColorNameOnViews(UIColorSkin::getColorThemeNameForIndex(colorIndex), category, views);
 }
 
 void UIViewTheme::applyThemeTintColorNameOnViews(const ThemeName& name, std::int64_t category, const ViewList& views) {

@@ -17,10 +17,6 @@ namespace {
 constexpr ui::Float kKindFiveWidth = 270;
 constexpr ui::Float kKindFiveHeight = 45;
 
-std::string translate(const std::string& key) {
-    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
-}
-
 // The title key of each fixed action type.
 std::string titleKeyForType(std::int64_t type) {
     switch (type) {
@@ -52,7 +48,8 @@ protected:
         auto root = ui::View::create(ui::Rect(0, 0, kKindFiveWidth, kKindFiveHeight));
         auto button =
             ui::View::create<ui::Button>(ui::Rect(0, 0, kKindFiveWidth, kKindFiveHeight), ui::ButtonType::System);
-        button->setTitle(translate("buttonOK"), ui::ControlStateNormal);
+        button->setTitle(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonOK"),
+                         ui::ControlStateNormal);
         std::weak_ptr<ui::ViewController> weakScreen = screen;
         button->addAction(
             [weakScreen](ui::Control&, ui::Event*) {
@@ -256,7 +253,7 @@ private:
 
 std::shared_ptr<ui::ViewController> AlertControllerMethods::creatAlertControllerWithTitle(const std::string& title,
                                                                                           const std::string& message) {
-    std::string text = translate(message);
+    std::string text = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(message);
     if (ns::utf16Length(text) > kAlertMessageMaxLength) {
         // The platform alert shows only the start of a long message. The key stays as it is: a support mail
         // about this alert must still name the message.
@@ -266,8 +263,9 @@ std::shared_ptr<ui::ViewController> AlertControllerMethods::creatAlertController
         if (units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF) --cut;
         text = ns::fromUtf16(std::u16string_view(units).substr(0, cut));
     }
-    return std::make_shared<DismissalAwareAlert>(translate(title), text,
-                                                 std::static_pointer_cast<AlertControllerMethods>(shared_from_this()));
+    return std::make_shared<DismissalAwareAlert>(
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(title), text,
+        std::static_pointer_cast<AlertControllerMethods>(shared_from_this()));
 }
 
 void AlertControllerMethods::addKindFiveContent() {
@@ -328,13 +326,13 @@ void AlertControllerMethods::addActionTitle(const std::string& key, bool isDefau
     const ui::AlertActionStyle style = styleForAction(key, isDefault);
     // The handlers hold the alert object (through its keeper) while the alert is up.
     auto strongKeeper = m_keeper;
-    auto action = ui::AlertAction::actionWithTitle(translate(key), style,
-                                                   [strongKeeper, type, key](const ui::AlertActionPtr& chosen) {
-                                                       if (type == kAlertActionTypeOKOnAnyTap || !strongKeeper->alert)
-                                                           return;
-                                                       auto alert = strongKeeper->alert;
-                                                       alert->didSelectAction(chosen, type, key);
-                                                   });
+    auto action =
+        ui::AlertAction::actionWithTitle(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key), style,
+                                         [strongKeeper, type, key](const ui::AlertActionPtr& chosen) {
+                                             if (type == kAlertActionTypeOKOnAnyTap || !strongKeeper->alert) return;
+                                             auto alert = strongKeeper->alert;
+                                             alert->didSelectAction(chosen, type, key);
+                                         });
 
     if (type == kAlertActionTypeOKOnAnyTap) {
         action->setEnabled(false);
@@ -393,7 +391,8 @@ void AlertControllerMethods::didSelectAction(const ui::AlertActionPtr& action, s
 
 void AlertControllerMethods::didOkButtonTapped() {
     auto self = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
-    didSelectAction(nullptr, kAlertActionTypeOKOnAnyTap, translate("buttonOK"));
+    didSelectAction(nullptr, kAlertActionTypeOKOnAnyTap,
+                    NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonOK"));
     if (m_alertController) m_alertController->dismissViewControllerAnimated(true, nullptr);
 }
 

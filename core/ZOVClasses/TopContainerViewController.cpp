@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
@@ -39,7 +40,6 @@ constexpr ui::Float kBackViewHeightRatio = 0.6;
 constexpr ui::LayoutPriority kBelowRequired = 999;
 constexpr double kNestedAppearDuration = 0.3;
 constexpr double kNestedDisappearDuration = 0.25;
-constexpr double kPi = 3.14159265358979323846;
 // The colour of the copy of the button a panel drops down from.
 constexpr const char* kSenderColorName = "dropDownSenderColor";
 
@@ -279,9 +279,7 @@ std::shared_ptr<TopContainerViewController> TopContainerViewController::newWithV
     return newWithVC(vc, presentationStyle, kSizeStyleCustom, sender, usingNavBar, {}, customInsets, {}, {});
 }
 
-void TopContainerViewController::postInit() {
-    ZOVViewController::postInit();
-}
+void TopContainerViewController::postInit() { ZOVViewController::postInit(); }
 
 void TopContainerViewController::setContainerZOVViewController(const std::shared_ptr<ui::ViewController>& vc) {
     m_contained = vc;
@@ -632,7 +630,7 @@ void TopContainerViewController::checkAndEnableIndicator() {
     const ui::Point origin = copyOriginInWindow(source);
     m_viewForIndicatorView = source.viewForIndicator;
     checkPositionOfViewForIndicatorView();
-    indicator->setTransform(ui::AffineTransform::rotation(kPi / 4));
+    indicator->setTransform(ui::AffineTransform::rotation(std::numbers::pi / 4));
     if (source.image) makeSenderImageView(source, origin);
 }
 

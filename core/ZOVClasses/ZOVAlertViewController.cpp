@@ -4,6 +4,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "ThemeCategories/UIFontSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -26,9 +27,8 @@ using ui::LayoutRelation;
 constexpr ui::Float kMargin = 16;
 constexpr ui::Float kTopMargin = 20;
 constexpr ui::Float kLabelGap = 8;
-constexpr ui::Float kShadowHeight = 6;
+constexpr ui::Float kAlertShadowHeight = 6;
 constexpr ui::Float kButtonGap = 1;
-constexpr std::int64_t kImageGroupGlobal = 1;
 constexpr std::int64_t kHighlightedBackgroundColorIndex = 13;
 constexpr ui::LayoutPriority kCompactPriority = 1;
 
@@ -158,7 +158,7 @@ void ZOVAlertViewController::loadView() {
     pin(shadow, LayoutAttribute::Bottom, buttons, LayoutAttribute::Top);
     pin(shadow, LayoutAttribute::Leading, panel, LayoutAttribute::Leading);
     pin(shadow, LayoutAttribute::Trailing, panel, LayoutAttribute::Trailing);
-    fix(shadow, LayoutAttribute::Height, kShadowHeight);
+    fix(shadow, LayoutAttribute::Height, kAlertShadowHeight);
     for (const ui::ViewPtr& b : {ui::ViewPtr(first), ui::ViewPtr(second)}) {
         pin(b, LayoutAttribute::Top, buttons, LayoutAttribute::Top, kButtonGap);
         pin(b, LayoutAttribute::Bottom, buttons, LayoutAttribute::Bottom);

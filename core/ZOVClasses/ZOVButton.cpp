@@ -2,6 +2,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/ColorSkinIndexes.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -20,16 +21,11 @@ constexpr std::int64_t kLayerThemeRoundByHalfHeight = 34;
 // The layer theme of the login action button: 5-point corners.
 constexpr std::int64_t kLayerThemeFivePointCorners = 31;
 // Colour indexes the button themes use.
-constexpr std::int64_t kColorIndexDefault = 0;
-constexpr std::int64_t kColorIndexTintDefault = 6;
 constexpr std::int64_t kColorIndexButtonHighlighted = 13;
 constexpr std::int64_t kColorIndexButtonDisabled = 14;
 
-// The title glow: a soft shadow in the text colour, all around the text.
-constexpr float kGlowRadius = 3.0f;
-constexpr float kGlowOpacity = 0.9f;
-
-bool isBlankName(const ThemeName& name) { return !name || name->empty(); }
+// Whether no theme name is given (an empty name counts as none).
+bool isEmptyName(const ThemeName& name) { return !name || name->empty(); }
 
 }  // namespace
 
@@ -163,7 +159,7 @@ void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, c
 void ZOVButton::applyThemeImageName(const ThemeName& name, std::int64_t group, const ThemeName& colorName,
                                     ui::ControlState state, bool asForeground, const ThemeName& tintName,
                                     std::int64_t category) {
-    const bool tinted = category != kThemeNotFound && !isBlankName(tintName);
+    const bool tinted = category != kThemeNotFound && !isEmptyName(tintName);
     if (tinted) applyThemeTintColorName(tintName, category, state);
     applyThemeImageName(name, group, colorName, state, asForeground, tinted);
 }
@@ -174,9 +170,9 @@ void ZOVButton::applyThemeForegroundImageNameUsingRenderingModeTextColor(const T
     ThemeName tintName;
     if (textColor) {
         ThemeName titleColorName = normal ? normal->textColorThemeName() : std::nullopt;
-        tintName = titleColorName ? titleColorName : UIColorSkin::getColorThemeNameForIndex(kColorIndexDefault);
+        tintName = titleColorName ? titleColorName : UIColorSkin::getColorThemeNameForIndex(colorindex::kDefault);
     } else if (!(normal && normal->tintColor())) {
-        tintName = UIColorSkin::getColorThemeNameForIndex(kColorIndexTintDefault);
+        tintName = UIColorSkin::getColorThemeNameForIndex(colorindex::kTintDefault);
     }
     if (tintName) applyThemeTintColorName(tintName, kColorCategoryFont);
     applyThemeImageName(name, group, std::nullopt, ui::ControlStateNormal, true, true);
@@ -534,11 +530,7 @@ void ZOVButton::addOuterGlowEffect() {
     if (layer.shadowColor()) saved.set("shadowColor", ns::Value(layer.shadowColor()));
     m_titleLabelLayerDictionary = std::move(saved);
 
-    layer.setShadowColor(label->textColor());
-    layer.setShadowRadius(kGlowRadius);
-    layer.setShadowOpacity(kGlowOpacity);
-    layer.setShadowOffset(ui::Size());
-    layer.setMasksToBounds(false);
+    ZOVLabel::addOuterGlowToLabel(*label);
 }
 
 void ZOVButton::removeOuterGlowEffect() {

@@ -4,6 +4,7 @@
 
 #include "Categories/UIViewConstraints.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/ColorSkinIndexes.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr std::int64_t kVertical = 0, kHorizontal = 1;
-constexpr std::int64_t kTintDefaultColorIndex = 6;
 
 ns::Value dictionary(std::initializer_list<std::pair<const char*, double>> entries) {
     ns::Dictionary out;
@@ -38,7 +38,8 @@ void ZOVCollectionView::initialize() {
 }
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVCollectionView::themeView() const {
-    if (!m_themeView) m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
+    if (!m_themeView)
+        m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
     return m_themeView;
 }
 
@@ -64,7 +65,7 @@ void ZOVCollectionView::enableScrollingArrowIndicators() {
     if (!prior || !next) return;
     const char* priorImage = direction == kHorizontal ? "leftArrowButton" : "upArrowButton";
     const char* nextImage = direction == kHorizontal ? "rightArrowButton" : "downArrowButton";
-    const ThemeName tint = UIColorSkin::getColorThemeNameForIndex(kTintDefaultColorIndex);
+    const ThemeName tint = UIColorSkin::getColorThemeNameForIndex(colorindex::kTintDefault);
     UIButtonTheme::applyThemeForegroundImageName(prior, priorImage, kImageGroupGlobal, ui::ControlStateNormal, tint,
                                                  kColorCategoryBack);
     UIButtonTheme::applyThemeForegroundImageName(next, nextImage, kImageGroupGlobal, ui::ControlStateNormal, tint,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/ColorSkinIndexes.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
@@ -18,7 +19,6 @@
 namespace {
 
 // Colour indexes of the skin's navigation colours.
-constexpr std::int64_t kItemDefaultColorIndex = 1;    // "navigationItemDefaultColor"
 constexpr std::int64_t kBarBackgroundColorIndex = 2;  // "navigationBarBackgroundColor"
 constexpr std::int64_t kBackgroundColorIndex = 3;     // "navigationBackgroundColor"
 // The theme identifier of the bar colour.
@@ -213,7 +213,7 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVNavigationController::themeView() const 
 }
 
 void ZOVNavigationController::applySkin() {
-    applyThemeTintColor(kItemDefaultColorIndex, kColorCategoryFont);
+    applyThemeTintColor(colorindex::kNavigationItemDefault, kColorCategoryFont);
     applyThemeBarBackgroundColor(kBarBackgroundColorIndex);
     applyThemeBackgroundColor(kBackgroundColorIndex);
     // A transparent bar stays transparent.

@@ -4,6 +4,7 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "ThemeCategories/ColorSkinIndexes.h"
 #include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
@@ -57,8 +58,6 @@ bool isPhone() { return ui::Device::currentDevice()->userInterfaceIdiom() == ui:
 
 // The colour of the custom bar (colour index 2).
 constexpr const char* kBarBackgroundColorName = "navigationBarBackgroundColor";
-// The buttons' colour by default (colour index 1).
-constexpr std::int64_t kItemDefaultColorIndex = 1;
 // The skin's look of the text buttons of the custom bar.
 constexpr const char* kCustomButtonBackgroundColor = "navigationBarCustomButtonBackgroundColor";
 constexpr const char* kCustomButtonDisabledBackgroundColor = "navigationBarCustomButtonDisabledBackgroundColor";
@@ -682,7 +681,7 @@ void ZOVNavigationItemMethods::applyLeftButtonTitle(const std::string& key) {
 
 std::string ZOVNavigationItemMethods::tintColorThemeName() {
     if (!m_tintColorThemeName) {
-        m_tintColorThemeName = UIColorSkin::getColorThemeNameForIndex(kItemDefaultColorIndex).value_or("");
+        m_tintColorThemeName = UIColorSkin::getColorThemeNameForIndex(colorindex::kNavigationItemDefault).value_or("");
     }
     return *m_tintColorThemeName;
 }

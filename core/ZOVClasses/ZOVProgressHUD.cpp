@@ -58,10 +58,6 @@ constexpr double kMotionEffectRange = 10;
 constexpr double kIdleTransformDuration = 2;
 constexpr const char* kIdleTransformKey = "transform";
 
-std::string translate(const std::string& key) {
-    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
-}
-
 std::shared_ptr<ui::Window> applicationWindow() {
     if (auto delegate = ui::Application::sharedApplication().delegate()) {
         if (auto window = delegate->window()) return window;
@@ -112,7 +108,8 @@ void ZOVProgressHUD::showWithStatus(const std::string& status) {
     ns::dispatchAsync(ns::mainQueue(), [status] {
         auto hud = sharedView();
         ++hud->m_showGeneration;
-        const std::string text = status.empty() ? std::string() : translate(status);
+        const std::string text =
+            status.empty() ? std::string() : NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(status);
         {
             SharedSnapshot& s = snapshot();
             std::lock_guard lock(s.mutex);
@@ -132,7 +129,8 @@ std::shared_ptr<ZOVProgressHUD> ZOVProgressHUD::showWithStatus(const std::string
     if (!hud) return nullptr;
     ++hud->m_showGeneration;
     hud->updateViewHierarchyForView(view);
-    const std::string text = status.empty() ? std::string() : translate(status);
+    const std::string text =
+        status.empty() ? std::string() : NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(status);
     hud->statusLabel()->setText(text);
     if (withCancelButton) hud->addCancelRequestButton();
     hud->showAnimationInBox();
@@ -286,7 +284,8 @@ void ZOVProgressHUD::showAnimationInBox() {
 }
 
 void ZOVProgressHUD::showProgressWithStatus(const std::string& status, const ui::ViewPtr& view) {
-    const std::string text = status.empty() ? std::string() : translate(status);
+    const std::string text =
+        status.empty() ? std::string() : NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(status);
     ++m_showGeneration;
     std::weak_ptr<ZOVProgressHUD> weakSelf = std::static_pointer_cast<ZOVProgressHUD>(shared_from_this());
     std::weak_ptr<ui::View> weakView = view;
@@ -623,7 +622,8 @@ void ZOVProgressHUD::addCancelRequestButton() {
                                                                {ns::Value("AlignRight"), ns::Value(-10)}}),
                                       separator);
 
-    button->setTitle(translate("buttonCancel"), ui::ControlStateNormal);
+    button->setTitle(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonCancel"),
+                     ui::ControlStateNormal);
     UIViewConstraints::addSubview(std::static_pointer_cast<ui::View>(shared_from_this()), button,
                                   ns::Value(ns::Dictionary{{ns::Value("Height"), ns::Value(kCancelButtonHeight)},
                                                            {ns::Value("Width"), ns::Value(200)}}));

@@ -6,10 +6,6 @@
 #include "ui/BezierPath.h"
 #include "ui/View.h"
 
-namespace {
-constexpr double kPi = std::numbers::pi;
-}  // namespace
-
 std::shared_ptr<ZOVShapeLayer> ZOVShapeLayer::shapeLayerForView(const std::shared_ptr<ui::View>& view) {
     auto layer = create();
     if (view) layer->refreshPathWithRect(view->bounds(), view->layer()->cornerRadius());
@@ -37,13 +33,13 @@ std::shared_ptr<ui::BezierPath> ZOVShapeLayer::outlinePath(ui::Size size, double
     auto path = ui::BezierPath::create();
     path->moveTo(ui::Point(0, h - r));
     path->lineTo(ui::Point(0, r));
-    path->addArc(ui::Point(r, r), r, kPi, -kPi / 2, true);
+    path->addArc(ui::Point(r, r), r, std::numbers::pi, -std::numbers::pi / 2, true);
     path->lineTo(ui::Point(w - r, 0));
-    path->addArc(ui::Point(w - r, r), r, -kPi / 2, 0, true);
+    path->addArc(ui::Point(w - r, r), r, -std::numbers::pi / 2, 0, true);
     path->lineTo(ui::Point(w, h - r));
-    path->addArc(ui::Point(w - r, h - r), r, 0, kPi / 2, true);
+    path->addArc(ui::Point(w - r, h - r), r, 0, std::numbers::pi / 2, true);
     path->lineTo(ui::Point(r, h));
-    path->addArc(ui::Point(r, h - r), r, kPi / 2, kPi, true);
+    path->addArc(ui::Point(r, h - r), r, std::numbers::pi / 2, std::numbers::pi, true);
     return path;
 }
 

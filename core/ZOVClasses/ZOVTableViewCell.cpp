@@ -10,7 +10,7 @@
 namespace {
 // The separator heights of the line and shadow styles.
 constexpr double kLineHeight = 1;
-constexpr double kShadowHeight = 5;
+constexpr double kSeparatorShadowHeight = 5;
 constexpr std::int64_t kShadowImageGroup = 1;
 }  // namespace
 
@@ -96,7 +96,7 @@ std::shared_ptr<ZOVImageView> ZOVTableViewCell::separatorImageView() {
     const auto style = m_customSeparatorStyle;
     if (style == ZOVTableView::kSeparatorNotSet || style == ZOVTableView::kSeparatorNone) return nullptr;
     if (style == ZOVTableView::kSeparatorLine) m_customSeparatorHeight = kLineHeight;
-    if (style == ZOVTableView::kSeparatorShadow) m_customSeparatorHeight = kShadowHeight;
+    if (style == ZOVTableView::kSeparatorShadow) m_customSeparatorHeight = kSeparatorShadowHeight;
     const auto& content = contentView();
     auto view = ui::View::create<ZOVImageView>(ui::Rect(0, 0, content->bounds().size.width, m_customSeparatorHeight));
     UIViewTheme::applyTheme(view, 0, shared_from_this());

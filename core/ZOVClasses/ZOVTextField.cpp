@@ -4,6 +4,7 @@
 
 #include "SetupClasses/SettingsBundle.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/TextInputHelpers.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -17,12 +18,6 @@ namespace {
 constexpr double kSecureMaskInsetShare = 0.6;
 // The text colour of the search field (theme type 12): the skin's default text colour.
 constexpr std::int64_t kSearchTextColorIndex = 0;
-
-bool firstCharacterHasOwnColour(const std::optional<ns::AttributedString>& text) {
-    return text && text->length() > 0 && !text->attributeAtIndex(ui::kForegroundColorAttributeName, 0).isNull();
-}
-
-bool isDarkSkin(const std::string& skin) { return ns::lowercased(skin).find("dark") != std::string::npos; }
 }  // namespace
 
 // ---- Creation and owned objects ----
@@ -294,7 +289,7 @@ void ZOVTextField::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine
     if (engine.shouldApplyBorderColor()) layer()->setBorderColor(engine.borderColor());
     if (engine.shouldApplyShadowColor()) layer()->setShadowColor(engine.shadowColor());
     if (m_customAttributedText) setAttributedText(m_customAttributedText);
-    if (isDarkSkin(engine.currentSkin())) {
+    if (textinputhelpers::isDarkSkin(engine.currentSkin())) {
         setKeyboardAppearance(ui::KeyboardAppearance::Dark);
     } else if (keyboardAppearance() == ui::KeyboardAppearance::Dark) {
         setKeyboardAppearance(ui::KeyboardAppearance::Default);
@@ -320,7 +315,7 @@ void ZOVTextField::setBackground(ui::ImagePtr image) {
 void ZOVTextField::setTextColor(ui::ColorPtr color) {
     if (auto theme = getThemeView()) theme->checkAndResetTextColorThemeName();
     // Custom attributed text that brings its own colour keeps it.
-    if (firstCharacterHasOwnColour(m_customAttributedText)) return;
+    if (textinputhelpers::firstCharacterHasOwnColour(m_customAttributedText)) return;
     ui::TextField::setTextColor(std::move(color));
 }
 

@@ -7,6 +7,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "ThemeCategories/ColorSkinIndexes.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -29,7 +30,6 @@ constexpr std::int64_t kLabelFontStyle = 2;
 constexpr std::int64_t kLabelFontSize = 3;
 // The image state of the empty look.
 constexpr std::int64_t kEmptyState = 2;
-constexpr std::int64_t kTintDefaultColorIndex = 6;
 constexpr const char* kDefaultClearButtonImage = "clearTextFieldButton";
 constexpr std::int64_t kDefaultClearButtonGroup = 1;
 // Gap between the clear button and a right image.
@@ -625,7 +625,7 @@ ZOVTextMethods::Name ZOVTextMethods::floatingText() {
 
 ZOVTextMethods::Name ZOVTextMethods::clearButtonColorName() {
     if (!m_clearButtonColorName)
-        m_clearButtonColorName = UIColorSkin::getColorThemeNameForIndex(kTintDefaultColorIndex);
+        m_clearButtonColorName = UIColorSkin::getColorThemeNameForIndex(colorindex::kTintDefault);
     return m_clearButtonColorName;
 }
 

@@ -1,17 +1,11 @@
 #include "ZOVClasses/ZOVTextView.h"
 
+#include "ZOVClasses/TextInputHelpers.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/Strings.h"
 #include "ui/TextAttributes.h"
-
-namespace {
-bool firstCharacterHasOwnColour(const std::optional<ns::AttributedString>& text) {
-    return text && text->length() > 0 && !text->attributeAtIndex(ui::kForegroundColorAttributeName, 0).isNull();
-}
-bool isDarkSkin(const std::string& skin) { return ns::lowercased(skin).find("dark") != std::string::npos; }
-}  // namespace
 
 // ---- Creation and owned objects ----
 
@@ -192,7 +186,7 @@ void ZOVTextView::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& engine)
     if (engine.shouldApplyBorderColor()) layer()->setBorderColor(engine.borderColor());
     if (engine.shouldApplyShadowColor()) layer()->setShadowColor(engine.shadowColor());
     if (m_customAttributedText) setAttributedText(m_customAttributedText);
-    if (isDarkSkin(engine.currentSkin())) {
+    if (textinputhelpers::isDarkSkin(engine.currentSkin())) {
         setKeyboardAppearance(ui::KeyboardAppearance::Dark);
     } else if (keyboardAppearance() == ui::KeyboardAppearance::Dark) {
         setKeyboardAppearance(ui::KeyboardAppearance::Default);
@@ -210,7 +204,7 @@ void ZOVTextView::setBackgroundColor(ui::ColorPtr color) {
 
 void ZOVTextView::setTextColor(ui::ColorPtr color) {
     if (auto theme = getThemeView()) theme->checkAndResetTextColorThemeName();
-    if (firstCharacterHasOwnColour(m_customAttributedText)) return;
+    if (textinputhelpers::firstCharacterHasOwnColour(m_customAttributedText)) return;
     ui::TextView::setTextColor(std::move(color));
 }
 

@@ -1,5 +1,4 @@
 #include "orm/NEBDbConnection.h"
-#include "orm/NEBDbSoundness.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -32,8 +31,10 @@
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
 #include "orm/AppDBConnection.h"
+#include "orm/NEBDbSoundness.h"
 #include "orm/NEBException.h"
 #include "orm/NEBString.h"
+#include "orm/OrmHelpers.h"
 
 namespace {
 
@@ -1136,8 +1137,8 @@ std::optional<ns::Value> dataSourceList(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
     std::lock_guard lock(mutex);
-    if (last.list && last.path == path && last.size == info.st_size &&
-        last.modified.tv_sec == info.st_mtim.tv_sec && last.modified.tv_nsec == info.st_mtim.tv_nsec)
+    if (last.list && last.path == path && last.size == info.st_size && last.modified.tv_sec == info.st_mtim.tv_sec &&
+        last.modified.tv_nsec == info.st_mtim.tv_nsec)
         return last.list;
     last = Read{path, info.st_mtim, info.st_size, ns::PropertyList::readFile(path)};
     return last.list;
@@ -1432,11 +1433,6 @@ bool NEBDbConnection::queryHasRows(std::string_view sql, std::span<const ns::Val
 
 namespace {
 
-// Raises the failure the holder reported, under the name it carries.
-[[noreturn]] void raiseHolderError(const ns::Error& error) {
-    throw ns::Exception(error.userInfo["name"].stringValue(), error.domain, error.userInfo);
-}
-
 // Returns the connection to the holder when the scope ends; a failure to return it is raised unless another
 // exception is already on its way.
 class HeldConnection {
@@ -1491,7 +1487,7 @@ bool NEBDbConnection::executeStatementsFromArray(const std::vector<std::string>&
             ns::setError(error, holderError);
             return false;
         }
-        raiseHolderError(holderError);
+        ormhelpers::raiseHolderError(holderError);
     }
     if (!connection) return false;
 
@@ -1528,7 +1524,7 @@ ns::Value NEBDbConnection::classQuery(std::string_view sql, const ns::Array& bin
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> connection =
         AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (holderError.isSet()) raiseHolderError(holderError);
+    if (holderError.isSet()) ormhelpers::raiseHolderError(holderError);
     if (!connection) return ns::Value();
 
     HeldConnection held(std::move(connection));
@@ -1542,7 +1538,7 @@ ns::Value NEBDbConnection::queryStatementsArray(const std::vector<std::string>& 
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> connection =
         AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (holderError.isSet()) raiseHolderError(holderError);
+    if (holderError.isSet()) ormhelpers::raiseHolderError(holderError);
     if (!connection) return ns::Value();
 
     HeldConnection held(std::move(connection));

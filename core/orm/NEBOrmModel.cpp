@@ -25,6 +25,7 @@
 #include "orm/NEBSqlInsertStatement.h"
 #include "orm/NEBSqlSelectStatement.h"
 #include "orm/NEBSqlUpdateStatement.h"
+#include "orm/OrmHelpers.h"
 
 const char* const SyncLogInsert = "INSERT";
 const char* const SyncLogUpdate = "UPDATE";
@@ -46,10 +47,6 @@ constexpr const char* kUndefinedPrimaryKey = "Undefined_Primary_Key";
 std::string withoutLeadingUnderscore(std::string_view name) {
     if (!name.empty() && name.front() == '_') name.remove_prefix(1);
     return std::string(name);
-}
-
-bool contains(const std::vector<std::string>& list, std::string_view item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 // Every record class in the order it was built (the library's load order), for the lookups that walk all classes.
@@ -196,7 +193,8 @@ void NEBOrmClass::resolveColumns(std::span<const NEBOrmColumnDecl> ownFields) {
     for (const auto& [declared, type] : fields) {
         if (declared == "_saved") continue;
         std::string column = withoutLeadingUnderscore(declared);
-        if (column == kKeyOriginalRecord || column == kKeyLastRecord || contains(m_modelOnly, column)) continue;
+        if (column == kKeyOriginalRecord || column == kKeyLastRecord || ormhelpers::containsName(m_modelOnly, column))
+            continue;
         names.push_back(column);
         types.push_back(type);
     }
@@ -389,7 +387,7 @@ NEBOrmClass& NEBOrmClass::setColumnNamesThatShouldBeInDescription(std::vector<st
     return *this;
 }
 
-bool NEBOrmClass::hasColumn(std::string_view column) const { return contains(m_columnNames, column); }
+bool NEBOrmClass::hasColumn(std::string_view column) const { return ormhelpers::containsName(m_columnNames, column); }
 
 ns::Value NEBOrmClass::columns() const {
     if (m_columnNames.empty()) return ns::Value();
@@ -819,7 +817,7 @@ void NEBOrmModel::copyFromModel(const NEBOrmModel* other, const std::vector<std:
     other->buildPendingSnapshot();
     m_pendingSnapshot = PendingSnapshot::none;
     auto copyField = [&](const std::string& field, std::size_t slot) {
-        if (contains(exceptColumns, field)) return;
+        if (ormhelpers::containsName(exceptColumns, field)) return;
         // A descendant keeps its ancestors' slots, so the slot is the same unless the descendant declared the
         // field again.
         int otherSlot = other->m_class == m_class ? static_cast<int>(slot) : other->m_class->slotOf(field);
@@ -868,7 +866,6 @@ bool NEBOrmModel::isIdenticalNebOrmModel(const NEBOrmModel* other) const {
 
 namespace {
 
-constexpr const char* kInvalidClass = "Invalid class type specified.";
 constexpr const char* kLoadNoKey = "Failed to load record because no primary key has been declared.";
 constexpr const char* kLoadKeyUnassigned = "Failed to load record because column '%@' is not assigned a value.";
 constexpr const char* kNoRecordsFound = "No records found!";
@@ -1271,7 +1268,7 @@ void NEBOrmModel::load() {
 std::shared_ptr<NEBOrmModel> NEBOrmModel::belongsTo(const NEBOrmClass& cls,
                                                     const std::vector<std::string>& foreignKey) {
     std::shared_ptr<NEBOrmModel> related = NEBOrmClass::isModel(&cls) ? cls.createModel() : nullptr;
-    if (!related) throw NEBOrmException(kInvalidClass);
+    if (!related) throw NEBOrmException(ormhelpers::kInvalidClassReason);
     const std::vector<std::string>& key = cls.primaryKey();
     for (std::size_t i = 0; i < key.size() && i < foreignKey.size(); ++i)
         related->setValueForKey(columnValue(foreignKey[i]), key[i]);
@@ -1282,7 +1279,7 @@ std::shared_ptr<NEBOrmModel> NEBOrmModel::belongsTo(const NEBOrmClass& cls,
 std::vector<std::shared_ptr<NEBOrmModel>> NEBOrmModel::hasMany(const NEBOrmClass& cls,
                                                                const std::vector<std::string>& foreignKey,
                                                                const ns::Value& options) {
-    if (!NEBOrmClass::isModel(&cls)) throw NEBOrmException(kInvalidClass);
+    if (!NEBOrmClass::isModel(&cls)) throw NEBOrmException(ormhelpers::kInvalidClassReason);
     NEBSqlSelectStatement select;
     select.from(cls.table());
     const std::vector<std::string>& key = m_class->primaryKey();
@@ -1304,7 +1301,8 @@ std::shared_ptr<NEBOrmModel> NEBOrmModel::hasOne(const NEBOrmClass& cls, const s
 
 namespace {
 
-ns::Value optionalText(const std::optional<std::string>& text) { return text ? ns::Value(*text) : ns::Value(); }
+// The text as a column value; nil when there is none.
+ns::Value textValueOrNil(const std::optional<std::string>& text) { return text ? ns::Value(*text) : ns::Value(); }
 
 }  // namespace
 
@@ -1315,12 +1313,12 @@ void NEBOrmModel::prepareInsert() {
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     if (cls.hasColumn("pda")) setValueForKey(globals->pda(), "pda");
     if (cls.hasColumn("store") || cls.hasColumn("curstore")) {
-        ns::Value store = optionalText(globals->storeCode());
+        ns::Value store = textValueOrNil(globals->storeCode());
         if (cls.hasColumn("store")) setValueForKey(store, "store");
         if (cls.hasColumn("curstore")) setValueForKey(store, "curstore");
     }
     if (cls.hasColumn("iuser") || cls.hasColumn("curuser")) {
-        ns::Value user = optionalText(globals->iuserCode());
+        ns::Value user = textValueOrNil(globals->iuserCode());
         if (cls.hasColumn("iuser")) setValueForKey(user, "iuser");
         if (cls.hasColumn("curuser")) setValueForKey(user, "curuser");
     }
@@ -1330,8 +1328,8 @@ void NEBOrmModel::prepareUpdate() {
     const NEBOrmClass& cls = *m_class;
     const std::shared_ptr<Globals>& globals = Globals::sharedSingletonInstance();
     if (cls.hasColumn("upddate")) setValueForKey(ns::Date::now(), "upddate");
-    if (cls.hasColumn("upduser")) setValueForKey(optionalText(globals->iuserCode()), "upduser");
-    if (cls.hasColumn("updstore")) setValueForKey(optionalText(globals->storeCode()), "updstore");
+    if (cls.hasColumn("upduser")) setValueForKey(textValueOrNil(globals->iuserCode()), "upduser");
+    if (cls.hasColumn("updstore")) setValueForKey(textValueOrNil(globals->storeCode()), "updstore");
     if (cls.hasColumn("updpda")) setValueForKey(globals->pda(), "updpda");
 }
 
@@ -1368,9 +1366,7 @@ struct BoundStatement {
 
 // Whether a value binds as another value (a date as its text, a real as the kind its literal reads as) rather
 // than as itself.
-bool bindsAsAnotherValue(const ns::Value& value) {
-    return value.isDate() || value.type() == ns::Value::Type::Real;
-}
+bool bindsAsAnotherValue(const ns::Value& value) { return value.isDate() || value.type() == ns::Value::Type::Real; }
 
 // The calls of the change-log row of a new record after its four fixed ones (log_transfer, log_transfer2,
 // log_action, log_date), as logInsertStatement makes them for the record class: the required columns and the key
@@ -1399,7 +1395,7 @@ std::shared_ptr<const LogInsertLayout> logInsertLayout(const NEBOrmClass& record
     const std::vector<const ns::DateFormatter*>& logFormatters = log.columnDateFormatters();
     std::vector<std::size_t> remaining;
     for (std::size_t i = 0; i < logColumns.size(); ++i)
-        if (!contains(log.columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
+        if (!ormhelpers::containsName(log.columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
     for (const std::vector<std::string>* always : {&log.notNull(), &record.primaryKey()}) {
         for (const std::string& column : *always) {
             layout->columns.push_back({record.slotOf(column), nullptr});
@@ -1549,7 +1545,7 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
     std::vector<std::size_t> remaining;
     remaining.reserve(logColumns.size());
     for (std::size_t i = 0; i < logColumns.size(); ++i)
-        if (!contains(log->columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
+        if (!ormhelpers::containsName(log->columnsThatExistOnlyInLogModel(), logColumns[i])) remaining.push_back(i);
     auto takeOut = [&](std::string_view column) {
         std::erase_if(remaining, [&](std::size_t i) { return logColumns[i] == column; });
     };
@@ -1638,11 +1634,6 @@ void NEBOrmModel::restoreState(const State& state) {
 
 namespace {
 
-// Raises the failure the holder reported, under the name it carries.
-[[noreturn]] void raiseHolderError(const ns::Error& error) {
-    throw ns::Exception(error.userInfo["name"].stringValue(), error.domain, error.userInfo);
-}
-
 // Gives a connection back to the holder while another failure is on its way: that failure is the one to report.
 void giveBackQuietly(const std::shared_ptr<NEBDbConnection>& connection) {
     try {
@@ -1665,7 +1656,7 @@ bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
     }
     ns::Error holderError;
     std::shared_ptr<NEBDbConnection> own = AppDBConnection::sharedDBConnection().connectionWithError(&holderError);
-    if (holderError.isSet()) raiseHolderError(holderError);
+    if (holderError.isSet()) ormhelpers::raiseHolderError(holderError);
     if (!own) return false;
     bool inTransaction = false;
     try {
@@ -1755,7 +1746,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
 // The change-log row of the record for an action with bound values; nullopt when there is none. Raises
 // NEBOrmException for the log's error.
 std::optional<BoundStatement> boundLogRow(const NEBOrmModel& record, const char* action,
-                                         const BoundValueMemo* memo = nullptr) {
+                                          const BoundValueMemo* memo = nullptr) {
     ns::Error error;
     std::optional<BoundStatement> logRow = logInsertStatement(record, action, StatementMode::parameters, &error, memo);
     if (error.isSet()) throw NEBOrmException(error.domain);
@@ -1819,7 +1810,7 @@ void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string
     const std::vector<std::size_t>& slots = cls.columnSlots();
     const std::vector<const ns::DateFormatter*>& formatters = cls.columnDateFormatters();
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (contains(key, columns[i])) continue;
+        if (ormhelpers::containsName(key, columns[i])) continue;
         values.set(ns::Value(columns[i]), columns[i], m_values[slots[i]], formatters[i]);
         anyColumn = true;
     }
@@ -1872,7 +1863,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
     bool plannable = columns.size() <= CallStates::kMaxCalls;
     bool anyColumn = false;
     for (std::size_t i = 0; i < columns.size() && plannable; ++i) {
-        const bool isKey = contains(key, columns[i]);
+        const bool isKey = ormhelpers::containsName(key, columns[i]);
         if (isKey && keyFromDatabase) continue;
         anyColumn = true;
         const ns::Value& value = m_values[slots[i]];
@@ -1915,7 +1906,7 @@ void NEBOrmModel::insertRow(NEBDbConnection& c, bool addToLog, const std::option
         anyColumn = false;
         const std::vector<ns::Value>& identifiers = cls.columnIdentifiers();
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const bool isKey = contains(key, columns[i]);
+            const bool isKey = ormhelpers::containsName(key, columns[i]);
             if (isKey && keyFromDatabase) continue;
             anyColumn = true;
             const ns::Value& value = m_values[slots[i]];

@@ -6,10 +6,10 @@
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 #include "orm/NEBOrmModel.h"
+#include "orm/OrmHelpers.h"
 
 namespace {
 
-constexpr const char* kInvalidClass = "Invalid class type specified.";
 constexpr const char* kLanguageAlias = "langDescr";
 
 // The column text a value condition names, for looking up its date formatter; "" for an expression.
@@ -40,7 +40,7 @@ void addLanguageJoin(NEBSqlSelectStatement& sql, const NEBOrmClass& model, const
 }  // namespace
 
 NEBOrmSelectStatement::NEBOrmSelectStatement(const ns::Class* model, std::string_view language) {
-    if (!NEBOrmClass::isModel(model)) throw NEBOrmException(kInvalidClass);
+    if (!NEBOrmClass::isModel(model)) throw NEBOrmException(ormhelpers::kInvalidClassReason);
     m_model = dynamic_cast<const NEBOrmClass*>(model);
     const std::string& table = m_model->table();
     m_sql.all(table);

@@ -42,7 +42,7 @@ const ns::RegularExpression& weightPattern() {
 
 // A text literal: in single quotes, each single quote doubled. The text ends at its first NUL character, as the
 // C text the platform would hand to SQLite does; nothing after it can reach the statement.
-std::string quoted(std::string_view text) {
+std::string textLiteral(std::string_view text) {
     text = text.substr(0, text.find('\0'));
     std::string out;
     out.reserve(text.size() + 8);
@@ -91,14 +91,14 @@ std::string NEBSqlExpression::prepareValue(const ns::Value& value, const ns::Dat
         case Type::Integer:
             return value.description();
         case Type::String:
-            return quoted(value.string());
+            return textLiteral(value.string());
         case Type::Data:
             return "x'" + ns::hexString(value.data()) + "'";
         case Type::Date: {
             const ns::DateFormatter& formatter =
                 dateFormatter ? *dateFormatter : *GlobalFormatters::dbDateTimeFormatter();
             // Doubling quotes changes nothing for date patterns; it keeps a pattern with a quoted "'" harmless.
-            return quoted(formatter.stringFromDate(value.dateValue()));
+            return textLiteral(formatter.stringFromDate(value.dateValue()));
         }
         case Type::Object:
             if (auto expression = value.objectAs<NEBSqlExpression>()) return expression->expression();

@@ -7,10 +7,6 @@
 // both skins at phone and tablet size, each audited.
 #include <gtest/gtest.h>
 
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 // The pictures go beside the other areas' pictures, in screens/ of the build folder (where the bundle is assembled).
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
 
 #include <memory>
 #include <string>

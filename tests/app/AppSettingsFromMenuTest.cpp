@@ -5,10 +5,6 @@
 // In both skins at phone and tablet size, pictures under build/screens/shell/.
 #include <gtest/gtest.h>
 
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
-
 #include <memory>
 #include <string>
 #include <thread>

@@ -29,10 +29,6 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
-
 using programtest::Person;
 
 // The test's parameter is the device; the user's skin is the default one.

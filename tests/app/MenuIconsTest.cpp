@@ -6,10 +6,6 @@
 // build/screens/menu-icons/, where every picture must pass the screen audit.
 #include <gtest/gtest.h>
 
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
-
 #include <functional>
 #include <memory>
 #include <string>

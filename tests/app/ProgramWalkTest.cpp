@@ -66,10 +66,6 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
-
 namespace {
 
 using programtest::Person;

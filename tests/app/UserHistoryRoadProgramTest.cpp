@@ -32,10 +32,6 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-#ifndef ORVAN_SCREENS_DIR
-#define ORVAN_SCREENS_DIR ORVAN_BUNDLE_DIR "/../screens"
-#endif
-
 using programtest::Person;
 
 // The demo's finalised sale of the device's history (written for every new device in the demo login's store).

@@ -19,6 +19,7 @@
 #include "records/CustomerNotes.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

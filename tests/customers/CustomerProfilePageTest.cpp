@@ -15,6 +15,8 @@
 #include "CustomerPageTestSupport.h"
 #include "RecordingGlobalsDelegate.h"
 #include "ScreenAudit.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "customers/profile/CustomerProfileCollectionViewCell.h"
@@ -24,9 +26,9 @@
 #include "customers/profile/CustomerProfileViewController.h"
 #include "ns/NotificationCenter.h"
 #include "ns/UserDefaults.h"
-#include "SlideMenu/SlideMenuView.h"
 #include "shell/AppSettings.h"
 #include "ui/Nib.h"
+#include "ZOVClasses/ZOVButton.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

@@ -10,22 +10,24 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "DataPicker/NumPadViewController.h"
 #include "DocumentsTestSupport.h"
 #include "Menu/MenuItem.h"
 #include "ModelDataPicker/ModelDataPicker.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "TestContainer.h"
 #include "TestFonts.h"
-#include "Categories/NSStringTranslationAdditions.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -35,7 +37,6 @@
 #include "documents/ItemSearchViewController.h"
 #include "documents/TransactionItemsTableViewCell.h"
 #include "documents/TransactionsViewController.h"
-#include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "records/At.h"
@@ -46,6 +47,7 @@
 #include "ui/EventInjector.h"
 #include "ui/PopoverPresentationController.h"
 #include "ui/Responder.h"
+#include "TestContainer.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {

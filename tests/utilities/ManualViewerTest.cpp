@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kShippedManuals = ORVAN_BUNDLE_DIR "/ManualsAndTerms.bundle/Manuals";
+const std::string kShippedManuals = std::string(ORVAN_BUNDLE_DIR) + "/ManualsAndTerms.bundle/Manuals";
 
 class ManualViewerTest : public testsupport::ScreenTest {
 protected:

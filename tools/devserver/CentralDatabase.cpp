@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "ServerHelpers.h"
 #include "ns/Strings.h"
 
 namespace devserver {
@@ -251,11 +252,6 @@ std::string unquoted(std::string_view literal) {
     return out;
 }
 
-int hexDigit(char h) {
-    if (h >= '0' && h <= '9') return h - '0';
-    return std::tolower(static_cast<unsigned char>(h)) - 'a' + 10;
-}
-
 }  // namespace
 
 // Prepared statements by key, the most recently used first. A statement is taken out while it runs and put back
@@ -431,7 +427,8 @@ QueryResult CentralDatabase::queryByShape(std::string_view sql) {
                 std::vector<std::uint8_t>& bytes = blobs.emplace_back();
                 bytes.reserve(hex.size() / 2 + 1);
                 for (std::size_t h = 0; h + 1 < hex.size(); h += 2)
-                    bytes.push_back(static_cast<std::uint8_t>(hexDigit(hex[h]) * 16 + hexDigit(hex[h + 1])));
+                    bytes.push_back(static_cast<std::uint8_t>(detail::hexDigitValue(hex[h]) * 16 +
+                                                              detail::hexDigitValue(hex[h + 1])));
                 static const std::uint8_t kNoBytes = 0;  // X'' is an empty blob, not NULL
                 rc = sqlite3_bind_blob(statement.handle, index, bytes.empty() ? &kNoBytes : bytes.data(),
                                        static_cast<int>(bytes.size()), SQLITE_STATIC);

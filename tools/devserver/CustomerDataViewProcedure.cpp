@@ -34,7 +34,7 @@ std::string typedText(std::string_view name, std::string_view arrived) {
 }
 
 // The parameter as typed text; nullopt when the call has none (or an empty one).
-std::optional<std::string> textArgument(const ProcedureCall& call, std::string_view name) {
+std::optional<std::string> typedTextArgument(const ProcedureCall& call, std::string_view name) {
     const ns::Value& value = call.argument(name);
     if (value.isNull()) return std::nullopt;
     if (value.isInteger() || value.isReal()) return value.stringValue();
@@ -158,14 +158,14 @@ std::string answerFieldText(std::string_view value) {
 }
 
 ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call) {
-    const std::string user = textArgument(call, "iuser").value_or("");
-    const std::string store = textArgument(call, "store").value_or("");
+    const std::string user = typedTextArgument(call, "iuser").value_or("");
+    const std::string store = typedTextArgument(call, "store").value_or("");
     std::vector<Filter> filters;
 
     // The clubs searched: the user's, or with the existence check the one club asked for (without one, the user's:
     // a typed mobile is checked against every club the user serves).
     const std::optional<std::string> checkedClub =
-        numberArgument(call, "check_exists").value_or(0) == 1 ? textArgument(call, "club") : std::nullopt;
+        numberArgument(call, "check_exists").value_or(0) == 1 ? typedTextArgument(call, "club") : std::nullopt;
     if (checkedClub) {
         filters.push_back({"m.club = ?", {ns::Value(*checkedClub)}});
     } else {
@@ -174,22 +174,22 @@ ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call)
     }
 
     for (const auto& [name, column] : kPrefixColumns) {
-        if (auto text = textArgument(call, name))
+        if (auto text = typedTextArgument(call, name))
             filters.push_back({std::string(column) + " LIKE ? ESCAPE '\\'", {ns::Value(likeBody(*text) + "%")}});
     }
     for (const auto& [name, column] : kEqualColumns) {
-        if (auto text = textArgument(call, name)) filters.push_back(inList(column, *text));
+        if (auto text = typedTextArgument(call, name)) filters.push_back(inList(column, *text));
     }
-    if (auto text = textArgument(call, "cardnumber")) {
+    if (auto text = typedTextArgument(call, "cardnumber")) {
         Filter f = inList("k.cardnumber", *text);
         f.sql = "EXISTS (SELECT 1 FROM customer_card k WHERE k.customer = c.code AND k.active = 1 AND " + f.sql + ")";
         filters.push_back(f);
     }
-    if (auto text = textArgument(call, "address")) {
+    if (auto text = typedTextArgument(call, "address")) {
         filters.push_back({"trim(ifnull(c.address,'')) || trim(ifnull(c.address_nr,'')) LIKE ? ESCAPE '\\'",
                            {ns::Value("%" + likeBody(*text) + "%")}});
     }
-    if (auto text = textArgument(call, "searchBar")) {
+    if (auto text = typedTextArgument(call, "searchBar")) {
         // Each blank of the typed text stands for any run of characters, as the local search reads it.
         const std::string pattern = "%" + ns::replacingOccurrences(likeBody(*text), " ", "%") + "%";
         filters.push_back(

@@ -12,18 +12,17 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
+using demo::kContentUpdated;
 using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
-// The change stamp keeps the server's milliseconds; every other date is in the devices' format, which their records
-// read (a fraction of a second there reads as no date).
-constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
-constexpr const char* kClub = "CL01";
+constexpr const char* kActivityClub = "CL01";
 constexpr const char* kClubCategory = "BEAUTY";
-constexpr const char* kDevice = "TAB-ST01";
-constexpr const char* kStore = "ST01";
-constexpr const char* kUser = "anna";
+constexpr const char* kActivityDevice = "TAB-ST01";
+constexpr const char* kActivityStore = "ST01";
+constexpr const char* kActivityUser = "anna";
 // The demo customers that have a history of activities, consultations and notes.
 constexpr int kCustomersWithHistory = 12;
 
@@ -96,48 +95,44 @@ constexpr std::array<DemoNote, 4> kNotes{{
      "Asked for a reminder when the spring collection arrives.\nLikes natural fabrics.\nSize M in tops, 38 in shoes"},
 }};
 
-
-ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
-
 std::string customerCode(int number) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "C%05d", number);
     return buffer;
 }
 
-void addReferenceData(CentralDatabase& database) {
+void addActivityReferenceData(CentralDatabase& database) {
     Rows types(database, "activity", {"code", "descr", "type", "type_group", "view_list", "view_data"});
     Rows typeNames(database, "activity_lang_descr", {"code", "language", "descr"});
     for (const ActivityType& t : kActivityTypes) {
-        types.add({v(t.code), v(t.descr), v(t.type), v(t.group), v(1), v(1)});
-        typeNames.add({v(t.code), v("el"), v(t.greek)});
+        types.add({cell(t.code), cell(t.descr), cell(t.type), cell(t.group), cell(1), cell(1)});
+        typeNames.add({cell(t.code), cell("el"), cell(t.greek)});
     }
     Rows actions(database, "action", {"code", "descr", "sort"});
     Rows actionNames(database, "action_lang_descr", {"code", "language", "descr"});
     int sort = 0;
     for (const Described& a : kActions) {
-        actions.add({v(a.code), v(a.descr), v(++sort)});
-        actionNames.add({v(a.code), v("el"), v(a.greek)});
-        actionNames.add({v(a.code), v("en"), v(a.descr)});
+        actions.add({cell(a.code), cell(a.descr), cell(++sort)});
+        actionNames.add({cell(a.code), cell("el"), cell(a.greek)});
+        actionNames.add({cell(a.code), cell("en"), cell(a.descr)});
     }
     Rows events(database, "action_event", {"code", "descr", "sort"});
     Rows eventNames(database, "action_event_lang_descr", {"code", "language", "descr"});
     sort = 0;
     for (const Described& e : kActionEvents) {
-        events.add({v(e.code), v(e.descr), v(++sort)});
-        eventNames.add({v(e.code), v("el"), v(e.greek)});
+        events.add({cell(e.code), cell(e.descr), cell(++sort)});
+        eventNames.add({cell(e.code), cell("el"), cell(e.greek)});
     }
     Rows(database, "campaign", {"code", "descr", "fdateactive", "tdateactive", "action"})
-        .add({v("SPRING"), v("Spring offers"), v("2026-01-01 00:00:00"), v("2026-06-30 23:59:59"), v("INFO")});
+        .add({cell("SPRING"), cell("Spring offers"), cell("2026-01-01 00:00:00"), cell("2026-06-30 23:59:59"),
+              cell("INFO")});
     Rows(database, "campaign_lang_descr", {"code", "language", "descr"})
-        .add({v("SPRING"), v("el"), v("Ανοιξιάτικες προσφορές")});
+        .add({cell("SPRING"), cell("el"), cell("Ανοιξιάτικες προσφορές")});
 
     // The consultation of the first club: skin type and preferred fabrics.
     Rows categories(database, "custcategory", {"code", "descr", "active", "sort", "multiselect"});
-    categories.add({v("SKIN"), v("Skin type"), v(1), v(1), v(0)});
-    categories.add({v("FABRIC"), v("Preferred fabrics"), v(1), v(2), v(1)});
+    categories.add({cell("SKIN"), cell("Skin type"), cell(1), cell(1), cell(0)});
+    categories.add({cell("FABRIC"), cell("Preferred fabrics"), cell(1), cell(2), cell(1)});
     Rows answers(database, "custsubcategory", {"code", "descr", "active"});
     Rows offered(database, "custrelcategory", {"clubcategory", "cc_code", "csc_code"});
     for (const auto& [category, code, descr] :
@@ -147,20 +142,21 @@ void addReferenceData(CentralDatabase& database) {
                                                     {"FABRIC", "COTTON", "Cotton"},
                                                     {"FABRIC", "LINEN", "Linen"},
                                                     {"FABRIC", "WOOL", "Wool"}}}) {
-        answers.add({v(code), v(descr), v(1)});
-        offered.add({v(kClubCategory), v(category), v(code)});
+        answers.add({cell(code), cell(descr), cell(1)});
+        offered.add({cell(kClubCategory), cell(category), cell(code)});
     }
-    database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {v(kClubCategory), v(kClub)});
+    database.query("UPDATE club SET clubcategory = ?1 WHERE code = ?2", {cell(kClubCategory), cell(kActivityClub)});
 }
 
 void addHistories(CentralDatabase& database) {
     Rows activities(database, "at",
-                    {"atid", "pda", "store", "customer", "club", "activity", "action", "action_event", "start",
-                     "finish", "notes", "curuser", "curdate", "iscanceled", "relatid", "relpda", "rel_linenum",
-                     "campaign", "map_campaign", "pda_campaign", "is_tourist", "exist_anonymous", "dbupddate"});
-    Rows consultations(database, "custcategory_tran",
-                       {"customer", "cc_code", "csc_code", "clubcategory", "curdate", "curuser", "curstore", "pda",
-                        "dbupddate"});
+                    {"atid",         "pda",          "store",      "customer",        "club",        "activity",
+                     "action",       "action_event", "start",      "finish",          "notes",       "curuser",
+                     "curdate",      "iscanceled",   "relatid",    "relpda",          "rel_linenum", "campaign",
+                     "map_campaign", "pda_campaign", "is_tourist", "exist_anonymous", "dbupddate"});
+    Rows consultations(
+        database, "custcategory_tran",
+        {"customer", "cc_code", "csc_code", "clubcategory", "curdate", "curuser", "curstore", "pda", "dbupddate"});
     Rows notes(database, "customer_notes",
                {"map", "pda", "curstore", "customer", "curdate", "notes", "iuser", "canceled", "dbupddate"});
     int atid = 0;
@@ -174,26 +170,47 @@ void addHistories(CentralDatabase& database) {
             if (number % 3 == 0 && i == 0) continue;
             ids[i] = ++atid + 1000;
             const bool followUp = a.follows >= 0;
-            activities.add({v(ids[i]), v(kDevice), v(kStore), v(customer), v(kClub), v(a.activity), v(a.action),
-                            v(a.actionEvent), v(a.start), v(a.start), v(a.notes), v(kUser), v(a.start),
-                            v(a.canceled), followUp ? v(ids[static_cast<std::size_t>(a.follows)]) : ns::Value::null(),
-                            followUp ? v(kDevice) : ns::Value::null(), v(followUp ? 2 : a.campaignLine ? a.campaignLine : 1),
-                            a.campaignLine ? v("SPRING") : ns::Value::null(),
-                            a.campaignLine ? v(500 + number) : ns::Value::null(),
-                            a.campaignLine ? v("HQ") : ns::Value::null(), v(0), v(0), v(kUpdated)});
+            activities.add({cell(ids[i]),
+                            cell(kActivityDevice),
+                            cell(kActivityStore),
+                            cell(customer),
+                            cell(kActivityClub),
+                            cell(a.activity),
+                            cell(a.action),
+                            cell(a.actionEvent),
+                            cell(a.start),
+                            cell(a.start),
+                            cell(a.notes),
+                            cell(kActivityUser),
+                            cell(a.start),
+                            cell(a.canceled),
+                            followUp ? cell(ids[static_cast<std::size_t>(a.follows)]) : ns::Value::null(),
+                            followUp ? cell(kActivityDevice) : ns::Value::null(),
+                            cell(followUp         ? 2
+                                 : a.campaignLine ? a.campaignLine
+                                                  : 1),
+                            a.campaignLine ? cell("SPRING") : ns::Value::null(),
+                            a.campaignLine ? cell(500 + number) : ns::Value::null(),
+                            a.campaignLine ? cell("HQ") : ns::Value::null(),
+                            cell(0),
+                            cell(0),
+                            cell(kContentUpdated)});
         }
         const char* skin = number % 2 ? "DRY" : "OILY";
-        consultations.add({v(customer), v("SKIN"), v(skin), v(kClubCategory), v("2025-05-03 12:05:00"), v(kUser),
-                           v(kStore), v(kDevice), v(kUpdated)});
-        consultations.add({v(customer), v("FABRIC"), v("COTTON"), v(kClubCategory), v("2025-05-03 12:05:00"),
-                           v(kUser), v(kStore), v(kDevice), v(kUpdated)});
+        consultations.add({cell(customer), cell("SKIN"), cell(skin), cell(kClubCategory), cell("2025-05-03 12:05:00"),
+                           cell(kActivityUser), cell(kActivityStore), cell(kActivityDevice), cell(kContentUpdated)});
+        consultations.add({cell(customer), cell("FABRIC"), cell("COTTON"), cell(kClubCategory),
+                           cell("2025-05-03 12:05:00"), cell(kActivityUser), cell(kActivityStore),
+                           cell(kActivityDevice), cell(kContentUpdated)});
         if (number % 2)
-            consultations.add({v(customer), v("FABRIC"), v("LINEN"), v(kClubCategory), v("2025-05-03 12:06:00"),
-                               v(kUser), v(kStore), v(kDevice), v(kUpdated)});
+            consultations.add({cell(customer), cell("FABRIC"), cell("LINEN"), cell(kClubCategory),
+                               cell("2025-05-03 12:06:00"), cell(kActivityUser), cell(kActivityStore),
+                               cell(kActivityDevice), cell(kContentUpdated)});
         for (std::size_t i = 0; i < kNotes.size(); ++i) {
             if (number % 4 == 0 && i == 3) continue;
-            notes.add({v(++noteMap), v(kDevice), v(kStore), v(customer), v(kNotes[i].curdate), v(kNotes[i].text),
-                       v(kUser), v(0), v(kUpdated)});
+            notes.add({cell(++noteMap), cell(kActivityDevice), cell(kActivityStore), cell(customer),
+                       cell(kNotes[i].curdate), cell(kNotes[i].text), cell(kActivityUser), cell(0),
+                       cell(kContentUpdated)});
         }
     }
 }
@@ -201,7 +218,7 @@ void addHistories(CentralDatabase& database) {
 }  // namespace
 
 void DemoActivities::add(CentralDatabase& database) {
-    addReferenceData(database);
+    addActivityReferenceData(database);
     addHistories(database);
 }
 

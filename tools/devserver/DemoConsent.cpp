@@ -14,17 +14,16 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
+using demo::kContentUpdated;
 using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
-// The change stamp keeps the server's milliseconds; every other date is in the devices' format, which their records
-// read (a fraction of a second there reads as no date).
-constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
 constexpr const char* kValidFrom = "2020-01-01 00:00:00";
 constexpr const char* kValidTo = "2099-12-31 23:59:59";
-constexpr const char* kCountry = "GR";
-constexpr const char* kDevice = "TAB-ST01";
+constexpr const char* kConsentCountry = "GR";
+constexpr const char* kConsentDevice = "TAB-ST01";
 // The demo customers with a consent and its history.
 constexpr int kCustomersWithConsent = 4;
 // A customer who consented under the older parameterisation and never renewed: the consent is outdated and expired,
@@ -62,11 +61,10 @@ constexpr DemoText kTermSecond{
     "Διάβασα τους <url>https://example.com/club/terms</url><link>όρους της λέσχης</link> και την "
     "<url>https://example.com/club/privacy</url><link>ενημέρωση απορρήτου</link>.",
     "Τα μέλη της λέσχης υπογράφουν κατά την εγγραφή τους. Τα στοιχεία τους φυλάσσονται όσο παραμένουν μέλη."};
-constexpr DemoText kLoyalty{
-    "LOY01", "I join the loyalty scheme and collect points with every purchase.",
-    "Points are kept for a year and may be exchanged for gifts in any of our stores.",
-    "Γίνομαι μέλος του προγράμματος πιστότητας και κερδίζω πόντους με κάθε αγορά.",
-    "Οι πόντοι ισχύουν για ένα έτος και εξαργυρώνονται με δώρα σε όλα τα καταστήματα."};
+constexpr DemoText kLoyalty{"LOY01", "I join the loyalty scheme and collect points with every purchase.",
+                            "Points are kept for a year and may be exchanged for gifts in any of our stores.",
+                            "Γίνομαι μέλος του προγράμματος πιστότητας και κερδίζω πόντους με κάθε αγορά.",
+                            "Οι πόντοι ισχύουν για ένα έτος και εξαργυρώνονται με δώρα σε όλα τα καταστήματα."};
 
 struct DemoVariable {
     const char* code;
@@ -138,10 +136,7 @@ constexpr std::array<DemoTrace, 3> kTraces{{
 // The expiry of the newest change's acceptance (TP01 holds for 730 days).
 constexpr const char* kConsentExpires = "2027-11-20 10:15:00";
 
-ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
-ns::Value answer(int number) { return number == kNone ? ns::Value::null() : v(number); }
+ns::Value answerCell(int number) { return number == kNone ? ns::Value::null() : cell(number); }
 
 const DemoParam& paramNamed(const char* code) {
     for (const DemoParam& p : kParams)
@@ -154,22 +149,21 @@ void addTexts(CentralDatabase& database) {
     Rows termLines(database, "term_lang_descr", {"code", "linenum", "language", "descr", "short_descr"});
     // The second club's terms ask for a single check box.
     for (const auto& [text, check] : {std::pair{&kTermFriends, 1}, std::pair{&kTermSecond, 2}}) {
-        terms.add({v(text->code), v(text->longEn), v(text->shortEn), v(check)});
-        termLines.add({v(text->code), v(1), v("en"), v(text->longEn), v(text->shortEn)});
-        termLines.add({v(text->code), v(1), v("el"), v(text->longEl), v(text->shortEl)});
+        terms.add({cell(text->code), cell(text->longEn), cell(text->shortEn), cell(check)});
+        termLines.add({cell(text->code), cell(1), cell("en"), cell(text->longEn), cell(text->shortEn)});
+        termLines.add({cell(text->code), cell(1), cell("el"), cell(text->longEl), cell(text->shortEl)});
     }
     Rows(database, "term_loyalty_policy", {"code", "descr", "short_descr", "view_check_button"})
-        .add({v(kLoyalty.code), v(kLoyalty.longEn), v(kLoyalty.shortEn), v(1)});
-    Rows loyaltyTexts(database, "term_loyalty_policy_lang_descr",
-                      {"code", "language", "descr", "short_descr"});
-    loyaltyTexts.add({v(kLoyalty.code), v("en"), v(kLoyalty.longEn), v(kLoyalty.shortEn)});
-    loyaltyTexts.add({v(kLoyalty.code), v("el"), v(kLoyalty.longEl), v(kLoyalty.shortEl)});
+        .add({cell(kLoyalty.code), cell(kLoyalty.longEn), cell(kLoyalty.shortEn), cell(1)});
+    Rows loyaltyTexts(database, "term_loyalty_policy_lang_descr", {"code", "language", "descr", "short_descr"});
+    loyaltyTexts.add({cell(kLoyalty.code), cell("en"), cell(kLoyalty.longEn), cell(kLoyalty.shortEn)});
+    loyaltyTexts.add({cell(kLoyalty.code), cell("el"), cell(kLoyalty.longEl), cell(kLoyalty.shortEl)});
 
     Rows(database, "term_policy", {"code", "descr", "view_check_button"})
-        .add({v("POL01"), v("How we keep and use your personal data."), v(1)});
+        .add({cell("POL01"), cell("How we keep and use your personal data."), cell(1)});
     Rows policyTexts(database, "term_policy_lang_descr", {"code", "language", "descr"});
-    policyTexts.add({v("POL01"), v("en"), v("How we keep and use your personal data.")});
-    policyTexts.add({v("POL01"), v("el"), v("Πώς φυλάσσουμε και χρησιμοποιούμε τα προσωπικά σας δεδομένα.")});
+    policyTexts.add({cell("POL01"), cell("en"), cell("How we keep and use your personal data.")});
+    policyTexts.add({cell("POL01"), cell("el"), cell("Πώς φυλάσσουμε και χρησιμοποιούμε τα προσωπικά σας δεδομένα.")});
 
     // The summary names the customer's own contact details: column marks, each with its title.
     const char* summaryEn =
@@ -178,30 +172,31 @@ void addTexts(CentralDatabase& database) {
     const char* summaryEl =
         "Θα επικοινωνούμε μαζί σας στο <title>e-mail </title><column>email</column> και στο <title>κινητό </title>"
         "<column>mobile</column>.";
-    Rows(database, "term_summary_info", {"code", "descr", "module"})
-        .add({v("SUM01"), v(summaryEn), v(0)});
+    Rows(database, "term_summary_info", {"code", "descr", "module"}).add({cell("SUM01"), cell(summaryEn), cell(0)});
     Rows summaryTexts(database, "term_summary_info_lang_descr", {"code", "language", "descr"});
-    summaryTexts.add({v("SUM01"), v("en"), v(summaryEn)});
-    summaryTexts.add({v("SUM01"), v("el"), v(summaryEl)});
+    summaryTexts.add({cell("SUM01"), cell("en"), cell(summaryEn)});
+    summaryTexts.add({cell("SUM01"), cell("el"), cell(summaryEl)});
 
     Rows variables(database, "term_variable",
                    {"code", "descr", "short_descr", "label", "text_checkbox", "module", "view_check_button"});
     Rows variableTexts(database, "term_variable_lang_descr",
                        {"code", "language", "descr", "short_descr", "text_checkbox", "label"});
     for (const DemoVariable& d : kVariables) {
-        variables.add({v(d.code), v(d.longEn), v(d.shortEn), v(d.labelEn), v(d.labelEn), v(d.module), v(1)});
-        variableTexts.add({v(d.code), v("en"), v(d.longEn), v(d.shortEn), v(d.labelEn), v(d.labelEn)});
-        variableTexts.add({v(d.code), v("el"), v(d.longEl), v(d.shortEl), v(d.labelEl), v(d.labelEl)});
+        variables.add(
+            {cell(d.code), cell(d.longEn), cell(d.shortEn), cell(d.labelEn), cell(d.labelEn), cell(d.module), cell(1)});
+        variableTexts.add(
+            {cell(d.code), cell("en"), cell(d.longEn), cell(d.shortEn), cell(d.labelEn), cell(d.labelEn)});
+        variableTexts.add(
+            {cell(d.code), cell("el"), cell(d.longEl), cell(d.shortEl), cell(d.labelEl), cell(d.labelEl)});
     }
 
-    Rows(database, "communication_param", {"code", "descr"})
-        .add({v("CP01"), v("Contact channels")});
+    Rows(database, "communication_param", {"code", "descr"}).add({cell("CP01"), cell("Contact channels")});
     Rows channelTexts(database, "communication_param_lang_descr", {"code", "language", "descr"});
-    channelTexts.add({v("CP01"), v("en"), v("Contact channels")});
-    channelTexts.add({v("CP01"), v("el"), v("Κανάλια επικοινωνίας")});
+    channelTexts.add({cell("CP01"), cell("en"), cell("Contact channels")});
+    channelTexts.add({cell("CP01"), cell("el"), cell("Κανάλια επικοινωνίας")});
     Rows channels(database, "communication_param_rel_way", {"communication_param", "communication_way", "sort"});
     int sort = 0;
-    for (const char* way : kChannels) channels.add({v("CP01"), v(way), v(++sort)});
+    for (const char* way : kChannels) channels.add({cell("CP01"), cell(way), cell(++sort)});
 }
 
 void addParameterisations(CentralDatabase& database) {
@@ -212,11 +207,12 @@ void addParameterisations(CentralDatabase& database) {
     Rows perStore(database, "term_param_per_store",
                   {"term_param", "country", "store", "club", "fdateactive", "expiredate", "gdpr_step"});
     for (const DemoParam& p : kParams) {
-        params.add({v(p.code), v(p.descr), v(p.reqStatus), v(p.reqStatusUpd), v(1), v(p.duration), v(p.term),
-                    v(kLoyalty.code), v("POL01"), v("SUM01"), v("CP01"), v(p.variable1), v(p.variable2), v(1),
-                    v(p.acceptedFields)});
+        params.add({cell(p.code), cell(p.descr), cell(p.reqStatus), cell(p.reqStatusUpd), cell(1), cell(p.duration),
+                    cell(p.term), cell(kLoyalty.code), cell("POL01"), cell("SUM01"), cell("CP01"), cell(p.variable1),
+                    cell(p.variable2), cell(1), cell(p.acceptedFields)});
         if (p.store)
-            perStore.add({v(p.code), v(kCountry), v(p.store), v(p.club), v(kValidFrom), v(kValidTo), v(p.gdprStep)});
+            perStore.add({cell(p.code), cell(kConsentCountry), cell(p.store), cell(p.club), cell(kValidFrom),
+                          cell(kValidTo), cell(p.gdprStep)});
     }
 }
 
@@ -226,10 +222,27 @@ void addConsents(CentralDatabase& database) {
                    "accepted_term", "accepted_sign", "accepted_variable1", "accepted_variable2", "accepted_variable3",
                    "expiredate", "communication_preferred", "iuser", "store", "curdate", "pda", "dbupddate"});
     Rows traces(database, "customer_term_trace",
-                {"map", "pda", "customer", "store", "curdate", "iuser", "term_param", "term", "term_loyalty_policy",
-                 "term_policy", "term_store", "communication_param", "communication_preferred", "accepted_loyalty",
-                 "accepted_term", "accepted_sign", "accepted_variable1", "accepted_variable2", "accepted_variable3",
-                 "updated_columns", "dbupddate"});
+                {"map",
+                 "pda",
+                 "customer",
+                 "store",
+                 "curdate",
+                 "iuser",
+                 "term_param",
+                 "term",
+                 "term_loyalty_policy",
+                 "term_policy",
+                 "term_store",
+                 "communication_param",
+                 "communication_preferred",
+                 "accepted_loyalty",
+                 "accepted_term",
+                 "accepted_sign",
+                 "accepted_variable1",
+                 "accepted_variable2",
+                 "accepted_variable3",
+                 "updated_columns",
+                 "dbupddate"});
     std::vector<std::string> customers;
     for (int number = 1; number <= kCustomersWithConsent; ++number) {
         char code[16];
@@ -244,37 +257,72 @@ void addConsents(CentralDatabase& database) {
         for (std::size_t t = first; t < kTraces.size(); ++t) {
             const DemoTrace& d = kTraces[t];
             const DemoParam& p = paramNamed(d.param);
-            traces.add({v(5000 + ++map), v(kDevice), v(customer), v(d.store), v(d.curdate), v(d.user), v(p.code),
-                        v(p.term), v(kLoyalty.code), v("POL01"), v(d.termStore), v("CP01"), v(d.preferred),
-                        v(d.loyalty), v(d.term), v(d.sign), answer(d.variable1), answer(d.variable2),
-                        ns::Value::null(), v(d.updated), v(kUpdated)});
+            traces.add({cell(5000 + ++map),
+                        cell(kConsentDevice),
+                        cell(customer),
+                        cell(d.store),
+                        cell(d.curdate),
+                        cell(d.user),
+                        cell(p.code),
+                        cell(p.term),
+                        cell(kLoyalty.code),
+                        cell("POL01"),
+                        cell(d.termStore),
+                        cell("CP01"),
+                        cell(d.preferred),
+                        cell(d.loyalty),
+                        cell(d.term),
+                        cell(d.sign),
+                        answerCell(d.variable1),
+                        answerCell(d.variable2),
+                        ns::Value::null(),
+                        cell(d.updated),
+                        cell(kContentUpdated)});
         }
         const DemoTrace& last = kTraces.back();
         const DemoParam& p = paramNamed(last.param);
-        consents.add({v(customer), v(p.code), v(p.term), v(last.termStore), v("CP01"), v(last.loyalty), v(last.term),
-                      v(last.sign), answer(last.variable1), answer(last.variable2), ns::Value::null(),
-                      v(kConsentExpires), v(last.preferred), v(last.user), v(last.store), v(last.curdate), v(kDevice),
-                      v(kUpdated)});
+        consents.add({cell(customer), cell(p.code), cell(p.term), cell(last.termStore), cell("CP01"),
+                      cell(last.loyalty), cell(last.term), cell(last.sign), answerCell(last.variable1),
+                      answerCell(last.variable2), ns::Value::null(), cell(kConsentExpires), cell(last.preferred),
+                      cell(last.user), cell(last.store), cell(last.curdate), cell(kConsentDevice),
+                      cell(kContentUpdated)});
     }
 
     // The outdated consent: the oldest change only, under TP00, expired a year later.
     const DemoTrace& old = kTraces.front();
     const DemoParam& p = paramNamed(old.param);
-    traces.add({v(5000 + ++map), v(kDevice), v(kOutdatedCustomer), v(old.store), v(old.curdate), v(old.user),
-                v(p.code), v(p.term), v(kLoyalty.code), v("POL01"), v(old.termStore), v("CP01"), v(old.preferred),
-                v(old.loyalty), v(old.term), v(old.sign), answer(old.variable1), answer(old.variable2),
-                ns::Value::null(), v(old.updated), v(kUpdated)});
-    consents.add({v(kOutdatedCustomer), v(p.code), v(p.term), v(old.termStore), v("CP01"), v(old.loyalty),
-                  v(old.term), v(old.sign), answer(old.variable1), answer(old.variable2), ns::Value::null(),
-                  v(kOutdatedExpires), v(old.preferred), v(old.user), v(old.store), v(old.curdate), v(kDevice),
-                  v(kUpdated)});
+    traces.add({cell(5000 + ++map),
+                cell(kConsentDevice),
+                cell(kOutdatedCustomer),
+                cell(old.store),
+                cell(old.curdate),
+                cell(old.user),
+                cell(p.code),
+                cell(p.term),
+                cell(kLoyalty.code),
+                cell("POL01"),
+                cell(old.termStore),
+                cell("CP01"),
+                cell(old.preferred),
+                cell(old.loyalty),
+                cell(old.term),
+                cell(old.sign),
+                answerCell(old.variable1),
+                answerCell(old.variable2),
+                ns::Value::null(),
+                cell(old.updated),
+                cell(kContentUpdated)});
+    consents.add({cell(kOutdatedCustomer), cell(p.code), cell(p.term), cell(old.termStore), cell("CP01"),
+                  cell(old.loyalty), cell(old.term), cell(old.sign), answerCell(old.variable1),
+                  answerCell(old.variable2), ns::Value::null(), cell(kOutdatedExpires), cell(old.preferred),
+                  cell(old.user), cell(old.store), cell(old.curdate), cell(kConsentDevice), cell(kContentUpdated)});
 
     // The customers with a consent belong to the store of their consent; their validity follows it: valid for the
     // current consents, missing the signature for the outdated one.
     customers.push_back(kOutdatedCustomer);
     for (const std::string& customer : customers)
         database.query("UPDATE customer SET initialstore = ?1, curstore = ?1, validate_info = ?2 WHERE code = ?3",
-                       {v(kConsentStore), v(customer == kOutdatedCustomer ? -1 : 1), v(customer)});
+                       {cell(kConsentStore), cell(customer == kOutdatedCustomer ? -1 : 1), cell(customer)});
 }
 
 }  // namespace

@@ -9,17 +9,17 @@
 #include <stdexcept>
 
 #include "CentralDatabase.h"
-#include "DemoRows.h"
 #include "ChangeLog.h"
-#include "DemoDocuments.h"
-#include "DemoPurchases.h"
 #include "DemoActivities.h"
 #include "DemoConsent.h"
-#include "DemoLoyalty.h"
-#include "DemoPriceLists.h"
 #include "DemoDiscounts.h"
+#include "DemoDocuments.h"
 #include "DemoHistory.h"
+#include "DemoLoyalty.h"
 #include "DemoNotifications.h"
+#include "DemoPriceLists.h"
+#include "DemoPurchases.h"
+#include "DemoRows.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -27,25 +27,26 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
+using demo::kContentUpdated;
 using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
 // Every date of the content is fixed, so that two machines (or two days) make the same rows. The dates are in the
-// devices' date format, which their records read; the change stamp (dbupddate) is the server's own, with its
-// milliseconds, as the devices read it and send it back.
-constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+// devices' date format, which their records read; only the change stamp (kContentUpdated) keeps the server's
+// milliseconds.
 constexpr const char* kRightsFrom = "2020-01-01 00:00:00";
 constexpr const char* kRightsTo = "2099-12-31 23:59:59";
 constexpr const char* kPricesFrom = "2026-01-01 00:00:00";
 constexpr const char* kPricesTo = "2099-12-31 23:59:59";
 constexpr const char* kExpired = "2021-06-30 00:00:00";
-constexpr const char* kCountry = "GR";
+constexpr const char* kHomeCountry = "GR";
 constexpr const char* kCurrency = "EUR";
 constexpr const char* kPricelistPolicy = "PL01";
 constexpr const char* kOfferPolicy = "PL02";
 constexpr const char* kPinPolicy = "PIN4";
-constexpr std::uint64_t kSeed = 0x5EED0DE30DA7A5ULL;
+constexpr std::uint64_t kContentSeed = 0x5EED0DE30DA7A5ULL;
 constexpr int kCustomers = 320;
 // Customers who registered in the online shop: no store's device holds them until one downloads them from a search.
 constexpr int kOnlineCustomers = 40;
@@ -422,11 +423,7 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_notif", "notification"},
 };
 
-ns::Value v(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
 ns::Value money(int cents) { return ns::Value(cents / 100.0); }
-ns::Value null() { return ns::Value::null(); }
 
 // "2025-MM-DD HH:mm:00" from the generator: a date in the year before the content's update date, in the devices'
 // date format (their records read no fraction of a second in such a column).
@@ -439,40 +436,42 @@ void addReferenceData(CentralDatabase& database) {
     Rows countries(database, "country", {"code", "descr", "currency", "is_lang", "alpha2", "alpha3", "nationality"});
     Rows dialCodes(database, "country_dial_code", {"phone_code", "alpha2", "mobile_format", "phone_format"});
     for (const DemoCountry& c : kCountries) {
-        countries.add({v(c.code), v(c.descr), v(c.currency), v(c.code == std::string(kCountry) ? 1 : 0), v(c.code),
-                       v(c.alpha3), v(c.nationality)});
-        dialCodes.add({v(c.phoneCode), v(c.code), v(c.mobileFormat), v(c.phoneFormat)});
+        countries.add({cell(c.code), cell(c.descr), cell(c.currency), cell(c.code == std::string(kHomeCountry) ? 1 : 0),
+                       cell(c.code), cell(c.alpha3), cell(c.nationality)});
+        dialCodes.add({cell(c.phoneCode), cell(c.code), cell(c.mobileFormat), cell(c.phoneFormat)});
     }
     // The titles of the stores' country; a new customer starts with the default one.
     Rows titles(database, "title", {"code", "country", "descr", "gendre", "def_title"});
-    titles.add({v("1"), v(kCountry), v("Ms"), v(2), v(1)});
-    titles.add({v("2"), v(kCountry), v("Mr"), v(1), v(0)});
-    titles.add({v("3"), v(kCountry), v("Mrs"), v(2), v(0)});
+    titles.add({cell("1"), cell(kHomeCountry), cell("Ms"), cell(2), cell(1)});
+    titles.add({cell("2"), cell(kHomeCountry), cell("Mr"), cell(1), cell(0)});
+    titles.add({cell("3"), cell(kHomeCountry), cell("Mrs"), cell(2), cell(0)});
     Rows ways(database, "communication_way", {"code", "descr", "typeway", "active"});
-    for (const DemoCommunicationWay& w : kCommunicationWays) ways.add({v(w.code), v(w.descr), v(w.typeway), v(1)});
+    for (const DemoCommunicationWay& w : kCommunicationWays)
+        ways.add({cell(w.code), cell(w.descr), cell(w.typeway), cell(1)});
     Rows languages(database, "language", {"code", "descr", "native_descr"});
-    languages.add({v("el"), v("Greek"), v("Ελληνικά")});
-    languages.add({v("en"), v("English"), v("English")});
+    languages.add({cell("el"), cell("Greek"), cell("Ελληνικά")});
+    languages.add({cell("en"), cell("English"), cell("English")});
     Rows vat(database, "vatcat", {"itemvat", "storevat", "pcnt"});
-    vat.add({v(1), v(1), ns::Value(24.0)});
-    vat.add({v(2), v(1), ns::Value(13.0)});
-    Rows(database, "storegroup", {"code", "descr"}).add({v("SG01"), v("Demo stores")});
+    vat.add({cell(1), cell(1), ns::Value(24.0)});
+    vat.add({cell(2), cell(1), ns::Value(13.0)});
+    Rows(database, "storegroup", {"code", "descr"}).add({cell("SG01"), cell("Demo stores")});
     // The two colour dimensions of customer groups: value band and shopping habit.
     Rows colors(database, "custgroupcolor", {"code", "descr", "rgb", "label", "sort", "rgb_label"});
     for (const DemoGroupColor& c : kGroupColors)
-        colors.add({v(c.code), v(c.descr), v(c.rgb), v(c.label), v(c.sort), v(c.rgbLabel)});
+        colors.add({cell(c.code), cell(c.descr), cell(c.rgb), cell(c.label), cell(c.sort), cell(c.rgbLabel)});
     Rows colors2(database, "custgroupcolor2", {"code", "descr", "rgb", "label", "sort", "rgb_label"});
     for (const DemoGroupColor& c : kGroupColors2)
-        colors2.add({v(c.code), v(c.descr), v(c.rgb), v(c.label), v(c.sort), v(c.rgbLabel)});
+        colors2.add({cell(c.code), cell(c.descr), cell(c.rgb), cell(c.label), cell(c.sort), cell(c.rgbLabel)});
     Rows departments(database, "department", {"code", "descr", "tmpl"});
-    departments.add({v("D01"), v("Sales floor"), null()});
-    departments.add({v("D02"), v("Ταμείο"), null()});
-    departments.add({v("D03"), v("Store management"), null()});
+    departments.add({cell("D01"), cell("Sales floor"), ns::Value::null()});
+    departments.add({cell("D02"), cell("Ταμείο"), ns::Value::null()});
+    departments.add({cell("D03"), cell("Store management"), ns::Value::null()});
 
     Rows pin(database, "iuser_pin_policy",
              {"code", "descr", "type", "min_alphanumeric", "allow_last_pin", "days_expired", "idle_time", "dbupddate"});
     // A four-digit PIN, kept for 90 days, asked again after five idle minutes.
-    pin.add({v(kPinPolicy), v("Four-digit PIN"), v(4), v(0), v(0), v(90), v(300), v(kUpdated)});
+    pin.add({cell(kPinPolicy), cell("Four-digit PIN"), cell(4), cell(0), cell(0), cell(90), cell(300),
+             cell(kContentUpdated)});
 
     Rows stores(database, "store",
                 {"code",
@@ -500,65 +499,70 @@ void addReferenceData(CentralDatabase& database) {
                  "longitude"});
     for (std::size_t i = 0; i < kStores.size(); ++i) {
         const DemoStore& s = kStores[i];
-        stores.add({v(s.code),
-                    v(s.descr),
-                    v(kCountry),
-                    v("DEMO"),
-                    v(1),
-                    v(s.address),
-                    v(s.city),
-                    v(s.district),
-                    v(1),
-                    v("SG01"),
-                    v(1),
-                    v(kUpdated),
-                    v(1),
-                    v(s.language),
-                    v(1),
-                    v(kPricelistPolicy),
-                    v(s.check),
-                    v(0),
-                    v(0),
-                    v(0),
-                    v(s.editLanguages),
-                    v(kStoreCoordinates[i].first),
-                    v(kStoreCoordinates[i].second)});
+        stores.add({cell(s.code),
+                    cell(s.descr),
+                    cell(kHomeCountry),
+                    cell("DEMO"),
+                    cell(1),
+                    cell(s.address),
+                    cell(s.city),
+                    cell(s.district),
+                    cell(1),
+                    cell("SG01"),
+                    cell(1),
+                    cell(kContentUpdated),
+                    cell(1),
+                    cell(s.language),
+                    cell(1),
+                    cell(kPricelistPolicy),
+                    cell(s.check),
+                    cell(0),
+                    cell(0),
+                    cell(0),
+                    cell(s.editLanguages),
+                    cell(kStoreCoordinates[i].first),
+                    cell(kStoreCoordinates[i].second)});
     }
 
-    Rows users(database, "iuser",
-               {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email",
-                "expiredate", "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy",
-                "autoid"});
+    Rows users(
+        database, "iuser",
+        {"code", "descr", "isadmin", "country", "clubs", "department", "password", "mobile", "email", "expiredate",
+         "def_report", "type", "dbupddate", "language", "cashier", "salesman", "pin_policy", "autoid"});
     Rows rights(database, "userstore", {"iuser", "store", "fdateactive", "tdateactive", "dbupddate"});
     // Each user's number starts the codes of the customers that user creates.
     int autoid = 100;
     for (const DemoUser& u : kUsers) {
-        users.add({v(u.code), v(u.descr), v(u.isadmin), v(kCountry), v(kUserClubs), v(u.department), v(u.password),
-                   null(), v(std::string(u.code) + "@example.com"), u.expired ? v(kExpired) : null(), v(0), v(u.type),
-                   v(kUpdated), v(u.language), v(1), v(1), v(u.pinPolicy), v(++autoid)});
+        users.add({cell(u.code), cell(u.descr), cell(u.isadmin), cell(kHomeCountry), cell(kUserClubs),
+                   cell(u.department), cell(u.password), ns::Value::null(), cell(std::string(u.code) + "@example.com"),
+                   u.expired ? cell(kExpired) : ns::Value::null(), cell(0), cell(u.type), cell(kContentUpdated),
+                   cell(u.language), cell(1), cell(1), cell(u.pinPolicy), cell(++autoid)});
         for (const char* store : u.stores)
-            if (store) rights.add({v(u.code), v(store), v(kRightsFrom), v(kRightsTo), v(kUpdated)});
+            if (store)
+                rights.add({cell(u.code), cell(store), cell(kRightsFrom), cell(kRightsTo), cell(kContentUpdated)});
     }
 
     Rows scenarios(
         database, "cust_param_scenario",
         {"code", "descr", "only_login_store", "count_view_edit_first_section", "check_required", "send_email_pr"});
-    scenarios.add({v("SC01"), v("Friends Club customers"), v(0), v(8), v(1), v(0)});
-    scenarios.add({v("SC02"), v("Πελάτες λέσχης"), v(0), v(13), v(0), v(0)});
+    scenarios.add({cell("SC01"), cell("Friends Club customers"), cell(0), cell(8), cell(1), cell(0)});
+    scenarios.add({cell("SC02"), cell("Πελάτες λέσχης"), cell(0), cell(13), cell(0), cell(0)});
     Rows addressFields(database, "cust_param_address",
                        {"cust_param_scenario", "country", "field", "edit_sort", "overview_sort"});
     for (const DemoAddressField& f : kAddressFields)
-        addressFields.add({v(f.scenario), v(kCountry), v(f.field), v(f.editSort), v(f.overviewSort)});
+        addressFields.add(
+            {cell(f.scenario), cell(kHomeCountry), cell(f.field), cell(f.editSort), cell(f.overviewSort)});
     Rows positions(database, "cust_param_sort", {"cust_param_scenario", "field", "overview_sort", "edit_sort"});
-    for (const DemoFieldPosition& f : kFieldPositions) positions.add({v(f.scenario), v(f.field), v(0), v(f.editSort)});
+    for (const DemoFieldPosition& f : kFieldPositions)
+        positions.add({cell(f.scenario), cell(f.field), cell(0), cell(f.editSort)});
     Rows views(
         database, "cust_param_view",
         {"cust_param_scenario", "field", "overview_visible", "edit_visible", "check_scenario", "view_languages"});
     for (const DemoFieldView& f : kFieldViews)
-        views.add({v(f.scenario), v(f.field), v(f.overviewVisible), v(f.editVisible), v(f.masked), v("*")});
+        views.add(
+            {cell(f.scenario), cell(f.field), cell(f.overviewVisible), cell(f.editVisible), cell(f.masked), cell("*")});
     Rows required(database, "cust_param_required_column", {"cust_param_scenario", "country", "source", "logictype"});
     for (const DemoRequiredColumns& r : kRequiredColumns)
-        required.add({v(r.scenario), v(kCountry), v("Customer"), v(r.logictype)});
+        required.add({cell(r.scenario), cell(kHomeCountry), cell("Customer"), cell(r.logictype)});
 
     Rows clubs(database, "club",
                {"code", "descr", "active", "autocustcode", "is_download", "sort", "cust_param_scenario"});
@@ -568,41 +572,41 @@ void addReferenceData(CentralDatabase& database) {
     for (const DemoClub& c : kClubs) {
         // The club's picture counts as fetched: there is none to fetch from the development service.
         // The clubs number their new customers themselves.
-        clubs.add({v(c.code), v(c.descr), v(1), v(1), v(1), v(c.sort), v(c.scenario)});
+        clubs.add({cell(c.code), cell(c.descr), cell(1), cell(1), cell(1), cell(c.sort), cell(c.scenario)});
         // One point per euro, redeemable all the time.
-        schemes.add({v(c.code), v(kCurrency), ns::Value(1.0), v(365), v(1), v(0), v(kRightsFrom), v(kRightsTo),
-                     v(kRightsFrom), v(kRightsTo), v(1), v(1)});
+        schemes.add({cell(c.code), cell(kCurrency), ns::Value(1.0), cell(365), cell(1), cell(0), cell(kRightsFrom),
+                     cell(kRightsTo), cell(kRightsFrom), cell(kRightsTo), cell(1), cell(1)});
     }
 
     Rows kinds(database, "document_type", {"codeid", "descr", "calc_report_pricelist", "calc_report_vat"});
-    kinds.add({v(1), v("Order"), v(0), v(0)});
-    kinds.add({v(3), v("Retail sale or return"), v(0), v(0)});
-    kinds.add({v(10), v("Gift card issue"), v(0), v(0)});
-    kinds.add({v(11), v("Gift card"), v(0), v(0)});
+    kinds.add({cell(1), cell("Order"), cell(0), cell(0)});
+    kinds.add({cell(3), cell("Retail sale or return"), cell(0), cell(0)});
+    kinds.add({cell(10), cell("Gift card issue"), cell(0), cell(0)});
+    kinds.add({cell(11), cell("Gift card"), cell(0), cell(0)});
     Rows documents(database, "document",
                    {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
                     "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
     // Sale, return and customer order: the customer-sales group.
-    documents.add({v("RS"), v("Απόδειξη λιανικής"), v(3), v(2), v(1), v(1), v(0), v(0), v(0), v(1), v(1), v(0), v(1),
-                   v(1), v(3), v("D")});
-    documents.add({v("RR"), v("Retail return"), v(3), v(3), v(1), v(1), v(1), v(1), v(1), v(0), v(0), v(0), v(1), v(1),
-                   v(3), v("C")});
-    documents.add({v("CO"), v("Customer order"), v(1), v(6), v(1), v(1), v(0), v(0), v(0), v(0), v(0), v(0), v(1), v(1),
-                   v(3), null()});
+    documents.add({cell("RS"), cell("Απόδειξη λιανικής"), cell(3), cell(2), cell(1), cell(1), cell(0), cell(0), cell(0),
+                   cell(1), cell(1), cell(0), cell(1), cell(1), cell(3), cell("D")});
+    documents.add({cell("RR"), cell("Retail return"), cell(3), cell(3), cell(1), cell(1), cell(1), cell(1), cell(1),
+                   cell(0), cell(0), cell(0), cell(1), cell(1), cell(3), cell("C")});
+    documents.add({cell("CO"), cell("Customer order"), cell(1), cell(6), cell(1), cell(1), cell(0), cell(0), cell(0),
+                   cell(0), cell(0), cell(0), cell(1), cell(1), cell(3), ns::Value::null()});
 }
 
 void addItems(CentralDatabase& database, Sequence& sequence) {
     Rows categories(database, "itemcategory", {"code", "descr", "groups", "active"});
-    for (const Category& c : kCategories) categories.add({v(c.code), v(c.descr), v(1), v(1)});
+    for (const Category& c : kCategories) categories.add({cell(c.code), cell(c.descr), cell(1), cell(1)});
     Rows brands(database, "brand", {"code", "descr", "active"});
-    for (const Category& b : kBrands) brands.add({v(b.code), v(b.descr), v(1)});
+    for (const Category& b : kBrands) brands.add({cell(b.code), cell(b.descr), cell(1)});
     Rows(database, "itemtype",
          {"code", "descr", "vapogr", "vorder", "vsales", "vsales2", "vsales3", "vinput", "voutput"})
         // Ordinary goods: neither samples (vsales2) nor protected (vsales3).
-        .add({v("GOODS"), v("Merchandise"), v(1), v(1), v(1), v(0), v(0), v(1), v(1)});
+        .add({cell("GOODS"), cell("Merchandise"), cell(1), cell(1), cell(1), cell(0), cell(0), cell(1), cell(1)});
     Rows policies(database, "item_pricelist_policy", {"code", "descr"});
-    policies.add({v(kPricelistPolicy), v("Regular prices")});
-    policies.add({v(kOfferPolicy), v("Προσφορές εποχής")});
+    policies.add({cell(kPricelistPolicy), cell("Regular prices")});
+    policies.add({cell(kOfferPolicy), cell("Προσφορές εποχής")});
 
     Rows items(database, "item",
                {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
@@ -622,19 +626,21 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
                 if (product.sized) descr += std::string(" ") + kSizes[size];
                 const std::string added = dateIn2025(sequence);
                 // Every item may be ordered from the supplier (ordering 1): stores order what they sell.
-                items.add({v(code), v(descr), v(product.category == 2 ? 2 : 1), v("GOODS"), v("PCS"),
-                           v(kBrands[p % kBrands.size()].code), v(kCategories[product.category].code), v(kCurrency),
-                           money(product.cents), v(added), v(added), v(1), v(0), v(1), v(kUpdated)});
+                items.add({cell(code), cell(descr), cell(product.category == 2 ? 2 : 1), cell("GOODS"), cell("PCS"),
+                           cell(kBrands[p % kBrands.size()].code), cell(kCategories[product.category].code),
+                           cell(kCurrency), money(product.cents), cell(added), cell(added), cell(1), cell(0), cell(1),
+                           cell(kContentUpdated)});
                 // A thirteen-digit barcode per item, so that a scan or a typed barcode finds it.
-                barcodes.add({v(code), v("520" + padded(number, 10)), v(kUpdated)});
-                prices.add(
-                    {v(kPricelistPolicy), v(code), v(kPricesFrom), v(kPricesTo), money(product.cents), v(kUpdated)});
+                barcodes.add({cell(code), cell("520" + padded(number, 10)), cell(kContentUpdated)});
+                prices.add({cell(kPricelistPolicy), cell(code), cell(kPricesFrom), cell(kPricesTo),
+                            money(product.cents), cell(kContentUpdated)});
                 // A fifth off every fourth item in the seasonal offers (rounded to the cent).
                 if (number % 4 == 0)
-                    prices.add({v(kOfferPolicy), v(code), v(kPricesFrom), v(kPricesTo),
-                                money((product.cents * 8 + 5) / 10), v(kUpdated)});
+                    prices.add({cell(kOfferPolicy), cell(code), cell(kPricesFrom), cell(kPricesTo),
+                                money((product.cents * 8 + 5) / 10), cell(kContentUpdated)});
                 for (const DemoStore& s : kStores)
-                    stock.add({v(code), v(s.code), v(sequence.below(40)), v(0), v(0), v(kUpdated)});
+                    stock.add(
+                        {cell(code), cell(s.code), cell(sequence.below(40)), cell(0), cell(0), cell(kContentUpdated)});
             }
         }
     }
@@ -680,47 +686,36 @@ void addCustomers(CentralDatabase& database, Sequence& sequence) {
         const DemoStore& store = kStores[sequence.below(kStores.size())];
         const char* user = store.check == 2 ? "eleni" : "anna";
         const std::string joined = dateIn2025(sequence);
-        customers.add({v(code),
-                       v(first),
-                       v(last),
-                       v(kCountry),
-                       v(street),
-                       v(1 + sequence.below(120)),
-                       v(city),
-                       v(padded(10000 + sequence.below(80000), 5)),
-                       v("30|GR"),
-                       v("6900" + padded(i, 6)),
-                       v(email),
-                       v(1 + sequence.below(28)),
-                       v(1 + sequence.below(12)),
-                       v(1950 + sequence.below(55)),
-                       v(1),
-                       v(joined),
-                       v(user),
-                       online ? null() : v(store.code),
-                       online ? null() : v(store.code),
-                       v(kUpdated),
-                       v(language),
+        customers.add({cell(code), cell(first), cell(last), cell(kHomeCountry), cell(street),
+                       cell(1 + sequence.below(120)), cell(city), cell(padded(10000 + sequence.below(80000), 5)),
+                       cell("30|GR"), cell("6900" + padded(i, 6)), cell(email), cell(1 + sequence.below(28)),
+                       cell(1 + sequence.below(12)), cell(1950 + sequence.below(55)), cell(1), cell(joined), cell(user),
+                       online ? ns::Value::null() : cell(store.code), online ? ns::Value::null() : cell(store.code),
+                       cell(kContentUpdated), cell(language),
                        // The device that registered the customer: a store's tablet, or the online shop.
-                       online ? v("WEBSHOP") : v(std::string("TAB-") + store.code)});
+                       online ? cell("WEBSHOP") : cell(std::string("TAB-") + store.code)});
         // Everyone is in the first club, every third customer in the second as well; two in three have a card.
         for (std::size_t c = 0; c < kClubs.size(); ++c) {
             if (c == 1 && i % 3 != 0) continue;
             const char* club = kClubs[c].code;
-            memberships.add({v(club), v(code), v(1), v(joined), v(store.code), v(kUpdated), v(user)});
-            points.add({v(club), v(code), v(sequence.below(250) * 10), v(0), v(joined), v(kUpdated), v(0)});
+            memberships.add(
+                {cell(club), cell(code), cell(1), cell(joined), cell(store.code), cell(kContentUpdated), cell(user)});
+            points.add({cell(club), cell(code), cell(sequence.below(250) * 10), cell(0), cell(joined),
+                        cell(kContentUpdated), cell(0)});
             // Group colours: most customers have a value band in each club, some a habit or two as well.
             if (i % 5 != 0)
-                groupColors.add({v(kGroupColors[(i + c) % kGroupColors.size()].code), v(club), v(code), v(kUpdated)});
+                groupColors.add({cell(kGroupColors[(i + c) % kGroupColors.size()].code), cell(club), cell(code),
+                                 cell(kContentUpdated)});
             if (i % 4 == 1 || i % 4 == 2)
-                groupColors2.add({v(kGroupColors2[i % kGroupColors2.size()].code), v(club), v(code), v(kUpdated)});
+                groupColors2.add({cell(kGroupColors2[i % kGroupColors2.size()].code), cell(club), cell(code),
+                                  cell(kContentUpdated)});
             if (i % 8 == 1)
-                groupColors2.add(
-                    {v(kGroupColors2[(i + 1) % kGroupColors2.size()].code), v(club), v(code), v(kUpdated)});
+                groupColors2.add({cell(kGroupColors2[(i + 1) % kGroupColors2.size()].code), cell(club), cell(code),
+                                  cell(kContentUpdated)});
         }
         if (i % 3 != 2)
-            cards.add({v("40000" + padded(i, 8)), v(1), v(kClubs[0].code), v(code), v(joined), v(user), v(store.code),
-                       v(kUpdated)});
+            cards.add({cell("40000" + padded(i, 8)), cell(1), cell(kClubs[0].code), cell(code), cell(joined),
+                       cell(user), cell(store.code), cell(kContentUpdated)});
     }
 }
 
@@ -737,9 +732,9 @@ std::vector<std::string> demoTables() {
 bool DemoData::isPresent(CentralDatabase& database) {
     try {
         for (const DemoStore& s : kStores)
-            if (database.query("SELECT 1 FROM store WHERE code = ?1", {v(s.code)}).rows.empty()) return false;
+            if (database.query("SELECT 1 FROM store WHERE code = ?1", {cell(s.code)}).rows.empty()) return false;
         for (const DemoUser& u : kUsers)
-            if (database.query("SELECT 1 FROM iuser WHERE code = ?1", {v(u.code)}).rows.empty()) return false;
+            if (database.query("SELECT 1 FROM iuser WHERE code = ?1", {cell(u.code)}).rows.empty()) return false;
         return true;
     } catch (const SqlError&) {
         return false;  // no such table: no demo content either
@@ -755,7 +750,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
                                      ": demo data is only generated into an empty database");
     }
     database.transaction([&] {
-        Sequence sequence(kSeed);
+        Sequence sequence(kContentSeed);
         addReferenceData(database);
         addItems(database, sequence);
         addCustomers(database, sequence);
@@ -770,7 +765,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoNotifications::add(database);
         for (const auto& [module, table] : kModuleTables)
             database.query("INSERT OR IGNORE INTO server_module (module, tbname) VALUES (?1, ?2)",
-                           {v(module), v(table)});
+                           {cell(module), cell(table)});
     });
     return Outcome::Generated;
 }
@@ -781,7 +776,7 @@ void DemoData::celebrateBirthdayToday(CentralDatabase& database) {
     localtime_r(&now, &local);
     auto guard = database.lock();
     database.query("UPDATE customer SET daybirth = ?1, monthbirth = ?2 WHERE code = ?3",
-                   {v(local.tm_mday), v(local.tm_mon + 1), v(kBirthdayCustomer)});
+                   {cell(local.tm_mday), cell(local.tm_mon + 1), cell(kBirthdayCustomer)});
 }
 
 bool DemoData::prepareDatabase(const std::string& path, const std::string& scriptsDirectory, const std::string& company,

@@ -10,15 +10,10 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
+using demo::kContentUpdated;
 using demo::Rows;
 
-ns::Value v(const char* text) { return ns::Value(std::string(text)); }
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(std::int64_t number) { return ns::Value(number); }
-ns::Value v(double number) { return ns::Value(number); }
-ns::Value null() { return ns::Value(); }
-
-constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
 constexpr const char* kFrom = "2026-01-01 00:00:00";
 constexpr const char* kTo = "2030-12-31 23:59:59";
 // The values were entered on the server: their keys carry this device name.
@@ -46,8 +41,9 @@ void DemoDiscounts::add(CentralDatabase& database) {
     Rows policies(database, "disc_policy",
                   {"code", "descr", "dim1", "dim2", "typeprice", "typedisc", "rgb", "priority", "access_right"});
     for (const DemoPolicy& p : kPolicies)
-        policies.add({v(p.code), v(p.descr), v(p.dim1), p.dim2 ? v(p.dim2) : null(), v(std::int64_t{p.typeprice}),
-                      v(std::int64_t{1}), v(p.rgb), v(std::int64_t{0}), v(std::int64_t{p.accessRight})});
+        policies.add({cell(p.code), cell(p.descr), cell(p.dim1), p.dim2 ? cell(p.dim2) : ns::Value(),
+                      cell(std::int64_t{p.typeprice}), cell(std::int64_t{1}), cell(p.rgb), cell(std::int64_t{0}),
+                      cell(std::int64_t{p.accessRight})});
 
     std::vector<std::string> stores;
     for (const auto& row : database.query("SELECT code FROM store ORDER BY code").rows)
@@ -59,8 +55,8 @@ void DemoDiscounts::add(CentralDatabase& database) {
     Rows scenarios(database, "disc_policy_scenario", {"code", "descr", "dim_lines", "policy_found_price"});
     for (const std::string& store : stores) {
         const std::string scenario = "DS" + store;
-        scenarios.add({v(scenario), v("Discounts of " + store), v(kDimLines), v(std::int64_t{1})});
-        database.query("UPDATE store SET disc_policy_scenario = ?1 WHERE code = ?2", {v(scenario), v(store)});
+        scenarios.add({cell(scenario), cell("Discounts of " + store), cell(kDimLines), cell(std::int64_t{1})});
+        database.query("UPDATE store SET disc_policy_scenario = ?1 WHERE code = ?2", {cell(scenario), cell(store)});
     }
     if (brands.size() < 3) return;
 
@@ -70,16 +66,17 @@ void DemoDiscounts::add(CentralDatabase& database) {
     std::int64_t map = 202601050001;
     auto add = [&](const char* code, std::int64_t line, const std::string& dim1, const ns::Value& dim2, double value,
                    const ns::Value& batchMap, const std::string& store = "*") {
-        values.add({v(map++), v(kServerPda), v(store), v(code), v(line), v(dim1), dim2, v(kFrom), v(kTo), v(value),
-                    v(std::int64_t{0}), v(kFrom), batchMap, batchMap.isNull() ? null() : v(kServerPda), v(kUpdated)});
+        values.add({cell(map++), cell(kServerPda), cell(store), cell(code), cell(line), cell(dim1), dim2, cell(kFrom),
+                    cell(kTo), cell(value), cell(std::int64_t{0}), cell(kFrom), batchMap,
+                    batchMap.isNull() ? ns::Value() : cell(kServerPda), cell(kContentUpdated)});
     };
     // A batch of two brands entered together, keyed by its first row, and a third brand alone.
-    const ns::Value batch = v(map);
-    for (std::int64_t i = 0; i < 2; ++i) add("DPB", i + 1, brands[static_cast<std::size_t>(i)], null(), 10, batch);
-    add("DPB", 0, brands[2], null(), 15, null());
+    const ns::Value batch = cell(map);
+    for (std::int64_t i = 0; i < 2; ++i) add("DPB", i + 1, brands[static_cast<std::size_t>(i)], ns::Value(), 10, batch);
+    add("DPB", 0, brands[2], ns::Value(), 15, ns::Value());
     // A store's own price applies in that store only.
-    for (const std::string& store : stores) add("DPSB", 0, store, v(brands[0]), 4.5, null(), store);
-    add("DPL", 0, brands[1], null(), 5, null());
+    for (const std::string& store : stores) add("DPSB", 0, store, cell(brands[0]), 4.5, ns::Value(), store);
+    add("DPL", 0, brands[1], ns::Value(), 5, ns::Value());
 }
 
 }  // namespace devserver

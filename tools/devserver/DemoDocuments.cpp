@@ -14,26 +14,21 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
+using demo::kContentUpdated;
 using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
-constexpr std::uint64_t kSeed = 0xD0C5A1E5ULL;
-constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
+constexpr std::uint64_t kDocumentsSeed = 0xD0C5A1E5ULL;
 constexpr const char* kCreated = "2026-01-05 09:00:00";  // the same moment in the device's date format
-constexpr const char* kGoods = "GOODS";  // the item type of every demo item
-constexpr double kStandardVat = 24;     // per cent
-const std::vector<std::string> kStores{"ST01", "ST02", "ST03", "ST04"};
+constexpr const char* kGoods = "GOODS";                  // the item type of every demo item
+constexpr double kStandardVat = 24;                      // per cent
+const std::vector<std::string> kStoreCodes{"ST01", "ST02", "ST03", "ST04"};
 // Items with a sales history: the first ones of the catalogue.
 constexpr int kItemsWithSales = 40;
 // Items sold in batches: the first ones of the catalogue.
 constexpr int kItemsWithBatches = 3;
-
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(const char* text) { return ns::Value(std::string(text)); }
-ns::Value v(int number) { return ns::Value(static_cast<long long>(number)); }
-ns::Value v(double number) { return ns::Value(number); }
-ns::Value null() { return ns::Value::null(); }
 
 struct CatalogueItem {
     std::string code;
@@ -42,7 +37,7 @@ struct CatalogueItem {
 
 std::vector<CatalogueItem> firstItems(CentralDatabase& database, int count) {
     std::vector<CatalogueItem> items;
-    for (const auto& row : database.query("SELECT code, price1 FROM item ORDER BY code LIMIT ?1", {v(count)}).rows)
+    for (const auto& row : database.query("SELECT code, price1 FROM item ORDER BY code LIMIT ?1", {cell(count)}).rows)
         items.push_back({row.at(0).stringValue(), row.at(1).doubleValue()});
     return items;
 }
@@ -55,31 +50,31 @@ void addDocumentTypes(CentralDatabase& database) {
     // An order to the supplier (stock in, at most 50 pieces a line), a stock count, transfers between stores (the
     // export asks for its destination, the import requires it) and the supplier's invoice of goods received. None is
     // the opposite side of another, so the store's document lists offer them all.
-    documents.add({v("OR"), v("Supplier order"), v(1), v(1), v(1), v(1), v(0), v(1), v(1), v(0), v(0), v(1), v(1), v(3),
-                   v(0), v(50), v(0), v(1), v(0)});
-    documents.add({v("SC"), v("Stock count"), v(1), v(0), v(1), v(0), v(0), v(0), v(0), v(0), v(0), v(1), v(1), v(3),
-                   v(0), v(0), v(0), v(0), v(0)});
-    documents.add({v("EX"), v("Transfer out"), v(1), v(4), v(1), v(0), v(0), v(0), v(0), v(1), v(1), v(1), v(1), v(3),
-                   v(2), v(0), v(1), v(1), v(0)});
-    documents.add({v("IM"), v("Μεταφορά εισερχόμενη"), v(1), v(5), v(1), v(0), v(0), v(1), v(1), v(0), v(0), v(1), v(1),
-                   v(3), v(3), v(0), v(0), v(1), v(0)});
-    documents.add({v("SI"), v("Supplier invoice"), v(1), v(7), v(1), v(1), v(0), v(1), v(1), v(0), v(0), v(1), v(1), v(3),
-                   v(0), v(0), v(0), v(0), v(0)});
+    documents.add({cell("OR"), cell("Supplier order"), cell(1), cell(1), cell(1), cell(1), cell(0), cell(1), cell(1),
+                   cell(0), cell(0), cell(1), cell(1), cell(3), cell(0), cell(50), cell(0), cell(1), cell(0)});
+    documents.add({cell("SC"), cell("Stock count"), cell(1), cell(0), cell(1), cell(0), cell(0), cell(0), cell(0),
+                   cell(0), cell(0), cell(1), cell(1), cell(3), cell(0), cell(0), cell(0), cell(0), cell(0)});
+    documents.add({cell("EX"), cell("Transfer out"), cell(1), cell(4), cell(1), cell(0), cell(0), cell(0), cell(0),
+                   cell(1), cell(1), cell(1), cell(1), cell(3), cell(2), cell(0), cell(1), cell(1), cell(0)});
+    documents.add({cell("IM"), cell("Μεταφορά εισερχόμενη"), cell(1), cell(5), cell(1), cell(0), cell(0), cell(1),
+                   cell(1), cell(0), cell(0), cell(1), cell(1), cell(3), cell(3), cell(0), cell(0), cell(1), cell(0)});
+    documents.add({cell("SI"), cell("Supplier invoice"), cell(1), cell(7), cell(1), cell(1), cell(0), cell(1), cell(1),
+                   cell(0), cell(0), cell(1), cell(1), cell(3), cell(0), cell(0), cell(0), cell(0), cell(0)});
 
     // What the staff may not see or change on the transfers and the count.
     Rows policies(database, "document_view_policy",
                   {"doccode", "fieldname", "no_visible", "no_view", "no_edit", "passkey"});
     for (const char* doccode : {"EX", "IM"}) {
-        policies.add({v(doccode), v("price"), v(0), v(1), v(1), null()});
-        policies.add({v(doccode), v("linevalue"), v(0), v(1), v(1), null()});
+        policies.add({cell(doccode), cell("price"), cell(0), cell(1), cell(1), ns::Value::null()});
+        policies.add({cell(doccode), cell("linevalue"), cell(0), cell(1), cell(1), ns::Value::null()});
     }
-    policies.add({v("SC"), v("price"), v(1), v(1), v(1), null()});
+    policies.add({cell("SC"), cell("price"), cell(1), cell(1), cell(1), ns::Value::null()});
 
     // A customer order becomes a sale, quantities taken over and prices worked out again; an export becomes the
     // receiving store's import as it stands.
     Rows transformations(database, "document_transformation", {"doccode_from", "doccode_to", "recalc", "transfer_qty"});
-    transformations.add({v("CO"), v("RS"), v(1), v(1)});
-    transformations.add({v("EX"), v("IM"), v(0), v(1)});
+    transformations.add({cell("CO"), cell("RS"), cell(1), cell(1)});
+    transformations.add({cell("EX"), cell("IM"), cell(0), cell(1)});
 }
 
 void addBatchNumbers(CentralDatabase& database) {
@@ -92,10 +87,11 @@ void addBatchNumbers(CentralDatabase& database) {
             ++number;
             // The second batch of the first item holds a quote: batch numbers are data.
             const std::string batch = number == 2 ? "L'25-" + padded(number, 3) : "L25-" + padded(number, 3);
-            batches.add({v(item.code), v(batch), v("290" + padded(number, 10)),
-                         v("2027-" + padded(3 + 3 * b, 2) + "-30 00:00:00"),
-                         v("2025-" + padded(1 + 3 * b, 2) + "-15 00:00:00"), v("V01"), v("VB" + padded(number, 4)),
-                         v(b == 0 || number % 3 != 0 ? 1 : 0), v(kUpdated)});
+            batches.add({cell(item.code), cell(batch), cell("290" + padded(number, 10)),
+                         cell("2027-" + padded(3 + 3 * b, 2) + "-30 00:00:00"),
+                         cell("2025-" + padded(1 + 3 * b, 2) + "-15 00:00:00"), cell("V01"),
+                         cell("VB" + padded(number, 4)), cell(b == 0 || number % 3 != 0 ? 1 : 0),
+                         cell(kContentUpdated)});
         }
     }
 }
@@ -104,7 +100,7 @@ void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
     Rows sales(database, "item_balance_sales",
                {"item", "store", "tyear", "tmonth", "qty", "value", "qty_return", "value_return", "dbupddate"});
     for (const CatalogueItem& item : firstItems(database, kItemsWithSales)) {
-        for (const std::string& store : kStores) {
+        for (const std::string& store : kStoreCodes) {
             for (int year = 2024; year <= 2025; ++year) {
                 for (int month = 1; month <= 12; ++month) {
                     // Some months without any sale, so that a month without a row shows 0.
@@ -112,9 +108,11 @@ void addMonthlySales(CentralDatabase& database, Sequence& sequence) {
                     const int sold = 1 + sequence.below(12);
                     const int returned = sequence.below(4) == 0 ? 1 + sequence.below(2) : 0;
                     const double price = item.price > 0 ? item.price : 10.0;
-                    sales.add({v(item.code), v(store), v(year), v(month), v(sold),
-                               v(std::round(sold * price * 100.0) / 100.0), returned ? v(returned) : null(),
-                               returned ? v(std::round(returned * price * 100.0) / 100.0) : null(), v(kUpdated)});
+                    sales.add({cell(item.code), cell(store), cell(year), cell(month), cell(sold),
+                               cell(std::round(sold * price * 100.0) / 100.0),
+                               returned ? cell(returned) : ns::Value::null(),
+                               returned ? cell(std::round(returned * price * 100.0) / 100.0) : ns::Value::null(),
+                               cell(kContentUpdated)});
                 }
             }
         }
@@ -127,16 +125,16 @@ void addPreorders(CentralDatabase& database) {
                   "pt_max_dbupddate", "dbupddate"});
     Rows lines(database, "preorderpt", {"prid", "line", "store", "item", "qty", "dbupddate"});
     // Active from 2020 to 2099, so that they are offered whenever the program runs.
-    headers.add({v(1), v("*"), v("Season's basics"), v(kCreated), v("2020-01-01 00:00:00"), v("2099-12-31 00:00:00"),
-                 v(0), v("anna"), v(kUpdated), v(kUpdated)});
-    headers.add({v(2), v("ST01"), v("Window's display"), v(kCreated), v("2020-01-01 00:00:00"),
-                 v("2099-12-31 00:00:00"), v(1), v("anna"), v(kUpdated), v(kUpdated)});
+    headers.add({cell(1), cell("*"), cell("Season's basics"), cell(kCreated), cell("2020-01-01 00:00:00"),
+                 cell("2099-12-31 00:00:00"), cell(0), cell("anna"), cell(kContentUpdated), cell(kContentUpdated)});
+    headers.add({cell(2), cell("ST01"), cell("Window's display"), cell(kCreated), cell("2020-01-01 00:00:00"),
+                 cell("2099-12-31 00:00:00"), cell(1), cell("anna"), cell(kContentUpdated), cell(kContentUpdated)});
     const std::vector<CatalogueItem> items = firstItems(database, 8);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int prid = i < 5 ? 1 : 2;
         const int line = i < 5 ? static_cast<int>(i) + 1 : static_cast<int>(i) - 4;
-        lines.add({v(prid), v(line), v(prid == 1 ? "*" : "ST01"), v(items[i].code), v(1 + static_cast<int>(i % 3)),
-                   v(kUpdated)});
+        lines.add({cell(prid), cell(line), cell(prid == 1 ? "*" : "ST01"), cell(items[i].code),
+                   cell(1 + static_cast<int>(i % 3)), cell(kContentUpdated)});
     }
 }
 
@@ -163,21 +161,28 @@ void addStoreDocuments(CentralDatabase& database, const char* store, const char*
         ns::Value preorder, relFrom, relTo, toStore, tradecode;
     };
     const std::vector<StoreDocument> documents{
-        {firstMap + 1, "OR", "2026-01-02", 0, withPreorder ? v(1) : null(), null(), null(), null(), null()},
-        {firstMap + 2, "OR", "2026-01-03", 1, null(), null(), null(), null(), null()},
-        {firstMap + 3, "SC", "2026-01-03", 0, null(), null(), null(), null(), null()},
-        {firstMap + 4, "EX", "2026-01-04", 0, null(), null(), v(firstMap + 5), v(transferStore), v("TR'0104")},
-        {firstMap + 5, "IM", "2026-01-04", 0, null(), v(firstMap + 4), null(), v(store), v("TR'0104")},
-        {firstMap + 6, "SI", "2026-01-05", 0, null(), null(), null(), null(), null()},
+        {firstMap + 1, "OR", "2026-01-02", 0, withPreorder ? cell(1) : ns::Value::null(), ns::Value::null(),
+         ns::Value::null(), ns::Value::null(), ns::Value::null()},
+        {firstMap + 2, "OR", "2026-01-03", 1, ns::Value::null(), ns::Value::null(), ns::Value::null(),
+         ns::Value::null(), ns::Value::null()},
+        {firstMap + 3, "SC", "2026-01-03", 0, ns::Value::null(), ns::Value::null(), ns::Value::null(),
+         ns::Value::null(), ns::Value::null()},
+        {firstMap + 4, "EX", "2026-01-04", 0, ns::Value::null(), ns::Value::null(), cell(firstMap + 5),
+         cell(transferStore), cell("TR'0104")},
+        {firstMap + 5, "IM", "2026-01-04", 0, ns::Value::null(), cell(firstMap + 4), ns::Value::null(), cell(store),
+         cell("TR'0104")},
+        {firstMap + 6, "SI", "2026-01-05", 0, ns::Value::null(), ns::Value::null(), ns::Value::null(),
+         ns::Value::null(), ns::Value::null()},
     };
     const std::vector<CatalogueItem> items = firstItems(database, 6);
     for (const StoreDocument& d : documents) {
         // In the device's date format, which its records read.
         const std::string date = std::string(d.date) + " 00:00:00";
-        headers.add({v(d.map), v(device), v(store), v(user), v(d.doccode), v(date),
-                     v(std::string(d.date) + " 10:00:00"), v(1), v(d.canceled), v(kGoods), null(), d.preorder,
-                     d.relFrom, d.relFrom.isNull() ? null() : v(device), d.relTo,
-                     d.relTo.isNull() ? null() : v(device), d.toStore, d.tradecode, v(kUpdated)});
+        headers.add({cell(d.map), cell(device), cell(store), cell(user), cell(d.doccode), cell(date),
+                     cell(std::string(d.date) + " 10:00:00"), cell(1), cell(d.canceled), cell(kGoods),
+                     ns::Value::null(), d.preorder, d.relFrom, d.relFrom.isNull() ? ns::Value::null() : cell(device),
+                     d.relTo, d.relTo.isNull() ? ns::Value::null() : cell(device), d.toStore, d.tradecode,
+                     cell(kContentUpdated)});
         for (int line = 1; line <= 3 && line <= static_cast<int>(items.size()); ++line) {
             const CatalogueItem& item =
                 items[static_cast<std::size_t>((d.map + line) % static_cast<int>(items.size()))];
@@ -185,8 +190,9 @@ void addStoreDocuments(CentralDatabase& database, const char* store, const char*
             const auto cents = [](double amount) { return std::round(amount * 100.0) / 100.0; };
             const double value = cents(item.price * (line + 1));
             const double vatValue = cents(value - value / (1 + kStandardVat / 100.0));
-            lines.add({v(d.map), v(line), v(device), v(item.code), v(date), v(line + 1), v(item.price), v(value),
-                       v(kStandardVat), v(vatValue), v(cents(value - vatValue)), v(d.canceled), v(kUpdated)});
+            lines.add({cell(d.map), cell(line), cell(device), cell(item.code), cell(date), cell(line + 1),
+                       cell(item.price), cell(value), cell(kStandardVat), cell(vatValue), cell(cents(value - vatValue)),
+                       cell(d.canceled), cell(kContentUpdated)});
         }
     }
 }
@@ -204,17 +210,17 @@ void addLinkableActivities(CentralDatabase& database) {
     int atid = 900000;
     for (const auto& row : sales.rows) {
         const std::string day = row.at(1).stringValue();
-        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("SERV"), v(day + " 11:00:00"),
-                        v(day + " 11:00:00"), v(0), v("Skin check before the sale"), v(kUpdated)});
-        activities.add({v(++atid), v("TAB-ST01"), v("ST01"), row.at(0), v("VISIT"), v(day + " 12:15:00"),
-                        v(day + " 12:15:00"), v(0), v("Visit's notes"), v(kUpdated)});
+        activities.add({cell(++atid), cell("TAB-ST01"), cell("ST01"), row.at(0), cell("SERV"), cell(day + " 11:00:00"),
+                        cell(day + " 11:00:00"), cell(0), cell("Skin check before the sale"), cell(kContentUpdated)});
+        activities.add({cell(++atid), cell("TAB-ST01"), cell("ST01"), row.at(0), cell("VISIT"), cell(day + " 12:15:00"),
+                        cell(day + " 12:15:00"), cell(0), cell("Visit's notes"), cell(kContentUpdated)});
     }
 }
 
 }  // namespace
 
 void DemoDocuments::add(CentralDatabase& database) {
-    Sequence sequence(kSeed);
+    Sequence sequence(kDocumentsSeed);
     addDocumentTypes(database);
     addBatchNumbers(database);
     addMonthlySales(database, sequence);

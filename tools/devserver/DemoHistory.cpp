@@ -9,9 +9,9 @@ namespace devserver {
 
 namespace {
 
-constexpr const char* kStore = "ST04";
-constexpr const char* kUser = "mark";
-constexpr const char* kClub = "CL01";
+constexpr const char* kHistoryStore = "ST04";
+constexpr const char* kHistoryUser = "mark";
+constexpr const char* kHistoryClub = "CL01";
 // The key of the first history row: the trigger writes nothing for a device that already has it.
 constexpr int kFirstMap = 910001;
 
@@ -35,15 +35,18 @@ std::string text(const ns::Value& value) { return value.isString() ? value.strin
 void DemoHistory::add(CentralDatabase& database) {
     std::vector<std::string> customers;
     for (const auto& row :
-         database.query("SELECT code FROM customer WHERE curstore = ?1 ORDER BY code LIMIT 3", {ns::Value(kStore)}).rows)
+         database
+             .query("SELECT code FROM customer WHERE curstore = ?1 ORDER BY code LIMIT 3", {ns::Value(kHistoryStore)})
+             .rows)
         customers.push_back(text(row.at(0)));
     std::vector<std::pair<std::string, std::string>> items;  // code, price
     for (const auto& row : database.query("SELECT code, price1 FROM item ORDER BY code LIMIT 3").rows)
-        items.emplace_back(text(row.at(0)), row.at(1).isNull() ? std::string("0") : std::to_string(row.at(1).doubleValue()));
+        items.emplace_back(text(row.at(0)),
+                           row.at(1).isNull() ? std::string("0") : std::to_string(row.at(1).doubleValue()));
     if (customers.size() < 3 || items.size() < 3) return;
 
-    const std::string store = literal(kStore);
-    const std::string user = literal(kUser);
+    const std::string store = literal(kHistoryStore);
+    const std::string user = literal(kHistoryUser);
     const std::string pda = "NEW.terminal";
     const std::string first = literal(customers[0]);
     const std::string second = literal(customers[1]);
@@ -65,12 +68,13 @@ void DemoHistory::add(CentralDatabase& database) {
                                       {2, "RR", literal("00001"), 110, 0, 1},
                                       {3, "RS", third, 26 * 60, 1, 0}};
     for (const Header& h : headers) {
-        body += "INSERT INTO dt (map, pda, store, iuser, doccode, insdate, customer, status, curdate, canceled, "
-                "is_tourist, exist_anonymous, country, dbupddate) VALUES (" +
-                map(h.offset) + ", " + pda + ", " + store + ", " + user + ", " + literal(h.doccode) + ", " +
-                before(h.minutes) + ", " + h.customer + ", 1, " + before(h.minutes) + ", " +
-                std::to_string(h.canceled) + ", " + std::to_string(h.tourist) + ", 0, " +
-                (h.tourist ? literal("GB") : std::string("NULL")) + ", " + before(h.minutes) + ");\n";
+        body +=
+            "INSERT INTO dt (map, pda, store, iuser, doccode, insdate, customer, status, curdate, canceled, "
+            "is_tourist, exist_anonymous, country, dbupddate) VALUES (" +
+            map(h.offset) + ", " + pda + ", " + store + ", " + user + ", " + literal(h.doccode) + ", " +
+            before(h.minutes) + ", " + h.customer + ", 1, " + before(h.minutes) + ", " + std::to_string(h.canceled) +
+            ", " + std::to_string(h.tourist) + ", 0, " + (h.tourist ? literal("GB") : std::string("NULL")) + ", " +
+            before(h.minutes) + ");\n";
         const int lines = h.offset == 0 ? 2 : 1;
         for (int line = 1; line <= lines; ++line) {
             const auto& item = items[static_cast<std::size_t>(line - 1)];
@@ -83,11 +87,12 @@ void DemoHistory::add(CentralDatabase& database) {
     // The exchange line of the second sale, and an exchange of its own (no document).
     for (const auto& [offset, minutes, customer] :
          std::vector<std::tuple<int, int, std::string>>{{1, 75, second}, {4, 140, third}})
-        body += "INSERT INTO gt (map, pda, item, club, qty, loyal, from_document, customer, store, iuser, insdate, "
-                "curdate, canceled, dbupddate) VALUES (" +
-                map(offset) + ", " + pda + ", " + literal(items[2].first) + ", " + literal(kClub) + ", 1, 100, " +
-                (offset == 1 ? "1" : "0") + ", " + customer + ", " + store + ", " + user + ", " + before(minutes) +
-                ", " + before(minutes) + ", 0, " + before(minutes) + ");\n";
+        body +=
+            "INSERT INTO gt (map, pda, item, club, qty, loyal, from_document, customer, store, iuser, insdate, "
+            "curdate, canceled, dbupddate) VALUES (" +
+            map(offset) + ", " + pda + ", " + literal(items[2].first) + ", " + literal(kHistoryClub) + ", 1, 100, " +
+            (offset == 1 ? "1" : "0") + ", " + customer + ", " + store + ", " + user + ", " + before(minutes) + ", " +
+            before(minutes) + ", 0, " + before(minutes) + ");\n";
     // A pending appointment, and a call linked to the first sale.
     struct Activity {
         int offset;
@@ -97,33 +102,37 @@ void DemoHistory::add(CentralDatabase& database) {
         bool linked;
     };
     for (const Activity& a : std::vector<Activity>{{5, "APPT", third, 20, false}, {6, "CALL", first, 35, true}})
-        body += "INSERT INTO at (atid, pda, store, customer, club, activity, start, finish, notes, map, pdasales, "
-                "curuser, curdate, iscanceled, rel_linenum, is_tourist, exist_anonymous, dbupddate) VALUES (" +
-                map(a.offset) + ", " + pda + ", " + store + ", " + a.customer + ", " + literal(kClub) + ", " +
-                literal(a.activity) + ", " + before(a.minutes) + ", " + before(a.minutes) + ", NULL, " +
-                (a.linked ? map(0) : std::string("NULL")) + ", " + (a.linked ? pda : std::string("NULL")) + ", " +
-                user + ", " + before(a.minutes) + ", 0, 1, 0, 0, " + before(a.minutes) + ");\n";
+        body +=
+            "INSERT INTO at (atid, pda, store, customer, club, activity, start, finish, notes, map, pdasales, "
+            "curuser, curdate, iscanceled, rel_linenum, is_tourist, exist_anonymous, dbupddate) VALUES (" +
+            map(a.offset) + ", " + pda + ", " + store + ", " + a.customer + ", " + literal(kHistoryClub) + ", " +
+            literal(a.activity) + ", " + before(a.minutes) + ", " + before(a.minutes) + ", NULL, " +
+            (a.linked ? map(0) : std::string("NULL")) + ", " + (a.linked ? pda : std::string("NULL")) + ", " + user +
+            ", " + before(a.minutes) + ", 0, 1, 0, 0, " + before(a.minutes) + ");\n";
     body += "INSERT INTO agd (codeid, pda, store, insdate, start_atid, curdate, iuser, dbupddate) VALUES (" + map(5) +
             ", " + pda + ", " + store + ", " + before(20) + ", " + map(5) + ", " + before(20) + ", " + user + ", " +
             before(20) + ");\n";
     // A customer registered on the device (code from the device's identifier), a recommendation and a consultation.
     const std::string newCustomer = "'N' || upper(substr(replace(NEW.terminal, '-', ''), 1, 9))";
-    body += "INSERT OR IGNORE INTO customer (code, fname, lname, country, active, curdate, curuser, curstore, "
-            "initialstore, pda, dbupddate) VALUES (" +
-            newCustomer + ", 'Ioanna', 'Papadaki', 'GR', 1, " + before(160) + ", " + user + ", " + store + ", " +
-            store + ", " + pda + ", " + before(160) + ");\n";
+    body +=
+        "INSERT OR IGNORE INTO customer (code, fname, lname, country, active, curdate, curuser, curstore, "
+        "initialstore, pda, dbupddate) VALUES (" +
+        newCustomer + ", 'Ioanna', 'Papadaki', 'GR', 1, " + before(160) + ", " + user + ", " + store + ", " + store +
+        ", " + pda + ", " + before(160) + ");\n";
     body += "INSERT INTO pr_tran_master (map, pda, customer, notes, curdate, iuser, store, dbupddate) VALUES (" +
             map(7) + ", " + pda + ", " + first + ", " + literal("Ask for the customer's favourite scent") + ", " +
             before(180) + ", " + user + ", " + store + ", " + before(180) + ");\n";
-    body += "INSERT OR IGNORE INTO custcategory_tran (customer, cc_code, csc_code, clubcategory, curdate, curuser, "
-            "curstore, pda, dbupddate) VALUES (" +
-            newCustomer + ", 'SKIN', 'DRY', 'BEAUTY', " + before(150) + ", " + user + ", " + store + ", " + pda +
-            ", " + before(150) + ");\n";
+    body +=
+        "INSERT OR IGNORE INTO custcategory_tran (customer, cc_code, csc_code, clubcategory, curdate, curuser, "
+        "curstore, pda, dbupddate) VALUES (" +
+        newCustomer + ", 'SKIN', 'DRY', 'BEAUTY', " + before(150) + ", " + user + ", " + store + ", " + pda + ", " +
+        before(150) + ");\n";
 
-    database.execute("CREATE TRIGGER IF NOT EXISTS demo_history_for_new_device AFTER INSERT ON server_procedure_call "
-                     "WHEN NEW.name = 'spc_orvan_initialization' AND ifnull(NEW.terminal, '') <> '' "
-                     "AND NOT EXISTS (SELECT 1 FROM dt WHERE map = " +
-                     map(0) + " AND pda = NEW.terminal)\nBEGIN\n" + body + "END;");
+    database.execute(
+        "CREATE TRIGGER IF NOT EXISTS demo_history_for_new_device AFTER INSERT ON server_procedure_call "
+        "WHEN NEW.name = 'spc_orvan_initialization' AND ifnull(NEW.terminal, '') <> '' "
+        "AND NOT EXISTS (SELECT 1 FROM dt WHERE map = " +
+        map(0) + " AND pda = NEW.terminal)\nBEGIN\n" + body + "END;");
 }
 
 }  // namespace devserver

@@ -10,12 +10,8 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
 using demo::Rows;
-
-ns::Value v(const char* text) { return ns::Value(std::string(text)); }
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(int number) { return ns::Value(static_cast<std::int64_t>(number)); }
-ns::Value v(double number) { return ns::Value(number); }
 
 struct DemoScenario {
     const char* code;
@@ -56,9 +52,10 @@ constexpr int kFirstCustomerPoints = 2400;
 
 void DemoLoyalty::add(CentralDatabase& database) {
     Rows scenarios(database, "loyalty_policy_scenario", {"code", "descr", "shipping_address_validation"});
-    for (const DemoScenario& s : kScenarios) scenarios.add({v(s.code), v(s.descr), v(s.addressRule)});
+    for (const DemoScenario& s : kScenarios) scenarios.add({cell(s.code), cell(s.descr), cell(s.addressRule)});
     for (const DemoClubRule& rule : kClubRules)
-        database.query("UPDATE club SET loyalty_policy_scenario = ?1 WHERE code = ?2", {v(rule.scenario), v(rule.club)});
+        database.query("UPDATE club SET loyalty_policy_scenario = ?1 WHERE code = ?2",
+                       {cell(rule.scenario), cell(rule.club)});
 
     std::vector<std::string> items;
     for (const auto& row : database.query("SELECT code FROM item ORDER BY code LIMIT 6").rows)
@@ -66,17 +63,19 @@ void DemoLoyalty::add(CentralDatabase& database) {
     Rows gifts(database, "loyal_exchange_gift", {"club", "item", "qty", "loyal", "change_qty", "active"});
     for (const DemoGift& g : kGifts) {
         if (static_cast<std::size_t>(g.item) >= items.size()) continue;
-        gifts.add({v(g.club), v(items[static_cast<std::size_t>(g.item)]), v(g.qty), v(g.loyal), v(g.changeQty), v(1)});
+        gifts.add({cell(g.club), cell(items[static_cast<std::size_t>(g.item)]), cell(g.qty), cell(g.loyal),
+                   cell(g.changeQty), cell(1)});
     }
 
     // The gift list offers the items of the brands the user's department sells: every department sells every brand.
-    database.query("INSERT OR IGNORE INTO depbrd (depcode, brand) SELECT department.code, brand.code FROM department, brand",
-                   {});
+    database.query(
+        "INSERT OR IGNORE INTO depbrd (depcode, brand) SELECT department.code, brand.code FROM department, brand", {});
 
     for (const DemoClubRule& rule : kClubRules)
-        database.query("UPDATE customer_loyal SET loyal = ?1, loyal_exchange = 0 WHERE club = ?2 AND customer = "
-                       "(SELECT min(customer) FROM customer_loyal WHERE club = ?2)",
-                       {v(kFirstCustomerPoints), v(rule.club)});
+        database.query(
+            "UPDATE customer_loyal SET loyal = ?1, loyal_exchange = 0 WHERE club = ?2 AND customer = "
+            "(SELECT min(customer) FROM customer_loyal WHERE club = ?2)",
+            {cell(kFirstCustomerPoints), cell(rule.club)});
 }
 
 }  // namespace devserver

@@ -15,11 +15,11 @@ using demo::Rows;
 // The prices of the first demo items (in code order), the same list in every store; a store's later items have no
 // price yet, so that setting one is the first thing to try.
 constexpr double kPrices[] = {12.5, 7.9, 24, 3.5, 15.75, 9.9, 42, 5.2};
-constexpr const char* kDevice = "CENTRAL";
-constexpr const char* kUser = "anna";
+constexpr const char* kPriceListDevice = "CENTRAL";
+constexpr const char* kPriceListUser = "anna";
 constexpr const char* kDate = "2024-01-15 09:00:00";  // in the device's date format
 // The change stamp keeps the server's milliseconds, as every stamp the synchroniser compares as text.
-constexpr const char* kUpdated = "2024-01-15 09:00:00.000";
+constexpr const char* kPriceListUpdated = "2024-01-15 09:00:00.000";
 constexpr const char* kTable = "item_pricelist_collection";
 
 }  // namespace
@@ -37,8 +37,9 @@ void DemoPriceLists::add(CentralDatabase& database) {
     Rows prices(database, kTable, {"store", "pda", "item", "price", "iuser", "curdate", "dbupddate"});
     for (const std::string& store : stores)
         for (std::size_t i = 0; i < items.size(); ++i)
-            prices.add({ns::Value(store), ns::Value(std::string(kDevice)), ns::Value(items[i]), ns::Value(kPrices[i]),
-                        ns::Value(std::string(kUser)), ns::Value(std::string(kDate)), ns::Value(std::string(kUpdated))});
+            prices.add({ns::Value(store), ns::Value(std::string(kPriceListDevice)), ns::Value(items[i]),
+                        ns::Value(kPrices[i]), ns::Value(std::string(kPriceListUser)), ns::Value(std::string(kDate)),
+                        ns::Value(std::string(kPriceListUpdated))});
 }
 
 }  // namespace devserver

@@ -15,24 +15,20 @@ namespace devserver {
 
 namespace {
 
+using demo::cell;
+using demo::kContentUpdated;
 using demo::padded;
 using demo::Rows;
 using demo::Sequence;
 
-constexpr std::uint64_t kSeed = 0x9A1E5C0FFEEULL;
-constexpr const char* kUpdated = "2026-01-05 09:00:00.000";
-constexpr const char* kClub = "CL01";
+constexpr std::uint64_t kPurchasesSeed = 0x9A1E5C0FFEEULL;
+constexpr const char* kPurchasesClub = "CL01";
 constexpr const char* kSale = "RS";
 constexpr const char* kReturn = "RR";
 // The customer orders' document code that the purchase history reads.
 constexpr const char* kOrder = "06";
 // A justification code holding a quote: codes are data, whatever they hold.
 constexpr const char* kWishJustification = "CUST'S";
-
-ns::Value v(const std::string& text) { return ns::Value(text); }
-ns::Value v(long long number) { return ns::Value(number); }
-ns::Value v(double number) { return ns::Value(number); }
-ns::Value null() { return ns::Value::null(); }
 
 double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
@@ -102,11 +98,11 @@ public:
         return {++m_maps[pda], pda, store, user, doccode, date, customer};
     }
 
-    void addHeader(const Header& h, int canceled = 0, const ns::Value& relmapTo = null(),
-                   const ns::Value& relpdaTo = null()) {
-        m_dt.add({v(h.map), v(h.pda), v(h.store), v(h.user), v(h.doccode), v(h.date), v(h.customer), v(1LL), v(h.date),
-                  v(static_cast<long long>(canceled)), v(std::string(kClub)), relmapTo, relpdaTo,
-                  v(std::string(kUpdated))});
+    void addHeader(const Header& h, int canceled = 0, const ns::Value& relmapTo = ns::Value::null(),
+                   const ns::Value& relpdaTo = ns::Value::null()) {
+        m_dt.add({cell(h.map), cell(h.pda), cell(h.store), cell(h.user), cell(h.doccode), cell(h.date),
+                  cell(h.customer), cell(1LL), cell(h.date), cell(static_cast<long long>(canceled)),
+                  cell(std::string(kPurchasesClub)), relmapTo, relpdaTo, cell(std::string(kContentUpdated))});
     }
 
     // The line on the document; for a finalised sale or return, its flat copy too (quantities and values signed by
@@ -117,57 +113,58 @@ public:
         const double vatValue = cents(gross - gross / (1 + l.item->vat));
         const double net = cents(gross - vatValue);
         const double sign = isReturn ? -1 : 1;
-        const ns::Value justification = l.justification.empty() ? null() : v(l.justification);
-        const ns::Value notes = l.notes.empty() ? null() : v(l.notes);
-        m_pt.add({v(h.map),
-                  v(static_cast<long long>(line)),
-                  v(h.pda),
-                  v(l.item->code),
-                  v(h.date),
-                  v(static_cast<long long>(l.qty)),
-                  v(0LL),
-                  v(price),
-                  v(gross),
-                  v(l.item->vat * 100),
-                  v(vatValue),
-                  v(l.disc),
-                  v(cents(price * l.qty) - gross),
-                  v(net),
-                  v(static_cast<long long>(isReturn ? l.qty : 0)),
-                  v(isReturn ? net : 0.0),
-                  v(static_cast<long long>(isReturn ? 0 : l.qty)),
-                  v(isReturn ? 0.0 : net),
+        const ns::Value justification = l.justification.empty() ? ns::Value::null() : cell(l.justification);
+        const ns::Value notes = l.notes.empty() ? ns::Value::null() : cell(l.notes);
+        m_pt.add({cell(h.map),
+                  cell(static_cast<long long>(line)),
+                  cell(h.pda),
+                  cell(l.item->code),
+                  cell(h.date),
+                  cell(static_cast<long long>(l.qty)),
+                  cell(0LL),
+                  cell(price),
+                  cell(gross),
+                  cell(l.item->vat * 100),
+                  cell(vatValue),
+                  cell(l.disc),
+                  cell(cents(price * l.qty) - gross),
+                  cell(net),
+                  cell(static_cast<long long>(isReturn ? l.qty : 0)),
+                  cell(isReturn ? net : 0.0),
+                  cell(static_cast<long long>(isReturn ? 0 : l.qty)),
+                  cell(isReturn ? 0.0 : net),
                   notes,
                   justification,
-                  v(0LL),
-                  v(std::string(kUpdated))});
+                  cell(0LL),
+                  cell(std::string(kContentUpdated))});
         if (!copyToSales) return;
-        m_sales.add({v(h.map),
-                     v(h.pda),
-                     v(static_cast<long long>(line)),
-                     v(h.date),
-                     v(h.date),
-                     v(h.customer),
-                     v(h.store),
-                     v(h.user),
-                     v(0LL),
-                     v(isReturn ? 1LL : 0LL),
-                     v(l.item->code),
-                     v(l.sample ? 1LL : 0LL),
-                     v(price),
-                     v(l.disc),
-                     v(0LL),
-                     v(sign * l.qty),
-                     v(sign * net),
-                     v(sign * vatValue),
+        m_sales.add({cell(h.map),
+                     cell(h.pda),
+                     cell(static_cast<long long>(line)),
+                     cell(h.date),
+                     cell(h.date),
+                     cell(h.customer),
+                     cell(h.store),
+                     cell(h.user),
+                     cell(0LL),
+                     cell(isReturn ? 1LL : 0LL),
+                     cell(l.item->code),
+                     cell(l.sample ? 1LL : 0LL),
+                     cell(price),
+                     cell(l.disc),
+                     cell(0LL),
+                     cell(sign * l.qty),
+                     cell(sign * net),
+                     cell(sign * vatValue),
                      justification,
                      notes,
-                     v(std::string(kUpdated))});
+                     cell(std::string(kContentUpdated))});
     }
 
     void addExchangeLine(const Header& h, const DemoItem& item, long long points) {
-        m_gt.add({v(h.map), v(h.pda), v(item.code), v(1LL), v(points), v(std::string(kClub)), v(h.customer), v(h.store),
-                  v(h.user), v(h.date), v(h.date), v(0LL), v(std::string(kUpdated))});
+        m_gt.add({cell(h.map), cell(h.pda), cell(item.code), cell(1LL), cell(points), cell(std::string(kPurchasesClub)),
+                  cell(h.customer), cell(h.store), cell(h.user), cell(h.date), cell(h.date), cell(0LL),
+                  cell(std::string(kContentUpdated))});
     }
 
 private:
@@ -177,34 +174,38 @@ private:
 
 void addReferenceRows(CentralDatabase& database) {
     Rows documents(database, "document",
-                     {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
-                      "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
-    documents.add({v(std::string(kOrder)), v(std::string("Παραγγελία πελάτη")), v(1LL), v(6LL), v(1LL), v(1LL), v(0LL),
-                   v(0LL), v(0LL), v(0LL), v(0LL), v(0LL), v(1LL), v(1LL), v(3LL), null()});
+                   {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
+                    "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
+    documents.add({cell(std::string(kOrder)), cell(std::string("Παραγγελία πελάτη")), cell(1LL), cell(6LL), cell(1LL),
+                   cell(1LL), cell(0LL), cell(0LL), cell(0LL), cell(0LL), cell(0LL), cell(0LL), cell(1LL), cell(1LL),
+                   cell(3LL), ns::Value::null()});
 
     Rows justifications(database, "justification", {"code", "descr"});
     Rows translations(database, "justification_lang_descr", {"code", "language", "descr"});
-    justifications.add({v(std::string("J01")), v(std::string("Gift"))});
-    translations.add({v(std::string("J01")), v(std::string("el")), v(std::string("Δώρο"))});
-    justifications.add({v(std::string("J02")), v(std::string("Size exchange"))});
-    translations.add({v(std::string("J02")), v(std::string("el")), v(std::string("Αλλαγή μεγέθους"))});
-    justifications.add({v(std::string(kWishJustification)), v(std::string("Customer wish"))});
-    translations.add({v(std::string(kWishJustification)), v(std::string("en")), v(std::string("The customer's wish"))});
-    translations.add({v(std::string(kWishJustification)), v(std::string("el")), v(std::string("Επιθυμία πελάτη"))});
+    justifications.add({cell(std::string("J01")), cell(std::string("Gift"))});
+    translations.add({cell(std::string("J01")), cell(std::string("el")), cell(std::string("Δώρο"))});
+    justifications.add({cell(std::string("J02")), cell(std::string("Size exchange"))});
+    translations.add({cell(std::string("J02")), cell(std::string("el")), cell(std::string("Αλλαγή μεγέθους"))});
+    justifications.add({cell(std::string(kWishJustification)), cell(std::string("Customer wish"))});
+    translations.add(
+        {cell(std::string(kWishJustification)), cell(std::string("en")), cell(std::string("The customer's wish"))});
+    translations.add(
+        {cell(std::string(kWishJustification)), cell(std::string("el")), cell(std::string("Επιθυμία πελάτη"))});
 
     // Tester items: lines of them are samples.
     database.query(
         "INSERT INTO itemtype (code, descr, rgb, vapogr, vorder, vsales, vsales2, vsales3, vinput, voutput) "
         "VALUES ('TESTER', 'Testers', '120|90|160', 1, 0, 1, 1, 0, 1, 1)");
     Rows testers(database, "item",
-                   {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
-                    "curdate", "active", "has_photo", "dbupddate"});
+                 {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
+                  "curdate", "active", "has_photo", "dbupddate"});
     const char* testerNames[] = {"Fabric swatch card", "Δείγμα αρώματος", "Colour sample box"};
     for (int i = 0; i < 3; ++i)
-        testers.add({v("ITS" + padded(i + 1, 3)), v(std::string(testerNames[i])), v(1LL), v(std::string("TESTER")),
-                     v(std::string("PCS")), v(std::string(i == 1 ? "BR02" : "BR01")), v(std::string("ACC")),
-                     v(std::string("EUR")), v(0.0), v(std::string("2024-01-02 09:00:00")),
-                     v(std::string("2024-01-02 09:00:00")), v(1LL), v(0LL), v(std::string(kUpdated))});
+        testers.add({cell("ITS" + padded(i + 1, 3)), cell(std::string(testerNames[i])), cell(1LL),
+                     cell(std::string("TESTER")), cell(std::string("PCS")), cell(std::string(i == 1 ? "BR02" : "BR01")),
+                     cell(std::string("ACC")), cell(std::string("EUR")), cell(0.0),
+                     cell(std::string("2024-01-02 09:00:00")), cell(std::string("2024-01-02 09:00:00")), cell(1LL),
+                     cell(0LL), cell(std::string(kContentUpdated))});
 
     // Life cycles by category: clothing a year, accessories two, home goods none.
     database.query("UPDATE item SET lifecycle = 365 WHERE cat1 = 'CLO'");
@@ -220,14 +221,14 @@ void addReferenceRows(CentralDatabase& database) {
     for (const auto& t : itemTranslations)
         database.query(
             "INSERT INTO item_lang_descr (code, language, descr) SELECT code, ?1, ?2 FROM item WHERE descr = ?3",
-            {v(t[1]), v(t[2]), v(t[0])});
+            {cell(t[1]), cell(t[2]), cell(t[0])});
 }
 
 }  // namespace
 
 void DemoPurchases::add(CentralDatabase& database) {
     addReferenceRows(database);
-    Sequence sequence(kSeed);
+    Sequence sequence(kPurchasesSeed);
 
     std::vector<DemoItem> goods, testers;
     for (const auto& row :
@@ -295,7 +296,7 @@ void DemoPurchases::add(CentralDatabase& database) {
             ++orders;
             const auto order = writer.header(kOrder, customer, home, sellerIn(home), dateInTwoYears(sequence));
             if (orders == 2)
-                writer.addHeader(order, 0, v(order.map + 100000), v(order.pda));
+                writer.addHeader(order, 0, cell(order.map + 100000), cell(order.pda));
             else
                 writer.addHeader(order, orders == 3 ? 1 : 0);
             writer.addLine(order, 1, Writer::Line{&anyGoods(), 1 + sequence.below(3)}, false, false);

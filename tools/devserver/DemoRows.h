@@ -1,9 +1,11 @@
 // DemoRows: the small tools every part of the demo content builds its rows with: a generator with a fixed seed, a
-// zero-padded number, and an insert of one table's rows through one statement text with bound values.
+// zero-padded number, the value of one column, the content's change stamp, and an insert of one table's rows through
+// one statement text with bound values.
 //
 //     demo::Sequence sequence(kSeed);
-//     demo::Rows items(database, "item", {"code", "descr"});
-//     items.add({ns::Value("I" + demo::padded(sequence.below(100), 4)), ns::Value("Tea")});
+//     demo::Rows items(database, "item", {"code", "descr", "dbupddate"});
+//     items.add({demo::cell("I" + demo::padded(sequence.below(100), 4)), demo::cell("Tea"),
+//                demo::cell(demo::kContentUpdated)});
 //
 // Threads: used inside the caller's transaction, on its thread.
 #pragma once
@@ -42,6 +44,20 @@ inline std::string padded(int number, int width) {
     std::snprintf(buffer, sizeof buffer, "%0*d", width, number);
     return buffer;
 }
+
+// The change stamp (dbupddate) of the demo content's rows: the server's own, with its milliseconds, as the devices
+// read it and send it back. Every other date of the content is in the devices' format, which their records read (a
+// fraction of a second there reads as no date).
+inline constexpr const char* kContentUpdated = "2026-01-05 09:00:00.000";
+
+// The value of one column of a row: a text, or a whole or real number. A null text pointer is a column the content
+// leaves empty (SQL NULL).
+inline ns::Value cell(const char* text) { return text ? ns::Value(text) : ns::Value::null(); }
+inline ns::Value cell(const std::string& text) { return ns::Value(text); }
+inline ns::Value cell(int number) { return ns::Value(number); }
+inline ns::Value cell(long number) { return ns::Value(number); }
+inline ns::Value cell(long long number) { return ns::Value(number); }
+inline ns::Value cell(double number) { return ns::Value(number); }
 
 // Inserts rows of one table through one statement text with bound values; a row of another width than the columns
 // is a mistake in the content and throws.

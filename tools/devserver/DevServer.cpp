@@ -14,11 +14,12 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
-#include "DemoPages.h"
 #include "DemoNotifications.h"
+#include "DemoPages.h"
 #include "ExecuteService.h"
 #include "IdentityProvider.h"
 #include "RequestLog.h"
+#include "ServerHelpers.h"
 #include "ServerProcedures.h"
 #include "VersionScripts.h"
 #include "ns/Crypto.h"
@@ -37,12 +38,9 @@ constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr int kExpiredStatus = 998;
 constexpr int kUnauthorizedStatus = 401;
 constexpr std::int64_t kSignatureRejected = 100;
-constexpr std::size_t kTokenBytes = 32;
 constexpr auto kListenWait = std::chrono::seconds(5);  // bound of every wait for the listener to change
 constexpr auto kRebindWait = std::chrono::seconds(3);  // how long a port may stay busy after a refusal
 constexpr time_t kKeepAliveSeconds = 1;                // also bounds how long stopping waits for idle clients
-
-std::string serialize(const ns::Value& value) { return ns::JSON::serialize(value).value_or("{}"); }
 
 // JSON has no binary values: data become hexadecimal text.
 ns::Value jsonSafe(const ns::Value& value) {
@@ -225,8 +223,9 @@ struct DevServer::Impl {
             server.Post(std::string(".*") + path, [this, path](const httplib::Request& req, httplib::Response& res) {
                 handleIdentity(path, req, res);
             });
-        for (const auto& [pattern, kind] : {std::pair{std::string(".*") + MapsService::kAutocompletePath, "autocomplete"},
-                                            std::pair{std::string(".*") + MapsService::kGeocodePath, "geocode"}})
+        for (const auto& [pattern, kind] :
+             {std::pair{std::string(".*") + MapsService::kAutocompletePath, "autocomplete"},
+              std::pair{std::string(".*") + MapsService::kGeocodePath, "geocode"}})
             server.Get(pattern, [this, kind](const httplib::Request& req, httplib::Response& res) {
                 handleMaps(kind, req, res);
             });
@@ -305,7 +304,7 @@ struct DevServer::Impl {
         const Fault fault = faults.take(FaultScope::Token, true);
         if (answerStatusFault(fault, res)) return;
         const std::string token = issueToken();
-        sendBody(fault, res, serialize(ns::Value{{"BearerToken", ns::Value(token)}}));
+        sendBody(fault, res, detail::jsonBody(ns::Value{{"BearerToken", ns::Value(token)}}));
     }
 
     void handleIdentity(const std::string& path, const httplib::Request& req, httplib::Response& res) {
@@ -331,13 +330,11 @@ struct DevServer::Impl {
             }
         }
         res.status = reply.status;
-        sendBody(fault, res, serialize(reply.body));
+        sendBody(fault, res, detail::jsonBody(reply.body));
     }
 
     std::string issueToken() {
-        ns::Data bytes;
-        if (!ns::randomBytes(kTokenBytes, &bytes)) bytes.assign(kTokenBytes, 0);
-        const std::string token = ns::hexString(bytes);
+        const std::string token = detail::randomToken();
         std::lock_guard lock(tokenMutex);
         tokens.insert(token);
         return token;
@@ -403,10 +400,10 @@ struct DevServer::Impl {
     }
 
     static std::string faultJson(const Fault& fault) {
-        return serialize(ns::Value{{"mode", ns::Value(Fault::nameOf(fault.mode))},
-                                   {"count", ns::Value(fault.count)},
-                                   {"delayMs", ns::Value(fault.delayMs)},
-                                   {"scope", ns::Value(Fault::nameOf(fault.scope))}});
+        return detail::jsonBody(ns::Value{{"mode", ns::Value(Fault::nameOf(fault.mode))},
+                                          {"count", ns::Value(fault.count)},
+                                          {"delayMs", ns::Value(fault.delayMs)},
+                                          {"scope", ns::Value(Fault::nameOf(fault.scope))}});
     }
 
     void handleAdmin(const httplib::Request& req, httplib::Response& res) {
@@ -419,10 +416,11 @@ struct DevServer::Impl {
         }
         if (!mode || !scope) {
             res.status = 400;
-            res.set_content(serialize(ns::Value{{"error", ns::Value("expected {\"mode\": none|refuse|http500|"
-                                                                    "http998|malformed|slow|drop|overQueryLimit, \"count\": n, "
-                                                                    "\"delayMs\": ms, \"scope\": any|execute|"
-                                                                    "token|probe|maps}")}}),
+            res.set_content(detail::jsonBody(ns::Value{
+                                {"error", ns::Value("expected {\"mode\": none|refuse|http500|"
+                                                    "http998|malformed|slow|drop|overQueryLimit, \"count\": n, "
+                                                    "\"delayMs\": ms, \"scope\": any|execute|"
+                                                    "token|probe|maps}")}}),
                             kJsonType);
             return;
         }

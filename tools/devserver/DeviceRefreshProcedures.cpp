@@ -60,7 +60,7 @@ constexpr const char* kTransferParts[] = {"customer",
                                           "custgroupcolor2_customer"};
 
 // A text argument; nil when missing, empty or not a text.
-ns::Value textArgument(const ProcedureCall& call, std::string_view name) {
+ns::Value nonEmptyTextArgument(const ProcedureCall& call, std::string_view name) {
     const ns::Value& value = call.argument(name);
     return value.isString() && !value.string().empty() ? value : ns::Value::null();
 }
@@ -170,7 +170,7 @@ ns::Array DeviceRefreshProcedures::refreshItemBalance(CentralDatabase& database,
     for (const std::string word : {"sales", "inventory"}) {
         const TableShape shape = ChangeLog::shapeOf(database, "item_balance_" + word);
         if (shape.columns.empty()) throw SqlError("no such table: item_balance_" + word, 1);
-        const ns::Value since = textArgument(call, "dbupddate_" + word);
+        const ns::Value since = nonEmptyTextArgument(call, "dbupddate_" + word);
         // The id arrives as a text or a number; anything else counts as missing.
         ns::Value id = call.argument("dbupdid_" + word);
         if (id.isString()) {
@@ -194,17 +194,17 @@ ns::Array DeviceRefreshProcedures::refreshItemBalance(CentralDatabase& database,
 }
 
 ns::Array DeviceRefreshProcedures::refreshCustomer(CentralDatabase& database, const ProcedureCall& call) {
-    const ns::Value customer = textArgument(call, "customer");
+    const ns::Value customer = nonEmptyTextArgument(call, "customer");
     if (customer.isNull()) return {};
     Answer answer(database);
     for (const CustomerTable& table : kCustomerTables)
         addCustomerRows(database, answer, table, customer.string(),
-                        textArgument(call, std::string("dbupddate_") + table.table), true);
+                        nonEmptyTextArgument(call, std::string("dbupddate_") + table.table), true);
     return answer.take();
 }
 
 ns::Array DeviceRefreshProcedures::refreshCustomerTable(CentralDatabase& database, const ProcedureCall& call) {
-    const ns::Value customer = textArgument(call, "customer");
+    const ns::Value customer = nonEmptyTextArgument(call, "customer");
     const std::string name = ns::lowercased(call.name);
     const std::string prefix = kRefreshCustomerTablePrefix;
     if (customer.isNull() || !ns::hasPrefix(name, prefix)) return {};
@@ -217,14 +217,14 @@ ns::Array DeviceRefreshProcedures::refreshCustomerTable(CentralDatabase& databas
         const CustomerTable* table = customerTable(tableName);
         if (!table) return {};
         addCustomerRows(database, answer, *table, customer.string(),
-                        textArgument(call, "dbupddate" + tableName.substr(requested.size())), true);
+                        nonEmptyTextArgument(call, "dbupddate" + tableName.substr(requested.size())), true);
     }
     return answer.take();
 }
 
 ns::Array DeviceRefreshProcedures::customerDataTransfer(CentralDatabase& database, const ProcedureCall& call) {
     std::vector<std::string> codes = codesOf(call.argument("customercode_multi"));
-    if (codes.empty()) codes = codesOf(textArgument(call, "customercode"));
+    if (codes.empty()) codes = codesOf(nonEmptyTextArgument(call, "customercode"));
     Answer answer(database);
     for (const char* part : kTransferParts) {
         if (call.integerArgument(part, 0) != 1) continue;
@@ -270,7 +270,7 @@ ns::Array DeviceRefreshProcedures::loyalMulti(CentralDatabase& database, const P
 }
 
 ns::Array DeviceRefreshProcedures::calcItemBalance(CentralDatabase& database, const ProcedureCall& call) {
-    const ns::Value device = textArgument(call, "pda");
+    const ns::Value device = nonEmptyTextArgument(call, "pda");
     if (device.isNull() || !hasTables(database, {"item_balance_sales", "pt", "dt"})) return {};
     // Every month of every item and store the device's lines touch, summed over all devices' lines.
     database.query(

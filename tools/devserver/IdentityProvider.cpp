@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CentralDatabase.h"
+#include "ServerHelpers.h"
 #include "ns/Crypto.h"
 #include "ns/JSON.h"
 
@@ -10,7 +11,6 @@ namespace devserver {
 
 namespace {
 
-constexpr std::size_t kTokenBytes = 32;
 constexpr long long kExpiresInSeconds = 3600;
 
 enum class Check { unknown, wrongPassword, good };
@@ -35,25 +35,12 @@ User lookUp(CentralDatabase& database, const std::string& name, const std::strin
     return user;
 }
 
-std::string randomToken() {
-    ns::Data bytes;
-    if (!ns::randomBytes(kTokenBytes, &bytes)) bytes.assign(kTokenBytes, 0);
-    return ns::hexString(bytes);
-}
-
 IdentityProvider::Answer oauthError(int status, const char* error, const char* description) {
     return {status, ns::Value{{"error", ns::Value(error)}, {"error_description", ns::Value(description)}}};
 }
 
 IdentityProvider::Answer authnError(int status, const char* code, const char* summary) {
     return {status, ns::Value{{"errorCode", ns::Value(code)}, {"errorSummary", ns::Value(summary)}}};
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<std::string> percentDecoded(std::string_view text) {
@@ -63,8 +50,8 @@ std::optional<std::string> percentDecoded(std::string_view text) {
             out += ' ';
         } else if (text[i] == '%') {
             if (i + 2 >= text.size()) return std::nullopt;
-            const int high = hexDigit(text[i + 1]);
-            const int low = hexDigit(text[i + 2]);
+            const int high = detail::hexDigitValue(text[i + 1]);
+            const int low = detail::hexDigitValue(text[i + 2]);
             if (high < 0 || low < 0) return std::nullopt;
             out += static_cast<char>(high * 16 + low);
             i += 2;
@@ -117,7 +104,7 @@ IdentityProvider::Answer IdentityProvider::token(CentralDatabase& database, std:
         return oauthError(400, "access_denied", "User is not assigned to the client application.");
     return {200, ns::Value{{"token_type", ns::Value("Bearer")},
                            {"expires_in", ns::Value(kExpiresInSeconds)},
-                           {"access_token", ns::Value(randomToken())},
+                           {"access_token", ns::Value(detail::randomToken())},
                            {"scope", ns::Value(field("scope").value_or(""))}}};
 }
 
@@ -130,7 +117,7 @@ IdentityProvider::Answer IdentityProvider::authn(CentralDatabase& database, std:
         return {200, ns::Value{{"status", ns::Value("LOCKED_OUT")}}};
     if (user.check != Check::good) return authnError(401, "E0000004", "Authentication failed");
     if (user.state == kPasswordExpired) return {200, ns::Value{{"status", ns::Value("PASSWORD_EXPIRED")}}};
-    return {200, ns::Value{{"status", ns::Value("SUCCESS")}, {"sessionToken", ns::Value(randomToken())}}};
+    return {200, ns::Value{{"status", ns::Value("SUCCESS")}, {"sessionToken", ns::Value(detail::randomToken())}}};
 }
 
 }  // namespace devserver

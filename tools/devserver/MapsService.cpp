@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ServerHelpers.h"
 #include "ns/JSON.h"
 #include "ns/Strings.h"
 #include "ns/Value.h"
@@ -33,8 +34,14 @@ struct DemoAddress {
 
 const std::vector<DemoAddress>& demoAddresses() {
     static const std::vector<DemoAddress> table = {
-        {"demo-gr-ermou-12", "GR", "street_address", "Ermou 12, Athina 105 63, Greece", "Ερμού 12, Αθήνα 105 63, Ελλάδα",
-         37.9758324, 23.7306715, "ROOFTOP",
+        {"demo-gr-ermou-12",
+         "GR",
+         "street_address",
+         "Ermou 12, Athina 105 63, Greece",
+         "Ερμού 12, Αθήνα 105 63, Ελλάδα",
+         37.9758324,
+         23.7306715,
+         "ROOFTOP",
          {{"street_number", "12", "12", nullptr},
           {"route", "Ermou", "Ερμού", nullptr},
           {"locality", "Athina", "Αθήνα", nullptr},
@@ -42,24 +49,42 @@ const std::vector<DemoAddress>& demoAddresses() {
           {"administrative_area_level_1", "Attica", "Αττική", nullptr},
           {"country", "Greece", "Ελλάδα", "GR"},
           {"postal_code", "105 63", "105 63", nullptr}}},
-        {"demo-gr-ermou-40", "GR", "street_address", "Ermou 40, Athina 105 63, Greece",
-         "Ερμού 40, Αθήνα 105 63, Ελλάδα", 37.9765, 23.7262, "RANGE_INTERPOLATED",
+        {"demo-gr-ermou-40",
+         "GR",
+         "street_address",
+         "Ermou 40, Athina 105 63, Greece",
+         "Ερμού 40, Αθήνα 105 63, Ελλάδα",
+         37.9765,
+         23.7262,
+         "RANGE_INTERPOLATED",
          {{"street_number", "40", "40", nullptr},
           {"route", "Ermou", "Ερμού", nullptr},
           {"locality", "Athina", "Αθήνα", nullptr},
           {"administrative_area_level_1", "Attica", "Αττική", nullptr},
           {"country", "Greece", "Ελλάδα", "GR"},
           {"postal_code", "105 63", "105 63", nullptr}}},
-        {"demo-gr-athinas-8", "GR", "street_address", "Athinas 8, Athina 105 54, Greece",
-         "Αθηνάς 8, Αθήνα 105 54, Ελλάδα", 37.9770, 23.7268, "ROOFTOP",
+        {"demo-gr-athinas-8",
+         "GR",
+         "street_address",
+         "Athinas 8, Athina 105 54, Greece",
+         "Αθηνάς 8, Αθήνα 105 54, Ελλάδα",
+         37.9770,
+         23.7268,
+         "ROOFTOP",
          {{"street_number", "8", "8", nullptr},
           {"route", "Athinas", "Αθηνάς", nullptr},
           {"locality", "Athina", "Αθήνα", nullptr},
           {"administrative_area_level_1", "Attica", "Αττική", nullptr},
           {"country", "Greece", "Ελλάδα", "GR"},
           {"postal_code", "105 54", "105 54", nullptr}}},
-        {"demo-gr-kifisias-100", "GR", "street_address", "Leof. Kifisias 100, Marousi 151 25, Greece",
-         "Λεωφ. Κηφισίας 100, Μαρούσι 151 25, Ελλάδα", 38.0395, 23.8035, "RANGE_INTERPOLATED",
+        {"demo-gr-kifisias-100",
+         "GR",
+         "street_address",
+         "Leof. Kifisias 100, Marousi 151 25, Greece",
+         "Λεωφ. Κηφισίας 100, Μαρούσι 151 25, Ελλάδα",
+         38.0395,
+         23.8035,
+         "RANGE_INTERPOLATED",
          {{"street_number", "100", "100", nullptr},
           {"route", "Leof. Kifisias", "Λεωφ. Κηφισίας", nullptr},
           {"locality", "Marousi", "Μαρούσι", nullptr},
@@ -67,16 +92,34 @@ const std::vector<DemoAddress>& demoAddresses() {
           {"country", "Greece", "Ελλάδα", "GR"},
           {"postal_code", "151 25", "151 25", nullptr}}},
         // A place that is no address: found by its identifier, but of a kind the address look-up does not take.
-        {"demo-gr-acropolis", "GR", "tourist_attraction", "Acropolis of Athens, Athina 105 58, Greece",
-         "Ακρόπολη Αθηνών, Αθήνα 105 58, Ελλάδα", 37.9715, 23.7257, "GEOMETRIC_CENTER",
+        {"demo-gr-acropolis",
+         "GR",
+         "tourist_attraction",
+         "Acropolis of Athens, Athina 105 58, Greece",
+         "Ακρόπολη Αθηνών, Αθήνα 105 58, Ελλάδα",
+         37.9715,
+         23.7257,
+         "GEOMETRIC_CENTER",
          {{"locality", "Athina", "Αθήνα", nullptr},
           {"country", "Greece", "Ελλάδα", "GR"},
           {"postal_code", "105 58", "105 58", nullptr}}},
-        {"demo-gr-thessaloniki", "GR", "locality", "Thessaloniki, Greece", "Θεσσαλονίκη, Ελλάδα", 40.6401, 22.9444,
+        {"demo-gr-thessaloniki",
+         "GR",
+         "locality",
+         "Thessaloniki, Greece",
+         "Θεσσαλονίκη, Ελλάδα",
+         40.6401,
+         22.9444,
          "APPROXIMATE",
          {{"locality", "Thessaloniki", "Θεσσαλονίκη", nullptr}, {"country", "Greece", "Ελλάδα", "GR"}}},
-        {"demo-gb-baker-221", "GB", "street_address", "221 Baker Street, London NW1 6XE, UK",
-         "221 Baker Street, Λονδίνο NW1 6XE, Ηνωμένο Βασίλειο", 51.5237, -0.1585, "ROOFTOP",
+        {"demo-gb-baker-221",
+         "GB",
+         "street_address",
+         "221 Baker Street, London NW1 6XE, UK",
+         "221 Baker Street, Λονδίνο NW1 6XE, Ηνωμένο Βασίλειο",
+         51.5237,
+         -0.1585,
+         "ROOFTOP",
          {{"street_number", "221", "221", nullptr},
           {"route", "Baker Street", "Baker Street", nullptr},
           {"postal_town", "London", "Λονδίνο", nullptr},
@@ -84,8 +127,14 @@ const std::vector<DemoAddress>& demoAddresses() {
           {"administrative_area_level_1", "England", "Αγγλία", nullptr},
           {"country", "United Kingdom", "Ηνωμένο Βασίλειο", "GB"},
           {"postal_code", "NW1 6XE", "NW1 6XE", nullptr}}},
-        {"demo-gb-oxford-street", "GB", "route", "Oxford St, London, UK", "Oxford St, Λονδίνο, Ηνωμένο Βασίλειο",
-         51.5154, -0.1410, "GEOMETRIC_CENTER",
+        {"demo-gb-oxford-street",
+         "GB",
+         "route",
+         "Oxford St, London, UK",
+         "Oxford St, Λονδίνο, Ηνωμένο Βασίλειο",
+         51.5154,
+         -0.1410,
+         "GEOMETRIC_CENTER",
          {{"route", "Oxford Street", "Oxford Street", "Oxford St"},
           {"postal_town", "London", "Λονδίνο", nullptr},
           {"administrative_area_level_2", "Greater London", "Μείζον Λονδίνο", nullptr},
@@ -123,20 +172,19 @@ ns::Value component(const Component& c, bool greek) {
 ns::Value fullAddress(const DemoAddress& a, bool greek) {
     ns::Array components;
     for (const auto& c : a.components) components.push_back(component(c, greek));
-    return ns::Value{{"address_components", ns::Value(std::move(components))},
-                     {"formatted_address", ns::Value(greek ? a.formattedEl : a.formattedEn)},
-                     {"geometry", ns::Value{{"location", ns::Value{{"lat", ns::Value(a.lat)}, {"lng", ns::Value(a.lng)}}},
-                                            {"location_type", ns::Value(a.locationType)}}},
-                     {"place_id", ns::Value(a.placeId)},
-                     {"types", ns::Value(ns::Array{ns::Value(a.type)})}};
+    return ns::Value{
+        {"address_components", ns::Value(std::move(components))},
+        {"formatted_address", ns::Value(greek ? a.formattedEl : a.formattedEn)},
+        {"geometry", ns::Value{{"location", ns::Value{{"lat", ns::Value(a.lat)}, {"lng", ns::Value(a.lng)}}},
+                               {"location_type", ns::Value(a.locationType)}}},
+        {"place_id", ns::Value(a.placeId)},
+        {"types", ns::Value(ns::Array{ns::Value(a.type)})}};
 }
-
-std::string serialize(const ns::Value& value) { return ns::JSON::serialize(value).value_or("{}"); }
 
 std::string statusOnly(const std::string& status, const std::string& message = {}) {
     ns::Value body{{"status", ns::Value(status)}};
     if (!message.empty()) body.set(ns::Value("error_message"), ns::Value(message));
-    return serialize(body);
+    return detail::jsonBody(body);
 }
 
 double metresBetween(double lat1, double lng1, double lat2, double lng2) {
@@ -192,16 +240,19 @@ std::string MapsService::answer(const std::string& kind, const std::map<std::str
                 if (!country.empty() && country != a.country) continue;
                 for (const auto& name : searchNames(a)) {
                     if (name.find(street) == std::string::npos && street.find(name) == std::string::npos) continue;
-                    predictions.push_back(ns::Value{{"description", ns::Value(greek ? a.formattedEl : a.formattedEn)},
-                                                    {"place_id", ns::Value(a.placeId)},
-                                                    {"types", ns::Value(ns::Array{ns::Value(a.type), ns::Value("geocode")})}});
+                    predictions.push_back(
+                        ns::Value{{"description", ns::Value(greek ? a.formattedEl : a.formattedEn)},
+                                  {"place_id", ns::Value(a.placeId)},
+                                  {"types", ns::Value(ns::Array{ns::Value(a.type), ns::Value("geocode")})}});
                     break;
                 }
             }
         }
-        if (predictions.empty()) return reply("ZERO_RESULTS", serialize(ns::Value{{"predictions", ns::Value(ns::Array{})},
-                                                                                  {"status", ns::Value("ZERO_RESULTS")}}));
-        return reply("OK", serialize(ns::Value{{"predictions", ns::Value(std::move(predictions))}, {"status", ns::Value("OK")}}));
+        if (predictions.empty())
+            return reply("ZERO_RESULTS", detail::jsonBody(ns::Value{{"predictions", ns::Value(ns::Array{})},
+                                                                    {"status", ns::Value("ZERO_RESULTS")}}));
+        return reply("OK", detail::jsonBody(ns::Value{{"predictions", ns::Value(std::move(predictions))},
+                                                      {"status", ns::Value("OK")}}));
     }
 
     ns::Array results;
@@ -223,7 +274,8 @@ std::string MapsService::answer(const std::string& kind, const std::map<std::str
         const double lat = std::strtod(latText.c_str(), &endLat);
         const double lng = std::strtod(lngText.c_str(), &endLng);
         if (latText.empty() || lngText.empty() || *endLat || *endLng)
-            return reply("INVALID_REQUEST", statusOnly("INVALID_REQUEST", "Invalid request. Invalid 'latlng' parameter."));
+            return reply("INVALID_REQUEST",
+                         statusOnly("INVALID_REQUEST", "Invalid request. Invalid 'latlng' parameter."));
         const DemoAddress* nearest = nullptr;
         double best = std::numeric_limits<double>::max();
         for (const auto& a : demoAddresses()) {
@@ -235,8 +287,10 @@ std::string MapsService::answer(const std::string& kind, const std::map<std::str
         return reply("INVALID_REQUEST", statusOnly("INVALID_REQUEST"));
     }
     if (results.empty())
-        return reply("ZERO_RESULTS", serialize(ns::Value{{"results", ns::Value(ns::Array{})}, {"status", ns::Value("ZERO_RESULTS")}}));
-    return reply("OK", serialize(ns::Value{{"results", ns::Value(std::move(results))}, {"status", ns::Value("OK")}}));
+        return reply("ZERO_RESULTS", detail::jsonBody(ns::Value{{"results", ns::Value(ns::Array{})},
+                                                                {"status", ns::Value("ZERO_RESULTS")}}));
+    return reply("OK",
+                 detail::jsonBody(ns::Value{{"results", ns::Value(std::move(results))}, {"status", ns::Value("OK")}}));
 }
 
 }  // namespace devserver

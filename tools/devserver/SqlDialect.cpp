@@ -16,14 +16,14 @@ constexpr std::size_t kQuotedStatementLength = 200;  // how much of a refused st
 bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '@' || c == '#' || c >= 0x80; }
 bool isWordPart(unsigned char c) { return isWordStart(c) || std::isdigit(c) || c == '$'; }
 
-std::string quoted(std::string_view statement) {
+std::string statementExcerpt(std::string_view statement) {
     std::string text(statement);
     if (text.size() > kQuotedStatementLength) text = text.substr(0, kQuotedStatementLength) + "...";
     return text;
 }
 
 [[noreturn]] void refuse(std::string_view statement) {
-    throw DialectError("Statement not allowed: " + quoted(statement));
+    throw DialectError("Statement not allowed: " + statementExcerpt(statement));
 }
 
 // Reads a quoted run starting at text[start] (the opening quote) and answers the index after the closing quote.
@@ -37,7 +37,7 @@ std::size_t quotedRunEnd(std::string_view text, std::size_t start, char close, c
         }
         return i + 1;
     }
-    throw DialectError(std::string("Unterminated ") + what + ": " + quoted(text.substr(start)));
+    throw DialectError(std::string("Unterminated ") + what + ": " + statementExcerpt(text.substr(start)));
 }
 
 // A literal as the server reads it: a backslash directly followed by a line break ("\r\n", "\n" or "\r") inside
@@ -166,7 +166,7 @@ bool matchBinaryConvert(const Tokens& tokens, const std::vector<std::size_t>& id
 
 std::string binaryLiteral(const SqlToken& literal) {
     const std::string hex = literal.literalValue();
-    if (!ns::dataFromHex(hex)) throw DialectError("Invalid binary value: " + quoted(literal.text));
+    if (!ns::dataFromHex(hex)) throw DialectError("Invalid binary value: " + statementExcerpt(literal.text));
     return "X'" + hex + "'";
 }
 
@@ -174,7 +174,7 @@ std::string binaryLiteral(const SqlToken& literal) {
 // procedure call when the hex is not.
 ns::Data binaryValue(const SqlToken& literal) {
     std::optional<ns::Data> data = ns::dataFromHex(literal.literalValue());
-    if (!data) throw DialectError("Invalid binary value: " + quoted(literal.text));
+    if (!data) throw DialectError("Invalid binary value: " + statementExcerpt(literal.text));
     return std::move(*data);
 }
 
@@ -212,7 +212,9 @@ std::string translateTokens(const Tokens& tokens) {
 }
 
 ns::Value argumentValue(const Tokens& tokens, const std::vector<std::size_t>& group, std::string_view statement) {
-    auto bad = [&]() -> DialectError { return DialectError("Invalid procedure argument in: " + quoted(statement)); };
+    auto bad = [&]() -> DialectError {
+        return DialectError("Invalid procedure argument in: " + statementExcerpt(statement));
+    };
     if (group.empty()) throw bad();
     const SqlToken& first = tokens[group.front()];
     if (group.size() == 1) {
@@ -286,7 +288,7 @@ ServerStatement translateProcedure(const Tokens& tokens, const std::string& sour
         if (!group.empty() && tokens[group.front()].kind == SqlToken::Kind::Word &&
             tokens[group.front()].text[0] == '@') {
             if (group.size() < 3 || !tokens[group[1]].isSymbol('='))
-                throw DialectError("Invalid procedure argument in: " + quoted(source));
+                throw DialectError("Invalid procedure argument in: " + statementExcerpt(source));
             argument.name = tokens[group.front()].text.substr(1);
             valueTokens.assign(group.begin() + 2, group.end());
         }
@@ -372,7 +374,8 @@ std::vector<SqlToken> SqlDialect::tokenize(std::string_view text) {
             tokens.back().text = " ";
         } else if (c == '/' && next == '*') {
             const std::size_t close = text.find("*/", i + 2);
-            if (close == std::string_view::npos) throw DialectError("Unterminated comment: " + quoted(text.substr(i)));
+            if (close == std::string_view::npos)
+                throw DialectError("Unterminated comment: " + statementExcerpt(text.substr(i)));
             push(SqlToken::Kind::Space, close + 2);
             tokens.back().text = " ";
         } else if (c == '\'') {

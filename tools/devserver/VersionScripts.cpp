@@ -30,7 +30,7 @@ std::string procedureName(const ns::Value& line) {
     return name;
 }
 
-bool hasColumn(CentralDatabase& database, const std::string& table, const std::string& column, bool* tableExists) {
+bool tableHasColumn(CentralDatabase& database, const std::string& table, const std::string& column, bool* tableExists) {
     const TableShape shape = ChangeLog::shapeOf(database, table);
     *tableExists = !shape.columns.empty();
     return std::any_of(shape.columns.begin(), shape.columns.end(), [&](const std::string& c) {
@@ -46,7 +46,7 @@ void runLine(CentralDatabase& database, const ns::Value& line, const std::string
         throw ScriptError(message + " Not A proper Type (Table | Alter | Statement)");
     if (type == "ALTER" && !ns::isNullOrBlank(line["table"]) && !ns::isNullOrBlank(line["column"])) {
         bool tableExists = false;
-        if (hasColumn(database, line["table"].stringValue(), line["column"].stringValue(), &tableExists) ||
+        if (tableHasColumn(database, line["table"].stringValue(), line["column"].stringValue(), &tableExists) ||
             !tableExists)
             return;
     }

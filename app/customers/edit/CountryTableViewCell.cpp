@@ -7,9 +7,9 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr double kSideMargin = 12;
-constexpr double kGap = 8;
-constexpr double kCodeWidth = 56;
+constexpr double kCountryRowInset = 12;
+constexpr double kCountryColumnGap = 8;
+constexpr double kCountryCodeWidth = 56;
 constexpr double kAlphaWidth = 40;
 }  // namespace
 
@@ -28,14 +28,14 @@ struct CountryTableViewCellNib {
         }
         const auto& [code, descr, alpha2, alpha3] = std::tie(labels[0], labels[1], labels[2], labels[3]);
         std::vector<ui::LayoutConstraintPtr> constraints{
-            code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
-            code->widthAnchor().constraintEqualToConstant(kCodeWidth),
-            descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
-            alpha2->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), kGap),
+            code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kCountryRowInset),
+            code->widthAnchor().constraintEqualToConstant(kCountryCodeWidth),
+            descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kCountryColumnGap),
+            alpha2->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), kCountryColumnGap),
             alpha2->widthAnchor().constraintEqualToConstant(kAlphaWidth),
-            alpha3->leadingAnchor().constraintEqualToAnchor(alpha2->trailingAnchor(), kGap),
+            alpha3->leadingAnchor().constraintEqualToAnchor(alpha2->trailingAnchor(), kCountryColumnGap),
             alpha3->widthAnchor().constraintEqualToConstant(kAlphaWidth),
-            alpha3->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
+            alpha3->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kCountryRowInset),
         };
         for (const auto& label : labels)
             constraints.push_back(label->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()));
@@ -49,7 +49,7 @@ struct CountryTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = [] {
+const bool kCountryTableViewCellNibRegistered = [] {
     ui::Nib::registerNib(CountryTableViewCell::kCellIdentifier, &CountryTableViewCellNib::build);
     return true;
 }();
@@ -57,7 +57,7 @@ const bool kNibRegistered = [] {
 
 const ns::Class& CountryTableViewCell::staticClass() {
     static const ns::Class cls("CountryTableViewCell", &ModelDataPickerTableViewCell::staticClass(), [] {
-        (void)kNibRegistered;
+        (void)kCountryTableViewCellNibRegistered;
         auto objects = CountryTableViewCellNib::build(nullptr);
         return objects.front();
     });

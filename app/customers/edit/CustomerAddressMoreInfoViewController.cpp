@@ -25,7 +25,8 @@ const ns::Class& CustomerAddressMoreInfoViewController::staticClass() {
 const ns::Class& CustomerAddressMoreInfoViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerAddressMoreInfoViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerAddressMoreInfoViewControllerRegistered =
+    CustomerAddressMoreInfoViewController::staticClass();
 }
 
 const std::vector<std::string>& CustomerAddressMoreInfoViewController::freetextColumns() {

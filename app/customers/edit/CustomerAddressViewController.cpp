@@ -7,6 +7,7 @@
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -15,6 +16,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextField.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/edit/CustomerAddressMoreInfoViewController.h"
 #include "ns/Strings.h"
 #include "orm/NEBOrmModel.h"
@@ -33,20 +35,17 @@
 namespace {
 
 constexpr double kSearchViewHeight = 50;
-constexpr double kShadowHeight = 6;
 constexpr double kStatusImageSide = 24;
-constexpr double kArrowSide = 24;
+constexpr double kSearchArrowSide = 24;
 constexpr double kSharedRowFirstRatio = 0.7;
 constexpr double kNotesHeight = 100;
 constexpr double kFloatingMoreInfoHeight = 80;
 constexpr std::int64_t kNotesLimit = 1000;
 constexpr double kMapAnimationSeconds = 0.4;
 constexpr double kTableShareOfView = 4.0 / 9.0;
-constexpr std::uint64_t kImageGroupGlobal = 1;
 constexpr std::int64_t kKeyboardNumbers = 2;
 // The status strip's colour: the navigation bar's.
 constexpr std::int64_t kStripColor = 2;
-constexpr std::int64_t kScaleToFill = 0;
 // The low priority that lets the status strip sit on the bottom while the map is hidden.
 constexpr ui::LayoutPriority kMapHiddenPriority = 250;
 
@@ -55,7 +54,8 @@ const std::vector<std::string> kValidatedColumns{"country", "area", "zip", "city
 
 bool isStringValue(const ns::Value& value) { return value.isString(); }
 
-std::string textOf(const ns::Value& value) {
+// The text of a string or number column value; "" for anything else.
+std::string addressTextOf(const ns::Value& value) {
     if (value.isString()) return value.stringValue();
     if (value.isNumber()) return value.description();
     return {};
@@ -123,7 +123,7 @@ const ns::Class& CustomerAddressMBViewController::staticClass() {
 const ns::Class& CustomerAddressMBViewController::objectClass() const { return staticClass(); }
 
 namespace {
-const bool kScreensRegistered = (CustomerAddressViewController::registerScreens(), true);
+const bool kCustomerAddressViewControllerScreensRegistered = (CustomerAddressViewController::registerScreens(), true);
 }  // namespace
 
 void CustomerAddressViewController::registerScreens() {
@@ -140,7 +140,7 @@ void CustomerAddressViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kCustomerAddressViewControllerScreensRegistered;
 }
 
 std::shared_ptr<CustomerAddressViewController> CustomerAddressViewController::newViewController() {
@@ -202,8 +202,8 @@ void CustomerAddressViewController::buildStatusViews() {
         label->trailingAnchor().constraintEqualToAnchor(arrow->leadingAnchor(), -10),
         arrow->trailingAnchor().constraintEqualToAnchor(button->trailingAnchor(), -16),
         arrow->centerYAnchor().constraintEqualToAnchor(button->centerYAnchor()),
-        arrow->widthAnchor().constraintEqualToConstant(kArrowSide),
-        arrow->heightAnchor().constraintEqualToConstant(kArrowSide),
+        arrow->widthAnchor().constraintEqualToConstant(kSearchArrowSide),
+        arrow->heightAnchor().constraintEqualToConstant(kSearchArrowSide),
         button->topAnchor().constraintEqualToAnchor(search->topAnchor()),
         button->bottomAnchor().constraintEqualToAnchor(search->bottomAnchor()),
         button->leadingAnchor().constraintEqualToAnchor(search->leadingAnchor()),
@@ -211,7 +211,7 @@ void CustomerAddressViewController::buildStatusViews() {
         shadow->bottomAnchor().constraintEqualToAnchor(search->topAnchor()),
         shadow->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
         shadow->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-        shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+        shadow->heightAnchor().constraintEqualToConstant(customerhelpers::kShadowStripHeight),
     };
     if (hasMapContainer()) {
         auto map = ui::View::create<ZOVView>();
@@ -269,7 +269,7 @@ void CustomerAddressViewController::applySkin() {
     EditCustomListViewController::applySkin();
     if (auto shadow = topShadowImageView()) {
         shadow->applyThemeBackgroundImageNameUsingRenderingMode(std::string("bottomShadow"), kImageGroupGlobal, false);
-        shadow->applyThemeBackgroundImageContentMode(kScaleToFill);
+        shadow->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleToFill));
     }
     if (auto arrow = arrowImageView()) {
         arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(std::string("downArrowButton"),
@@ -465,7 +465,7 @@ std::int64_t CustomerAddressViewController::currentState() const { return stateO
 void CustomerAddressViewController::validateAddressForColumn(const std::string& column, const ns::Value& value) {
     if (column.empty() || column == "notes" || column == "address_freetexts" || column == "mobile") return;
     const std::optional<std::int64_t> before = stateOf(validate_address());
-    const std::string typed = textOf(value);
+    const std::string typed = addressTextOf(value);
     std::optional<std::int64_t> next;
     if (m_lastSelectedSearchResult) {
         auto found = m_lastSelectedSearchResult->find(column);
@@ -476,7 +476,7 @@ void CustomerAddressViewController::validateAddressForColumn(const std::string& 
             const auto& loaded = record->originalRecordDictionary();
             if (loaded) {
                 auto found = loaded->find(ns::Value(column));
-                const std::string original = found == loaded->end() ? std::string() : textOf(found->second);
+                const std::string original = found == loaded->end() ? std::string() : addressTextOf(found->second);
                 if (!original.empty() && original != typed) next = 2;
             }
         }
@@ -544,7 +544,7 @@ bool CustomerAddressViewController::checkValidCustomerMobileAndShowAlertIfNeeded
     auto mobile = getItemForColumn("mobile", model());
     if (!mobile) return true;
     mobile->acceptText();
-    if (CountryDialCode::checkAndValidatePhoneString(textOf(mobile->getColumnValue()), mobile)) return true;
+    if (CountryDialCode::checkAndValidatePhoneString(addressTextOf(mobile->getColumnValue()), mobile)) return true;
     AlertControllerMethods::showAlertWithTitle("alertTitleTransactionsAnonymousMobileValidation",
                                                "messageCustomerValidationPhone", addressSelf());
     return false;
@@ -567,7 +567,7 @@ bool CustomerAddressViewController::editDelegateValueValidateValue(ns::Object* s
                                                                    const ItemPtr& item) {
     bool valid = EditCustomListViewController::editDelegateValueValidateValue(sender, value, column, record, item);
     if (item && item->itemType() == EditTableViewItem::kItemTypePhone)
-        valid = valid && CountryDialCode::checkAndValidatePhoneString(textOf(value), item);
+        valid = valid && CountryDialCode::checkAndValidatePhoneString(addressTextOf(value), item);
     return valid;
 }
 
@@ -607,9 +607,9 @@ void CustomerAddressViewController::editDelegateValueDidApplyValue(ns::Object* s
     bool handOver = true;
     if (item && !item->isHidden()) validateAddressForColumn(column, value);
     if (item && item->itemType() == EditTableViewItem::kItemTypePhone) {
-        CountryDialCode::checkAndApplyDialCodeWithPhoneString(textOf(value), item);
+        CountryDialCode::checkAndApplyDialCodeWithPhoneString(addressTextOf(value), item);
         // An invalid number stays here until it is corrected: the parent only hears of valid ones.
-        handOver = CountryDialCode::checkAndValidatePhoneString(textOf(value), item);
+        handOver = CountryDialCode::checkAndValidatePhoneString(addressTextOf(value), item);
     }
     if (!handOver) return;
     if (auto delegate = getValueDelegate())
@@ -624,7 +624,7 @@ void CustomerAddressViewController::numPadViewControllerDidApplySelectedItem(
     auto dialCode = CountryDialCode::dialCodeForKeypadEntry(entry);
     item->setEditMask(dialCode ? dialCode->mobileEditMask() : std::string());
     item->refreshDisplayValue();
-    const std::string text = textOf(item->getColumnValue());
+    const std::string text = addressTextOf(item->getColumnValue());
     if (!text.empty()) item->checkValueValidation();
 }
 
@@ -651,12 +651,12 @@ std::shared_ptr<GoogleGeocodingApiInterface> CustomerAddressViewController::getS
     checkAndHideKeyboard();
     auto criteria = GoogleGeocodingApiInterface::newSearch();
     if (!criteria) return nullptr;
-    criteria->setCountry(textOf(readValueForColumnName("country")));
-    criteria->setCity(textOf(readValueForColumnName("city")));
-    criteria->setRegion(textOf(readValueForColumnName("area")));
-    criteria->setZipCode(textOf(readValueForColumnName("zip")));
-    criteria->setStreet(textOf(readValueForColumnName("address")));
-    criteria->setStreetNumber(textOf(readValueForColumnName("address_nr")));
+    criteria->setCountry(addressTextOf(readValueForColumnName("country")));
+    criteria->setCity(addressTextOf(readValueForColumnName("city")));
+    criteria->setRegion(addressTextOf(readValueForColumnName("area")));
+    criteria->setZipCode(addressTextOf(readValueForColumnName("zip")));
+    criteria->setStreet(addressTextOf(readValueForColumnName("address")));
+    criteria->setStreetNumber(addressTextOf(readValueForColumnName("address_nr")));
     return criteria;
 }
 
@@ -668,8 +668,8 @@ void CustomerAddressViewController::loadGoogleMap() {
     m_map = map;
     map.interface->setDelegate(addressSelf());
     m_mapDelegate = map.interface;
-    const std::string latitude = textOf(readValueForColumnName("latitude"));
-    const std::string longitude = textOf(readValueForColumnName("longitude"));
+    const std::string latitude = addressTextOf(readValueForColumnName("latitude"));
+    const std::string longitude = addressTextOf(readValueForColumnName("longitude"));
     map.interface->applyLatitude(latitude, longitude);
     map.interface->applyValidateAddress(validate_address());
     setChildViewController(map.screen, container);
@@ -685,12 +685,12 @@ void CustomerAddressViewController::prepareToShowMapView(bool show, bool layout)
 void CustomerAddressViewController::didSearchViewButtonTapped(const std::shared_ptr<ns::Object>& sender) {
     if (!m_map.interface) return;
     checkAndHideKeyboard();
-    const bool noCoordinates =
-        textOf(readValueForColumnName("latitude")).empty() || textOf(readValueForColumnName("longitude")).empty();
+    const bool noCoordinates = addressTextOf(readValueForColumnName("latitude")).empty() ||
+                               addressTextOf(readValueForColumnName("longitude")).empty();
     const bool shown = m_heightConstraint && m_heightConstraint->isActive();
     if (sender) {
         prepareToShowMapView(!shown, false);
-        if (!shown && noCoordinates && !textOf(readValueForColumnName("address")).empty() &&
+        if (!shown && noCoordinates && !addressTextOf(readValueForColumnName("address")).empty() &&
             m_map.interface->searchResultsMutableArray().empty())
             m_map.interface->searchAddressWith(getSearchCriteriaObject());
         std::weak_ptr<ui::View> root = view();
@@ -730,7 +730,7 @@ void CustomerAddressViewController::googleMapViewControllerDidSelectSearchResult
         if (!value.empty()) (*m_lastSelectedSearchResult)[column] = value;
     }
     const std::string country = result->country();
-    if (country != textOf(readValueForColumnName("country"))) {
+    if (country != addressTextOf(readValueForColumnName("country"))) {
         if (auto item = getItemForColumn("country", record)) {
             item->applyColumnValueAndRefreshDisplayValue(country.empty() ? ns::Value() : ns::Value(country), false);
             item->refreshDisplayValue();

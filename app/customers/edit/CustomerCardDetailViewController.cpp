@@ -16,7 +16,8 @@ const ns::Class& CustomerCardDetailViewController::staticClass() {
 const ns::Class& CustomerCardDetailViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerCardDetailViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerCardDetailViewControllerRegistered =
+    CustomerCardDetailViewController::staticClass();
 
 std::string cardNumberOf(const std::shared_ptr<ns::Object>& record) {
     if (!record) return {};

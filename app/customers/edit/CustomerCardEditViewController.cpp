@@ -3,6 +3,7 @@
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NotificationCenter.h"
@@ -16,14 +17,12 @@
 #include "ui/TextInput.h"
 
 namespace {
-constexpr std::uint64_t kImageGroupGlobal = 1;
 // A keyboard whose top moved down by more than this, or that is lower than the next, counts as hidden.
 constexpr double kHiddenKeyboardDrop = 50;
 constexpr double kHiddenKeyboardHeight = 60;
 constexpr double kScanBarHeight = 44;
 constexpr double kScanButtonSide = 44;
 constexpr std::int64_t kScanTintColor = 6;
-constexpr std::int64_t kTintCategory = 2;
 }  // namespace
 
 const ns::Class& CustomerCardEditViewController::staticClass() {
@@ -35,7 +34,8 @@ const ns::Class& CustomerCardEditViewController::staticClass() {
 const ns::Class& CustomerCardEditViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerCardEditViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerCardEditViewControllerRegistered =
+    CustomerCardEditViewController::staticClass();
 
 }  // namespace
 
@@ -127,7 +127,7 @@ void CustomerCardEditViewController::keyboardWillShow(const ns::Notification& no
     auto button = ui::View::create<ZOVButton>(ui::Rect(0, 0, kScanButtonSide, kScanButtonSide));
     button->applyThemeImageName(std::string("scanBarcodeButton"), AppImageGroups::kTransactions, std::nullopt,
                                 ui::ControlStateNormal, true, UIColorSkin::getColorThemeNameForIndex(kScanTintColor),
-                                kTintCategory);
+                                kColorCategoryBack);
     std::weak_ptr<CustomerCardEditViewController> weak =
         std::static_pointer_cast<CustomerCardEditViewController>(shared_from_this());
     button->addAction(

@@ -2,16 +2,15 @@
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
 
 namespace {
-constexpr std::uint64_t kImageGroupGlobal = 1;
 constexpr std::uint64_t kPositionBottomRight = 1;
 constexpr std::uint64_t kTypeAdd = 0;
-constexpr std::int64_t kScaleToFill = 0;
 }  // namespace
 
 const ns::Class& CustomerEditDetailTableViewController::staticClass() {
@@ -69,7 +68,7 @@ void CustomerEditDetailTableViewController::applySkin() {
     if (auto bottom = detailTableViewBottomConstraint()) bottom->setConstant(kActionBarHeight);
     if (auto shadow = m_shadow.lock()) {
         shadow->applyThemeBackgroundImageNameUsingRenderingMode(std::string("bottomShadow"), kImageGroupGlobal, false);
-        shadow->applyThemeBackgroundImageContentMode(kScaleToFill);
+        shadow->applyThemeBackgroundImageContentMode(static_cast<std::int64_t>(ui::ViewContentMode::ScaleToFill));
     }
 }
 

@@ -15,12 +15,14 @@
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "TableCollectionView/CollectionTableView.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTextField.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/edit/CustomerHostedScreensInterface.h"
 #include "customers/edit/NeighbourScreens.h"
 #include "ns/Calendar.h"
@@ -50,6 +52,7 @@
 #include "records/Iuser.h"
 #include "records/Language.h"
 #include "records/Origin.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "records/TermParam.h"
 #include "records/Title.h"
@@ -73,22 +76,11 @@ constexpr std::int64_t kActionNo = 4;
 // Modal container size styles.
 constexpr std::uint64_t kSizeInsets = 1;
 constexpr std::uint64_t kSizeSquare = 2;
-// Image group of the global images (notes icon).
-constexpr std::int64_t kGlobalImageGroup = 1;
 constexpr double kStoreRowHeightPhone = 65;
 // The language chooser in the bar.
 constexpr double kLanguageChooserWidth = 145;
 constexpr double kLanguageChooserHeight = 44;
 constexpr double kLanguageChooserSpacing = 25;
-
-std::string text(const ns::Value& value) {
-    if (value.isNull() || value.isNil()) return {};
-    return value.isString() ? value.stringValue() : value.description();
-}
-
-bool isEmptyValue(const ns::Value& value) {
-    return value.isNull() || value.isNil() || (value.isString() && value.stringValue().empty());
-}
 
 bool hasColumn(const ModelPtr& model, const char* column) { return model && model->ormClass().hasColumn(column); }
 
@@ -110,6 +102,7 @@ std::vector<std::string> splitCodes(const std::string& codes) {
     return out;
 }
 
+using customerhelpers::isEmptyValue;
 using neighbourscreens::screenNamed;
 
 }  // namespace
@@ -152,7 +145,7 @@ const ns::Class& CustomerEditViewController::objectClass() const { return static
 
 namespace {
 // Opened by name by the customer screens of other libraries.
-[[maybe_unused]] const ns::Class& kRegistered = CustomerEditViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerEditViewControllerRegistered = CustomerEditViewController::staticClass();
 }  // namespace
 
 CustomerEditViewController::CustomerEditViewController() = default;
@@ -179,9 +172,9 @@ std::optional<std::string> CustomerEditViewController::clubCode() {
             const std::string main = m_customer->getMainClub();
             if (!main.empty()) m_club = Club::cachedClubWithCode(main);
         }
-        if (m_club) m_clubCode = text(m_club->code());
+        if (m_club) m_clubCode = textOf(m_club->code());
     }
-    if (!m_clubCode && m_club) m_clubCode = text(m_club->code());
+    if (!m_clubCode && m_club) m_clubCode = textOf(m_club->code());
     return m_clubCode;
 }
 
@@ -206,7 +199,7 @@ CustomerEditViewController::CustomerPtr CustomerEditViewController::customer() {
     applyCustomerCode(club ? Club::getNewCustomerCodeForClubCode(*club) : std::nullopt);
     m_customer->setMainClub(club ? ns::Value(*club) : ns::Value());
     if (!m_atModels.empty() && m_atModels.front() &&
-        text(m_atModels.front()->valueForKey("customer")) == Customer::defCustomerCode()) {
+        textOf(m_atModels.front()->valueForKey("customer")) == Customer::defCustomerCode()) {
         m_customer->setMobile(m_atModels.front()->valueForKey("mobile"));
         m_customer->setMobile_dial_code(m_atModels.front()->valueForKey("mobile_dial_code"));
     }
@@ -235,7 +228,7 @@ std::int64_t CustomerEditViewController::numberOfItemsInFirstSection() {
     if (m_numberOfItemsInFirstSection != 0) return m_numberOfItemsInFirstSection;
     m_numberOfItemsInFirstSection = -1;
     if (auto c = club()) {
-        const std::string scenario = text(c->cust_param_scenario());
+        const std::string scenario = textOf(c->cust_param_scenario());
         const std::int64_t count = CustParamScenario::getCustomerEditFirstSectionFieldsCountForScenario(scenario);
         if (count > 0) m_numberOfItemsInFirstSection = count;
     }
@@ -247,7 +240,7 @@ const std::optional<std::vector<std::string>>& CustomerEditViewController::custP
         m_sortArrayDerived = true;
         if (auto c = club()) {
             m_sortArray =
-                CustParamView::getVisibleEditFieldsForScenario(text(c->cust_param_scenario()), currentLanguage());
+                CustParamView::getVisibleEditFieldsForScenario(textOf(c->cust_param_scenario()), currentLanguage());
         }
     }
     return m_sortArray;
@@ -255,8 +248,8 @@ const std::optional<std::vector<std::string>>& CustomerEditViewController::custP
 
 std::shared_ptr<CustParamScenario> CustomerEditViewController::custParamScenario() {
     if (!m_scenario) {
-        if (auto c = club(); c && !text(c->cust_param_scenario()).empty())
-            m_scenario = CustParamScenario::cachedScenarioWithCode(text(c->cust_param_scenario()));
+        if (auto c = club(); c && !textOf(c->cust_param_scenario()).empty())
+            m_scenario = CustParamScenario::cachedScenarioWithCode(textOf(c->cust_param_scenario()));
     }
     return m_scenario;
 }
@@ -267,7 +260,7 @@ std::shared_ptr<CustParamRequiredColumn> CustomerEditViewController::custParamRe
         if (scenario && scenario->check_required().boolValue()) {
             m_requiredColumnDerived = true;
             m_requiredColumn =
-                CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(text(scenario->code()), "Customer");
+                CustParamRequiredColumn::cachedCustParamRequiredColumnForScenario(textOf(scenario->code()), "Customer");
             if (!m_requiredColumn) m_requiredColumn = std::make_shared<CustParamRequiredColumn>();
         }
     }
@@ -280,7 +273,7 @@ std::int64_t CustomerEditViewController::shouldCheckCustomerFieldsInteger() {
     if (m_isNewCustomer || !scenario) {
         m_shouldCheckFields = 0;
     } else {
-        m_shouldCheckFields = scenario->shouldCheckFieldsForCurstore(text(customer()->curstore())) ? 1 : 0;
+        m_shouldCheckFields = scenario->shouldCheckFieldsForCurstore(textOf(customer()->curstore())) ? 1 : 0;
     }
     return m_shouldCheckFields;
 }
@@ -289,7 +282,8 @@ std::shared_ptr<CustomerTerm> CustomerEditViewController::customerTerm() {
     if (auto term = m_customerTerm.lock()) return term;
     auto c = customer();
     std::shared_ptr<CustomerTerm> term = c->getCustomerTerm();
-    if (!term && !m_isNewCustomer && !text(c->code()).empty()) term = CustomerTerm::initWithCustomer(text(c->code()));
+    if (!term && !m_isNewCustomer && !textOf(c->code()).empty())
+        term = CustomerTerm::initWithCustomer(textOf(c->code()));
     if (!term) {
         term = std::make_shared<CustomerTerm>();
         term->initWithDefaultValuesForCustomer(c.get());
@@ -303,15 +297,15 @@ std::shared_ptr<TermParam> CustomerEditViewController::termParam() {
     if (m_termParamDerived) return m_termParam;
     auto c = customer();
     const std::string main = c->getMainClub();
-    const std::string initial = text(c->initialstore());
+    const std::string initial = textOf(c->initialstore());
     if (main.empty() || initial.empty()) return nullptr;
     m_termParamDerived = true;
     auto found = TermParam::cachedTermParamForClubAndStoreCode(main, initial);
     bool usable = false;
     if (found) {
         auto term = customerTerm();
-        const bool refers = (!text(term->term_store()).empty() && term->term_store() == found->term_store()) ||
-                            (!text(term->term_param()).empty() && term->term_param() == found->code());
+        const bool refers = (!textOf(term->term_store()).empty() && term->term_store() == found->term_store()) ||
+                            (!textOf(term->term_param()).empty() && term->term_param() == found->code());
         auto initialStore = Store::getCachedStore(initial);
         auto current = Store::getCashedCurrentLoggedInStore();
         const bool sameCountry = initialStore && current && initialStore->country() == current->country();
@@ -349,12 +343,12 @@ void CustomerEditViewController::applyAtModels(const std::vector<ModelPtr>& mode
     m_atModels = models;
     for (const auto& model : models) {
         if (!isClass(model, "At")) continue;
-        if (text(model->valueForKey("customer")) != Customer::defCustomerCode()) continue;
+        if (textOf(model->valueForKey("customer")) != Customer::defCustomerCode()) continue;
         const ns::Value map = model->valueForKey("map");
         const ns::Value pda = model->valueForKey("pdasales");
         if (isEmptyValue(map) || isEmptyValue(pda)) continue;
         auto document = Dt::initWithMap(map, pda);
-        if (document && text(document->valueForKey("customer")) == Customer::defCustomerCode())
+        if (document && textOf(document->valueForKey("customer")) == Customer::defCustomerCode())
             m_atModels.push_back(document);
     }
 }
@@ -448,7 +442,7 @@ void CustomerEditViewController::viewWillAppearForFirstTime() {
     EditTableViewController::viewWillAppearForFirstTime();
     if (m_isNewCustomer || isForFillingRequiredFields()) return;
     auto store = Store::getCashedCurrentLoggedInStore();
-    const std::string languages = store ? text(store->use_lang_in_edit_customer()) : std::string();
+    const std::string languages = store ? textOf(store->use_lang_in_edit_customer()) : std::string();
     if (ns::isBlank(languages)) return;
     auto chooser = LanguageSelectionView::create(ui::Rect(0, 0, kLanguageChooserWidth, kLanguageChooserHeight));
     chooser->setLanguageSelectionDelegate(self());
@@ -634,7 +628,7 @@ ItemPtr CustomerEditViewController::applyCustomerPropertiesToItem(const ItemPtr&
     item->setSection(getTableViewItemSectionForItem(item));
     if (shouldCheckCustomerFieldsInteger() == 1) {
         auto c = club();
-        if (c && CustParamView::shouldHideField(field, text(c->cust_param_scenario()))) {
+        if (c && CustParamView::shouldHideField(field, textOf(c->cust_param_scenario()))) {
             const std::string head = field.substr(0, std::min<std::size_t>(5, field.size()));
             if (field.size() >= 5 && (head == "fname" || head == "lname"))
                 item->setIsDisplayOnly(true);
@@ -702,8 +696,8 @@ ItemPtr CustomerEditViewController::addClubItem(std::int64_t section) {
         return item;
     }
     auto c = customer();
-    const std::string code = text(c->code());
-    const std::string main = text(c->mainClub());
+    const std::string code = textOf(c->code());
+    const std::string main = textOf(c->mainClub());
     const auto member = Club::fetchIuserClubsForCustomerCode(code).value_or(std::vector<std::shared_ptr<Club>>{});
     std::vector<std::shared_ptr<Club>> available;
     auto store = Store::getCashedCurrentLoggedInStore();
@@ -716,11 +710,11 @@ ItemPtr CustomerEditViewController::addClubItem(std::int64_t section) {
     std::vector<std::string> chosenCodes;
     if (!main.empty()) {
         auto entryFor = [&](const std::shared_ptr<Club>& each, bool isMember) {
-            const std::string clubCode = text(each->code());
-            if (clubCode != main && text(each->club_parent()) != main) return;
+            const std::string clubCode = textOf(each->code());
+            if (clubCode != main && textOf(each->club_parent()) != main) return;
             auto entry = ModelDataPickerObject::create();
             entry->setCode(clubCode);
-            entry->setDescr(text(each->descr()));
+            entry->setDescr(textOf(each->descr()));
             entry->setObject(ns::Value(std::static_pointer_cast<ns::Object>(each)));
             if (isMember) {
                 entry->setIsSelected(1);
@@ -781,7 +775,7 @@ ItemPtr CustomerEditViewController::addConsentItem(std::int64_t section) {
         item->setLimitDisplay(false);
     }
     auto param = termParam();
-    const bool noCode = !param || text(param->code()).empty();
+    const bool noCode = !param || textOf(param->code()).empty();
     const bool locked = !m_isNewCustomer && param && !param->allows_edit().boolValue() &&
                         !c->validate_info().isNull() && c->validate_info().integerValue() >= 0;
     if (noCode || locked) item->setIsDisplayOnly(true);
@@ -810,7 +804,7 @@ std::int64_t CustomerEditViewController::addCustomerPersonalDetailsToSection(std
         item->setSection(section);
         const Title::Titles titles = m_isNewCustomer
                                          ? Title::fetchTitlesForCurrentStoreAndLanguage(currentLanguage())
-                                         : Title::fetchTitlesForStoreCode(text(c->initialstore()), currentLanguage());
+                                         : Title::fetchTitlesForStoreCode(textOf(c->initialstore()), currentLanguage());
         ns::Array list;
         for (const auto& title : titles) list.push_back(ns::Value(std::static_pointer_cast<ns::Object>(title)));
         item->applyListArray(list);
@@ -824,7 +818,7 @@ std::int64_t CustomerEditViewController::addCustomerPersonalDetailsToSection(std
         item->setKeyboardType(1);
         if (isEmptyValue(c->code())) {
             auto own = club();
-            const std::string mask = own ? text(own->mask_customer()) : std::string();
+            const std::string mask = own ? textOf(own->mask_customer()) : std::string();
             const bool generates = own && own->autocustcode().boolValue();
             item->setValidationRequired(!generates && !mask.empty());
             if (!generates && !mask.empty()) item->setEditFormat(mask);
@@ -866,9 +860,9 @@ std::int64_t CustomerEditViewController::addCustomerPersonalDetailsToSection(std
     if (shouldAddItemForColumn("club")) add(addClubItem(section));
     if (shouldAddItemForColumn("cardnumber") || shouldAddItemForColumn("cards")) {
         std::vector<ModelPtr> cards;
-        const std::string code = text(c->code());
+        const std::string code = textOf(c->code());
         if (!m_isNewCustomer && !code.empty() && club()) {
-            for (const auto& card : CustomerCard::fetchCustomerCardsForCustomer(code, text(club()->code()), true)
+            for (const auto& card : CustomerCard::fetchCustomerCardsForCustomer(code, textOf(club()->code()), true)
                                         .value_or(std::vector<std::shared_ptr<CustomerCard>>{}))
                 cards.push_back(card);
         }
@@ -905,8 +899,8 @@ std::vector<std::shared_ptr<Store>> CustomerEditViewController::getStoresListArr
     const std::vector<std::shared_ptr<Store>>& stores, bool forAllCountries) {
     std::vector<std::shared_ptr<Store>> result = stores;
     std::set<std::string> codes;
-    for (const auto& store : stores) codes.insert(text(store->code()));
-    for (const std::string& code : splitCodes(text(customer()->curstore()))) {
+    for (const auto& store : stores) codes.insert(textOf(store->code()));
+    for (const std::string& code : splitCodes(textOf(customer()->curstore()))) {
         if (code.empty() || codes.count(code)) continue;
         auto store = Store::getCachedStore(code);
         if (!store) {
@@ -925,16 +919,16 @@ std::vector<std::shared_ptr<Store>> CustomerEditViewController::getStoresListArr
             for (const ns::Value& entry : *item->listArray()) {
                 if (auto store = entry.objectAs<Store>()) {
                     shown.push_back(store);
-                    shownCodes.insert(text(store->code()));
+                    shownCodes.insert(textOf(store->code()));
                 }
             }
         }
         for (const auto& store : result)
-            if (!shownCodes.count(text(store->code()))) shown.push_back(store);
+            if (!shownCodes.count(textOf(store->code()))) shown.push_back(store);
         result = std::move(shown);
     }
     std::stable_sort(result.begin(), result.end(),
-                     [](const auto& a, const auto& b) { return text(a->descr()) < text(b->descr()); });
+                     [](const auto& a, const auto& b) { return textOf(a->descr()) < textOf(b->descr()); });
     return result;
 }
 
@@ -947,7 +941,7 @@ bool CustomerEditViewController::shouldAppearAllCountriesSelectionNavigationBarB
     if (auto item = getItemForColumn("curstore"); item && item->listArray()) {
         for (const ns::Value& entry : *item->listArray()) {
             auto store = entry.objectAs<Store>();
-            if (store && !text(store->country()).empty()) shown.insert(text(store->country()));
+            if (store && !textOf(store->country()).empty()) shown.insert(textOf(store->country()));
         }
     }
     return shown != all && shown.size() < all.size();
@@ -992,7 +986,7 @@ std::int64_t CustomerEditViewController::addCustomerMoreDetailsToSection(std::in
         item->setSection(section);
         auto store = Store::getCashedCurrentLoggedInStore();
         const std::optional<std::string> country =
-            store ? std::optional<std::string>(text(store->country())) : std::optional<std::string>(std::string());
+            store ? std::optional<std::string>(textOf(store->country())) : std::optional<std::string>(std::string());
         ns::Array users;
         for (const auto& user : Iuser::fetchActiveIusersForCountry(country))
             users.push_back(ns::Value(std::static_pointer_cast<ns::Object>(user)));
@@ -1006,7 +1000,7 @@ std::int64_t CustomerEditViewController::addCustomerMoreDetailsToSection(std::in
         auto store = Store::getCashedCurrentLoggedInStore();
         ns::Array list;
         for (const auto& each : getStoresListArrayForExistingCustomerWithStoresArray(
-                 Store::fetchActiveStoresForCountry(store ? std::optional<std::string>(text(store->country()))
+                 Store::fetchActiveStoresForCountry(store ? std::optional<std::string>(textOf(store->country()))
                                                           : std::nullopt),
                  false))
             list.push_back(ns::Value(std::static_pointer_cast<ns::Object>(each)));
@@ -1055,7 +1049,7 @@ std::int64_t CustomerEditViewController::addNotesToSection(std::int64_t section)
     if (m_hideNotesSection || !CustomerModules::isActiveSubModule(kNotesSubModule) || !shouldAddItemForColumn("notes"))
         return 0;
     std::vector<ModelPtr> notes;
-    const std::string code = text(customer()->code());
+    const std::string code = textOf(customer()->code());
     if (!m_isNewCustomer && !code.empty()) {
         for (const auto& note :
              CustomerNotes::fetchNotesForCustomerCode(code).value_or(std::vector<std::shared_ptr<CustomerNotes>>{}))
@@ -1063,7 +1057,7 @@ std::int64_t CustomerEditViewController::addNotesToSection(std::int64_t section)
     }
     auto item = EditTableViewItem::initWithColumnNameForModelsArray("notes", notes, &CustomerNotes::staticOrmClass());
     item->setItemType(EditTableViewItem::kItemTypeTextView);
-    item->setLeftImageName("notesButton", kGlobalImageGroup);
+    item->setLeftImageName("notesButton", kImageGroupGlobal);
     const std::string title = CustomerModelMethods::getTranslationForCustomerField(kNotesField).value_or("labelNotes");
     item->setTitle(title);
     if (auto screen = screenNamed("CustomerNotesDetailViewController")) {
@@ -1201,15 +1195,15 @@ bool CustomerEditViewController::editDelegateValueValidateValue(ns::Object* send
                                                                 const std::shared_ptr<ns::Object>& model,
                                                                 const ItemPtr& item) {
     if (!EditTableViewController::editDelegateValueValidateValue(sender, value, column, model, item)) return false;
-    if (column == "email") return isEmptyValue(value) || NSStringAdditions::isValidEmail(text(value));
+    if (column == "email") return isEmptyValue(value) || NSStringAdditions::isValidEmail(textOf(value));
     if (item && item->itemType() == EditTableViewItem::kItemTypePhone)
-        return CountryDialCode::checkAndValidatePhoneString(text(value), item);
+        return CountryDialCode::checkAndValidatePhoneString(textOf(value), item);
     if (column == kTermsColumn && m_isNewCustomer && item && !item->limitDisplay()) {
         auto param = termParam();
-        if (!param || text(param->code()).empty()) return true;
+        if (!param || textOf(param->code()).empty()) return true;
         auto consent = CustomerConsentScreenInterface::of(item->customListViewController());
         const bool shows = !isEmptyValue(value) || isForFillingRequiredFields();
-        if (consent && shows && !text(param->accepted_fields_gdpr_step()).empty()) {
+        if (consent && shows && !textOf(param->accepted_fields_gdpr_step()).empty()) {
             const bool complete = consent->hasCompletedAllRequirmentsFromTermParam();
             item->setIsRequiredField(!complete);
             return complete;
@@ -1242,7 +1236,7 @@ void CustomerEditViewController::editDelegateValueDidApplyValue(ns::Object* send
     if (item->itemType() == EditTableViewItem::kItemTypePhone) {
         // The number is typed on the field's pad: its duplicate check runs when the pad closes (see
         // editTableViewItemDidPickerOpened); here the icon follows the value.
-        CountryDialCode::checkAndApplyDialCodeWithPhoneString(text(value), item);
+        CountryDialCode::checkAndApplyDialCodeWithPhoneString(textOf(value), item);
         if (shouldEnableExistingValueButtonForEditTableViewItem(item)) refreshExistingValueIcon(item);
         return;
     }
@@ -1495,7 +1489,7 @@ bool CustomerEditViewController::shouldContinueWithUpdate(bool emptyUpdateAccept
     }
     if (ready) {
         auto rule = custParamRequiredColumn();
-        const std::string logic = rule ? text(rule->logictype()) : std::string();
+        const std::string logic = rule ? textOf(rule->logictype()) : std::string();
         CustomerModelMethods::checkAndApplyValidateInfoForCustomer(customer(), logic);
         const ns::Value validity = customer()->validate_info();
         const bool valid = validity.isNull() || validity.isNil() || validity.integerValue() >= 1;
@@ -1813,7 +1807,7 @@ bool CustomerEditViewController::editTableViewCellEditViewShouldPresentViewContr
             return false;
         }
     }
-    if (param && !text(param->term_summary_info2()).empty()) {
+    if (param && !textOf(param->term_summary_info2()).empty()) {
         ns::Dictionary summary;
         if (auto consultation = CustomerConsultationScreenInterface::of(m_consultation)) {
             const ns::Value selected = consultation->customerSelectedCategoriesTransMutableDictionary();

@@ -14,6 +14,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "customers/CustomerHelpers.h"
 #include "ns/Dispatch.h"
 #include "ns/NotificationCenter.h"
 #include "ns/Strings.h"
@@ -23,6 +24,7 @@
 #include "records/Customer.h"
 #include "records/CustomerModelMethods.h"
 #include "records/Dt.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationController.h"
@@ -44,14 +46,7 @@ constexpr std::int64_t kSection = 0;
 // The error key a failure answer of the server carries its text under.
 constexpr const char* kDbErrorCodeKey = "DbErrorCode";
 
-bool isEmptyValue(const ns::Value& value) {
-    return value.isNull() || value.isNil() || (value.isString() && value.stringValue().empty());
-}
-
-std::string text(const ns::Value& value) {
-    if (value.isNull() || value.isNil()) return {};
-    return value.isString() ? value.stringValue() : value.description();
-}
+using customerhelpers::isEmptyValue;
 
 // A switch or flag value of 1 (YES).
 bool isOne(const ns::Value& value) {
@@ -80,7 +75,7 @@ const ns::Class& CustomerListViewController::staticClass() {
 const ns::Class& CustomerListViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerListViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerListViewControllerRegistered = CustomerListViewController::staticClass();
 }
 
 CustomerListViewController::CustomerListViewController() = default;
@@ -158,7 +153,7 @@ void CustomerListViewController::setSelectedCustomer(const CustomerPtr& customer
         m_selectedCustomer = nullptr;
         return;
     }
-    m_customerDidChanged = !m_selectedCustomer || text(m_selectedCustomer->code()) != text(customer->code());
+    m_customerDidChanged = !m_selectedCustomer || textOf(m_selectedCustomer->code()) != textOf(customer->code());
     m_selectedCustomer = customer;
     // A known customer replaces the anonymous one on the document or activity. A customer record given as the
     // screen's record keeps its own mobile and nationality: those are that customer's data, not the anonymous
@@ -383,11 +378,11 @@ ItemPtr CustomerListViewController::addClubItem(const std::shared_ptr<NEBOrmMode
     if (document && !document->status().boolValue()) {
         std::vector<std::string> codes;
         for (const auto& club : iuserClubsArray())
-            if (club) codes.push_back(text(club->code()));
-        const std::string current = text(document->club());
+            if (club) codes.push_back(textOf(club->code()));
+        const std::string current = textOf(document->club());
         if (!current.empty() && std::find(codes.begin(), codes.end(), current) == codes.end())
             document->setClub(ns::Value());
-        if (codes.size() == 1 && text(document->club()).empty()) document->setClub(ns::Value(codes.front()));
+        if (codes.size() == 1 && textOf(document->club()).empty()) document->setClub(ns::Value(codes.front()));
         editable = codes.size() >= 2;
     }
     auto item = EditTableViewItem::initWithColumnName(kClubColumn, record);
@@ -396,7 +391,7 @@ ItemPtr CustomerListViewController::addClubItem(const std::shared_ptr<NEBOrmMode
     if (editable) {
         item->applyListArray(valuesOf(iuserClubsArray()));
     } else {
-        const std::string code = document ? text(document->club()) : std::string();
+        const std::string code = document ? textOf(document->club()) : std::string();
         auto club = code.empty() ? nullptr : Club::cachedClubWithCode(code);
         item->applyDisplayValue(club ? EditDisplayValue(Club::getDescrForClub(club.get())) : EditDisplayValue());
     }
@@ -438,7 +433,7 @@ bool CustomerListViewController::editDelegateValueValidateValue(ns::Object* send
                                                                 const ItemPtr& item) {
     bool valid = EditCustomListViewController::editDelegateValueValidateValue(sender, value, column, record, item);
     if (item && item->itemType() == EditTableViewItem::kItemTypePhone)
-        valid = valid && CountryDialCode::checkAndValidatePhoneString(text(value), item);
+        valid = valid && CountryDialCode::checkAndValidatePhoneString(textOf(value), item);
     return valid;
 }
 
@@ -479,7 +474,7 @@ void CustomerListViewController::editDelegateValueDidApplyValue(ns::Object* send
         }
     }
     if (item && item->itemType() == EditTableViewItem::kItemTypePhone)
-        CountryDialCode::checkAndApplyDialCodeWithPhoneString(text(value), item);
+        CountryDialCode::checkAndApplyDialCodeWithPhoneString(textOf(value), item);
     const bool complete = checkRequiredFieldsForModel(record, true);
     auto buttons = zovNavigationItem();
     if (buttons->leftNavigationItemType() == ZOVNavigationItemMethods::kBack) buttons->leftBarButtonEnable(complete);

@@ -26,9 +26,11 @@ const ns::Class& CustomerNotesDetailViewController::staticClass() {
 const ns::Class& CustomerNotesDetailViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerNotesDetailViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerNotesDetailViewControllerRegistered =
+    CustomerNotesDetailViewController::staticClass();
 
-std::string textOf(const std::shared_ptr<ns::Object>& record, const char* column) {
+// The text of a record's column; "" for no record or a value that is no text.
+std::string columnTextOf(const std::shared_ptr<ns::Object>& record, const char* column) {
     if (!record) return {};
     const ns::Value value = record->valueForKey(column);
     return value.isString() ? value.stringValue() : std::string();
@@ -50,7 +52,7 @@ void CustomerNotesDetailViewController::setCustomer(const std::shared_ptr<Custom
         return;
     }
     std::vector<EditTableViewItem::ModelPtr> records;
-    if (auto notes = CustomerNotes::fetchNotesForCustomerCode(textOf(customer, "code"))) {
+    if (auto notes = CustomerNotes::fetchNotesForCustomerCode(columnTextOf(customer, "code"))) {
         for (const auto& note : *notes) records.push_back(note);
     }
     auto item = EditTableViewItem::initWithColumnNameForModelsArray("notes", records, &CustomerNotes::staticOrmClass());
@@ -100,11 +102,11 @@ ns::AttributedString CustomerNotesDetailViewController::getAttributedTitleForNot
         title.append(styled(shown + "\n", dateTitleFont()));
     }
     if (storeVisible) {
-        title.append(styled(Store::getDescrForCurstore(textOf(note, "curstore")) + "  " +
-                                Iuser::getDescrForIuserCode(textOf(note, "iuser")) + "\n",
+        title.append(styled(Store::getDescrForCurstore(columnTextOf(note, "curstore")) + "  " +
+                                Iuser::getDescrForIuserCode(columnTextOf(note, "iuser")) + "\n",
                             storeTitleFont()));
     }
-    title.append(styled(textOf(note, "notes"), noteTitleFont()));
+    title.append(styled(columnTextOf(note, "notes"), noteTitleFont()));
     return title;
 }
 
@@ -157,7 +159,7 @@ void CustomerNotesDetailViewController::didDoneButtonTapped(const std::shared_pt
     }
     for (const auto& note : item->detailDeletedModelsMutableArray()) {
         note->setValueForKey(ns::Value(std::int64_t{1}), "canceled");
-        if (textOf(note, "notes").empty()) {
+        if (columnTextOf(note, "notes").empty()) {
             // A note whose text was erased before it was removed keeps the text it had.
             if (const auto& loaded = note->originalRecordDictionary()) {
                 auto found = loaded->find(ns::Value("notes"));

@@ -1,13 +1,10 @@
 #include "customers/edit/CustomerNotesEditViewController.h"
 
 #include "EditTableViewController/EditTableViewItem.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "customers/edit/CustomerCardEditViewController.h"
 #include "orm/NEBOrmModel.h"
 #include "records/CustomerModelMethods.h"
-
-namespace {
-constexpr std::uint64_t kImageGroupGlobal = 1;
-}
 
 const ns::Class& CustomerNotesEditViewController::staticClass() {
     static const ns::Class cls("CustomerNotesEditViewController", &EditCustomListViewController::staticClass(), [] {
@@ -18,7 +15,8 @@ const ns::Class& CustomerNotesEditViewController::staticClass() {
 const ns::Class& CustomerNotesEditViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerNotesEditViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerNotesEditViewControllerRegistered =
+    CustomerNotesEditViewController::staticClass();
 }
 
 void CustomerNotesEditViewController::buildEditViewController() {

@@ -9,14 +9,13 @@
 #include "ZOVClasses/AlertControllerMethods.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVTextField.h"
+#include "customers/CustomerHelpers.h"
 #include "ns/Dispatch.h"
 #include "records/Customer.h"
 
 namespace {
 
-bool isEmptyValue(const ns::Value& value) {
-    return value.isNull() || value.isNil() || (value.isString() && value.stringValue().empty());
-}
+using customerhelpers::isEmptyValue;
 
 }  // namespace
 

@@ -9,7 +9,9 @@
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -18,6 +20,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVScrollViewController.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/NotificationRecords.h"
 #include "ns/Dispatch.h"
@@ -39,24 +42,16 @@
 
 namespace {
 
-constexpr const char* kSceneNibName = "CustomerClubInfoVCID";
-constexpr const char* kCustomerEditUpdateNotif = "CustomerEditUpdateNotif";
+constexpr const char* kClubInfoSceneNibName = "CustomerClubInfoVCID";
 
-// Where the customer came from: the server search, and a record the header has dealt with.
+// Where the customer came from: the server search. A record the header has dealt with becomes local (kOriginLocal).
 constexpr std::int64_t kOriginServerSearch = 4;
-constexpr std::int64_t kOriginLocal = 2;
 
-// The theme's default background colour, the image group of the global images.
+// The theme's default background colour.
 constexpr std::int64_t kDefaultBackgroundColor = 0;
-constexpr std::int64_t kGlobalImageGroup = 1;
-// The missing-information mark's states: information missing, signature missing.
-constexpr std::uint64_t kMissingInfoState = 0;
-constexpr std::uint64_t kMissingSignatureState = 4;
 // The club line's images, tinted.
-constexpr const char* kArrowImage = "downArrowButton";
+constexpr const char* kClubArrowImage = "downArrowButton";
 constexpr const char* kClubImage = "detailClubImage";
-// The tint category of images.
-constexpr std::int64_t kTintCategory = 1;
 // The club picker's search field: none.
 constexpr std::int64_t kPickerSearchViewType = 0;
 // The customer form opened to complete the customer's information: size style 2.
@@ -71,23 +66,23 @@ constexpr std::int64_t kClubFontSize = 3;
 constexpr std::int64_t kPhoneNameLines = 2;
 
 // The tablet layout: margins, the mark, the club line.
-constexpr double kMargin = 16;
+constexpr double kClubInfoMargin = 16;
 constexpr double kTopMargin = 10;
 constexpr double kMarkSize = 30;
-constexpr double kMarkGap = 8;
+constexpr double kMarkNameGap = 8;
 constexpr double kClubLineGap = 2;
 constexpr double kClubLineHeight = 24;
 constexpr double kClubIconSize = 20;
-constexpr double kArrowSize = 16;
+constexpr double kClubArrowSize = 16;
 constexpr double kClubIconGap = 6;
 constexpr double kArrowGap = 4;
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-std::string codeOf(const std::shared_ptr<Customer>& customer) { return customer ? textOf(customer->code()) : ""; }
-
+using customerhelpers::codeOf;
+using customerhelpers::kCustomerEditUpdateNotification;
+using customerhelpers::kMissingInfoState;
+using customerhelpers::kMissingSignatureState;
+using customerhelpers::kOriginLocal;
+using customerhelpers::stringOrEmpty;
 using notificationrecords::firstRecordUnder;
 
 }  // namespace
@@ -120,14 +115,14 @@ struct CustomerClubInfoViewControllerNib {
         auto nameTop = name->topAnchor().constraintEqualToAnchor(root->topAnchor(), kTopMargin);
         nameTop->setPriority(ui::kLayoutPriorityDefaultHigh);
         // Without the mark the name starts at the margin; with it, after the mark.
-        auto nameAtMargin = name->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin);
+        auto nameAtMargin = name->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kClubInfoMargin);
         nameAtMargin->setPriority(ui::kLayoutPriorityDefaultHigh);
-        auto nameAfterMark = name->leadingAnchor().constraintEqualToAnchor(mark->trailingAnchor(), kMarkGap);
+        auto nameAfterMark = name->leadingAnchor().constraintEqualToAnchor(mark->trailingAnchor(), kMarkNameGap);
         auto nameToBottom = root->bottomAnchor().constraintEqualToAnchor(name->bottomAnchor(), kTopMargin);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> nameConstraints{
             nameTop,
             nameAtMargin,
-            root->trailingAnchor().constraintGreaterThanOrEqualToAnchor(name->trailingAnchor(), kMargin),
+            root->trailingAnchor().constraintGreaterThanOrEqualToAnchor(name->trailingAnchor(), kClubInfoMargin),
         };
         ui::LayoutConstraint::activateConstraints(nameConstraints);
         nameConstraints.push_back(nameAfterMark);
@@ -135,7 +130,7 @@ struct CustomerClubInfoViewControllerNib {
         nameToBottom->setActive(true);
 
         ui::LayoutConstraint::activateConstraints({
-            mark->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kMargin),
+            mark->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor(), kClubInfoMargin),
             mark->centerYAnchor().constraintEqualToAnchor(name->centerYAnchor()),
             mark->widthAnchor().constraintEqualToConstant(kMarkSize),
             mark->heightAnchor().constraintEqualToConstant(kMarkSize),
@@ -145,7 +140,7 @@ struct CustomerClubInfoViewControllerNib {
             markButton->bottomAnchor().constraintEqualToAnchor(mark->bottomAnchor()),
             clubLine->topAnchor().constraintEqualToAnchor(name->bottomAnchor(), kClubLineGap),
             clubLine->leadingAnchor().constraintEqualToAnchor(name->leadingAnchor()),
-            root->trailingAnchor().constraintGreaterThanOrEqualToAnchor(clubLine->trailingAnchor(), kMargin),
+            root->trailingAnchor().constraintGreaterThanOrEqualToAnchor(clubLine->trailingAnchor(), kClubInfoMargin),
             clubLine->heightAnchor().constraintEqualToConstant(kClubLineHeight),
             clubIcon->leadingAnchor().constraintEqualToAnchor(clubLine->leadingAnchor()),
             clubIcon->centerYAnchor().constraintEqualToAnchor(clubLine->centerYAnchor()),
@@ -156,8 +151,8 @@ struct CustomerClubInfoViewControllerNib {
             club->bottomAnchor().constraintEqualToAnchor(clubLine->bottomAnchor()),
             arrow->leadingAnchor().constraintEqualToAnchor(club->trailingAnchor(), kArrowGap),
             arrow->centerYAnchor().constraintEqualToAnchor(clubLine->centerYAnchor()),
-            arrow->widthAnchor().constraintEqualToConstant(kArrowSize),
-            arrow->heightAnchor().constraintEqualToConstant(kArrowSize),
+            arrow->widthAnchor().constraintEqualToConstant(kClubArrowSize),
+            arrow->heightAnchor().constraintEqualToConstant(kClubArrowSize),
             clubLine->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor()),
         });
 
@@ -185,15 +180,15 @@ struct CustomerClubInfoViewControllerNib {
 };
 
 namespace {
-const bool kScreensRegistered = (CustomerClubInfoViewController::registerScreens(), true);
+const bool kCustomerClubInfoViewControllerScreensRegistered = (CustomerClubInfoViewController::registerScreens(), true);
 }  // namespace
 
 void CustomerClubInfoViewController::registerScreens() {
     static const bool registered = [] {
-        ui::Nib::registerNib(kSceneNibName, &CustomerClubInfoViewControllerNib::build);
+        ui::Nib::registerNib(kClubInfoSceneNibName, &CustomerClubInfoViewControllerNib::build);
         ui::Storyboard::registerViewController(kStoryboardName, kStoryboardIdentifier, [] {
             auto screen = std::make_shared<CustomerClubInfoViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kClubInfoSceneNibName);
             screen->postInit();
             return screen;
         });
@@ -201,7 +196,7 @@ void CustomerClubInfoViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kCustomerClubInfoViewControllerScreensRegistered;
 }
 
 CustomerClubInfoViewController::CustomerClubInfoViewController() = default;
@@ -230,7 +225,7 @@ void CustomerClubInfoViewController::viewDidLoad() {
         if (auto screen = weak.lock()) screen->didClubsButtonTapped(&recognizer);
     });
     m_clubsGestureRecognizer->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(self()));
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto name = fullNameDataLabel()) {
             name->addGestureRecognizer(m_clubsGestureRecognizer);
             name->setUserInteractionEnabled(true);
@@ -240,21 +235,21 @@ void CustomerClubInfoViewController::viewDidLoad() {
         line->setClipsToBounds(true);
         showSelectedClub();
     }
-    registerNotification(kCustomerEditUpdateNotif);
+    registerNotification(kCustomerEditUpdateNotification);
 }
 
 void CustomerClubInfoViewController::viewWillAppear(bool animated) {
     ZOVCustomerViewController::viewWillAppear(animated);
     // On a phone the header stands in the navigation bar, outside the screens' appearances: the customer page
     // asks for the check.
-    if (!isPhone()) checkCustomerAndUpdateView();
+    if (!GlobalMethods::isIphoneDevice()) checkCustomerAndUpdateView();
 }
 
 void CustomerClubInfoViewController::applySkin() {
     ZOVCustomerViewController::applySkin();
     auto root = view();
     auto name = fullNameDataLabel();
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         // The header stands in the navigation bar: the bar shows through it, under the bar's item colour.
         root->setBackgroundColor(ui::Color::clearColor());
         if (name) name->setBackgroundColor(ui::Color::clearColor());
@@ -262,7 +257,7 @@ void CustomerClubInfoViewController::applySkin() {
         UIViewTheme::applyThemeBackgroundColor(root, kDefaultBackgroundColor);
         if (name) UIViewTheme::applyThemeBackgroundColor(name, kDefaultBackgroundColor);
     }
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         // Only the name stands in the navigation bar.
         for (const ui::ViewPtr& view :
              std::vector<ui::ViewPtr>{validateInfoButton(), buttonContainerView(), validateInfoImageView()})
@@ -293,11 +288,11 @@ void CustomerClubInfoViewController::applySkin() {
         UIViewTheme::applyThemeFontStyle(club, kClubFontStyle, kClubFontSize);
     }
     if (auto arrow = arrowImageButton())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kGlobalImageGroup, 0,
-                                                                            "customerLastNameTextColor", kTintCategory);
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            kClubArrowImage, kImageGroupGlobal, 0, "customerLastNameTextColor", kColorCategoryFont);
     if (auto icon = clubsImageView())
-        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kClubImage, AppImageGroups::kCustomer, 0,
-                                                                           "customerLastNameTextColor", kTintCategory);
+        icon->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+            kClubImage, AppImageGroups::kCustomer, 0, "customerLastNameTextColor", kColorCategoryFont);
     if (auto mark = validateInfoImageView()) {
         mark->applyThemeBackgroundImageName("customerMissingInfo", AppImageGroups::kCustomer, kMissingInfoState);
         mark->applyThemeBackgroundImageName("customerMissingSignature", AppImageGroups::kCustomer,
@@ -349,7 +344,7 @@ void CustomerClubInfoViewController::updateCustomerInfo() {
     if (!name) return;
     const std::shared_ptr<Customer> shown = customer();
     const std::shared_ptr<ns::AttributedString> text = CustomerModelMethods::getCustomerAttributedDescrForModel(shown);
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         name->setText(text ? text->string() : std::string());
         return;
     }
@@ -389,15 +384,15 @@ void CustomerClubInfoViewController::refreshCustomerClubsWithCheck(bool check) {
             std::shared_ptr<Club> selected = selectedClub();
             const auto withCode = [&](const std::string& code) -> std::shared_ptr<Club> {
                 for (const auto& club : m_clubsOfCustomer)
-                    if (club && textOf(club->code()) == code) return club;
+                    if (club && stringOrEmpty(club->code()) == code) return club;
                 return nullptr;
             };
-            if (selected && !withCode(textOf(selected->code()))) {
+            if (selected && !withCode(stringOrEmpty(selected->code()))) {
                 setSelectedClub(nullptr);
                 selected = nullptr;
             }
-            if (!selected && shown && !textOf(shown->mainClub()).empty()) {
-                selected = withCode(textOf(shown->mainClub()));
+            if (!selected && shown && !stringOrEmpty(shown->mainClub()).empty()) {
+                selected = withCode(stringOrEmpty(shown->mainClub()));
                 if (selected) setSelectedClub(selected);
             }
             if (!selected) setSelectedClub(m_clubsOfCustomer.front());
@@ -409,7 +404,7 @@ void CustomerClubInfoViewController::refreshCustomerClubsWithCheck(bool check) {
 void CustomerClubInfoViewController::setClubButtonInteraction() {
     const std::size_t count = m_clubsOfCustomer.size();
     auto tap = m_clubsGestureRecognizer;
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (tap) tap->setEnabled(count >= 2);
         return;
     }
@@ -435,7 +430,8 @@ void CustomerClubInfoViewController::setClubButtonInteraction() {
 void CustomerClubInfoViewController::setSelectedClub(const std::shared_ptr<Club>& club) {
     m_selectedClub = club;
     showSelectedClub();
-    const std::optional<std::string> code = club ? std::optional<std::string>(textOf(club->code())) : std::nullopt;
+    const std::optional<std::string> code =
+        club ? std::optional<std::string>(stringOrEmpty(club->code())) : std::nullopt;
     delegateMethods()->forEachDelegate<CustomerClubInfoViewControllerDelegate>(
         [&](CustomerClubInfoViewControllerDelegate& listener) { listener.didCustomerSelectedClubChanged(code); });
 }
@@ -444,7 +440,7 @@ void CustomerClubInfoViewController::showSelectedClub() {
     auto label = clubsDataLabel();
     if (!label) return;
     auto club = selectedClub();
-    label->applyTranslationKey(club ? textOf(club->descr()) : std::string());
+    label->applyTranslationKey(club ? stringOrEmpty(club->descr()) : std::string());
 }
 
 // ---- Server refresh ----
@@ -502,7 +498,7 @@ void CustomerClubInfoViewController::didClubsButtonTapped(ui::GestureRecognizer*
                         std::max(kClubPickerRowHeight * static_cast<double>(count), kClubPickerMinHeight)};
     std::shared_ptr<ui::View> anchor;
     ui::PopoverArrowDirection directions = ui::PopoverArrowDirectionAny;
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         anchor = fullNameDataLabel();
         directions = ui::PopoverArrowDirectionUp;
     } else {
@@ -517,7 +513,7 @@ void CustomerClubInfoViewController::didModelDataPickerDoneButtonTappedWithSelec
     if (!club) return;
     // The selection is held weakly: keep it to the club of the list with that code.
     for (const auto& own : m_clubsOfCustomer)
-        if (own && textOf(own->code()) == textOf(club->code())) club = own;
+        if (own && stringOrEmpty(own->code()) == stringOrEmpty(club->code())) club = own;
     setSelectedClub(club);
 }
 
@@ -525,7 +521,7 @@ void CustomerClubInfoViewController::didValidateInfoButtonTapped(const std::shar
     auto form = ZOVViewController::newFromXib<CustomerEditViewController>();
     const std::shared_ptr<Customer> shown = customer();
     form->setCustomer(shown);
-    const std::string mainClub = shown ? textOf(shown->mainClub()) : std::string();
+    const std::string mainClub = shown ? stringOrEmpty(shown->mainClub()) : std::string();
     form->setClubCode(mainClub.empty() ? std::nullopt : std::optional<std::string>(mainClub));
     form->setIsForValidatingInfo(true);
     TopContainerViewController::presentVC(form, true, kValidationFormSizeStyle, self());
@@ -535,7 +531,7 @@ void CustomerClubInfoViewController::didValidateInfoButtonTapped(const std::shar
 
 void CustomerClubInfoViewController::notificationCenter(const ns::Notification& notification) {
     ZOVCustomerViewController::notificationCenter(notification);
-    if (notification.name != kCustomerEditUpdateNotif) return;
+    if (notification.name != kCustomerEditUpdateNotification) return;
     if (ns::isMainThread()) {
         handleUpdateNotification(notification);
         return;
@@ -567,7 +563,7 @@ void CustomerClubInfoViewController::handleUpdateNotification(const ns::Notifica
             if (auto screen = weak.lock()) screen->updateCustomerInfo();
         });
     }
-    if (membership && textOf(membership->customer()) == shown) refreshCustomerClubsWithCheck(false);
+    if (membership && stringOrEmpty(membership->customer()) == shown) refreshCustomerClubsWithCheck(false);
 }
 
 const ns::Class& CustomerClubInfoViewController::staticClass() {

@@ -8,6 +8,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/page/CustomerClubInfoViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
 #include "customers/page/NotificationRecords.h"
@@ -15,31 +16,27 @@
 #include "ns/RunLoop.h"
 #include "records/Customer.h"
 #include "shell/AppSettings.h"
-#include "ui/NavigationController.h"
 #include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/LayoutGuide.h"
+#include "ui/NavigationController.h"
 #include "ui/Nib.h"
 #include "ui/Storyboard.h"
 
 namespace {
 
-constexpr const char* kSceneNibName = "CustomerContainerVCStoryboardID";
-constexpr const char* kCustomerEditUpdateNotif = "CustomerEditUpdateNotif";
+constexpr const char* kContainerSceneNibName = "CustomerContainerVCStoryboardID";
 
-// Themes: the default background colour (5), the shadow (layer 20), a 1-point border (layer 10) in the light border
-// colour (7), rounded corners (layer 32).
-constexpr std::int64_t kBackgroundColorTheme = 5;
-constexpr std::int64_t kShadowLayerTheme = 20;
-constexpr std::int64_t kBorderLayerTheme = 10;
-constexpr std::int64_t kLightBorderColor = 7;
-constexpr std::int64_t kRoundedLayerTheme = 32;
+// Themes: the default background colour, the shadow, a 1-point border in the light border colour, rounded corners.
+using customerhelpers::kBorderLayerTheme;
+using customerhelpers::kDefaultBackgroundColorTheme;
+using customerhelpers::kLightBorderColorTheme;
+using customerhelpers::kRoundedLayerTheme;
+using customerhelpers::kShadowLayerTheme;
 
 // The header takes the part of the top band left of the pages' segments (half the page, less their margin).
 constexpr double kHeaderWidthShare = 0.5;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 // The customer a CustomerEditUpdateNotif brings: the saved records' "Customer" (the record, or the first of a
 // list), else, without records, the object when it is a customer.
@@ -133,16 +130,17 @@ struct CustomerContainerViewControllerNib {
 };
 
 namespace {
-const bool kScreensRegistered = (CustomerContainerViewController::registerScreens(), true);
+const bool kCustomerContainerViewControllerScreensRegistered =
+    (CustomerContainerViewController::registerScreens(), true);
 }  // namespace
 
 void CustomerContainerViewController::registerScreens() {
     static const bool registered = [] {
         CustomerClubInfoViewController::registerScreens();
-        ui::Nib::registerNib(kSceneNibName, &CustomerContainerViewControllerNib::build);
+        ui::Nib::registerNib(kContainerSceneNibName, &CustomerContainerViewControllerNib::build);
         ui::Storyboard::registerViewController(kStoryboardName, kStoryboardIdentifier, [] {
             auto screen = std::make_shared<CustomerContainerViewController>();
-            screen->setNibName(kSceneNibName);
+            screen->setNibName(kContainerSceneNibName);
             screen->postInit();
             return screen;
         });
@@ -150,7 +148,7 @@ void CustomerContainerViewController::registerScreens() {
         return true;
     }();
     (void)registered;
-    (void)kScreensRegistered;
+    (void)kCustomerContainerViewControllerScreensRegistered;
 }
 
 // ---- Customer ----
@@ -167,7 +165,7 @@ void CustomerContainerViewController::setCustomer(const std::shared_ptr<Customer
 
 void CustomerContainerViewController::prepareForSegue(const ui::ViewControllerPtr& destination) {
     if (auto pages = std::dynamic_pointer_cast<CustomerPageMenuViewController>(destination)) {
-        if (isPhone()) {
+        if (GlobalMethods::isIphoneDevice()) {
             if (auto height = navigationHelperViewHeightConstraint()) height->setConstant(0);
             if (auto width = customerInfoContainerWidthConstraint()) width->setActive(false);
         }
@@ -204,7 +202,7 @@ void CustomerContainerViewController::viewDidLoad() {
         apply(containerViewLeadingToSuperviewConstraint(), list.mainLeftMargin());
         apply(containerViewTrailingToSuperviewConstraint(), list.mainRightMargin());
     }
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         // The customer's name stands in the navigation bar.
         if (auto header = m_customerClubInfo) {
             header->willMoveToParentViewController(nullptr);
@@ -220,16 +218,16 @@ void CustomerContainerViewController::viewDidLoad() {
     } else {
         zovNavigationItem()->applyNavigationTitle("customer");
     }
-    registerNotification(kCustomerEditUpdateNotif);
+    registerNotification(customerhelpers::kCustomerEditUpdateNotification);
 }
 
 void CustomerContainerViewController::applySkin() {
     ZOVViewController::applySkin();
-    UIViewTheme::applyThemeBackgroundColor(backgroundHelperView(), kBackgroundColorTheme);
-    UIViewTheme::applyThemeBackgroundColor(navigationHelperView(), kBackgroundColorTheme);
+    UIViewTheme::applyThemeBackgroundColor(backgroundHelperView(), kDefaultBackgroundColorTheme);
+    UIViewTheme::applyThemeBackgroundColor(navigationHelperView(), kDefaultBackgroundColorTheme);
     UIViewTheme::applyLayerTheme(shadowView(), kShadowLayerTheme);
-    UIViewTheme::applyLayerThemeWithColorTheme(containerView(), kBorderLayerTheme, kLightBorderColor);
-    if (isPhone()) {
+    UIViewTheme::applyLayerThemeWithColorTheme(containerView(), kBorderLayerTheme, kLightBorderColorTheme);
+    if (GlobalMethods::isIphoneDevice()) {
         UIViewTheme::applyLayerTheme(shadowView(), kRoundedLayerTheme);
         UIViewTheme::applyLayerTheme(containerView(), kRoundedLayerTheme);
         if (auto headerArea = customerInfoContainerView()) headerArea->removeFromSuperview();
@@ -249,7 +247,8 @@ void CustomerContainerViewController::viewWillAppear(bool animated) {
         }
     }
     // On a tablet the header checks itself before it appears.
-    if (isPhone() && m_shouldCheckCustomer && m_customerClubInfo) m_customerClubInfo->checkCustomerAndUpdateView();
+    if (GlobalMethods::isIphoneDevice() && m_shouldCheckCustomer && m_customerClubInfo)
+        m_customerClubInfo->checkCustomerAndUpdateView();
     m_shouldCheckCustomer = false;
 }
 
@@ -257,7 +256,7 @@ void CustomerContainerViewController::viewWillAppear(bool animated) {
 
 void CustomerContainerViewController::notificationCenter(const ns::Notification& notification) {
     ZOVViewController::notificationCenter(notification);
-    if (notification.name != kCustomerEditUpdateNotif) return;
+    if (notification.name != customerhelpers::kCustomerEditUpdateNotification) return;
     std::shared_ptr<Customer> saved = savedCustomerOf(notification);
     if (!saved) return;
     if (ns::isMainThread()) {

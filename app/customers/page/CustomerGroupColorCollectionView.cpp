@@ -4,20 +4,12 @@
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/page/CustomerGroupColorCollectionViewCell.h"
 #include "records/CustGroupColor.h"
 #include "records/CustGroupColorCustomer.h"
 #include "records/Customer.h"
 #include "ui/Nib.h"
-
-namespace {
-
-// The strip's theme for the measuring label: the default text theme of its tags.
-constexpr std::int64_t kLabelTheme = 0;
-
-std::string textOf(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
-
-}  // namespace
 
 void CustomerGroupColorCollectionView::awakeFromNib() {
     ZOVCollectionView::awakeFromNib();
@@ -60,7 +52,8 @@ const std::vector<std::shared_ptr<CustGroupColor>>& CustomerGroupColorCollection
     const auto rows = first ? m_customer->getCustGroupColorArray() : m_customer->getCustGroupColor2Array();
     std::vector<std::string> codes;
     for (const auto& row : rows)
-        if (row && textOf(row->club()) == m_clubCode) codes.push_back(textOf(row->custgroupcolor()));
+        if (row && customerhelpers::stringOrEmpty(row->club()) == m_clubCode)
+            codes.push_back(customerhelpers::stringOrEmpty(row->custgroupcolor()));
     // No codes would ask for every colour of the table.
     if (codes.empty()) return *m_colors;
     *m_colors = first ? CustGroupColor::fetchCustGroupColorsForCodes(codes)
@@ -72,7 +65,8 @@ const std::shared_ptr<ZOVLabel>& CustomerGroupColorCollectionView::helpDescrLabe
     if (!m_helpDescrLabel) {
         m_helpDescrLabel = ui::View::create<ZOVLabel>();
         auto self = std::static_pointer_cast<CustomerGroupColorCollectionView>(shared_from_this());
-        m_helpDescrLabel->applyTheme(kLabelTheme, self);
+        // The measuring label takes the default text theme of the tags.
+        m_helpDescrLabel->applyTheme(customerhelpers::kGroupColorTagLabelTheme, self);
     }
     return m_helpDescrLabel;
 }
@@ -138,5 +132,6 @@ const ns::Class& CustomerGroupColorCollectionView::staticClass() {
 const ns::Class& CustomerGroupColorCollectionView::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerGroupColorCollectionView::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerGroupColorCollectionViewRegistered =
+    CustomerGroupColorCollectionView::staticClass();
 }  // namespace

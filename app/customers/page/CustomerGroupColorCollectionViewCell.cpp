@@ -3,6 +3,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "records/CustGroupColor.h"
 #include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
@@ -10,10 +11,8 @@
 #include "ui/Nib.h"
 
 namespace {
-// Rounded corners (radius 10).
-constexpr std::int64_t kRoundedLayerTheme = 32;
-// The default label theme, as the strip measures the descriptions with.
-constexpr std::int64_t kLabelTheme = 0;
+using customerhelpers::kGroupColorTagLabelTheme;
+using customerhelpers::kRoundedLayerTheme;
 }  // namespace
 
 // The view tree: the tag filling the cell, its description centred in it.
@@ -26,7 +25,7 @@ struct CustomerGroupColorCollectionViewCellNib {
         tag->setTranslatesAutoresizingMaskIntoConstraints(false);
         label->setTranslatesAutoresizingMaskIntoConstraints(false);
         label->setTextAlignment(ui::TextAlignment::Center);
-        label->applyTheme(kLabelTheme, nullptr);
+        label->applyTheme(kGroupColorTagLabelTheme, nullptr);
         content->addSubview(tag);
         tag->addSubview(label);
         ui::LayoutConstraint::activateConstraints({
@@ -46,7 +45,8 @@ struct CustomerGroupColorCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerGroupColorCollectionViewCell::registerNib(), true);
+const bool kCustomerGroupColorCollectionViewCellNibRegistered =
+    (CustomerGroupColorCollectionViewCell::registerNib(), true);
 }  // namespace
 
 void CustomerGroupColorCollectionViewCell::registerNib() {
@@ -55,7 +55,7 @@ void CustomerGroupColorCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerGroupColorCollectionViewCellNibRegistered;
 }
 
 void CustomerGroupColorCollectionViewCell::setCustColor(std::shared_ptr<CustGroupColor> colour) {

@@ -234,5 +234,6 @@ const ns::Class& CustomerNewPageViewController::objectClass() const { return sta
 
 namespace {
 // Opened by name by the consent screen.
-[[maybe_unused]] const ns::Class& kRegistered = CustomerNewPageViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerNewPageViewControllerRegistered =
+    CustomerNewPageViewController::staticClass();
 }  // namespace

@@ -9,16 +9,9 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "records/Customer.h"
 #include "records/CustomerModules.h"
-
-namespace {
-
-std::string codeOf(const std::shared_ptr<Customer>& customer) {
-    return customer && customer->code().isString() ? customer->code().stringValue() : std::string();
-}
-
-}  // namespace
 
 const std::shared_ptr<PageMenuViewController>& CustomerPageMenuViewController::myPageMenuViewController() {
     if (m_myPageMenuViewController) return m_myPageMenuViewController;
@@ -72,7 +65,8 @@ void CustomerPageMenuViewController::setCustomer(const std::shared_ptr<Customer>
         for (const ui::ViewControllerPtr& page : *pages)
             if (auto customerPage = std::dynamic_pointer_cast<ZOVCustomerViewController>(page))
                 customerPage->setCustomer(customer);
-    if (previous && codeOf(previous) != codeOf(customer)) menu->selectViewControllerAtIndex(0);
+    if (previous && customerhelpers::codeOf(previous) != customerhelpers::codeOf(customer))
+        menu->selectViewControllerAtIndex(0);
 }
 
 bool CustomerPageMenuViewController::menuContainerViewControllerShouldhandlePanGestureRecognizer(
@@ -88,5 +82,6 @@ const ns::Class& CustomerPageMenuViewController::staticClass() {
 const ns::Class& CustomerPageMenuViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerPageMenuViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerPageMenuViewControllerRegistered =
+    CustomerPageMenuViewController::staticClass();
 }  // namespace

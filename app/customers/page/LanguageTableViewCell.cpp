@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr double kSideMargin = 12;
-constexpr double kGap = 8;
-constexpr double kCodeWidth = 36;
+constexpr double kLanguageRowInset = 12;
+constexpr double kLanguageColumnGap = 8;
+constexpr double kLanguageCodeWidth = 36;
 constexpr double kCheckMarkSide = 24;
 
 }  // namespace
@@ -41,18 +41,18 @@ struct LanguageTableViewCellNib {
         native->setTextAlignment(ui::TextAlignment::Right);
         native->setContentHuggingPriority(ui::kLayoutPriorityDefaultHigh, ui::LayoutConstraintAxis::Horizontal);
         ui::LayoutConstraint::activateConstraints({
-            check->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kSideMargin),
+            check->trailingAnchor().constraintEqualToAnchor(content->trailingAnchor(), -kLanguageRowInset),
             check->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
             check->widthAnchor().constraintEqualToConstant(kCheckMarkSide),
             check->heightAnchor().constraintEqualToConstant(kCheckMarkSide),
-            code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
+            code->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kLanguageRowInset),
             code->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
-            code->widthAnchor().constraintEqualToConstant(kCodeWidth),
-            descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
+            code->widthAnchor().constraintEqualToConstant(kLanguageCodeWidth),
+            descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kLanguageColumnGap),
             descr->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
-            native->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kGap),
+            native->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kLanguageColumnGap),
             native->centerYAnchor().constraintEqualToAnchor(content->centerYAnchor()),
-            native->trailingAnchor().constraintEqualToAnchor(check->leadingAnchor(), -kGap),
+            native->trailingAnchor().constraintEqualToAnchor(check->leadingAnchor(), -kLanguageColumnGap),
         });
         cell->setSelectedImageView(check);
         cell->m_codeDataLabel = code;
@@ -63,9 +63,9 @@ struct LanguageTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (LanguageTableViewCell::registerNib(), true);
+const bool kLanguageTableViewCellNibRegistered = (LanguageTableViewCell::registerNib(), true);
 // The selection lists look the row up by its class name.
-[[maybe_unused]] const ns::Class& kClassRegistered = LanguageTableViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kLanguageTableViewCellClassRegistered = LanguageTableViewCell::staticClass();
 }  // namespace
 
 void LanguageTableViewCell::registerNib() {
@@ -74,7 +74,7 @@ void LanguageTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kLanguageTableViewCellNibRegistered;
 }
 
 std::shared_ptr<Language> LanguageTableViewCell::language() const {

@@ -1,12 +1,10 @@
 #include "customers/page/ZOVCustomerViewController.h"
 
 #include "ThemeCategories/UIViewTheme.h"
+#include "customers/CustomerHelpers.h"
 #include "records/Customer.h"
 
 namespace {
-// The theme's default background colour.
-constexpr std::int64_t kBackgroundColorTheme = 5;
-
 bool hasCode(const std::shared_ptr<Customer>& customer) {
     return customer && !customer->code().isNull() && !customer->code().stringValue().empty();
 }
@@ -22,7 +20,7 @@ void ZOVCustomerViewController::setCustomer(const std::shared_ptr<Customer>& cus
 
 void ZOVCustomerViewController::applySkin() {
     ZOVScrollViewController::applySkin();
-    if (view()) UIViewTheme::applyThemeBackgroundColor(view(), kBackgroundColorTheme);
+    if (view()) UIViewTheme::applyThemeBackgroundColor(view(), customerhelpers::kDefaultBackgroundColorTheme);
 }
 
 const ns::Class& ZOVCustomerViewController::staticClass() {

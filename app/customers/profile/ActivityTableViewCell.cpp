@@ -25,13 +25,13 @@ namespace {
 
 constexpr const char* kTextColor = "customerTimelineContainerLabelTextColor";
 constexpr const char* kDetailTextColor = "customerTimelineDateTextColor";
-constexpr const char* kHeaderBackground = "headerSectionLabelsBackgroundColor";
-constexpr const char* kRowBackground = "customerTimelineContainerBackgroundColor";
-constexpr double kSideMargin = 12;
-constexpr double kGap = 8;
+constexpr const char* kActivityHeaderBackground = "headerSectionLabelsBackgroundColor";
+constexpr const char* kActivityRowBackground = "customerTimelineContainerBackgroundColor";
+constexpr double kActivitySideMargin = 12;
+constexpr double kActivityColumnGap = 8;
 constexpr double kInfoButtonSide = 30;
 // Each column's share of the margins, the gaps and the button.
-constexpr double kColumnInset = (2 * kSideMargin + 4 * kGap + kInfoButtonSide) / 4;
+constexpr double kColumnInset = (2 * kActivitySideMargin + 4 * kActivityColumnGap + kInfoButtonSide) / 4;
 constexpr const char* kInfoButtonImage = "moreInfoButton";
 
 std::string displayDateTime(const ns::Value& date) {
@@ -76,12 +76,12 @@ struct ActivityTableViewCellNib {
             more->topAnchor().constraintEqualToAnchor(main->bottomAnchor()),
             content->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor()),
             content->bottomAnchor().constraintEqualToAnchor(more->bottomAnchor()),
-            notes->leadingAnchor().constraintEqualToAnchor(more->leadingAnchor(), kSideMargin),
-            notes->topAnchor().constraintEqualToAnchor(more->topAnchor(), kGap),
-            more->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor(), kSideMargin),
+            notes->leadingAnchor().constraintEqualToAnchor(more->leadingAnchor(), kActivitySideMargin),
+            notes->topAnchor().constraintEqualToAnchor(more->topAnchor(), kActivityColumnGap),
+            more->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor(), kActivitySideMargin),
         });
         ui::LayoutConstraint::activateConstraints({
-            main->trailingAnchor().constraintEqualToAnchor(info->trailingAnchor(), kSideMargin),
+            main->trailingAnchor().constraintEqualToAnchor(info->trailingAnchor(), kActivitySideMargin),
             info->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             info->widthAnchor().constraintEqualToConstant(kInfoButtonSide),
             info->heightAnchor().constraintEqualToConstant(kInfoButtonSide),
@@ -90,15 +90,16 @@ struct ActivityTableViewCellNib {
         // the finish are left out.
         const bool phone = GlobalMethods::isIphoneDevice();
         const double shares[] = {phone ? 0.45 : 0.25, phone ? 0.55 : 0.25, phone ? 0.0 : 0.25, phone ? 0.0 : 0.25};
-        const double inset = phone ? (2 * kSideMargin + 2 * kGap + kInfoButtonSide) / 2 : kColumnInset;
+        const double inset =
+            phone ? (2 * kActivitySideMargin + 2 * kActivityColumnGap + kInfoButtonSide) / 2 : kColumnInset;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const auto& c = columns[i];
             if (shares[i] == 0) c->setHidden(true);
             ui::LayoutConstraint::activateConstraints({
                 c->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-                i == 0 ? c->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kSideMargin)
+                i == 0 ? c->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kActivitySideMargin)
                        : c->leadingAnchor().constraintEqualToAnchor(columns[i - 1]->trailingAnchor(),
-                                                                    shares[i] == 0 ? 0 : kGap),
+                                                                    shares[i] == 0 ? 0 : kActivityColumnGap),
                 c->widthAnchor().constraintEqualToAnchor(main->widthAnchor(), shares[i], shares[i] == 0 ? 0 : -inset),
             });
         }
@@ -118,8 +119,8 @@ struct ActivityTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (ActivityTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = ActivityTableViewCell::staticClass();
+const bool kActivityTableViewCellNibRegistered = (ActivityTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kActivityTableViewCellRegistered = ActivityTableViewCell::staticClass();
 }  // namespace
 
 void ActivityTableViewCell::registerNib() {
@@ -128,7 +129,7 @@ void ActivityTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kActivityTableViewCellNibRegistered;
 }
 
 void ActivityTableViewCell::setMainViewHeight(double height) {
@@ -176,11 +177,13 @@ void ActivityTableViewCell::applySkin() {
     ResizableTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     if (auto main = mainView())
-        UIViewTheme::applyThemeBackgroundColorName(main, m_isHeader ? kHeaderBackground : kRowBackground);
+        UIViewTheme::applyThemeBackgroundColorName(main,
+                                                   m_isHeader ? kActivityHeaderBackground : kActivityRowBackground);
     for (const auto& l : {typeLabel(), startLabel(), actionLabel(), finishLabel()})
         if (l) {
             UIViewTheme::applyThemeTextColorName(l, kTextColor);
-            UIViewTheme::applyThemeBackgroundColorName(l, m_isHeader ? kHeaderBackground : kRowBackground);
+            UIViewTheme::applyThemeBackgroundColorName(l,
+                                                       m_isHeader ? kActivityHeaderBackground : kActivityRowBackground);
             UIViewTheme::applyThemeFontStyle(l, m_isHeader ? kFontStyleBold : kFontStyleRegular, 2);
         }
     if (auto info = m_infoButton.lock())

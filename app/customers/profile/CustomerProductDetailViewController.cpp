@@ -3,50 +3,38 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "Menu/MenuScreenClass.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerTransactionObject.h"
 #include "records/Item.h"
+#include "records/RecordValues.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
 namespace {
 
-constexpr double kMargin = 20.0;
+constexpr double kProductDetailMargin = 20.0;
 constexpr double kPhotoHeight = 106.0;
 constexpr double kCaptionWidth = 110.0;
 constexpr double kMarkSide = 12.0;
-constexpr double kMarkGap = 6.0;
-constexpr std::int64_t kBoldStyle = 4;
+constexpr double kColourMarkGap = 6.0;
 constexpr std::int64_t kRegularStyle = 1;
-constexpr std::int64_t kSmallSize = 2;
-constexpr std::int64_t kMediumSize = 3;
 constexpr std::int64_t kLargeSize = 5;
-constexpr std::int64_t kRoundedLayerTheme = 34;
+// The colour mark is round: corners of half its height.
+constexpr std::int64_t kColourMarkLayerTheme = 34;
 constexpr const char* kCaptionColor = "transactionSummaryTitleColor";
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
+using customerhelpers::addedLabel;
+using customerhelpers::groupedNumberText;
+using customerhelpers::kDemiBoldFontStyle;
+using customerhelpers::twoDecimalsText;
 
-std::shared_ptr<ZOVLabel> label(const std::shared_ptr<ui::View>& parent) {
-    auto made = ui::View::create<ZOVLabel>();
-    made->setTranslatesAutoresizingMaskIntoConstraints(false);
-    parent->addSubview(made);
-    return made;
-}
-
-std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
-std::string grouped(const ns::Value& number) {
-    return number.isNull() ? std::string()
-                           : GlobalFormatters::numFormatter()->stringFromNumber(number).value_or(std::string());
-}
-std::string twoDecimals(const ns::Value& number) {
-    return number.isNull() ? std::string()
-                           : GlobalFormatters::decimalFormatter()->stringFromNumber(number).value_or(std::string());
-}
 bool flag(const ns::Value& value) { return !value.isNull() && value.boolValue(); }
 
 }  // namespace
@@ -57,45 +45,50 @@ bool flag(const ns::Value& value) { return !value.isNull() && value.boolValue();
 struct CustomerProductDetailTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
         auto cell = ui::View::create<CustomerProductDetailTableViewCell>(
-            ui::Rect(0, 0, isPhone() ? 360 : 700, CustomerProductDetailViewController::kSummaryHeightWithPhoto));
+            ui::Rect(0, 0, GlobalMethods::isIphoneDevice() ? 360 : 700,
+                     CustomerProductDetailViewController::kSummaryHeightWithPhoto));
         const auto& content = cell->contentView();
         auto photo = ui::View::create<ZOVImageView>();
         photo->setTranslatesAutoresizingMaskIntoConstraints(false);
         photo->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         content->addSubview(photo);
-        auto descr = label(content);
+        auto descr = addedLabel(content);
         descr->setNumberOfLines(2);
-        auto code = label(content);
-        auto date = label(content);
-        auto qtyCaption = label(content);
-        auto qty = label(content);
-        auto valueCaption = label(content);
-        auto value = label(content);
+        auto code = addedLabel(content);
+        auto date = addedLabel(content);
+        auto qtyCaption = addedLabel(content);
+        auto qty = addedLabel(content);
+        auto valueCaption = addedLabel(content);
+        auto value = addedLabel(content);
         auto photoHeight = photo->heightAnchor().constraintEqualToConstant(0);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c{
-            photo->topAnchor().constraintEqualToAnchor(content->topAnchor(), kMargin),
+            photo->topAnchor().constraintEqualToAnchor(content->topAnchor(), kProductDetailMargin),
             photo->centerXAnchor().constraintEqualToAnchor(content->centerXAnchor()),
             photo->widthAnchor().constraintEqualToConstant(kPhotoHeight),
             photoHeight,
-            descr->topAnchor().constraintEqualToAnchor(photo->bottomAnchor(), kMargin),
+            descr->topAnchor().constraintEqualToAnchor(photo->bottomAnchor(), kProductDetailMargin),
             code->topAnchor().constraintEqualToAnchor(descr->bottomAnchor(), 12),
             date->topAnchor().constraintEqualToAnchor(code->bottomAnchor(), 4),
             qtyCaption->topAnchor().constraintEqualToAnchor(date->bottomAnchor(), 16),
             valueCaption->topAnchor().constraintEqualToAnchor(qtyCaption->bottomAnchor(), 4),
             qty->centerYAnchor().constraintEqualToAnchor(qtyCaption->centerYAnchor()),
             value->centerYAnchor().constraintEqualToAnchor(valueCaption->centerYAnchor()),
-            qty->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin + kCaptionWidth),
-            value->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin + kCaptionWidth),
-            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(qty->trailingAnchor(), kMargin),
-            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(value->trailingAnchor(), kMargin),
+            qty->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(),
+                                                         kProductDetailMargin + kCaptionWidth),
+            value->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(),
+                                                           kProductDetailMargin + kCaptionWidth),
+            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(qty->trailingAnchor(), kProductDetailMargin),
+            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(value->trailingAnchor(),
+                                                                           kProductDetailMargin),
             qtyCaption->widthAnchor().constraintEqualToConstant(kCaptionWidth - 8),
             valueCaption->widthAnchor().constraintEqualToConstant(kCaptionWidth - 8),
         };
         for (const auto& l : {qtyCaption, valueCaption})
-            c.push_back(l->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin));
+            c.push_back(l->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kProductDetailMargin));
         for (const auto& l : {descr, code, date}) {
-            c.push_back(l->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin));
-            c.push_back(content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(l->trailingAnchor(), kMargin));
+            c.push_back(l->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kProductDetailMargin));
+            c.push_back(content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(l->trailingAnchor(),
+                                                                                       kProductDetailMargin));
         }
         ui::LayoutConstraint::activateConstraints(c);
         cell->m_photo = photo;
@@ -121,12 +114,12 @@ void CustomerProductDetailTableViewCell::registerNib() {
 void CustomerProductDetailTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    UIViewTheme::applyThemeFontStyle(descriptionLabel(), kBoldStyle, kLargeSize);
-    UIViewTheme::applyThemeFontStyleOnViews(kRegularStyle, kMediumSize,
+    UIViewTheme::applyThemeFontStyle(descriptionLabel(), kDemiBoldFontStyle, kLargeSize);
+    UIViewTheme::applyThemeFontStyleOnViews(kRegularStyle, kFontSizeMedium,
                                             {m_code.lock(), m_date.lock(), m_qty.lock(), m_value.lock()});
     UIViewTheme::applyThemeTextColorNameOnViews(kCaptionColor, {m_code.lock(), m_date.lock()});
     UIViewTheme::applyThemeTextColorNameOnViews(kCaptionColor, {m_captions.begin(), m_captions.end()});
-    UIViewTheme::applyThemeFontStyleOnViews(kRegularStyle, kSmallSize, {m_captions.begin(), m_captions.end()});
+    UIViewTheme::applyThemeFontStyleOnViews(kRegularStyle, kFontSizeSmall, {m_captions.begin(), m_captions.end()});
 }
 
 void CustomerProductDetailTableViewCell::applyLanguage() {
@@ -144,19 +137,19 @@ void CustomerProductDetailTableViewCell::setSelectedTransactionObject(
     const bool withPhoto = flag(row->has_photo());
     if (auto height = m_photoHeight.lock()) height->setConstant(withPhoto ? kPhotoHeight : 0);
     if (auto photo = photoImageView()) {
-        std::shared_ptr<Item> item = withPhoto ? Item::initWithItem(text(row->code())) : nullptr;
+        std::shared_ptr<Item> item = withPhoto ? Item::initWithItem(textOf(row->code())) : nullptr;
         photo->setImage(item ? item->itemImage() : nullptr);
     }
-    if (auto l = descriptionLabel()) l->setText(text(row->descr()));
-    if (auto l = m_code.lock()) l->setText(text(row->code()));
+    if (auto l = descriptionLabel()) l->setText(textOf(row->descr()));
+    if (auto l = m_code.lock()) l->setText(textOf(row->code()));
     if (auto l = m_date.lock())
         l->setText(row->insdate().isDate()
                        ? GlobalFormatters::displayDateFormatter()->stringFromDate(row->insdate().dateValue())
                        : std::string());
-    if (auto l = m_qty.lock()) l->setText(grouped(row->qty()));
+    if (auto l = m_qty.lock()) l->setText(groupedNumberText(row->qty()));
     // A sample has no value.
     if (auto l = valueLabel()) {
-        l->setText(m_type == 1 ? std::string() : grouped(row->value()));
+        l->setText(m_type == 1 ? std::string() : groupedNumberText(row->value()));
         l->setAlpha(m_type == 1 ? 0 : 1);
     }
     if (m_captions.size() == 2) m_captions[1]->setAlpha(m_type == 1 ? 0 : 1);
@@ -175,11 +168,11 @@ const ns::Class& CustomerProductDetailTableViewCell::objectClass() const { retur
 
 struct DetailDataTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
-        auto cell = ui::View::create<DetailDataTableViewCell>(
-            ui::Rect(0, 0, isPhone() ? 360 : 700, CustomerProductDetailViewController::kEntryHeight));
+        auto cell = ui::View::create<DetailDataTableViewCell>(ui::Rect(
+            0, 0, GlobalMethods::isIphoneDevice() ? 360 : 700, CustomerProductDetailViewController::kEntryHeight));
         const auto& content = cell->contentView();
-        auto title = label(content);
-        auto data = label(content);
+        auto title = addedLabel(content);
+        auto data = addedLabel(content);
         data->setNumberOfLines(0);
         auto mark = ui::View::create<ZOVImageView>();
         mark->setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -187,15 +180,16 @@ struct DetailDataTableViewCellNib {
         auto gap = data->leadingAnchor().constraintEqualToAnchor(mark->trailingAnchor(), 0);
         ui::LayoutConstraint::activateConstraints({
             title->topAnchor().constraintEqualToAnchor(content->topAnchor(), 10),
-            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
-            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), kMargin),
-            mark->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kMargin),
+            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kProductDetailMargin),
+            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(),
+                                                                           kProductDetailMargin),
+            mark->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kProductDetailMargin),
             mark->centerYAnchor().constraintEqualToAnchor(data->centerYAnchor()),
             mark->widthAnchor().constraintEqualToConstant(kMarkSide),
             mark->heightAnchor().constraintEqualToConstant(kMarkSide),
             data->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), 4),
             gap,
-            content->trailingAnchor().constraintEqualToAnchor(data->trailingAnchor(), kMargin),
+            content->trailingAnchor().constraintEqualToAnchor(data->trailingAnchor(), kProductDetailMargin),
             content->bottomAnchor().constraintGreaterThanOrEqualToAnchor(data->bottomAnchor(), 10),
         });
         cell->m_title = title;
@@ -217,10 +211,10 @@ void DetailDataTableViewCell::registerNib() {
 void DetailDataTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    UIViewTheme::applyThemeFontStyle(titleLabel(), kRegularStyle, kSmallSize);
+    UIViewTheme::applyThemeFontStyle(titleLabel(), kRegularStyle, kFontSizeSmall);
     UIViewTheme::applyThemeTextColorName(titleLabel(), kCaptionColor);
-    UIViewTheme::applyThemeFontStyle(dataLabel(), kRegularStyle, kMediumSize);
-    UIViewTheme::applyLayerTheme(markImageView(), kRoundedLayerTheme);
+    UIViewTheme::applyThemeFontStyle(dataLabel(), kRegularStyle, kFontSizeMedium);
+    UIViewTheme::applyLayerTheme(markImageView(), kColourMarkLayerTheme);
     if (m_entry) setDetailDataObject(m_entry);
 }
 
@@ -239,7 +233,7 @@ void DetailDataTableViewCell::setDetailDataObject(const ModelDataPickerObject::P
     for (const auto& constraint : mark->constraints())
         if (constraint->firstAttribute() == ui::LayoutAttribute::Width)
             constraint->setConstant(coloured ? kMarkSide : 0);
-    if (auto gap = m_markGap.lock()) gap->setConstant(coloured ? kMarkGap : 0);
+    if (auto gap = m_markGap.lock()) gap->setConstant(coloured ? kColourMarkGap : 0);
     if (coloured) mark->applyThemeBackgroundColorName(entry->imageBackgroundColorName());
 }
 
@@ -253,7 +247,7 @@ const ns::Class& DetailDataTableViewCell::staticClass() {
 const ns::Class& DetailDataTableViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const bool kNibsRegistered =
+[[maybe_unused]] const bool kCustomerProductDetailViewControllerNibsRegistered =
     (CustomerProductDetailTableViewCell::registerNib(), DetailDataTableViewCell::registerNib(), true);
 }  // namespace
 
@@ -296,7 +290,7 @@ void CustomerProductDetailViewController::setSelectedCustomerTransactionObject(
         if (!exchange) {
             add("labelJustification", row->justification());
             add("labelIuser", row->iuser_descr());
-            if (!flag(row->is_sample())) add("labelQtyGift", ns::Value(twoDecimals(row->qty_gift())));
+            if (!flag(row->is_sample())) add("labelQtyGift", ns::Value(twoDecimalsText(row->qty_gift())));
             add("labelNotes", row->notes())->setCodeid(kNotesEntry);
         }
     }
@@ -348,7 +342,9 @@ const ns::Class& CustomerProductDetailViewController::staticClass() {
 const ns::Class& CustomerProductDetailViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProductDetailViewController::staticClass();
-[[maybe_unused]] const ns::Class& kSummaryRegistered = CustomerProductDetailTableViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProductDetailViewControllerRegistered =
+    CustomerProductDetailViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProductDetailTableViewCellRegistered =
+    CustomerProductDetailTableViewCell::staticClass();
 [[maybe_unused]] const ns::Class& kEntryRegistered = DetailDataTableViewCell::staticClass();
 }  // namespace

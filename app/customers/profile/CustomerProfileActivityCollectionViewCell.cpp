@@ -4,6 +4,7 @@
 #include "Synchro/SynchroMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/ActivityTableViewCell.h"
 #include "records/At.h"
 #include "records/Customer.h"
@@ -13,7 +14,7 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kActivitiesModule = "log_at";
+using customerhelpers::kActivitiesModule;
 constexpr const char* kAgendaModule = "log_agenda";
 constexpr const char* kAgendaTable = "agd";
 }  // namespace
@@ -28,8 +29,10 @@ struct CustomerProfileActivityCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerProfileActivityCollectionViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileActivityCollectionViewCell::staticClass();
+const bool kCustomerProfileActivityCollectionViewCellNibRegistered =
+    (CustomerProfileActivityCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerProfileActivityCollectionViewCellRegistered =
+    CustomerProfileActivityCollectionViewCell::staticClass();
 }  // namespace
 
 void CustomerProfileActivityCollectionViewCell::registerNib() {
@@ -38,7 +41,7 @@ void CustomerProfileActivityCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerProfileActivityCollectionViewCellNibRegistered;
 }
 
 std::shared_ptr<CustomerProfileActivityCollectionViewCell> CustomerProfileActivityCollectionViewCell::activitySelf() {

@@ -89,5 +89,6 @@ const ns::Class& CustomerProfileActivityViewController::staticClass() {
 const ns::Class& CustomerProfileActivityViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileActivityViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileActivityViewControllerRegistered =
+    CustomerProfileActivityViewController::staticClass();
 }  // namespace

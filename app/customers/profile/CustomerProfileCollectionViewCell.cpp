@@ -6,6 +6,7 @@
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerProfileViewController.h"
 #include "ns/Dispatch.h"
 #include "records/AppImageGroups.h"
@@ -19,11 +20,11 @@
 namespace {
 constexpr const char* kBackgroundColor = "defaultListCellBackgroundColor";
 constexpr const char* kTitleBackgroundColor = "tableHeaderListBackgroundColor";
-constexpr const char* kTopShadowImage = "sectionTopShadow";
-constexpr const char* kBottomShadowImage = "sectionBottomShadow";
-// The card's margins on a tablet (none on a phone or in the retail edition), the shadows' height.
+// The card's margins on a tablet (none on a phone or in the retail edition).
 constexpr double kTabletSideMargin = 20.0;
-constexpr double kShadowHeight = 6.0;
+using customerhelpers::kSectionBottomShadowImage;
+using customerhelpers::kSectionTopShadowImage;
+using customerhelpers::kShadowStripHeight;
 
 bool differentCustomers(const std::shared_ptr<Customer>& a, const std::shared_ptr<Customer>& b) {
     if (!a || !b) return a != b;
@@ -71,11 +72,11 @@ void CustomerProfileCollectionViewCell::buildBaseViews(const std::shared_ptr<Cus
         topShadow->topAnchor().constraintEqualToAnchor(container->topAnchor()),
         topShadow->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
         container->trailingAnchor().constraintEqualToAnchor(topShadow->trailingAnchor()),
-        topShadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+        topShadow->heightAnchor().constraintEqualToConstant(kShadowStripHeight),
         container->bottomAnchor().constraintEqualToAnchor(bottomShadow->bottomAnchor()),
         bottomShadow->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
         container->trailingAnchor().constraintEqualToAnchor(bottomShadow->trailingAnchor()),
-        bottomShadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+        bottomShadow->heightAnchor().constraintEqualToConstant(kShadowStripHeight),
     });
     cell->m_mainContainerView = container;
     cell->m_titleContainerView = title;
@@ -104,7 +105,8 @@ void CustomerProfileCollectionViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerProfileCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const bool kCustomerProfileCollectionViewCellNibRegistered =
+    (CustomerProfileCollectionViewCell::registerNib(), true);
 }  // namespace
 
 std::shared_ptr<CustomerProfileCollectionViewCell> CustomerProfileCollectionViewCell::cellSelf() {
@@ -137,9 +139,9 @@ void CustomerProfileCollectionViewCell::applySkin() {
                                                kBackgroundColor);
     if (auto title = titleContainerView()) UIViewTheme::applyThemeBackgroundColorName(title, kTitleBackgroundColor);
     if (auto shadow = topShadowImageView())
-        shadow->applyThemeBackgroundColorWithImageName(kTopShadowImage, AppImageGroups::kCustomer);
+        shadow->applyThemeBackgroundColorWithImageName(kSectionTopShadowImage, AppImageGroups::kCustomer);
     if (auto shadow = bottomShadowImageView())
-        shadow->applyThemeBackgroundColorWithImageName(kBottomShadowImage, AppImageGroups::kCustomer);
+        shadow->applyThemeBackgroundColorWithImageName(kSectionBottomShadowImage, AppImageGroups::kCustomer);
 }
 
 // ---- Setters ----
@@ -252,5 +254,6 @@ const ns::Class& CustomerProfileCollectionViewCell::staticClass() {
 const ns::Class& CustomerProfileCollectionViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileCollectionViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileCollectionViewCellRegistered =
+    CustomerProfileCollectionViewCell::staticClass();
 }  // namespace

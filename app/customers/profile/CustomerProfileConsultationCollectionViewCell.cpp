@@ -24,8 +24,10 @@ struct CustomerProfileConsultationCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerProfileConsultationCollectionViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileConsultationCollectionViewCell::staticClass();
+const bool kCustomerProfileConsultationCollectionViewCellNibRegistered =
+    (CustomerProfileConsultationCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerProfileConsultationCollectionViewCellRegistered =
+    CustomerProfileConsultationCollectionViewCell::staticClass();
 }  // namespace
 
 void CustomerProfileConsultationCollectionViewCell::registerNib() {
@@ -34,7 +36,7 @@ void CustomerProfileConsultationCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerProfileConsultationCollectionViewCellNibRegistered;
 }
 
 void CustomerProfileConsultationCollectionViewCell::awakeFromNib() {

@@ -4,6 +4,7 @@
 #include "GeneralClasses/Globals.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "ns/Dispatch.h"
 #include "ns/RunLoop.h"
@@ -16,6 +17,7 @@
 #include "records/CustomerModules.h"
 #include "records/CustomerTerm.h"
 #include "records/Dt.h"
+#include "records/RecordValues.h"
 #include "records/Store.h"
 #include "shell/GlobalsDelegateObject.h"
 #include "shell/ModelMethods.h"
@@ -23,16 +25,16 @@
 #include "ui/TableViewCell.h"
 
 namespace {
-constexpr const char* kCustomerEditUpdateNotif = "CustomerEditUpdateNotif";
+using customerhelpers::kCustomerEditUpdateNotification;
 constexpr const char* kCustomerNotesNotif = "customerNotesNotif";
 constexpr const char* kTransactionSalesNotification = "transactionSalesNotification";
 constexpr const char* kTransactionExchangesNotification = "transactionExchangesNotification";
 constexpr std::uint64_t kNotesSubModule = 34;
-constexpr const char* kTerms = "terms";
-constexpr const char* kGroupColor = "custgroupcolor";
-constexpr const char* kMobile = "mobile";
-constexpr const char* kPhone = "phone1";
-constexpr const char* kEmail = "email";
+using customerhelpers::kEmailField;
+using customerhelpers::kGroupColorField;
+using customerhelpers::kMobileField;
+using customerhelpers::kPhoneField;
+using customerhelpers::kTermsField;
 // The phone's first row and notices row heights.
 constexpr double kMainRowContactHeight = 160;
 constexpr double kMainRowTermsHeight = 230;
@@ -40,9 +42,6 @@ constexpr double kMainRowHeight = 150;
 constexpr double kNoticesBirthdayHeight = 165;
 constexpr double kNoticesHeight = 135;
 constexpr double kNoticesShorterBy = 30;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 }  // namespace
 
 struct CustomerProfileDetailCollectionViewCellNib {
@@ -62,7 +61,8 @@ void CustomerProfileDetailCollectionViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerProfileDetailCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const bool kCustomerProfileDetailCollectionViewCellNibRegistered =
+    (CustomerProfileDetailCollectionViewCell::registerNib(), true);
 }  // namespace
 
 // ---- Nib ----
@@ -74,14 +74,15 @@ std::optional<std::string> CustomerProfileDetailCollectionViewCell::tableViewCel
 void CustomerProfileDetailCollectionViewCell::awakeFromNib() {
     CustomerProfileCollectionViewCell::awakeFromNib();
     m_reloadFromNotification = false;
-    for (const char* name : {kCustomerEditUpdateNotif, kTransactionSalesNotification, kTransactionExchangesNotification,
-                             UpdateCustomerLoyalsNotif, Refresh_Table_Notif, UpdateLanguageNotif})
+    for (const char* name :
+         {kCustomerEditUpdateNotification, kTransactionSalesNotification, kTransactionExchangesNotification,
+          UpdateCustomerLoyalsNotif, Refresh_Table_Notif, UpdateLanguageNotif})
         registerNotification(name);
     auto table = mainTableView();
     if (!table) return;
     table->setRowHeight(kRowHeight);
     table->registerNib(CustomerProfileDetailTableViewCell::kNibName, kGroupColorRowIdentifier);
-    if (!isPhone()) return;
+    if (!GlobalMethods::isIphoneDevice()) return;
     registerNotification(kCustomerNotesNotif);
     table->registerNib(CustomerProfileDetailTableViewCell::kMainDetailsNibName, kMainDetailsRowIdentifier);
     table->registerNib(CustomerProfileNoticeTableViewCell::kNotificationsNibName, kNotificationsRowIdentifier);
@@ -109,7 +110,7 @@ void CustomerProfileDetailCollectionViewCell::initializeDetailsData() {
     for (const std::string& field : fieldsArrayForScenario(scenario))
         if (!field.empty()) fields.push_back(ns::Value(field));
     const std::shared_ptr<Customer> shown = customer();
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (m_shouldAddNotesCell) fields.push_back(ns::Value(kNotesField));
         const ns::Value info = shown ? shown->validate_info() : ns::Value();
         const bool notices = shown && (shown->hasBirthdayToday() || !info.isNumber() || info.integerValue() <= 0);
@@ -147,7 +148,7 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileDetailCollectionViewCell::tabl
     if (row >= detailsArray().size()) return table.dequeueReusableCell(tableViewCellIdentifierToRegister(), indexPath);
     const std::string field = fieldAt(row);
     const std::shared_ptr<Customer> shown = customer();
-    if (isPhone() && (field == kNotificationsField || field == kNotesField)) {
+    if (GlobalMethods::isIphoneDevice() && (field == kNotificationsField || field == kNotesField)) {
         auto cell = table.dequeueReusableCell(field == kNotesField ? kNotesRowIdentifier : kNotificationsRowIdentifier,
                                               indexPath);
         if (auto notice = std::dynamic_pointer_cast<CustomerProfileNoticeTableViewCell>(cell))
@@ -155,8 +156,8 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileDetailCollectionViewCell::tabl
         return cell;
     }
     std::string identifier = tableViewCellIdentifierToRegister();
-    if (field.find(kGroupColor) != std::string::npos) identifier = kGroupColorRowIdentifier;
-    if (isPhone() && row == 0) identifier = kMainDetailsRowIdentifier;
+    if (field.find(kGroupColorField) != std::string::npos) identifier = kGroupColorRowIdentifier;
+    if (GlobalMethods::isIphoneDevice() && row == 0) identifier = kMainDetailsRowIdentifier;
     auto cell = table.dequeueReusableCell(identifier, indexPath);
     if (auto detail = std::dynamic_pointer_cast<CustomerProfileDetailTableViewCell>(cell)) {
         detail->setTypeCell(CustomerProfileDetailTableViewCell::kTypeCustomer);
@@ -171,11 +172,11 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileDetailCollectionViewCell::tabl
 
 ui::Float CustomerProfileDetailCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView& table,
                                                                                     ns::IndexPath indexPath) {
-    if (!isPhone()) return table.rowHeight();
+    if (!GlobalMethods::isIphoneDevice()) return table.rowHeight();
     const std::string field = fieldAt(static_cast<std::size_t>(indexPath.row));
     if (indexPath.row == 0) {
-        if (field == kMobile || field == kPhone || field == kEmail) return kMainRowContactHeight;
-        return field == kTerms ? kMainRowTermsHeight : kMainRowHeight;
+        if (field == kMobileField || field == kPhoneField || field == kEmailField) return kMainRowContactHeight;
+        return field == kTermsField ? kMainRowTermsHeight : kMainRowHeight;
     }
     if (indexPath.row == 1 && field == kNotificationsField) {
         const std::shared_ptr<Customer> shown = customer();
@@ -251,7 +252,8 @@ void CustomerProfileDetailCollectionViewCell::handleNotification(const ns::Notif
     const std::string& name = notification.name;
     const auto objectCustomer = std::dynamic_pointer_cast<Customer>(notification.object.object());
     bool handled = false;
-    if ((name == kCustomerEditUpdateNotif || (isPhone() && name == kCustomerNotesNotif)) && objectCustomer) {
+    if ((name == kCustomerEditUpdateNotification || (GlobalMethods::isIphoneDevice() && name == kCustomerNotesNotif)) &&
+        objectCustomer) {
         handled = true;
         const bool same = textOf(objectCustomer->code()) == code;
         setShouldRefreshCellData(same);
@@ -293,7 +295,7 @@ void CustomerProfileDetailCollectionViewCell::handleNotification(const ns::Notif
             }
         }
     }
-    if (name == UpdateLanguageNotif && hasField(kTerms)) setShouldRefreshCellData(true);
+    if (name == UpdateLanguageNotif && hasField(kTermsField)) setShouldRefreshCellData(true);
     if (!shouldRefreshCellData()) return;
     m_reloadFromNotification = true;
     checkAndLoadDetails();
@@ -308,5 +310,6 @@ const ns::Class& CustomerProfileDetailCollectionViewCell::staticClass() {
 const ns::Class& CustomerProfileDetailCollectionViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileDetailCollectionViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileDetailCollectionViewCellRegistered =
+    CustomerProfileDetailCollectionViewCell::staticClass();
 }  // namespace

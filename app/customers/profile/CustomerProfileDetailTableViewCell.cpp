@@ -12,10 +12,11 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/edit/AddressMapInterfaces.h"
 #include "customers/page/CustomerGroupColorCollectionView.h"
-#include "customers/profile/CustomerConsentTextInterface.h"
 #include "customers/page/ZOVCustomerViewController.h"
+#include "customers/profile/CustomerConsentTextInterface.h"
 #include "ns/Strings.h"
 #include "records/AppImageGroups.h"
 #include "records/CustParamAddress.h"
@@ -24,6 +25,7 @@
 #include "records/CustomerCard.h"
 #include "records/CustomerModelMethods.h"
 #include "records/CustomerNotes.h"
+#include "records/RecordValues.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
@@ -32,13 +34,13 @@
 #include "ui/TextAttributes.h"
 
 namespace {
-constexpr const char* kFullAddress = "fullAddress";
-constexpr const char* kEmail = "email";
-constexpr const char* kMobile = "mobile";
-constexpr const char* kPhone = "phone1";
-constexpr const char* kCards = "cards";
-constexpr const char* kTerms = "terms";
-constexpr const char* kGroupColor = "custgroupcolor";
+constexpr const char* kFullAddressField = "fullAddress";
+constexpr const char* kCardsField = "cards";
+using customerhelpers::kEmailField;
+using customerhelpers::kGroupColorField;
+using customerhelpers::kMobileField;
+using customerhelpers::kPhoneField;
+using customerhelpers::kTermsField;
 constexpr const char* kOverviewView = "Overview";
 constexpr const char* kValidatedColor = "customerValidatedFieldsTextColor";
 constexpr const char* kTickImage = "editListTick";
@@ -52,18 +54,14 @@ constexpr std::size_t kValueStartWithImage = 3;
 // The value's text colour (theme "default") and the icons' tint (theme "tintDefaultColor").
 constexpr std::int64_t kValueTextColorTheme = 0;
 constexpr std::int64_t kIconTintTheme = 6;
-constexpr double kSideMargin = 20.0;
+constexpr double kProfileRowMargin = 20.0;
 constexpr double kIconSize = 24.0;
 constexpr double kTitleWidth = 200.0;
 constexpr double kPhoneTitleShare = 0.4;
-constexpr double kButtonSize = 30.0;
-constexpr double kGap = 10.0;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
+constexpr double kTermTraceButtonSize = 30.0;
+constexpr double kProfileRowGap = 10.0;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string textOf(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 // The masking rule of contact values: fewer than 4 characters become "***", longer ones keep their last 4.
 std::string limited(const std::string& value) {
@@ -94,11 +92,12 @@ struct CustomerProfileDetailTableViewCellNib {
         icon->setContentMode(ui::ViewContentMode::ScaleAspectFit);
         tags->setAlpha(0);
         auto iconHeight = icon->heightAnchor().constraintEqualToConstant(kIconSize);
-        auto iconLeading = icon->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kSideMargin);
-        auto titleLeading = title->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kGap);
+        auto iconLeading = icon->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kProfileRowMargin);
+        auto titleLeading = title->leadingAnchor().constraintEqualToAnchor(icon->trailingAnchor(), kProfileRowGap);
         auto titleWidth = title->widthAnchor().constraintEqualToConstant(kTitleWidth);
-        auto valueToButton = button->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kGap);
-        auto valueToEdge = container->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kSideMargin);
+        auto valueToButton = button->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kProfileRowGap);
+        auto valueToEdge =
+            container->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kProfileRowMargin);
         // The value takes the rest of the row (a long value wraps in it rather than in its own last width), unless
         // the button stands at the end.
         valueToEdge->setPriority(ui::kLayoutPriorityRequired - 1);
@@ -111,11 +110,12 @@ struct CustomerProfileDetailTableViewCellNib {
             icon->widthAnchor().constraintEqualToConstant(kIconSize),
             iconHeight,
             titleLeading,
-            button->widthAnchor().constraintEqualToConstant(kButtonSize),
-            button->heightAnchor().constraintEqualToConstant(kButtonSize),
-            container->trailingAnchor().constraintEqualToAnchor(button->trailingAnchor(), kSideMargin),
+            button->widthAnchor().constraintEqualToConstant(kTermTraceButtonSize),
+            button->heightAnchor().constraintEqualToConstant(kTermTraceButtonSize),
+            container->trailingAnchor().constraintEqualToAnchor(button->trailingAnchor(), kProfileRowMargin),
             valueToEdge,
-            container->trailingAnchor().constraintGreaterThanOrEqualToAnchor(value->trailingAnchor(), kSideMargin),
+            container->trailingAnchor().constraintGreaterThanOrEqualToAnchor(value->trailingAnchor(),
+                                                                             kProfileRowMargin),
             tags->leadingAnchor().constraintEqualToAnchor(value->leadingAnchor()),
             tags->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor()),
             tags->heightAnchor().constraintEqualToConstant(CustomerGroupColorCollectionView::kTagHeight + 2),
@@ -125,34 +125,35 @@ struct CustomerProfileDetailTableViewCellNib {
             constraints.insert(
                 constraints.end(),
                 {
-                    icon->topAnchor().constraintEqualToAnchor(container->topAnchor(), kSideMargin),
+                    icon->topAnchor().constraintEqualToAnchor(container->topAnchor(), kProfileRowMargin),
                     title->centerYAnchor().constraintEqualToAnchor(icon->centerYAnchor()),
                     container->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(),
-                                                                                     kSideMargin),
-                    value->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kGap),
+                                                                                     kProfileRowMargin),
+                    value->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kProfileRowGap),
                     // The colours stand below the title, where the value would start.
                     tags->topAnchor().constraintEqualToAnchor(value->topAnchor()),
-                    value->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kSideMargin),
-                    container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(value->bottomAnchor(), kGap),
+                    value->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kProfileRowMargin),
+                    container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(value->bottomAnchor(),
+                                                                                   kProfileRowGap),
                     button->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
                 });
         } else {
-            constraints.insert(constraints.end(),
-                               {
-                                   icon->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
-                                   title->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
-                                   title->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
-                                   titleWidth,
-                                   value->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kGap),
-                                   value->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
-                                   tags->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
-                                   // A row of colours is as tall as its chips (rows of other fields drop them).
-                                   tags->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
-                                   container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(tags->bottomAnchor(),
-                                                                                                  4),
-                                   value->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
-                                   button->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
-                               });
+            constraints.insert(
+                constraints.end(),
+                {
+                    icon->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
+                    title->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
+                    title->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
+                    titleWidth,
+                    value->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kProfileRowGap),
+                    value->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
+                    tags->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
+                    // A row of colours is as tall as its chips (rows of other fields drop them).
+                    tags->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
+                    container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(tags->bottomAnchor(), 4),
+                    value->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), 4),
+                    button->centerYAnchor().constraintEqualToAnchor(container->centerYAnchor()),
+                });
         }
         ui::LayoutConstraint::activateConstraints(constraints);
         valueToButton->setActive(true);
@@ -204,13 +205,13 @@ void CustomerProfileDetailTableViewCell::awakeFromNib() {
         });
         value->addGestureRecognizer(m_valueTap);
     }
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto icon = customerImageView()) icon->removeFromSuperview();
         if (m_customerTitleLabelWidthConstraint) m_customerTitleLabelWidthConstraint->setActive(false);
         if (auto title = customerTitleLabel(); title && containerView()) {
             title->setTextAlignment(ui::TextAlignment::Left);
             title->leadingAnchor()
-                .constraintEqualToAnchor(containerView()->leadingAnchor(), kSideMargin)
+                .constraintEqualToAnchor(containerView()->leadingAnchor(), kProfileRowMargin)
                 ->setActive(true);
             // Without the tablet's fixed width the title takes a share of the row and the value the rest.
             if (!m_mainDetails)
@@ -220,7 +221,9 @@ void CustomerProfileDetailTableViewCell::awakeFromNib() {
         }
         if (m_mainDetails)
             if (auto title = customerTitleLabel(); title && containerView())
-                title->topAnchor().constraintEqualToAnchor(containerView()->topAnchor(), kSideMargin)->setActive(true);
+                title->topAnchor()
+                    .constraintEqualToAnchor(containerView()->topAnchor(), kProfileRowMargin)
+                    ->setActive(true);
     }
     if (auto button = customerButton()) button->setHidden(true);
 }
@@ -229,7 +232,7 @@ void CustomerProfileDetailTableViewCell::applySkin() {
     ModelTableViewCell::applySkin();
     auto title = customerTitleLabel();
     auto value = customerDataLabel();
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (value) {
             UIViewTheme::applyThemeTextColorName(value, "editTextFontColor");
             UIViewTheme::applyThemeFontStyle(value, 2, m_mainDetails ? 6 : 4);
@@ -280,7 +283,7 @@ std::shared_ptr<Customer> CustomerProfileDetailTableViewCell::customerObject() c
 
 void CustomerProfileDetailTableViewCell::setModelField(const std::string& field) {
     m_modelField = field;
-    if (contains(field, kGroupColor)) return;
+    if (contains(field, kGroupColorField)) return;
     if (auto tags = customerGroupCollectionView(); tags && tags->superview()) tags->removeFromSuperview();
 }
 
@@ -312,7 +315,7 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         // The consent's status is a list, a line for each answer: a phone's row grows to show all of it, its
         // answers wrapped between words (the character breaks of the other values would split the words).
         if (value && !m_mainDetails) {
-            const bool phoneTerms = m_modelField == kTerms && isPhone();
+            const bool phoneTerms = m_modelField == kTermsField && GlobalMethods::isIphoneDevice();
             value->setNumberOfLines(phoneTerms ? 0 : 2);
             value->setLineBreakMode(phoneTerms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
         }
@@ -323,7 +326,7 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         // Without the title the note's text takes the row's width from its leading edge.
         if (value && !m_noteLeadingConstraint && containerView()) {
             m_noteLeadingConstraint =
-                value->leadingAnchor().constraintEqualToAnchor(containerView()->leadingAnchor(), kSideMargin);
+                value->leadingAnchor().constraintEqualToAnchor(containerView()->leadingAnchor(), kProfileRowMargin);
             m_noteLeadingConstraint->setActive(true);
             value->setTextAlignment(ui::TextAlignment::Left);
         }
@@ -362,14 +365,14 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
     if (customer->respondsToKey(field)) {
         raw = customer->valueDescriptionForKey(field);
         if (ns::isBlank(raw)) raw.clear();
-    } else if (contains(field, kGroupColor)) {
+    } else if (contains(field, kGroupColorField)) {
         if (masked) {
             raw = kMaskedGroupColors;
         } else if (auto tags = customerGroupCollectionView()) {
             tags->loadWithCustomer(customer, club, field);
             showGroupColors(true);
         }
-    } else if (field == kCards) {
+    } else if (field == kCardsField) {
         std::string joined;
         for (const auto& card : customer->getCustomerCardsArray()) {
             if (!card || textOf(card->club()) != club) continue;
@@ -377,10 +380,10 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
             joined += textOf(card->cardnumber());
         }
         raw = joined;
-    } else if (field == kFullAddress) {
+    } else if (field == kFullAddressField) {
         const bool limit = masked || !CustomerModelMethods::isAllowedCommunicationWay(field, customer);
         raw = CustParamAddress::getFullDescriptionOfAddressForModel(customer.get(), club, kOverviewView, limit);
-    } else if (field == kTerms) {
+    } else if (field == kTermsField) {
         // The consent summary is composed by the consent module once and kept on the customer record.
         auto terms = customer->termsAndSignature();
         if (!terms)
@@ -389,7 +392,7 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
                     auto made = std::make_shared<const ns::AttributedString>(
                         methods->getCustomerTermAttributedStringForCustomerTermModel(
                             term, customer, label ? label->font() : nullptr, label ? label->textColor() : nullptr,
-                            isPhone(), masked));
+                            GlobalMethods::isIphoneDevice(), masked));
                     customer->setTermsAndSignature(made);
                     terms = made;
                 }
@@ -403,14 +406,15 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
         *value = std::string();
         return;
     }
-    const bool contact = field == kFullAddress || field == kEmail || field == kMobile || field == kPhone;
+    const bool contact =
+        field == kFullAddressField || field == kEmailField || field == kMobileField || field == kPhoneField;
     bool lock = false;
     if (masked) {
         // The masked group colours are already their mask.
-        if (field != kFullAddress && !contains(field, kGroupColor)) raw = limited(raw);
+        if (field != kFullAddressField && !contains(field, kGroupColorField)) raw = limited(raw);
     } else if (contact && !CustomerModelMethods::isAllowedCommunicationWay(field, customer)) {
         lock = true;
-        if (field != kFullAddress) raw = limited(raw);
+        if (field != kFullAddressField) raw = limited(raw);
     }
     *value = raw;
     if (contact)
@@ -452,7 +456,7 @@ CustomerProfileDetailTableViewCell::createdCustomAttributtedStringForModelFieldA
             tick.addAttribute(ui::kForegroundColorAttributeName, ns::Value(colour), ns::Range{0, tick.length()});
         return tick;
     };
-    if (field == kFullAddress) {
+    if (field == kFullAddressField) {
         const ns::Value state = customer->validate_address();
         const auto& colours = CustomerModelMethods::validateAddressColorsArray();
         if (!state.isNumber() || state.integerValue() < 0 ||
@@ -461,7 +465,7 @@ CustomerProfileDetailTableViewCell::createdCustomAttributtedStringForModelFieldA
         const std::string& name = colours[static_cast<std::size_t>(state.integerValue())];
         ui::ColorPtr validation = UIColorSkin::colorThemeName(name, 2);
         if (!validation) validation = UIColorSkin::colorThemeName(name, 1);
-        if (isPhone()) {
+        if (GlobalMethods::isIphoneDevice()) {
             text = prefixed(gdprLock ? lockImage() : tickImage(validation));
         } else if (gdprLock) {
             text = prefixed(lockImage());
@@ -470,15 +474,15 @@ CustomerProfileDetailTableViewCell::createdCustomAttributtedStringForModelFieldA
             text = ns::AttributedString(value);
             valueColor = validation;
         }
-    } else if (field == kEmail) {
+    } else if (field == kEmailField) {
         const bool validated = NSStringAdditions::isValidEmail(value) && customer->canSendEmail();
         if (!validated && !gdprLock) return std::nullopt;
         ui::ColorPtr validation = UIColorSkin::colorThemeName(kValidatedColor, 1);
         if (gdprLock) {
             text = prefixed(lockImage());
-            valueColor = isPhone() ? labelColor : validation;
+            valueColor = GlobalMethods::isIphoneDevice() ? labelColor : validation;
         } else {
-            if (isPhone()) {
+            if (GlobalMethods::isIphoneDevice()) {
                 text = prefixed(tickImage(validation));
             } else {
                 text = ns::AttributedString(value);
@@ -488,7 +492,7 @@ CustomerProfileDetailTableViewCell::createdCustomAttributtedStringForModelFieldA
             }
             if (auto dataLabel = customerDataLabel()) dataLabel->setUserInteractionEnabled(true);
         }
-    } else if ((field == kMobile || field == kPhone) && gdprLock) {
+    } else if ((field == kMobileField || field == kPhoneField) && gdprLock) {
         text = prefixed(lockImage());
     } else {
         return std::nullopt;
@@ -513,7 +517,7 @@ void CustomerProfileDetailTableViewCell::didTapTableViewCell() {
 void CustomerProfileDetailTableViewCell::didCustomerButtonTapped(const std::shared_ptr<ns::Object>&) {
     auto customer = customerObject();
     auto page = containerViewController();
-    if (m_modelField != kTerms || !customer || !page) return;
+    if (m_modelField != kTermsField || !customer || !page) return;
     const ns::Class* cls = ns::Class::named(kTermTraceScreenClass);
     auto screen = cls ? std::dynamic_pointer_cast<ZOVViewController>(cls->create()) : nullptr;
     if (!screen) return;
@@ -547,13 +551,13 @@ struct CustomerProfileNoticeTableViewCellNib {
         }
         text->setNumberOfLines(notes ? 4 : 0);
         ui::LayoutConstraint::activateConstraints({
-            title->topAnchor().constraintEqualToAnchor(content->topAnchor(), kSideMargin),
-            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
-            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), kSideMargin),
-            text->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kGap),
-            text->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kSideMargin),
-            content->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kSideMargin),
-            content->bottomAnchor().constraintGreaterThanOrEqualToAnchor(text->bottomAnchor(), kGap),
+            title->topAnchor().constraintEqualToAnchor(content->topAnchor(), kProfileRowMargin),
+            title->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kProfileRowMargin),
+            content->trailingAnchor().constraintGreaterThanOrEqualToAnchor(title->trailingAnchor(), kProfileRowMargin),
+            text->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kProfileRowGap),
+            text->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor(), kProfileRowMargin),
+            content->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor(), kProfileRowMargin),
+            content->bottomAnchor().constraintGreaterThanOrEqualToAnchor(text->bottomAnchor(), kProfileRowGap),
         });
         cell->m_titleLabel = title;
         cell->m_textLabel = text;
@@ -612,7 +616,7 @@ const ns::Class& CustomerProfileNoticeTableViewCell::staticClass() {
 const ns::Class& CustomerProfileNoticeTableViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const bool kNibsRegistered = [] {
+[[maybe_unused]] const bool kCustomerProfileDetailTableViewCellNibsRegistered = [] {
     CustomerProfileDetailTableViewCell::registerNibs();
     ui::Nib::registerNib(CustomerProfileNoticeTableViewCell::kNotificationsNibName,
                          [](const auto&) { return CustomerProfileNoticeTableViewCellNib::build(false); });

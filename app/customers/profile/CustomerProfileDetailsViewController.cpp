@@ -16,8 +16,6 @@ constexpr std::uint64_t kTransactionModule = 10;
 constexpr std::uint64_t kActionModule = 20;
 constexpr std::uint64_t kProfileModule = 30;
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
-
 // The identifier as a number: a number's value, a text's leading integer (as a text reads as an integer), else 0.
 std::int64_t integerOf(const ns::Value& identifier) {
     if (identifier.isNumber()) return identifier.integerValue();
@@ -95,21 +93,25 @@ void CustomerProfileDetailsViewController::registerCellForSection(std::uint64_t 
             case kNotesSectionKey:
                 return registerCellNib(kNotesCellNib, index);
             case customerTimelineSubModuleKey:
-                return registerCellNib(isPhone() ? kTimelinePhoneCellNib : kTimelineCellNib, index);
+                return registerCellNib(GlobalMethods::isIphoneDevice() ? kTimelinePhoneCellNib : kTimelineCellNib,
+                                       index);
             default:
                 break;
         }
     } else if (identifier.isString() && m_productsSectionIdentifier &&
                identifier.stringValue() == *m_productsSectionIdentifier) {
-        return registerCellNib(isPhone() ? kTransactionsPhoneCellNib : kTransactionsCellNib, index);
+        return registerCellNib(GlobalMethods::isIphoneDevice() ? kTransactionsPhoneCellNib : kTransactionsCellNib,
+                               index);
     }
     CustomerProfileViewController::registerCellForSection(index);
 }
 
-bool CustomerProfileDetailsViewController::isAddActionEnabledForSection(std::uint64_t) { return isPhone(); }
+bool CustomerProfileDetailsViewController::isAddActionEnabledForSection(std::uint64_t) {
+    return GlobalMethods::isIphoneDevice();
+}
 
 bool CustomerProfileDetailsViewController::isEditActionEnabledForSection(std::uint64_t index) {
-    if (isPhone()) return false;
+    if (GlobalMethods::isIphoneDevice()) return false;
     const ns::Value identifier = getSectionIdentifierForSection(index);
     return !(identifier.isNumber() && identifier.integerValue() == customerTimelineSubModuleKey);
 }
@@ -171,5 +173,6 @@ const ns::Class& CustomerProfileDetailsViewController::staticClass() {
 const ns::Class& CustomerProfileDetailsViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileDetailsViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileDetailsViewControllerRegistered =
+    CustomerProfileDetailsViewController::staticClass();
 }  // namespace

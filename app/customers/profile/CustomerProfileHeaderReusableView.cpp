@@ -2,6 +2,8 @@
 
 #include <numbers>
 
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -15,13 +17,11 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr std::int64_t kGlobalImages = 1;
-constexpr std::int64_t kColorCategoryDefault = 1;
 constexpr const char* kOpenTextColor = "editHeaderTextColor";
 constexpr const char* kClosedTextColor = "segmentButtonUnSelectedTextColor";
 constexpr const char* kOpenBackgroundColor = "editHeaderEnabledBackgroundColor";
 constexpr const char* kClosedBackgroundColor = "editBackgroundColor";
-constexpr const char* kArrowImage = "doubleArrowDownListButton";
+constexpr const char* kHeaderArrowImage = "doubleArrowDownListButton";
 constexpr const char* kAddImage = "addButton";
 constexpr const char* kEditImage = "editButton";
 // The title: font style 4, size 3; the header's band: layer theme 11 with colour theme 8.
@@ -31,9 +31,9 @@ constexpr std::int64_t kMainViewLayerTheme = 11;
 constexpr std::int64_t kMainViewLayerColorTheme = 8;
 // Arrangement: the band inset by 1 point at the bottom (the line between headers), the title 20 points in, the arrow
 // and the button at the trailing end.
-constexpr double kMargin = 20.0;
-constexpr double kArrowSize = 16.0;
-constexpr double kButtonSize = 40.0;
+constexpr double kHeaderMargin = 20.0;
+constexpr double kHeaderArrowSize = 16.0;
+constexpr double kHeaderButtonSize = 40.0;
 constexpr double kBandBottomInset = 1.0;
 }  // namespace
 
@@ -61,17 +61,17 @@ struct CustomerProfileHeaderReusableViewNib {
             band->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor()),
             header->trailingAnchor().constraintEqualToAnchor(band->trailingAnchor()),
             header->bottomAnchor().constraintEqualToAnchor(band->bottomAnchor(), kBandBottomInset),
-            label->leadingAnchor().constraintEqualToAnchor(band->leadingAnchor(), kMargin),
+            label->leadingAnchor().constraintEqualToAnchor(band->leadingAnchor(), kHeaderMargin),
             label->centerYAnchor().constraintEqualToAnchor(band->centerYAnchor()),
             button->leadingAnchor().constraintGreaterThanOrEqualToAnchor(label->trailingAnchor(), 8),
             button->centerYAnchor().constraintEqualToAnchor(band->centerYAnchor()),
-            button->widthAnchor().constraintEqualToConstant(kButtonSize),
-            button->heightAnchor().constraintEqualToConstant(kButtonSize),
+            button->widthAnchor().constraintEqualToConstant(kHeaderButtonSize),
+            button->heightAnchor().constraintEqualToConstant(kHeaderButtonSize),
             arrow->leadingAnchor().constraintEqualToAnchor(button->trailingAnchor(), 8),
-            band->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kMargin),
+            band->trailingAnchor().constraintEqualToAnchor(arrow->trailingAnchor(), kHeaderMargin),
             arrow->centerYAnchor().constraintEqualToAnchor(band->centerYAnchor()),
-            arrow->widthAnchor().constraintEqualToConstant(kArrowSize),
-            arrow->heightAnchor().constraintEqualToConstant(kArrowSize),
+            arrow->widthAnchor().constraintEqualToConstant(kHeaderArrowSize),
+            arrow->heightAnchor().constraintEqualToConstant(kHeaderArrowSize),
         });
         header->m_mainView = band;
         header->m_headerLabel = label;
@@ -98,7 +98,8 @@ void CustomerProfileHeaderReusableView::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerProfileHeaderReusableView::registerNib(), true);
+[[maybe_unused]] const bool kCustomerProfileHeaderReusableViewNibRegistered =
+    (CustomerProfileHeaderReusableView::registerNib(), true);
 }  // namespace
 
 // ---- Configuration ----
@@ -126,8 +127,8 @@ void CustomerProfileHeaderReusableView::setIsTypeAdd(bool typeAdd) {
 
 void CustomerProfileHeaderReusableView::applyButtonImage() {
     if (auto button = openEditViewButton())
-        button->applyThemeImageName(m_isTypeAdd ? kAddImage : kEditImage, kGlobalImages, kOpenTextColor,
-                                    ui::ControlStateNormal, true, kOpenTextColor, kColorCategoryDefault);
+        button->applyThemeImageName(m_isTypeAdd ? kAddImage : kEditImage, kImageGroupGlobal, kOpenTextColor,
+                                    ui::ControlStateNormal, true, kOpenTextColor, kColorCategoryFont);
 }
 
 void CustomerProfileHeaderReusableView::setIsAddEditActionEnabled(bool enabled) {
@@ -203,8 +204,8 @@ void CustomerProfileHeaderReusableView::applySkin() {
         UIViewTheme::applyThemeFontStyle(label, kTitleFontStyle, kTitleFontSize);
     }
     if (auto arrow = buttonImageView())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kGlobalImages, 0,
-                                                                            kOpenTextColor, kColorCategoryDefault);
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kHeaderArrowImage, kImageGroupGlobal, 0,
+                                                                            kOpenTextColor, kColorCategoryFont);
     if (auto band = mainView())
         UIViewTheme::applyLayerThemeWithColorTheme(band, kMainViewLayerTheme, kMainViewLayerColorTheme);
     applyButtonImage();
@@ -220,5 +221,6 @@ const ns::Class& CustomerProfileHeaderReusableView::staticClass() {
 const ns::Class& CustomerProfileHeaderReusableView::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileHeaderReusableView::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileHeaderReusableViewRegistered =
+    CustomerProfileHeaderReusableView::staticClass();
 }  // namespace

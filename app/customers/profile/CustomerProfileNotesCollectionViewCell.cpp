@@ -42,8 +42,10 @@ struct CustomerProfileNotesCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerProfileNotesCollectionViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileNotesCollectionViewCell::staticClass();
+const bool kCustomerProfileNotesCollectionViewCellNibRegistered =
+    (CustomerProfileNotesCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerProfileNotesCollectionViewCellRegistered =
+    CustomerProfileNotesCollectionViewCell::staticClass();
 }  // namespace
 
 void CustomerProfileNotesCollectionViewCell::registerNib() {
@@ -52,7 +54,7 @@ void CustomerProfileNotesCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerProfileNotesCollectionViewCellNibRegistered;
 }
 
 double CustomerProfileNotesCollectionViewCell::heightForNoteText(const std::string& text) {

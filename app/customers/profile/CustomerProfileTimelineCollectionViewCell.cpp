@@ -17,6 +17,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerActivityDetailScreenInterface.h"
 #include "customers/profile/CustomerTimelineObject.h"
 #include "customers/profile/CustomerTimelineTableHeaderView.h"
@@ -39,7 +40,7 @@ namespace {
 
 using Entry = std::shared_ptr<CustomerTimelineObject>;
 
-constexpr const char* kActivitiesModule = "log_at";
+using customerhelpers::kActivitiesModule;
 constexpr const char* kTitleLineImage = "topShadow";
 constexpr std::int64_t kSalesCode = 11;
 constexpr std::int64_t kReturnsCode = 12;
@@ -48,8 +49,6 @@ constexpr std::int64_t kExchangesCode = 14;
 constexpr std::uint64_t kConsultationSubModule = 32;
 constexpr std::uint64_t kRecommendationSubModule = 33;
 constexpr double kFilterButtonWidth = 220;
-
-std::string translated(const std::string& key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
 
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
     std::string out;
@@ -146,8 +145,10 @@ struct CustomerProfileTimelineCollectionViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerProfileTimelineCollectionViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileTimelineCollectionViewCell::staticClass();
+const bool kCustomerProfileTimelineCollectionViewCellNibRegistered =
+    (CustomerProfileTimelineCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerProfileTimelineCollectionViewCellRegistered =
+    CustomerProfileTimelineCollectionViewCell::staticClass();
 }  // namespace
 
 void CustomerProfileTimelineCollectionViewCell::registerNib() {
@@ -157,7 +158,7 @@ void CustomerProfileTimelineCollectionViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerProfileTimelineCollectionViewCellNibRegistered;
 }
 
 std::shared_ptr<CustomerProfileTimelineCollectionViewCell> CustomerProfileTimelineCollectionViewCell::timelineSelf() {
@@ -331,10 +332,12 @@ std::string CustomerProfileTimelineCollectionViewCell::filterButtonTextForSelect
         bool all = true;
         for (const auto& [section, some] : offered)
             if (!some.empty() && !everySelected(selected, offered, section)) all = false;
-        if (all) return translated("labelAll");
+        if (all) return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelAll");
     }
-    std::string text = translated(values.front()->translationKey());
-    if (values.size() > 1) text += " " + translated("labelTimelineAndMore");
+    std::string text =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(values.front()->translationKey());
+    if (values.size() > 1)
+        text += " " + NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelTimelineAndMore");
     return text;
 }
 
@@ -463,7 +466,8 @@ void CustomerProfileTimelineCollectionViewCell::applyCustomerRegistrationInfo() 
     std::string date;
     if (shown && shown->curdate().isDate())
         date = GlobalFormatters::displayDateFormatter()->stringFromDate(shown->curdate().dateValue());
-    const std::string text = ns::uppercased(translated("labelRegistrationDate") + ": " + date);
+    const std::string text = ns::uppercased(
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelRegistrationDate") + ": " + date);
     if (auto spaced = NSStringAdditions::getLetterSpacing(ns::Value(text)))
         registration->setAttributedText(*spaced);
     else

@@ -26,5 +26,6 @@ const ns::Class& CustomerProfileTimelineViewController::staticClass() {
 const ns::Class& CustomerProfileTimelineViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileTimelineViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileTimelineViewControllerRegistered =
+    CustomerProfileTimelineViewController::staticClass();
 }  // namespace

@@ -6,10 +6,12 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "HeaderViews/TableViewSectionHeaderView.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerTransactionObject.h"
 #include "customers/profile/CustomerTransactionsTableViewCell.h"
 #include "ns/Strings.h"
@@ -26,18 +28,14 @@ namespace {
 
 constexpr const char* kSalesNotification = "transactionSalesNotification";
 constexpr const char* kExchangesNotification = "transactionExchangesNotification";
-constexpr const char* kHeaderBackground = "transactionListRowDateBackgroundColor";
+constexpr const char* kDateHeaderBackground = "transactionListRowDateBackgroundColor";
 constexpr const char* kHeaderTextColor = "transactionListRowDate";
 constexpr double kHeaderTitleLeading = 16;
 constexpr double kTitleHeight = 34;
-constexpr std::int64_t kBoldStyle = 4;
-constexpr std::int64_t kSmallSize = 2;
 constexpr std::int64_t kDefaultBackground = 0;
 // The row heights of the card (closed and open).
-constexpr double kRowHeight = CustomerTransactionsTableViewCell::kRowHeight;
-constexpr double kOpenRowHeight = CustomerTransactionsTableViewCell::kOpenRowHeight;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
+constexpr double kCardRowHeight = CustomerTransactionsTableViewCell::kRowHeight;
+constexpr double kCardOpenRowHeight = CustomerTransactionsTableViewCell::kOpenRowHeight;
 
 // The first whole number a text of numbers joined by "," lists.
 std::optional<std::int64_t> firstListedNumber(const std::string& text) {
@@ -64,7 +62,7 @@ struct CustomerProfileTransactionsCollectionViewCellNib {
         CustomerProfileCollectionViewCell::buildBaseViews(cell);
         // The column-header row: one line on a tablet, the stacked row's two on a phone.
         if (const auto& height = cell->titleContainerViewHeightConstraint())
-            height->setConstant(isPhone() ? kRowHeight : kTitleHeight);
+            height->setConstant(GlobalMethods::isIphoneDevice() ? kCardRowHeight : kTitleHeight);
         cell->m_groupDataByDate = grouped;
         return {cell};
     }
@@ -84,7 +82,8 @@ void CustomerProfileTransactionsCollectionViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerProfileTransactionsCollectionViewCell::registerNib(), true);
+[[maybe_unused]] const bool kCustomerProfileTransactionsCollectionViewCellNibRegistered =
+    (CustomerProfileTransactionsCollectionViewCell::registerNib(), true);
 }  // namespace
 
 // ---- Nib ----
@@ -296,8 +295,8 @@ void CustomerProfileTransactionsCollectionViewCell::refreshFooterViewWithQty(con
     auto footer = footerCellView();
     footer->setQtySum(qty, value);
     const double width = table->bounds().size.width;
-    footer->setFrame(ui::Rect(0, 0, width, kRowHeight));
-    footer->contentView()->setFrame(ui::Rect(0, 0, width, kRowHeight));
+    footer->setFrame(ui::Rect(0, 0, width, kCardRowHeight));
+    footer->contentView()->setFrame(ui::Rect(0, 0, width, kCardRowHeight));
     footer->layoutIfNeeded();
     table->setTableFooterView(footer->contentView());
 }
@@ -306,8 +305,8 @@ std::shared_ptr<CustomerTransactionsTableViewCell> CustomerProfileTransactionsCo
     if (m_footerCellView) return m_footerCellView;
     m_footerCellView = CustomerTransactionsTableViewCell::newFromNib();
     const double width = mainTableView() ? mainTableView()->bounds().size.width : bounds().size.width;
-    m_footerCellView->setFrame(ui::Rect(0, 0, width, kRowHeight));
-    m_footerCellView->contentView()->setFrame(ui::Rect(0, 0, width, kRowHeight));
+    m_footerCellView->setFrame(ui::Rect(0, 0, width, kCardRowHeight));
+    m_footerCellView->contentView()->setFrame(ui::Rect(0, 0, width, kCardRowHeight));
     m_footerCellView->loadAsFooterView();
     return m_footerCellView;
 }
@@ -402,8 +401,8 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileTransactionsCollectionViewCell
     auto cell = std::dynamic_pointer_cast<CustomerTransactionsTableViewCell>(
         table.dequeueReusableCell(tableViewCellIdentifierToRegister(), indexPath));
     if (!cell) return ui::View::create<ui::TableViewCell>();
-    if (!isPhone()) {
-        cell->setMainViewHeight(kRowHeight);
+    if (!GlobalMethods::isIphoneDevice()) {
+        cell->setMainViewHeight(kCardRowHeight);
         cell->setResizableCellDelegate(std::dynamic_pointer_cast<ResizableTableViewCellDelegate>(shared_from_this()));
     }
     cell->applyMoreInfoSelection(CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString,
@@ -415,8 +414,8 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileTransactionsCollectionViewCell
 
 ui::Float CustomerProfileTransactionsCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                           ns::IndexPath indexPath) {
-    return CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString ? kOpenRowHeight
-                                                                                               : kRowHeight;
+    return CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString ? kCardOpenRowHeight
+                                                                                               : kCardRowHeight;
 }
 
 ui::Float CustomerProfileTransactionsCollectionViewCell::tableViewHeightForHeaderInSection(ui::TableView&,
@@ -440,10 +439,10 @@ std::shared_ptr<ui::View> CustomerProfileTransactionsCollectionViewCell::tableVi
         header->titleLabelLeadingConstraint()->constant() != kHeaderTitleLeading) {
         // Set up once: the date strip's look.
         header->titleLabelLeadingConstraint()->setConstant(kHeaderTitleLeading);
-        UIViewTheme::applyThemeBackgroundColorName(header->mainContentView(), kHeaderBackground);
+        UIViewTheme::applyThemeBackgroundColorName(header->mainContentView(), kDateHeaderBackground);
         UIViewTheme::applyThemeTextColorName(title, kHeaderTextColor);
-        UIViewTheme::applyThemeFontStyle(title, kBoldStyle, kSmallSize);
-        if (isPhone()) {
+        UIViewTheme::applyThemeFontStyle(title, customerhelpers::kDemiBoldFontStyle, kFontSizeSmall);
+        if (GlobalMethods::isIphoneDevice()) {
             auto line = ui::View::create<ui::View>();
             line->setTranslatesAutoresizingMaskIntoConstraints(false);
             line->setBackgroundColor(ui::Color::white(1.0));
@@ -478,5 +477,6 @@ const ns::Class& CustomerProfileTransactionsCollectionViewCell::staticClass() {
 const ns::Class& CustomerProfileTransactionsCollectionViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileTransactionsCollectionViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileTransactionsCollectionViewCellRegistered =
+    CustomerProfileTransactionsCollectionViewCell::staticClass();
 }  // namespace

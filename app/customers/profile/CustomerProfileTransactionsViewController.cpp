@@ -10,6 +10,7 @@
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/edit/CustomerDocumentScreenInterface.h"
 #include "customers/profile/CustomerProfileTransactionsCollectionViewCell.h"
 #include "records/CustomerModules.h"
@@ -25,11 +26,8 @@ using Card = CustomerProfileTransactionsCollectionViewCell;
 // The item-type section of the filter screen.
 constexpr std::uint64_t kItemTypeFilterSection = 1;
 constexpr const char* kFilterBackground = "navigationBarBackgroundColor";
-constexpr std::int64_t kRoundedLayerTheme = 32;
 // In the retail edition only the third section (the exchanges) adds documents.
 constexpr std::uint64_t kRetailAddSection = 2;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 ui::InterfaceOrientation interfaceOrientationOf(ui::DeviceOrientation orientation) {
     switch (orientation) {
@@ -79,7 +77,7 @@ void CustomerProfileTransactionsViewController::applySkin() {
     if (m_filterButton)
         if (auto area = topContainerRightView()) {
             UIViewTheme::applyThemeBackgroundColorName(area, kFilterBackground);
-            UIViewTheme::applyLayerTheme(area, kRoundedLayerTheme);
+            UIViewTheme::applyLayerTheme(area, customerhelpers::kRoundedLayerTheme);
         }
 }
 
@@ -157,7 +155,7 @@ void CustomerProfileTransactionsViewController::prepareCell(
 }
 
 void CustomerProfileTransactionsViewController::loadFilterView() {
-    if (m_filterButton || isPhone()) return;
+    if (m_filterButton || GlobalMethods::isIphoneDevice()) return;
     const FilterArray choices = Card::getItemTypeObjectsFilterArray();
     auto area = topContainerRightView();
     if (choices.size() > 1 && area) {
@@ -182,7 +180,7 @@ void CustomerProfileTransactionsViewController::loadFilterView() {
 
 void CustomerProfileTransactionsViewController::changeTopContainerPositionForOrientation(
     ui::InterfaceOrientation orientation) {
-    if (isPhone() || !useTopSegments()) return;
+    if (GlobalMethods::isIphoneDevice() || !useTopSegments()) return;
     const auto& leading = topSectionsLeadingConstraint();
     if (!leading) return;
     leading->setActive(orientation == ui::InterfaceOrientation::LandscapeRight ||
@@ -220,5 +218,6 @@ const ns::Class& CustomerProfileTransactionsViewController::staticClass() {
 const ns::Class& CustomerProfileTransactionsViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileTransactionsViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileTransactionsViewControllerRegistered =
+    CustomerProfileTransactionsViewController::staticClass();
 }  // namespace

@@ -8,6 +8,8 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "Menu/MenuScreenClass.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -15,6 +17,7 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerProfileCollectionViewCell.h"
 #include "ns/Dispatch.h"
 #include "ns/Log.h"
@@ -27,25 +30,21 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kProgressStatusKey = "progressLoading";
-constexpr const char* kTopShadowImage = "sectionTopShadow";
-constexpr const char* kEditImage = "editButton";
+using customerhelpers::kLoadingProgressKey;
+using customerhelpers::kSectionTopShadowImage;
+using customerhelpers::kShadowStripHeight;
+constexpr const char* kEditButtonImage = "editButton";
 constexpr const char* kEditTintColor = "editHeaderTextColor";
-constexpr std::int64_t kGlobalImages = 1;
-constexpr std::int64_t kColorCategoryDefault = 1;
 // The edit button's looks: on a tablet layer themes 10 and 32, on a phone background colour theme 5 and layer
 // theme 34.
 constexpr std::int64_t kTabletEditLayerTheme = 10;
 constexpr std::int64_t kTabletEditLayerTheme2 = 32;
 constexpr std::int64_t kPhoneEditBackgroundTheme = 5;
 constexpr std::int64_t kPhoneEditLayerTheme = 34;
-// The nib's bars: the segment strip's bar, the top-right area, the tablet add-menu bar, the shadow.
+// The nib's bars: the segment strip's bar, the top-right area, the tablet add-menu bar.
 constexpr double kTopContainerHeight = 60.0;
 constexpr double kTopContainerRightWidth = 60.0;
 constexpr double kBottomContainerHeight = 60.0;
-constexpr double kShadowHeight = 6.0;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 std::shared_ptr<ui::LayoutConstraint> loose(std::shared_ptr<ui::LayoutConstraint> constraint) {
     constraint->setPriority(ui::kLayoutPriorityDefaultLow);
@@ -142,7 +141,7 @@ struct CustomerProfileViewControllerNib {
             loose(shadow->topAnchor().constraintEqualToAnchor(safe->topAnchor())),
             shadow->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
             root->trailingAnchor().constraintEqualToAnchor(shadow->trailingAnchor()),
-            shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
+            shadow->heightAnchor().constraintEqualToConstant(kShadowStripHeight),
         });
         if (auto page = std::dynamic_pointer_cast<CustomerProfileViewController>(owner)) {
             page->m_mainCollectionView = collection;
@@ -171,7 +170,8 @@ void CustomerProfileViewController::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerProfileViewController::registerNib(), true);
+[[maybe_unused]] const bool kCustomerProfileViewControllerNibRegistered =
+    (CustomerProfileViewController::registerNib(), true);
 }  // namespace
 
 std::shared_ptr<ns::Bundle> CustomerProfileViewController::getBundle() { return ZOVNibFactory::mainBundle(); }
@@ -325,7 +325,7 @@ void CustomerProfileViewController::applySelectedSection(std::uint64_t index, bo
 
 void CustomerProfileViewController::applyActionsVisibilityForSection(std::uint64_t index) {
     if (!m_useTopSegments) return;
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (m_addMenuView) m_addMenuView->setAlpha(isAddActionEnabledForSection(index) ? 1 : 0);
         if (m_editButton) m_editButton->setAlpha(isEditActionEnabledForSection(index) ? 1 : 0);
         if (m_addMenuView)
@@ -417,9 +417,9 @@ void CustomerProfileViewController::checkAndLoadDetailsForCell(
 void CustomerProfileViewController::viewDidLoad() {
     ZOVCustomerViewController::viewDidLoad();
     if (m_bottomContainerViewHeightConstraint)
-        m_bottomContainerViewHeightConstraint->setActive(m_useTopSegments && !isPhone());
+        m_bottomContainerViewHeightConstraint->setActive(m_useTopSegments && !GlobalMethods::isIphoneDevice());
     if (auto shadow = topShadowImageView()) shadow->setAlpha(m_useTopSegments ? 1 : 0);
-    if (isPhone()) disableTopContainerRightView();
+    if (GlobalMethods::isIphoneDevice()) disableTopContainerRightView();
     loadSections();
     loadEditButton();
     loadAddButton();
@@ -462,7 +462,7 @@ std::shared_ptr<SegmentedButtonsScrollView> CustomerProfileViewController::topSe
     if (!row) return nullptr;
     m_topSectionsScrollView = strip;
     row->setDelegate(std::static_pointer_cast<SegmentedButtonsViewDelegate>(pageSelf()));
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         row->setEnableSegmentsAutoResize(true);
     else
         row->setSegmentWidth(kTabletSegmentWidth);
@@ -482,8 +482,8 @@ void CustomerProfileViewController::loadEditButton() {
     auto button = ui::View::create<ZOVButton>();
     button->setTitle("", ui::ControlStateNormal);
     button->applyTheme(0, pageSelf());
-    button->applyThemeImageName(kEditImage, kGlobalImages, kEditTintColor, ui::ControlStateNormal, true, kEditTintColor,
-                                kColorCategoryDefault);
+    button->applyThemeImageName(kEditButtonImage, kImageGroupGlobal, kEditTintColor, ui::ControlStateNormal, true,
+                                kEditTintColor, kColorCategoryFont);
     std::weak_ptr<CustomerProfileViewController> weak = pageSelf();
     std::weak_ptr<ZOVButton> weakButton = button;
     button->addTarget(
@@ -493,7 +493,7 @@ void CustomerProfileViewController::loadEditButton() {
         },
         ui::ControlEventTouchUpInside);
     m_editButton = button;
-    if (!isPhone()) {
+    if (!GlobalMethods::isIphoneDevice()) {
         if (auto right = topContainerRightView()) {
             UIViewConstraints::addSubview(right, button,
                                           ns::Value{{"top", 0}, {"leading", 0}, {"trailing", 0}, {"bottom", 0}});
@@ -516,7 +516,7 @@ void CustomerProfileViewController::loadEditButton() {
 void CustomerProfileViewController::loadAddButton() {
     if (m_addMenuView || !shouldLoadAddButton()) return;
     std::shared_ptr<SlideMenuView> menu;
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         menu = SlideMenuView::newSlideMenuView(SlideMenuView::kPositionBottomRight, SlideMenuView::kTypeBurger);
         if (!menu) return;
         menu->addToView(mainContainerView());
@@ -635,7 +635,7 @@ void CustomerProfileViewController::willDisplayCell(ui::CollectionView& collecti
     const bool selected = static_cast<std::uint64_t>(indexPath.section) == m_selectedSection;
     const bool sizeFinal = card->bounds().size == card->contentView()->bounds().size;
     if (card->shouldRefreshCellData() && !(selected && sizeFinal) && !ZOVProgressHUD::isVisible())
-        ZOVProgressHUD::showWithStatus(kProgressStatusKey, card);
+        ZOVProgressHUD::showWithStatus(kLoadingProgressKey, card);
     if (!selected) {
         m_nextCell = card;
         return;
@@ -753,7 +753,7 @@ void CustomerProfileViewController::viewDidLayoutSubviews() {
 void CustomerProfileViewController::applySkin() {
     ZOVCustomerViewController::applySkin();
     if (auto shadow = topShadowImageView())
-        shadow->applyThemeBackgroundColorWithImageName(kTopShadowImage, AppImageGroups::kCustomer);
+        shadow->applyThemeBackgroundColorWithImageName(kSectionTopShadowImage, AppImageGroups::kCustomer);
 }
 
 const ns::Class& CustomerProfileViewController::staticClass() {
@@ -764,5 +764,6 @@ const ns::Class& CustomerProfileViewController::staticClass() {
 const ns::Class& CustomerProfileViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerProfileViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerProfileViewControllerRegistered =
+    CustomerProfileViewController::staticClass();
 }  // namespace

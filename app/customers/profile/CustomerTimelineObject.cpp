@@ -34,8 +34,6 @@ constexpr std::int64_t kAppointmentTypeGroup = 1;
 constexpr std::int64_t kMonthsInYear = 12;
 constexpr std::int64_t kLastSingleMonthGroup = 11;
 
-std::string translated(const char* key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
-
 ns::Value language() {
     ns::Value code = SettingsBundle::languageSelection();
     return code.isString() ? code : ns::Value(std::string());
@@ -64,7 +62,8 @@ void add(Statement& to, const Statement& part) { add(to, part.sql, part.bindings
 // The quantity and value summary of a document's lines, its two captions bound.
 Statement quantityAndValueNotes() {
     return {" ? || ' : ' || pt1.qty || ' - ' || ? || ' : ' || pt1.value",
-            {ns::Value(translated("labelQuantity")), ns::Value(translated("labelValue"))}};
+            {ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelQuantity")),
+             ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelValue"))}};
 }
 
 // Runs the statements on one connection, in turn, and gathers their rows as entries. Raises the connection's
@@ -263,7 +262,8 @@ Statement CustomerTimelineObject::getPrSqlStringForCustomerCode(const std::strin
                 " from pr_tran_master inner join pr_group on pr_group.code=pr_tran_master.pr_group \n"
                 " where pr_tran_master.customer=? \n"
                 " group by ifnull(pr_group.descr,''), pr_tran_master.customer ",
-            {ns::Value(translated("labelFirstInsert")), ns::Value(translated("labelModified")),
+            {ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelFirstInsert")),
+             ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelModified")),
              ns::Value(customer)}};
 }
 
@@ -287,7 +287,9 @@ Statement CustomerTimelineObject::getPtSalesSqlStringForCustomerCode(const std::
                " pt_sales.pda as pda, \n"
                " strftime('%Y-%m-%d',pt_sales.insdate) || ' ' || strftime('%H:%M:00',pt_sales.curdate) as insdate, \n"
                " ifnull(pt1.descr,'') as label_detail, \n");
-    add(s, samples ? Statement{" ? || ' : ' || pt1.qty", {ns::Value(translated("labelQuantity"))}}
+    add(s, samples ? Statement{" ? || ' : ' || pt1.qty",
+                               {ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                                   "labelQuantity"))}}
                    : quantityAndValueNotes());
     add(s,
         "  as notes, \n"
@@ -350,20 +352,23 @@ Statement CustomerTimelineObject::getConsultationSqlStringForCustomerCode(const 
 Statement CustomerTimelineObject::getExchangesSqlStringForCustomerCode(const std::string& customer,
                                                                        const std::optional<std::string>& club) {
     Statement s;
-    add(s, "select  " + std::to_string(kExchange) + " as type, \n0 as subtype,\ngt.customer as customer,\n"
-               "gt.map as map,\ngt.pda as pda,\nmax(gt.curdate) as insdate,\n"
-               "ifnull(max(ifnull(langDescr.descr, item.descr)),'') as label_detail,\n"
-               "? || ' : ' ||sum(qty) || ' - ' || ? || ' : ' || sum(qty*loyal)  as notes, \n"
-               "gt.store as store, \n"
-               "(case when count(1) > 1 then count(1) - 1 else 0 end) as has_more, \n"
-               "max(case when ifnull(at.campaign,'')<>'' then 1 else 0 end) as has_campaign, \n"
-               "max(camp.campaign_descr) as campaign_descr, \n"
-               "gt.club as club \n"
-               "from gt \n"
-               "inner join item on item.code = gt.item \n"
-               "left outer join item_lang_descr langDescr ON (item.code = langDescr.code AND langDescr.language = ?) "
-               "\n",
-        {ns::Value(translated("labelQuantity")), ns::Value(translated("labelLoyal")), language()});
+    add(s,
+        "select  " + std::to_string(kExchange) +
+            " as type, \n0 as subtype,\ngt.customer as customer,\n"
+            "gt.map as map,\ngt.pda as pda,\nmax(gt.curdate) as insdate,\n"
+            "ifnull(max(ifnull(langDescr.descr, item.descr)),'') as label_detail,\n"
+            "? || ' : ' ||sum(qty) || ' - ' || ? || ' : ' || sum(qty*loyal)  as notes, \n"
+            "gt.store as store, \n"
+            "(case when count(1) > 1 then count(1) - 1 else 0 end) as has_more, \n"
+            "max(case when ifnull(at.campaign,'')<>'' then 1 else 0 end) as has_campaign, \n"
+            "max(camp.campaign_descr) as campaign_descr, \n"
+            "gt.club as club \n"
+            "from gt \n"
+            "inner join item on item.code = gt.item \n"
+            "left outer join item_lang_descr langDescr ON (item.code = langDescr.code AND langDescr.language = ?) "
+            "\n",
+        {ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelQuantity")),
+         ns::Value(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelLoyal")), language()});
     add(s, departmentBrandJoin(" ) as dep ON dep.brand = item.brand "));
     // A missing club binds NULL, which equals no club: no exchange appears.
     add(s,
@@ -501,16 +506,22 @@ std::optional<std::int64_t> CustomerTimelineObject::group_id() {
 }
 
 std::string CustomerTimelineObject::groupDescriptionForGroup(std::int64_t g) {
-    if (g == 0) return translated("labelCurrentMonth");
-    if (g == -1) return translated("labelLastMonth");
-    if (g == 1) return translated("labelNextMonth");
+    if (g == 0) return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelCurrentMonth");
+    if (g == -1) return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelLastMonth");
+    if (g == 1) return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelNextMonth");
     const std::int64_t distance = std::llabs(g);
-    if (distance <= kLastSingleMonthGroup)
-        return std::to_string(distance) + " " + translated("labelMonths") + " " +
-               translated(g < 1 ? "labelAgo" : "labelAfter");
+    if (distance <= kLastSingleMonthGroup) {
+        const std::string months = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelMonths");
+        const std::string side =
+            NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(g < 1 ? "labelAgo" : "labelAfter");
+        return std::to_string(distance) + " " + months + " " + side;
+    }
     const std::int64_t yearCount = distance / kMonthsInYear;
-    return std::to_string(yearCount) + " " + translated(yearCount == 1 ? "labelYear" : "labelYears") + " " +
-           translated(g < 0 ? "labelAgo" : "labelAfter");
+    const std::string years =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(yearCount == 1 ? "labelYear" : "labelYears");
+    const std::string side =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(g < 0 ? "labelAgo" : "labelAfter");
+    return std::to_string(yearCount) + " " + years + " " + side;
 }
 
 std::optional<std::string> CustomerTimelineObject::group_descr() {

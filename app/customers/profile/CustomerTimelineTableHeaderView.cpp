@@ -8,16 +8,17 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "records/AppImageGroups.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kArrowImage = "timelineDownArrowImage";
+constexpr const char* kTimelineArrowImage = "timelineDownArrowImage";
 constexpr double kTabletLineLeading = 30;
-constexpr double kArrowSide = 14;
-constexpr std::int64_t kLineColorIndex = 7;
+constexpr double kTimelineArrowSide = 14;
+using customerhelpers::kTimelineLineColorIndex;
 }  // namespace
 
 // The header: the caption after the time line; the line through the whole header and the arrow on it.
@@ -49,8 +50,8 @@ struct CustomerTimelineTableHeaderViewNib {
             line->widthAnchor().constraintEqualToConstant(2),
             arrow->centerXAnchor().constraintEqualToAnchor(line->centerXAnchor()),
             arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            arrow->widthAnchor().constraintEqualToConstant(kArrowSide),
-            arrow->heightAnchor().constraintEqualToConstant(kArrowSide),
+            arrow->widthAnchor().constraintEqualToConstant(kTimelineArrowSide),
+            arrow->heightAnchor().constraintEqualToConstant(kTimelineArrowSide),
             caption->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), 62),
             caption->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             main->trailingAnchor().constraintGreaterThanOrEqualToAnchor(caption->trailingAnchor(), 10),
@@ -67,8 +68,9 @@ struct CustomerTimelineTableHeaderViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerTimelineTableHeaderView::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = CustomerTimelineTableHeaderView::staticClass();
+const bool kCustomerTimelineTableHeaderViewNibRegistered = (CustomerTimelineTableHeaderView::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerTimelineTableHeaderViewRegistered =
+    CustomerTimelineTableHeaderView::staticClass();
 }  // namespace
 
 void CustomerTimelineTableHeaderView::registerNib() {
@@ -77,7 +79,7 @@ void CustomerTimelineTableHeaderView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerTimelineTableHeaderViewNibRegistered;
 }
 
 void CustomerTimelineTableHeaderView::applySkin() {
@@ -87,14 +89,13 @@ void CustomerTimelineTableHeaderView::applySkin() {
         UIViewTheme::applyThemeTextColorName(caption, "customerTimelineContainerLabelTextColor");
     }
     if (auto arrow = arrowImageView())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kArrowImage,
-                                                                        AppImageGroups::kCustomer, 0, kLineColorIndex,
-                                                                        kColorCategoryBack);
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColor(kTimelineArrowImage, AppImageGroups::kCustomer,
+                                                                        0, kTimelineLineColorIndex, kColorCategoryBack);
     // The caption and the arrow lie on the band: they take its colour.
     for (const std::shared_ptr<ui::View>& v :
          std::vector<std::shared_ptr<ui::View>>{mainView(), sectionLabel(), arrowImageView()})
         if (v) UIViewTheme::applyThemeBackgroundColorName(v, "headerSectionLabelsBackgroundColor");
-    if (auto line = lineImageView()) line->applyThemeBackgroundColor(kLineColorIndex);
+    if (auto line = lineImageView()) line->applyThemeBackgroundColor(kTimelineLineColorIndex);
     if (GlobalMethods::isIphoneDevice() && m_verticalLineLeadingConstraint)
         m_verticalLineLeadingConstraint->setConstant(kPhoneLineLeading);
 }

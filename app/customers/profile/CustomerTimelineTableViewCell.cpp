@@ -15,6 +15,7 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerTimelineObject.h"
 #include "records/AppImageGroups.h"
 #include "records/RecordValues.h"
@@ -29,10 +30,10 @@ namespace {
 constexpr const char* kDisclosureImage = "rightArrowButton";
 constexpr const char* kContainerBackground = "customerTimelineContainerBackgroundColor";
 constexpr const char* kTypeImageBackground = "customerTimelineTypeImageBackgroundColor";
-constexpr const char* kLabelTextColor = "customerTimelineContainerLabelTextColor";
+constexpr const char* kTimelineLabelTextColor = "customerTimelineContainerLabelTextColor";
 constexpr const char* kDateTextColor = "customerTimelineDateTextColor";
 constexpr const char* kBadgeTextColor = "customerTimelineUpperCaseLabelTextColor";
-constexpr std::int64_t kLineColorIndex = 7;
+using customerhelpers::kTimelineLineColorIndex;
 constexpr std::int64_t kArrowColorIndex = 8;
 constexpr std::int64_t kIconLayerTheme = 34;
 constexpr double kTypeImageSide = 36;
@@ -46,12 +47,8 @@ constexpr double kArrowWidth = 30;
 constexpr double kNotesShare = 0.3;
 constexpr double kBadgeHeight = 20;
 
-std::shared_ptr<ZOVLabel> label(const std::shared_ptr<ui::View>& in) {
-    auto l = ui::View::create<ZOVLabel>();
-    l->setTranslatesAutoresizingMaskIntoConstraints(false);
-    in->addSubview(l);
-    return l;
-}
+using customerhelpers::addedLabel;
+
 template <class T>
 std::shared_ptr<T> view(const std::shared_ptr<ui::View>& in) {
     auto v = ui::View::create<T>();
@@ -70,7 +67,7 @@ struct Badge {
 Badge badge(const std::shared_ptr<ui::View>& in) {
     Badge b{view<ZOVView>(in), nullptr, nullptr, nullptr};
     b.image = view<ZOVImageView>(b.box);
-    b.caption = label(b.box);
+    b.caption = addedLabel(b.box);
     b.imageWidth = b.image->widthAnchor().constraintEqualToConstant(16);
     ui::LayoutConstraint::activateConstraints({
         b.box->heightAnchor().constraintEqualToConstant(kBadgeHeight),
@@ -109,16 +106,16 @@ struct CustomerTimelineTableViewCellNib {
         auto sub2 = view<ZOVView>(main);
         auto info = view<ZOVView>(main);
         auto arrowBox = view<ZOVView>(main);
-        auto master = label(sub1);
-        auto detail = label(sub1);
-        auto more = label(sub1);
-        auto date = label(sub1);
-        auto notesCaption = label(sub2);
-        auto notes = label(sub2);
+        auto master = addedLabel(sub1);
+        auto detail = addedLabel(sub1);
+        auto more = addedLabel(sub1);
+        auto date = addedLabel(sub1);
+        auto notesCaption = addedLabel(sub2);
+        auto notes = addedLabel(sub2);
         Badge campaign = badge(info), sale = badge(info), status = badge(info);
         // The status badge shows either the return or the completed mark, in the same place.
         auto completedImage = view<ZOVImageView>(status.box);
-        auto completedCaption = label(status.box);
+        auto completedCaption = addedLabel(status.box);
         auto disclosure = view<ZOVImageView>(arrowBox);
 
         cell->m_mainSubview2WidthConstraint = sub2->widthAnchor().constraintEqualToConstant(0);
@@ -248,8 +245,9 @@ struct CustomerTimelineTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerTimelineTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kRegistered = CustomerTimelineTableViewCell::staticClass();
+const bool kCustomerTimelineTableViewCellNibRegistered = (CustomerTimelineTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerTimelineTableViewCellRegistered =
+    CustomerTimelineTableViewCell::staticClass();
 }  // namespace
 
 void CustomerTimelineTableViewCell::registerNib() {
@@ -258,7 +256,7 @@ void CustomerTimelineTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerTimelineTableViewCellNibRegistered;
 }
 
 void CustomerTimelineTableViewCell::swapPriorities(const std::shared_ptr<ui::LayoutConstraint>& kept,
@@ -298,20 +296,20 @@ void CustomerTimelineTableViewCell::applySkin() {
         arrow->applyThemeBackgroundColorName(kContainerBackground);
         arrow->setTransform(ui::AffineTransform::rotation(M_PI / 4));
     }
-    if (auto line = m_lineImageView.lock()) line->applyThemeBackgroundColor(kLineColorIndex);
+    if (auto line = m_lineImageView.lock()) line->applyThemeBackgroundColor(kTimelineLineColorIndex);
     for (const auto& l : {masterLabel(), notesLabel()})
         if (l) {
-            UIViewTheme::applyThemeTextColorName(l, kLabelTextColor);
+            UIViewTheme::applyThemeTextColorName(l, kTimelineLabelTextColor);
             UIViewTheme::applyThemeFontStyle(l, kFontStyleBold, 3);
         }
     for (const auto& l : {detailLabel(), notesDataLabel()})
         if (l) {
-            UIViewTheme::applyThemeTextColorName(l, kLabelTextColor);
+            UIViewTheme::applyThemeTextColorName(l, kTimelineLabelTextColor);
             UIViewTheme::applyThemeFontStyle(l, 2, 2);
         }
     if (auto notes = notesDataLabel()) notes->setNumberOfLines(2);
     if (auto more = hasMoreLabel()) {
-        UIViewTheme::applyThemeTextColorName(more, kLabelTextColor);
+        UIViewTheme::applyThemeTextColorName(more, kTimelineLabelTextColor);
         UIViewTheme::applyThemeFontStyle(more, 2, 1);
     }
     if (auto date = insdateLabel()) {

@@ -19,13 +19,13 @@ NEB_RECORD_DEFINE(CustomerTransactionObject,
 namespace {
 
 // A statement written in order, each "?" followed by its value in the bindings, so text and values never part.
-class Statement {
+class StatementBuilder {
 public:
-    Statement& text(std::string_view part) {
+    StatementBuilder& text(std::string_view part) {
         m_sql += part;
         return *this;
     }
-    Statement& bound(std::string_view before, ns::Value value, std::string_view after = {}) {
+    StatementBuilder& bound(std::string_view before, ns::Value value, std::string_view after = {}) {
         m_sql += before;
         m_sql += '?';
         m_sql += after;
@@ -48,7 +48,7 @@ ns::Value selectedLanguage() {
 }
 
 // Keeps the items of the brands of the current user's department when that department has brands for sales.
-void appendBrandRestriction(Statement& statement) {
+void appendBrandRestriction(StatementBuilder& statement) {
     const std::optional<std::string> userCode = Globals::sharedSingletonInstance()->iuserCode();
     std::shared_ptr<Iuser> user = userCode ? Iuser::cachedIuserWithCode(*userCode) : nullptr;
     if (!user || !user->shouldIncludeDepbrdSalesInSearchItem()) return;
@@ -58,13 +58,14 @@ void appendBrandRestriction(Statement& statement) {
         ns::Value(*userCode), ") as dep ON dep.brand = item.brand ");
 }
 
-void appendItemLanguage(Statement& statement, const ns::Value& language) {
+void appendItemLanguage(StatementBuilder& statement, const ns::Value& language) {
     statement.bound(
         " left outer join item_lang_descr langDescr ON (item.code = langDescr.code AND langDescr.language = ", language,
         ") ");
 }
 
-void appendJustifications(Statement& statement, const ns::Value& language, std::string_view justificationColumn) {
+void appendJustifications(StatementBuilder& statement, const ns::Value& language,
+                          std::string_view justificationColumn) {
     statement
         .bound(
             " left join (select j.code,ifnull(l.descr, j.descr) as descr from justification j left join "
@@ -84,8 +85,9 @@ struct RowCondition {
 
 bool hasDocumentKey(const ns::Value& map, const std::optional<std::string>& pda) { return !map.isNull() && pda; }
 
-void appendCondition(Statement& statement, const RowCondition& columns, const std::optional<std::string>& customer,
-                     const ns::Value& map, const std::optional<std::string>& pda) {
+void appendCondition(StatementBuilder& statement, const RowCondition& columns,
+                     const std::optional<std::string>& customer, const ns::Value& map,
+                     const std::optional<std::string>& pda) {
     if (customer) {
         statement.bound(std::string(columns.customerColumn) + " = ", ns::Value(*customer));
         return;
@@ -94,7 +96,7 @@ void appendCondition(Statement& statement, const RowCondition& columns, const st
         .bound(std::string(" and ") + columns.pdaColumn + " = ", ns::Value(*pda));
 }
 
-CustomerTransactionObject::Rows run(const Statement& statement) {
+CustomerTransactionObject::Rows run(const StatementBuilder& statement) {
     CustomerTransactionObject::Rows rows;
     try {
         const ns::Value found = NEBDbConnection::classQuery(statement.sql(), statement.bindings(),
@@ -130,7 +132,7 @@ std::optional<CustomerTransactionObject::Rows> CustomerTransactionObject::fetchT
     const ns::Value& sampleFlag) {
     if (!customerCode && !hasDocumentKey(map, pda)) return std::nullopt;
     const ns::Value language = selectedLanguage();
-    Statement s;
+    StatementBuilder s;
     s.text(
         "SELECT pt_sales.is_sample AS type, store.descr AS store, pt_sales.insdate AS insdate, "
         "(case when pt_sales.is_sample=0 then ifnull(datetime(pt_sales.insdate, '+'||item.lifecycle ||' days' ), '') "
@@ -170,7 +172,7 @@ std::optional<CustomerTransactionObject::Rows> CustomerTransactionObject::fetchO
     const std::optional<std::string>& customerCode, const ns::Value& map, const std::optional<std::string>& pda) {
     if (!customerCode && !hasDocumentKey(map, pda)) return std::nullopt;
     const ns::Value language = selectedLanguage();
-    Statement s;
+    StatementBuilder s;
     s.text(
         "select 2 as type, store.descr as store, dt.insdate as insdate, item.code as code, "
         "ifnull(langDescr.descr, item.descr) AS descr, item.has_photo AS has_photo, pt.qty  as qty, "
@@ -208,7 +210,7 @@ std::optional<CustomerTransactionObject::Rows> CustomerTransactionObject::fetchE
     const std::optional<std::string>& clubCode) {
     if (!customerCode && !hasDocumentKey(map, pda)) return std::nullopt;
     const ns::Value language = selectedLanguage();
-    Statement s;
+    StatementBuilder s;
     s.text(
         "select 3 as type, store.descr as store, gt.insdate as insdate, gt.item as code, "
         "ifnull(langDescr.descr, item.descr) AS descr, item.has_photo AS has_photo, gt.qty as qty, "

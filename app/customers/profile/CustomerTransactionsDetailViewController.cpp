@@ -3,12 +3,14 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "Menu/MenuScreenClass.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerProductDetailViewController.h"
 #include "customers/profile/CustomerTransactionObject.h"
 #include "customers/profile/CustomerTransactionsTableViewCell.h"
@@ -26,30 +28,19 @@ namespace {
 using Rows = std::vector<std::shared_ptr<CustomerTransactionObject>>;
 
 constexpr double kBandHeight = 50.0;
-constexpr double kShadowHeight = 6.0;
-constexpr double kMargin = 16.0;
+constexpr double kTotalsBandMargin = 16.0;
 constexpr double kStackedRowHeight = CustomerTransactionsTableViewCell::kStackedRowHeight;
-constexpr double kRowHeight = CustomerTransactionsTableViewCell::kRowHeight;
-constexpr double kOpenRowHeight = CustomerTransactionsTableViewCell::kOpenRowHeight;
-constexpr std::int64_t kBoldStyle = 4;
-constexpr std::int64_t kSmallSize = 2;
-constexpr std::int64_t kMediumSize = 3;
+constexpr double kDetailRowHeight = CustomerTransactionsTableViewCell::kRowHeight;
+constexpr double kDetailOpenRowHeight = CustomerTransactionsTableViewCell::kOpenRowHeight;
 constexpr const char* kTotalsColor = "transactionListTotals";
-constexpr const char* kQuantityColor = "transactionListRowProductQuantity";
-constexpr const char* kShadowImage = "sectionBottomShadow";
+constexpr const char* kTotalQuantityColor = "transactionListRowProductQuantity";
 constexpr const char* kSummaryTitleColor = "transactionSummaryTitleColor";
+using customerhelpers::addedLabel;
+using customerhelpers::kDemiBoldFontStyle;
+using customerhelpers::kSectionBottomShadowImage;
+using customerhelpers::kShadowStripHeight;
 
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 bool isRetail() { return AppSettings::isRetailProduct(); }
-
-std::shared_ptr<ZOVLabel> label(const std::shared_ptr<ui::View>& parent) {
-    auto made = ui::View::create<ZOVLabel>();
-    made->setTranslatesAutoresizingMaskIntoConstraints(false);
-    parent->addSubview(made);
-    return made;
-}
-
-std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
 }  // namespace
 
@@ -58,14 +49,15 @@ std::string text(const ns::Value& value) { return value.isNull() ? std::string()
 struct CustomerTransactionsDetailTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
         auto cell = ui::View::create<CustomerTransactionsDetailTableViewCell>(
-            ui::Rect(0, 0, isPhone() ? 360 : 700, CustomerTransactionsDetailViewController::kSummaryHeight));
+            ui::Rect(0, 0, GlobalMethods::isIphoneDevice() ? 360 : 700,
+                     CustomerTransactionsDetailViewController::kSummaryHeight));
         const auto& content = cell->contentView();
-        auto kind = label(content);
-        auto date = label(content);
-        auto storeCaption = label(content);
-        auto store = label(content);
-        auto userCaption = label(content);
-        auto user = label(content);
+        auto kind = addedLabel(content);
+        auto date = addedLabel(content);
+        auto storeCaption = addedLabel(content);
+        auto store = addedLabel(content);
+        auto userCaption = addedLabel(content);
+        auto user = addedLabel(content);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c{
             kind->topAnchor().constraintEqualToAnchor(content->topAnchor(), 24),
             date->topAnchor().constraintEqualToAnchor(kind->bottomAnchor(), 6),
@@ -108,10 +100,10 @@ void CustomerTransactionsDetailTableViewCell::applyLanguage() {
 void CustomerTransactionsDetailTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    UIViewTheme::applyThemeFontStyle(kindLabel(), kBoldStyle, 5);
-    UIViewTheme::applyThemeFontStyle(dateLabel(), 1, kMediumSize);
+    UIViewTheme::applyThemeFontStyle(kindLabel(), kDemiBoldFontStyle, 5);
+    UIViewTheme::applyThemeFontStyle(dateLabel(), 1, kFontSizeMedium);
     UIViewTheme::applyThemeTextColorNameOnViews(kSummaryTitleColor, {m_captions.begin(), m_captions.end()});
-    UIViewTheme::applyThemeFontStyleOnViews(1, kSmallSize, {m_captions.begin(), m_captions.end()});
+    UIViewTheme::applyThemeFontStyleOnViews(1, kFontSizeSmall, {m_captions.begin(), m_captions.end()});
 }
 
 void CustomerTransactionsDetailTableViewCell::setTransactionObject(
@@ -128,8 +120,8 @@ void CustomerTransactionsDetailTableViewCell::setTransactionObject(
                        ? GlobalFormatters::displayDateFormatter()->stringFromDate(row->insdate().dateValue()) + "  " +
                              GlobalFormatters::displayTimeFormatter()->stringFromDate(row->insdate().dateValue())
                        : std::string());
-    if (auto l = storeLabel()) l->setText(text(row->store()));
-    if (auto l = userLabel()) l->setText(text(row->iuser_descr()));
+    if (auto l = storeLabel()) l->setText(textOf(row->store()));
+    if (auto l = userLabel()) l->setText(textOf(row->iuser_descr()));
 }
 
 const ns::Class& CustomerTransactionsDetailTableViewCell::staticClass() {
@@ -162,11 +154,11 @@ struct CustomerTransactionsDetailViewControllerNib {
         shadow->setTranslatesAutoresizingMaskIntoConstraints(false);
         shadow->setUserInteractionEnabled(false);
         container->addSubview(shadow);
-        auto total = label(band);
-        auto qtyName = label(band);
-        auto qty = label(band);
-        auto valueName = label(band);
-        auto value = label(band);
+        auto total = addedLabel(band);
+        auto qtyName = addedLabel(band);
+        auto qty = addedLabel(band);
+        auto valueName = addedLabel(band);
+        auto value = addedLabel(band);
         auto tableBottom = container->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor());
         tableBottom->setPriority(ui::kLayoutPriorityDefaultLow);
         ui::LayoutConstraint::activateConstraints({
@@ -179,10 +171,10 @@ struct CustomerTransactionsDetailViewControllerNib {
             shadow->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()),
             shadow->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
             container->trailingAnchor().constraintEqualToAnchor(shadow->trailingAnchor()),
-            shadow->heightAnchor().constraintEqualToConstant(kShadowHeight),
-            total->leadingAnchor().constraintEqualToAnchor(band->leadingAnchor(), kMargin),
+            shadow->heightAnchor().constraintEqualToConstant(kShadowStripHeight),
+            total->leadingAnchor().constraintEqualToAnchor(band->leadingAnchor(), kTotalsBandMargin),
             total->centerYAnchor().constraintEqualToAnchor(band->centerYAnchor()),
-            band->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kMargin),
+            band->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kTotalsBandMargin),
             value->leadingAnchor().constraintEqualToAnchor(valueName->trailingAnchor(), 6),
             valueName->leadingAnchor().constraintEqualToAnchor(qty->trailingAnchor(), 18),
             qty->leadingAnchor().constraintEqualToAnchor(qtyName->trailingAnchor(), 6),
@@ -214,7 +206,8 @@ void CustomerTransactionsDetailViewController::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerTransactionsDetailViewController::registerNib(), true);
+[[maybe_unused]] const bool kCustomerTransactionsDetailViewControllerNibRegistered =
+    (CustomerTransactionsDetailViewController::registerNib(), true);
 }  // namespace
 
 // ---- Screen ----
@@ -247,13 +240,14 @@ void CustomerTransactionsDetailViewController::applySkin() {
     DetailDataViewController::applySkin();
     UIViewTheme::applyThemeTextColorNameOnViews(kTotalsColor,
                                                 {totalNameLabel(), quantityNameLabel(), valueNameLabel()});
-    UIViewTheme::applyThemeFontStyle(totalNameLabel(), kBoldStyle, kMediumSize);
-    UIViewTheme::applyThemeFontStyleOnViews(kBoldStyle, kSmallSize, {quantityNameLabel(), valueNameLabel()});
-    UIViewTheme::applyThemeTextColorName(quantityDataLabel(), kQuantityColor);
+    UIViewTheme::applyThemeFontStyle(totalNameLabel(), kDemiBoldFontStyle, kFontSizeMedium);
+    UIViewTheme::applyThemeFontStyleOnViews(kDemiBoldFontStyle, kFontSizeSmall,
+                                            {quantityNameLabel(), valueNameLabel()});
+    UIViewTheme::applyThemeTextColorName(quantityDataLabel(), kTotalQuantityColor);
     UIViewTheme::applyThemeTextColorName(valueDataLabel(), kTotalsColor);
-    UIViewTheme::applyThemeFontStyleOnViews(2, kMediumSize, {quantityDataLabel(), valueDataLabel()});
+    UIViewTheme::applyThemeFontStyleOnViews(2, kFontSizeMedium, {quantityDataLabel(), valueDataLabel()});
     if (auto shadow = bottomShadowImageView())
-        shadow->applyThemeBackgroundImageName(kShadowImage, AppImageGroups::kCustomer);
+        shadow->applyThemeBackgroundImageName(kSectionBottomShadowImage, AppImageGroups::kCustomer);
 }
 
 void CustomerTransactionsDetailViewController::viewDidAppear(bool animated) {
@@ -303,7 +297,7 @@ void CustomerTransactionsDetailViewController::updateFooterViewValues() {
         value = GlobalFormatters::decimalFormatter()->stringFromNumber(valueSum);
         qty = GlobalFormatters::numFormatter()->stringFromNumber(qtySum);
     }
-    if (!isPhone() && isRetail()) {
+    if (!GlobalMethods::isIphoneDevice() && isRetail()) {
         refreshFooterViewWithQty(qty, value);
         return;
     }
@@ -330,8 +324,8 @@ std::shared_ptr<CustomerTransactionsTableViewCell> CustomerTransactionsDetailVie
     if (m_footerCellView) return m_footerCellView;
     m_footerCellView = CustomerTransactionsTableViewCell::newFromNib();
     const double width = detailTableView() ? detailTableView()->bounds().size.width : 0;
-    m_footerCellView->setFrame(ui::Rect(0, 0, width, kRowHeight));
-    m_footerCellView->contentView()->setFrame(ui::Rect(0, 0, width, kRowHeight));
+    m_footerCellView->setFrame(ui::Rect(0, 0, width, kDetailRowHeight));
+    m_footerCellView->contentView()->setFrame(ui::Rect(0, 0, width, kDetailRowHeight));
     m_footerCellView->loadAsFooterView();
     return m_footerCellView;
 }
@@ -367,8 +361,8 @@ std::shared_ptr<ui::TableViewCell> CustomerTransactionsDetailViewController::tab
     auto cell = std::dynamic_pointer_cast<CustomerTransactionsTableViewCell>(
         table.dequeueReusableCell(kBottomCellIdentifier, indexPath));
     if (!cell) return nullptr;
-    if (!isPhone()) {
-        cell->setMainViewHeight(isRetail() ? kRowHeight : kStackedRowHeight);
+    if (!GlobalMethods::isIphoneDevice()) {
+        cell->setMainViewHeight(isRetail() ? kDetailRowHeight : kStackedRowHeight);
         cell->setResizableCellDelegate(std::dynamic_pointer_cast<ResizableTableViewCellDelegate>(shared_from_this()));
     }
     cell->applyMoreInfoSelection(CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString,
@@ -381,8 +375,8 @@ ui::Float CustomerTransactionsDetailViewController::tableViewHeightForRowAtIndex
                                                                                      ns::IndexPath indexPath) {
     if (indexPath.section == 0) return kSummaryHeight;
     if (!isRetail()) return kStackedRowHeight;
-    return CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString ? kOpenRowHeight
-                                                                                               : kRowHeight;
+    return CustomerTransactionsMoreInfo::indexPathText(indexPath) == m_selectedIndexPathString ? kDetailOpenRowHeight
+                                                                                               : kDetailRowHeight;
 }
 
 ui::Float CustomerTransactionsDetailViewController::tableViewHeightForHeaderInSection(ui::TableView&,
@@ -438,6 +432,8 @@ const ns::Class& CustomerTransactionsDetailViewController::staticClass() {
 const ns::Class& CustomerTransactionsDetailViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerTransactionsDetailViewController::staticClass();
-[[maybe_unused]] const ns::Class& kSummaryRegistered = CustomerTransactionsDetailTableViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerTransactionsDetailViewControllerRegistered =
+    CustomerTransactionsDetailViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerTransactionsDetailTableViewCellRegistered =
+    CustomerTransactionsDetailTableViewCell::staticClass();
 }  // namespace

@@ -8,12 +8,14 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "Progress/ProgressCircleView.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/profile/CustomerTransactionObject.h"
 #include "ns/Format.h"
 #include "records/RecordValues.h"
@@ -24,46 +26,42 @@
 
 namespace {
 
-constexpr double kMargin = 16;
-constexpr double kGap = 8;
+constexpr double kTransactionRowMargin = 16;
+constexpr double kTransactionColumnGap = 8;
 constexpr double kDateWidth = 104;
-constexpr double kCodeWidth = 84;
+constexpr double kTransactionCodeWidth = 84;
 constexpr double kQtyWidth = 64;
 constexpr double kValueWidth = 96;
 constexpr double kRemainingWidth = 44;
 constexpr double kCircleSide = 36;
 constexpr double kBulletSide = 10;
 constexpr double kButtonWidth = 44;
-constexpr double kArrowSide = 18;
+constexpr double kDisclosureArrowSide = 18;
 constexpr double kMoreInfoHeight = 100;
 
 // Separator styles of the themed cell: the phone rows' line, and the header row's.
 constexpr std::uint64_t kPhoneSeparatorStyle = 11;
 constexpr std::uint64_t kHeaderSeparatorStyle = 10;
-// Font style and sizes of the theme (style 4 is the bold face; sizes 2 and 3 small and medium).
-constexpr std::int64_t kBoldStyle = 4;
-constexpr std::int64_t kMediumSize = 3;
 // Text colour themes: the default and the inverted one.
 constexpr std::int64_t kDefaultTextColor = 0;
-constexpr std::int64_t kRoundedLayerTheme = 34;
+// The bullet is round: corners of half its height.
+constexpr std::int64_t kBulletLayerTheme = 34;
 
-constexpr const char* kRowBackground = "defaultListCellBackgroundColor";
+constexpr const char* kTransactionRowBackground = "defaultListCellBackgroundColor";
 constexpr const char* kClearBackground = "clearBackgroundColor";
 constexpr const char* kDataFont = "labelTableViewData";
 constexpr const char* kTitleFont = "labelTableViewTitle";
 constexpr const char* kHeaderFont = "labelTableViewHeader";
-constexpr const char* kHeaderBackground = "tableHeaderListBackgroundColor";
+constexpr const char* kListHeaderBackground = "tableHeaderListBackgroundColor";
 constexpr const char* kDescriptionColor = "transactionListRowProductDescription";
 constexpr const char* kCodeColor = "transactionListRowProductCode";
 constexpr const char* kQuantityColor = "transactionListRowProductQuantity";
 constexpr const char* kValueColor = "transactionListRowProductValue";
 constexpr const char* kSummaryColor = "transactionSummaryTitleColor";
-constexpr const char* kArrowImage = "rightArrowButton";
+constexpr const char* kDisclosureArrowImage = "rightArrowButton";
 constexpr const char* kArrowColor = "editArrowListColor";
 
 using Constraint = std::shared_ptr<ui::LayoutConstraint>;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 std::shared_ptr<ZOVLabel> newLabel(const std::shared_ptr<ui::View>& parent) {
     auto label = ui::View::create<ZOVLabel>();
@@ -81,16 +79,9 @@ std::shared_ptr<V> newView(const std::shared_ptr<ui::View>& parent) {
     return view;
 }
 
-std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
-
-std::string grouped(const ns::Value& number) {
-    if (number.isNull()) return {};
-    return GlobalFormatters::numFormatter()->stringFromNumber(number).value_or(std::string());
-}
-std::string twoDecimals(const ns::Value& number) {
-    if (number.isNull()) return {};
-    return GlobalFormatters::decimalFormatter()->stringFromNumber(number).value_or(std::string());
-}
+using customerhelpers::groupedNumberText;
+using customerhelpers::kDemiBoldFontStyle;
+using customerhelpers::twoDecimalsText;
 
 // The WCAG contrast of two colours (1 to 21).
 double contrast(const ui::Color& a, const ui::Color& b) {
@@ -115,11 +106,11 @@ void show(const std::shared_ptr<ui::View>& view, bool shown) {
 // leading side, value over quantity before the remaining days and the arrow.
 struct CustomerTransactionsTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(bool phoneNib) {
-        const bool stacked = phoneNib || isPhone();
+        const bool stacked = phoneNib || GlobalMethods::isIphoneDevice();
         const double rowHeight = phoneNib ? CustomerTransactionsTableViewCell::kStackedRowHeight
                                           : CustomerTransactionsTableViewCell::kRowHeight;
         auto cell = ui::View::create<CustomerTransactionsTableViewCell>(
-            ui::Rect(0, 0, isPhone() ? 375 : 768, rowHeight + kMoreInfoHeight));
+            ui::Rect(0, 0, GlobalMethods::isIphoneDevice() ? 375 : 768, rowHeight + kMoreInfoHeight));
         cell->m_stacked = stacked;
         const auto& content = cell->contentView();
         content->setClipsToBounds(true);
@@ -155,8 +146,8 @@ struct CustomerTransactionsTableViewCellNib {
             button->widthAnchor().constraintEqualToConstant(kButtonWidth),
             arrow->centerXAnchor().constraintEqualToAnchor(button->centerXAnchor()),
             arrow->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            arrow->widthAnchor().constraintEqualToConstant(kArrowSide),
-            arrow->heightAnchor().constraintEqualToConstant(kArrowSide),
+            arrow->widthAnchor().constraintEqualToConstant(kDisclosureArrowSide),
+            arrow->heightAnchor().constraintEqualToConstant(kDisclosureArrowSide),
             helper->trailingAnchor().constraintEqualToAnchor(button->leadingAnchor()),
             helper->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             helper->widthAnchor().constraintEqualToConstant(0),
@@ -179,16 +170,18 @@ struct CustomerTransactionsTableViewCellNib {
         if (stacked) {
             c.insert(c.end(),
                      {
-                         descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
+                         descr->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kTransactionRowMargin),
                          descr->topAnchor().constraintEqualToAnchor(main->topAnchor(), 5),
-                         value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), kGap),
-                         date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
+                         value->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(),
+                                                                                     kTransactionColumnGap),
+                         date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kTransactionRowMargin),
                          main->bottomAnchor().constraintEqualToAnchor(date->bottomAnchor(), 5),
                          // A line without a date keeps the line's height, so the code and quantity stay inside.
                          date->heightAnchor().constraintGreaterThanOrEqualToAnchor(code->heightAnchor()),
-                         code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
+                         code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kTransactionColumnGap),
                          code->centerYAnchor().constraintEqualToAnchor(date->centerYAnchor()),
-                         qty->leadingAnchor().constraintGreaterThanOrEqualToAnchor(code->trailingAnchor(), kGap),
+                         qty->leadingAnchor().constraintGreaterThanOrEqualToAnchor(code->trailingAnchor(),
+                                                                                   kTransactionColumnGap),
                          value->trailingAnchor().constraintEqualToAnchor(remaining->leadingAnchor(), -4),
                          value->topAnchor().constraintEqualToAnchor(main->topAnchor(), 5),
                          qty->trailingAnchor().constraintEqualToAnchor(remaining->leadingAnchor(), -4),
@@ -200,18 +193,20 @@ struct CustomerTransactionsTableViewCellNib {
             code->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
                                                           ui::LayoutConstraintAxis::Horizontal);
         } else {
-            c.insert(c.end(), {
-                                  date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin),
-                                  date->widthAnchor().constraintEqualToConstant(kDateWidth),
-                                  code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kGap),
-                                  code->widthAnchor().constraintEqualToConstant(kCodeWidth),
-                                  descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kGap),
-                                  qty->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), kGap),
-                                  qty->widthAnchor().constraintEqualToConstant(kQtyWidth),
-                                  value->leadingAnchor().constraintEqualToAnchor(qty->trailingAnchor(), kGap),
-                                  value->widthAnchor().constraintEqualToConstant(kValueWidth),
-                                  remaining->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kGap),
-                              });
+            c.insert(
+                c.end(),
+                {
+                    date->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kTransactionRowMargin),
+                    date->widthAnchor().constraintEqualToConstant(kDateWidth),
+                    code->leadingAnchor().constraintEqualToAnchor(date->trailingAnchor(), kTransactionColumnGap),
+                    code->widthAnchor().constraintEqualToConstant(kTransactionCodeWidth),
+                    descr->leadingAnchor().constraintEqualToAnchor(code->trailingAnchor(), kTransactionColumnGap),
+                    qty->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), kTransactionColumnGap),
+                    qty->widthAnchor().constraintEqualToConstant(kQtyWidth),
+                    value->leadingAnchor().constraintEqualToAnchor(qty->trailingAnchor(), kTransactionColumnGap),
+                    value->widthAnchor().constraintEqualToConstant(kValueWidth),
+                    remaining->leadingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kTransactionColumnGap),
+                });
             for (const auto& label : {date, code, descr, qty, value})
                 c.push_back(label->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
             descr->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
@@ -225,9 +220,9 @@ struct CustomerTransactionsTableViewCellNib {
         auto more = newView<ZOVView>(content);
         auto more2 = newView<ZOVView>(more);
         auto more3 = newView<ZOVView>(more);
-        const bool narrow = isPhone();
+        const bool narrow = GlobalMethods::isIphoneDevice();
         const double line = narrow ? kMoreInfoHeight / 3 : kMoreInfoHeight / 2;
-        const double factInset = narrow ? 8 : kMargin;
+        const double factInset = narrow ? 8 : kTransactionRowMargin;
         c.insert(c.end(), {
                               more->topAnchor().constraintEqualToAnchor(main->bottomAnchor()),
                               more->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
@@ -354,7 +349,8 @@ void CustomerTransactionsTableViewCell::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (CustomerTransactionsTableViewCell::registerNib(), true);
+[[maybe_unused]] const bool kCustomerTransactionsTableViewCellNibRegistered =
+    (CustomerTransactionsTableViewCell::registerNib(), true);
 }  // namespace
 
 std::shared_ptr<CustomerTransactionsTableViewCell> CustomerTransactionsTableViewCell::newFromNib(
@@ -377,7 +373,7 @@ void CustomerTransactionsTableViewCell::connectViews() {
 
 void CustomerTransactionsTableViewCell::awakeFromNib() {
     ModelTableViewCell::awakeFromNib();
-    if (isPhone())
+    if (GlobalMethods::isIphoneDevice())
         setCustomSeparatorStyle(kPhoneSeparatorStyle);
     else
         setSelectionStyle(ui::TableViewCellSelectionStyle::None);
@@ -402,11 +398,11 @@ void CustomerTransactionsTableViewCell::applyLanguage() {
 void CustomerTransactionsTableViewCell::applySkin() {
     ModelTableViewCell::applySkin();
     auto self = std::static_pointer_cast<ui::View>(shared_from_this());
-    UIViewTheme::applyThemeBackgroundColorName(self, kRowBackground);
+    UIViewTheme::applyThemeBackgroundColorName(self, kTransactionRowBackground);
     UIViewTheme::applyThemeFontName(mainView(), kDataFont);
     for (const auto& label : labelsTitleArray()) UIViewTheme::applyThemeFontName(label, kTitleFont);
-    UIViewTheme::applyThemeFontStyle(dateDataLabel(), kBoldStyle, kMediumSize);
-    UIViewTheme::applyThemeFontNameOnViews(isPhone() ? kTitleFont : kDataFont,
+    UIViewTheme::applyThemeFontStyle(dateDataLabel(), kDemiBoldFontStyle, kFontSizeMedium);
+    UIViewTheme::applyThemeFontNameOnViews(GlobalMethods::isIphoneDevice() ? kTitleFont : kDataFont,
                                            {m_moreInfoValueLabels.begin(), m_moreInfoValueLabels.end()});
     // Texts stand on the row's own background.
     std::vector<std::shared_ptr<ui::View>> texts{dateDataLabel(),      codeDataLabel(),  descriptionDataLabel(),
@@ -416,7 +412,7 @@ void CustomerTransactionsTableViewCell::applySkin() {
     texts.insert(texts.end(), m_moreInfoValueLabels.begin(), m_moreInfoValueLabels.end());
     UIViewTheme::applyThemeBackgroundColorNameOnViews(kClearBackground, texts);
     if (auto circle = productLifeCycleView()) circle->setClockwise(false);
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto descr = descriptionDataLabel()) {
             UIViewTheme::applyThemeTextColorName(descr, kDescriptionColor);
             // Two lines where the row has room for them (the phone nib's taller row).
@@ -427,13 +423,13 @@ void CustomerTransactionsTableViewCell::applySkin() {
         UIViewTheme::applyThemeTextColorName(qtyDataLabel(), kQuantityColor);
         UIViewTheme::applyThemeTextColorName(valueDataLabel(), kValueColor);
         UIViewTheme::applyThemeTextColorName(remainingDaysLabel(), kCodeColor);
-        UIViewTheme::applyLayerTheme(bulletImageView(), kRoundedLayerTheme);
+        UIViewTheme::applyLayerTheme(bulletImageView(), kBulletLayerTheme);
     }
-    if (isPhone() || m_phoneNib) {
+    if (GlobalMethods::isIphoneDevice() || m_phoneNib) {
         // These rows open their product instead: the arrow says so, and the more-info button stays out of sight.
         if (auto arrow = buttonImageView())
-            arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kImageGroupGlobal, 0,
-                                                                                kArrowColor, kColorCategoryBack);
+            arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+                kDisclosureArrowImage, kImageGroupGlobal, 0, kArrowColor, kColorCategoryBack);
         if (auto button = moreInfoButton()) {
             button->setAlpha(0);
             button->setUserInteractionEnabled(false);
@@ -465,10 +461,10 @@ void CustomerTransactionsTableViewCell::updateUI() {
         date->setText(row->insdate().isDate()
                           ? GlobalFormatters::displayDateFormatter()->stringFromDate(row->insdate().dateValue())
                           : std::string());
-    if (auto code = codeDataLabel()) code->setText(text(row->code()));
-    if (auto descr = descriptionDataLabel()) descr->setText(text(row->descr()));
-    if (auto qty = qtyDataLabel()) qty->setText(grouped(row->qty()));
-    if (auto value = valueDataLabel()) value->setText(grouped(row->value()));
+    if (auto code = codeDataLabel()) code->setText(textOf(row->code()));
+    if (auto descr = descriptionDataLabel()) descr->setText(textOf(row->descr()));
+    if (auto qty = qtyDataLabel()) qty->setText(groupedNumberText(row->qty()));
+    if (auto value = valueDataLabel()) value->setText(groupedNumberText(row->value()));
 
     // The remaining life cycle.
     const std::int64_t type = row->type().isNull() ? CustomerTransactionObject::kTypeSale : row->type().integerValue();
@@ -486,7 +482,7 @@ void CustomerTransactionsTableViewCell::updateUI() {
     if (!otherKind && !remain.isNull() && colour) {
         const std::string days = ns::format("%.0f", remain.doubleValue());
         show(remainingDaysView(), true);
-        if (isPhone()) {
+        if (GlobalMethods::isIphoneDevice()) {
             show(bulletImageView(), true);
             show(remainingDaysLabel(), true);
             if (auto bullet = bulletImageView()) {
@@ -508,12 +504,12 @@ void CustomerTransactionsTableViewCell::updateUI() {
     // The item type's colour.
     // An item type's colour is data made for one skin: where it would not stand out from the row's background
     // (a dark colour in the dark skin), the theme's colours are kept.
-    const std::string rgb = text(row->rgb());
+    const std::string rgb = textOf(row->rgb());
     ui::ColorPtr typeColor = rgb.empty() ? nullptr : UIColorSkin::colorFromRGBString(rgb);
     if (typeColor)
-        if (ui::ColorPtr background = UIColorSkin::colorThemeName(kRowBackground, kColorCategoryBack))
+        if (ui::ColorPtr background = UIColorSkin::colorThemeName(kTransactionRowBackground, kColorCategoryBack))
             if (contrast(*typeColor, *background) < kReadableContrast) typeColor.reset();
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         if (auto descr = descriptionDataLabel()) {
             if (typeColor)
                 descr->setTextColor(typeColor);
@@ -534,10 +530,10 @@ void CustomerTransactionsTableViewCell::updateMoreInfoView() {
     auto row = custTranObject();
     if (!row) return;
     const std::pair<std::shared_ptr<ZOVLabel>, std::string> texts[] = {
-        {storeDataLabel(), text(row->store())},         {jusstificationDataLabel(), text(row->justification())},
-        {userDataLabel(), text(row->iuser_descr())},    {notesDataLabel(), text(row->notes())},
-        {priceDataLabel(), twoDecimals(row->price())},  {discDataLabel(), twoDecimals(row->disc())},
-        {giftDataLabel(), twoDecimals(row->qty_gift())}};
+        {storeDataLabel(), textOf(row->store())},           {jusstificationDataLabel(), textOf(row->justification())},
+        {userDataLabel(), textOf(row->iuser_descr())},      {notesDataLabel(), textOf(row->notes())},
+        {priceDataLabel(), twoDecimalsText(row->price())},  {discDataLabel(), twoDecimalsText(row->disc())},
+        {giftDataLabel(), twoDecimalsText(row->qty_gift())}};
     for (const auto& [label, value] : texts)
         if (label) label->setText(value);
 }
@@ -573,7 +569,7 @@ void CustomerTransactionsTableViewCell::loadAsHeaderView() {
     show(buttonImageView(), false);
     UIViewTheme::applyThemeTextColor(mainView(), kDefaultTextColor);
     UIViewTheme::applyThemeFontName(mainView(), kHeaderFont);
-    UIViewTheme::applyThemeBackgroundColorName(mainView(), kHeaderBackground);
+    UIViewTheme::applyThemeBackgroundColorName(mainView(), kListHeaderBackground);
     setCustomSeparatorStyle(kHeaderSeparatorStyle);
 }
 
@@ -592,7 +588,7 @@ void CustomerTransactionsTableViewCell::loadAsFooterView() {
     if (auto descr = descriptionDataLabel()) descr->setText("");
     if (auto date = dateDataLabel()) date->applyTranslationKey("labelSum");
     UIViewTheme::applyThemeTextColorName(mainView(), kSummaryColor);
-    UIViewTheme::applyThemeFontStyleOnViews(kBoldStyle, kMediumSize,
+    UIViewTheme::applyThemeFontStyleOnViews(kDemiBoldFontStyle, kFontSizeMedium,
                                             {dateDataLabel(), qtyDataLabel(), valueDataLabel()});
     show(productLifeCycleView(), false);
     show(remainingDaysView(), false);
@@ -615,7 +611,8 @@ const ns::Class& CustomerTransactionsTableViewCell::staticClass() {
 const ns::Class& CustomerTransactionsTableViewCell::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = CustomerTransactionsTableViewCell::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerTransactionsTableViewCellRegistered =
+    CustomerTransactionsTableViewCell::staticClass();
 }  // namespace
 
 // ---- One open row ----

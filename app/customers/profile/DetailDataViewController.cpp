@@ -8,6 +8,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "ns/Dispatch.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
@@ -16,17 +17,15 @@
 
 namespace {
 
-// Theme codes of the frame: background colour 5 (backgroundDefaultColor), a border (layer theme 10) in colour 7
-// (lightBorderColor), a shadow (layer theme 20) and rounded corners (layer theme 32).
-constexpr std::int64_t kContainerBackground = 5;
-constexpr std::int64_t kBorderLayerTheme = 10;
-constexpr std::int64_t kBorderColor = 7;
-constexpr std::int64_t kShadowLayerTheme = 20;
-constexpr std::int64_t kRoundedLayerTheme = 32;
+// Theme codes of the frame: the default background colour, a border in the light border colour, a shadow and
+// rounded corners.
+using customerhelpers::kBorderLayerTheme;
+using customerhelpers::kDefaultBackgroundColorTheme;
+using customerhelpers::kLightBorderColorTheme;
+using customerhelpers::kRoundedLayerTheme;
+using customerhelpers::kShadowLayerTheme;
 constexpr const char* kNavigationButtonColor = "mainNavigationButtonColor";
 constexpr double kPhoneMargin = 8.0;
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 template <class V>
 std::shared_ptr<V> addTo(const std::shared_ptr<ui::View>& parent) {
@@ -46,7 +45,7 @@ std::shared_ptr<ui::View> DetailDataViewController::buildBaseViews(DetailDataVie
     auto container = addTo<ZOVView>(root);
     container->setClipsToBounds(true);
     auto table = addTo<ZOVTableView>(container);
-    const double margin = isPhone() ? kPhoneMargin : kTabletMargin;
+    const double margin = GlobalMethods::isIphoneDevice() ? kPhoneMargin : kTabletMargin;
     auto top = container->topAnchor().constraintEqualToAnchor(safe->topAnchor(), margin);
     auto bottom = safe->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), margin);
     auto leading = container->leadingAnchor().constraintEqualToAnchor(safe->leadingAnchor(), margin);
@@ -89,13 +88,13 @@ void DetailDataViewController::registerNib() {
 }
 
 namespace {
-[[maybe_unused]] const bool kNibRegistered = (DetailDataViewController::registerNib(), true);
+[[maybe_unused]] const bool kDetailDataViewControllerNibRegistered = (DetailDataViewController::registerNib(), true);
 }  // namespace
 
 void DetailDataViewController::viewDidLoad() {
     ZOVViewController::viewDidLoad();
     zovNavigationItem()->addNavigationItemType(ZOVNavigationItemMethods::kBack);
-    if (isPhone() && !m_hasTopContainer) {
+    if (GlobalMethods::isIphoneDevice() && !m_hasTopContainer) {
         MenuPropertyList menu;
         const std::pair<std::shared_ptr<ui::LayoutConstraint>, ns::Value> margins[] = {
             {containerViewTopConstraint(), menu.mainTopMargin()},
@@ -120,8 +119,8 @@ void DetailDataViewController::viewDidLoad() {
 void DetailDataViewController::applySkin() {
     ZOVViewController::applySkin();
     if (auto container = containerView()) {
-        UIViewTheme::applyThemeBackgroundColor(container, kContainerBackground);
-        UIViewTheme::applyLayerThemeWithColorTheme(container, kBorderLayerTheme, kBorderColor);
+        UIViewTheme::applyThemeBackgroundColor(container, kDefaultBackgroundColorTheme);
+        UIViewTheme::applyLayerThemeWithColorTheme(container, kBorderLayerTheme, kLightBorderColorTheme);
         if (!m_hasTopContainer) UIViewTheme::applyLayerTheme(container, kRoundedLayerTheme);
     }
     if (auto shadow = shadowView()) {
@@ -163,5 +162,5 @@ const ns::Class& DetailDataViewController::staticClass() {
 const ns::Class& DetailDataViewController::objectClass() const { return staticClass(); }
 
 namespace {
-[[maybe_unused]] const ns::Class& kRegistered = DetailDataViewController::staticClass();
+[[maybe_unused]] const ns::Class& kDetailDataViewControllerRegistered = DetailDataViewController::staticClass();
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kCaptionHeight = 34;
 constexpr double kButtonsHeight = 64;
-constexpr double kSideMargin = 16;
+constexpr double kHeaderSideMargin = 16;
 
 }  // namespace
 
@@ -32,8 +32,8 @@ struct CustomerSearchHeaderViewNib {
             header->addSubview(v);
         }
         std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
-            caption->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kSideMargin),
-            caption->trailingAnchor().constraintLessThanOrEqualToAnchor(header->trailingAnchor(), -kSideMargin),
+            caption->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor(), kHeaderSideMargin),
+            caption->trailingAnchor().constraintLessThanOrEqualToAnchor(header->trailingAnchor(), -kHeaderSideMargin),
             caption->topAnchor().constraintEqualToAnchor(header->topAnchor()),
             caption->heightAnchor().constraintEqualToConstant(kCaptionHeight),
             line->leadingAnchor().constraintEqualToAnchor(header->leadingAnchor()),
@@ -64,8 +64,8 @@ struct CustomerSearchHeaderViewNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerSearchHeaderView::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = CustomerSearchHeaderView::staticClass();
+const bool kCustomerSearchHeaderViewNibRegistered = (CustomerSearchHeaderView::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerSearchHeaderViewClassRegistered = CustomerSearchHeaderView::staticClass();
 }  // namespace
 
 void CustomerSearchHeaderView::registerNib() {
@@ -74,7 +74,7 @@ void CustomerSearchHeaderView::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerSearchHeaderViewNibRegistered;
 }
 
 std::shared_ptr<ZOVView> CustomerSearchHeaderView::buttonView(std::size_t index) const {

@@ -39,8 +39,6 @@ ns::Array clubEntries(const CustomerSearchMainViewController::Clubs& clubs) {
     return entries;
 }
 
-std::string textOf(const ns::Value& value) { return value.isString() ? value.string() : value.stringValue(); }
-
 // The club picker: on a phone three tiles across rather than five, so that a club's name fits its tile.
 class ClubPickerViewController : public ModelDataPickerCollectionViewController {
 public:
@@ -268,7 +266,7 @@ void CustomerSearchMainViewController::startNewCustomerWithSelectedClubs(const n
 }
 
 void CustomerSearchMainViewController::checkTermParamForStoreForNewCustomerWithClub(const std::shared_ptr<Club>& club) {
-    const std::string clubCode = club ? textOf(club->code()) : std::string();
+    const std::string clubCode = club ? club->code().stringValue() : std::string();
     const std::string store = Globals::sharedSingletonInstance()->storeCode().value_or("");
     auto parameters = TermParam::cachedTermParamForClubAndStoreCode(clubCode, store);
     const bool consentFirst =
@@ -288,7 +286,7 @@ void CustomerSearchMainViewController::checkTermParamForStoreForNewCustomerWithC
 void CustomerSearchMainViewController::presentCustomerNewPageViewControllerWithClub(const std::shared_ptr<Club>& club) {
     if (!club) return;
     auto pages = ZOVViewController::newFromXib<CustomerNewPageViewController>();
-    pages->setClubCode(textOf(club->code()));
+    pages->setClubCode(club->code().stringValue());
     TopContainerViewController::presentVC(pages, true, kNewCustomerSizeStyle, searchSelf());
 }
 

@@ -15,6 +15,7 @@
 #include "criteria/CriteriaTableViewController.h"
 #include "criteria/Criterio.h"
 #include "criteria/CustomerCriteriaMethods.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "ns/Dispatch.h"
@@ -34,7 +35,7 @@
 
 namespace {
 
-constexpr const char* kProgressStatusKey = "progressLoading";
+using customerhelpers::kLoadingProgressKey;
 constexpr const char* kErrorTitleKey = "alertTitleError";
 constexpr const char* kNoCustomerMessageKey = "alertMessageNoCustomer";
 constexpr const char* kFewCharactersMessageKey = "alertMessageCustomerSearchFewCharacters";
@@ -45,8 +46,8 @@ constexpr const char* kSearchBarColumn = "searchBar";
 constexpr const char* kCustomerInfoKey = "Customer";
 constexpr const char* kLoyalCodesInfoKey = "customersCodes";
 constexpr std::int64_t kBackgroundColorIndex = 5;
-// Where a listed customer comes from (Customer::dataOriginType).
-constexpr std::int64_t kOriginLocal = 2;
+// Where a listed customer comes from (Customer::dataOriginType): stored on the device (kOriginLocal), or these.
+using customerhelpers::kOriginLocal;
 constexpr std::int64_t kOriginLocalWithoutDevice = 3;
 constexpr std::int64_t kOriginNotLocal = 4;
 
@@ -55,21 +56,12 @@ std::int64_t originOf(const Customer& customer) {
     return origin.isNull() ? 0 : origin.integerValue();
 }
 
-std::string codeOf(const Customer& customer) {
-    const ns::Value code = customer.code();
-    return code.isString() ? code.string() : code.stringValue();
-}
-
 // Runs the block at once on the main thread, else on the main queue.
 void onMainThread(std::function<void()> block) {
     if (ns::isMainThread())
         block();
     else
         ns::dispatchAsync(ns::mainQueue(), std::move(block));
-}
-
-std::string translated(const std::string& key) {
-    return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
 }
 
 }  // namespace
@@ -156,7 +148,7 @@ void CustomerSearchMainViewController::viewDidAppear(bool animated) {
         const std::int64_t row = m_indexPathCurrentlyEditing->row;
         auto listed = customerAtRow(row);
         auto shown = m_customerContainerViewController ? m_customerContainerViewController->customer() : nullptr;
-        if (listed && shown && codeOf(*shown) == codeOf(*listed)) {
+        if (listed && shown && shown->code().stringValue() == listed->code().stringValue()) {
             shown->setLoyal(ns::Value());
             searchResultsMutableArray()[static_cast<std::size_t>(row)] = ns::Value(shown);
             if (auto cell = std::dynamic_pointer_cast<ModelSwipeableTableViewCell>(visibleCellAtRow(row))) {
@@ -209,8 +201,9 @@ std::optional<ns::Array> CustomerSearchMainViewController::executeSystemQueryOrP
             const std::string word = ns::trimmingWhitespaceAndNewlines(piece);
             if (word.empty()) continue;
             if (static_cast<std::int64_t>(ns::utf16Length(word)) >= minimum) continue;
-            const std::string message =
-                ns::replacingOccurrences(translated(kFewCharactersMessageKey), "%@", std::to_string(minimum));
+            const std::string message = ns::replacingOccurrences(
+                NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kFewCharactersMessageKey), "%@",
+                std::to_string(minimum));
             ns::setError(error, ns::Error::withDescription(kSearchLimitErrorDomain, 0, message));
             return std::nullopt;
         }
@@ -231,7 +224,9 @@ std::optional<ns::Array> CustomerSearchMainViewController::executeSystemQueryOrP
 std::string CustomerSearchMainViewController::getAlertMessageStringForError(const ns::Error& error) {
     const std::string text = ModelSearchTableViewController::getAlertMessageStringForError(error);
     if (error.domain == kSearchLimitErrorDomain) return text;
-    return ns::format("%@  - ", {ns::Value(translated(kConnectionErrorMessageKey))}) + text;
+    const std::string connection =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(kConnectionErrorMessageKey);
+    return ns::format("%@  - ", {ns::Value(connection)}) + text;
 }
 
 void CustomerSearchMainViewController::searchViewCompletedSearchWithResultsFromSender(
@@ -362,7 +357,7 @@ void CustomerSearchMainViewController::showMessageForNoCustomer() {
 void CustomerSearchMainViewController::didCustomerSearchTableViewCellProfileButtonTappedForCustomer(
     const std::shared_ptr<Customer>& customer) {
     if (!customer) return;
-    ZOVProgressHUD::showWithStatus(kProgressStatusKey);
+    ZOVProgressHUD::showWithStatus(kLoadingProgressKey);
     const std::int64_t origin = originOf(*customer);
     if (origin == kOriginLocal) {
         // The main club may need a database read: it is read into a copy on a background queue, and the page is
@@ -411,7 +406,8 @@ void CustomerSearchMainViewController::checkIfExistsAndDownloadCustomer(const st
     if (std::find(m_customersToDownload.begin(), m_customersToDownload.end(), customer) != m_customersToDownload.end())
         return;
     m_customersToDownload.push_back(customer);
-    if (m_openProfileWhenSelectCell || openedInEditViewController()) ZOVProgressHUD::showWithStatus(kProgressStatusKey);
+    if (m_openProfileWhenSelectCell || openedInEditViewController())
+        ZOVProgressHUD::showWithStatus(kLoadingProgressKey);
     checkAndDownloadCustomerAsynchronously(!m_selectUniqueCustomerFromSearchResults &&
                                            searchResultsMutableArray().size() == 1);
 }
@@ -606,11 +602,11 @@ void CustomerSearchMainViewController::handleNotification(const ns::Notification
     if (name == kCustomerEditNotification) {
         auto customer = customerOfNotification(notification);
         if (!customer || isCustomerPageOnTop()) return;
-        const std::string code = codeOf(*customer);
+        const std::string code = customer->code().stringValue();
         ns::Array& results = searchResultsMutableArray();
         for (std::size_t row = 0; row < results.size(); ++row) {
             auto listed = results[row].objectAs<Customer>();
-            if (!listed || codeOf(*listed) != code) continue;
+            if (!listed || listed->code().stringValue() != code) continue;
             results[row] = ns::Value(customer);
             if (auto cell = std::dynamic_pointer_cast<ModelSwipeableTableViewCell>(
                     visibleCellAtRow(static_cast<std::int64_t>(row)))) {
@@ -668,7 +664,7 @@ void CustomerSearchMainViewController::handleNotification(const ns::Notification
         const ns::Array& results = searchResultsMutableArray();
         for (std::size_t row = 0; row < results.size(); ++row) {
             auto listed = results[row].objectAs<Customer>();
-            if (!listed || !codes.count(codeOf(*listed))) continue;
+            if (!listed || !codes.count(listed->code().stringValue())) continue;
             listed->setLoyal(ns::Value());
             if (!isViewControllerVisible()) {
                 m_shouldRefreshCustomersTable = true;
@@ -698,5 +694,6 @@ const ns::Class& CustomerSearchMainViewController::objectClass() const { return 
 
 namespace {
 // Opened by name from the application's menu.
-[[maybe_unused]] const ns::Class& kRegistered = CustomerSearchMainViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerSearchMainViewControllerRegistered =
+    CustomerSearchMainViewController::staticClass();
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "ns/AttributedString.h"
 #include "ns/Dispatch.h"
 #include "records/AppImageGroups.h"
@@ -34,16 +35,16 @@
 
 namespace {
 
-constexpr double kMargin = 14;
+constexpr double kSearchRowMargin = 14;
 constexpr double kIconSide = 16;
 constexpr double kLockSide = 14;
-constexpr double kGap = 4;
+constexpr double kInfoIconGap = 4;
 constexpr double kLineGap = 4;
 constexpr double kClubBlockWidth = 210;
 constexpr double kOriginMarkWidth = 5;
 constexpr double kPhoneIndicatorHeight = 15;
 constexpr double kTabletFirstInfoWidth = 190;
-constexpr std::uint64_t kMissingSignatureState = 4;
+using customerhelpers::kMissingSignatureState;
 constexpr const char* kOverview = "Overview";
 
 using Constraint = std::shared_ptr<ui::LayoutConstraint>;
@@ -52,8 +53,6 @@ Constraint withPriority(Constraint constraint, ui::LayoutPriority priority) {
     constraint->setPriority(priority);
     return constraint;
 }
-
-bool isPhone() { return GlobalMethods::isIphoneDevice(); }
 
 std::string trimmedText(const ns::Value& value) {
     std::string text = textOf(value);
@@ -137,12 +136,12 @@ struct CustomerSearchTableViewCellNib {
             origin->topAnchor().constraintEqualToAnchor(front->topAnchor()),
             origin->bottomAnchor().constraintEqualToAnchor(front->bottomAnchor()),
             origin->widthAnchor().constraintEqualToConstant(kOriginMarkWidth),
-            photo->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kMargin),
+            photo->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kSearchRowMargin),
             photo->centerYAnchor().constraintEqualToAnchor(front->centerYAnchor()),
             photo->widthAnchor().constraintEqualToAnchor(photo->heightAnchor()),
             photoHeight,
             space->leadingAnchor().constraintEqualToAnchor(photo->trailingAnchor()),
-            space->widthAnchor().constraintEqualToConstant(kMargin),
+            space->widthAnchor().constraintEqualToConstant(kSearchRowMargin),
             space->heightAnchor().constraintEqualToConstant(1),
             space->centerYAnchor().constraintEqualToAnchor(front->centerYAnchor()),
             // Name line.
@@ -162,22 +161,22 @@ struct CustomerSearchTableViewCellNib {
             firstImage->centerYAnchor().constraintEqualToAnchor(first->centerYAnchor()),
             firstImage->widthAnchor().constraintEqualToConstant(kIconSide),
             firstImage->heightAnchor().constraintEqualToConstant(kIconSide),
-            firstLock->leadingAnchor().constraintEqualToAnchor(firstImage->trailingAnchor(), kGap),
+            firstLock->leadingAnchor().constraintEqualToAnchor(firstImage->trailingAnchor(), kInfoIconGap),
             firstLock->centerYAnchor().constraintEqualToAnchor(first->centerYAnchor()),
             firstLock->widthAnchor().constraintEqualToConstant(kLockSide),
             firstLock->heightAnchor().constraintEqualToConstant(kLockSide),
-            first->leadingAnchor().constraintEqualToAnchor(firstLock->trailingAnchor(), kGap),
+            first->leadingAnchor().constraintEqualToAnchor(firstLock->trailingAnchor(), kInfoIconGap),
             first->topAnchor().constraintEqualToAnchor(name->bottomAnchor(), kLineGap + 2),
             firstWidth,
             secondLeading,
             secondImage->centerYAnchor().constraintEqualToAnchor(second->centerYAnchor()),
             secondImage->widthAnchor().constraintEqualToConstant(kIconSide),
             secondImage->heightAnchor().constraintEqualToConstant(kIconSide),
-            secondLock->leadingAnchor().constraintEqualToAnchor(secondImage->trailingAnchor(), kGap),
+            secondLock->leadingAnchor().constraintEqualToAnchor(secondImage->trailingAnchor(), kInfoIconGap),
             secondLock->centerYAnchor().constraintEqualToAnchor(second->centerYAnchor()),
             secondLock->widthAnchor().constraintEqualToConstant(kLockSide),
             secondLock->heightAnchor().constraintEqualToConstant(kLockSide),
-            second->leadingAnchor().constraintEqualToAnchor(secondLock->trailingAnchor(), kGap),
+            second->leadingAnchor().constraintEqualToAnchor(secondLock->trailingAnchor(), kInfoIconGap),
             secondCenterY,
             secondWidth,
             // Third line: the address.
@@ -185,11 +184,11 @@ struct CustomerSearchTableViewCellNib {
             thirdImage->centerYAnchor().constraintEqualToAnchor(third->centerYAnchor()),
             thirdImage->widthAnchor().constraintEqualToConstant(kIconSide),
             thirdImage->heightAnchor().constraintEqualToConstant(kIconSide),
-            thirdLock->leadingAnchor().constraintEqualToAnchor(thirdImage->trailingAnchor(), kGap),
+            thirdLock->leadingAnchor().constraintEqualToAnchor(thirdImage->trailingAnchor(), kInfoIconGap),
             thirdLock->centerYAnchor().constraintEqualToAnchor(third->centerYAnchor()),
             thirdLock->widthAnchor().constraintEqualToConstant(kLockSide),
             thirdLock->heightAnchor().constraintEqualToConstant(kLockSide),
-            third->leadingAnchor().constraintEqualToAnchor(thirdLock->trailingAnchor(), kGap),
+            third->leadingAnchor().constraintEqualToAnchor(thirdLock->trailingAnchor(), kInfoIconGap),
             third->topAnchor().constraintEqualToAnchor(first->bottomAnchor(), kLineGap),
             club->leadingAnchor().constraintGreaterThanOrEqualToAnchor(third->trailingAnchor(), 12),
             center->centerXAnchor().constraintEqualToAnchor(front->centerXAnchor()),
@@ -255,8 +254,9 @@ struct CustomerSearchTableViewCellNib {
 };
 
 namespace {
-const bool kNibRegistered = (CustomerSearchTableViewCell::registerNib(), true);
-[[maybe_unused]] const ns::Class& kClassRegistered = CustomerSearchTableViewCell::staticClass();
+const bool kCustomerSearchTableViewCellNibRegistered = (CustomerSearchTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kCustomerSearchTableViewCellClassRegistered =
+    CustomerSearchTableViewCell::staticClass();
 }  // namespace
 
 void CustomerSearchTableViewCell::registerNib() {
@@ -265,13 +265,14 @@ void CustomerSearchTableViewCell::registerNib() {
         return true;
     }();
     (void)registered;
-    (void)kNibRegistered;
+    (void)kCustomerSearchTableViewCellNibRegistered;
 }
 
 std::shared_ptr<Customer> CustomerSearchTableViewCell::customer() const { return modelObject().objectAs<Customer>(); }
 
 bool CustomerSearchTableViewCell::hasSwipeButtons() const {
-    return !isPhone() && m_totalButtons > 1 && m_totalButtons != static_cast<std::uint64_t>(ns::NotFound);
+    return !GlobalMethods::isIphoneDevice() && m_totalButtons > 1 &&
+           m_totalButtons != static_cast<std::uint64_t>(ns::NotFound);
 }
 
 void CustomerSearchTableViewCell::applySwipeGestureSetting() {
@@ -280,7 +281,7 @@ void CustomerSearchTableViewCell::applySwipeGestureSetting() {
 }
 
 void CustomerSearchTableViewCell::initializeCellView() {
-    if (isPhone()) {
+    if (GlobalMethods::isIphoneDevice()) {
         layoutForPhone();
     } else {
         if (auto equal = m_firstNameLabelEqualHeightToInfoLabel.lock()) equal->setActive(false);
@@ -344,9 +345,9 @@ void CustomerSearchTableViewCell::layoutForPhone() {
         if (constraint->firstItem() == name && constraint->firstAttribute() == ui::LayoutAttribute::Top)
             constraint->setConstant(8);
     std::vector<Constraint> constraints{
-        name->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kMargin),
-        first->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kMargin),
-        second->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kMargin),
+        name->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kSearchRowMargin),
+        first->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kSearchRowMargin),
+        second->leadingAnchor().constraintEqualToAnchor(guide->leadingAnchor(), kSearchRowMargin),
         second->topAnchor().constraintEqualToAnchor(first->bottomAnchor(), 2),
         withPriority(name->trailingAnchor().constraintLessThanOrEqualToAnchor(indicator->leadingAnchor(), -8), 999),
         withPriority(second->trailingAnchor().constraintLessThanOrEqualToAnchor(indicator->leadingAnchor(), -8), 999),
@@ -371,7 +372,7 @@ void CustomerSearchTableViewCell::layoutForPhone() {
 void CustomerSearchTableViewCell::setIsSwipableViewOpened(bool opened) {
     if (m_totalButtons < 2 || m_totalButtons == static_cast<std::uint64_t>(ns::NotFound)) return;
     ModelSwipeableTableViewCell::setIsSwipableViewOpened(opened);
-    if (isPhone()) return;
+    if (GlobalMethods::isIphoneDevice()) return;
     const std::vector<std::shared_ptr<ui::View>> email{secondInfoImageView(), secondInfoGdprLockImageView(),
                                                        secondInfoDataLabel()};
     for (const auto& view : email)
@@ -389,7 +390,7 @@ int CustomerSearchTableViewCell::checkToLimitCustomerField(const std::string& co
     if (shouldCheckCustParam && CustParamView::shouldHideField(column, m_scenarioCode)) limit = kLimitedByScenario;
     if (limit == kNoLimit && !CustomerModelMethods::isAllowedCommunicationWay(column, customer())) {
         limit = kLimitedByConsent;
-        if (!isPhone()) {
+        if (!GlobalMethods::isIphoneDevice()) {
             auto lock = column == "mobile"  ? firstInfoGdprLockImageView()
                          : column == "email" ? secondInfoGdprLockImageView()
                                              : thirdInfoGdprLockImageView();
@@ -466,14 +467,16 @@ void CustomerSearchTableViewCell::updateUI() {
     if (!mobile.empty()) {
         const int limit = checkToLimitCustomerField("mobile", checkScenario);
         if (limit >= kLimitedByScenario) mobile = NSStringAdditions::limitDisplayAtString(ns::Value(mobile)).stringValue();
-        if (limit == kLimitedByConsent && isPhone()) mobileLocked = createImageLockedLimitedAttributedStringForFieldValue(mobile);
+        if (limit == kLimitedByConsent && GlobalMethods::isIphoneDevice())
+            mobileLocked = createImageLockedLimitedAttributedStringForFieldValue(mobile);
     }
     std::string email = trimmedText(shown->email());
     std::shared_ptr<ns::AttributedString> emailLocked;
     if (!email.empty()) {
         const int limit = checkToLimitCustomerField("email", checkScenario);
         if (limit >= kLimitedByScenario) email = NSStringAdditions::limitDisplayAtString(ns::Value(email)).stringValue();
-        if (limit == kLimitedByConsent && isPhone()) emailLocked = createImageLockedLimitedAttributedStringForFieldValue(email);
+        if (limit == kLimitedByConsent && GlobalMethods::isIphoneDevice())
+            emailLocked = createImageLockedLimitedAttributedStringForFieldValue(email);
     }
 
     if (auto clubLabel = clubDataLabel()) {
@@ -481,7 +484,7 @@ void CustomerSearchTableViewCell::updateUI() {
         clubLabel->setText(listed ? Club::getDescrForClub(club.get()) : std::string());
     }
 
-    if (!isPhone()) {
+    if (!GlobalMethods::isIphoneDevice()) {
         if (auto loyal = loyalDataLabel()) {
             auto store = Store::getCachedStore(Globals::sharedSingletonInstance()->storeCode().value_or(""));
             const bool computes = store && !store->calc_loyal().isNull() && store->calc_loyal().integerValue() != 0;
@@ -541,7 +544,7 @@ void CustomerSearchTableViewCell::updateUI() {
     std::shared_ptr<ns::AttributedString> firstLocked = mobileLocked;
     std::string secondText = email;
     std::shared_ptr<ns::AttributedString> secondLocked = emailLocked;
-    if (isPhone() && mobile.empty()) {
+    if (GlobalMethods::isIphoneDevice() && mobile.empty()) {
         firstText = email;
         firstLocked = emailLocked;
         secondText.clear();
@@ -582,7 +585,7 @@ void CustomerSearchTableViewCell::applySkin() {
     auto name = firstNameDataLabel();
     if (!name) return;
     UIViewTheme::applyThemeTextColorName(name, "tintDefaultColor");
-    UIViewTheme::applyThemeFontStyle(name, isPhone() ? 2 : 4, 4);
+    UIViewTheme::applyThemeFontStyle(name, GlobalMethods::isIphoneDevice() ? 2 : 4, 4);
     for (const auto& label : {firstInfoDataLabel(), secondInfoDataLabel(), thirdInfoDataLabel()}) {
         if (!label) continue;
         UIViewTheme::applyThemeTextColorName(label, "customerListDetailColor");
@@ -605,7 +608,7 @@ void CustomerSearchTableViewCell::applySkin() {
     for (const auto& image : {firstInfoImageView(), secondInfoImageView(), thirdInfoImageView(), birthdayImageView()})
         if (image) image->applyThemeTintColorName("customerListDetailImagesColor", kColorCategoryBack);
     setCustomSeparatorStyle(11);
-    if (isPhone()) return;
+    if (GlobalMethods::isIphoneDevice()) return;
     if (auto photo = customerImageView()) UIViewTheme::applyTheme(photo, 4);
     const std::pair<std::shared_ptr<ZOVImageView>, const char*> pictures[] = {
         {firstInfoImageView(), "detailMobileImage"},

@@ -8,6 +8,7 @@
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVView.h"
+#include "customers/CustomerHelpers.h"
 #include "customers/edit/CustomerActivityScreensInterface.h"
 #include "customers/edit/CustomerDocumentScreenInterface.h"
 #include "customers/search/CustomerSearchHeaderView.h"
@@ -22,14 +23,9 @@ namespace {
 // Size styles of the modal container: documents, and activities.
 constexpr std::uint64_t kDocumentSizeStyle = 1;
 constexpr std::uint64_t kActivitySizeStyle = 2;
-constexpr std::int64_t kOriginLocal = 2;
+using customerhelpers::kOriginLocal;
 
-std::string codeOf(const Customer& customer) {
-    const ns::Value code = customer.code();
-    return code.isString() ? code.string() : code.stringValue();
-}
-
-bool isAnonymous(const Customer& customer) { return codeOf(customer) == Customer::defCustomerCode(); }
+bool isAnonymous(const Customer& customer) { return customer.code().stringValue() == Customer::defCustomerCode(); }
 
 }  // namespace
 
@@ -114,7 +110,7 @@ void CustomerSearchViewController::didActionButtonTappedForCustomer(const std::s
     auto editor = CustomerActivityEditScreenInterface::newActivityEditScreen();
     if (!editor.interface) return;
     if (!isAnonymous(*customer)) editor.interface->setListCustomer(customer);
-    editor.interface->createActivityForCustomerCode(codeOf(*customer), activityTypeGroup);
+    editor.interface->createActivityForCustomerCode(customer->code().stringValue(), activityTypeGroup);
     TopContainerViewController::presentVC(editor.screen, true, kActivitySizeStyle, searchSelf());
 }
 
@@ -123,7 +119,7 @@ void CustomerSearchViewController::didAppointmentButtonTappedForCustomer(const s
     auto appointment = CustomerAppointmentScreenInterface::newAppointmentScreen();
     if (!appointment.interface) return;
     if (!isAnonymous(*customer)) appointment.interface->setListCustomer(customer);
-    appointment.interface->setCustomerCode(codeOf(*customer));
+    appointment.interface->setCustomerCode(customer->code().stringValue());
     appointment.interface->presentFromViewController(searchSelf());
 }
 
@@ -210,7 +206,7 @@ void CustomerSearchViewController::handleNotification(const ns::Notification& no
         auto customer = customerAtRow(current->row);
         if (!document || !customer) return;
         const ns::Value code = document->valueForKey("customer");
-        if (!code.isString() || code.string() != codeOf(*customer) || !isViewControllerVisible()) return;
+        if (!code.isString() || code.string() != customer->code().stringValue() || !isViewControllerVisible()) return;
         auto cell = std::dynamic_pointer_cast<ModelSwipeableTableViewCell>(visibleCellAtRow(current->row));
         if (!cell || !cell->isSwipableViewOpened()) return;
         // The points are read again for the row.
@@ -245,5 +241,5 @@ const ns::Class& CustomerSearchViewController::objectClass() const { return stat
 
 namespace {
 // Opened by name from the application's menu.
-[[maybe_unused]] const ns::Class& kRegistered = CustomerSearchViewController::staticClass();
+[[maybe_unused]] const ns::Class& kCustomerSearchViewControllerRegistered = CustomerSearchViewController::staticClass();
 }  // namespace

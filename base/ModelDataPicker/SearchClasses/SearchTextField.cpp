@@ -5,9 +5,8 @@
 #include "ZOVClasses/ZOVLayer.h"
 
 namespace {
-// The colour index of the plain field's line ("darkBorderColor") and the colour category it is read from.
+// The colour index of the plain field's line ("darkBorderColor").
 constexpr std::int64_t kBottomBorderColorIndex = 8;
-constexpr std::int64_t kBackgroundColorCategory = 2;
 // Clear-button modes of the text-input engine: never shown, and shown while editing with text.
 constexpr std::uint64_t kClearButtonModeDisabled = 1;
 constexpr std::uint64_t kClearButtonModeEnabled = 5;
@@ -36,7 +35,7 @@ void SearchTextField::setDisableClearListButton(bool disable) {
 std::shared_ptr<ZOVThemeViewMethods> SearchTextField::themeViewWithBorderColorName(const std::string& name) {
     auto theme = ZOVThemeViewMethods::create();
     theme->setThemeParentObject(themeView()->themeParentObject());
-    theme->applyBorderColorThemeName(name, kBackgroundColorCategory);
+    theme->applyBorderColorThemeName(name, kColorCategoryBack);
     return theme;
 }
 

@@ -4,6 +4,7 @@
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ThemeCategories/UIButtonTheme.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -16,7 +17,6 @@ namespace {
 // Theme of the field (the search field look) and the colours of the view.
 constexpr std::int64_t kSearchFieldTheme = 12;
 constexpr std::int64_t kHideButtonTintColorIndex = 6;  // "tintDefaultColor"
-constexpr std::int64_t kBackgroundColorCategory = 2;
 // Clear-button mode of the text-input engine: shown while the field has text.
 constexpr std::uint64_t kSearchClearButtonMode = 4;
 
@@ -52,7 +52,7 @@ std::vector<std::shared_ptr<ns::Object>> buildSearchTextFieldViewNib(const std::
     return {content};
 }
 
-const bool kNibRegistered = [] {
+const bool kSearchTextFieldViewNibRegistered = [] {
     ui::Nib::registerNib(SearchTextFieldView::kNibName, buildSearchTextFieldViewNib);
     return true;
 }();
@@ -92,7 +92,7 @@ void SearchTextFieldView::tellListeners(Tell&& tell) {
 
 void SearchTextFieldView::postInit() {
     ZOVView::postInit();
-    (void)kNibRegistered;
+    (void)kSearchTextFieldViewNibRegistered;
     if (auto nib = ui::Nib::nibWithName(kNibName); nib && ZOVNibFactory::bundleOf<SearchTextFieldView>()) {
         auto objects = nib->instantiateWithOwner(shared_from_this());
         if (!objects.empty()) m_contentView = std::dynamic_pointer_cast<ZOVView>(objects.front());
@@ -143,7 +143,7 @@ void SearchTextFieldView::applySkin() {
     if (auto button = hideUnhideViewButton()) {
         // The button lies on the strip: it takes the strip's colour rather than the default button background.
         UIViewTheme::applyThemeBackgroundColorName(button, "searchBarBackgroundColor");
-        button->applyThemeTintColor(kHideButtonTintColorIndex, kBackgroundColorCategory);
+        button->applyThemeTintColor(kHideButtonTintColorIndex, kColorCategoryBack);
         UIButtonTheme::applyThemeForegroundImageNameUsingRenderingMode(button, "searchSmallButton", kImageGroupGlobal,
                                                                        true);
         button->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Left);

@@ -18,15 +18,15 @@ constexpr const char* kDefaultTable = "Localizable";
 constexpr const char* kDefaultLanguage = "en";
 
 // Every bundle ever opened, by absolute path; never destroyed, like the platform's bundle cache.
-struct Registry {
+struct BundleRegistry {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<Bundle>> bundles;
     std::optional<std::string> mainPath;  // set by setMainBundlePath
     std::shared_ptr<Bundle> main;
 };
 
-Registry& registry() {
-    static auto* r = new Registry;
+BundleRegistry& bundleRegistry() {
+    static auto* r = new BundleRegistry;
     return *r;
 }
 
@@ -56,7 +56,7 @@ std::string defaultMainPath() {
 
 // The bundle already opened for an absolute path, or a new one from make(path); call with the registry locked.
 template <class Make>
-std::shared_ptr<Bundle> findOrAdd(Registry& r, const std::string& path, Make make) {
+std::shared_ptr<Bundle> findOrAdd(BundleRegistry& r, const std::string& path, Make make) {
     auto it = r.bundles.find(path);
     if (it != r.bundles.end()) return it->second;
     std::shared_ptr<Bundle> bundle = make(path);
@@ -69,7 +69,7 @@ std::shared_ptr<Bundle> findOrAdd(Registry& r, const std::string& path, Make mak
 Bundle::Bundle(std::string path) : m_path(std::move(path)) {}
 
 std::shared_ptr<Bundle> Bundle::main() {
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard lock(r.mutex);
     if (!r.main) {
         std::string path = normalized(r.mainPath ? *r.mainPath : defaultMainPath());
@@ -79,7 +79,7 @@ std::shared_ptr<Bundle> Bundle::main() {
 }
 
 void Bundle::setMainBundlePath(const std::string& path) {
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard lock(r.mutex);
     r.mainPath = path.empty() ? std::nullopt : std::optional<std::string>(path);
     r.main.reset();
@@ -88,7 +88,7 @@ void Bundle::setMainBundlePath(const std::string& path) {
 std::shared_ptr<Bundle> Bundle::atPath(const std::string& path) {
     std::string absolute = normalized(path);
     if (!isDirectory(absolute)) return nullptr;
-    Registry& r = registry();
+    BundleRegistry& r = bundleRegistry();
     std::lock_guard lock(r.mutex);
     return findOrAdd(r, absolute, [](const std::string& p) { return std::shared_ptr<Bundle>(new Bundle(p)); });
 }

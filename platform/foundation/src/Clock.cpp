@@ -16,7 +16,7 @@ struct ClockState {
 };
 
 // Never destroyed: runtime threads (pool workers, schedulers) may still read the clock while the process exits.
-ClockState& state() {
+ClockState& clockState() {
     static ClockState* s = new ClockState;
     return *s;
 }
@@ -36,14 +36,14 @@ Clock& Clock::current() {
 }
 
 std::shared_ptr<Clock> Clock::currentShared() {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     return s.current ? s.current : systemClock();
 }
 
 void Clock::setCurrent(std::shared_ptr<Clock> clock) {
     {
-        ClockState& s = state();
+        ClockState& s = clockState();
         std::lock_guard lock(s.mutex);
         s.current = std::move(clock);
     }
@@ -51,7 +51,7 @@ void Clock::setCurrent(std::shared_ptr<Clock> clock) {
 }
 
 int Clock::addTimeListener(std::function<void()> listener) {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     int id = s.nextListenerId++;
     s.listeners.emplace(id, std::move(listener));
@@ -59,7 +59,7 @@ int Clock::addTimeListener(std::function<void()> listener) {
 }
 
 void Clock::removeTimeListener(int id) {
-    ClockState& s = state();
+    ClockState& s = clockState();
     std::lock_guard lock(s.mutex);
     s.listeners.erase(id);
 }
@@ -67,7 +67,7 @@ void Clock::removeTimeListener(int id) {
 void Clock::notifyTimeListeners() {
     std::vector<std::function<void()>> toCall;
     {
-        ClockState& s = state();
+        ClockState& s = clockState();
         std::lock_guard lock(s.mutex);
         for (auto& [id, l] : s.listeners) toCall.push_back(l);
     }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "AsciiText.h"
+
 namespace ns {
 
 namespace {
@@ -31,13 +33,6 @@ Data hmac(const unsigned char* key, std::size_t keySize, const unsigned char* me
     }
     out.resize(length);
     return out;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 int base64Value(char c) {
@@ -76,8 +71,7 @@ Data sha512(const Data& data) {
 
 Data sha512(std::string_view text) { return sha512(dataFromString(text)); }
 
-Data pbkdf2(std::string_view password, const Data& salt, int iterations, std::size_t length,
-            DigestAlgorithm digest) {
+Data pbkdf2(std::string_view password, const Data& salt, int iterations, std::size_t length, DigestAlgorithm digest) {
     if (iterations <= 0 || length == 0 || length > INT_MAX || password.size() > INT_MAX || salt.size() > INT_MAX)
         return {};
     const EVP_MD* md = digest == DigestAlgorithm::sha512   ? EVP_sha512()
@@ -106,8 +100,8 @@ std::optional<Data> dataFromHex(std::string_view text) {
     Data out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        int high = hexValue(text[i]);
-        int low = hexValue(text[i + 1]);
+        int high = detail::hexDigitValue(text[i]);
+        int low = detail::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) return std::nullopt;
         out.push_back(static_cast<std::uint8_t>(high << 4 | low));
     }

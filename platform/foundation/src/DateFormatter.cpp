@@ -16,7 +16,7 @@ using detail::IcuAccess;
 
 namespace {
 
-icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+icu::DateFormat::EStyle icuDateStyle(DateFormatter::Style style) {
     switch (style) {
         case DateFormatter::Style::noStyle:
             return icu::DateFormat::kNone;
@@ -37,8 +37,8 @@ std::atomic<bool> g_fixedPatternFastPath{true};
 
 std::string patternForStyles(DateFormatter::Style dateStyle, DateFormatter::Style timeStyle, const Locale& locale) {
     if (dateStyle == DateFormatter::Style::noStyle && timeStyle == DateFormatter::Style::noStyle) return {};
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), IcuAccess::locale(locale)));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
+        icuDateStyle(dateStyle), icuDateStyle(timeStyle), IcuAccess::locale(locale)));
     auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get());
     if (!simple) return {};
     icu::UnicodeString pattern;

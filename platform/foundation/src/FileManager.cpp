@@ -28,7 +28,7 @@ struct ContainerState {
     std::string root;  // empty: not chosen yet
 };
 
-ContainerState& state() {
+ContainerState& containerState() {
     static auto* s = new ContainerState;
     return *s;
 }
@@ -131,14 +131,14 @@ FileManager& FileManager::defaultManager() {
 }
 
 void FileManager::setContainerRoot(const std::string& path) {
-    std::lock_guard lock(state().mutex);
-    state().root = stripTrailingSlashes(path);
+    std::lock_guard lock(containerState().mutex);
+    containerState().root = stripTrailingSlashes(path);
 }
 
 std::string FileManager::containerRoot() {
-    std::lock_guard lock(state().mutex);
-    if (state().root.empty()) state().root = stripTrailingSlashes(defaultContainerRoot());
-    return state().root;
+    std::lock_guard lock(containerState().mutex);
+    if (containerState().root.empty()) containerState().root = stripTrailingSlashes(defaultContainerRoot());
+    return containerState().root;
 }
 
 namespace {

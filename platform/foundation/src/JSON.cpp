@@ -13,16 +13,16 @@ namespace ns {
 namespace {
 
 // Nesting deeper than this is refused rather than risking the stack on hostile input.
-constexpr std::size_t kMaxDepth = 512;
+constexpr std::size_t kMaxJSONDepth = 512;
 
-Error readError(const std::string& why) {
+Error jsonReadError(const std::string& why) {
     return Error::withDescription(FileManager::kCocoaErrorDomain, JSON::kReadCorruptError,
                                   "The data couldn\xE2\x80\x99t be read because it isn\xE2\x80\x99t in the correct "
                                   "format. (" +
                                       why + ")");
 }
 
-Error writeError(const std::string& why) {
+Error jsonWriteError(const std::string& why) {
     return Error::withDescription(FileManager::kCocoaErrorDomain, JSON::kWriteInvalidError,
                                   "Invalid value for JSON: " + why);
 }
@@ -79,8 +79,8 @@ private:
         return true;
     }
     bool open(Value container) {
-        if (m_stack.size() >= kMaxDepth) {
-            why = "nesting deeper than " + std::to_string(kMaxDepth) + " levels";
+        if (m_stack.size() >= kMaxJSONDepth) {
+            why = "nesting deeper than " + std::to_string(kMaxJSONDepth) + " levels";
             return false;
         }
         m_stack.push_back(Frame{std::move(container), {}});
@@ -143,8 +143,8 @@ bool appendString(std::string& out, std::string_view s) {
     return true;
 }
 
-bool write(const Value& v, std::size_t depth, std::string& out, std::string& why) {
-    if (depth > kMaxDepth) {
+bool writeJSON(const Value& v, std::size_t depth, std::string& out, std::string& why) {
+    if (depth > kMaxJSONDepth) {
         why = "nesting too deep";
         return false;
     }
@@ -179,7 +179,7 @@ bool write(const Value& v, std::size_t depth, std::string& out, std::string& why
             for (const Value& item : v.array()) {
                 if (!first) out += ',';
                 first = false;
-                if (!write(item, depth + 1, out, why)) return false;
+                if (!writeJSON(item, depth + 1, out, why)) return false;
             }
             out += ']';
             return true;
@@ -199,7 +199,7 @@ bool write(const Value& v, std::size_t depth, std::string& out, std::string& why
                     return false;
                 }
                 out += ':';
-                if (!write(item, depth + 1, out, why)) return false;
+                if (!writeJSON(item, depth + 1, out, why)) return false;
             }
             out += '}';
             return true;
@@ -232,7 +232,7 @@ std::optional<Value> JSON::parse(std::string_view text, Error* error) {
         builder.why = e.what();
     }
     if (!ok || !builder.result) {
-        setError(error, readError(builder.why.empty() ? "invalid JSON" : builder.why));
+        setError(error, jsonReadError(builder.why.empty() ? "invalid JSON" : builder.why));
         return std::nullopt;
     }
     return std::move(builder.result);
@@ -245,8 +245,8 @@ std::optional<Value> JSON::parse(const Data& bytes, Error* error) {
 std::optional<std::string> JSON::serialize(const Value& value, Error* error) {
     std::string out;
     std::string why;
-    if (!write(value, 0, out, why)) {
-        setError(error, writeError(why));
+    if (!writeJSON(value, 0, out, why)) {
+        setError(error, jsonWriteError(why));
         return std::nullopt;
     }
     return out;

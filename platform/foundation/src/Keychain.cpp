@@ -25,7 +25,7 @@ struct KeychainState {
 };
 
 // Never destroyed: a background queue may still use the keychain while the process exits.
-KeychainState& state() {
+KeychainState& keychainState() {
     static auto* s = new KeychainState;
     return *s;
 }
@@ -61,7 +61,7 @@ std::string Keychain::storePath() { return appendingPathComponent(storeFolder(),
 
 int Keychain::readGenericPassword(std::string_view service, std::string_view account, std::string* value) {
     if (service.empty()) return errSecParam;
-    std::lock_guard lock(state().mutex);
+    std::lock_guard lock(keychainState().mutex);
     std::optional<Value> store = loadStore();
     if (!store) return errSecInternalComponent;
     const Value& item = (*store)[service][account];
@@ -72,8 +72,8 @@ int Keychain::readGenericPassword(std::string_view service, std::string_view acc
 
 int Keychain::writeGenericPassword(std::string_view service, std::string_view account, std::string_view value) {
     if (service.empty()) return errSecParam;
-    std::lock_guard lock(state().mutex);
-    if (state().injectedFailure) return *state().injectedFailure;
+    std::lock_guard lock(keychainState().mutex);
+    if (keychainState().injectedFailure) return *keychainState().injectedFailure;
     std::optional<Value> store = loadStore();
     if (!store) return errSecInternalComponent;
     Value accounts = (*store)[service];
@@ -85,8 +85,8 @@ int Keychain::writeGenericPassword(std::string_view service, std::string_view ac
 
 int Keychain::deleteGenericPassword(std::string_view service, std::string_view account) {
     if (service.empty()) return errSecParam;
-    std::lock_guard lock(state().mutex);
-    if (state().injectedFailure) return *state().injectedFailure;
+    std::lock_guard lock(keychainState().mutex);
+    if (keychainState().injectedFailure) return *keychainState().injectedFailure;
     std::optional<Value> store = loadStore();
     if (!store) return errSecInternalComponent;
     Value accounts = (*store)[service];
@@ -98,8 +98,8 @@ int Keychain::deleteGenericPassword(std::string_view service, std::string_view a
 }
 
 void Keychain::setFailureForTesting(std::optional<int> status) {
-    std::lock_guard lock(state().mutex);
-    state().injectedFailure = status;
+    std::lock_guard lock(keychainState().mutex);
+    keychainState().injectedFailure = status;
 }
 
 }  // namespace ns

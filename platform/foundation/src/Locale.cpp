@@ -73,7 +73,7 @@ struct CurrentSettings {
     std::vector<std::string> preferredLanguages{"en"};
 };
 
-CurrentSettings& settings() {
+CurrentSettings& localeSettings() {
     static CurrentSettings s;
     return s;
 }
@@ -92,14 +92,14 @@ const std::string& Locale::currencySymbol() const { return m_impl->currencySymbo
 const std::string& Locale::currencyCode() const { return m_impl->currencyCode; }
 
 Locale Locale::current() {
-    CurrentSettings& s = settings();
+    CurrentSettings& s = localeSettings();
     std::lock_guard lock(s.mutex);
     return s.current;
 }
 
 void Locale::setCurrentIdentifier(std::string_view identifier) {
     Locale locale(identifier);  // built outside the lock: it reads locale data
-    CurrentSettings& s = settings();
+    CurrentSettings& s = localeSettings();
     {
         std::lock_guard lock(s.mutex);
         if (s.current == locale) return;
@@ -110,13 +110,13 @@ void Locale::setCurrentIdentifier(std::string_view identifier) {
 }
 
 std::vector<std::string> Locale::preferredLanguages() {
-    CurrentSettings& s = settings();
+    CurrentSettings& s = localeSettings();
     std::lock_guard lock(s.mutex);
     return s.preferredLanguages;
 }
 
 void Locale::setPreferredLanguages(std::vector<std::string> languages) {
-    CurrentSettings& s = settings();
+    CurrentSettings& s = localeSettings();
     std::lock_guard lock(s.mutex);
     s.preferredLanguages = std::move(languages);
 }

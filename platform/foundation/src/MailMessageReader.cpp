@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "AsciiText.h"
 #include "ns/Crypto.h"
 #include "ns/FileManager.h"
 #include "ns/Strings.h"
@@ -42,7 +43,7 @@ std::string lowerASCII(std::string_view text) {
     return out;
 }
 
-std::string trimmed(std::string_view text) {
+std::string trimmedSpacesAndTabs(std::string_view text) {
     std::size_t start = 0;
     std::size_t end = text.size();
     while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
@@ -78,14 +79,17 @@ Entity parseEntity(const std::string& text) {
         }
         std::size_t colon = line.find(':');
         if (colon == std::string::npos || colon == 0) throw Malformed{"a header line without a name"};
-        entity.headers.push_back({lowerASCII(trimmed(line.substr(0, colon))), trimmed(line.substr(colon + 1))});
+        entity.headers.push_back(
+            {lowerASCII(trimmedSpacesAndTabs(line.substr(0, colon))), trimmedSpacesAndTabs(line.substr(colon + 1))});
     }
     entity.body = text.substr(pos);
     return entity;
 }
 
 // The value before the first ";" of a structured header, lower case.
-std::string mainValue(const std::string& value) { return lowerASCII(trimmed(value.substr(0, value.find(';')))); }
+std::string mainValue(const std::string& value) {
+    return lowerASCII(trimmedSpacesAndTabs(value.substr(0, value.find(';'))));
+}
 
 // The parameters after the first ";": name (lower case) -> value, quotes removed.
 std::vector<std::pair<std::string, std::string>> parameters(const std::string& value) {
@@ -96,7 +100,7 @@ std::vector<std::pair<std::string, std::string>> parameters(const std::string& v
         while (pos < value.size() && (value[pos] == ' ' || value[pos] == '\t')) ++pos;
         std::size_t eq = value.find('=', pos);
         if (eq == std::string::npos) break;
-        std::string name = lowerASCII(trimmed(value.substr(pos, eq - pos)));
+        std::string name = lowerASCII(trimmedSpacesAndTabs(value.substr(pos, eq - pos)));
         std::size_t start = eq + 1;
         std::string parameterValue;
         if (start < value.size() && value[start] == '"') {
@@ -106,7 +110,8 @@ std::vector<std::pair<std::string, std::string>> parameters(const std::string& v
             pos = value.find(';', close);
         } else {
             pos = value.find(';', start);
-            parameterValue = trimmed(value.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
+            parameterValue =
+                trimmedSpacesAndTabs(value.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
         }
         out.emplace_back(std::move(name), std::move(parameterValue));
     }
@@ -120,18 +125,12 @@ std::string parameter(const std::vector<std::pair<std::string, std::string>>& pa
     return {};
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && detail::hexDigitValue(text[i + 1]) >= 0 &&
+            detail::hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(detail::hexDigitValue(text[i + 1]) * 16 + detail::hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -166,8 +165,9 @@ std::string quotedPrintableDecoded(const std::string& text) {
             out += text[i];
         } else if (i + 1 < text.size() && text[i + 1] == '\n') {
             ++i;  // a soft line break
-        } else if (i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        } else if (i + 2 < text.size() && detail::hexDigitValue(text[i + 1]) >= 0 &&
+                   detail::hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(detail::hexDigitValue(text[i + 1]) * 16 + detail::hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             throw Malformed{"a stray \"=\" in a quoted-printable part"};
@@ -193,7 +193,7 @@ Data decodedBody(const Entity& entity) {
 }
 
 // The text of a part: UTF-8 (or ASCII) only. A trailing line end, written after the last line, is not text.
-std::string textOf(const Entity& entity) {
+std::string partText(const Entity& entity) {
     const std::string charset = lowerASCII(parameter(parameters(entity.header("content-type")), "charset"));
     if (!charset.empty() && charset != "utf-8" && charset != "us-ascii")
         throw Malformed{"a text part in the charset " + charset};
@@ -260,7 +260,8 @@ std::vector<std::string> addresses(const std::string& value) {
     std::size_t start = 0;
     while (start <= value.size()) {
         std::size_t comma = value.find(',', start);
-        std::string one = trimmed(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        std::string one =
+            trimmedSpacesAndTabs(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         std::size_t open = one.find('<');
         std::size_t close = one.find('>', open == std::string::npos ? 0 : open);
         if (open != std::string::npos && close != std::string::npos) one = one.substr(open + 1, close - open - 1);
@@ -311,7 +312,7 @@ std::vector<std::string> multipartParts(const std::string& body, const std::stri
     while (pos <= body.size()) {
         std::size_t end = body.find('\n', pos);
         std::string line = body.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-        std::string bare = trimmed(line);
+        std::string bare = trimmedSpacesAndTabs(line);
         if (bare == delimiter || bare == delimiter + "--") {
             if (partStart != std::string::npos) {
                 // The line end before a boundary line belongs to the boundary.
@@ -333,7 +334,7 @@ void readPart(const Entity& part, MailMessage& mail, bool& haveBody) {
     const std::string disposition = part.header("content-disposition");
     const bool isAttachment = mainValue(disposition) == "attachment";
     if (!haveBody && !isAttachment && (type.empty() || type == "text/plain" || type == "text/html")) {
-        mail.body = textOf(part);
+        mail.body = partText(part);
         mail.bodyIsHTML = type == "text/html";
         haveBody = true;
         return;

@@ -14,7 +14,7 @@ using detail::IcuAccess;
 
 namespace {
 
-UNumberFormatStyle icuStyle(NumberFormatter::Style style) {
+UNumberFormatStyle icuNumberStyle(NumberFormatter::Style style) {
     switch (style) {
         case NumberFormatter::Style::currency:
             return UNUM_CURRENCY;
@@ -71,7 +71,7 @@ struct NumberFormatter::Impl {
         if (format) return format.get();
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::NumberFormat> created(
-            icu::NumberFormat::createInstance(IcuAccess::locale(locale), icuStyle(style), status));
+            icu::NumberFormat::createInstance(IcuAccess::locale(locale), icuNumberStyle(style), status));
         auto* decimal = dynamic_cast<icu::DecimalFormat*>(created.get());
         if (U_FAILURE(status) || !decimal) return nullptr;
         created.release();

@@ -9,13 +9,13 @@ namespace ns {
 
 namespace {
 
-struct Registry {
+struct ClassRegistry {
     std::mutex mutex;
     std::map<std::string, const Class*, std::less<>> classes;
 };
 
-Registry& registry() {
-    static Registry r;
+ClassRegistry& classRegistry() {
+    static ClassRegistry r;
     return r;
 }
 
@@ -52,13 +52,13 @@ Class::Class(std::string name, const Class* superclass, Factory factory, std::ve
       m_superclass(superclass),
       m_factory(std::move(factory)),
       m_properties(std::move(properties)) {
-    Registry& r = registry();
+    ClassRegistry& r = classRegistry();
     std::lock_guard lock(r.mutex);
     r.classes[m_name] = this;
 }
 
 Class::~Class() {
-    Registry& r = registry();
+    ClassRegistry& r = classRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.classes.find(m_name);
     if (it != r.classes.end() && it->second == this) r.classes.erase(it);
@@ -80,7 +80,7 @@ const Class::Property* Class::property(std::string_view name) const {
 void Class::addProperty(Property property) { m_properties.push_back(std::move(property)); }
 
 const Class* Class::named(std::string_view name) {
-    Registry& r = registry();
+    ClassRegistry& r = classRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.classes.find(name);
     return it == r.classes.end() ? nullptr : it->second;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+#include "AsciiText.h"
 #include "ns/Object.h"
 #include "ns/SortDescriptor.h"
 
@@ -96,18 +97,6 @@ struct Token {
 
 bool isNameStart(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
 bool isNameChar(char c) { return isNameStart(c) || (c >= '0' && c <= '9'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 class Lexer {
 public:
@@ -130,7 +119,8 @@ public:
                 lexText(t, c);
             } else if (c == '#') {
                 lexEscapedKey(t);
-            } else if (isDigit(c) || (c == '.' && m_i + 1 < m_s.size() && isDigit(m_s[m_i + 1]))) {
+            } else if (detail::isAsciiDigit(c) ||
+                       (c == '.' && m_i + 1 < m_s.size() && detail::isAsciiDigit(m_s[m_i + 1]))) {
                 lexNumber(t);
             } else if (isNameStart(c)) {
                 lexName(t);
@@ -224,19 +214,19 @@ private:
     void lexNumber(Token& t) {
         const std::size_t start = m_i;
         bool real = false;
-        while (m_i < m_s.size() && isDigit(m_s[m_i])) ++m_i;
+        while (m_i < m_s.size() && detail::isAsciiDigit(m_s[m_i])) ++m_i;
         if (m_i < m_s.size() && m_s[m_i] == '.') {
             real = true;
             ++m_i;
-            while (m_i < m_s.size() && isDigit(m_s[m_i])) ++m_i;
+            while (m_i < m_s.size() && detail::isAsciiDigit(m_s[m_i])) ++m_i;
         }
         if (m_i < m_s.size() && (m_s[m_i] == 'e' || m_s[m_i] == 'E')) {
             std::size_t j = m_i + 1;
             if (j < m_s.size() && (m_s[j] == '+' || m_s[j] == '-')) ++j;
-            if (j < m_s.size() && isDigit(m_s[j])) {
+            if (j < m_s.size() && detail::isAsciiDigit(m_s[j])) {
                 real = true;
                 m_i = j;
-                while (m_i < m_s.size() && isDigit(m_s[m_i])) ++m_i;
+                while (m_i < m_s.size() && detail::isAsciiDigit(m_s[m_i])) ++m_i;
             }
         }
         if (m_i < m_s.size() && isNameChar(m_s[m_i])) fail("a malformed number");
@@ -263,13 +253,13 @@ private:
                (isNameChar(m_s[m_i]) || (m_s[m_i] == '.' && m_i + 1 < m_s.size() && isNameStart(m_s[m_i + 1]))))
             ++m_i;
         const std::string_view word = m_s.substr(start, m_i - start);
-        if (equalsIgnoringCase(word, "AND")) {
+        if (detail::equalsIgnoringAsciiCase(word, "AND")) {
             t.kind = Tok::andOp;
-        } else if (equalsIgnoringCase(word, "OR")) {
+        } else if (detail::equalsIgnoringAsciiCase(word, "OR")) {
             t.kind = Tok::orOp;
-        } else if (equalsIgnoringCase(word, "NOT")) {
+        } else if (detail::equalsIgnoringAsciiCase(word, "NOT")) {
             t.kind = Tok::notOp;
-        } else if (equalsIgnoringCase(word, "IN")) {
+        } else if (detail::equalsIgnoringAsciiCase(word, "IN")) {
             t.kind = Tok::op;
             t.text = "IN";
         } else {
@@ -449,11 +439,11 @@ private:
             expect(Tok::rparen, ")");
             return inner;
         }
-        if (peek().kind == Tok::name &&
-            (equalsIgnoringCase(peek().text, "TRUEPREDICATE") || equalsIgnoringCase(peek().text, "FALSEPREDICATE"))) {
+        if (peek().kind == Tok::name && (detail::equalsIgnoringAsciiCase(peek().text, "TRUEPREDICATE") ||
+                                         detail::equalsIgnoringAsciiCase(peek().text, "FALSEPREDICATE"))) {
             auto node = std::make_shared<Node>();
             node->kind = Node::Kind::constant;
-            node->value = equalsIgnoringCase(take().text, "TRUEPREDICATE");
+            node->value = detail::equalsIgnoringAsciiCase(take().text, "TRUEPREDICATE");
             return node;
         }
         auto node = std::make_shared<Node>();
@@ -482,7 +472,7 @@ private:
             operand.isKeyPath = true;
             operand.keyPath = take().text;
         } else if (peek().kind == Tok::name && !isConstantWord(peek().text) &&
-                   !(equalsIgnoringCase(peek().text, "CAST") && nextIs(Tok::lparen))) {
+                   !(detail::equalsIgnoringAsciiCase(peek().text, "CAST") && nextIs(Tok::lparen))) {
             operand.isKeyPath = true;
             operand.keyPath = take().text;
         } else {
@@ -493,7 +483,7 @@ private:
 
     static bool isConstantWord(std::string_view word) {
         for (std::string_view constant : {"TRUE", "YES", "FALSE", "NO", "NIL", "NULL"})
-            if (equalsIgnoringCase(word, constant)) return true;
+            if (detail::equalsIgnoringAsciiCase(word, constant)) return true;
         return false;
     }
 
@@ -519,19 +509,19 @@ private:
                 break;
             case Tok::name: {
                 const std::string& word = t.text;
-                if (equalsIgnoringCase(word, "TRUE") || equalsIgnoringCase(word, "YES")) {
+                if (detail::equalsIgnoringAsciiCase(word, "TRUE") || detail::equalsIgnoringAsciiCase(word, "YES")) {
                     take();
                     return Value(true);
                 }
-                if (equalsIgnoringCase(word, "FALSE") || equalsIgnoringCase(word, "NO")) {
+                if (detail::equalsIgnoringAsciiCase(word, "FALSE") || detail::equalsIgnoringAsciiCase(word, "NO")) {
                     take();
                     return Value(false);
                 }
-                if (equalsIgnoringCase(word, "NIL") || equalsIgnoringCase(word, "NULL")) {
+                if (detail::equalsIgnoringAsciiCase(word, "NIL") || detail::equalsIgnoringAsciiCase(word, "NULL")) {
                     take();
                     return Value::null();
                 }
-                if (equalsIgnoringCase(word, "CAST")) return parseCast();
+                if (detail::equalsIgnoringAsciiCase(word, "CAST")) return parseCast();
                 break;
             }
             default:
@@ -725,7 +715,7 @@ std::string quoted(const std::string& s) {
 
 // The shortest text that reads back as the same double, marked as a decimal so that it does not read back as an
 // integer.
-std::string realText(double d) {
+std::string realLiteralText(double d) {
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
     std::string text(buffer, ec == std::errc() ? end : buffer);
@@ -741,10 +731,10 @@ std::string literalFormat(const Value& v) {
         const double d = v.doubleValue();
         if (std::isnan(d)) return "CAST(\"nan\", \"NSNumber\")";
         if (std::isinf(d)) return d > 0 ? "CAST(\"inf\", \"NSNumber\")" : "CAST(\"-inf\", \"NSNumber\")";
-        return realText(d);
+        return realLiteralText(d);
     }
     if (v.isString()) return quoted(v.string());
-    if (v.isDate()) return "CAST(" + realText(v.dateValue().timeIntervalSinceReferenceDate()) + ", \"NSDate\")";
+    if (v.isDate()) return "CAST(" + realLiteralText(v.dateValue().timeIntervalSinceReferenceDate()) + ", \"NSDate\")";
     if (v.isArray()) {
         std::string out = "{";
         for (std::size_t i = 0; i < v.array().size(); ++i) out += (i ? ", " : "") + literalFormat(v.array()[i]);
@@ -769,7 +759,7 @@ bool isPlainKeyPath(std::string_view path) {
         for (char c : part)
             if (!isNameChar(c)) return false;
         for (std::string_view word : kReserved)
-            if (equalsIgnoringCase(part, word)) return false;
+            if (detail::equalsIgnoringAsciiCase(part, word)) return false;
         if (dot == path.size()) return true;
         start = dot + 1;
     }

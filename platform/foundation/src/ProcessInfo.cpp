@@ -15,7 +15,7 @@ struct DeviceSettings {
     UserInterfaceIdiom idiom{UserInterfaceIdiom::pad};
 };
 
-DeviceSettings& settings() {
+DeviceSettings& deviceSettings() {
     static auto* s = new DeviceSettings;  // never destroyed: readable from threads that outlive static teardown
     return *s;
 }
@@ -29,20 +29,20 @@ std::string unameMachine() {
 }  // namespace
 
 std::string ProcessInfo::systemVersion() {
-    DeviceSettings& s = settings();
+    DeviceSettings& s = deviceSettings();
     std::lock_guard lock(s.mutex);
     return s.systemVersion.empty() ? std::string(kDefaultSystemVersion) : s.systemVersion;
 }
 
 void ProcessInfo::setSystemVersion(std::string_view version) {
-    DeviceSettings& s = settings();
+    DeviceSettings& s = deviceSettings();
     std::lock_guard lock(s.mutex);
     s.systemVersion = std::string(version);
 }
 
 std::string ProcessInfo::machineModel() {
     {
-        DeviceSettings& s = settings();
+        DeviceSettings& s = deviceSettings();
         std::lock_guard lock(s.mutex);
         if (!s.machineModel.empty()) return s.machineModel;
     }
@@ -51,19 +51,19 @@ std::string ProcessInfo::machineModel() {
 }
 
 void ProcessInfo::setMachineModel(std::string_view model) {
-    DeviceSettings& s = settings();
+    DeviceSettings& s = deviceSettings();
     std::lock_guard lock(s.mutex);
     s.machineModel = std::string(model);
 }
 
 UserInterfaceIdiom ProcessInfo::userInterfaceIdiom() {
-    DeviceSettings& s = settings();
+    DeviceSettings& s = deviceSettings();
     std::lock_guard lock(s.mutex);
     return s.idiom;
 }
 
 void ProcessInfo::setUserInterfaceIdiom(UserInterfaceIdiom idiom) {
-    DeviceSettings& s = settings();
+    DeviceSettings& s = deviceSettings();
     std::lock_guard lock(s.mutex);
     s.idiom = idiom;
 }

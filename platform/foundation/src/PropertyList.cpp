@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <utility>
 
+#include "AsciiText.h"
 #include "Utf8Codec.h"
 #include "ns/Crypto.h"
 #include "ns/FileManager.h"
@@ -16,7 +17,7 @@ namespace ns {
 namespace {
 
 // Nesting deeper than this is refused rather than risking the stack on hostile input.
-constexpr int kMaxDepth = 512;
+constexpr int kMaxPropertyListDepth = 512;
 // Base64 characters per line inside <data>.
 constexpr std::size_t kDataLineLength = 68;
 
@@ -26,14 +27,14 @@ constexpr const char* kHeader =
     "<plist version=\"1.0\">\n";
 constexpr const char* kFooter = "</plist>\n";
 
-Error readError(const std::string& why) {
+Error propertyListReadError(const std::string& why) {
     return Error::withDescription(FileManager::kCocoaErrorDomain, PropertyList::kReadCorruptError,
                                   "The data couldn\xE2\x80\x99t be read because it isn\xE2\x80\x99t in the correct "
                                   "format. (" +
                                       why + ")");
 }
 
-Error writeError(const std::string& why) {
+Error propertyListWriteError(const std::string& why) {
     return Error::withDescription(FileManager::kCocoaErrorDomain, PropertyList::kWriteInvalidError,
                                   "Property list invalid for format: " + why);
 }
@@ -159,15 +160,8 @@ std::optional<Data> decodeBase64(std::string_view text) {
 
 // --- numbers -------------------------------------------------------------------------------------------------
 
-std::string_view trimmed(std::string_view s) {
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::optional<std::int64_t> parseInteger(std::string_view s) {
-    s = trimmed(s);
+    s = detail::trimmedAsciiWhitespace(s);
     bool negative = false;
     if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
         negative = s[0] == '-';
@@ -189,24 +183,17 @@ std::optional<std::int64_t> parseInteger(std::string_view s) {
     return static_cast<std::int64_t>(magnitude);
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::optional<double> parseReal(std::string_view s) {
-    s = trimmed(s);
+    s = detail::trimmedAsciiWhitespace(s);
     bool negative = false;
     std::string_view body = s;
     if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
         negative = body[0] == '-';
         body.remove_prefix(1);
     }
-    if (equalsIgnoringCase(body, "nan")) return std::nan("");
-    if (equalsIgnoringCase(body, "inf") || equalsIgnoringCase(body, "infinity")) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (detail::equalsIgnoringAsciiCase(body, "nan")) return std::nan("");
+    if (detail::equalsIgnoringAsciiCase(body, "inf") || detail::equalsIgnoringAsciiCase(body, "infinity"))
+        return negative ? -HUGE_VAL : HUGE_VAL;
     double d = 0;
     auto r = std::from_chars(body.data(), body.data() + body.size(), d);
     if (body.empty() || r.ec != std::errc() || r.ptr != body.data() + body.size()) return std::nullopt;
@@ -273,7 +260,7 @@ bool appendDecoded(std::string& out, std::string_view raw, std::string& why) {
 
 // The text of an element made only of character data; nullopt when it holds elements or a bad reference (`why`
 // then says which).
-std::optional<std::string> textOf(const pugi::xml_node& node, std::string& why) {
+std::optional<std::string> elementText(const pugi::xml_node& node, std::string& why) {
     std::string text;
     for (pugi::xml_node child : node.children()) {
         if (child.type() == pugi::node_pcdata) {
@@ -290,7 +277,7 @@ std::optional<std::string> textOf(const pugi::xml_node& node, std::string& why) 
 
 bool isBlankText(const pugi::xml_node& node) {
     if (node.type() != pugi::node_pcdata) return false;
-    return trimmed(node.value()).empty();
+    return detail::trimmedAsciiWhitespace(node.value()).empty();
 }
 
 std::optional<std::string> xmlTextFault(std::string_view s);
@@ -307,7 +294,7 @@ bool holdableText(std::string_view text, const char* what, std::string& why) {
 }
 
 std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string& why) {
-    if (depth > kMaxDepth) {
+    if (depth > kMaxPropertyListDepth) {
         why = "nesting too deep";
         return std::nullopt;
     }
@@ -326,7 +313,7 @@ std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string&
                     why = "<" + std::string(child.name()) + "> where a <key> was expected";
                     return std::nullopt;
                 }
-                pendingKey = textOf(child, why);
+                pendingKey = elementText(child, why);
                 if (!pendingKey) return std::nullopt;
                 if (!holdableText(*pendingKey, "a key", why)) return std::nullopt;
                 continue;
@@ -358,7 +345,7 @@ std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string&
     }
     if (name == "true" || name == "false") return Value(name == "true");
 
-    std::optional<std::string> text = textOf(node, why);
+    std::optional<std::string> text = elementText(node, why);
     if (!text) return std::nullopt;
     if (name == "string") {
         if (!holdableText(*text, "a string", why)) return std::nullopt;
@@ -375,7 +362,7 @@ std::optional<Value> convert(const pugi::xml_node& node, int depth, std::string&
         return std::nullopt;
     }
     if (name == "date") {
-        if (auto d = parseDate(trimmed(*text))) return Value(*d);
+        if (auto d = parseDate(detail::trimmedAsciiWhitespace(*text))) return Value(*d);
         why = "bad <date> \"" + *text + "\"";
         return std::nullopt;
     }
@@ -450,8 +437,8 @@ bool appendEscaped(std::string& out, std::string_view s, const char* what, std::
     return true;
 }
 
-bool write(const Value& v, int depth, std::string& out, std::string& why) {
-    if (depth > kMaxDepth) {
+bool writeElement(const Value& v, int depth, std::string& out, std::string& why) {
+    if (depth > kMaxPropertyListDepth) {
         why = "nesting too deep";
         return false;
     }
@@ -503,7 +490,7 @@ bool write(const Value& v, int depth, std::string& out, std::string& why) {
             }
             out += "<array>\n";
             for (const Value& item : v.array())
-                if (!write(item, depth + 1, out, why)) return false;
+                if (!writeElement(item, depth + 1, out, why)) return false;
             out += indent + "</array>\n";
             return true;
         }
@@ -521,7 +508,7 @@ bool write(const Value& v, int depth, std::string& out, std::string& why) {
                 out += indent + "\t<key>";
                 if (!appendEscaped(out, key.string(), "a dictionary key", why)) return false;
                 out += "</key>\n";
-                if (!write(item, depth + 1, out, why)) return false;
+                if (!writeElement(item, depth + 1, out, why)) return false;
             }
             out += indent + "</dict>\n";
             return true;
@@ -532,7 +519,7 @@ bool write(const Value& v, int depth, std::string& out, std::string& why) {
 }
 
 bool representable(const Value& v, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > kMaxPropertyListDepth) return false;
     switch (v.type()) {
         case Value::Type::Nil:
         case Value::Type::Null:
@@ -761,7 +748,8 @@ std::optional<Value> PropertyList::read(std::string_view text, Error* error) {
     pugi::xml_parse_result result = doc.load_buffer(
         text.data(), text.size(), (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata_single);
     if (!result) {
-        setError(error, readError(std::string(result.description()) + " at offset " + std::to_string(result.offset)));
+        setError(error, propertyListReadError(std::string(result.description()) + " at offset " +
+                                              std::to_string(result.offset)));
         return std::nullopt;
     }
     pugi::xml_node root = doc.document_element();
@@ -770,24 +758,24 @@ std::optional<Value> PropertyList::read(std::string_view text, Error* error) {
         for (pugi::xml_node child : root.children()) {
             if (child.type() != pugi::node_element) {
                 if (isBlankText(child)) continue;
-                setError(error, readError("text inside <plist>"));
+                setError(error, propertyListReadError("text inside <plist>"));
                 return std::nullopt;
             }
             if (only) {
-                setError(error, readError("more than one value inside <plist>"));
+                setError(error, propertyListReadError("more than one value inside <plist>"));
                 return std::nullopt;
             }
             only = child;
         }
         if (!only) {
-            setError(error, readError("empty <plist>"));
+            setError(error, propertyListReadError("empty <plist>"));
             return std::nullopt;
         }
         root = only;
     }
     std::string why;
     std::optional<Value> value = convert(root, 0, why);
-    if (!value) setError(error, readError(why));
+    if (!value) setError(error, propertyListReadError(why));
     return value;
 }
 
@@ -804,8 +792,8 @@ std::optional<Value> PropertyList::readFile(const std::string& path, Error* erro
 std::optional<std::string> PropertyList::serialize(const Value& value, Error* error) {
     std::string out = kHeader;
     std::string why;
-    if (!write(value, 0, out, why)) {
-        setError(error, writeError(why));
+    if (!writeElement(value, 0, out, why)) {
+        setError(error, propertyListWriteError(why));
         return std::nullopt;
     }
     out += kFooter;
@@ -823,24 +811,24 @@ bool PropertyList::canRepresent(const Value& value) { return representable(value
 std::optional<Value> PropertyList::readStringsTable(const Data& bytes, Error* error) {
     std::string text = decodeText(bytes);
     // Some tables are stored as XML property lists of strings.
-    std::string_view head = trimmed(text);
+    std::string_view head = detail::trimmedAsciiWhitespace(text);
     if (head.starts_with("<?xml") || head.starts_with("<plist")) {
         std::optional<Value> v = read(text, error);
         if (!v) return std::nullopt;
         if (!v->isDictionary()) {
-            setError(error, readError("a strings table must be a dictionary"));
+            setError(error, propertyListReadError("a strings table must be a dictionary"));
             return std::nullopt;
         }
         for (const auto& [key, item] : v->dictionary())
             if (!item.isString()) {
-                setError(error, readError("value of \"" + key.stringValue() + "\" is not a string"));
+                setError(error, propertyListReadError("value of \"" + key.stringValue() + "\" is not a string"));
                 return std::nullopt;
             }
         return v;
     }
     std::string why;
     std::optional<Value> table = StringsParser(text).parse(why);
-    if (!table) setError(error, readError(why));
+    if (!table) setError(error, propertyListReadError(why));
     return table;
 }
 

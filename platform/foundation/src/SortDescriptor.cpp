@@ -2,16 +2,12 @@
 
 #include <cmath>
 
+#include "AsciiText.h"
 #include "ns/Object.h"
 
 namespace ns {
 
 namespace {
-
-template <class T>
-int cmp3(const T& a, const T& b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 // Sort rank of a kind: null first, then numbers, texts, dates, then everything else.
 int kindRank(const Value& v) {
@@ -50,22 +46,23 @@ Value valueForKeyPath(const Object& target, std::string_view keyPath) {
 
 int compareValuesForSort(const Value& a, const Value& b) {
     const int ra = kindRank(a), rb = kindRank(b);
-    if (ra != rb) return cmp3(ra, rb);
+    if (ra != rb) return detail::compareThreeWay(ra, rb);
     switch (ra) {
         case 0:
             return 0;
         case 1: {
-            if (!a.isReal() && !b.isReal()) return cmp3(a.integerValue(), b.integerValue());
+            if (!a.isReal() && !b.isReal()) return detail::compareThreeWay(a.integerValue(), b.integerValue());
             const double x = a.doubleValue(), y = b.doubleValue();
-            if (std::isnan(x) || std::isnan(y)) return cmp3(std::isnan(x), std::isnan(y));
-            return cmp3(x, y);
+            if (std::isnan(x) || std::isnan(y)) return detail::compareThreeWay(std::isnan(x), std::isnan(y));
+            return detail::compareThreeWay(x, y);
         }
         case 2: {
             const int c = a.string().compare(b.string());
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
         case 3:
-            return cmp3(a.dateValue().timeIntervalSinceReferenceDate(), b.dateValue().timeIntervalSinceReferenceDate());
+            return detail::compareThreeWay(a.dateValue().timeIntervalSinceReferenceDate(),
+                                           b.dateValue().timeIntervalSinceReferenceDate());
         default:
             return 0;  // no order between other kinds: the stable sort keeps them as they were
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "AsciiText.h"
 #include "Utf8Codec.h"
 #include "ns/FileManager.h"
 
@@ -12,16 +13,11 @@ namespace {
 constexpr int kMaxPort = 65535;
 
 bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAlpha(c) || isDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-bool isSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
-
-int hexValue(char c) {
-    if (isDigit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return c - 'A' + 10;
+bool isHexDigit(char c) { return detail::isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isUnreserved(char c) {
+    return isAlpha(c) || detail::isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
+bool isSubDelimiter(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 // Whether every character is unreserved, a sub-delimiter, one of the extra characters, or part of a "%XX" escape.
 // (Escapes were checked for the whole text already, so a "%" here always starts a valid one.)
@@ -62,7 +58,7 @@ std::string decodedOrRaw(std::string_view text) {
 bool isValidScheme(std::string_view scheme) {
     if (scheme.empty() || !isAlpha(scheme[0])) return false;
     for (char c : scheme) {
-        if (!(isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+        if (!(isAlpha(c) || detail::isAsciiDigit(c) || c == '+' || c == '-' || c == '.')) return false;
     }
     return true;
 }
@@ -177,7 +173,7 @@ std::optional<URL> URL::fromString(std::string_view text) {
         if (!port.empty()) {
             int value = 0;
             for (char c : port) {
-                if (!isDigit(c)) return std::nullopt;
+                if (!detail::isAsciiDigit(c)) return std::nullopt;
                 value = value * 10 + (c - '0');
                 if (value > kMaxPort) return std::nullopt;
             }
@@ -281,7 +277,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
             continue;
         }
         if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) return std::nullopt;
-        out.push_back(static_cast<char>(hexValue(text[i + 1]) << 4 | hexValue(text[i + 2])));
+        out.push_back(static_cast<char>(detail::hexDigitValue(text[i + 1]) << 4 | detail::hexDigitValue(text[i + 2])));
         i += 2;
     }
     if (!isValidUtf8(out)) return std::nullopt;

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "AsciiText.h"
 #include "RuntimeSupport.h"
 #include "ns/Dispatch.h"
 #include "ns/NotificationCenter.h"
@@ -43,30 +44,9 @@ constexpr auto kReachabilityPollInterval = std::chrono::seconds(2);
 constexpr const char* kFailingURLStringKey = "NSErrorFailingURLStringKey";
 constexpr const char* kDebugDescriptionKey = "NSDebugDescription";
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lowercased(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lowerAscii);
-    return out;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kSpace = " \t\r\n";
-    std::size_t first = text.find_first_not_of(kSpace);
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(kSpace);
-    return text.substr(first, last - first + 1);
-}
-
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
-std::string describe(std::int64_t code) {
+std::string urlErrorDescription(std::int64_t code) {
     switch (code) {
         case kURLErrorCancelled:
             return "The request was cancelled.";
@@ -96,7 +76,7 @@ std::string describe(std::int64_t code) {
 }
 
 Error urlError(std::int64_t code, const std::string& address, std::string_view detail = {}) {
-    Error error = Error::withDescription(kURLErrorDomain, code, describe(code));
+    Error error = Error::withDescription(kURLErrorDomain, code, urlErrorDescription(code));
     error.userInfo.set(Value(kFailingURLStringKey), Value(address));
     if (!detail.empty()) error.userInfo.set(Value(kDebugDescriptionKey), Value(detail));
     return error;
@@ -154,7 +134,7 @@ std::int64_t codeForTransferFailure(CURLcode rc) {
 }
 
 bool isLoopbackHost(const std::string& host) {
-    return equalsIgnoringCase(host, "localhost") || host.starts_with("127.") || host == "::1";
+    return detail::equalsIgnoringAsciiCase(host, "localhost") || host.starts_with("127.") || host == "::1";
 }
 
 class DataTask;
@@ -324,9 +304,9 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     }
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return length;
-    std::string name = lowercased(trimmed(line.substr(0, colon)));
+    std::string name = detail::asciiLowercased(detail::trimmedAsciiWhitespace(line.substr(0, colon)));
     if (name.empty()) return length;
-    std::string value(trimmed(line.substr(colon + 1)));
+    std::string value(detail::trimmedAsciiWhitespace(line.substr(colon + 1)));
     auto [it, inserted] = task->responseHeaders.emplace(name, value);
     if (!inserted) it->second += ", " + value;  // repeated fields read as one, comma-separated
     return length;
@@ -392,7 +372,7 @@ void Engine::startTransfer(const std::shared_ptr<DataTask>& task) {
     const URLRequest& request = task->request();
     const URL& url = request.url();
     const std::string& address = url.absoluteString();
-    std::string scheme = lowercased(url.scheme());
+    std::string scheme = detail::asciiLowercased(url.scheme());
     if (scheme != "http" && scheme != "https") {
         task->finish({{}, std::nullopt, urlError(kURLErrorUnsupportedURL, address)});
         return;
@@ -457,7 +437,7 @@ void Engine::startTransfer(const std::shared_ptr<DataTask>& task) {
         if (name.empty() || hasLineBreak(name) || name.find(':') != std::string::npos || hasLineBreak(value)) {
             continue;
         }
-        if (equalsIgnoringCase(name, "Expect")) callerSetExpect = true;
+        if (detail::equalsIgnoringAsciiCase(name, "Expect")) callerSetExpect = true;
         // "Name;" is curl's way of sending a field with an empty value ("Name:" would remove it).
         std::string line = value.empty() ? name + ";" : name + ": " + value;
         task->headerList = curl_slist_append(task->headerList, line.c_str());
@@ -539,14 +519,14 @@ private:
 
 std::optional<std::string> URLRequest::valueForHTTPHeaderField(const std::string& field) const {
     for (const auto& [name, value] : m_headers) {
-        if (equalsIgnoringCase(name, field)) return value;
+        if (detail::equalsIgnoringAsciiCase(name, field)) return value;
     }
     return std::nullopt;
 }
 
 void URLRequest::setValueForHTTPHeaderField(const std::optional<std::string>& value, const std::string& field) {
     auto it = std::find_if(m_headers.begin(), m_headers.end(),
-                           [&](const auto& entry) { return equalsIgnoringCase(entry.first, field); });
+                           [&](const auto& entry) { return detail::equalsIgnoringAsciiCase(entry.first, field); });
     if (!value) {
         if (it != m_headers.end()) m_headers.erase(it);
     } else if (it != m_headers.end()) {

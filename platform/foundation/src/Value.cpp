@@ -9,6 +9,7 @@
 #include <functional>
 #include <ostream>
 
+#include "AsciiText.h"
 #include "ns/Object.h"
 
 namespace ns {
@@ -42,16 +43,11 @@ int rank(Value::Type t) {
     return 9;
 }
 
-template <class T>
-int cmp3(const T& a, const T& b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 int compareNumbers(const Value& a, const Value& b) {
-    if (!a.isReal() && !b.isReal()) return cmp3(a.integerValue(), b.integerValue());
+    if (!a.isReal() && !b.isReal()) return detail::compareThreeWay(a.integerValue(), b.integerValue());
     double x = a.doubleValue(), y = b.doubleValue();
-    if (std::isnan(x) || std::isnan(y)) return cmp3(std::isnan(x), std::isnan(y));
-    return cmp3(x, y);
+    if (std::isnan(x) || std::isnan(y)) return detail::compareThreeWay(std::isnan(x), std::isnan(y));
+    return detail::compareThreeWay(x, y);
 }
 
 int compare(const Value& a, const Value& b);
@@ -63,7 +59,7 @@ int compareStrings(std::string_view a, std::string_view b) {
 
 int compare(const Value& a, const Value& b) {
     int ra = rank(a.type()), rb = rank(b.type());
-    if (ra != rb) return cmp3(ra, rb);
+    if (ra != rb) return detail::compareThreeWay(ra, rb);
     switch (a.type()) {
         case Value::Type::Nil:
         case Value::Type::Null:
@@ -75,14 +71,15 @@ int compare(const Value& a, const Value& b) {
         case Value::Type::String:
             return compareStrings(a.string(), b.string());
         case Value::Type::Date:
-            return cmp3(a.dateValue().timeIntervalSinceReferenceDate(), b.dateValue().timeIntervalSinceReferenceDate());
+            return detail::compareThreeWay(a.dateValue().timeIntervalSinceReferenceDate(),
+                                           b.dateValue().timeIntervalSinceReferenceDate());
         case Value::Type::Data:
-            return cmp3(a.data(), b.data());
+            return detail::compareThreeWay(a.data(), b.data());
         case Value::Type::Array: {
             const Array &x = a.array(), &y = b.array();
             for (std::size_t i = 0; i < x.size() && i < y.size(); ++i)
                 if (int c = compare(x[i], y[i])) return c;
-            return cmp3(x.size(), y.size());
+            return detail::compareThreeWay(x.size(), y.size());
         }
         case Value::Type::Dictionary: {
             const Dictionary &x = a.dictionary(), &y = b.dictionary();
@@ -91,13 +88,14 @@ int compare(const Value& a, const Value& b) {
                 if (int c = compare(i->first, j->first)) return c;
                 if (int c = compare(i->second, j->second)) return c;
             }
-            return cmp3(x.size(), y.size());
+            return detail::compareThreeWay(x.size(), y.size());
         }
         case Value::Type::Object: {
             const auto &x = a.object(), &y = b.object();
             if (x == y || x->isEqual(*y)) return 0;
-            if (int c = cmp3(x->hash(), y->hash())) return c;
-            return cmp3(std::less<const Object*>()(x.get(), y.get()), std::less<const Object*>()(y.get(), x.get()));
+            if (int c = detail::compareThreeWay(x->hash(), y->hash())) return c;
+            return detail::compareThreeWay(std::less<const Object*>()(x.get(), y.get()),
+                                           std::less<const Object*>()(y.get(), x.get()));
         }
     }
     return 0;
@@ -178,7 +176,7 @@ bool boolOfText(std::string_view s) {
     return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
 }
 
-std::string realText(double d) {
+std::string realDescription(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d < 0 ? "-inf" : "inf";
     char buf[64];
@@ -452,7 +450,7 @@ std::string Value::description() const {
         case Type::Integer:
             return std::to_string(m_scalar.i);
         case Type::Real:
-            return realText(m_scalar.d);
+            return realDescription(m_scalar.d);
         case Type::String:
             return m_string;
         case Type::Date: {

@@ -1,5 +1,6 @@
 #include "host/OffscreenHost.h"
 
+#include "HostErrors.h"
 #include "ns/Log.h"
 #include "ns/RunLoop.h"
 #include "ui/ImageRenderer.h"
@@ -12,11 +13,8 @@ namespace ui::host {
 
 namespace {
 
-constexpr const char* kErrorDomain = "UIHostErrorDomain";
-constexpr int kNoKeyWindowCode = 1;
-
 ns::Error noKeyWindowError() {
-    return ns::Error::withDescription(kErrorDomain, kNoKeyWindowCode, "There is no key window to render.");
+    return ns::Error::withDescription(kHostErrorDomain, kNoKeyWindowCode, "There is no key window to render.");
 }
 
 // The screen under the windows is black; the window's layer is drawn over it from the screen's origin.

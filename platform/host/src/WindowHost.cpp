@@ -2,7 +2,6 @@
 
 #define SDL_MAIN_HANDLED  // the program keeps its own main function
 #include <SDL.h>
-
 #include <signal.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HostErrors.h"
 #include "ns/Clock.h"
 #include "ns/Log.h"
 #include "ns/RunLoop.h"
@@ -30,11 +30,8 @@ namespace ui::host {
 
 namespace {
 
-constexpr const char* kErrorDomain = "UIHostErrorDomain";
-constexpr int kSdlErrorCode = 2;
-
 ns::Error sdlError(const std::string& what) {
-    return ns::Error::withDescription(kErrorDomain, kSdlErrorCode, what + ": " + SDL_GetError());
+    return ns::Error::withDescription(kHostErrorDomain, kSdlErrorCode, what + ": " + SDL_GetError());
 }
 
 double realSeconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
@@ -89,7 +86,8 @@ void blend(const std::vector<std::uint32_t>& from, const std::vector<std::uint32
 void copyRect(const std::vector<std::uint32_t>& from, int width, const Rect& r, std::vector<std::uint32_t>& to) {
     for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
         const std::size_t row = std::size_t(y) * width;
-        std::copy(from.begin() + row + int(r.minX()), from.begin() + row + int(r.maxX()), to.begin() + row + int(r.minX()));
+        std::copy(from.begin() + row + int(r.minX()), from.begin() + row + int(r.maxX()),
+                  to.begin() + row + int(r.minX()));
     }
 }
 

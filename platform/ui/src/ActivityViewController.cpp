@@ -47,9 +47,9 @@ const StandardActivity kStandardActivities[] = {
 
 constexpr Float kHeaderHeight = 56;
 constexpr Float kCancelHeight = 56;
-constexpr Float kGap = 8;
-constexpr Float kSideMargin = 8;
-constexpr Float kCornerRadius = 13;
+constexpr Float kSheetGap = 8;
+constexpr Float kSheetMargin = 8;
+constexpr Float kSheetCornerRadius = 13;
 constexpr Float kTextInset = 16;
 
 bool isPdfData(const ns::Data& data) {
@@ -362,7 +362,7 @@ void ActivityViewController::viewDidLoad() {
 
     m_panel = View::create();
     m_panel->setBackgroundColor(Color::white(0.97));
-    m_panel->layer()->setCornerRadius(popover ? 0 : kCornerRadius);
+    m_panel->layer()->setCornerRadius(popover ? 0 : kSheetCornerRadius);
     m_panel->setClipsToBounds(true);
     view()->addSubview(m_panel);
 
@@ -392,7 +392,7 @@ void ActivityViewController::viewDidLoad() {
         cancel->setTitleColor(Color::rgba(0, 0.35, 0.8), ControlStateNormal);
         cancel->titleLabel()->setFont(Font::boldSystemFontOfSize(17));
         cancel->setBackgroundColor(Color::white(0.97));
-        cancel->layer()->setCornerRadius(kCornerRadius);
+        cancel->layer()->setCornerRadius(kSheetCornerRadius);
         std::weak_ptr<ActivityViewController> weak =
             std::static_pointer_cast<ActivityViewController>(shared_from_this());
         cancel->addAction(
@@ -445,13 +445,13 @@ void ActivityViewController::viewDidLayoutSubviews() {
         panel = bounds;
     } else {
         const EdgeInsets safe = view()->safeAreaInsets();
-        const Float width = std::min<Float>(bounds.width() - 2 * kSideMargin, 420);
+        const Float width = std::min<Float>(bounds.width() - 2 * kSheetMargin, 420);
         const Float x = (bounds.width() - width) / 2;
-        const Float bottom = bounds.height() - safe.bottom - kSideMargin;
+        const Float bottom = bounds.height() - safe.bottom - kSheetMargin;
         const Float cancelTop = bottom - kCancelHeight;
-        const Float room = cancelTop - kGap - safe.top - kSideMargin;
+        const Float room = cancelTop - kSheetGap - safe.top - kSheetMargin;
         const Float height = std::min(kHeaderHeight + rowsHeight, room);
-        panel = {x, cancelTop - kGap - height, width, height};
+        panel = {x, cancelTop - kSheetGap - height, width, height};
         if (m_cancelButton) m_cancelButton->setFrame({x, cancelTop, width, kCancelHeight});
     }
     m_panel->setFrame(panel);

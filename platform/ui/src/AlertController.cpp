@@ -12,14 +12,14 @@ namespace ui {
 
 namespace {
 
-constexpr Float kPadding = 16;
+constexpr Float kAlertPadding = 16;
 // The least room an action's title keeps from each side of its button.
 constexpr Float kTitleMargin = 8;
 constexpr Float kTopPadding = 20;
 constexpr Float kTextFieldHeight = 24;
-constexpr Float kGap = 8;
-constexpr Float kCornerRadius = 13;
-constexpr Float kLabelWidth = AlertController::kPanelWidth - 2 * kPadding;
+constexpr Float kTextFieldGap = 8;
+constexpr Float kAlertCornerRadius = 13;
+constexpr Float kLabelWidth = AlertController::kPanelWidth - 2 * kAlertPadding;
 constexpr Float kUnbounded = 100000;
 
 // Destructive actions are red; the others take the alert's tint (its view's own, else inherited, else the system
@@ -46,13 +46,13 @@ protected:
 };
 
 std::shared_ptr<Label> makeLabel(const std::string& text, FontPtr font, Float y) {
-    auto label = View::create<Label>(Rect(kPadding, y, kLabelWidth, 0));
+    auto label = View::create<Label>(Rect(kAlertPadding, y, kLabelWidth, 0));
     label->setFont(std::move(font));
     label->setNumberOfLines(0);
     label->setTextAlignment(TextAlignment::Center);
     label->setText(text);
     const Size fit = label->sizeThatFits(Size(kLabelWidth, kUnbounded));
-    label->setFrame(Rect(kPadding, y, kLabelWidth, fit.height));
+    label->setFrame(Rect(kAlertPadding, y, kLabelWidth, fit.height));
     return label;
 }
 
@@ -264,7 +264,7 @@ void AlertController::loadView() {
     root->setBackgroundColor(Color::white(0, 0.4));
     m_panel = View::create(Rect(0, 0, kPanelWidth, 100));
     m_panel->setBackgroundColor(Color::white(0.97));
-    m_panel->layer()->setCornerRadius(kCornerRadius);
+    m_panel->layer()->setCornerRadius(kAlertCornerRadius);
     m_panel->setClipsToBounds(true);
     root->addSubview(m_panel);
     root->onLayout = [this] { placePanel(); };
@@ -297,11 +297,11 @@ void AlertController::rebuildPanel() {
         m_panel->addSubview(label);
         y = label->frame().maxY();
     }
-    y += kPadding;
+    y += kAlertPadding;
     for (auto& field : m_textFields) {
-        field->setFrame(Rect(kPadding, y, kLabelWidth, kTextFieldHeight));
+        field->setFrame(Rect(kAlertPadding, y, kLabelWidth, kTextFieldHeight));
         m_panel->addSubview(field);
-        y += kTextFieldHeight + kGap;
+        y += kTextFieldHeight + kTextFieldGap;
     }
     if (m_contentViewController) {
         auto content = m_contentViewController->view();

@@ -3,13 +3,13 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "CairoSupport.h"
 
 namespace ui {
 
 namespace {
-constexpr Float kPi = 3.14159265358979323846;
 // The control-point distance of a quarter circle of radius 1 drawn as one cubic curve.
 constexpr Float kKappa = 0.5522847498307936;
 }  // namespace
@@ -116,18 +116,18 @@ void BezierPath::addArc(Point center, Float radius, Float startAngle, Float endA
     // Clockwise on a y-down screen is increasing angle.
     Float sweep = endAngle - startAngle;
     if (clockwise) {
-        while (sweep < 0) sweep += 2 * kPi;
-        if (sweep > 2 * kPi) sweep = std::fmod(sweep, 2 * kPi);
+        while (sweep < 0) sweep += 2 * std::numbers::pi;
+        if (sweep > 2 * std::numbers::pi) sweep = std::fmod(sweep, 2 * std::numbers::pi);
     } else {
-        while (sweep > 0) sweep -= 2 * kPi;
-        if (sweep < -2 * kPi) sweep = -std::fmod(-sweep, 2 * kPi);
+        while (sweep > 0) sweep -= 2 * std::numbers::pi;
+        if (sweep < -2 * std::numbers::pi) sweep = -std::fmod(-sweep, 2 * std::numbers::pi);
     }
     const Point start{center.x + radius * std::cos(startAngle), center.y + radius * std::sin(startAngle)};
     if (m_hasCurrent)
         lineTo(start);
     else
         moveTo(start);
-    const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
+    const int segments = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (std::numbers::pi / 2) - 1e-9)));
     const Float step = sweep / segments;
     const Float k = 4.0 / 3.0 * std::tan(step / 4);
     Float a = startAngle;

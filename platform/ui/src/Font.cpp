@@ -29,7 +29,7 @@ struct FaceEntry {
 };
 
 // What the font bundle holds: the table and the font map over its faces.
-struct Registry {
+struct FontRegistry {
     bool loaded{false};
     std::string explicitPath;  // set by setFontBundlePath; empty: the main bundle
     std::string path;          // the folder loaded
@@ -41,8 +41,8 @@ struct Registry {
     std::map<std::pair<std::string, Float>, FontPtr> fonts;
 };
 
-Registry& registry() {
-    static auto* r = new Registry;  // lives for the whole process
+FontRegistry& fontRegistry() {
+    static auto* r = new FontRegistry;  // lives for the whole process
     return *r;
 }
 
@@ -75,7 +75,7 @@ PangoWeight pangoWeight(FontWeight w) {
     return PANGO_WEIGHT_NORMAL;
 }
 
-void loadTable(Registry& r) {
+void loadTable(FontRegistry& r) {
     r.faces.clear();
     r.systemFonts.clear();
     const std::string tablePath = ns::appendingPathComponent(r.path, kFontTableFile);
@@ -146,8 +146,8 @@ FcConfig* privateConfig(const std::string& folder) {
 }
 
 // Loads the table and the font map of the current font bundle when not done yet. Under pangoLock().
-Registry& loaded() {
-    Registry& r = registry();
+FontRegistry& loaded() {
+    FontRegistry& r = fontRegistry();
     if (r.loaded) return r;
     r.path = r.explicitPath.empty() ? ns::Bundle::main()->bundlePath() : r.explicitPath;
     r.fonts.clear();
@@ -223,7 +223,7 @@ Font::Font(std::string name, std::string family, FontWeight weight, bool italic,
 
 void Font::setFontBundlePath(const std::string& path) {
     std::lock_guard lock(detail::pangoLock());
-    Registry& r = registry();
+    FontRegistry& r = fontRegistry();
     r.explicitPath = path;
     r.loaded = false;  // the font map is rebuilt on next use; contexts made earlier keep the old one alive
 }
@@ -234,7 +234,7 @@ FontPtr Font::fontWithName(const std::string& name, Float size) {
         return nullptr;
     }
     std::lock_guard lock(detail::pangoLock());
-    Registry& r = loaded();
+    FontRegistry& r = loaded();
     auto it = r.faces.find(name);
     if (it == r.faces.end()) {
         ns::NSLog("Font: unknown font name \"" + name + "\"");
@@ -256,7 +256,7 @@ FontPtr systemFont(const char* kind, Float size) {
     std::string name;
     {
         std::lock_guard lock(detail::pangoLock());
-        Registry& r = loaded();
+        FontRegistry& r = loaded();
         auto it = r.systemFonts.find(kind);
         if (it == r.systemFonts.end()) {
             ns::NSLog(std::string("Font: the font table names no ") + kind + " system font");
@@ -288,8 +288,8 @@ FontPtr Font::fontWithSize(Float size) const {
 }
 
 FontPtr Font::fontWithWeight(FontWeight weight, bool italic) const {
-    if (weight == m_weight && italic == m_italic) return std::const_pointer_cast<Font>(
-        std::static_pointer_cast<const Font>(shared_from_this()));
+    if (weight == m_weight && italic == m_italic)
+        return std::const_pointer_cast<Font>(std::static_pointer_cast<const Font>(shared_from_this()));
     std::string best;
     std::size_t bestShared = 0;
     {

@@ -7,13 +7,13 @@
 namespace ui {
 
 namespace {
-constexpr Float kDefaultFontSize = 17;
+constexpr Float kDefaultLabelFontSize = 17;
 // Halvings of the scale range when shrinking text of several lines: finer than a tenth of a point.
 constexpr int kMultiLineFitSteps = 10;
 Size ceilSize(Size s) { return {std::ceil(s.width - 1e-6), std::ceil(s.height - 1e-6)}; }
 }  // namespace
 
-Label::Label() : m_font(Font::systemFontOfSize(kDefaultFontSize)) {
+Label::Label() : m_font(Font::systemFontOfSize(kDefaultLabelFontSize)) {
     setUserInteractionEnabled(false);
     setOpaque(false);
 }
@@ -44,7 +44,7 @@ void Label::setAttributedText(const ns::AttributedString& text) {
 }
 
 void Label::setFont(FontPtr font) {
-    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFontSize);
+    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultLabelFontSize);
     changed();
 }
 void Label::setTextColor(ColorPtr color) {
@@ -142,7 +142,7 @@ Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
 }
 
 Float Label::effectiveFontSize() const {
-    const Float size = m_font ? m_font->pointSize() : kDefaultFontSize;
+    const Float size = m_font ? m_font->pointSize() : kDefaultLabelFontSize;
     // A factor of 0 makes the current size the smallest one: the text truncates instead of shrinking.
     if (!m_adjustsFontSize || m_minimumScaleFactor <= 0 || m_text.empty() || bounds().width() <= 0) return size;
     if (m_numberOfLines != 1) {
@@ -193,7 +193,7 @@ void Label::drawRect(GraphicsContext& context, const Rect&) { drawTextInRect(con
 
 void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
     if (m_text.empty() || rect.isEmpty()) return;
-    const Float base = m_font ? m_font->pointSize() : kDefaultFontSize;
+    const Float base = m_font ? m_font->pointSize() : kDefaultLabelFontSize;
     auto layout = makeLayout(effectiveFontSize() / base);
     layout->setWidth(rect.width());
     layout->setMaxHeight(rect.height());

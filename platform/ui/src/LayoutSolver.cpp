@@ -80,7 +80,7 @@ struct ObjectiveRow {
     std::unordered_map<Sym, double> cells;
 };
 
-struct Tag {
+struct ConstraintTag {
     Sym marker{kNone};
     double markerCoeff{1};  // coefficient of the marker in `expression + ... = 0`
     Sym other{kNone};
@@ -95,7 +95,7 @@ struct ConstraintInfo {
     // row that depends on the constraint, which would make long chains quadratic. Without it, removing the
     // constraint or changing its constant rebuilds the tableau (linear), and marks it tracked from then on.
     bool tracked{false};
-    Tag tag;
+    ConstraintTag tag;
 };
 
 struct EditInfo {
@@ -377,7 +377,7 @@ struct LayoutSolver::Impl {
     }
 
     // ---- Constraints ----
-    Row createRow(const ConstraintInfo& info, Tag& tag) {
+    Row createRow(const ConstraintInfo& info, ConstraintTag& tag) {
         Row row;
         row.constant = info.expression.constant;
         for (const auto& [v, c] : info.expression.terms) {
@@ -423,7 +423,7 @@ struct LayoutSolver::Impl {
         }
         return std::move(row);
     }
-    Sym chooseSubject(const Row& row, const Tag& tag) const {
+    Sym chooseSubject(const Row& row, const ConstraintTag& tag) const {
         Sym external = kNone;
         for (const auto& cell : row.cells)
             if (typeOf(cell.first) == SymType::External && (external == kNone || cell.first > external))
@@ -437,14 +437,14 @@ struct LayoutSolver::Impl {
         return kNone;
     }
     // Drops the new constraint's error symbols from the objective again (they never entered the tableau).
-    void dropFromObjective(const Tag& tag) {
+    void dropFromObjective(const ConstraintTag& tag) {
         for (Sym s : {tag.marker, tag.other})
             if (s != kNone && typeOf(s) == SymType::Error)
                 for (auto& level : levels) level.row.cells.erase(s);
     }
     // Adds a row that has no obvious subject through an artificial variable (phase one of the simplex). On failure
     // the tableau is left describing the previous constraints (the artificial row never leaves when it fails).
-    bool addWithArtificial(const Row& row, const Tag& tag) {
+    bool addWithArtificial(const Row& row, const ConstraintTag& tag) {
         const Sym art = newSymbol(SymType::Slack);
         attachRow(art, row);
         Row objective = row;
@@ -495,7 +495,7 @@ struct LayoutSolver::Impl {
     }
 
     Result add(ConstraintInfo info, std::uint32_t id) {
-        Tag tag;
+        ConstraintTag tag;
         Row row = createRow(info, tag);
         Sym subject = chooseSubject(row, tag);
         bool allDummies = true;
@@ -542,7 +542,7 @@ struct LayoutSolver::Impl {
 
     void remove(std::uint32_t id) {
         auto it = constraints.find(id);
-        const Tag tag = it->second.tag;
+        const ConstraintTag tag = it->second.tag;
         if (tag.marker == kNone) {
             for (const auto& term : it->second.expression.terms) {
                 auto vit = constraintsOfVariable.find(term.first.id);
@@ -591,7 +591,7 @@ struct LayoutSolver::Impl {
     // changes its own row only; otherwise every row holding the marker shifts. Then the dual simplex restores
     // feasibility. Answers false (after undoing) when the required set cannot hold the new constant.
     bool shiftConstant(ConstraintInfo& info, double delta) {
-        const Tag& tag = info.tag;
+        const ConstraintTag& tag = info.tag;
         auto apply = [&](double d) {
             Sym s = tag.marker;
             double k = tag.markerCoeff;

@@ -15,7 +15,7 @@ namespace ui {
 
 namespace {
 // Room left at the sides and the top so that the line's caps, the touched dot and the labels stay inside.
-constexpr Float kSideMargin = 8;
+constexpr Float kPlotSideMargin = 8;
 constexpr Float kTopMargin = 6;
 constexpr Float kLabelGap = 4;
 constexpr Float kTouchedDotDiameter = 9;
@@ -172,7 +172,7 @@ Rect LineGraphView::plotRect() const {
     const Float labelBand = hasLabels() ? m_labelFont->lineHeight() + kLabelGap : 0;
     const Float top = kTopMargin + m_widthLine / 2;
     const Float bottomMargin = std::max<Float>(m_widthLine / 2, 2) + labelBand;
-    return Rect(b.origin.x + kSideMargin, b.origin.y + top, std::max<Float>(b.size.width - 2 * kSideMargin, 0),
+    return Rect(b.origin.x + kPlotSideMargin, b.origin.y + top, std::max<Float>(b.size.width - 2 * kPlotSideMargin, 0),
                 std::max<Float>(b.size.height - top - bottomMargin, 0));
 }
 
@@ -290,7 +290,7 @@ void LineGraphView::drawRect(GraphicsContext& context, const Rect& /*rect*/) {
     // The entrance reveals the graph from the left.
     const Float progress = entranceProgress();
     if (progress < 1) {
-        context.clipToRect(Rect(b.origin.x, b.origin.y, kSideMargin + plot.size.width * progress, b.size.height));
+        context.clipToRect(Rect(b.origin.x, b.origin.y, kPlotSideMargin + plot.size.width * progress, b.size.height));
     }
     const Float plotBottom = plot.origin.y + plot.size.height;
     if (m_colorTop->alpha() > 0 || m_colorBottom->alpha() > 0) {

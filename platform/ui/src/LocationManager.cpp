@@ -10,20 +10,22 @@ namespace ui {
 
 namespace {
 
-struct Registry {
+struct LocationRegistry {
     std::mutex mutex;
     LocationAuthorizationStatus status{LocationAuthorizationStatus::NotDetermined};
     LocationAuthorizationStatus answer{LocationAuthorizationStatus::AuthorizedWhenInUse};
     std::vector<std::weak_ptr<LocationManager>> managers;
 };
 
-Registry& registry() {
-    static auto* kept = new Registry;  // never destroyed: the host may deliver from its own thread until the end
+LocationRegistry& locationRegistry() {
+    static auto* kept =
+        new LocationRegistry;  // never destroyed: the host may deliver from its own thread until the end
     return *kept;
 }
 
 bool isGranted(LocationAuthorizationStatus status) {
-    return status == LocationAuthorizationStatus::AuthorizedWhenInUse || status == LocationAuthorizationStatus::AuthorizedAlways;
+    return status == LocationAuthorizationStatus::AuthorizedWhenInUse ||
+           status == LocationAuthorizationStatus::AuthorizedAlways;
 }
 
 double metresBetween(MapCoordinate a, MapCoordinate b) {
@@ -38,7 +40,7 @@ double metresBetween(MapCoordinate a, MapCoordinate b) {
 }
 
 std::vector<std::shared_ptr<LocationManager>> liveManagers() {
-    auto& r = registry();
+    auto& r = locationRegistry();
     std::lock_guard lock(r.mutex);
     std::erase_if(r.managers, [](const auto& m) { return m.expired(); });
     std::vector<std::shared_ptr<LocationManager>> out;
@@ -66,13 +68,13 @@ const ns::Class& LocationManager::staticClass() {
 const ns::Class& LocationManager::objectClass() const { return staticClass(); }
 
 LocationAuthorizationStatus LocationManager::authorizationStatus() {
-    auto& r = registry();
+    auto& r = locationRegistry();
     std::lock_guard lock(r.mutex);
     return r.status;
 }
 
 void LocationManager::requestWhenInUseAuthorization() {
-    auto& r = registry();
+    auto& r = locationRegistry();
     LocationAuthorizationStatus status;
     {
         std::lock_guard lock(r.mutex);
@@ -87,7 +89,7 @@ void LocationManager::requestWhenInUseAuthorization() {
 
 void LocationManager::startUpdatingLocation() {
     m_updating = true;
-    auto& r = registry();
+    auto& r = locationRegistry();
     std::lock_guard lock(r.mutex);
     std::erase_if(r.managers, [this](const auto& m) { return m.expired() || m.lock().get() == this; });
     r.managers.push_back(std::static_pointer_cast<LocationManager>(shared_from_this()));
@@ -104,14 +106,14 @@ void LocationManager::tell(const Location& fix) {
 }
 
 void LocationManager::setHostAuthorizationAnswer(LocationAuthorizationStatus answer) {
-    auto& r = registry();
+    auto& r = locationRegistry();
     std::lock_guard lock(r.mutex);
     r.answer = answer;
 }
 
 void LocationManager::setAuthorizationStatus(LocationAuthorizationStatus status) {
     {
-        auto& r = registry();
+        auto& r = locationRegistry();
         std::lock_guard lock(r.mutex);
         if (r.status == status) return;
         r.status = status;
@@ -127,7 +129,7 @@ void LocationManager::deliverLocationFix(MapCoordinate coordinate, double horizo
 }
 
 void LocationManager::resetForTesting() {
-    auto& r = registry();
+    auto& r = locationRegistry();
     std::lock_guard lock(r.mutex);
     r.status = LocationAuthorizationStatus::NotDetermined;
     r.answer = LocationAuthorizationStatus::AuthorizedWhenInUse;

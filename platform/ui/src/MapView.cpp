@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "ns/Clock.h"
 #include "ns/Timer.h"
@@ -17,13 +18,12 @@ namespace ui {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTileSize = 256;
 constexpr double kMaxLatitude = 85.05112878;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // Grid steps in degrees, from the widest; the first whose lines lie at least kMinGridSpacing points apart is used.
-constexpr double kGridSteps[] = {30,   10,    5,     2,      1,      0.5,    0.2,    0.1,    0.05,  0.02,
-                                 0.01, 0.005, 0.002, 0.001,  0.0005, 0.0002, 0.0001, 5e-05,  2e-05, 1e-05};
+constexpr double kGridSteps[] = {30,   10,    5,     2,     1,      0.5,    0.2,    0.1,   0.05,  0.02,
+                                 0.01, 0.005, 0.002, 0.001, 0.0005, 0.0002, 0.0001, 5e-05, 2e-05, 1e-05};
 constexpr double kMinGridSpacing = 90;
 constexpr double kPinWidth = 22;
 constexpr double kPinHeight = 32;
@@ -33,24 +33,24 @@ double worldSize(double zoom) { return kTileSize * std::pow(2.0, zoom); }
 
 // The projected position of a coordinate in a world of the given size (x to the east, y to the south).
 Point project(MapCoordinate c, double world) {
-    const double lat = std::clamp(c.latitude, -kMaxLatitude, kMaxLatitude) * kPi / 180;
+    const double lat = std::clamp(c.latitude, -kMaxLatitude, kMaxLatitude) * std::numbers::pi / 180;
     const double x = (c.longitude + 180) / 360 * world;
-    const double y = (1 - std::log(std::tan(lat) + 1 / std::cos(lat)) / kPi) / 2 * world;
+    const double y = (1 - std::log(std::tan(lat) + 1 / std::cos(lat)) / std::numbers::pi) / 2 * world;
     return {x, y};
 }
 
 MapCoordinate unproject(Point p, double world) {
     double longitude = p.x / world * 360 - 180;
     longitude = std::fmod(longitude + 540, 360) - 180;
-    const double n = kPi - 2 * kPi * p.y / world;
-    const double latitude = 180 / kPi * std::atan(0.5 * (std::exp(n) - std::exp(-n)));
+    const double n = std::numbers::pi - 2 * std::numbers::pi * p.y / world;
+    const double latitude = 180 / std::numbers::pi * std::atan(0.5 * (std::exp(n) - std::exp(-n)));
     return {std::clamp(latitude, -kMaxLatitude, kMaxLatitude), longitude};
 }
 
 std::string degreesText(double value, double step) {
     int decimals = 0;
-    while (decimals < 6 && std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) >
-                               1e-9)
+    while (decimals < 6 &&
+           std::fabs(step * std::pow(10.0, decimals) - std::round(step * std::pow(10.0, decimals))) > 1e-9)
         ++decimals;
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
@@ -208,9 +208,9 @@ MapCoordinate MapView::coordinateForPoint(Point point) const {
     const double world = worldSize(m_camera.zoom);
     const Point centre = project(m_camera.target, world);
     const Rect b = bounds();
-    return unproject({centre.x + point.x - (b.origin.x + b.size.width / 2),
-                      centre.y + point.y - (b.origin.y + b.size.height / 2)},
-                     world);
+    return unproject(
+        {centre.x + point.x - (b.origin.x + b.size.width / 2), centre.y + point.y - (b.origin.y + b.size.height / 2)},
+        world);
 }
 
 Rect MapView::markerRect(const MapMarker& marker) const {

@@ -13,9 +13,9 @@ namespace ui {
 
 namespace {
 
-constexpr Float kPadding = 12;
+constexpr Float kBannerPadding = 12;
 constexpr Float kLineGap = 4;
-constexpr Float kTitleSize = 15;
+constexpr Float kBannerTitleSize = 15;
 constexpr Float kDescriptionSize = 14;
 
 ColorPtr backgroundFor(MessageBarType type) {
@@ -45,23 +45,23 @@ std::shared_ptr<Label> bannerLabel(const std::string& text, FontPtr font) {
 std::shared_ptr<View> makeBanner(const MessageBar::Message& message, const Window& window) {
     const Float width = window.bounds().size.width;
     const Float top = window.safeAreaInsets().top;
-    const Float textWidth = std::max<Float>(width - 2 * kPadding, 1);
+    const Float textWidth = std::max<Float>(width - 2 * kBannerPadding, 1);
     auto banner = View::create<View>();
     banner->setBackgroundColor(backgroundFor(message.type));
     banner->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
 
-    Float y = top + kPadding;
-    for (const auto& [text, font] : {std::pair{message.title, Font::boldSystemFontOfSize(kTitleSize)},
+    Float y = top + kBannerPadding;
+    for (const auto& [text, font] : {std::pair{message.title, Font::boldSystemFontOfSize(kBannerTitleSize)},
                                      std::pair{message.description, Font::systemFontOfSize(kDescriptionSize)}}) {
         if (text.empty()) continue;
         auto label = bannerLabel(text, font);
         const Size fits = label->sizeThatFits(Size(textWidth, 10000));
-        label->setFrame(Rect(kPadding, y, textWidth, fits.height));
+        label->setFrame(Rect(kBannerPadding, y, textWidth, fits.height));
         label->setAutoresizingMask(ViewAutoresizingFlexibleWidth);
         banner->addSubview(label);
         y += fits.height + kLineGap;
     }
-    banner->setFrame(Rect(0, 0, width, y - kLineGap + kPadding));
+    banner->setFrame(Rect(0, 0, width, y - kLineGap + kBannerPadding));
     return banner;
 }
 

@@ -8,12 +8,12 @@
 namespace ui {
 
 namespace {
-struct Registry {
+struct NibRegistry {
     std::mutex mutex;
     std::map<std::string, Nib::Builder> nibs;
 };
-Registry& registry() {
-    static auto* r = new Registry;
+NibRegistry& nibRegistry() {
+    static auto* r = new NibRegistry;
     return *r;
 }
 // Nesting depth of builders running on this thread (a builder may load another nib).
@@ -21,19 +21,19 @@ thread_local int t_instantiating = 0;
 }  // namespace
 
 void Nib::registerNib(const std::string& name, Builder builder) {
-    auto& r = registry();
+    auto& r = nibRegistry();
     std::lock_guard lock(r.mutex);
     r.nibs[name] = std::move(builder);
 }
 
 void Nib::unregisterNib(const std::string& name) {
-    auto& r = registry();
+    auto& r = nibRegistry();
     std::lock_guard lock(r.mutex);
     r.nibs.erase(name);
 }
 
 std::shared_ptr<Nib> Nib::nibWithName(const std::string& name) {
-    auto& r = registry();
+    auto& r = nibRegistry();
     std::lock_guard lock(r.mutex);
     auto it = r.nibs.find(name);
     if (it == r.nibs.end() || !it->second) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "ui/BezierPath.h"
 #include "ui/GraphicsContext.h"
@@ -10,7 +11,6 @@ namespace ui {
 
 namespace {
 
-constexpr Float kPi = 3.14159265358979323846;
 // Alpha below which a view is not drawn (as hit-testing treats it).
 constexpr Float kInvisibleAlpha = 0.01;
 
@@ -29,18 +29,18 @@ std::shared_ptr<BezierPath> outline(const Rect& r, Float radius, const std::opti
     if (arrow) {
         const Float x = arrow->tip.x, y = arrow->tip.y;
         notch(Edge::Top, Point(x - half, r.minY()), Point(x + half, r.minY()));
-        path->addArc(Point(r.maxX() - radius, r.minY() + radius), radius, -kPi / 2, 0, true);
+        path->addArc(Point(r.maxX() - radius, r.minY() + radius), radius, -std::numbers::pi / 2, 0, true);
         notch(Edge::Right, Point(r.maxX(), y - half), Point(r.maxX(), y + half));
-        path->addArc(Point(r.maxX() - radius, r.maxY() - radius), radius, 0, kPi / 2, true);
+        path->addArc(Point(r.maxX() - radius, r.maxY() - radius), radius, 0, std::numbers::pi / 2, true);
         notch(Edge::Bottom, Point(x + half, r.maxY()), Point(x - half, r.maxY()));
-        path->addArc(Point(r.minX() + radius, r.maxY() - radius), radius, kPi / 2, kPi, true);
+        path->addArc(Point(r.minX() + radius, r.maxY() - radius), radius, std::numbers::pi / 2, std::numbers::pi, true);
         notch(Edge::Left, Point(r.minX(), y + half), Point(r.minX(), y - half));
     } else {
-        path->addArc(Point(r.maxX() - radius, r.minY() + radius), radius, -kPi / 2, 0, true);
-        path->addArc(Point(r.maxX() - radius, r.maxY() - radius), radius, 0, kPi / 2, true);
-        path->addArc(Point(r.minX() + radius, r.maxY() - radius), radius, kPi / 2, kPi, true);
+        path->addArc(Point(r.maxX() - radius, r.minY() + radius), radius, -std::numbers::pi / 2, 0, true);
+        path->addArc(Point(r.maxX() - radius, r.maxY() - radius), radius, 0, std::numbers::pi / 2, true);
+        path->addArc(Point(r.minX() + radius, r.maxY() - radius), radius, std::numbers::pi / 2, std::numbers::pi, true);
     }
-    path->addArc(Point(r.minX() + radius, r.minY() + radius), radius, kPi, 3 * kPi / 2, true);
+    path->addArc(Point(r.minX() + radius, r.minY() + radius), radius, std::numbers::pi, 3 * std::numbers::pi / 2, true);
     path->close();
     return path;
 }

@@ -7,20 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "PdfPageSize.h"
 #include "ns/Log.h"
 #include "ui/GraphicsContext.h"
 
 namespace ui {
 
 namespace {
-
-// The largest page the PDF format allows (200 inches).
-constexpr Float kMaxPageSide = 14400;
-
-bool usable(Size s) {
-    return std::isfinite(s.width) && std::isfinite(s.height) && s.width >= 1 && s.height >= 1 &&
-           s.width <= kMaxPageSide && s.height <= kMaxPageSide;
-}
 
 struct PdfContextState {
     cairo_surface_t* surface{nullptr};
@@ -53,7 +46,7 @@ cairo_status_t appendToBuffer(void* closure, const unsigned char* bytes, unsigne
 }
 
 Rect pageRect(const Rect& bounds) {
-    if (usable(bounds.size)) return {0, 0, bounds.size.width, bounds.size.height};
+    if (detail::isUsablePdfPageSize(bounds.size)) return {0, 0, bounds.size.width, bounds.size.height};
     return {0, 0, kDefaultPdfPageSize.width, kDefaultPdfPageSize.height};
 }
 
@@ -113,7 +106,8 @@ void graphicsBeginPDFPage() {
 void graphicsBeginPDFPageWithInfo(const Rect& bounds, const ns::Value& /*pageInfo*/) {
     if (t_contexts.empty()) return;
     PdfContextState& state = *t_contexts.back();
-    const Rect page = usable(bounds.size) ? Rect{0, 0, bounds.size.width, bounds.size.height} : state.bounds;
+    const Rect page =
+        detail::isUsablePdfPageSize(bounds.size) ? Rect{0, 0, bounds.size.width, bounds.size.height} : state.bounds;
     GraphicsContext::popContext();
     state.context.reset();  // finishes drawing on the previous page
     if (state.pages > 0) cairo_surface_show_page(state.surface);

@@ -13,7 +13,7 @@ constexpr const char* kArchiveFolder = "ReaderDocuments";
 constexpr const char* kPageNumberKey = "PageNumber";
 constexpr const char* kLastOpenKey = "LastOpen";
 constexpr Float kDoneWidth = 70;
-constexpr Float kSideMargin = 8;
+constexpr Float kBarSideMargin = 8;
 }  // namespace
 
 // ---- Document ----
@@ -33,7 +33,8 @@ std::shared_ptr<ReaderDocument> ReaderDocument::withDocumentFilePath(const std::
     if (!pdf) return nullptr;
     auto document = std::make_shared<ReaderDocument>(path, std::move(pdf));
     // A saved state that cannot be read is ignored: the document opens at its first page.
-    if (auto saved = ns::PropertyList::readFile(archivePathForFileName(document->fileName())); saved && saved->isDictionary()) {
+    if (auto saved = ns::PropertyList::readFile(archivePathForFileName(document->fileName()));
+        saved && saved->isDictionary()) {
         const ns::Value& page = (*saved)[kPageNumberKey];
         if (page.isNumber()) document->setPageNumber(static_cast<int>(page.integerValue()));
         const ns::Value& last = (*saved)[kLastOpenKey];
@@ -64,7 +65,7 @@ void ReaderMainToolbar::initialize() {
 
 void ReaderMainToolbar::initWithDocument(const ReaderDocumentPtr& document) {
     const Rect b = bounds();
-    m_doneButton = View::create<Button>(Rect(kSideMargin, 0, kDoneWidth, b.height()), ButtonType::System);
+    m_doneButton = View::create<Button>(Rect(kBarSideMargin, 0, kDoneWidth, b.height()), ButtonType::System);
     m_doneButton->setTitle("Done", ControlStateNormal);
     m_doneButton->setAutoresizingMask(ViewAutoresizingFlexibleRightMargin | ViewAutoresizingFlexibleHeight);
     m_doneButton->addAction(
@@ -74,7 +75,7 @@ void ReaderMainToolbar::initWithDocument(const ReaderDocumentPtr& document) {
         ControlEventTouchUpInside);
     addSubview(m_doneButton);
 
-    const Float side = kSideMargin + kDoneWidth + kSideMargin;
+    const Float side = kBarSideMargin + kDoneWidth + kBarSideMargin;
     auto title = View::create<Label>(Rect(side, 0, std::max<Float>(0, b.width() - 2 * side), b.height()));
     title->setText(document ? ns::deletingPathExtension(document->fileName()) : "");
     title->setFont(Font::boldSystemFontOfSize(17));
@@ -136,7 +137,8 @@ void ReaderContent::show(const ReaderDocumentPtr& shown) {
     pdfView->goToPage(page - 1);
     if (shown) shown->setPageNumber(page);
     if (toolbar)
-        if (auto title = toolbar->titleLabel()) title->setText(shown ? ns::deletingPathExtension(shown->fileName()) : "");
+        if (auto title = toolbar->titleLabel())
+            title->setText(shown ? ns::deletingPathExtension(shown->fileName()) : "");
 }
 
 void ReaderContent::scrollViewDidScroll(ScrollView& view) {

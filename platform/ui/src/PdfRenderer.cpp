@@ -5,20 +5,11 @@
 
 #include <cmath>
 
+#include "PdfPageSize.h"
 #include "ns/FileManager.h"
 #include "ns/Log.h"
 
 namespace ui {
-
-namespace {
-// The largest page the PDF format allows (200 inches).
-constexpr Float kMaxPageSide = 14400;
-
-bool usable(Size s) {
-    return std::isfinite(s.width) && std::isfinite(s.height) && s.width >= 1 && s.height >= 1 &&
-           s.width <= kMaxPageSide && s.height <= kMaxPageSide;
-}
-}  // namespace
 
 struct PdfRendererContext::Impl {
     cairo_surface_t* surface;
@@ -39,7 +30,7 @@ PdfRendererContext::~PdfRendererContext() {
 void PdfRendererContext::beginPage() { beginPage(m_impl.pageSize); }
 
 void PdfRendererContext::beginPage(Size size) {
-    if (!usable(size)) size = m_impl.pageSize;
+    if (!detail::isUsablePdfPageSize(size)) size = m_impl.pageSize;
     GraphicsContext::popContext();
     m_context.reset();  // finishes drawing on the previous page's context
     if (m_pages > 0) cairo_surface_show_page(m_impl.surface);
@@ -59,7 +50,7 @@ bool PdfRenderer::writePDF(const std::function<void(PdfRendererContext&)>& actio
         ns::setError(error, ns::Error::withDescription(ns::FileManager::kCocoaErrorDomain, 0, why));
         return false;
     };
-    if (!usable(m_pageSize)) return fail("unusable page size " + toString(m_pageSize));
+    if (!detail::isUsablePdfPageSize(m_pageSize)) return fail("unusable page size " + toString(m_pageSize));
     cairo_surface_t* surface = cairo_pdf_surface_create(m_path.c_str(), m_pageSize.width, m_pageSize.height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

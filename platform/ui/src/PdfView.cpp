@@ -25,7 +25,7 @@ struct PdfDocument::Impl {
 
 namespace {
 
-bool fail(ns::Error* error, int code, const std::string& description) {
+bool failOpening(ns::Error* error, int code, const std::string& description) {
     if (error) *error = ns::Error::withDescription(kPdfDocumentErrorDomain, code, description);
     return false;
 }
@@ -38,23 +38,25 @@ PopplerPage* pageOf(PopplerDocument* document, int index) {
 
 }  // namespace
 
-PdfDocument::PdfDocument(std::unique_ptr<Impl> impl, ns::Data data) : m_impl(std::move(impl)), m_data(std::move(data)) {}
+PdfDocument::PdfDocument(std::unique_ptr<Impl> impl, ns::Data data)
+    : m_impl(std::move(impl)), m_data(std::move(data)) {}
 PdfDocument::~PdfDocument() = default;
 
 std::shared_ptr<PdfDocument> PdfDocument::fromPath(const std::string& path, const std::string& password,
                                                    ns::Error* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        fail(error, 1, "The file could not be read: " + path);
+        failOpening(error, 1, "The file could not be read: " + path);
         return nullptr;
     }
     ns::Data data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto impl = std::make_unique<Impl>();
     impl->bytes = g_bytes_new(data.data(), data.size());
     GError* gerror = nullptr;
-    impl->document = poppler_document_new_from_bytes(impl->bytes, password.empty() ? nullptr : password.c_str(), &gerror);
+    impl->document =
+        poppler_document_new_from_bytes(impl->bytes, password.empty() ? nullptr : password.c_str(), &gerror);
     if (!impl->document) {
-        fail(error, 2, gerror ? gerror->message : "Not a PDF document");
+        failOpening(error, 2, gerror ? gerror->message : "Not a PDF document");
         if (gerror) g_error_free(gerror);
         return nullptr;
     }
@@ -63,7 +65,7 @@ std::shared_ptr<PdfDocument> PdfDocument::fromPath(const std::string& path, cons
 
 std::shared_ptr<PdfDocument> PdfDocument::fromData(const ns::Data& data, ns::Error* error) {
     if (data.empty()) {
-        fail(error, 2, "Not a PDF document");
+        failOpening(error, 2, "Not a PDF document");
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -71,7 +73,7 @@ std::shared_ptr<PdfDocument> PdfDocument::fromData(const ns::Data& data, ns::Err
     GError* gerror = nullptr;
     impl->document = poppler_document_new_from_bytes(impl->bytes, nullptr, &gerror);
     if (!impl->document) {
-        fail(error, 2, gerror ? gerror->message : "Not a PDF document");
+        failOpening(error, 2, gerror ? gerror->message : "Not a PDF document");
         if (gerror) g_error_free(gerror);
         return nullptr;
     }
@@ -263,11 +265,13 @@ void PdfView::layoutSubviews() {
 
 void PdfView::relayoutPages() {
     m_laidOutWidth = bounds().width();
-    if (m_autoScales && m_document) m_scaleFactor = std::clamp(scaleFactorForSizeToFit(), m_minScaleFactor, m_maxScaleFactor);
+    if (m_autoScales && m_document)
+        m_scaleFactor = std::clamp(scaleFactorForSizeToFit(), m_minScaleFactor, m_maxScaleFactor);
     Float width = 0, height = kPageGap;
     if (m_document) {
         const int first = m_displayMode == PdfDisplayMode::SinglePage ? m_currentSinglePage : 0;
-        const int last = m_displayMode == PdfDisplayMode::SinglePage ? m_currentSinglePage + 1 : m_document->pageCount();
+        const int last =
+            m_displayMode == PdfDisplayMode::SinglePage ? m_currentSinglePage + 1 : m_document->pageCount();
         for (int i = first; i < last && i < m_document->pageCount(); ++i) {
             const Size size = m_document->pageSize(i);
             width = std::max(width, size.width * m_scaleFactor);

@@ -11,7 +11,7 @@
 namespace ui {
 
 namespace {
-constexpr Float kDefaultFontSize = 13;
+constexpr Float kDefaultSegmentFontSize = 13;
 constexpr Float kSegmentPadding = 12;
 }  // namespace
 
@@ -139,7 +139,7 @@ Size SegmentedControl::intrinsicContentSize() const {
     ns::Value attributes = titleTextAttributesForState(ControlStateNormal);
     FontPtr font;
     if (attributes.isDictionary()) font = attributes[kFontAttributeName].objectAs<Font>();
-    if (!font) font = Font::systemFontOfSize(kDefaultFontSize);
+    if (!font) font = Font::systemFontOfSize(kDefaultSegmentFontSize);
     Float widest = 0;
     for (const auto& s : m_segments) {
         const Float w = s.image ? s.image->size().width : sizeWithFont(s.title, font).width;
@@ -170,7 +170,7 @@ void SegmentedControl::drawRect(GraphicsContext& context, const Rect&) {
         }
         ns::Value attributes = titleTextAttributesForState(state);
         TextDefaults defaults;
-        defaults.font = Font::systemFontOfSize(kDefaultFontSize);
+        defaults.font = Font::systemFontOfSize(kDefaultSegmentFontSize);
         defaults.color = selected ? Color::whiteColor() : tint;
         defaults.alignment = TextAlignment::Center;
         ns::AttributedString text(m_segments[i].title, attributes.isDictionary() ? attributes : ns::Value());

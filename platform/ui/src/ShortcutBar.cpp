@@ -12,7 +12,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kTitleSize = 18;
+constexpr double kShortcutTitleSize = 18;
 
 // The keyboard's own colours: a light grey strip with dark key captions.
 ColorPtr barColor() { return Color::rgba(0.82, 0.835, 0.855); }
@@ -53,7 +53,7 @@ std::shared_ptr<Button> ShortcutBar::makeButton(const std::shared_ptr<BarButtonI
     if (title.empty() && !item->image()) title = kRepresentativeTitle;
     if (!title.empty()) button->setTitle(title, ControlStateNormal);
     if (item->image()) button->setImage(item->image(), ControlStateNormal);
-    button->titleLabel()->setFont(Font::systemFontOfSize(kTitleSize));
+    button->titleLabel()->setFont(Font::systemFontOfSize(kShortcutTitleSize));
     button->setTitleColor(captionColor(), ControlStateNormal);
     button->setTitleColor(Color::grayColor(), ControlStateDisabled);
     button->setTintColor(captionColor());
@@ -86,7 +86,7 @@ Float ShortcutBar::naturalWidth(const BarButtonItemGroup& group, bool collapsed)
         std::string title = item->title().empty() && !item->image() ? kRepresentativeTitle : item->title();
         auto probe = View::create<Button>(Rect(), ButtonType::System);
         probe->setTitle(title, ControlStateNormal);
-        probe->titleLabel()->setFont(Font::systemFontOfSize(kTitleSize));
+        probe->titleLabel()->setFont(Font::systemFontOfSize(kShortcutTitleSize));
         if (item->image()) probe->setImage(item->image(), ControlStateNormal);
         width += std::max(item->width() > 0 ? item->width() : probe->sizeThatFits(Size()).width, kMinimumItemWidth);
         ++count;

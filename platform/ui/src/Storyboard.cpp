@@ -8,30 +8,30 @@
 namespace ui {
 
 namespace {
-struct Registry {
+struct StoryboardRegistry {
     std::mutex mutex;
     std::map<std::string, std::map<std::string, Storyboard::Factory>> scenes;
 };
-Registry& registry() {
-    static auto* r = new Registry;
+StoryboardRegistry& storyboardRegistry() {
+    static auto* r = new StoryboardRegistry;
     return *r;
 }
 }  // namespace
 
 void Storyboard::registerViewController(const std::string& storyboard, const std::string& identifier, Factory factory) {
-    auto& r = registry();
+    auto& r = storyboardRegistry();
     std::lock_guard lock(r.mutex);
     r.scenes[storyboard][identifier] = std::move(factory);
 }
 
 void Storyboard::unregisterStoryboard(const std::string& storyboard) {
-    auto& r = registry();
+    auto& r = storyboardRegistry();
     std::lock_guard lock(r.mutex);
     r.scenes.erase(storyboard);
 }
 
 std::shared_ptr<Storyboard> Storyboard::storyboardWithName(const std::string& name) {
-    auto& r = registry();
+    auto& r = storyboardRegistry();
     std::lock_guard lock(r.mutex);
     if (!r.scenes.count(name)) return nullptr;
     return std::make_shared<Storyboard>(name);
@@ -41,7 +41,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateViewControllerWithIdentif
     const std::string& identifier) const {
     Factory factory;
     {
-        auto& r = registry();
+        auto& r = storyboardRegistry();
         std::lock_guard lock(r.mutex);
         auto board = r.scenes.find(m_name);
         if (board == r.scenes.end()) return nullptr;

@@ -10,6 +10,8 @@ namespace ui::detail {
 
 // The keyboard height the stand-in shows while a text input edits.
 inline constexpr double kEditingKeyboardHeight = 260;
+// How much of the selection colour (the tint) shows behind selected text.
+inline constexpr double kSelectionAlpha = 0.3;
 
 // The range clamped to a text of `length` UTF-16 code units.
 ns::Range clampRange(ns::Range range, std::size_t length);

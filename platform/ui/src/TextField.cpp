@@ -19,7 +19,7 @@ const char* const UITextFieldTextDidChangeNotification = "UITextFieldTextDidChan
 const char* const UITextFieldTextDidEndEditingNotification = "UITextFieldTextDidEndEditingNotification";
 
 namespace {
-constexpr Float kDefaultFontSize = 17;
+constexpr Float kDefaultFieldFontSize = 17;
 // The step by which a text that does not fit is drawn smaller, once in proportion was not enough.
 constexpr Float kFontSizeStep = 0.5;
 // Room between a drawn border and the text.
@@ -27,8 +27,6 @@ constexpr Float kBorderPadding = 7;
 const char* const kSecureDot = "\xE2\x80\xA2";  // U+2022
 
 bool g_caretBlinks = false;
-// How much of the selection colour (the tint) shows behind selected text.
-constexpr double kSelectionAlpha = 0.3;
 
 // A one-line field turns line breaks of inserted text into spaces.
 std::string oneLine(std::string text) {
@@ -38,7 +36,7 @@ std::string oneLine(std::string text) {
 }
 }  // namespace
 
-TextField::TextField() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textColor(Color::blackColor()) {}
+TextField::TextField() : m_font(Font::systemFontOfSize(kDefaultFieldFontSize)), m_textColor(Color::blackColor()) {}
 
 // ---- Text ----
 
@@ -78,7 +76,7 @@ void TextField::setAttributedPlaceholder(std::optional<ns::AttributedString> pla
 // ---- Look ----
 
 void TextField::setFont(FontPtr font) {
-    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFontSize);
+    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFieldFontSize);
     setNeedsDisplay();
 }
 
@@ -381,7 +379,7 @@ void TextField::setMinimumFontSize(Float size) {
 }
 
 FontPtr TextField::fontFittingWidth(const ns::AttributedString& text, Float width) const {
-    FontPtr font = m_font ? m_font : Font::systemFontOfSize(kDefaultFontSize);
+    FontPtr font = m_font ? m_font : Font::systemFontOfSize(kDefaultFieldFontSize);
     if (!m_adjustsFontSizeToFitWidth || width <= 0 || text.length() == 0) return font;
     TextLayout layout(text, TextDefaults{font});
     layout.setNumberOfLines(1);
@@ -437,7 +435,7 @@ void TextField::drawTextAndCaret(GraphicsContext& context, const Rect& rect) {
     context.saveGState();
     if (overflows) context.clipToRect(rect);
     if (m_editing && m_selection.length > 0) {
-        context.setFillColor(tintColor()->withAlphaComponent(kSelectionAlpha));
+        context.setFillColor(tintColor()->withAlphaComponent(detail::kSelectionAlpha));
         for (const Rect& r : layout->selectionRectsForRange(m_selection.location, m_selection.length)) {
             context.fillRect(Rect(place.minX() + r.minX(), place.minY() + r.minY(), r.width(), r.height()));
         }

@@ -34,7 +34,8 @@ void insertColor(PangoAttrList* list, const Color& c, std::size_t start, std::si
     insert(list, pango_attr_foreground_alpha_new(channel(c.alpha())), start, end);
 }
 
-PangoFontDescription* describe(const Font& font) {
+// A new Pango description of the font; the caller frees it.
+PangoFontDescription* newFontDescription(const Font& font) {
     return pango_font_description_from_string(font.pangoDescription().c_str());
 }
 
@@ -117,7 +118,7 @@ struct TextLayout::Impl {
         }
         pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
         if (defaults.font) {
-            PangoFontDescription* d = describe(*defaults.font);
+            PangoFontDescription* d = newFontDescription(*defaults.font);
             pango_layout_set_font_description(layout, d);
             pango_font_description_free(d);
         }
@@ -143,7 +144,7 @@ struct TextLayout::Impl {
             if (!font && a[kFontAttributeName].isString() && defaults.font)
                 font = Font::fontWithName(a[kFontAttributeName].string(), defaults.font->pointSize());
             if (font) {
-                PangoFontDescription* d = describe(*font);
+                PangoFontDescription* d = newFontDescription(*font);
                 insert(list, pango_attr_font_desc_new(d), start, end);
                 pango_font_description_free(d);
             }
@@ -187,7 +188,8 @@ struct TextLayout::Impl {
             if (auto attachment = a[kAttachmentAttributeName].objectAs<TextAttachment>()) {
                 ColorPtr color = a[kForegroundColorAttributeName].objectAs<Color>();
                 if (!link.isNull()) color = defaults.linkColor;
-                shapes.push_back(std::make_unique<AttachmentShape>(AttachmentShape{attachment, color ? color : defaults.color}));
+                shapes.push_back(
+                    std::make_unique<AttachmentShape>(AttachmentShape{attachment, color ? color : defaults.color}));
                 const Rect b = attachment->effectiveBounds();
                 // Pango's rectangles grow downwards from the baseline; the attachment's bounds upwards.
                 PangoRectangle r{static_cast<int>(b.origin.x * PANGO_SCALE),

@@ -1,9 +1,9 @@
 #include "ui/TextView.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <glib.h>
 
 #include "TextEditing.h"
 #include "ns/Clock.h"
@@ -22,12 +22,10 @@ const char* const UITextViewTextDidChangeNotification = "UITextViewTextDidChange
 const char* const UITextViewTextDidEndEditingNotification = "UITextViewTextDidEndEditingNotification";
 
 namespace {
-constexpr Float kDefaultFontSize = 12;
-// How much of the selection colour (the tint) shows behind selected text, as in a text field.
-constexpr double kSelectionAlpha = 0.3;
+constexpr Float kDefaultTextViewFontSize = 12;
 }  // namespace
 
-TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultFontSize)), m_textColor(Color::blackColor()) {
+TextView::TextView() : m_font(Font::systemFontOfSize(kDefaultTextViewFontSize)), m_textColor(Color::blackColor()) {
     m_textContainer.m_changed = [this] { textContainerChanged(); };
 }
 
@@ -87,7 +85,7 @@ void TextView::textChanged() {
 // ---- Look ----
 
 void TextView::setFont(FontPtr font) {
-    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultFontSize);
+    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultTextViewFontSize);
     textChanged();
 }
 
@@ -368,7 +366,7 @@ void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
         return Rect(area.minX() + r.minX(), area.minY() + r.minY(), r.width(), r.height());
     };
     if (m_editing && m_selection.length > 0) {
-        context.setFillColor(tintColor()->withAlphaComponent(kSelectionAlpha));
+        context.setFillColor(tintColor()->withAlphaComponent(detail::kSelectionAlpha));
         for (const Rect& r : layout->selectionRectsForRange(m_selection.location, m_selection.length)) {
             context.fillRect(inArea(r));
         }
@@ -442,9 +440,7 @@ ns::Value TextView::textStylingAtPosition(TextPosition position, TextStorageDire
 
 namespace {
 // Letters, digits and combining marks make words; an apostrophe between two letters joins them ("don't").
-bool isWordCharacter(char32_t c) {
-    return g_unichar_isalnum(c) || g_unichar_ismark(c) || c == U'_';
-}
+bool isWordCharacter(char32_t c) { return g_unichar_isalnum(c) || g_unichar_ismark(c) || c == U'_'; }
 bool isJoiner(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 }  // namespace
 
@@ -490,7 +486,8 @@ std::optional<TextRange> TextView::rangeEnclosingPosition(TextPosition position,
                 const char32_t before = codePointBefore(start, &size);
                 if (isWordCharacter(before)) {
                     start -= size;
-                } else if (isJoiner(before) && start - size > 0 && isWordCharacter(codePointBefore(start - size, nullptr))) {
+                } else if (isJoiner(before) && start - size > 0 &&
+                           isWordCharacter(codePointBefore(start - size, nullptr))) {
                     start -= size;
                 } else {
                     break;
@@ -501,7 +498,8 @@ std::optional<TextRange> TextView::rangeEnclosingPosition(TextPosition position,
                 const char32_t after = codePointAt(end, &size);
                 if (isWordCharacter(after)) {
                     end += size;
-                } else if (isJoiner(after) && end + size < length && isWordCharacter(codePointAt(end + size, nullptr))) {
+                } else if (isJoiner(after) && end + size < length &&
+                           isWordCharacter(codePointAt(end + size, nullptr))) {
                     end += size;
                 } else {
                     break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "ns/Clock.h"
 #include "ns/Dispatch.h"
@@ -14,7 +15,6 @@ namespace ui {
 namespace {
 
 constexpr double kRedrawInterval = 1.0 / 30.0;
-constexpr double kPi = 3.14159265358979323846;
 
 double uptimeNow() { return ns::Clock::current().uptime(); }
 
@@ -146,7 +146,7 @@ void VectorAnimationView::drawRect(GraphicsContext& context, const Rect&) {
     const Float dot = std::min(w, h) * 0.08;
     const int lit = litDotIndex();
     for (int i = 0; i < kDotCount; ++i) {
-        const double angle = 2 * kPi * i / kDotCount - kPi / 2;
+        const double angle = 2 * std::numbers::pi * i / kDotCount - std::numbers::pi / 2;
         const Point p(centre.x + radiusX * std::cos(angle), centre.y + radiusY * std::sin(angle));
         // The lit dot is full, the ones behind it fade out like a tail.
         const int behind = (lit - i + kDotCount) % kDotCount;
