@@ -4,16 +4,24 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GeneralClasses/GlobalMethods.h"
+#include "BuildPaths.h"
 #include "TestContainer.h"
+#include "ns/Crypto.h"
 #include "ns/Exception.h"
 #include "orm/NEBDbConnection.h"
 
@@ -42,13 +50,89 @@ struct RawResult {
     std::vector<std::map<std::string, std::string>> namedRows;  // the same rows, column name -> value
 };
 
+namespace detail {
+
+// The salt SQLCipher keeps in an encrypted file's first 16 bytes; none for a missing, empty or plain file.
+inline std::optional<std::string> fileSalt(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string salt(16, '\0');
+    if (!in.read(salt.data(), static_cast<std::streamsize>(salt.size()))) return std::nullopt;
+    if (salt == std::string("SQLite format 3\0", 16)) return std::nullopt;
+    return salt;
+}
+
+// The raw keys already derived in this process, by salt and passphrase: SQLCipher derives the key from a passphrase
+// with many thousand rounds of PBKDF2 on every opening, which made that derivation most of the time of a test that
+// reads its database past the connection again and again.
+struct DerivedKeys {
+    std::mutex mutex;
+    std::map<std::pair<std::string, std::string>, std::string> keys;
+};
+inline DerivedKeys& derivedKeys() {
+    static auto* keys = new DerivedKeys;
+    return *keys;
+}
+
+inline bool opensWith(sqlite3* db, const std::string& pragma) {
+    return sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// The raw key of the passphrase for the salt, as the library derives it with its default settings (hexadecimal);
+// none where the library names settings this helper does not know.
+inline std::optional<std::string> deriveRawKey(sqlite3* db, const std::string& passphrase, const std::string& salt) {
+    auto text = [db](const char* sql) {
+        std::string value;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+            if (const unsigned char* column = sqlite3_column_text(statement, 0))
+                value = reinterpret_cast<const char*>(column);
+        sqlite3_finalize(statement);
+        return value;
+    };
+    const int iterations = std::atoi(text("PRAGMA cipher_default_kdf_iter").c_str());
+    const std::string algorithm = text("PRAGMA cipher_default_kdf_algorithm");
+    ns::DigestAlgorithm digest = ns::DigestAlgorithm::sha1;
+    if (algorithm == "PBKDF2_HMAC_SHA256")
+        digest = ns::DigestAlgorithm::sha256;
+    else if (algorithm == "PBKDF2_HMAC_SHA512")
+        digest = ns::DigestAlgorithm::sha512;
+    else if (!algorithm.empty() && algorithm != "PBKDF2_HMAC_SHA1")
+        return std::nullopt;
+    if (iterations <= 0) return std::nullopt;
+    const ns::Data key = ns::pbkdf2(passphrase, ns::Data(salt.begin(), salt.end()), iterations, 32, digest);
+    if (key.size() != 32) return std::nullopt;
+    return ns::hexString(key);
+}
+
+}  // namespace detail
+
 // Opens the file with raw SQLCipher, keyed when a key is given; the handle (to be closed with sqlite3_close, also
-// on failure) and the result code.
+// on failure) and the result code. An existing encrypted file is keyed with the raw key derived from the key and
+// its salt once per process; a new file, or a key that does not open the file, is keyed with the passphrase itself.
 inline int rawOpen(const std::string& path, const std::string& key, sqlite3** db) {
     int rc = sqlite3_open(path.c_str(), db);
-    if (rc == SQLITE_OK && !key.empty())
-        rc = sqlite3_exec(*db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
-    return rc;
+    if (rc != SQLITE_OK || key.empty()) return rc;
+    if (const std::optional<std::string> salt = detail::fileSalt(path)) {
+        detail::DerivedKeys& derived = detail::derivedKeys();
+        std::optional<std::string> raw;
+        {
+            std::lock_guard lock(derived.mutex);
+            if (auto found = derived.keys.find({*salt, key}); found != derived.keys.end()) raw = found->second;
+        }
+        if (!raw) raw = detail::deriveRawKey(*db, key, *salt);
+        if (raw && detail::opensWith(*db, "PRAGMA key = \"x'" + *raw + "'\";")) {
+            std::lock_guard lock(derived.mutex);
+            derived.keys[{*salt, key}] = *raw;
+            return SQLITE_OK;
+        }
+        // Keyed with a key that did not open the file: start again on a fresh handle.
+        sqlite3_close(*db);
+        *db = nullptr;
+        rc = sqlite3_open(path.c_str(), db);
+        if (rc != SQLITE_OK) return rc;
+    }
+    return sqlite3_exec(*db, ("PRAGMA key = '" + key + "';").c_str(), nullptr, nullptr, nullptr);
 }
 
 // Runs the SQL on a handle that rawOpen opened.
@@ -83,10 +167,35 @@ inline RawResult raw(const std::string& path, const std::string& key, const std:
 }
 
 // Creates a database file (replacing any) with the schema and rows of `sql`, encrypted when a key is given.
+//
+// Running a long script (the bundle's upgrade scripts are hundreds of statements) costs a test far more than
+// copying its result: the first test of a build to ask for a script keeps the file it made in the build's test
+// cache, under the script's and key's digest, and every later test (in this process or another) copies that file.
+// A script that fails is never kept, and reports its failure as before.
 inline void createDatabase(const std::string& path, const std::string& key, const std::string& sql) {
-    std::filesystem::remove(path);
-    RawResult result = raw(path, key, sql);
-    ASSERT_EQ(result.rc, SQLITE_OK) << result.message;
+    namespace fs = std::filesystem;
+    fs::remove(path);
+    constexpr std::size_t kCachedScriptSize = 16 * 1024;
+    if (sql.size() < kCachedScriptSize) {
+        RawResult result = raw(path, key, sql);
+        ASSERT_EQ(result.rc, SQLITE_OK) << result.message;
+        return;
+    }
+    const std::string digest = ns::hexString(ns::sha256(key + std::string(1, '\0') + sql));
+    const fs::path cached = fs::path(testsupport::build::testCacheDir()) / ("database-" + digest + ".sqlite");
+    std::error_code error;
+    if (!fs::exists(cached, error)) {
+        RawResult result = raw(path, key, sql);
+        ASSERT_EQ(result.rc, SQLITE_OK) << result.message;
+        // Written beside its final name and renamed into place, so a test reading the cache never sees half a file.
+        fs::create_directories(cached.parent_path(), error);
+        const fs::path partial = cached.string() + "." + std::to_string(::getpid()) + ".partial";
+        if (fs::copy_file(path, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, cached, error);
+        if (error) fs::remove(partial, error);
+        return;
+    }
+    ASSERT_TRUE(fs::copy_file(cached, path, fs::copy_options::overwrite_existing, error))
+        << "cannot copy the cached database " << cached << ": " << error.message();
 }
 
 // The count of rows of a table, read past the connection.
