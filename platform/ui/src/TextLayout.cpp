@@ -235,13 +235,14 @@ struct TextLayout::Impl {
         for (int i = 0; i < total; ++i) {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            const Float bottom = (logical.y + logical.height) / double(PANGO_SCALE);
+            // Summed as doubles: the extents of a very long text overflow an int when added in Pango units.
+            const Float bottom = (double(logical.y) + logical.height) / double(PANGO_SCALE);
             const bool withinCount = numberOfLines <= 0 || i < numberOfLines;
             const bool withinHeight = maxHeight <= 0 || bottom <= maxHeight + 0.001 || i == 0;
             if (!withinCount || !withinHeight) break;
             ++visible;
             left = std::min<Float>(left, logical.x / double(PANGO_SCALE));
-            right = std::max<Float>(right, (logical.x + logical.width) / double(PANGO_SCALE));
+            right = std::max<Float>(right, (double(logical.x) + logical.width) / double(PANGO_SCALE));
             used.height = bottom;
             if (!pango_layout_iter_next_line(iter)) break;
         }
