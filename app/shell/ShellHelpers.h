@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "Synchro/ServerTextLiteral.h"
+#include "records/RecordHelpers.h"
 #include "ui/View.h"
 
 namespace shellhelpers {
@@ -40,8 +40,6 @@ std::shared_ptr<T> makeConstrainedView() {
 }
 
 // The inside of an N'...' literal (between its quotes) of a text passed as an argument of a server procedure.
-inline std::string procedureLiteralBody(std::string_view text) {
-    return serverLiteralBody(text, ServerLiteralPlace::procedureArgument);
-}
+using recordhelpers::procedureLiteralBody;
 
 }  // namespace shellhelpers
