@@ -126,7 +126,7 @@ TextDefaults TextView::defaults() const {
 Float TextView::textContentHeight() const {
     const Float width = bounds().size.width - m_textContainerInset.left - m_textContainerInset.right -
                         2 * m_textContainer.lineFragmentPadding;
-    Float height = m_font->lineHeight();
+    Float height = m_font ? m_font->lineHeight() : 0;  // a process without fonts has none
     if (!m_text.empty()) height = std::max(height, makeLayout(std::max<Float>(1, width), 0)->size().height);
     return std::ceil(height + m_textContainerInset.top + m_textContainerInset.bottom);
 }
@@ -135,7 +135,7 @@ Size TextView::sizeThatFits(Size size) const {
     const Float horizontal =
         m_textContainerInset.left + m_textContainerInset.right + 2 * m_textContainer.lineFragmentPadding;
     const bool hasWidth = std::isfinite(size.width) && size.width > 0;
-    Size text(0, m_font->lineHeight());
+    Size text(0, m_font ? m_font->lineHeight() : 0);
     if (!m_text.empty()) {
         const Size used = makeLayout(hasWidth ? std::max<Float>(1, size.width - horizontal) : 0, 0)->size();
         text = Size(used.width, std::max(text.height, used.height));
@@ -345,7 +345,7 @@ void TextView::scrollCaretIntoViewIfMoved() {
     m_caretScrolledLength = length;
     const Rect area = textArea();
     Rect caret = makeLayout()->caretRectForOffset(m_selection.location + m_selection.length);
-    if (caret.height() <= 0) caret.size.height = m_font->lineHeight();
+    if (caret.height() <= 0 && m_font) caret.size.height = m_font->lineHeight();
     const Float top = area.minY() + caret.minY();
     const Float bottom = area.minY() + caret.maxY();
     const Float shown = bounds().size.height;
@@ -374,7 +374,7 @@ void TextView::drawRect(GraphicsContext& context, const Rect& rect) {
     if (!m_text.empty()) layout->draw(context, area);
     if (!m_editing || m_selection.length > 0) return;
     Rect caret = inArea(layout->caretRectForOffset(m_selection.location));
-    if (caret.height() <= 0) caret.size.height = m_font->lineHeight();
+    if (caret.height() <= 0 && m_font) caret.size.height = m_font->lineHeight();
     const Rect drawn(std::max(area.minX() - TextField::kCaretWidth / 2, caret.minX() - TextField::kCaretWidth / 2),
                      caret.minY(), TextField::kCaretWidth, caret.height());
     if (!m_caretBlink.isShown(m_selection, ns::utf16Length(m_text), drawn)) return;

@@ -11,10 +11,21 @@
 #include <vector>
 
 #include "TestContainer.h"
+#include "UiTestSupport.h"
 #include "ns/Crypto.h"
 #include "ns/MailMessage.h"
+#include "ns/MailMessageReader.h"
+#include "ns/RunLoop.h"
 #include "ns/UserDefaults.h"
+#include "ui/Button.h"
+#include "ui/Color.h"
+#include "ui/Device.h"
+#include "ui/EventInjector.h"
+#include "ui/ImageRenderer.h"
 #include "ui/MailComposeViewController.h"
+#include "ui/TextField.h"
+#include "ui/TextView.h"
+#include "ui/Window.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -263,6 +274,163 @@ TEST(MailMessage, AttachmentNamesAndTypesAreWrittenSafely) {
     EXPECT_EQ(parts[1].headers.count("x-evil"), 0u);
     EXPECT_EQ(parts[1].headers["content-disposition"], "attachment; filename=\"ab.txt\"");
     EXPECT_EQ(parts[2].headers["content-disposition"], "attachment; filename*=UTF-8''%CF%86%CF%89%CF%84%CF%8C.png");
+}
+
+// The composer on the screen: a sheet over the presenting screen with the mail's fields and its Send and Cancel
+// buttons, driven by taps and typing as a person uses it.
+class MailComposeSheetTest : public MailComposeTest {
+protected:
+    void SetUp() override {
+        MailComposeTest::SetUp();
+        std::filesystem::remove_all(MailComposeViewController::outboxPath());
+    }
+    static void pump() { ns::RunLoop::main().runUntilIdle(); }
+
+    void present(Size size) {
+        window = View::create<Window>(Rect({0, 0}, size));
+        root = std::make_shared<ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        root->view()->setBackgroundColor(Color::whiteColor());
+        root->presentViewController(composer, false, nullptr);
+        pump();
+        window->layoutIfNeeded();
+    }
+    void tap(const std::shared_ptr<View>& view) {
+        const Rect r = view->convertRectToView(view->bounds(), window.get());
+        EventInjector::tap(*window, {r.midX(), r.midY()});
+        pump();
+        window->layoutIfNeeded();
+    }
+    Rect inWindow(const std::shared_ptr<View>& view) { return view->convertRectToView(view->bounds(), window.get()); }
+    ImagePtr drawing() {
+        return ImageRenderer(window->bounds().size, 1).image([&](GraphicsContext& c) {
+            window->layer()->renderInContext(c);
+        });
+    }
+    std::vector<std::string> outbox() {
+        std::vector<std::string> files;
+        if (std::filesystem::exists(MailComposeViewController::outboxPath()))
+            for (const auto& entry : std::filesystem::directory_iterator(MailComposeViewController::outboxPath()))
+                files.push_back(entry.path().string());
+        return files;
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> root;
+};
+
+TEST_F(MailComposeSheetTest, TheSheetShowsTheMailAndSendsWhatThePersonTyped) {
+    Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Pad);
+    composer->setSubject("Your order");
+    composer->setMessageBody("Dear customer,", false);
+    composer->addAttachmentData(ns::Data(2048, 'x'), "application/pdf", "Order 17.pdf");
+    present({1024, 768});
+
+    // The sheet stands in the middle of the window over the dimmed screen, with the mail's fields filled in.
+    ASSERT_EQ(root->presentedViewController(), composer);
+    EXPECT_EQ(root->view()->window(), window) << "the presenting screen stays in the window";
+    const Rect sheet = inWindow(composer->sheetView());
+    EXPECT_NEAR(sheet.midX(), 512, 1);
+    EXPECT_NEAR(sheet.midY(), 384, 1);
+    EXPECT_GE(sheet.width(), 500);
+    EXPECT_GE(sheet.height(), 500);
+    EXPECT_EQ(composer->toField()->text(), "support@maker.example");
+    EXPECT_EQ(composer->subjectField()->text(), "Your order");
+    EXPECT_EQ(composer->bodyView()->text(), "Dear customer,");
+    EXPECT_EQ(composer->attachmentLines(), std::vector<std::string>{"Order 17.pdf (2 KB)"});
+    EXPECT_EQ(composer->sendButton()->titleForState(ControlStateNormal), "Send");
+    EXPECT_EQ(composer->cancelButton()->titleForState(ControlStateNormal), "Cancel");
+    for (const auto& part : std::initializer_list<std::shared_ptr<View>>{
+             composer->sendButton(), composer->cancelButton(), composer->toField(), composer->bodyView()})
+        EXPECT_TRUE(sheet.contains(inWindow(part))) << "a part of the sheet shows on it";
+    const ImagePtr picture = drawing();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(uitest::pixelIs(*picture, 10, 10, 0.6, 0.6, 0.6)) << "the screen behind shows, dimmed";
+    EXPECT_TRUE(uitest::pixelIs(*picture, static_cast<int>(sheet.midX()), static_cast<int>(sheet.maxY() - 10), 1, 1, 1))
+        << "the sheet is drawn";
+    bool inked = false;  // the bar's title is drawn in dark ink
+    const Rect bar{sheet.minX(), sheet.minY(), sheet.width(), MailComposeViewController::kBarHeight};
+    for (int x = static_cast<int>(bar.midX()) - 40; x < bar.midX() + 40 && !inked; ++x)
+        for (int y = static_cast<int>(bar.minY()); y < bar.maxY() && !inked; ++y)
+            inked = picture->colorAtPixel(x, y)->red() < 0.3;
+    EXPECT_TRUE(inked) << "the title is drawn";
+
+    // The person adds a copy recipient and a line to the body, then taps Send.
+    const auto ccField = std::dynamic_pointer_cast<TextField>(window->hitTest(
+        {sheet.midX(),
+         sheet.minY() + MailComposeViewController::kBarHeight + 1.5 * MailComposeViewController::kFieldHeight},
+        nullptr));
+    ASSERT_TRUE(ccField) << "the Cc field is under the To field";
+    tap(ccField);
+    ASSERT_TRUE(EventInjector::typeText("manager@store.example"));
+    tap(composer->bodyView());
+    ASSERT_TRUE(composer->bodyView()->isFirstResponder());
+    ASSERT_TRUE(EventInjector::typeText(" thank you."));
+    EXPECT_TRUE(outbox().empty());
+    tap(composer->sendButton());
+    ASSERT_EQ(delegate->results, std::vector<MailComposeResult>{MailComposeResultSent});
+    const std::vector<std::string> files = outbox();
+    ASSERT_EQ(files.size(), 1u);
+    ns::Error error;
+    const std::optional<ns::MailMessage> mail = ns::MailMessageReader::readFile(files[0], &error);
+    ASSERT_TRUE(mail) << error.localizedDescription();
+    EXPECT_EQ(mail->to, std::vector<std::string>{"support@maker.example"});
+    EXPECT_EQ(mail->cc, std::vector<std::string>{"manager@store.example"});
+    EXPECT_EQ(mail->subject, "Your order");
+    EXPECT_EQ(mail->body, "Dear customer, thank you.");
+    ASSERT_EQ(mail->attachments.size(), 1u);
+    EXPECT_EQ(mail->attachments[0].fileName, "Order 17.pdf");
+
+    // Sent once: the buttons do nothing more.
+    tap(composer->sendButton());
+    tap(composer->cancelButton());
+    EXPECT_EQ(delegate->results.size(), 1u);
+    EXPECT_EQ(outbox().size(), 1u);
+}
+
+// Send waits for a recipient; Cancel reports Cancelled and writes nothing; a composer whose delegate is gone leaves
+// the screen by itself. On a phone the sheet fills the window's width below the status bar.
+TEST_F(MailComposeSheetTest, SendWaitsForARecipientAndCancelWritesNothing) {
+    Device::currentDevice()->setUserInterfaceIdiom(UserInterfaceIdiom::Phone);
+    composer->setToRecipients({});
+    present({375, 667});
+    const Rect sheet = inWindow(composer->sheetView());
+    EXPECT_EQ(sheet.minX(), 0);
+    EXPECT_EQ(sheet.width(), 375);
+    EXPECT_EQ(sheet.maxY(), 667);
+    EXPECT_FALSE(composer->sendButton()->isEnabled());
+    tap(composer->sendButton());
+    EXPECT_TRUE(delegate->results.empty());
+    tap(composer->toField());
+    ASSERT_TRUE(EventInjector::typeText("anna@store.example"));
+    EXPECT_TRUE(composer->sendButton()->isEnabled());
+    EXPECT_EQ(composer->message().to, std::vector<std::string>{"anna@store.example"});
+    tap(composer->cancelButton());
+    EXPECT_EQ(delegate->results, std::vector<MailComposeResult>{MailComposeResultCancelled});
+    EXPECT_TRUE(outbox().empty());
+
+    composer = std::make_shared<MailComposeViewController>();
+    composer->setToRecipients({"anna@store.example"});
+    present({375, 667});
+    ASSERT_EQ(root->presentedViewController(), composer);
+    tap(composer->sendButton());
+    pump();
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "nobody else would close it";
+    EXPECT_EQ(outbox().size(), 1u);
+}
+
+TEST(MailComposeAddresses, TypedAddressesAreSplitAtCommasSemicolonsAndSpaces) {
+    using V = std::vector<std::string>;
+    const std::pair<const char*, V> cases[] = {
+        {"", V{}},
+        {"a@b.example", V{"a@b.example"}},
+        {" a@b.example, c@d.example;e@f.example  g@h.example ,",
+         V{"a@b.example", "c@d.example", "e@f.example", "g@h.example"}},
+        {",;, ", V{}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(MailComposeViewController::addressesInText(text), expected) << text;
 }
 
 }  // namespace ORVAN_TEST_FILE
