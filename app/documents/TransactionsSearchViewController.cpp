@@ -4,6 +4,7 @@
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "Menu/MenuScreenClass.h"
 #include "ModelDataPicker/SearchClasses/SearchButton.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
@@ -165,6 +166,19 @@ std::string TransactionsSearchViewController::xibName() {
 std::shared_ptr<TransactionsSearchViewController> TransactionsSearchViewController::newViewController() {
     registerNibs();
     return ZOVViewController::newFromXib<TransactionsSearchViewController>();
+}
+
+std::shared_ptr<TransactionsSearchViewController> TransactionsSearchViewController::newWithSceneIdentifier(
+    const std::string& identifier) {
+    static const std::pair<const char*, std::int64_t> kScenes[] = {
+        {kOrdersSceneIdentifier, Document::kTranOrder},
+        {kInvoicesSceneIdentifier, Document::kTranSellin},
+        {kInventoriesSceneIdentifier, Document::kTranInventory},
+    };
+    auto screen = newViewController();
+    for (const auto& [scene, type] : kScenes)
+        if (identifier == scene) screen->setInitialTransactionType(type);
+    return screen;
 }
 
 std::shared_ptr<TransactionsSearchViewController> TransactionsSearchViewController::self() {
@@ -449,7 +463,16 @@ void TransactionsSearchViewController::viewWillAppearForFirstTime() {
     pages->setTableCollectionDelegate(std::static_pointer_cast<TableCollectionViewDelegate>(self()));
     pages->setNumOfTableViews(m_types.size());
     pages->reloadData();
-    if (!m_types.empty()) addTableHeaderViewForCode(m_types.front());
+    if (m_types.empty()) return;
+    // The page the menu entry names, when there is one for it; otherwise the first.
+    const std::uint64_t initial = m_initialType ? getSectionForTransactionType(*m_initialType) : kNoPage;
+    if (initial == kNoPage || initial == 0) {
+        addTableHeaderViewForCode(m_types.front());
+        return;
+    }
+    view()->layoutIfNeeded();
+    selectSectionForTransactionType(*m_initialType);
+    if (getSelectedSection() != initial) addTableHeaderViewForCode(m_types.front());
 }
 
 void TransactionsSearchViewController::applySkin() {
@@ -845,9 +868,24 @@ bool TransactionsSearchViewController::menuContainerViewControllerShouldhandlePa
     return view && dynamic_cast<ui::NavigationBar*>(view.get()) != nullptr;
 }
 
+namespace {
+// The screen's class as the menu creates it: a menu entry's scene identifier chooses the page it opens on.
+class TransactionsSearchScreenClass final : public MenuScreenClass {
+public:
+    TransactionsSearchScreenClass()
+        : MenuScreenClass("TransactionsSearchViewController", &ModelSearchTableViewController::staticClass(),
+                          [] { return TransactionsSearchViewController::newViewController(); }) {}
+    ui::ViewControllerPtr newWithKeyIdentifier(const std::string& identifier) const override {
+        return TransactionsSearchViewController::newWithSceneIdentifier(identifier);
+    }
+    ui::ViewControllerPtr newViewController() const override {
+        return TransactionsSearchViewController::newViewController();
+    }
+};
+}  // namespace
+
 const ns::Class& TransactionsSearchViewController::staticClass() {
-    static const ns::Class cls("TransactionsSearchViewController", &ModelSearchTableViewController::staticClass(),
-                               [] { return TransactionsSearchViewController::newViewController(); });
+    static const TransactionsSearchScreenClass cls;
     return cls;
 }
 const ns::Class& TransactionsSearchViewController::objectClass() const { return staticClass(); }

@@ -67,6 +67,15 @@ public:
     static std::string xibName();
     // A new screen from its layout; never null once the layouts are registered (at load).
     static std::shared_ptr<TransactionsSearchViewController> newViewController();
+    // The screen's scenes, named by a menu entry's "viewControllerIdentifier": each opens on the page of one type.
+    static constexpr const char* kOrdersSceneIdentifier = "ordersTransactionsSearchID";
+    static constexpr const char* kInvoicesSceneIdentifier = "invoicesTransactionsSearchID";
+    static constexpr const char* kInventoriesSceneIdentifier = "inventoriesTransactionsSearchID";
+    // A new screen for the scene; a blank or unknown identifier gives the plain screen (first page).
+    static std::shared_ptr<TransactionsSearchViewController> newWithSceneIdentifier(const std::string& identifier);
+    // The type whose page the screen shows first (none: the first page); set before the screen first shows.
+    const std::optional<std::int64_t>& initialTransactionType() const { return m_initialType; }
+    void setInitialTransactionType(std::optional<std::int64_t> type) { m_initialType = type; }
     static void registerNibs();
 
     // ---- Pages ----
@@ -189,6 +198,7 @@ private:
     };
 
     std::vector<std::int64_t> m_types;
+    std::optional<std::int64_t> m_initialType;
     std::map<std::int64_t, PageResults> m_results;
     std::map<std::int64_t, std::shared_ptr<ui::View>> m_headers;
     std::vector<std::uint64_t> m_queue;

@@ -40,6 +40,7 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "documents/TransactionsSearchViewController.h"
 #include "ns/Date.h"
 #include "ns/UserDefaults.h"
 #include "orm/NEBDbConnection.h"
@@ -426,6 +427,22 @@ TEST_F(AppMainMenuTest, APressedSettingsEntryKeepsItsIconAndCaptionOverTheHighli
 }
 
 }  // namespace
+
+// Each entry under Documents opens the document search on its own page: the shipped list names the search's scene
+// of the entry's type.
+TEST_F(AppMainMenuTest, EachDocumentsEntryOpensTheSearchOnItsOwnPage) {
+    const MenuItemPtr documents = MenuPropertyList::getLeftMenuItemWithId("transactionsMenuID");
+    ASSERT_TRUE(documents);
+    const std::vector<std::pair<std::string, std::int64_t>> cases{
+        {"ordersMenuID", 1}, {"invoicesMenuID", 7}, {"inventoriesMenuID", 0}};
+    for (const auto& [identifier, type] : cases) {
+        const MenuItemPtr entry = MenuPropertyList::getMenuItemWithId(identifier, documents->subMenuItemsArray());
+        ASSERT_TRUE(entry) << identifier;
+        auto screen = std::dynamic_pointer_cast<TransactionsSearchViewController>(entry->getMainViewController());
+        ASSERT_TRUE(screen) << identifier;
+        EXPECT_EQ(screen->initialTransactionType(), type) << identifier;
+    }
+}
 
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

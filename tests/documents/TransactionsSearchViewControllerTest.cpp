@@ -117,7 +117,12 @@ protected:
         const char* skin = testsupport::kScreenSkins[0],
         const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
         screens.openWindow(skin, form);
-        auto screen = TransactionsSearchViewController::newViewController();
+        return show(TransactionsSearchViewController::newViewController(), skin, form);
+    }
+    std::shared_ptr<TransactionsSearchViewController> show(
+        std::shared_ptr<TransactionsSearchViewController> screen, const char* skin = testsupport::kScreenSkins[0],
+        const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
+        screens.openWindow(skin, form);
         navigation = ZOVNavigationController::createWithRoot(screen);
         screens.showInWindow(navigation);
         settle();
@@ -626,6 +631,46 @@ TEST_F(TransactionsSearchTest, TheScreenInBothSkinsOnPhoneAndTablet) {
             const auto report = screens.shoot(name);
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
+    }
+}
+
+// Each scene a menu entry names opens the search on its own page: the invoices scene on the invoices page, under the
+// segment of that name, in view; a scene whose page the store modules leave out, or no scene, opens on the first page.
+TEST_F(TransactionsSearchTest, EachSceneOpensOnItsOwnPage) {
+    struct Case {
+        std::string scene;
+        std::vector<const char*> modules;
+        std::int64_t type;
+        std::string caption;
+    };
+    const std::vector<const char*> all{"transactionStoreInventoryID", "transactionStoreOrderID",
+                                       "transactionStoreExportID", "transactionStoreImportID",
+                                       "transactionStoreSellinID"};
+    const std::vector<Case> cases{
+        {TransactionsSearchViewController::kOrdersSceneIdentifier, all, Document::kTranOrder, "Orders"},
+        {TransactionsSearchViewController::kInvoicesSceneIdentifier, all, Document::kTranSellin, "Invoices"},
+        {TransactionsSearchViewController::kInventoriesSceneIdentifier, all, Document::kTranInventory, "Inventories"},
+        {"", all, Document::kTranOrder, "Orders"},
+        {TransactionsSearchViewController::kInvoicesSceneIdentifier,
+         {"transactionStoreInventoryID", "transactionStoreOrderID"},
+         Document::kTranOrder,
+         "Orders"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene + " " + c.caption);
+        useStoreModules(c.modules);
+        auto screen = show(TransactionsSearchViewController::newWithSceneIdentifier(c.scene));
+        const std::uint64_t page = screen->getSelectedSection();
+        EXPECT_EQ(screen->getTranTypeNumberForSection(page), c.type);
+        auto row = screen->segmentedControl()->segmentedButtonsView();
+        EXPECT_EQ(row->selectedSegment(), page);
+        EXPECT_EQ(row->getTitleForIndex(page), c.caption);
+        auto table = screen->tableViewForSection(page);
+        ASSERT_TRUE(table) << "the page shows";
+        const auto pages = screen->transactionsCollectionView();
+        EXPECT_NEAR(table->convertRectToView(table->bounds(), nullptr).minX(),
+                    pages->convertRectToView(pages->bounds(), nullptr).minX(), 1)
+            << "the page is the one in view";
     }
 }
 
