@@ -30,27 +30,43 @@ std::string before(int minutes) {
 
 std::string text(const ns::Value& value) { return value.isString() ? value.stringValue() : std::string(); }
 
+// The text value of a set-up call's argument, as SQL over the trigger's NEW row (NULL when the call has none): the
+// recorded arguments are a compact JSON list of [name, value] pairs, names in any letter case. The central database
+// has no JSON functions, so the pair is found as text: the value runs from after `["name","` to the next quote.
+std::string argument(const char* name) {
+    const std::string pattern = std::string("[\"") + name + "\",\"";
+    const std::string at = "instr(lower(NEW.arguments), " + literal(pattern) + ")";
+    const std::string from = at + " + " + std::to_string(pattern.size());
+    return "(CASE WHEN " + at + " > 0 THEN substr(NEW.arguments, " + from + ", instr(substr(NEW.arguments, " + from +
+           "), '\"') - 1) END)";
+}
+
 }  // namespace
 
 void DemoHistory::add(CentralDatabase& database) {
-    std::vector<std::string> customers;
-    for (const auto& row :
-         database
-             .query("SELECT code FROM customer WHERE curstore = ?1 ORDER BY code LIMIT 3", {ns::Value(kHistoryStore)})
-             .rows)
-        customers.push_back(text(row.at(0)));
+    const bool customersEnough =
+        database.query("SELECT count(*) FROM customer WHERE curstore = ?1", {ns::Value(kHistoryStore)})
+            .scalar()
+            .integerValue() >= 3;
     std::vector<std::pair<std::string, std::string>> items;  // code, price
     for (const auto& row : database.query("SELECT code, price1 FROM item ORDER BY code LIMIT 3").rows)
         items.emplace_back(text(row.at(0)),
                            row.at(1).isNull() ? std::string("0") : std::to_string(row.at(1).doubleValue()));
-    if (customers.size() < 3 || items.size() < 3) return;
+    if (!customersEnough || items.size() < 3) return;
 
-    const std::string store = literal(kHistoryStore);
-    const std::string user = literal(kHistoryUser);
+    // The store and the user of the set-up that fires the trigger: the history is the device's in the store it
+    // works in; without them (a call that names none), the demo's history store and user.
+    const std::string store = "ifnull(" + argument("store") + ", " + literal(kHistoryStore) + ")";
+    const std::string user = "ifnull(" + argument("iuser") + ", " + literal(kHistoryUser) + ")";
     const std::string pda = "NEW.terminal";
-    const std::string first = literal(customers[0]);
-    const std::string second = literal(customers[1]);
-    const std::string third = literal(customers[2]);
+    // The store's first three customers (by code).
+    const auto customer = [&store](int offset) {
+        return "(SELECT code FROM customer WHERE curstore = " + store + " ORDER BY code LIMIT 1 OFFSET " +
+               std::to_string(offset) + ")";
+    };
+    const std::string first = customer(0);
+    const std::string second = customer(1);
+    const std::string third = customer(2);
     auto map = [](int offset) { return std::to_string(kFirstMap + offset); };
 
     std::string body;
