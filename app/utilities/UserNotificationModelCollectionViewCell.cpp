@@ -32,6 +32,10 @@ constexpr const char* kUnreadKey = "labelUnread";
 constexpr const char* kFavoriteKey = "labelFavorite";
 
 constexpr double kCardMargin = 10;
+// The shadow strip along the top of the card's text, and the room the text's first line keeps below it (the text
+// scrolls under the strip; at rest no line is crossed by it).
+constexpr double kTextShadowHeight = 6;
+constexpr double kTextBelowShadow = 3;
 constexpr double kCardIconSide = 22;
 constexpr double kStatusHeight = 30;
 
@@ -114,8 +118,9 @@ struct UserNotificationModelCollectionViewCellNib {
             shadow->topAnchor().constraintEqualToAnchor(text->topAnchor()),
             shadow->leadingAnchor().constraintEqualToAnchor(text->leadingAnchor()),
             shadow->trailingAnchor().constraintEqualToAnchor(text->trailingAnchor()),
-            shadow->heightAnchor().constraintEqualToConstant(6),
+            shadow->heightAnchor().constraintEqualToConstant(kTextShadowHeight),
         });
+        text->textMethods()->setTopInset(kTextShadowHeight + kTextBelowShadow);
         // The title keeps at least one line; the read mark sits under the star, the date takes the rest.
         auto titleHeight = title->heightAnchor().constraintGreaterThanOrEqualToConstant(20);
         titleHeight->setActive(true);

@@ -4,7 +4,6 @@
 // cards pulled at once each return to their own place, the marks reach the database only when the inbox leaves,
 // a second departure writes nothing new (a failed save is tried again), and links open the web page screen.
 #include "InboxTestSupport.h"
-
 #include "ns/NotificationCenter.h"
 
 namespace {
@@ -18,7 +17,8 @@ namespace {
 struct UpdatesHeard {
     UpdatesHeard() {
         token = ns::NotificationCenter::defaultCenter().addObserver(
-            UpdateUserNotificationsNotif, ns::Value(), [this](const ns::Notification& n) { infos.push_back(n.userInfo); });
+            UpdateUserNotificationsNotif, ns::Value(),
+            [this](const ns::Notification& n) { infos.push_back(n.userInfo); });
     }
     ~UpdatesHeard() { ns::NotificationCenter::defaultCenter().removeObserver(token); }
     std::vector<ns::Value> infos;
@@ -339,6 +339,31 @@ TEST_F(UserNotificationsInboxTest, TheInboxAndTheDetailPassTheAudit) {
         }
     }
     screens.writeFindings();
+}
+
+// On every card the divider and the shadow strip along the top of the text stay above the text's first line: the
+// text starts below them (it scrolls under the strip), in both skins on a phone and a tablet.
+TEST_F(UserNotificationsInboxTest, TheDividerAndTheStripStayAboveTheFirstLineOfText) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            SCOPED_TRACE(std::string(skin) + "-" + form.name);
+            auto inbox = showInbox(skin, form);
+            std::size_t cards = 0;
+            for (const auto& cell : inbox->modelDataCollectionView()->visibleCells()) {
+                auto card = std::dynamic_pointer_cast<UserNotificationModelCollectionViewCell>(cell);
+                if (!card) continue;
+                ++cards;
+                const auto text = card->notifNotesTextView();
+                const auto in = [&](const std::shared_ptr<ui::View>& view) {
+                    return view->convertRectToView(view->bounds(), card.get());
+                };
+                const double firstLine = in(text).minY() + text->textContainerInset().top;
+                EXPECT_LE(in(card->notifLineLabel()).maxY(), firstLine) << text->text();
+                EXPECT_LE(in(card->shadowImageView()).maxY(), firstLine) << text->text();
+            }
+            EXPECT_GT(cards, 0u);
+        }
+    }
 }
 
 }  // namespace ORVAN_TEST_FILE
