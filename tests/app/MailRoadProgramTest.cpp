@@ -173,6 +173,7 @@ TEST_P(MailRoadProgramTest, TheCustomersAddressOnTheProfileOpensAPlainMailThatLa
         const ui::ImagePtr sheetFrame = host.frame();
         ASSERT_TRUE(sheetFrame);
         shoot("m2-mail-composer");
+        ASSERT_TRUE(composer->sheetView()) << "the composer shows a sheet";
         const ui::Rect sheet = Person::frameInWindow(composer->sheetView());
         const ui::Rect window = Person::window()->bounds();
         EXPECT_TRUE(window.contains(sheet)) << ui::toString(sheet);
