@@ -43,8 +43,7 @@ protected:
         RecordSyncTest::SetUp();
         central = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"sales", Value::array({Value("Dt"), Value("Pt"), Value("PtLoyal")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         Globals::sharedSingletonInstance()->setPda(kQuotedDevice);
         recreateSynchro();
         synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
