@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "GeneralClasses/JSON.h"
 #include "RecordSyncTest.h"
 #include "Synchro/SynchroMethods.h"
+#include "SynchroDBTestSupport.h"
+#include "WebServiceTestSupport.h"
+#include "ns/Date.h"
 #include "ns/FileManager.h"
 #include "ns/PropertyList.h"
 #include "ns/Strings.h"
@@ -166,6 +170,64 @@ TEST_F(ShippedSynchroListsCentral, TheCentralDatabaseHasEveryColumnOfEverySentCl
                     << cls->table() << "." << column << " of " << cls->name() << " is missing centrally";
             }
         }
+    }
+}
+
+// One row of every class that the shipped lists send, with every column filled (texts holding a quote), saved on
+// the device through the record layer: one pass sends them all, the central database takes every statement, and
+// each row is found there by its key.
+TEST_F(ShippedSynchroListsCentral, ARowOfEverySentClassReachesTheCentralDatabaseInOnePass) {
+    central = startCentralFromBundleScripts();
+    webtest::pointClientAt(bundle,
+                           Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)}});
+    useShippedSendLists();
+    recreateSynchro();
+    const std::optional<Value> list = shippedList();
+    ASSERT_TRUE(list);
+
+    std::vector<const NEBOrmClass*> sent;
+    for (const auto& [packet, entries] : (*list)["DEFAULT"][SYNC_ACTION_SEND].dictionary()) {
+        if (packet.stringValue() == "PacketOrder") continue;
+        for (const Value& entry : entries.array())
+            if (const NEBOrmClass* cls = NEBOrmClass::named(entry.stringValue())) sent.push_back(cls);
+    }
+    ASSERT_FALSE(sent.empty());
+    const ns::Date now = ns::Date::now();
+    for (const NEBOrmClass* cls : sent) {
+        SCOPED_TRACE(cls->name());
+        std::shared_ptr<NEBOrmModel> record = cls->createModel();
+        ASSERT_TRUE(record);
+        const auto& names = cls->columnsNamesArray();
+        const auto& types = cls->columnTypesArray();
+        const auto& modelOnly = cls->columnsThatExistInModelButNotInDatabase();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (std::find(modelOnly.begin(), modelOnly.end(), names[i]) != modelOnly.end()) continue;
+            const std::string& type = types[i];
+            const Value value = type == "NSNumber" ? Value(7)
+                                : type == "NSDate" ? Value(now)
+                                : type == "NSData" ? Value(ns::Data{0x89, 0x50, 0x4e, 0x47})
+                                                   : Value("O'Key");
+            record->setValueForKey(value, names[i]);
+        }
+        try {
+            record->saveOnConnection(nullptr);
+        } catch (const std::exception& failure) {
+            ADD_FAILURE() << "not saved on the device: " << failure.what();
+        }
+    }
+
+    sendingPass();
+
+    for (const NEBOrmClass* cls : sent) {
+        SCOPED_TRACE(cls->name());
+        const std::string logTable = cls->logModelClass()->table();
+        EXPECT_GT(synctest::localScalar("SELECT count(*) FROM " + logTable), 0);
+        EXPECT_EQ(synctest::localScalar("SELECT count(*) FROM " + logTable + " WHERE log_transfer <> 1"), 0)
+            << "rows of " << logTable << " not accepted centrally";
+        const std::string keys = ns::joined(cls->primaryKey(), ",");
+        const std::vector<std::string> local = synctest::localRows(cls->table(), keys);
+        EXPECT_FALSE(local.empty());
+        EXPECT_EQ(synctest::centralRows(*central, cls->table(), keys), local);
     }
 }
 
