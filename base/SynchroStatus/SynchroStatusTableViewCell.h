@@ -1,6 +1,7 @@
 // SynchroStatusTableViewCell: one row of the synchronisation status list. It shows the status record set as its
-// model object (a SynchroStatus): a success or error symbol, the packet name, the date and time of the last status
-// change, and on failed rows an arrow that says the row opens the error text.
+// model object (a SynchroStatus): a success or error symbol, the packet's name as people read it (in the selected
+// language), the date and time of the last status change, and on failed rows an arrow that says the row opens the
+// error text.
 //
 //     table->registerNib(SynchroStatusTableViewCell::kNibName, "synchroStatusCellIdentifier");
 //     cell->setModelObject(ns::Value(status));            // redraws through updateUI
