@@ -1,6 +1,7 @@
 // SynchroStatusTableViewCell: one row of the synchronisation status list. It shows the status record set as its
-// model object (a SynchroStatus): a success or error symbol, the packet name, the date and time of the last status
-// change, and on failed rows an arrow that says the row opens the error text.
+// model object (a SynchroStatus): a success or error symbol, the packet's name as people read it (in the selected
+// language), the date and time of the last status change, and on failed rows an arrow that says the row opens the
+// error text.
 //
 //     table->registerNib(SynchroStatusTableViewCell::kNibName, "synchroStatusCellIdentifier");
 //     cell->setModelObject(ns::Value(status));            // redraws through updateUI
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ModelDataPicker/ModelTableViewCell.h"
 
@@ -39,6 +41,10 @@ public:
     void applySkin() override;
     // The record's symbol ("synchroError" or "synchroOk"), arrow (shown only with an error), packet and date.
     void updateUI() override;
+
+    // What people read for a packet or GET table name: the phrase of the key "synchroPacket_<name>" in the
+    // selected language ("Sales", "Changes from the central database"), or the name itself when no phrase exists.
+    static std::string packetDisplayName(const std::string& packet);
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
