@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr const char* kClearColorName = "clearBackgroundColor";
+
 constexpr double kResultSideMargin = 12;
 constexpr double kTopMargin = 6;
 constexpr double kResultGap = 8;
@@ -126,6 +128,9 @@ void ItemSearchTableViewCell::updateUI() {
 
 void ItemSearchTableViewCell::applySkin() {
     ModelSearchTableViewCell::applySkin();
+    // A chosen row's mark is the selected background beneath the content: the content is see-through (the row's
+    // own colour is the cell's), or it would hide the mark.
+    if (const auto& content = contentView()) UIViewTheme::applyThemeBackgroundColorName(content, kClearColorName);
     if (auto l = itemCodeDataLabel()) UIViewTheme::applyThemeFontStyle(l, kCodeFontStyle, kCodeFontSize);
     if (auto l = itemDescriptionDataLabel()) UIViewTheme::applyThemeFontStyle(l, kDescrFontStyle, kDescrFontSize);
     if (auto l = itemBatchNumberLabel()) UIViewTheme::applyThemeFontStyle(l, kBatchFontStyle, kBatchFontSize);

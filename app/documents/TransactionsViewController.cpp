@@ -512,9 +512,12 @@ void TransactionsViewController::loadNavigationBarInfo() {
     navigation->applyThemeBackgroundColorName(std::string("editNavigationBackgroundColor"));
     auto items = zovNavigationItem();
     items->setHideBackButton(true);
+    // Every document screen can be left: a finalised document closes, any other cancels. A store document taken up
+    // again from the unfinished documents (neither new nor of the customer sales) closes at once and stays
+    // unfinished, its changes being written as they are made.
     if (dt->isFinalized())
         items->addNavigationItemType(ZOVNavigationItemMethods::kClose);
-    else if (Document::isCustomerSalesGroupTransaction(dt.get()) || engine->isNewTransaction())
+    else
         items->addNavigationItemType(ZOVNavigationItemMethods::kCancel);
     auto type = dt->document();
     if (!type) return;

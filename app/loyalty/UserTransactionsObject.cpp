@@ -258,14 +258,16 @@ std::optional<std::string> UserTransactionsObject::type_descr() const {
 
 Statement UserTransactionsObject::getDescrSelectStringForTname(const std::string& alias) {
     Statement s;
+    // The row's own customer code tells the anonymous customer: the device need not hold that customer's row
+    // (see getDescrJoinStringForTname).
     s.sql = ns::format(
-        "(case when customer.code=? then \n(case when %s.is_tourist = 1 then ? || \n     (case when "
+        "(case when %s.customer=? then \n(case when %s.is_tourist = 1 then ? || \n     (case when "
         "ifnull(rtrim(ifnull(country_lang_descr.nationality,country.nationality)),'') = '' then '' \n      else ' (' "
         "|| "
         "ifnull(rtrim(ifnull(country_lang_descr.nationality,country.nationality)),'') || ')' end) \nelse (case when "
         "%s.exist_anonymous = 1 then ? else ? end) end) \nelse (customer.fname || ' ' || customer.lname) \nend) as "
         "descr, \n",
-        alias.c_str(), alias.c_str());
+        alias.c_str(), alias.c_str(), alias.c_str());
     s.bindings = {ns::Value(defaultCustomer()), ns::Value(label("labelTourist")), ns::Value(label("buttonDefCustomer")),
                   ns::Value(label("labelNewAnonymous"))};
     return s;
@@ -273,8 +275,10 @@ Statement UserTransactionsObject::getDescrSelectStringForTname(const std::string
 
 Statement UserTransactionsObject::getDescrJoinStringForTname(const std::string& alias) {
     Statement s;
+    // A left join: a document or an activity of a customer whose row the device lacks (the anonymous customer
+    // above all, whose row the server need not send) is still listed, as the unfinished documents' count counts it.
     s.sql = ns::format(
-        "inner join customer on customer.code = %s.customer \nleft join country on country.code = %s.country \nleft "
+        "left join customer on customer.code = %s.customer \nleft join country on country.code = %s.country \nleft "
         "join country_lang_descr on country_lang_descr.code=country.code and country_lang_descr.language = ? \n",
         alias.c_str(), alias.c_str());
     const ns::Value language = SettingsBundle::languageSelection();

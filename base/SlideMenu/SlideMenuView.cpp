@@ -630,7 +630,11 @@ ui::Size SlideMenuView::getDefaultCellSizeForCollectionView(const ui::Collection
     auto flow = std::dynamic_pointer_cast<ui::CollectionViewFlowLayout>(list.collectionViewLayout());
     ui::Size size = flow ? flow->itemSize() : ui::Size{};
     const bool portrait = ui::isPortrait(ui::Application::sharedApplication().statusBarOrientation());
-    const std::uint64_t visible = portrait ? m_portraitVisibleItems : m_landscapeVisibleItems;
+    std::uint64_t visible = portrait ? m_portraitVisibleItems : m_landscapeVisibleItems;
+    // Fewer entries than the list shows share all of it: the room left over at its ends would stand between the
+    // separators like blank buttons.
+    const std::size_t entries = getMenuObjectsArrayForCollectionView(&list).value_or(Entries{}).size();
+    if (visible != kNotSet && entries > 0 && entries < visible) visible = entries;
     const ui::Size box = list.bounds().size;
     if (visible == 0 || visible == kNotSet || box.width <= 0 || box.height <= 0) return size;
     // Shared in single precision and rounded half away from zero, never below the least length.

@@ -53,6 +53,12 @@
 #include "TableCollectionView/CollectionTableView.h"
 #include "loyalty/TransactionExchangeObject.h"
 #include "loyalty/TransactionExchangeViewController.h"
+#include "loyalty/UserTransactionsTableViewCell.h"
+#include "loyalty/UserTransactionsViewController.h"
+#include "shell/MenuUserBarButtonItemView.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "customers/search/CustomerSearchHeaderView.h"
+#include "criteria/ModelTableViewCellActionView.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "records/Customer.h"
@@ -210,6 +216,59 @@ protected:
         return nullptr;
     }
 
+
+    // The footer's button of the key in the customer search.
+    static std::shared_ptr<ZOVButton> footerButton(CustomerSearchViewController& search, const std::string& key) {
+        std::function<std::shared_ptr<ZOVButton>(const ui::ViewPtr&)> find = [&](const ui::ViewPtr& view) {
+            if (auto action = std::dynamic_pointer_cast<ModelTableViewCellActionView>(view))
+                if (action->actionType() == key) return action->actionViewButton();
+            for (const auto& sub : view->subviews())
+                if (auto found = find(sub)) return found;
+            return std::shared_ptr<ZOVButton>();
+        };
+        return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
+    }
+    // The login of the program started again on its data: its shift is still open, so the main screen follows
+    // (the attendance start screen when the shift was ended).
+    static std::shared_ptr<AppMainViewController> logInAgain(const devserver::DemoLogin& demo) {
+        std::shared_ptr<AppStartupViewController> startup;
+        EXPECT_TRUE(Person::waitFor([&] {
+            startup = std::dynamic_pointer_cast<AppStartupViewController>(Person::window()->rootViewController());
+            return startup && startup->loginViewController();
+        }));
+        auto login = startup ? startup->loginViewController() : nullptr;
+        if (!login) return nullptr;
+        Person::settle();
+        EXPECT_TRUE(Person::checkConnectionOfThisRun());
+        login->userNameTextField()->setText("");
+        Person::tapAndType(login->userNameTextField(), demo.user);
+        Person::tapAndType(login->passwordTextField(), demo.password);
+        Person::tapView(login->loginButton());
+        const auto main = [] {
+            return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());
+        };
+        const auto start = [&]() -> std::shared_ptr<AttendanceStartViewController> {
+            auto nav = login->navigationController();
+            return nav ? std::dynamic_pointer_cast<AttendanceStartViewController>(nav->topViewController()) : nullptr;
+        };
+        Person::waitFor([&] { return main() || start() || Person::alert(); }, 60);
+        Person::settle();
+        if (!main() && start()) return Person::startShift(start(), demo);
+        return main();
+    }
+    // The unfinished-documents list's row of the document (null when it is not listed).
+    static std::shared_ptr<UserTransactionsTableViewCell> unfinishedRow(UserTransactionsViewController& list,
+                                                                        long long map) {
+        auto table = list.tableViewForPage(0);
+        if (!table) return nullptr;
+        for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+            for (std::int64_t row = 0; row < table->numberOfRowsInSection(section); ++row) {
+                auto cell = std::dynamic_pointer_cast<UserTransactionsTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath{section, row}));
+                if (cell && cell->tranObject() && cell->tranObject()->map().integerValue() == map) return cell;
+            }
+        return nullptr;
+    }
 
     bool searchRowOpened = false;
 };
@@ -518,6 +577,97 @@ TEST_P(DocumentRoadProgramTest, AGiftExchangeOpensFromTheCustomersDocuments) {
         ASSERT_TRUE(screen->availableItemsTableView());
         EXPECT_GT(screen->availableItemsTableView()->numberOfRowsInSection(0), 0) << "the club's gifts are offered";
         shoot("g3-exchange");
+    });
+}
+
+// A retail customer's sale left open when the program closes stays unfinished on the device. Started again, the
+// program shows it on the history button's badge; the history's unfinished-documents button opens the list, whose
+// row takes the sale up again with its line, and the sale, finalised, leaves the list and the badges.
+TEST_P(DocumentRoadProgramTest, ARetailSaleLeftOpenIsFoundAfterARestartAndFinished) {
+    std::string map;
+    std::string item;
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        auto retail = footerButton(*search, CustomerSearchMainViewController::kDefCustomerKey);
+        ASSERT_TRUE(retail) << "the footer offers the retail customer";
+        Person::tapView(retail);
+        Person::settle();
+        auto panel = search->existingDefCustomerHeaderView();
+        ASSERT_TRUE(panel);
+        std::shared_ptr<ZOVButton> sale;
+        for (const auto& action : panel->actionViews())
+            if (action->actionType() == "buttonSale") sale = action->actionViewButton();
+        ASSERT_TRUE(sale) << "the retail customer's panel offers a sale";
+        Person::tapView(sale);
+        auto screen = waitForScreen<TransactionsViewController>(30);
+        ASSERT_TRUE(screen && screen->tranObject() && screen->tranObject()->dt()) << Person::alertText();
+        item = deviceText("SELECT code FROM item ORDER BY code LIMIT 1");
+        typeItem(*screen, item);
+        ASSERT_EQ(screen->activeItemsArray().size(), 1u) << item;
+        map = screen->tranObject()->dt()->map().description();
+        EXPECT_EQ(deviceText("SELECT customer FROM dt_temp WHERE map = " + map), Customer::defCustomerCode());
+        shoot("u1-retail-sale-left-open");
+    });
+    ASSERT_FALSE(map.empty());
+    program.close();
+
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    options.skin = GetParam();
+    program.start(options, [&] {
+        auto main = logInAgain(programtest::Program::demoLogin(0));
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto bar = main->getMenuUserBarButtonItemView();
+        ASSERT_TRUE(bar && bar->userAgendaButton());
+        auto badge = bar->userAgendaButton()->notificationLabel();
+        ASSERT_TRUE(badge);
+        EXPECT_EQ(badge->text(), "1") << "the history button counts the unfinished sale";
+        EXPECT_GT(badge->alpha(), 0);
+        shoot("u2-badge-after-restart");
+
+        Person::tapView(bar->userAgendaButton());
+        auto history = waitForScreen<UserTransactionsViewController>(
+            [](UserTransactionsViewController& s) { return !s.shouldShowTempTransactions() && s.isViewLoaded(); });
+        ASSERT_TRUE(history) << "the button opens the user page's history";
+        auto tempsButton = history->customerDtTempsButton();
+        ASSERT_TRUE(tempsButton && history->customerDtTempsBadgeLabel());
+        EXPECT_EQ(tempsButton->alpha(), 1);
+        EXPECT_EQ(history->customerDtTempsBadgeLabel()->text(), "1");
+        shoot("u3-history");
+        Person::tapView(tempsButton);
+        auto temps = waitForScreen<UserTransactionsViewController>(
+            [](UserTransactionsViewController& s) { return s.shouldShowTempTransactions(); });
+        ASSERT_TRUE(temps) << "the unfinished-documents button opens their list";
+        Person::settle();
+        EXPECT_EQ(tempsButton->alpha(), 1) << "the button stays while its list is open";
+        auto row = unfinishedRow(*temps, std::stoll(map));
+        ASSERT_TRUE(row) << "the list shows the retail sale";
+        shoot("u4-unfinished");
+
+        // Its row's menu takes it up again: the sale with its line, which can be left from the bar.
+        chooseRowAction(*row, ActionMenuButton::kActionEdit);
+        auto screen = waitForScreen<TransactionsViewController>(30);
+        ASSERT_TRUE(screen && screen->tranObject() && screen->tranObject()->dt()) << Person::alertText();
+        EXPECT_EQ(screen->tranObject()->dt()->map().description(), map);
+        EXPECT_TRUE(screen->tranObject()->isRestoredTransaction());
+        ASSERT_EQ(screen->activeItemsArray().size(), 1u);
+        EXPECT_TRUE(barButton(*screen, false)) << "the resumed sale can be left";
+        shoot("u5-resumed");
+
+        // Finalised: it leaves the unfinished documents, whose list closes, and the history's button hides.
+        Person::tapView(barButton(*screen, true));
+        Person::settle();
+        ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
+        Person::waitFor([&] { Person::settle(0.2); return !Person::shown<TransactionsViewController>() && !Person::shown<TopContainerViewController>(); }, 30);
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_EQ(deviceText("SELECT count(*) FROM dt_temp WHERE map = " + map), "0");
+        EXPECT_EQ(deviceText("SELECT count(*) FROM pt WHERE map = " + map + " AND item = '" + item + "'"), "1");
+        EXPECT_FALSE(findScreen<UserTransactionsViewController>(
+            Person::window()->rootViewController(),
+            [](UserTransactionsViewController& s) { return s.shouldShowTempTransactions(); }))
+            << "the emptied list closes";
+        EXPECT_EQ(tempsButton->alpha(), 0);
+        shoot("u6-finished");
     });
 }
 

@@ -310,9 +310,16 @@ public:
         });
     }
 
-    // The synchroniser's timer stopped, the screens taken down, the session and the process's settings as they were
-    // before the program started; then the web service stopped.
+    // The program closed (below), then the web service stopped.
     void stop() {
+        close();
+        if (m_central) m_central->stop();
+        m_central.reset();
+    }
+
+    // The program closed as a person closes it, the web service left running: a later start() is the program
+    // started again on the data it kept.
+    void close() {
         const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
         if (auto timer = synchro->synchroTimer()) timer->invalidate();
         // A pass dispatched earlier ends before the database and the service go.
@@ -324,8 +331,6 @@ public:
         ns::RunLoop::main().runUntilIdle();
         Globals::sharedSingletonInstance()->setGlobalsDelegate(nullptr);
         ui::Application::sharedApplication().setDelegate(nullptr);
-        if (m_central) m_central->stop();
-        m_central.reset();
         ns::FileManager::setContainerRoot(testsupport::containerRoot());
         ns::UserDefaults::resetStandardForTesting();
         testsupport::useBundle(ORVAN_BUNDLE_DIR);

@@ -590,6 +590,37 @@ TEST_F(SlideMenuViewTest, BarSharesItsWidthAmongTheVisibleEntries) {
     EXPECT_EQ(m->getDefaultCellSizeForCollectionView(*list), own);
 }
 
+// Fewer entries than the bar shows share the whole bar, so that no room is left at its ends to stand between the
+// separators like blank buttons; more entries keep the bar's share and scroll.
+TEST_F(SlideMenuViewTest, FewerEntriesThanTheBarShowsFillIt) {
+    auto m = SlideMenuView::newSlideMenuView(SlideMenuView::kPositionBottom, SlideMenuView::kTypeAdd);
+    auto list = m->mainCollectionView();
+    auto device = ui::Device::currentDevice();
+    const ui::DeviceOrientation before = device->orientation();
+    device->setOrientation(ui::DeviceOrientation::LandscapeLeft);
+    list->setFrame(ui::Rect(0, 0, 1000, 60));
+    struct Case {
+        std::vector<std::string> codes;
+        double cell;
+        double left;
+    };
+    for (const Case& c : {Case{{"A", "B", "C", "D", "E"}, 197, 7.5}, Case{{"A", "B"}, 492, 8},
+                          Case{{"A", "B", "C", "D", "E", "F", "G"}, 164, 0}}) {
+        SCOPED_TRACE(c.codes.size());
+        SlideMenuView::Entries entries;
+        for (const auto& code : c.codes) entries.push_back(entry(code));
+        m->removeAllMenuObjects();
+        m->addMenuObjects(entries, 0);
+        auto size = m->sizeForItemAtIndexPath(*list, *list->collectionViewLayout(), ns::IndexPath{0, 0});
+        ASSERT_TRUE(size);
+        EXPECT_DOUBLE_EQ(size->width, c.cell);
+        auto inset = m->insetForSectionAtIndex(*list, *list->collectionViewLayout(), 0);
+        ASSERT_TRUE(inset);
+        EXPECT_DOUBLE_EQ(inset->left, c.left);
+    }
+    device->setOrientation(before);
+}
+
 TEST_F(SlideMenuViewTest, FewEntriesAreCentredInTheirList) {
     auto m = SlideMenuView::newSlideMenuView(SlideMenuView::kPositionBottomRight, SlideMenuView::kTypeAdd);
     auto list = m->mainCollectionView();

@@ -3,6 +3,8 @@
 // and the item row's batch caption, refilled when a row is reused.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ItemScanTestSupport.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVButton.h"
@@ -17,6 +19,9 @@
 #include "records/Item.h"
 #include "records/RecordValues.h"
 #include "ui/TableViewCell.h"
+
+#include "ui/GraphicsContext.h"
+#include "ui/ImageRenderer.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -35,8 +40,9 @@ struct RecordingListDelegate : ModelDataPickerViewControllerDelegate {
 
 class ItemSearchResultsTest : public ItemScanTest {
 protected:
-    std::shared_ptr<ItemSearchResultsViewController> openList(std::int64_t limit = ItemSearchResultsViewController::kNoSelectionLimit) {
-        screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[1]);
+    std::shared_ptr<ItemSearchResultsViewController> openList(std::int64_t limit = ItemSearchResultsViewController::kNoSelectionLimit,
+                                                              const char* skin = testsupport::kScreenSkins[0]) {
+        screens.openWindow(skin, testsupport::kScreenForms[1]);
         host = ZOVViewController::create<ZOVViewController>();
         screens.showInWindow(host);
         auto list = ZOVViewController::newFromXib<ItemSearchResultsViewController>();
@@ -80,6 +86,41 @@ TEST_F(ItemSearchResultsTest, CountsDoneButtonAndChosenItemsButtonFollowTheSelec
     list->didSelectedItemsButtonTapped(nullptr);
     settle();
     EXPECT_EQ(presented(), list->topContainerViewController()) << "nothing chosen: no list of them";
+}
+
+// A chosen row shows its mark, the list's selected background, in both skins: the row's content does not cover it.
+TEST_F(ItemSearchResultsTest, ChosenRowsShowTheirMark) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        auto list = openList(ItemSearchResultsViewController::kNoSelectionLimit, skin);
+        tapRow(*list, 0);
+        tapRow(*list, 2);
+        auto table = list->modelDataTableView();
+        auto picture = ui::ImageRenderer(screens.window->bounds().size, 1, true).image([&](ui::GraphicsContext& c) {
+            screens.window->layer()->renderInContext(c);
+        });
+        ASSERT_TRUE(picture);
+        // A blank spot at the end of each row.
+        const auto spot = [&](std::int64_t row) {
+            auto cell = table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0));
+            const ui::Rect frame = cell->convertRectToView(cell->bounds(), nullptr);
+            return picture->colorAtPixel(static_cast<int>(frame.maxX() - 20), static_cast<int>(frame.midY()));
+        };
+        const auto differ = [](const ui::ColorPtr& a, const ui::ColorPtr& b) {
+            return std::fabs(a->red() - b->red()) + std::fabs(a->green() - b->green()) +
+                       std::fabs(a->blue() - b->blue()) > 0.05;
+        };
+        EXPECT_TRUE(differ(spot(0), spot(1))) << "the first chosen row is marked";
+        EXPECT_TRUE(differ(spot(2), spot(1))) << "the second chosen row is marked";
+        EXPECT_FALSE(differ(spot(1), spot(3))) << "rows not chosen look alike";
+        auto report = screens.shoot(std::string("item-picker-chosen-") + skin);
+        // Not this test's matter: the dark skin's red item code stands at 3:1 on every row, chosen or not.
+        std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+            return std::string(skin) == "ZVDark" && f.kind == testsupport::ScreenFinding::Kind::LowContrast &&
+                   f.detail.find("text #C82828") != std::string::npos;
+        });
+        EXPECT_TRUE(report.isClean()) << report.summary();
+    }
 }
 
 TEST_F(ItemSearchResultsTest, TheLimitRefusesASecondItem) {

@@ -37,6 +37,7 @@
 #include "documents/ItemSearchViewController.h"
 #include "documents/TransactionItemsTableViewCell.h"
 #include "documents/TransactionsViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "records/At.h"
@@ -461,6 +462,57 @@ TEST_F(TransactionsViewControllerTest, AnUnfinishedDocumentIsOfferedBackForCusto
     EXPECT_EQ(count("dt_temp", left->map().integerValue()), 0);
     EXPECT_NE(screen->tranObject()->dt()->map(), left->map());
     EXPECT_EQ(posted, (std::vector<Posted>{{"transactionTempDeleteNotifNotification", "DtTemp", {}}}));
+}
+
+// Every document screen can be left from the bar's left button: new documents, customer documents and store
+// documents taken up again from the unfinished documents. A store document taken up again leaves at once and stays
+// unfinished; a customer document taken up again asks first, and No keeps it open.
+TEST_F(TransactionsViewControllerTest, EveryDocumentScreenCanBeLeft) {
+    openRoot();
+    struct Case {
+        const char* name;
+        const char* doccode;
+        bool resumed;
+        bool asks;
+    };
+    for (const Case& c : {Case{"new order", documentstest::kOrder, false, false},
+                          Case{"resumed order", documentstest::kOrder, true, false},
+                          Case{"new sale", documentstest::kSale, false, false},
+                          Case{"resumed sale", documentstest::kSale, true, true}}) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<TransactionsViewController> screen;
+        long long map = 0;
+        if (c.resumed) {
+            auto left = unfinishedSale(c.doccode);
+            map = left->map().integerValue();
+            screen = TransactionsViewController::newViewController();
+            ASSERT_TRUE(screen);
+            screen->editTransaction(left);
+            present(screen);
+        } else {
+            screen = open(Document::cachedDocument(c.doccode)->tranType());
+            ASSERT_TRUE(screen);
+            map = mapOf(*screen->tranObject());
+        }
+        settle();
+        auto item = screen->zovNavigationItem()->leftBarButtonAtIndex(0);
+        ASSERT_TRUE(item) << "the bar offers a way out";
+        auto container = screen->topContainerViewController();
+        tap(item->customView() ? item->customView() : item->itemView());
+        if (c.asks) {
+            EXPECT_EQ(alert().first, t("alertTitleCancelTransaction"));
+            answer(t("buttonNo"));
+            EXPECT_TRUE(isShown(container)) << "No keeps the document open";
+            tap(item->customView() ? item->customView() : item->itemView());
+            answer(t("buttonYes"));
+            EXPECT_EQ(count("dt_temp", map), 0) << "Yes drops it";
+        } else {
+            EXPECT_EQ(alert().first, "");
+        }
+        EXPECT_FALSE(isShown(container));
+        if (c.resumed && !c.asks) EXPECT_EQ(count("dt_temp", map), 1) << "left unfinished";
+        apptest::rawExecute("DELETE FROM dt_temp; DELETE FROM pt_temp");
+    }
 }
 
 // An unfinished document that cannot be deleted is not reported as deleted: the error shows, nothing is posted and

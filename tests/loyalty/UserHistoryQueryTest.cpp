@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "UserHistoryTestSupport.h"
 #include "SetupClasses/SettingsBundle.h"
 #include "orm/NEBOrmModel.h"
@@ -117,6 +118,29 @@ TEST_F(UserHistoryQueryTest, UnfinishedDocumentsOfThisDeviceAndStore) {
     EXPECT_EQ((*rows)[0]->type_descr(), std::optional<std::string>("buttonSale"));
     EXPECT_EQ((*rows)[1]->type_descr(), std::optional<std::string>("labelReturn"));  // as a stored return
     EXPECT_TRUE((*rows)[1]->actionEnabled());
+}
+
+// The device need not hold the anonymous customer's row: its documents, unfinished or not, are listed all the same
+// and named by the document's own anonymous details, and the unfinished list agrees with the unfinished count.
+TEST_F(UserHistoryQueryTest, TheAnonymousCustomersDocumentsAreListedWithoutItsRow) {
+    apptest::rawExecute(
+        "DELETE FROM customer WHERE code = '00001';"
+        "INSERT INTO dt_temp (map, pda, store, iuser, doccode, customer, curdate, canceled, status, is_tourist, "
+        "exist_anonymous) VALUES (404, 'PDA-A1', 'S1', 'U1', 'RS', '00001', '2026-03-05 10:00:00', 0, 0, 0, 1)");
+    ns::Error error;
+    auto temps = UserTransactionsObject::fetchUserTempTransactionWithError(&error);
+    ASSERT_TRUE(temps) << error.domain;
+    std::sort(temps->begin(), temps->end(),
+              [](auto& a, auto& b) { return a->map().integerValue() < b->map().integerValue(); });
+    ASSERT_EQ(keys(*temps), (std::vector<std::string>{"9:401", "9:402", "9:404"}));
+    EXPECT_EQ((*temps)[2]->descr().stringValue(),
+              NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonDefCustomer"));
+
+    auto day = UserTransactionsObject::fetchUserTransactionsFromDate(today("00:00:00"), today("23:59:59"),
+                                                                     std::nullopt, &error);
+    ASSERT_TRUE(day) << error.domain;
+    const auto dayKeys = keys(*day);
+    EXPECT_NE(std::find(dayKeys.begin(), dayKeys.end(), "1:103"), dayKeys.end()) << "the anonymous return";
 }
 
 TEST_F(UserHistoryQueryTest, AFailingStatementIsAnErrorNotAnEmptyList) {

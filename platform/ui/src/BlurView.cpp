@@ -16,6 +16,11 @@ namespace {
 
 std::atomic<bool> g_updatesEnabled{true};
 
+// The blur's radius in pixels of the reduced picture, and the least scale taken: a full-screen blur at the screen's
+// scale cost most of a second on every frame it was drawn in (an overlay's fade, a panel sliding under it).
+constexpr Float kReducedBlurPixels = 3;
+constexpr Float kLeastBlurScale = 0.125;
+
 // One box-blur pass along rows (horizontal) or columns, per channel of the premultiplied ARGB words, with the
 // edge pixels repeated beyond the border.
 void boxPass(std::vector<std::uint32_t>& pixels, int width, int height, int radius, bool horizontal) {
@@ -71,7 +76,9 @@ void BlurView::setBlurEnabled(bool enabled) {
 void BlurView::setUpdatesEnabled(bool enabled) { g_updatesEnabled = enabled; }
 bool BlurView::updatesEnabled() { return g_updatesEnabled; }
 
-ImagePtr BlurView::snapshotBeneath(View& view) {
+ImagePtr BlurView::snapshotBeneath(View& view) { return snapshotBeneath(view, 0); }
+
+ImagePtr BlurView::snapshotBeneath(View& view, Float scale) {
     const Rect bounds = view.bounds();
     if (bounds.size.width <= 0 || bounds.size.height <= 0) return nullptr;
 
@@ -100,7 +107,7 @@ ImagePtr BlurView::snapshotBeneath(View& view) {
     ImagePtr image;
     if (root) {
         const Rect inRoot = view.convertRectToView(bounds, root.get());
-        ImageRenderer renderer(bounds.size);
+        ImageRenderer renderer(bounds.size, scale);
         image = renderer.image([&](GraphicsContext& c) {
             c.translateCTM(-inRoot.origin.x, -inRoot.origin.y);
             root->layer()->renderInContext(c);
@@ -108,6 +115,14 @@ ImagePtr BlurView::snapshotBeneath(View& view) {
     }
     for (auto it = hidden.rbegin(); it != hidden.rend(); ++it) it->first->setHidden(it->second);
     return image;
+}
+
+ImagePtr BlurView::blurredSnapshotBeneath(View& view, Float radius, int iterations) {
+    Float scale = Image::mainScreenScale();
+    if (iterations > 0 && radius > 0 && std::isfinite(radius))
+        scale = std::clamp(kReducedBlurPixels / radius, kLeastBlurScale, scale);
+    ImagePtr beneath = snapshotBeneath(view, scale);
+    return beneath ? blurredImage(*beneath, radius, iterations) : nullptr;
 }
 
 ImagePtr BlurView::blurredImage(const Image& image, Float radius, int iterations) {
@@ -130,10 +145,7 @@ void BlurView::drawRect(GraphicsContext& context, const Rect& rect) {
     // What it shows comes from beneath: a change there redraws all of it.
     layer()->setDrawsBackdrop(true);
     if (!m_blurEnabled) return;
-    if (updatesEnabled() || !m_snapshot) {
-        ImagePtr beneath = snapshotBeneath(*this);
-        m_snapshot = beneath ? blurredImage(*beneath, m_blurRadius, m_iterations) : nullptr;
-    }
+    if (updatesEnabled() || !m_snapshot) m_snapshot = blurredSnapshotBeneath(*this, m_blurRadius, m_iterations);
     if (m_snapshot) context.drawImage(*m_snapshot, bounds());
     if (m_tintColor) {
         context.setFillColor(m_tintColor->withAlphaComponent(kTintAlpha));

@@ -279,10 +279,26 @@ void GraphicsContext::withShadow(Shape&& shape) {
     const AffineTransform t = detail::fromCairo(ctm);
     const Float scale = deviceScale();
     const Float sigma = s.shadowBlur * scale / 2;
-    // The area the shadow may reach, in device pixels: the clip's box (what can be seen at all).
+    // The area the shadow may reach, in device pixels: the clip's box (what can be seen at all), cut to the shape's
+    // own box grown by the blur's reach. The blur costs in proportion to the area: a small view's shadow blurred
+    // over the whole window's clip took a large part of every frame.
     double x0, y0, x1, y1;
     cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
     Rect device = t.apply(Rect(x0, y0, x1 - x0, y1 - y0)).integral();
+    {
+        cairo_surface_t* probe = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+        cairo_t* pc = cairo_create(probe);
+        cairo_transform(pc, &ctm);
+        cairo_translate(pc, s.shadowOffset.width, s.shadowOffset.height);
+        shape(pc);
+        cairo_destroy(pc);
+        double ix, iy, iw, ih;
+        cairo_recording_surface_ink_extents(probe, &ix, &iy, &iw, &ih);
+        cairo_surface_destroy(probe);
+        if (iw <= 0 || ih <= 0) return;
+        const Float reach = 3 * std::ceil(sigma) + 2;
+        device = device.intersection(Rect(ix - reach, iy - reach, iw + 2 * reach, ih + 2 * reach).integral());
+    }
     constexpr Float kMaxShadowPixels = 16'000'000;
     if (device.isEmpty() || !finite(device) || device.width() * device.height() > kMaxShadowPixels) return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(device.width()),

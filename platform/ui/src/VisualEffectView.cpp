@@ -31,10 +31,8 @@ void VisualEffectView::setStyle(BlurEffectStyle style) {
 void VisualEffectView::drawRect(GraphicsContext& context, const Rect& rect) {
     // What it shows comes from beneath: a change there redraws all of it.
     layer()->setDrawsBackdrop(true);
-    if (ImagePtr beneath = BlurView::snapshotBeneath(*this)) {
-        if (ImagePtr blurred = BlurView::blurredImage(*beneath, kBlurRadius / 3, 3))
-            context.drawImage(*blurred, bounds());
-    }
+    if (ImagePtr blurred = BlurView::blurredSnapshotBeneath(*this, kBlurRadius / 3, 3))
+        context.drawImage(*blurred, bounds());
     context.setFillColor(styleOverlay(m_style));
     context.fillRect(rect);
 }

@@ -2,6 +2,8 @@
 // the blur view stay sharp, the live switch keeps the last picture, and the visual-effect styles lighten or darken.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "ui/BlurView.h"
@@ -107,6 +109,61 @@ TEST(BlurViewImage, ARadiusBelowHalfAPixelOrNoPassesChangesNothing) {
     EXPECT_EQ(ui::BlurView::blurredImage(*image, 2, 0)->pixels(), image->pixels());
     EXPECT_NE(ui::BlurView::blurredImage(*image, 1, 1)->pixels(), image->pixels());
     EXPECT_EQ(ui::BlurView::snapshotBeneath(*ui::View::create()), nullptr);  // empty size
+}
+
+// The cost of what a frame draws (the better of three drawings each, so that a busy machine does not decide): a
+// full-window visual effect costs a fraction of a blur taken and blurred at the screen's scale, and a small view's
+// shadow adds a few milliseconds to a plain drawing. Blurred over the whole window at the screen's scale, or over the
+// whole clip, they cost a third of a second and a sixth of one, on every animated frame drawn under them.
+TEST(BlurViewCost, AFullWindowBlurAndASmallShadowCostLittleOfAFrame) {
+    const ui::Rect window(0, 0, 1024, 768);
+    auto root = ui::View::create(window);
+    root->setBackgroundColor(ui::Color::whiteColor());
+    for (int i = 0; i < 12; ++i) {
+        auto row = ui::View::create(ui::Rect(0, 60.0 * i, 1024, 30));
+        row->setBackgroundColor(i % 2 ? ui::Color::redColor() : ui::Color::blueColor());
+        root->addSubview(row);
+    }
+    const auto best = [&] {
+        double fastest = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            auto image = ui::ImageRenderer(window.size, 2).image([&](ui::GraphicsContext& c) {
+                root->layer()->renderInContext(c);
+            });
+            EXPECT_TRUE(image);
+            fastest = std::min(fastest, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return fastest;
+    };
+    const double plain = best();
+
+    auto effect = ui::View::create<ui::VisualEffectView>(window, ui::BlurEffectStyle::Light);
+    root->addSubview(effect);
+    const double blurred = best();
+    effect->removeFromSuperview();
+
+    auto card = ui::View::create(ui::Rect(400, 300, 80, 40));
+    card->setBackgroundColor(ui::Color::whiteColor());
+    card->layer()->setShadowColor(ui::Color::blackColor());
+    card->layer()->setShadowOpacity(0.5);
+    card->layer()->setShadowRadius(8);
+    root->addSubview(card);
+    const double shadowed = best();
+
+    // The blur as it was taken: the window beneath at the screen's scale, blurred there.
+    double fullScale = 1e9;
+    root->addSubview(effect);
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        auto beneath = ui::BlurView::snapshotBeneath(*effect, 2);
+        ASSERT_TRUE(beneath);
+        EXPECT_TRUE(ui::BlurView::blurredImage(*beneath, ui::VisualEffectView::kBlurRadius / 3, 3));
+        fullScale = std::min(fullScale, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    effect->removeFromSuperview();
+    EXPECT_LT(blurred, fullScale / 4) << "with the blur " << blurred << " s, one at the screen's scale " << fullScale;
+    EXPECT_LT(shadowed - plain, 0.008) << "plain " << plain << " s, with the shadow " << shadowed << " s";
 }
 
 }  // namespace

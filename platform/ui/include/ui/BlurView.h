@@ -8,7 +8,8 @@
 //     ui::BlurView::setUpdatesEnabled(false);   // every blur view keeps the picture it shows now
 //
 // Rendering: at draw time the view renders the tree it belongs to (from its root view) with itself and every view
-// drawn after it hidden, cuts out its own frame, blurs that picture (`iterations` box-blur passes of `blurRadius`
+// drawn after it hidden, cuts out its own frame (at a scale fit for the blur, see blurredSnapshotBeneath), blurs
+// that picture (`iterations` box-blur passes of `blurRadius`
 // points, approaching a Gaussian blur) and lays the tint over it at kTintAlpha. While updates are disabled
 // (process-wide switch) a view that has drawn once draws its kept picture again; one that never drew renders
 // once. With blurEnabled false the view draws nothing of its own.
@@ -52,6 +53,13 @@ public:
     // What lies beneath `view`: its root tree rendered without `view` and the views drawn after it, cut to the
     // view's bounds, at the main screen's scale. Null for a view of empty size.
     static ImagePtr snapshotBeneath(View& view);
+    // The same at the given scale (pixels per point; 0: the main screen's).
+    static ImagePtr snapshotBeneath(View& view, Float scale);
+    // What lies beneath `view` blurred as blurredImage does, taken and blurred at a scale where the radius spans a
+    // few pixels (never above the main screen's): the blurred picture holds no finer detail, and drawn over the
+    // view's bounds it looks the same as one blurred at the screen's scale, for a small part of the cost. Null for a
+    // view of empty size.
+    static ImagePtr blurredSnapshotBeneath(View& view, Float radius, int iterations);
     // A copy of the image blurred by `iterations` box-blur passes of `radius` points (the image unchanged for a
     // radius below half a pixel or no iterations).
     static ImagePtr blurredImage(const Image& image, Float radius, int iterations);
