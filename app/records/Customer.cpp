@@ -413,6 +413,10 @@ bool Customer::hasBirthdayToday() const {
     return date && *date == today;
 }
 
+namespace {
+constexpr int kLeapYearForBirthdays = 2000;
+}  // namespace
+
 std::string Customer::birthdate() const {
     const NEBDateFormatterPtr& display = GlobalFormatters::displayDateFormatter();
     const ns::Locale locale = display->locale();
@@ -433,10 +437,13 @@ std::string Customer::birthdate() const {
         parts.month = static_cast<int>(monthbirth().integerValue());
     else
         replace("MMM", " ");
-    if (given(yearbirth()))
+    if (given(yearbirth())) {
         parts.year = static_cast<int>(yearbirth().integerValue());
-    else
+    } else {
         replace("yyyy", "");
+        // The year is not shown: a leap year lets 29 February stand as the birthday it is.
+        parts.year = kLeapYearForBirthdays;
+    }
     ns::DateComponents day;
     day.year = parts.year;
     day.month = parts.month;
