@@ -598,6 +598,15 @@ std::vector<std::string> CustomerLog::notSynchronizedCustomerCodes() {
         std::string key = textOf(row->code());
         if (!key.empty() && seen.insert(key).second) codes.push_back(key);
     }
+    // A membership not sent yet is a change the server cannot know either: its search, which finds customers
+    // through their memberships, would not list a new customer whose own row went first.
+    auto memberships = NEBOrmSelectStatement::initWithModel(&ClubCustomerLog::staticOrmClass());
+    memberships->whereOperatorValue("log_transfer", "=", ns::Value(0));
+    memberships->orderBy("log_id");
+    for (auto& row : memberships->query<ClubCustomerLog>()) {
+        std::string key = textOf(row->customer());
+        if (!key.empty() && seen.insert(key).second) codes.push_back(key);
+    }
     return codes;
 }
 
