@@ -25,10 +25,17 @@ constexpr std::string_view kCountryPlaceholder = "%country%";
 
 std::string cacheKey(const std::string& club, const std::string& view) { return "CLUB_" + club + "_" + view; }
 
+// Puts `added` right after `anchor` when the list holds the anchor and not yet `added`: a scenario that places the
+// street number or the postcode itself keeps its own place for it, and the address never shows it twice.
 void insertAfter(CustParamAddress::FieldOrder& fields, const std::string& anchor, const std::string& added) {
+    if (std::find(fields.begin(), fields.end(), added) != fields.end()) return;
     auto found = std::find(fields.begin(), fields.end(), anchor);
     if (found != fields.end()) fields.insert(found + 1, added);
 }
+
+// Rows of a scenario that order the address form's other rows (the mobile and the notes of a shipping address)
+// without being part of the address: the one-line address text leaves them out.
+bool isFormOnlyField(const std::string& field) { return field == "mobile" || field == "notes"; }
 
 }  // namespace
 
@@ -115,7 +122,7 @@ std::string CustParamAddress::getFullDescriptionOfAddressForModel(
             const bool listed = std::find(columns->begin(), columns->end(), field) != columns->end();
             if (excluding == listed) continue;
         }
-        if (!record->respondsToKey(field)) continue;
+        if (isFormOnlyField(field) || !record->respondsToKey(field)) continue;
         const ns::Value value = record->valueForKey(field);
         if (NSStringAdditions::isNullOrEmpty(value)) continue;
         std::string shown = value.stringValue();

@@ -40,7 +40,7 @@ class CustParamAddress : public NEBOrmModel {
     // The club's scenario's rows for the login store's country, else the default rows; nullopt for a blank club.
     static std::optional<Records> fetchCustParamAddressForClub(const std::string& club);
     // The fields of the records whose position column is above 0, by that column, with address_nr put after
-    // address and zip after area; empty for a blank column name or no records.
+    // address and zip after area when the records do not place them; empty for a blank column name or no records.
     static FieldOrder getSortedArrayFrom(const Records& records, const std::string& column);
     static void checkFieldsAndAddIfRequired(FieldOrder& fields);
     // The four default rows, as new records.
@@ -52,6 +52,7 @@ class CustParamAddress : public NEBOrmModel {
 
     // The address text of the record in the club's order for the view: with columns given and not empty, only
     // those (excluding false) or all but those (excluding true); limited masks all but country, city and area.
+    // The mobile and notes rows that a scenario orders for the address form are no part of the text.
     static std::string getFullDescriptionOfAddressForModel(const NEBOrmModel* record, const std::string& club,
                                                            const std::string& view,
                                                            const std::optional<std::vector<std::string>>& columns,

@@ -413,6 +413,10 @@ bool Customer::hasBirthdayToday() const {
     return date && *date == today;
 }
 
+namespace {
+constexpr int kLeapYearForBirthdays = 2000;
+}  // namespace
+
 std::string Customer::birthdate() const {
     const NEBDateFormatterPtr& display = GlobalFormatters::displayDateFormatter();
     const ns::Locale locale = display->locale();
@@ -433,10 +437,13 @@ std::string Customer::birthdate() const {
         parts.month = static_cast<int>(monthbirth().integerValue());
     else
         replace("MMM", " ");
-    if (given(yearbirth()))
+    if (given(yearbirth())) {
         parts.year = static_cast<int>(yearbirth().integerValue());
-    else
+    } else {
         replace("yyyy", "");
+        // The year is not shown: a leap year lets 29 February stand as the birthday it is.
+        parts.year = kLeapYearForBirthdays;
+    }
     ns::DateComponents day;
     day.year = parts.year;
     day.month = parts.month;
@@ -589,6 +596,15 @@ std::vector<std::string> CustomerLog::notSynchronizedCustomerCodes() {
     std::set<std::string> seen;
     for (auto& row : select->query<CustomerLog>()) {
         std::string key = textOf(row->code());
+        if (!key.empty() && seen.insert(key).second) codes.push_back(key);
+    }
+    // A membership not sent yet is a change the server cannot know either: its search, which finds customers
+    // through their memberships, would not list a new customer whose own row went first.
+    auto memberships = NEBOrmSelectStatement::initWithModel(&ClubCustomerLog::staticOrmClass());
+    memberships->whereOperatorValue("log_transfer", "=", ns::Value(0));
+    memberships->orderBy("log_id");
+    for (auto& row : memberships->query<ClubCustomerLog>()) {
+        std::string key = textOf(row->customer());
         if (!key.empty() && seen.insert(key).second) codes.push_back(key);
     }
     return codes;

@@ -260,6 +260,7 @@ private:
 class CustomerLog : public Customer {
     NEB_RECORD(CustomerLog, Customer, NEB_LOG_COLUMNS)
 
-    // The distinct codes of the customers with log rows not yet sent (log_transfer 0).
+    // The distinct codes of the customers with log rows not yet sent (log_transfer 0), of the customer or of one of
+    // its club memberships.
     static std::vector<std::string> notSynchronizedCustomerCodes();
 };

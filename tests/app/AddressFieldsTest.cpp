@@ -2,6 +2,8 @@
 // one-line address text in edit, overview and limited forms.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "AppTestSupport.h"
 #include "ReferenceRows.h"
 #include "records/Club.h"
@@ -120,6 +122,23 @@ TEST_F(AddressFieldsTest, RowsOfTheScenarioAndCountryWithFreeText) {
     EXPECT_EQ(text("edit", false), "Main Street 12 Springfield, Back door");
     NEBOrmClass::uncacheAllModelsDictionary();
     EXPECT_EQ(text("edit", false), "Main Street 12 Centre 105 Springfield, Germany");
+}
+
+// A scenario that places the street number and the postcode itself, and orders the address form's mobile row: each
+// part of the address once, and no mobile number in it.
+TEST_F(AddressFieldsTest, AScenarioPlacingNumberPostcodeAndMobileShowsTheAddressOnce) {
+    const std::tuple<const char*, int, int> rows[] = {{"country", 1, 6}, {"area", 2, 5},    {"zip", 3, 4},
+                                                      {"city", 4, 3},    {"address", 5, 1}, {"address_nr", 6, 2},
+                                                      {"mobile", 10, 0}, {"notes", 11, 0}};
+    for (const auto& [field, edit, overview] : rows) address("ZV", "GR", field, edit, overview);
+    customer->setMobile("6900000003");
+    EXPECT_EQ(CustParamAddress::cachedCustParamAddressForView("EDIT", "GOLD"),
+              std::optional<Fields>({"country", "area", "zip", "city", "address", "address_nr", "mobile", "notes"}));
+    EXPECT_EQ(CustParamAddress::getAddressOrderForColumn("mobile", "GOLD"), 7)
+        << "the form still orders its mobile row";
+    EXPECT_EQ(text("edit", false), "Germany Centre 105 Springfield Main Street 12");
+    EXPECT_EQ(text("Overview", false), "Main Street 12 Springfield 105 Centre, Germany");
+    EXPECT_EQ(text("edit", true), "Germany*Centre*****Springfield*" + std::string(11, '*') + "****");
 }
 
 // The placeholder for the overview's country is put in by position: a value that holds its text is shown as typed.

@@ -11,41 +11,42 @@
 #include <memory>
 #include <string>
 
+#include "CustomerPageRoads.h"
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
-#include "ProgramDriver.h"
-#include "CustomerPageRoads.h"
-#include "ProgramRoads.h"
-#include "ScreenAudit.h"
-#include "ZOVClasses/ZOVBarButtonItem.h"
-#include "ZOVClasses/ZOVNavigationItemMethods.h"
-#include "criteria/ModelSearchView.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "PageMenu/PageMenuViewController.h"
+#include "ProgramDriver.h"
+#include "ProgramRoads.h"
+#include "ScreenAudit.h"
+#include "Synchro/SynchroDB.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "consent/CustomerSignatureTermsAndChannelsViewController.h"
 #include "consent/CustomerTermTraceDetailsViewController.h"
 #include "consent/CustomerTermTraceViewController.h"
 #include "consent/SignatureTermDialogView.h"
 #include "consent/SignatureTermsAndLoyalsCollectionViewCell.h"
-#include "records/Club.h"
+#include "criteria/ModelSearchView.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerClubInfoViewController.h"
-#include "customers/profile/CustomerProfileDetailTableViewCell.h"
-#include "ZOVClasses/ZOVImageView.h"
-#include "ZOVClasses/ZOVLabel.h"
-#include "ZOVClasses/ZOVTableView.h"
-#include "ZOVClasses/ZOVTextView.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
-#include "PageMenu/PageMenuViewController.h"
-#include "ViewClasses/SegmentedButtonsScrollView.h"
-#include "ViewClasses/SegmentedButtonsView.h"
+#include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
+#include "records/Club.h"
 #include "records/Customer.h"
 #include "records/CustomerTerm.h"
 #include "ui/BarButtonItem.h"
@@ -80,7 +81,6 @@ std::shared_ptr<T> findView(const ui::ViewPtr& root, const std::function<bool(T&
 class CustomerRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
 protected:
     CustomerRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
-
 
     static std::shared_ptr<CustomerSearchViewController> searchScreen() {
         auto w = Person::window();
@@ -165,18 +165,18 @@ protected:
 
     // Whether the program's database answers a row for the query.
     static bool deviceHasRows(const std::string& sql) { return !deviceRows(sql).empty(); }
-
 };
 
 TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIsSavedInAClub) {
     startLoggedIn(programtest::Program::demoLogin(0), [&](const std::shared_ptr<CustomerSearchViewController>& search) {
         const std::string online = "SELECT 1 FROM customer WHERE code = '" + std::string(kOnlineCustomer) + "'";
         EXPECT_TRUE(deviceHasRows("SELECT 1 FROM customer WHERE code = 'C00001'")) << "a store customer is here";
-        EXPECT_FALSE(deviceHasRows(online)) << "the online customer is on the server only; "
-                                            << program.centralText("SELECT count(*) FROM customer WHERE initialstore IS NULL")
-                                            << " online customers on the server; on the device: "
-                                            << deviceText("SELECT count(*) FROM customer WHERE code LIKE 'W%'") << " of "
-                                            << deviceText("SELECT count(*) FROM customer");
+        EXPECT_FALSE(deviceHasRows(online))
+            << "the online customer is on the server only; "
+            << program.centralText("SELECT count(*) FROM customer WHERE initialstore IS NULL")
+            << " online customers on the server; on the device: "
+            << deviceText("SELECT count(*) FROM customer WHERE code LIKE 'W%'") << " of "
+            << deviceText("SELECT count(*) FROM customer");
 
         // The code typed into the search field and Return: one row, from the server.
         auto field = search->searchView()->searchTextField();
@@ -196,7 +196,8 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         // and its profile button tapped. The customer is downloaded, then its page pushed.
         auto table = search->searchResultsTableView();
         ASSERT_TRUE(table);
-        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(table->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        auto row =
+            std::dynamic_pointer_cast<CustomerSearchTableViewCell>(table->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
         ASSERT_TRUE(row);
         if (search->openProfileWhenSelectCell()) {
             Person::tapView(row);
@@ -214,7 +215,10 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
             Person::tapView(profile);
         }
         EXPECT_TRUE(Person::waitFor(
-            [&] { return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(*search)) || Person::alert(); },
+            [&] {
+                return std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(*search)) ||
+                       Person::alert();
+            },
             60));
         Person::settle();
         auto page = std::dynamic_pointer_cast<CustomerContainerViewController>(topOfSearch(*search));
@@ -222,8 +226,9 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         ASSERT_TRUE(page) << Person::alertText() << "; top "
                           << (topOfSearch(*search) ? topOfSearch(*search)->objectClass().name() : "none")
                           << ", navigation " << (search->navigationController() ? "yes" : "no") << ", downloading "
-                          << search->isDownloadingCustomer() << ", waiting " << search->customersToDownloadArray().size()
-                          << ", opens on tap " << search->openProfileWhenSelectCell();
+                          << search->isDownloadingCustomer() << ", waiting "
+                          << search->customersToDownloadArray().size() << ", opens on tap "
+                          << search->openProfileWhenSelectCell();
         ASSERT_TRUE(page->customer());
         EXPECT_EQ(page->customer()->code().stringValue(), kOnlineCustomer);
         EXPECT_TRUE(deviceHasRows(online)) << "the customer is on the device now";
@@ -275,7 +280,8 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         auto tile = clubs->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, 0});
         ASSERT_TRUE(tile);
         Person::tapView(tile);
-        ASSERT_TRUE(Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30));
+        ASSERT_TRUE(
+            Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30));
         Person::settle();
         auto pages = Person::shown<CustomerNewPageViewController>();
         ASSERT_TRUE(pages) << Person::alertText();
@@ -291,16 +297,86 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         auto save = pages->zovNavigationItem()->rightBarButtonAtIndex(0);
         ASSERT_TRUE(save && (save->customView() || save->itemView()));
         Person::tapView(save->customView() ? save->customView() : save->itemView());
-        const bool closed = Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
+        const bool closed =
+            Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30);
         if (!closed) shoot("6-not-saved");
         ASSERT_TRUE(closed) << "the pages stay open";
         Person::settle();
         EXPECT_FALSE(Person::shown<CustomerNewPageViewController>()) << Person::alertText();
-        EXPECT_TRUE(deviceHasRows("SELECT 1 FROM customer c JOIN club_customer m ON m.customer = c.code AND "
-                                  "m.club = 'CL01' WHERE c.lname = '" +
-                                  std::string(kNewLastName) + "' AND c.title = '1' AND c.code LIKE '101%'"))
+        EXPECT_TRUE(
+            deviceHasRows("SELECT 1 FROM customer c JOIN club_customer m ON m.customer = c.code AND "
+                          "m.club = 'CL01' WHERE c.lname = '" +
+                          std::string(kNewLastName) + "' AND c.title = '1' AND c.code LIKE '101%'"))
             << "the new customer is saved on the device in the club, with the default title and a code the club "
                "numbered from the user's number";
+    });
+}
+
+// A customer saved on the device is found by the search that follows its save, by last name and by first name,
+// and again once the synchroniser has sent the day's changes: the membership in the club is written with its
+// change log and the search finds the customer while the server cannot know the membership yet, and from the
+// server once it does.
+TEST_P(CustomerRoadProgramTest, ANewCustomerIsFoundBeforeAndAfterTheSynchroniserSendsIt) {
+    startLoggedIn(programtest::Program::demoLogin(0), [&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        auto add = footerButton(*search, "buttonAddCustomer");
+        ASSERT_TRUE(add);
+        Person::tapView(add);
+        Person::settle();
+        auto clubs = search->existingModelDataPickerVC();
+        ASSERT_TRUE(clubs && clubs->modelDataCollectionView());
+        Person::tapView(clubs->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, 0}));
+        ASSERT_TRUE(
+            Person::waitFor([&] { return Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30));
+        Person::settle();
+        auto pages = Person::shown<CustomerNewPageViewController>();
+        ASSERT_TRUE(pages && pages->customerEditViewController()) << Person::alertText();
+        auto form = pages->customerEditViewController();
+        typeInto(*form, "fname", "Zoe");
+        typeInto(*form, "lname", "Findable");
+        typeInto(*form, "email", "zoe.findable@example.com");
+        auto save = pages->zovNavigationItem()->rightBarButtonAtIndex(0);
+        ASSERT_TRUE(save);
+        Person::tapView(save->customView() ? save->customView() : save->itemView());
+        ASSERT_TRUE(
+            Person::waitFor([&] { return !Person::shown<CustomerNewPageViewController>() || Person::alert(); }, 30))
+            << "the pages stay open";
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        const std::string code = deviceText("SELECT code FROM customer WHERE lname = 'Findable'");
+        ASSERT_NE(code, "(none)");
+        EXPECT_EQ(deviceCount("SELECT count(*) FROM club_customer_log WHERE customer = '" + code +
+                              "' AND club = 'CL01' AND log_action = 'INSERT' AND log_transfer = 0"),
+                  1)
+            << "the membership is written with its change log";
+
+        const auto found = [&](const std::string& typed) {
+            auto field = search->searchView()->searchTextField();
+            field->setText("");
+            Person::tapAndType(field, typed);
+            ui::EventInjector::typeText("\n");
+            Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60);
+            Person::settle();
+            for (std::int64_t row = 0; row < search->tableViewRowCount(); ++row)
+                if (auto customer = search->customerAtRow(row); customer && customer->code().stringValue() == code)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(found("Findable")) << "found by last name after the save";
+        EXPECT_TRUE(found("Zoe Findable")) << "found by first and last name after the save";
+
+        // The synchroniser's pass with the shipped lists sends what they name.
+        const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+        synchro->runSynchronizerNow();
+        ASSERT_TRUE(Person::waitFor(
+            [&] {
+                return deviceCount("SELECT count(*) FROM customer_log WHERE code = '" + code +
+                                   "' AND log_transfer = 0") == 0;
+            },
+            120))
+            << "the synchroniser sends the customer";
+        Person::waitFor([&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
+        EXPECT_EQ(program.centralText("SELECT count(*) FROM customer WHERE code = '" + code + "'"), "1");
+        EXPECT_TRUE(found("Findable")) << "found by last name after the synchroniser's pass";
     });
 }
 
@@ -442,8 +518,8 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsent
         std::shared_ptr<CustomerSignatureTermsAndChannelsViewController> consent;
         ASSERT_TRUE(Person::waitFor(
             [&] {
-                consent = findScreen<CustomerSignatureTermsAndChannelsViewController>(
-                    Person::window()->rootViewController());
+                consent =
+                    findScreen<CustomerSignatureTermsAndChannelsViewController>(Person::window()->rootViewController());
                 return consent != nullptr || Person::alert();
             },
             30))

@@ -10,14 +10,16 @@
 
 #include "AgendaTestSupport.h"
 #include "CustomerEditTestSupport.h"
+#include "DataPicker/DatePickerView.h"
+#include "DataPicker/DatePickerViewController.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
-#include "ui/BarButtonItem.h"
-#include "ui/NavigationController.h"
+#include "orm/NEBDbConnection.h"
 #include "records/At.h"
 #include "records/ClubCustomer.h"
-#include "orm/NEBDbConnection.h"
 #include "records/Dt.h"
+#include "ui/BarButtonItem.h"
+#include "ui/NavigationController.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -95,6 +97,67 @@ TEST_F(CustomerEditFormTest, BirthDates) {
     EXPECT_FALSE(
         form->editDelegateValueShouldApplyValue(year.get(), Value(2019), Value("2019"), "yearbirth", customer, year));
     EXPECT_TRUE(form->editDelegateValueShouldApplyValue(year.get(), Value(), Value(), "yearbirth", customer, year));
+}
+
+// 29 February without a year is a birthday: picked on the birth date's wheels it stays, in either order, and a year
+// that has no 29 February is then refused.
+TEST_F(CustomerEditFormTest, TwentyNinthOfFebruaryWithoutAYearIsPickedOnTheWheels) {
+    clock->setNow(apptest::gmt("2026-03-10 12:00:00"));  // a year without 29 February
+    for (const bool dayFirst : {true, false}) {
+        SCOPED_TRACE(dayFirst ? "day first" : "month first");
+        auto shown = newCustomerForm();
+        show(shown);
+        auto customer = form->customer();
+        // Each part opens its own wheel under the row when tapped.
+        const auto partCell = [&](const char* column) -> std::shared_ptr<EditTableViewCell> {
+            auto main = cellOf(form->getItemForColumn("daybirth"));
+            if (!main) main = cellOf(form->getItemForColumn("monthbirth"));
+            if (!main) return nullptr;
+            main = main->getParentCell();
+            if (main->editTableViewItem()->columnName() == column) return main;
+            for (const auto& child : main->childEditTableViewCellMutableArray())
+                if (child->editTableViewItem() && child->editTableViewItem()->columnName() == column) return child;
+            return nullptr;
+        };
+        const auto wheelOf = [&](const char* column) -> std::shared_ptr<DatePickerView> {
+            auto cell = partCell(column);
+            EXPECT_TRUE(cell) << column;
+            if (!cell) return nullptr;
+            if (!cell->editTableViewItem()->isOpened()) tap(cell->editTextField());
+            cell = partCell(column);
+            return cell ? cell->datePickerView() : nullptr;
+        };
+        // A wheel turned to its row, as the picker reports a finger's choice.
+        const auto turn = [](DatePickerView& picker, int row) {
+            picker.pickerView()->selectRow(row, 0, false);
+            picker.pickerViewDidSelectRow(*picker.pickerView(), row, 0);
+        };
+        // A year chosen, then taken back to "--": the birthday has no year again.
+        auto year = wheelOf("yearbirth");
+        ASSERT_TRUE(year && year->pickerView());
+        turn(*year, 10);
+        screens.pump();
+        EXPECT_FALSE(customer->yearbirth().isNull()) << "a year was chosen";
+        turn(*year, 0);
+        screens.pump();
+        EXPECT_TRUE(customer->yearbirth().isNull()) << customer->yearbirth().description();
+        std::shared_ptr<DatePickerView> day, month;
+        for (const char* column : dayFirst ? std::vector<const char*>{"daybirth", "monthbirth"}
+                                           : std::vector<const char*>{"monthbirth", "daybirth"}) {
+            auto wheel = wheelOf(column);
+            ASSERT_TRUE(wheel && wheel->pickerView()) << column << " opens its wheel";
+            turn(*wheel, std::string(column) == "daybirth" ? 29 : 2);
+            screens.pump();
+            (std::string(column) == "daybirth" ? day : month) = wheel;
+        }
+        auto main = partCell("daybirth")->getParentCell();
+        ASSERT_TRUE(main);
+        EXPECT_EQ(customer->daybirth(), Value(29));
+        EXPECT_EQ(customer->monthbirth(), Value(2));
+        EXPECT_EQ(day->pickerView()->selectedRowInComponent(0), 29) << "the day wheel stays on 29";
+        EXPECT_EQ(partCell("daybirth")->editTextField()->text(), "29");
+        EXPECT_EQ(customer->birthdate().find("Mar"), std::string::npos) << customer->birthdate();
+    }
 }
 
 TEST_F(CustomerEditFormTest, TheScenarioOrdersTheFieldsOfANewCustomer) {

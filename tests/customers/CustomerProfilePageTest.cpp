@@ -28,7 +28,6 @@
 #include "ns/UserDefaults.h"
 #include "shell/AppSettings.h"
 #include "ui/Nib.h"
-#include "ZOVClasses/ZOVButton.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -397,6 +396,32 @@ TEST_F(CustomerProfileDetailCardTest, ValuesAreMaskedOrLockedAsTheScenarioAndCon
     EXPECT_EQ(shownText(row(customer, "mobile", false)), customer->valueDescriptionForKey("mobile"));
 }
 
+// The birth date row shows the date the record's day, month and year make, as the edit form does; a part left out is
+// left out of the text, and a customer without one shows none.
+TEST_F(CustomerProfileDetailCardTest, TheBirthDateRowShowsTheDayMonthAndYearOfTheRecord) {
+    auto customer = storedCustomer("C1");
+    struct Case {
+        Value day, month, year;
+        std::vector<std::string> shown;  // parts the text holds
+    };
+    for (const Case& c : std::vector<Case>{{Value(16), Value(2), Value(1997), {"16", "1997"}},
+                                           {Value(29), Value(2), Value(), {"29"}},
+                                           {Value(), Value(), Value(), {}}}) {
+        SCOPED_TRACE(c.day.description() + "/" + c.month.description() + "/" + c.year.description());
+        customer->setDaybirth(c.day);
+        customer->setMonthbirth(c.month);
+        customer->setYearbirth(c.year);
+        auto cell = row(customer, "birthdate", false);
+        ASSERT_TRUE(cell);
+        const std::string text = shownText(cell);
+        EXPECT_EQ(text, customer->birthdate());
+        EXPECT_EQ(text.empty(), c.shown.empty()) << text;
+        for (const std::string& part : c.shown) EXPECT_NE(text.find(part), std::string::npos) << text;
+        if (!c.year.isNull()) continue;
+        EXPECT_EQ(text.find("20"), std::string::npos) << "no year is made up: " << text;
+    }
+}
+
 // On a phone the page's floating menu button stands over the bottom of the details card: the card's rows scroll up
 // clear of it, so that the last row and its button can be read and tapped.
 TEST_F(CustomerProfileDetailCardTest, OnAPhoneTheLastRowScrollsClearOfTheFloatingMenuButton) {
@@ -407,7 +432,8 @@ TEST_F(CustomerProfileDetailCardTest, OnAPhoneTheLastRowScrollsClearOfTheFloatin
         "('SC1', 'birthdate', 1, 1, 0), ('SC1', 'loyal', 1, 1, 0), ('SC1', 'code', 1, 1, 0), "
         "('SC1', 'terms', 1, 1, 0)");
     NEBOrmClass::uncacheAllModelsDictionary();
-    auto page = showProfile<CustomerProfileDetailsViewController>(storedCustomer("C1"), "ZV", testsupport::kScreenForms[0]);
+    auto page =
+        showProfile<CustomerProfileDetailsViewController>(storedCustomer("C1"), "ZV", testsupport::kScreenForms[0]);
     auto menu = page->addMenuView();
     ASSERT_TRUE(menu && menu->window() && menu->alpha() > 0) << "the phone's floating menu button is shown";
     std::shared_ptr<CustomerProfileDetailCollectionViewCell> card;
@@ -503,7 +529,8 @@ protected:
         apptest::rawExecute(
             "INSERT INTO custgroupcolor2 (code, descr, rgb, label, sort, rgb_label) VALUES "
             "('GIFT', 'Buys gifts', '153|50|204', 'Gifts', 1, '255|255|255')");
-        apptest::rawExecute("INSERT INTO custgroupcolor_customer (custgroupcolor, club, customer) VALUES ('NEW', 'GOLD', 'C1')");
+        apptest::rawExecute(
+            "INSERT INTO custgroupcolor_customer (custgroupcolor, club, customer) VALUES ('NEW', 'GOLD', 'C1')");
         apptest::rawExecute(
             "INSERT INTO custgroupcolor2_customer (custgroupcolor, club, customer) VALUES ('GIFT', 'GOLD', 'C1')");
         NEBOrmClass::uncacheAllModelsDictionary();
@@ -530,9 +557,7 @@ TEST_F(CustomerProfileAuditTest, TheTabletDetailsPagePassesTheAudit) {
     shootDetailsPages(testsupport::kScreenForms[1]);
 }
 
-TEST_F(CustomerProfileAuditTest, ThePhoneDetailsPagePassesTheAudit) {
-    shootDetailsPages(testsupport::kScreenForms[0]);
-}
+TEST_F(CustomerProfileAuditTest, ThePhoneDetailsPagePassesTheAudit) { shootDetailsPages(testsupport::kScreenForms[0]); }
 
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

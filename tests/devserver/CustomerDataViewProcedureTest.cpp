@@ -110,6 +110,36 @@ TEST_F(CustomerDataViewProcedureTest, RowsCarryTheNumberedFields) {
     EXPECT_GT(std::count(statement.begin(), statement.end(), ';'), 11) << statement;
 }
 
+// Field 19 is the customer's points in its main club (field 18): earned less exchanged, from the balances kept per
+// club, or per store for a store that keeps them so; empty without a balance.
+TEST_F(CustomerDataViewProcedureTest, RowsCarryThePointsOfTheMainClub) {
+    centralExecute("CREATE TABLE customer_loyal (club, customer, loyal, loyal_exchange)");
+    centralExecute("CREATE TABLE customer_loyal_per_store (store, club, customer, loyal, loyal_exchange)");
+    centralExecute("ALTER TABLE store ADD COLUMN calc_loyal INTEGER");
+    centralExecute(
+        "INSERT INTO customer_loyal VALUES ('GOLD', 'C1', 260, 0), ('SILVER', 'C1', 2400, 0), ('GOLD', 'C5', 90, 40)");
+    centralExecute(
+        "INSERT INTO customer_loyal_per_store VALUES ('S1', 'GOLD', 'C1', 70, 20), ('S2', 'GOLD', 'C1', 5, 0)");
+    const auto fields = [&](const std::string& customer) {
+        Reply reply = call(", @customer = N'" + customer + "'");
+        EXPECT_TRUE(reply.success()) << reply.body;
+        return reply.success() && reply.data().array().size() == 1 ? reply.data().array()[0]["Statement"].stringValue()
+                                                                   : std::string();
+    };
+    struct Case {
+        const char* customer;
+        int calcLoyal;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"C1", 1, "[;]18[:]GOLD[;]19[:]260[;]"}, Case{"C5", 1, "[;]18[:]GOLD[;]19[:]50[;]"},
+                          Case{"C2", 1, "[;]18[:]SILVER[;]19[:][;]"}, Case{"C1", 3, "[;]18[:]GOLD[;]19[:]50[;]"},
+                          Case{"C5", 3, "[;]18[:]GOLD[;]19[:][;]"}}) {
+        centralExecute("UPDATE store SET calc_loyal = " + std::to_string(c.calcLoyal));
+        const std::string statement = fields(c.customer);
+        EXPECT_NE(statement.find(c.shown), std::string::npos) << c.customer << " " << c.calcLoyal << ": " << statement;
+    }
+}
+
 // Fields 31 to 42 date the customer's parts: the newest dbupddate of its rows in the part's table; empty without
 // rows, for the part without a table (38) and for a table without dbupddate.
 TEST_F(CustomerDataViewProcedureTest, RowsDateTheCustomersParts) {
@@ -131,8 +161,8 @@ TEST_F(CustomerDataViewProcedureTest, RowsDateTheCustomersParts) {
 }
 
 TEST_F(CustomerDataViewProcedureTest, BadParametersAreRefused) {
-    for (const char* arguments : {", @fname = N'O''Neil'", ", @fromstore = N'yes'", ", @fromsource = 3",
-                                  ", @fromsource = N'2 or 1=1'"}) {
+    for (const char* arguments :
+         {", @fname = N'O''Neil'", ", @fromstore = N'yes'", ", @fromsource = 3", ", @fromsource = N'2 or 1=1'"}) {
         Reply reply = call(arguments);
         EXPECT_FALSE(reply.success()) << arguments << ": " << reply.body;
     }

@@ -1,6 +1,7 @@
 #include "CustomerDataViewProcedure.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,32 @@ std::vector<std::string> answerFields() {
                                        "12", "13", "14", "15", "16", "18", "19", "20", "21", "30"};
     for (const CustomerPartDate& part : kCustomerPartDates) fields.emplace_back(part.field);
     return fields;
+}
+
+// Where the main club (field 18) and the loyalty balance (field 19) stand in a row of the select below.
+constexpr std::size_t kMainClubColumn = 16;
+constexpr std::size_t kLoyalColumn = 17;
+
+// A customer's points in a club: what was earned less what was exchanged, from the balances kept per store when the
+// calling store keeps them so (calc_loyal 3), else from those kept per club.
+struct BalanceQuery {
+    std::string sql;  // ?1 customer, ?2 club (and ?3 store when per store)
+    bool perStore{false};
+};
+
+// Nullopt when the central database lacks the balance table (a database made for other tests).
+std::optional<BalanceQuery> balanceQuery(CentralDatabase& database, const std::string& store) {
+    bool perStore = false;
+    const TableShape stores = ChangeLog::shapeOf(database, "store");
+    if (std::find(stores.columns.begin(), stores.columns.end(), "calc_loyal") != stores.columns.end())
+        perStore = database.query("SELECT calc_loyal FROM store WHERE code = ?1", {ns::Value(store)})
+                       .scalar()
+                       .integerValue() == 3;
+    const char* table = perStore ? "customer_loyal_per_store" : "customer_loyal";
+    if (ChangeLog::shapeOf(database, table).columns.empty()) return std::nullopt;
+    return BalanceQuery{std::string("SELECT sum(ifnull(l.loyal, 0) - ifnull(l.loyal_exchange, 0)) FROM ") + table +
+                            " l WHERE l.customer = ?1 AND l.club = ?2" + (perStore ? " AND l.store = ?3" : ""),
+                        perStore};
 }
 
 std::string statementOf(const std::vector<ns::Value>& r) {
@@ -245,12 +272,20 @@ ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call)
         ", min(m.club), NULL, c.address_nr, c.title, "
         "c.dbupddate" +
         partDates + from + " GROUP BY c.code ORDER BY c.code LIMIT " + std::to_string(kCustomerDataViewMaximum + 1);
-    const QueryResult result = database.query(select, values);
+    QueryResult result = database.query(select, values);
     if (static_cast<std::int64_t>(result.rows.size()) > kCustomerDataViewMaximum)
         return {answerRow(kCustomerDataViewMarker, 1)};
+    const std::optional<BalanceQuery> balance = balanceQuery(database, store);
     ns::Array out;
     std::int64_t logId = 0;
-    for (const auto& r : result.rows) out.push_back(answerRow(statementOf(r), ++logId));
+    for (auto& r : result.rows) {
+        if (balance && r.size() > kLoyalColumn) {
+            std::vector<ns::Value> key{r[0], r[kMainClubColumn]};
+            if (balance->perStore) key.emplace_back(store);
+            r[kLoyalColumn] = database.query(balance->sql, key).scalar();
+        }
+        out.push_back(answerRow(statementOf(r), ++logId));
+    }
     return out;
 }
 

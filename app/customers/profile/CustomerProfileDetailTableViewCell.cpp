@@ -36,6 +36,8 @@
 namespace {
 constexpr const char* kFullAddressField = "fullAddress";
 constexpr const char* kCardsField = "cards";
+// The birth date is a property of the record made from its day, month and year columns, not a column of its own.
+constexpr const char* kBirthdateField = "birthdate";
 using customerhelpers::kEmailField;
 using customerhelpers::kGroupColorField;
 using customerhelpers::kMobileField;
@@ -362,7 +364,9 @@ void CustomerProfileDetailTableViewCell::getCustomerModelFieldValue(std::string*
     const std::string club = m_clubCode.value_or("");
     const bool masked = isFieldMasked();
     std::string raw;
-    if (customer->respondsToKey(field)) {
+    if (field == kBirthdateField) {
+        raw = customer->birthdate();
+    } else if (customer->respondsToKey(field)) {
         raw = customer->valueDescriptionForKey(field);
         if (ns::isBlank(raw)) raw.clear();
     } else if (contains(field, kGroupColorField)) {
