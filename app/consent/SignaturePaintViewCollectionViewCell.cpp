@@ -100,8 +100,8 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 }  // namespace
 
 // The page: the container over the whole cell holding the closed part; in it the phone's top title, the two
-// summaries, and the signature area (title, drawing view with the image view over it, the prompt and the status
-// note on it, the clear button in its corner, the hand-mode button with its title under it). A tablet centres the
+// summaries, and the signature area (title, the image view with the drawing view over it, the prompt and the status
+// note on them, the clear button in its corner, the hand-mode button with its title under it). A tablet centres the
 // signature area at 60 % of the width; a phone (see applySkin) spans it across the page. The camera views exist for
 // the nib's sake and are taken out when the page loads.
 struct SignaturePaintViewCollectionViewCellNib {
@@ -132,7 +132,9 @@ struct SignaturePaintViewCollectionViewCellNib {
         UIViewConstraints::addSubview(content, container, ns::Value());
         UIViewConstraints::addSubview(container, closed, ns::Value());
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{topTitle, summary, summary2, area}) closed->addSubview(v);
-        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{title, pad, image, prompt, note, clear, hand, handTitle,
+        // The image view lies behind the drawing view, whose ink would not show under it (both are opaque with the
+        // page's background); it comes to the front when it shows a stored or captured signature.
+        for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{image, title, pad, prompt, note, clear, hand, handTitle,
                                                              camera, cameraImage, photoTitle})
             area->addSubview(v);
         prompt->setUserInteractionEnabled(false);
@@ -542,8 +544,15 @@ void SignaturePaintViewCollectionViewCell::initializeSignatureCollectionViewCell
     switch (state.value_or(0)) {
         case kNotSigned: {
             if (prompt) prompt->setAlpha(1);
+            if (note) note->setAlpha(0);
             if (pad) pad->clear();
             if (image) image->setImage(nullptr);
+            if (pad && image && !phone) {
+                // A page that showed a stored or online signature takes a drawing again: the drawing view takes
+                // touches and stands in front of the emptied image view.
+                pad->setUserInteractionEnabled(true);
+                if (auto area = signatureContainerView()) area->sendSubviewToBack(image.get());
+            }
             if (hand && hand->superview()) {
                 if (hand->isSelected()) didHandModeButtonTapped(nullptr);
                 auto term = customerTerm();
@@ -614,8 +623,8 @@ void SignaturePaintViewCollectionViewCell::applySigned() {
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{handModeButton(), handModeTitleLabel()})
         if (view) view->setAlpha(0);
     setAcceptedSign(kSignedByDrawing);
-    if (GlobalMethods::isIphoneDevice())
-        if (auto prompt = signatureMessageLabel()) prompt->setAlpha(0);
+    // The prompt shows only while nothing is drawn: on a tablet it stands on the drawing view, over the ink.
+    if (auto prompt = signatureMessageLabel()) prompt->setAlpha(0);
 }
 
 void SignaturePaintViewCollectionViewCell::applyEmpty() {
@@ -627,8 +636,7 @@ void SignaturePaintViewCollectionViewCell::applyEmpty() {
     for (const auto& view : std::vector<std::shared_ptr<ui::View>>{handModeButton(), handModeTitleLabel()})
         if (view) view->setAlpha(1);
     setAcceptedSign(kNotSigned);
-    if (GlobalMethods::isIphoneDevice())
-        if (auto prompt = signatureMessageLabel()) prompt->setAlpha(1);
+    if (auto prompt = signatureMessageLabel()) prompt->setAlpha(1);
 }
 
 void SignaturePaintViewCollectionViewCell::signatureViewDidChangeSigned(ui::SignatureView&, bool isSigned) {
@@ -755,7 +763,9 @@ void SignaturePaintViewCollectionViewCell::applySkin() {
         if (view) UIViewTheme::applyThemeFontStyle(view, 2, 3);
     for (const auto& label : {signatureTitleLabel(), signatureExistsOnServerLabel()})
         if (label) UIViewTheme::applyThemeFontStyle(label, 4, 3);
-    if (auto image = signatureImageView()) UIViewTheme::applyLayerTheme(image, consenthelpers::kBorderLayerTheme);
+    // The signature's box: the image view's border, and the same on the drawing view that stands over it.
+    for (const auto& view : std::vector<std::shared_ptr<ui::View>>{signatureImageView(), signatureView()})
+        if (view) UIViewTheme::applyLayerTheme(view, consenthelpers::kBorderLayerTheme);
     // The ink in the skin's text colour, so that a signature shows on the dark skin's background too.
     if (auto pad = signatureView())
         if (auto ink = UIColorSkin::colorThemeName("editTextFontColor", kColorCategoryFont)) pad->setStrokeColor(ink);

@@ -98,7 +98,9 @@ ns::Data SignatureViewViewController::signatureJpegData(const ui::SignatureView&
     const ui::Size size = view.bounds().size;
     if (!drawing || size.width <= 0 || size.height <= 0) return {};
     const ui::ImagePtr image = ui::ImageRenderer(size, 1, true).image([&](ui::GraphicsContext& context) {
-        context.drawImage(*drawing, ui::Rect({0, 0}, size));
+        // At the drawing's own size, whole pixels: a bounds size with a fraction (a pad at 60 % of the page) would
+        // leave the bitmap's last column or row half covered, dark in the opaque picture.
+        context.drawImage(*drawing, ui::Rect({0, 0}, drawing->size()));
     });
     return image ? image->jpegRepresentation(quality) : ns::Data();
 }

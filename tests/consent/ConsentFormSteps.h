@@ -159,14 +159,16 @@ struct FormConsent {
     std::shared_ptr<CustomerTerm> term;
     std::shared_ptr<CustomerSignature> signature;
     std::shared_ptr<CustomerTermTrace> trace;
+    // The strokes of the signature, each the points the finger passed through, in the drawing view's coordinates
+    // (those of the stored picture, drawn at the view's size and scale 1).
+    std::vector<std::vector<ui::Point>> strokes;
 };
 
-// The form's consent row tapped; on the consent screen the terms and every question answered yes, the e-mail chosen
-// as the one channel and the signature drawn; Back. `picture`, when set, is called with "opened" once the consent
-// screen is on top and with "signed" once the signature is drawn. Fails the test (fatally) when a step cannot be
-// taken; `given` holds the screen and the records the form holds afterwards.
-inline void giveConsentThroughForm(testsupport::ScreenWindow& screens, CustomerEditViewController& form, bool phone,
-                                   const std::function<void(const std::string&)>& picture, FormConsent& given) {
+// The form's consent row tapped; on the consent screen the terms and every question answered yes and the e-mail
+// chosen as the one channel, which opens the signature page. `picture`, when set, is called with "opened" once the
+// consent screen is on top. Fails the test (fatally) when a step cannot be taken; `given.consent` holds the screen.
+inline void answerConsentThroughForm(testsupport::ScreenWindow& screens, CustomerEditViewController& form,
+                                     const std::function<void(const std::string&)>& picture, FormConsent& given) {
     // The consent row, tapped: the consent screen opens over the form.
     auto row = customeredit::cellOnScreen(form, screens, form.getItemForColumn("termsAndSignature"));
     ASSERT_TRUE(row);
@@ -207,36 +209,59 @@ inline void giveConsentThroughForm(testsupport::ScreenWindow& screens, CustomerE
     ASSERT_TRUE(email);
     tapInWindow(screens, email->channelAcceptButton());
     settleWindow(screens);
+}
 
-    // The signature: drawn on the page (tablet) or on the capture screen (phone).
-    auto signing =
-        consentPage<SignaturePaintViewCollectionViewCell>(screens, *consent, ConsentScreen::kSignatureModule);
-    ASSERT_TRUE(signing);
-    if (phone) {
-        tapInWindow(screens, signing->signatureImageView());
-        settleWindow(screens);
-        auto capture = signing->signatureViewVC();
-        ASSERT_TRUE(capture && capture->isViewControllerVisible());
-        strokeInWindow(screens, capture->signatureView(), {0.1, 0.6}, {0.5, 0.3});
-        strokeInWindow(screens, capture->signatureView(), {0.5, 0.3}, {0.9, 0.6});
-        capture->didDoneButtonTapped(nullptr);
-    } else {
-        strokeInWindow(screens, signing->signatureView(), {0.1, 0.6}, {0.5, 0.3});
-        strokeInWindow(screens, signing->signatureView(), {0.5, 0.3}, {0.9, 0.6});
-    }
+// Back on the consent screen: the form holds the consent, the drawing and the trace of the change, which `given`
+// takes. Fails the test (fatally) when the form is not on top again or lacks one of them (the drawing only when
+// `drawn`: a consent left unsigned, or signed elsewhere, hands none over).
+inline void backToFormWithConsent(testsupport::ScreenWindow& screens, CustomerEditViewController& form,
+                                  FormConsent& given, bool drawn = true) {
+    ASSERT_TRUE(given.consent);
+    given.consent->didBackButtonTapped(nullptr);
     settleWindow(screens);
-    if (picture) picture("signed");
-
-    // Back: the form holds the consent, the drawing and the trace of the change.
-    consent->didBackButtonTapped(nullptr);
-    settleWindow(screens);
-    ASSERT_EQ(navigation->topViewController().get(), &form);
+    ASSERT_TRUE(form.navigationController());
+    ASSERT_EQ(form.navigationController()->topViewController().get(), &form);
     for (const auto& record : form.customerSignatureTermsModelsArray()) {
         if (auto t = std::dynamic_pointer_cast<CustomerTerm>(record)) given.term = t;
         if (auto s = std::dynamic_pointer_cast<CustomerSignature>(record)) given.signature = s;
         if (auto t = std::dynamic_pointer_cast<CustomerTermTrace>(record)) given.trace = t;
     }
-    ASSERT_TRUE(given.term && given.signature && given.trace);
+    ASSERT_TRUE(given.term && given.trace);
+    if (drawn) ASSERT_TRUE(given.signature);
+}
+
+// The form's consent row tapped; on the consent screen the terms and every question answered yes, the e-mail chosen
+// as the one channel and the signature drawn in two strokes; Back. `picture`, when set, is called with "opened" once
+// the consent screen is on top and with "signed" once the signature is drawn. Fails the test (fatally) when a step
+// cannot be taken; `given` holds the screen, the strokes and the records the form holds afterwards.
+inline void giveConsentThroughForm(testsupport::ScreenWindow& screens, CustomerEditViewController& form, bool phone,
+                                   const std::function<void(const std::string&)>& picture, FormConsent& given) {
+    answerConsentThroughForm(screens, form, picture, given);
+    if (::testing::Test::HasFatalFailure()) return;
+    auto consent = given.consent;
+
+    // The signature: drawn on the page (tablet) or on the capture screen (phone).
+    auto signing =
+        consentPage<SignaturePaintViewCollectionViewCell>(screens, *consent, ConsentScreen::kSignatureModule);
+    ASSERT_TRUE(signing);
+    std::shared_ptr<ui::SignatureView> pad = signing->signatureView();
+    std::shared_ptr<SignatureViewViewController> capture;
+    if (phone) {
+        tapInWindow(screens, signing->signatureImageView());
+        settleWindow(screens);
+        capture = signing->signatureViewVC();
+        ASSERT_TRUE(capture && capture->isViewControllerVisible());
+        pad = capture->signatureView();
+    } else {
+        // The pad in the middle of the screen, so that the page around it could scroll either way.
+        revealOnConsentScreen(screens, *consent, pad);
+    }
+    given.strokes.push_back(strokeInWindow(screens, pad, {0.1, 0.6}, {0.5, 0.3}));
+    given.strokes.push_back(strokeInWindow(screens, pad, {0.5, 0.3}, {0.9, 0.6}));
+    if (capture) capture->didDoneButtonTapped(nullptr);
+    settleWindow(screens);
+    if (picture) picture("signed");
+    backToFormWithConsent(screens, form, given);
 }
 
 // The form's Save tapped, and the save awaited (fails the test when the form does not save).

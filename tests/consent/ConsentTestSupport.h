@@ -32,7 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +77,7 @@
 #include "records/TermVariable.h"
 #include "ui/Color.h"
 #include "ui/GraphicsContext.h"
+#include "ui/Image.h"
 #include "ui/ImageRenderer.h"
 
 namespace consenttest {
@@ -386,21 +390,108 @@ inline void tapInWindow(testsupport::ScreenWindow& screens, const std::shared_pt
     ui::EventInjector::tap(*screens.window, middleInWindow(screens, view));
     screens.pump();
 }
-// A stroke across the view from one relative point (0..1 of its bounds) to another, through the window.
-inline void strokeInWindow(testsupport::ScreenWindow& screens, const std::shared_ptr<ui::View>& view, ui::Point from,
-                           ui::Point to) {
-    ASSERT_TRUE(view);
-    screens.window->layoutIfNeeded();
-    const ui::Size size = view->bounds().size;
+// The points a finger passes through on a stroke across the view from one relative point (0..1 of its bounds) to
+// another, bowed sideways by `bow` of the view's height so that the stroke is no straight line: `steps` + 1 points in
+// the view's coordinates.
+inline std::vector<ui::Point> strokePath(const ui::View& view, ui::Point from, ui::Point to, double bow = 0.15,
+                                         int steps = 48) {
+    const ui::Size size = view.bounds().size;
     std::vector<ui::Point> points;
-    for (int step = 0; step <= 8; ++step) {
-        const double t = step / 8.0;
-        points.push_back(view->convertPointToView(
-            {(from.x + (to.x - from.x) * t) * size.width, (from.y + (to.y - from.y) * t) * size.height},
-            screens.window.get()));
+    for (int step = 0; step <= steps; ++step) {
+        const double t = double(step) / steps;
+        points.push_back({(from.x + (to.x - from.x) * t) * size.width,
+                          (from.y + (to.y - from.y) * t + bow * std::sin(t * 3.14159265358979)) * size.height});
     }
-    ui::EventInjector::drag(*screens.window, points);
+    return points;
+}
+// The points from the view's coordinates to the window's.
+inline std::vector<ui::Point> pointsInWindow(const ui::View& view, const std::vector<ui::Point>& points) {
+    std::vector<ui::Point> shown;
+    for (const ui::Point& p : points) shown.push_back(view.convertPointToView(p, nullptr));
+    return shown;
+}
+// A stroke across the view from one relative point (0..1 of its bounds) to another (see strokePath), drawn through
+// the window as a finger does: down, a movement every 1/60 s, up. Answers the path in the view's coordinates.
+inline std::vector<ui::Point> strokeInWindow(testsupport::ScreenWindow& screens, const std::shared_ptr<ui::View>& view,
+                                             ui::Point from, ui::Point to) {
+    EXPECT_TRUE(view);
+    if (!view) return {};
+    screens.window->layoutIfNeeded();
+    const std::vector<ui::Point> path = strokePath(*view, from, to);
+    ui::EventInjector::drag(*screens.window, pointsInWindow(*view, path), 1.0 / 60);
     screens.pump();
+    return path;
+}
+
+// How a picture's ink follows strokes, all in the picture's pixels: the strokes' points with no ink within `near`,
+// and the ink found farther than `far` from every stroke inside `region` (a grid of samples, every 2 pixels). Ink is a
+// pixel whose brightness differs from the paper's (the region's commonest brightness) by more than a quarter, so a
+// light ink on a dark skin's paper counts as well as a dark one on white.
+struct InkAlongStrokes {
+    std::size_t points{0};
+    std::size_t missing{0};
+    std::size_t stray{0};
+    std::string detail;
+    bool holds() const { return points > 0 && missing == 0 && stray == 0; }
+};
+inline InkAlongStrokes inkAlongStrokes(const ui::Image& image, const std::vector<std::vector<ui::Point>>& strokes,
+                                       ui::Rect region, double near = 3, double far = 14) {
+    InkAlongStrokes found;
+    const auto brightness = [&](int x, int y) {
+        const ui::ColorPtr c = image.colorAtPixel(x, y);
+        return c ? (c->red() + c->green() + c->blue()) / 3 : 0.0;
+    };
+    const int x0 = std::max(0, int(region.origin.x)), y0 = std::max(0, int(region.origin.y));
+    const int x1 = std::min(image.pixelWidth(), int(region.origin.x + region.size.width));
+    const int y1 = std::min(image.pixelHeight(), int(region.origin.y + region.size.height));
+    std::map<int, std::size_t> histogram;
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2) ++histogram[int(std::lround(brightness(x, y) * 20))];
+    int commonest = 0;
+    std::size_t most = 0;
+    for (const auto& [level, count] : histogram)
+        if (count > most) std::tie(commonest, most) = std::tie(level, count);
+    const double paper = commonest / 20.0;
+    const auto isInk = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.pixelWidth() && y < image.pixelHeight() &&
+               std::abs(brightness(x, y) - paper) > 0.25;
+    };
+    const auto distanceToStrokes = [&](ui::Point p) {
+        double best = 1e9;
+        for (const auto& stroke : strokes)
+            for (std::size_t i = 0; i < stroke.size(); ++i) {
+                const ui::Point a = stroke[i], b = i + 1 < stroke.size() ? stroke[i + 1] : stroke[i];
+                const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+                const double t =
+                    length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+                best = std::min(best, std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy)));
+            }
+        return best;
+    };
+    for (const auto& stroke : strokes)
+        for (const ui::Point& p : stroke) {
+            ++found.points;
+            bool ink = false;
+            for (int dy = -int(near); dy <= int(near) && !ink; ++dy)
+                for (int dx = -int(near); dx <= int(near) && !ink; ++dx)
+                    ink = isInk(int(std::lround(p.x)) + dx, int(std::lround(p.y)) + dy);
+            if (!ink && found.missing++ < 5)
+                found.detail += " no ink at (" + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + ")";
+        }
+    for (int y = y0; y < y1; y += 2)
+        for (int x = x0; x < x1; x += 2)
+            if (isInk(x, y) && distanceToStrokes({double(x), double(y)}) > far && found.stray++ < 5)
+                found.detail += " ink away from the strokes at (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    found.detail = std::to_string(found.points) + " points, " + std::to_string(found.missing) + " without ink, " +
+                   std::to_string(found.stray) + " stray ink samples (paper " + std::to_string(paper) +
+                   "):" + found.detail;
+    return found;
+}
+// The same for a stored drawing: its bytes decoded, the strokes in its pixels, the whole picture searched.
+inline InkAlongStrokes inkAlongStrokes(const ns::Data& bytes, const std::vector<std::vector<ui::Point>>& strokes) {
+    const ui::ImagePtr image = ui::Image::imageWithData(bytes);
+    if (!image) return InkAlongStrokes{0, 0, 0, "the bytes are no picture"};
+    return inkAlongStrokes(*image, strokes, ui::Rect(0, 0, image->pixelWidth(), image->pixelHeight()));
 }
 
 // A records fixture (local database, session of device "PDA-A1", user "U1", store "S1", manual clock) with the
@@ -425,8 +516,8 @@ protected:
     void settle() { settleWindow(screens); }
     ui::Point middleOf(const std::shared_ptr<ui::View>& view) const { return middleInWindow(screens, view); }
     void tap(const std::shared_ptr<ui::View>& view) { tapInWindow(screens, view); }
-    void stroke(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to) {
-        strokeInWindow(screens, view, from, to);
+    std::vector<ui::Point> stroke(const std::shared_ptr<ui::View>& view, ui::Point from, ui::Point to) {
+        return strokeInWindow(screens, view, from, to);
     }
 };
 

@@ -9,9 +9,12 @@
 #include "ConsentFormSteps.h"
 #include "ConsentTestSupport.h"
 #include "CustomerEditTestSupport.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "records/CustomerTermTrace.h"
 #include "ui/Image.h"
+#include "ui/ImageRenderer.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -117,6 +120,10 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
         EXPECT_EQ(term->communication_preferred(), Value("email"));
         ASSERT_TRUE(signature->signature().isData());
         EXPECT_TRUE(ui::Image::imageWithData(signature->signature().data())) << "the drawing is a JPEG";
+        {
+            const auto ink = inkAlongStrokes(signature->signature().data(), given.strokes);
+            EXPECT_TRUE(ink.holds()) << "the drawing holds both strokes whole: " << ink.detail;
+        }
         const std::string columns = trace->updated_columns().stringValue();
         for (const char* column : {"accepted_term", "accepted_sign", "communication_preferred"})
             EXPECT_NE(columns.find(column), std::string::npos) << columns;
@@ -157,6 +164,10 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
         const ns::Data bytes = fromHex(stored[0].at("bytes"));
         EXPECT_EQ(bytes, signature->signature().data());
         EXPECT_TRUE(ui::Image::imageWithData(bytes)) << "the stored drawing decodes";
+        {
+            const auto ink = inkAlongStrokes(bytes, given.strokes);
+            EXPECT_TRUE(ink.holds()) << "the stored drawing holds both strokes whole: " << ink.detail;
+        }
         const auto traces = apptest::rawRows("SELECT updated_columns FROM customer_term_trace WHERE customer = 'C1'");
         ASSERT_EQ(traces.size(), 1u);
         EXPECT_EQ(traces[0].at("updated_columns"), columns);
@@ -168,6 +179,209 @@ TEST_F(CustomerConsentFromFormTest, ConsentAnsweredAndSignedOnItsScreenIsSavedWi
             "UPDATE customer_term SET accepted_term = -1, accepted_loyalty = -1, accepted_sign = -1, "
             "accepted_variable1 = -1, accepted_variable2 = -1, communication_preferred = NULL");
         resetConsentCaches();
+        form.reset();
+    }
+    screens.writeFindings();
+}
+
+// Whether the view shows: in a window, not hidden, not transparent, and so its ancestors.
+bool showsOnScreen(const std::shared_ptr<ui::View>& shown) {
+    if (!shown || !shown->window()) return false;
+    for (ui::ViewPtr v = shown; v; v = v->superview())
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+    return true;
+}
+
+// The window drawn at one pixel a point.
+ui::ImagePtr drawnWindow(testsupport::ScreenWindow& screens) {
+    screens.window->layoutIfNeeded();
+    return ui::ImageRenderer(screens.window->bounds().size, 1, true).image([&](ui::GraphicsContext& c) {
+        screens.window->layer()->renderInContext(c);
+    });
+}
+
+// On the tablet the customer signs on the pad of the consent's signature page, a page of a list that scrolls up and
+// down. A stroke drawn across the pad in small movements, as a finger or a mouse gives them, is the pad's alone: the
+// page stays where it was while the stroke is drawn and after it ends, the prompt goes as the stroke begins, the ink
+// shows along the way while the finger is still down, and the picture stored with the consent, then in the database
+// with the customer, holds the whole stroke and nothing else. In both skins.
+TEST_F(CustomerConsentFromFormTest, AStrokeOnThePadOfTheScrollingPageShowsWhileDrawnAndIsStoredWhole) {
+    const testsupport::ScreenForm& tablet = testsupport::kScreenForms[1];
+    for (const char* skin : testsupport::kScreenSkins) {
+        SCOPED_TRACE(skin);
+        showForm(skin, tablet);
+        ASSERT_TRUE(form);
+        FormConsent given;
+        answerConsentThroughForm(screens, *form, {}, given);
+        ASSERT_FALSE(HasFatalFailure());
+        auto consent = given.consent;
+        auto page = consentPage<SignaturePaintViewCollectionViewCell>(screens, *consent, Screen::kSignatureModule);
+        ASSERT_TRUE(page);
+        auto pad = page->signatureView();
+        auto prompt = page->signatureMessageLabel();
+        ASSERT_TRUE(pad && prompt);
+        revealOnConsentScreen(screens, *consent, pad);
+        auto collection = consent->signatureCollectionView();
+        ASSERT_TRUE(collection);
+        const ui::Point offset = collection->contentOffset();
+        ASSERT_GT(collection->contentSize().height, collection->bounds().height()) << "the page scrolls";
+        EXPECT_TRUE(showsOnScreen(prompt)) << "the prompt asks for a signature";
+        EXPECT_EQ(prompt->text(), "Please sign here");
+
+        // A bowed stroke from the lower left to the upper right, 60 movements a second apart.
+        const std::vector<ui::Point> path = strokePath(*pad, {0.08, 0.75}, {0.92, 0.25}, 0.2, 60);
+        const std::vector<ui::Point> shown = pointsInWindow(*pad, path);
+        const ui::Rect padInWindow = pad->convertRectToView(pad->bounds(), nullptr);
+        const ui::Rect inside(padInWindow.origin.x + 4, padInWindow.origin.y + 4, padInWindow.size.width - 8,
+                              padInWindow.size.height - 8);
+        ui::TouchPtr finger = ui::EventInjector::touchDown(*screens.window, shown.front());
+        for (std::size_t i = 1; i < shown.size(); ++i) {
+            ui::EventInjector::wait(1.0 / 60);
+            ui::EventInjector::touchMove(*screens.window, finger, shown[i]);
+            if (i != shown.size() / 2) continue;
+            // Half way, the finger still down.
+            screens.pump();
+            EXPECT_EQ(collection->contentOffset(), offset) << "the page does not move under the stroke";
+            EXPECT_FALSE(showsOnScreen(prompt)) << "the prompt went when the stroke began";
+            const ui::ImagePtr picture = drawnWindow(screens);
+            ASSERT_TRUE(picture);
+            const auto ink =
+                inkAlongStrokes(*picture, {std::vector<ui::Point>(shown.begin(), shown.begin() + i + 1)}, inside);
+            EXPECT_TRUE(ink.holds()) << "the ink shows as far as the finger went, and no farther: " << ink.detail;
+            const auto report = screens.shoot(std::string("stroke-half-way-") + skin);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+        ui::EventInjector::touchUp(*screens.window, finger);
+        settleWindow(screens);
+        EXPECT_EQ(collection->contentOffset(), offset) << "the page stays where it was when the stroke ends";
+        EXPECT_FALSE(collection->isTracking());
+        ASSERT_EQ(pad->strokes().size(), 1u);
+        ASSERT_EQ(pad->strokes()[0].size(), path.size()) << "every point of the stroke";
+        for (std::size_t i = 0; i < path.size(); ++i)
+            EXPECT_LT(std::hypot(pad->strokes()[0][i].x - path[i].x, pad->strokes()[0][i].y - path[i].y), 0.01) << i;
+        EXPECT_FALSE(showsOnScreen(prompt));
+        EXPECT_TRUE(showsOnScreen(page->clearSignatureButton()));
+        EXPECT_EQ(given.consent->customerTerm()->accepted_sign(), Value(1));
+        {
+            const ui::ImagePtr picture = drawnWindow(screens);
+            ASSERT_TRUE(picture);
+            const auto ink = inkAlongStrokes(*picture, {shown}, inside);
+            EXPECT_TRUE(ink.holds()) << "the pad shows the whole stroke: " << ink.detail;
+            const auto report = screens.shoot(std::string("stroke-drawn-") + skin);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+        auto signature = consent->customerSignature();
+        ASSERT_TRUE(signature && signature->signature().isData());
+        {
+            const auto ink = inkAlongStrokes(signature->signature().data(), {path});
+            EXPECT_TRUE(ink.holds()) << "the consent's picture holds the whole stroke: " << ink.detail;
+        }
+
+        // Back and Save: the database holds the same picture with the customer.
+        backToFormWithConsent(screens, *form, given);
+        ASSERT_FALSE(HasFatalFailure());
+        saveCustomerForm(screens, *form);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto stored =
+            apptest::rawRows("SELECT hex(signature) AS bytes FROM customer_signature WHERE customer = 'C1'");
+        ASSERT_EQ(stored.size(), 1u);
+        {
+            const auto ink = inkAlongStrokes(fromHex(stored[0].at("bytes")), {path});
+            EXPECT_TRUE(ink.holds()) << "the stored picture holds the whole stroke: " << ink.detail;
+        }
+        EXPECT_EQ(apptest::rawScalar("SELECT accepted_sign FROM customer_term WHERE customer = 'C1'"), 1);
+
+        // The next skin starts from the same unanswered consent.
+        apptest::rawExecute("DELETE FROM customer_term_trace");
+        apptest::rawExecute("DELETE FROM customer_signature");
+        apptest::rawExecute(
+            "UPDATE customer_term SET accepted_term = -1, accepted_loyalty = -1, accepted_sign = -1, "
+            "accepted_variable1 = -1, accepted_variable2 = -1, communication_preferred = NULL");
+        resetConsentCaches();
+        form.reset();
+    }
+    screens.writeFindings();
+}
+
+// A customer who signed online: while that consent holds, the signature page says so and the pad takes no ink (a
+// finger on it moves the page instead), and Back keeps the consent as it was. Once the consent is asked again (it
+// expired under a parameterisation that then asks for a new signature) the pad is the customer's again: the stroke
+// is kept whole, the consent becomes signed by drawing and the database holds the picture.
+TEST_F(CustomerConsentFromFormTest, ASignatureGivenOnlineIsReadOnlyUntilTheConsentIsAskedAgain) {
+    const testsupport::ScreenForm& tablet = testsupport::kScreenForms[1];
+    ConsentAnswers online;
+    online.sign = 3;
+    online.communicationPreferred.reset();
+    apptest::rawExecute("DELETE FROM customer_term");
+    storeCustomerWithConsent("C1", online);
+
+    // Signed online, the consent still in force.
+    {
+        showForm("ZV", tablet);
+        ASSERT_TRUE(form);
+        FormConsent given;
+        answerConsentThroughForm(screens, *form, {}, given);
+        ASSERT_FALSE(HasFatalFailure());
+        auto page =
+            consentPage<SignaturePaintViewCollectionViewCell>(screens, *given.consent, Screen::kSignatureModule);
+        ASSERT_TRUE(page);
+        revealOnConsentScreen(screens, *given.consent, page->signatureView());
+        EXPECT_TRUE(showsOnScreen(page->signatureExistsOnServerLabel()));
+        EXPECT_EQ(page->signatureExistsOnServerLabel()->text(), "Signed online");
+        EXPECT_FALSE(showsOnScreen(page->signatureMessageLabel()));
+        const auto path = stroke(page->signatureView(), {0.1, 0.7}, {0.9, 0.3});
+        ASSERT_FALSE(path.empty());
+        settle();
+        EXPECT_TRUE(page->signatureView()->strokes().empty()) << "the pad takes no ink";
+        EXPECT_EQ(given.consent->customerTerm()->accepted_sign(), Value(3));
+        auto signature = given.consent->customerSignature();
+        EXPECT_FALSE(signature && signature->signature().isData());
+        EXPECT_FALSE(showsOnScreen(page->clearSignatureButton()));
+        const auto report = screens.shoot("signed-online-tablet");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+        backToFormWithConsent(screens, *form, given, false);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(given.term->accepted_sign(), Value(3));
+        EXPECT_FALSE(given.signature) << "no drawing to store";
+        form.reset();
+    }
+
+    // The consent asked again: expired, under a parameterisation that then asks for the signature again.
+    apptest::rawExecute("UPDATE term_param SET req_status_upd = 2");
+    apptest::rawExecute("UPDATE customer_term SET expiredate = '2020-01-01 00:00:00' WHERE customer = 'C1'");
+    resetConsentCaches();
+    {
+        showForm("ZV", tablet);
+        ASSERT_TRUE(form);
+        FormConsent given;
+        answerConsentThroughForm(screens, *form, {}, given);
+        ASSERT_FALSE(HasFatalFailure());
+        auto page =
+            consentPage<SignaturePaintViewCollectionViewCell>(screens, *given.consent, Screen::kSignatureModule);
+        ASSERT_TRUE(page);
+        auto pad = page->signatureView();
+        revealOnConsentScreen(screens, *given.consent, pad);
+        EXPECT_FALSE(showsOnScreen(page->signatureExistsOnServerLabel()));
+        EXPECT_TRUE(showsOnScreen(page->signatureMessageLabel()));
+        EXPECT_FALSE(showsOnScreen(page->handModeButton())) << "a signature asked again is drawn, not on paper";
+        const auto path = stroke(pad, {0.1, 0.7}, {0.9, 0.3});
+        settle();
+        ASSERT_EQ(pad->strokes().size(), 1u);
+        EXPECT_EQ(pad->strokes()[0].size(), path.size()) << "every point of the stroke";
+        EXPECT_EQ(given.consent->customerTerm()->accepted_sign(), Value(1));
+        EXPECT_FALSE(showsOnScreen(page->signatureMessageLabel()));
+        const auto report = screens.shoot("signed-again-tablet");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+        backToFormWithConsent(screens, *form, given);
+        ASSERT_FALSE(HasFatalFailure());
+        saveCustomerForm(screens, *form);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(apptest::rawScalar("SELECT accepted_sign FROM customer_term WHERE customer = 'C1'"), 1);
+        const auto stored =
+            apptest::rawRows("SELECT hex(signature) AS bytes FROM customer_signature WHERE customer = 'C1'");
+        ASSERT_EQ(stored.size(), 1u);
+        const auto ink = inkAlongStrokes(fromHex(stored[0].at("bytes")), {path});
+        EXPECT_TRUE(ink.holds()) << "the stored picture holds the whole stroke: " << ink.detail;
         form.reset();
     }
     screens.writeFindings();

@@ -135,6 +135,7 @@ TEST_F(CustomerConsentSyncEndToEndTest, ConsentGivenOnTheFormReachesTheCentralDa
     struct Given {
         ns::Data signature;
         std::string updatedColumns;
+        std::vector<std::vector<ui::Point>> strokes;
     };
     std::vector<Given> given;
     for (const Signer& signer : kSigners) {
@@ -145,7 +146,8 @@ TEST_F(CustomerConsentSyncEndToEndTest, ConsentGivenOnTheFormReachesTheCentralDa
         giveConsentThroughForm(screens, *form, signer.device.idiom == ui::UserInterfaceIdiom::Phone, {}, consent);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(consent.signature->signature().isData());
-        given.push_back({consent.signature->signature().data(), consent.trace->updated_columns().stringValue()});
+        given.push_back(
+            {consent.signature->signature().data(), consent.trace->updated_columns().stringValue(), consent.strokes});
         saveCustomerForm(screens, *form);
         ASSERT_FALSE(HasFatalFailure());
         const auto report = screens.shoot(std::string("saved-") + signer.device.name);
@@ -182,6 +184,8 @@ TEST_F(CustomerConsentSyncEndToEndTest, ConsentGivenOnTheFormReachesTheCentralDa
         const ns::Data bytes = centralSignature(kSigners[i].code);
         EXPECT_EQ(bytes, given[i].signature) << "the drawing's bytes";
         EXPECT_TRUE(ui::Image::imageWithData(bytes)) << "the central drawing decodes";
+        const auto ink = inkAlongStrokes(bytes, given[i].strokes);
+        EXPECT_TRUE(ink.holds()) << "the central drawing holds both strokes whole: " << ink.detail;
         // The history the server reports holds the change made on the form.
         ns::Error error;
         const auto history = CustomerTermTrace::getCustomerTermTraceForCustomer(kSigners[i].code, &error);

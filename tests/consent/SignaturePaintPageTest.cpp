@@ -18,6 +18,7 @@
 #include "records/CustParamScenario.h"
 #include "records/CustParamView.h"
 #include "ui/AlertController.h"
+#include "ui/ImageRenderer.h"
 #include "ui/TextAttributes.h"
 
 namespace {
@@ -185,6 +186,50 @@ TEST_F(SignaturePaintPageTest, EachSignatureStateShowsAsStored) {
         EXPECT_EQ(shown(page->handModeButton()), c.handModeShown);
         EXPECT_EQ(page->handModeButton() && page->handModeButton()->isSelected(), c.handModeSelected);
         EXPECT_FALSE(shown(page->clearSignatureButton()));
+    }
+}
+
+// The page a list reuses: after showing a signature given online (read-only) or a stored drawing, it is given an
+// unsigned consent and its new signature record; the pad takes the customer's drawing again and shows its ink in
+// front of the emptied image view, with no status note over it.
+TEST_F(SignaturePaintPageTest, AReusedPageTakesADrawingAgainAfterAReadOnlySignature) {
+    for (const int before : {3, 1}) {
+        SCOPED_TRACE(before);
+        prepare(before);
+        auto page = show();
+        ASSERT_TRUE(page);
+        auto pad = page->signatureView();
+        ASSERT_FALSE(pad->isUserInteractionEnabled()) << "shown read-only";
+
+        term->setAccepted_sign(Value(-1));
+        auto fresh = std::make_shared<CustomerSignature>();
+        fresh->initWithDefaultValues();
+        fresh->setCustomer(customer->code());
+        signature = fresh;
+        page->setValueForKey(Value(std::static_pointer_cast<ns::Object>(fresh)), Page::kCustomerSignatureKey);
+        settle();
+        EXPECT_TRUE(shown(page->signatureMessageLabel()));
+        EXPECT_FALSE(shown(page->signatureExistsOnServerLabel()));
+
+        const auto path = stroke(pad, {0.1, 0.6}, {0.9, 0.3});
+        ASSERT_EQ(pad->strokes().size(), 1u);
+        EXPECT_EQ(pad->strokes()[0].size(), path.size());
+        EXPECT_EQ(sign(), 1);
+        EXPECT_FALSE(shown(page->signatureMessageLabel()));
+        ASSERT_TRUE(fresh->signature().isData());
+        const auto stored = consenttest::inkAlongStrokes(fresh->signature().data(), {path});
+        EXPECT_TRUE(stored.holds()) << stored.detail;
+        screens.window->layoutIfNeeded();
+        const auto picture =
+            ui::ImageRenderer(screens.window->bounds().size, 1, true).image([&](ui::GraphicsContext& c) {
+                screens.window->layer()->renderInContext(c);
+            });
+        ASSERT_TRUE(picture);
+        const ui::Rect box = pad->convertRectToView(pad->bounds(), nullptr);
+        const auto inWindow = consenttest::inkAlongStrokes(
+            *picture, {consenttest::pointsInWindow(*pad, path)},
+            ui::Rect(box.origin.x + 4, box.origin.y + 4, box.size.width - 8, box.size.height - 8));
+        EXPECT_TRUE(inWindow.holds()) << "the pad shows the stroke: " << inWindow.detail;
     }
 }
 

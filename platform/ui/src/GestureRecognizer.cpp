@@ -176,6 +176,10 @@ void GestureRecognizer::setState(State state) {
                 commitState(State::Failed);
                 return;
             }
+            if (!touchedViewsAllowBeginning()) {
+                commitState(State::Failed);
+                return;
+            }
             for (const auto& w : m_requiredToFail) {
                 auto other = w.lock();
                 if (other && other->m_enabled && other->m_state == State::Possible && other->m_participating) {
@@ -191,6 +195,18 @@ void GestureRecognizer::setState(State state) {
         if (state == State::Failed) state = State::Cancelled;
     }
     commitState(state);
+}
+
+bool GestureRecognizer::touchedViewsAllowBeginning() {
+    // The views under the fingers, from each touch's own view up to (not including) the recogniser's view: the
+    // views this recogniser would take the touches from.
+    auto own = m_view.lock();
+    for (const auto& touch : TouchSet(m_touches)) {
+        for (ViewPtr v = touch->view(); v && v != own; v = v->superview()) {
+            if (!v->allowsGestureRecognizerToBegin(*this)) return false;
+        }
+    }
+    return true;
 }
 
 void GestureRecognizer::commitState(State state) {

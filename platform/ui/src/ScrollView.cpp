@@ -59,6 +59,13 @@ public:
         if (last) notify(false);
     }
 
+protected:
+    // A pan that failed hears nothing more of its touches: the scroll view stops tracking once they are gone.
+    void reset() override {
+        PanGestureRecognizer::reset();
+        notify(false);
+    }
+
 private:
     // The distance a finger moves before its direction counts (the pan's own threshold).
     static constexpr Float kDirectionDistance = 10;

@@ -84,6 +84,8 @@ void SignatureView::endStroke(const TouchSet& touches) {
     if (auto d = delegate()) d->signatureViewDidEndStroke(*this);
 }
 
+bool SignatureView::allowsGestureRecognizerToBegin(GestureRecognizer& /*recognizer*/) { return false; }
+
 void SignatureView::touchesEnded(const TouchSet& touches, Event* /*event*/) { endStroke(touches); }
 
 void SignatureView::touchesCancelled(const TouchSet& touches, Event* /*event*/) { endStroke(touches); }
@@ -123,8 +125,10 @@ ImagePtr SignatureView::signatureImage() const {
     if (!paper || paper->alpha() <= 0) paper = Color::whiteColor();
     ImageRenderer renderer(size, 1);
     return renderer.image([&](GraphicsContext& context) {
+        // The paper covers every pixel: a bounds size with a fraction (a pad at 60 % of a page) gives the picture a
+        // last, partly covered column or row, which would otherwise stay transparent and encode as a dark line.
         context.setFillColor(paper);
-        context.fillRect(Rect(0, 0, size.width, size.height));
+        context.fillRect(Rect(0, 0, std::ceil(size.width), std::ceil(size.height)));
         // The strokes are kept in the view's coordinates, whose origin is the bounds' origin.
         context.translateCTM(-bounds().origin.x, -bounds().origin.y);
         drawStrokes(context);

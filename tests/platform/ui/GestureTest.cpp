@@ -48,6 +48,17 @@ public:
     void touchesCancelled(const TouchSet&, Event*) override { log.push_back("cancelled"); }
 };
 
+// A touch view that refuses the recognisers of the views around it while `keeps` is set.
+class KeepingView : public TouchView {
+public:
+    bool keeps = true;
+    std::vector<const GestureRecognizer*> asked;
+    bool allowsGestureRecognizerToBegin(GestureRecognizer& recognizer) override {
+        asked.push_back(&recognizer);
+        return !keeps;
+    }
+};
+
 class Delegate : public GestureRecognizerDelegate {
 public:
     bool shouldBegin = true;
@@ -316,6 +327,51 @@ TEST_F(GestureTest, DelegateVetoesAndSimultaneousRecognition) {
     outerPan->setEnabled(false);
     EventInjector::drag(*window, {{20, 20}, {40, 20}}, 0.05);
     EXPECT_TRUE(actions.empty());
+}
+
+// The views under a finger have their say before a recogniser of a view around them begins: one that refuses keeps
+// its touches whole (no cancelling), also for touches on its subviews; its own recognisers and those of views inside
+// it are not its to refuse, and a view that allows lets the outer recogniser take the touches as before.
+TEST_F(GestureTest, AViewUnderTheFingerMayKeepItFromTheRecognisersAroundIt) {
+    auto keeper = View::create<KeepingView>(Rect(20, 20, 200, 200));
+    view->addSubview(keeper);
+    auto inner = View::create<TouchView>(Rect(100, 100, 50, 50));
+    keeper->addSubview(inner);
+    auto outerPan = add<PanGestureRecognizer>("outer");
+    auto outerTap = add<TapGestureRecognizer>("tap");
+    const std::vector<Point> across = {{60, 60}, {70, 60}, {80, 60}, {120, 60}, {160, 60}};
+
+    EventInjector::drag(*window, across, 0.05);
+    EXPECT_TRUE(actions.empty()) << "the outer pan failed";
+    EXPECT_EQ(keeper->log, (Actions{"began", "moved", "moved", "moved", "moved", "ended"}));
+    EXPECT_EQ(keeper->asked, std::vector<const GestureRecognizer*>{outerPan.get()});
+    EventInjector::tap(*window, {60, 60});
+    EXPECT_TRUE(actions.empty()) << "and so does the outer tap";
+    EXPECT_EQ(keeper->asked.back(), outerTap.get());
+
+    // A finger on a subview of the refusing view: the subview keeps it whole, the refusing view being asked too.
+    keeper->asked.clear();
+    EventInjector::drag(*window, {{130, 130}, {150, 130}, {170, 130}}, 0.05);
+    EXPECT_TRUE(actions.empty());
+    EXPECT_EQ(inner->log, (Actions{"began", "moved", "moved", "ended"}));
+    EXPECT_EQ(keeper->asked, std::vector<const GestureRecognizer*>{outerPan.get()});
+
+    // The refusing view's own pan, and a pan of the subview, begin: no view around them is asked.
+    keeper->asked.clear();
+    add<PanGestureRecognizer>("own", keeper.get());
+    EventInjector::drag(*window, across, 0.05);
+    EXPECT_EQ(actions, (Actions{"own:began", "own:changed", "own:changed", "own:changed", "own:ended"}));
+    EXPECT_TRUE(keeper->asked.empty());
+    keeper->gestureRecognizers().front()->setEnabled(false);
+
+    // Allowed, the outer pan takes the touches over and the view sees them cancelled.
+    actions.clear();
+    keeper->log.clear();
+    keeper->keeps = false;
+    EventInjector::drag(*window, across, 0.05);
+    EXPECT_EQ(actions.front(), "outer:began");
+    EXPECT_EQ(actions.back(), "outer:ended");
+    EXPECT_EQ(keeper->log, (Actions{"began", "cancelled"}));
 }
 
 TEST_F(GestureTest, WindowSubclassSeesEveryInjectedEvent) {

@@ -35,6 +35,7 @@
 #include "ui/Screen.h"
 #include "ui/Responder.h"
 #include "ui/ScrollView.h"
+#include "ui/SignatureView.h"
 #include "ui/TextField.h"
 #include "ui/TextInput.h"
 #include "ui/TextView.h"
@@ -541,6 +542,47 @@ TEST_F(WindowHostTest, TheWheelScrollsThroughTheListsOwnPath) {
     EXPECT_TRUE(host.processEvents());
     EXPECT_EQ(recorder->log,
               (std::vector<std::string>{"willBeginDragging", "didEndDragging decelerate", "didEndDecelerating"}));
+}
+
+// A signature drawn with the mouse on a pad inside a page that scrolls: every motion of the held button is a point of
+// the stroke, the page stays, and the desktop window's frame shows the ink under the pointer's way.
+TEST_F(WindowHostTest, AMouseStrokeOnAPadInAScrollingPageKeepsEveryMotion) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    host.showWindow(window);
+    auto page = View::create<ScrollView>(Rect(0, 0, 240, 120));
+    page->setContentSize({240, 400});
+    page->setContentOffset({0, 100});
+    window->addSubview(page);
+    auto pad = View::create<SignatureView>(Rect(20, 110, 200, 100));  // (20, 10) in the window
+    page->addSubview(pad);
+
+    std::vector<Point> way;
+    for (int i = 0; i <= 50; ++i) way.push_back({Float(30 + 3 * i), Float(90 - i - (i % 5))});
+    mouseButton(SDL_MOUSEBUTTONDOWN, int(way.front().x), int(way.front().y));
+    for (std::size_t i = 1; i < way.size(); ++i) mouseMotion(int(way[i].x), int(way[i].y));
+    EXPECT_TRUE(host.processEvents());
+    ASSERT_EQ(pad->strokes().size(), 1u);
+    EXPECT_EQ(pad->strokes()[0].size(), way.size()) << "every motion so far";
+    EXPECT_EQ(page->contentOffset(), Point(0, 100));
+    mouseButton(SDL_MOUSEBUTTONUP, int(way.back().x), int(way.back().y));
+    EXPECT_TRUE(host.processEvents());
+    clock->advance(1);
+    EXPECT_TRUE(host.processEvents());
+    ASSERT_EQ(pad->strokes().size(), 1u);
+    std::vector<Point> expected;
+    for (const Point& p : way) expected.push_back({p.x - 20, p.y - 10});
+    EXPECT_EQ(pad->strokes()[0], expected);
+    EXPECT_EQ(page->contentOffset(), Point(0, 100)) << "the page stays";
+
+    const ImagePtr frame = host.renderFrame();
+    ASSERT_NE(frame, nullptr);
+    const double s = double(frame->pixelWidth()) / 240;
+    for (const Point& p : {way.front(), way[25], way.back()})
+        EXPECT_TRUE(pixelIs(*frame, int(p.x * s), int(p.y * s), 0, 0, 0, 1, 0.3)) << p.x << "," << p.y;
+    EXPECT_TRUE(pixelIs(*frame, int(40 * s), int(20 * s), 1, 1, 1)) << "no ink away from the way";
 }
 
 TEST_F(WindowHostTest, TheDesktopsHardwareKeyboardTakesNoRoom) {

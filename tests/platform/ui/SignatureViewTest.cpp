@@ -2,6 +2,8 @@
 // drawing as the pad shows it and as an image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -180,6 +182,17 @@ TEST_F(SignatureViewTest, TheDrawingShowsInRendersAndInTheImage) {
 
     pad->setBackgroundColor(Color::rgba(0.9, 0.9, 0.8));
     EXPECT_TRUE(uitest::pixelIs(*pad->signatureImage(), 150, 140, 0.9, 0.9, 0.8));
+
+    // A width with a fraction (a pad sized by a share of its page): the picture's last column is paper too, not a
+    // transparent one that a JPEG turns into a dark edge.
+    pad->setBackgroundColor(nullptr);
+    pad->setFrame(Rect(20, 40, 300.4, 150.6));
+    const ImagePtr odd = Image::imageWithData(pad->signatureImage()->jpegRepresentation(0.0));
+    ASSERT_NE(odd, nullptr);
+    ASSERT_EQ(odd->pixelWidth(), 301);
+    ASSERT_EQ(odd->pixelHeight(), 151);
+    EXPECT_TRUE(uitest::pixelIs(*odd, 300, 75, 1, 1, 1, 1, 0.15));
+    EXPECT_TRUE(uitest::pixelIs(*odd, 150, 150, 1, 1, 1, 1, 0.15));
 }
 
 // The delegate is held weakly: once its owner lets it go, marks and clearing tell nobody.
@@ -192,20 +205,72 @@ TEST_F(SignatureViewTest, TheDelegateIsHeldWeakly) {
     EXPECT_FALSE(pad->isSigned());
 }
 
-// Inside a scroll view a drawing finger stays with the pad until the scroll view's pan takes it over, which
-// cancels the pad's touch and so ends its stroke.
-TEST_F(SignatureViewTest, AScrollViewTakingTheTouchEndsTheStroke) {
+// What a scroll view tells its delegate.
+class ScrollRecorder : public ScrollViewDelegate {
+public:
+    std::vector<std::string> log;
+    void scrollViewWillBeginDragging(ScrollView&) override { log.push_back("willBeginDragging"); }
+    void scrollViewDidEndDragging(ScrollView&, bool) override { log.push_back("didEndDragging"); }
+};
+
+// A pad in a page that scrolls both ways: a stroke drawn across it in any direction, with many movements, keeps every
+// point the finger passed through and leaves the page where it was (no drag, no deceleration afterwards, no
+// tracking left behind); the stroke's end and the whole drawing are told. A pad that takes no touches (a stored or
+// online signature shown read-only) leaves the same pan to the page, which scrolls.
+TEST_F(SignatureViewTest, InAScrollingPageAStrokeKeepsEveryPointAndThePageStays) {
     auto scroll = View::create<ScrollView>(Rect(0, 0, 400, 300));
-    scroll->setContentSize(Size(400, 900));
+    scroll->setContentSize(Size(800, 900));
+    scroll->setContentOffset({0, 200});
+    auto recorder = std::make_shared<ScrollRecorder>();
+    scroll->setDelegate(recorder);
     window->addSubview(scroll);
-    auto inner = View::create<SignatureView>(Rect(20, 40, 300, 150));
+    auto inner = View::create<SignatureView>(Rect(20, 240, 300, 150));  // shown at (20, 40) in the window
     scroll->addSubview(inner);
     auto innerDelegate = std::make_shared<RecordingDelegate>();
     inner->setDelegate(innerDelegate);
-    EventInjector::drag(*window, {{100, 100}, {100, 140}, {100, 180}});
-    ASSERT_FALSE(innerDelegate->calls.empty());
-    EXPECT_EQ(innerDelegate->calls.front(), "signed");
-    EXPECT_EQ(innerDelegate->calls.back(), "end");
+
+    struct Case {
+        const char* name;
+        Point from, to;
+        Float wave;  // a sideways swing along the way, so the stroke is no straight line
+    };
+    const Case cases[] = {
+        {"down", {60, 50}, {80, 180}, 0},
+        {"up", {200, 180}, {180, 50}, 0},
+        {"sideways", {30, 100}, {310, 110}, 0},
+        {"zigzag", {40, 60}, {300, 170}, 25},
+    };
+    std::size_t strokes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Point> path;
+        for (int i = 0; i <= 40; ++i) {
+            const Float t = i / 40.0;
+            path.push_back(
+                {c.from.x + (c.to.x - c.from.x) * t + c.wave * std::sin(t * 12), c.from.y + (c.to.y - c.from.y) * t});
+        }
+        EventInjector::drag(*window, path, 0.008);
+        EventInjector::wait(1);
+        ++strokes;
+        ASSERT_EQ(inner->strokes().size(), strokes);
+        std::vector<Point> expected;
+        for (const Point& p : path) expected.push_back(inner->convertPointFromView(p, nullptr));
+        EXPECT_EQ(inner->strokes().back(), expected) << "every point of the stroke";
+        EXPECT_EQ(innerDelegate->calls.back(), "end");
+        EXPECT_EQ(innerDelegate->strokesAtEnd, strokes);
+        EXPECT_EQ(scroll->contentOffset(), Point(0, 200)) << "the page stays";
+        EXPECT_TRUE(recorder->log.empty());
+        EXPECT_FALSE(scroll->isTracking());
+        EXPECT_FALSE(scroll->isDragging());
+        EXPECT_FALSE(scroll->isDecelerating());
+    }
+    EXPECT_EQ(std::count(innerDelegate->calls.begin(), innerDelegate->calls.end(), "signed"), 1);
+
+    inner->setUserInteractionEnabled(false);
+    EventInjector::drag(*window, {{100, 150}, {100, 130}, {100, 110}, {100, 90}}, 0.05);
+    EXPECT_EQ(inner->strokes().size(), strokes);
+    EXPECT_EQ(scroll->contentOffset(), Point(0, 260)) << "the page scrolls over a pad that takes no touches";
+    EXPECT_EQ(recorder->log, (std::vector<std::string>{"willBeginDragging", "didEndDragging"}));
 }
 
 }  // namespace ORVAN_TEST_FILE

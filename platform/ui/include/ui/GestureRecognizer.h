@@ -7,6 +7,9 @@
 // touches fail unless a delegate allows recognising simultaneously, and with cancelsTouchesInView (the default)
 // the view's touches are cancelled.
 //
+// Before leaving Possible a recogniser asks its delegate (gestureRecognizerShouldBegin), then each view under its
+// touches below its own view (View::allowsGestureRecognizerToBegin); a no from either makes it fail.
+//
 // States: Possible → Began → Changed* → Ended (= Recognized) or Cancelled for continuous gestures; Possible →
 // Recognized or Failed for discrete ones. Actions run on Began, Changed, Recognized/Ended and Cancelled. A
 // recogniser that requires another to fail waits in Possible until that one fails (then it recognises) or
@@ -126,6 +129,8 @@ private:
     // The window drops touches that ended or were cancelled, after the recogniser saw them.
     void forgetTouches(const TouchSet& touches);
     void commitState(GestureRecognizerState state);
+    // Whether every view under its touches, below its own view, lets it begin (View::allowsGestureRecognizerToBegin).
+    bool touchedViewsAllowBeginning();
     void requiredRecognizerFinished(GestureRecognizer& other, bool failed);
     void sendActions();
     void doReset();

@@ -8,6 +8,11 @@
 //     if (pad->isSigned()) record.setSignature(pad->signatureImage()->jpegRepresentation(0));
 //     pad->clear();                                    // empties the pad; the delegate hears "not signed" once
 //
+// A finger that comes down on the pad draws until it lifts: the recognisers of the views around the pad (the pan of a
+// scroll view the pad sits in, a swipe or a tap of its page) do not begin on touches that began on it, so the page
+// does not move under a stroke and the stroke keeps every point (allowsGestureRecognizerToBegin). A pad that takes no
+// touches (userInteractionEnabled false) leaves them to the views around it, which then scroll as usual.
+//
 // The delegate hears that the pad changed between empty and signed (signed as soon as a stroke or dot begins on
 // an empty pad; empty when it is cleared) and that a stroke ended (the finger lifted, or the touches were
 // cancelled, for instance by a gesture recogniser or a scroll view taking them over).
@@ -68,6 +73,8 @@ public:
     void touchesMoved(const TouchSet& touches, Event* event) override;
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void touchesCancelled(const TouchSet& touches, Event* event) override;
+    // No recogniser of a view around the pad begins on a finger that came down on it: the finger draws.
+    bool allowsGestureRecognizerToBegin(GestureRecognizer& recognizer) override;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

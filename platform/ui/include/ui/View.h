@@ -298,6 +298,15 @@ public:
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_gestureRecognizers; }
+    // Asked when a recogniser of a view around this one (a superview's, a scroll view's pan) is about to begin on
+    // touches that began on this view or inside it; false makes that recogniser fail, so the touches stay with this
+    // view. The platform's view-level gestureRecognizerShouldBegin:, named apart from the recogniser delegate's
+    // operation of that name (which some views implement as delegates of their own recognisers). A slider's thumb or
+    // a drawing pad keeps its finger from the scroll view around it this way. Default true.
+    virtual bool allowsGestureRecognizerToBegin(GestureRecognizer& recognizer) {
+        (void)recognizer;
+        return true;
+    }
 
     // ---- Motion effects (kept on the view; the stand-in has no tilt sensor to apply them) ----
     void addMotionEffect(const std::shared_ptr<MotionEffect>& effect);
