@@ -30,6 +30,7 @@ using ColumnNames = TransactionsItemsValueObject::ColumnNames;
 
 // The one column a sample-item line shows: its quantity.
 constexpr const char* kSampleItemColumn = "qty";
+constexpr const char* kDiscountColumn = "disc_perc";
 constexpr const char* kStock = "stock";
 constexpr const char* kJustificationColumn = "justification";
 
@@ -133,7 +134,8 @@ void TransactionsItemsValueObject::setPtModel(const std::shared_ptr<Pt>& ptModel
     if (!previous || !ptModel)
         changed = previous != nullptr || ptModel != nullptr;
     else
-        changed = previous->isSampleItem() != ptModel->isSampleItem();
+        changed = previous->isSampleItem() != ptModel->isSampleItem() ||
+                  previous->shouldApplyDiscPerc() != ptModel->shouldApplyDiscPerc();
     if (!changed) return;
     m_shouldUpdateView = true;
     refreshActiveColumns();
@@ -176,8 +178,17 @@ void TransactionsItemsValueObject::refreshActiveColumns() {
         return;
     }
     const std::shared_ptr<Pt> pt = ptModel();
-    if (!pt || !pt->isSampleItem()) {
+    if (!pt || (!pt->isSampleItem() && pt->shouldApplyDiscPerc())) {
         m_activeColumnsArray = m_tranTypeColumnsArray;
+        return;
+    }
+    if (!pt->isSampleItem()) {
+        // A line that takes no discount percentage (a protected item, or a price list that keeps its discount
+        // amount) shows none: the column keeps its room and stays empty.
+        ns::Array active;
+        for (const ns::Value& name : m_tranTypeColumnsArray.array())
+            if (!(name.isString() && name.stringValue() == kDiscountColumn)) active.push_back(name);
+        m_activeColumnsArray = ns::Value(std::move(active));
         return;
     }
     // A sample item has no price or value: only its quantity is shown.

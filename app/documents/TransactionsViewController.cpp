@@ -883,6 +883,8 @@ bool TransactionsViewController::shouldEditColumn(const std::string& column, con
     const auto& editable = TransactionsItemsValueObject::editableColumnsArray();
     const auto& lists = TransactionsItemsValueObject::listColumnsArray();
     if (std::find(editable.begin(), editable.end(), column) == editable.end()) return false;
+    // A line that takes no discount percentage is offered none.
+    if (column == kDiscount && !line->shouldApplyDiscPerc()) return false;
     if (std::find(lists.begin(), lists.end(), column) == lists.end()) return true;
     auto touches = [this](bool on) {
         if (isViewLoaded()) view()->setUserInteractionEnabled(on);

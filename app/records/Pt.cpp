@@ -170,6 +170,7 @@ bool Pt::isProtectedItem() {
 bool Pt::isEditableItem() { return !isSampleItem() && !isProtectedItem(); }
 bool Pt::shouldApplyPrice() { return !isSampleItem(); }
 bool Pt::shouldApplyDisc() { return isEditableItem(); }
+bool Pt::shouldApplyDiscPerc() { return shouldApplyDisc() && !keepsStoredDiscValue(); }
 bool Pt::shouldCalculateLoyals() { return isEditableItem() && Dt::shouldCalculateLoyalsForDt(m_dtModel.get()); }
 
 // ---- Calculations ----
@@ -247,6 +248,9 @@ void Pt::applyDiscPolicy() {
     std::optional<PtReferences::DiscountRow> row = PtReferences::matchingDiscountRow(*this, m_dtModel.get());
     if (!row) return;
     if (!row->isPercentage && !row->isPrice) return;
+    // A percentage would not change the value of a line whose price list keeps its discount amount: it is not taken,
+    // so that the line neither shows nor records a discount it does not give.
+    if (row->isPercentage && !shouldApplyDiscPerc()) return;
     setDisc_policy(row->code);
     if (row->isPercentage) {
         setDisc_perc(ns::Value(num(row->value)));
@@ -258,11 +262,15 @@ void Pt::applyDiscPolicy() {
 
 double Pt::calculateDiscValueWithLineValue(double lineValue) {
     if (!shouldApplyDisc()) return 0.0;
-    if (pricelist().integerValue() == kPricelistKeepsDiscValue && !pricelist().isNull()) return num(disc_value());
+    if (keepsStoredDiscValue()) return num(disc_value());
     if (PtReferences::isPolicyWithoutDiscount(disc_policy())) return 0.0;
     if (!disc_perc().isNull()) return R(lineValue * disc_perc().doubleValue() / 100.0);
     if (!disc_limit_policy_data_id().isNull() || PtReferences::isPercentagePolicy(disc_policy())) return 0.0;
     return num(disc_value());
+}
+
+bool Pt::keepsStoredDiscValue() const {
+    return !pricelist().isNull() && pricelist().integerValue() == kPricelistKeepsDiscValue;
 }
 
 void Pt::calculateValues() {

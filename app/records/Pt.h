@@ -112,6 +112,9 @@ class Pt : public NEBOrmModel {
     bool isEditableItem();
     bool shouldApplyPrice();
     bool shouldApplyDisc();
+    // Whether a discount percentage changes the line's value: a line that takes discounts, unless its price list
+    // keeps the stored discount amount (price list 1). A line that takes none shows no percentage and offers none.
+    bool shouldApplyDiscPerc();
     bool shouldCalculateLoyals();
 
     // ---- Calculations ----
@@ -153,6 +156,9 @@ class Pt : public NEBOrmModel {
                                            const NEBOrmClass* cls = nullptr, const NEBOrmClass* receiving = nullptr);
 
 private:
+    // Price list 1 keeps the line's stored discount amount whatever its percentage.
+    bool keepsStoredDiscValue() const;
+
     std::shared_ptr<Dt> m_dtModel;
     std::shared_ptr<Item> m_itemModel;
     std::shared_ptr<ItemPricelistCollection> m_itemPricelistCollectionModel;

@@ -454,8 +454,9 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
             if (title && left && left->superview()) {
                 // Its own height, so that the pin moves it rather than stretching it.
                 title->setContentHuggingPriority(999, ui::LayoutConstraintAxis::Vertical);
-                UIViewConstraints::activate(
-                    title->topAnchor().constraintEqualToAnchor(left->topAnchor(), kMultiLineCaptionTop), 999);
+                m_multiLineCaptionTopConstraint =
+                    title->topAnchor().constraintEqualToAnchor(left->topAnchor(), kMultiLineCaptionTop);
+                UIViewConstraints::activate(m_multiLineCaptionTopConstraint, 999);
             }
         }
     }

@@ -394,6 +394,8 @@ private:
     // Both kept: one of them is active at a time, as the item shown asks (fixed or growing with its text).
     ConstraintPtr m_editTextViewHeightConstraint;
     ConstraintPtr m_editTextViewMinimumHeightConstraint;
+    // A multi-line row's caption pinned to the top of the caption part, while the text starts at its top.
+    ConstraintPtr m_multiLineCaptionTopConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_pickerViewTrailingConstraint;
 
     // Row.

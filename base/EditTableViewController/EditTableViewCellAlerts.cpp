@@ -300,5 +300,11 @@ void EditTableViewCell::applyItemSkin(EditTableViewItem& item) {
         auto text = editTextView();
         text->applyTheme(kEditTextViewTheme, self());
         applyControlSkin(text, item);
+        // The caption stands level with the text's first line. A text view with a left image or a floating caption
+        // draws its first line in the middle of a one-row control, where the caption part centres the caption; one
+        // without them starts at its top, where the caption is pinned.
+        const bool firstLineCentred =
+            (!item.leftImageName().empty() && !item.leftImageBundle().isNull()) || item.isFloatingViewEnabled();
+        if (m_multiLineCaptionTopConstraint) m_multiLineCaptionTopConstraint->setActive(!firstLineCentred);
     }
 }

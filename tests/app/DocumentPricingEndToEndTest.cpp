@@ -34,10 +34,11 @@ protected:
             "INSERT INTO item (code, descr, vatcat, itemtype, brand, price1, price2, price3) VALUES "
             "('A1', 'Plain', 13, 'T', 'B1', 1, 10.00, 3), ('A2', 'Ten off', 13, 'T', 'B2', 1, 19.99, 3), "
             "('A3', 'Set price', 13, 'T', 'B3', 1, 50.00, 3), ('S', 'Sample', 13, 'SAMP', 'B1', 1, 10.00, 3)");
-        // Sales with VAT included and excluded, both taking the store's price list (9).
+        // Sales with VAT included and excluded, both taking the store's price list (9), and one on price list 1.
         rawExecute(
             "INSERT INTO document (code, type, type_group, isvat, imp_qty, imp_val, exp_qty, exp_val, default_qty, "
-            "pricelist) VALUES ('RS', 3, 2, 1, 0, 0, 1, 1, 1, 9), ('RX', 3, 2, 0, 0, 0, 1, 1, 1, 9)");
+            "pricelist) VALUES ('RS', 3, 2, 1, 0, 0, 1, 1, 1, 9), ('RX', 3, 2, 0, 0, 0, 1, 1, 1, 9), "
+            "('R1', 3, 2, 1, 0, 0, 1, 1, 1, 1)");
         // Discounts: 10 % off brand B2, brand B3 sold at 40.00; the first policy that has a row decides.
         rawExecute(
             "INSERT INTO disc_policy_scenario (code, dim_lines, policy_found_price) VALUES ('SC', 'PB,PP', 1);"
@@ -140,6 +141,45 @@ TEST_F(DocumentPricingEndToEndTest, LinesArePricedDiscountedAndGivenPoints) {
         pt.reset();
         EXPECT_TRUE(gone.expired());
         EXPECT_TRUE(goneRow.expired());
+    }
+}
+
+// A discount percentage is taken, shown and offered only where it changes the line's value: not on price list 1,
+// whose lines keep their discount amount, nor for a sample. A price policy still sets the price on price list 1.
+// A percentage typed on a line (the engine's order: the edit, the value, the calculation) discounts its value.
+TEST_F(DocumentPricingEndToEndTest, APercentageIsTakenOnlyWhereItChangesTheValue) {
+    struct Case {
+        const char* name;
+        const char* doccode;
+        const char* item;
+        std::optional<double> typed;  // a percentage typed on the line
+        bool takesPercentage;
+        double discPerc, disc, vatValue, finalPay;
+        const char* policy;
+    } cases[] = {
+        {"the store's list 2: the policy's 10 %", "RS", "A2", std::nullopt, true, 10, 6.00, 10.45, 53.97, "PB"},
+        // 25 % of 59.97 is 14.9925 -> 14.99; 44.98 with 24 % included: VAT 8.71.
+        {"25 % typed", "RS", "A2", 25, true, 25, 14.99, 8.71, 44.98, ""},
+        // List 1 prices the item at its price1 (1.00): 3.00 with 24 % included, VAT 0.58, whatever brand B2's 10 %.
+        {"list 1: no percentage", "R1", "A2", std::nullopt, false, 0, 0, 0.58, 3.00, ""},
+        {"list 1: a price policy still prices", "R1", "A3", std::nullopt, false, 0, 0, 23.23, 120.00, "PP"},
+        {"sample", "RS", "S", std::nullopt, false, 0, 0, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pt = typedLine(header(c.doccode), c.item, 1, 3, 0);
+        if (c.typed) {
+            pt->didUserUpdateColumn("disc_perc", Value(*c.typed));
+            pt->setDisc_perc(Value(*c.typed));
+            pt->calculateValues();
+        }
+        EXPECT_EQ(pt->shouldApplyDiscPerc(), c.takesPercentage);
+        EXPECT_DOUBLE_EQ(pt->disc_perc().doubleValue(), c.discPerc);
+        EXPECT_DOUBLE_EQ(pt->disc_value().doubleValue(), c.disc);
+        EXPECT_DOUBLE_EQ(pt->vat_value().doubleValue(), c.vatValue);
+        EXPECT_DOUBLE_EQ(pt->finalPayValue(), c.finalPay);
+        EXPECT_DOUBLE_EQ(pt->initialValue(), c.finalPay + c.disc);
+        EXPECT_EQ(pt->disc_policy(), *c.policy ? Value(c.policy) : Value());
     }
 }
 

@@ -31,6 +31,11 @@
 #include "customers/search/CustomerSearchViewController.h"
 #include "documents/ItemSearchViewController.h"
 #include "documents/TransactionItemsTableViewCell.h"
+#include "documents/TransactionSummaryCollectionViewCell.h"
+#include "documents/TransactionSummaryViewController.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "Methods/DecimalRounding.h"
+#include "ZOVClasses/ZOVTextField.h"
 #include "documents/TransactionsMasterEditViewController.h"
 #include "documents/TransactionsLinkActivityViewController.h"
 #include "documents/TransactionsMasterViewController.h"
@@ -410,6 +415,109 @@ TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
             << "the activity is linked to the sale";
         EXPECT_EQ(deviceText("SELECT count(*) FROM dt_temp WHERE map = " + map), "0");
         shoot("s12-finalised");
+    });
+}
+
+// A sale's line discounts, as the shipped demo sets them: the sale prices on the retail list, on which the store's
+// brand discount (10 %) applies to every new line, and a percentage typed on the keypad replaces it. Each line's
+// value, the totals and the finalised lines and sales lines carry the discount: 3 x 14.90 = 44.70 less 10 % (4.47)
+// is 40.23; 39.90 less 25 % (9.975, 9.98) is 29.92; the totals 84.60 less 14.45 are 70.15.
+TEST_P(DocumentRoadProgramTest, LineDiscountsAreAppliedOnTheScreenAndInTheFinalisedRows) {
+    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        const std::string code = deviceText("SELECT min(customer) FROM customer_loyal WHERE club = 'CL01'");
+        ASSERT_NE(code, "(none)");
+        tapRowAction(findCustomer(*search, code), "buttonSale");
+        auto screen = waitForScreen<TransactionsViewController>(60);
+        ASSERT_TRUE(screen) << Person::alertText();
+        const auto engine = screen->tranObject();
+        ASSERT_TRUE(engine && engine->dt());
+
+        auto field = [&](std::int64_t row, const std::string& column) -> std::shared_ptr<ZOVTextField> {
+            auto cell = lineRow(*screen, row);
+            return cell ? std::dynamic_pointer_cast<ZOVTextField>(cell->getTextEditViewForColumn(column)) : nullptr;
+        };
+        auto money = [](double value) { return GlobalFormatters::decimalFormatter()->stringFromNumber(value); };
+        // Types the keys on the keypad that the line's field opens, and closes it by a tap outside it.
+        auto typeOnKeypad = [&](std::int64_t row, const std::string& column, const std::vector<std::string>& keys) {
+            auto target = field(row, column);
+            ASSERT_TRUE(target) << column;
+            Person::tapView(target);
+            Person::settle();
+            auto keypad = std::dynamic_pointer_cast<NumPadViewController>(topScreen());
+            ASSERT_TRUE(keypad) << column << " opens the keypad";
+            for (const std::string& key : keys) ASSERT_TRUE(keypad->typeHardwareKey(key));
+            Person::settle(0.3);
+            ASSERT_TRUE(keypad->popoverPresentationController());
+            ASSERT_TRUE(keypad->popoverPresentationController()->userRequestedDismissal());
+            Person::settle();
+        };
+
+        typeItem(*screen, "IT0001");
+        ASSERT_EQ(engine->ptModelsArray().size(), 1u);
+        typeOnKeypad(0, "qty", {"3"});
+        typeItem(*screen, "IT0038");
+        ASSERT_EQ(engine->ptModelsArray().size(), 2u);
+        EXPECT_EQ(field(1, "disc_perc")->text(), money(10)) << "the store's brand discount";
+        typeOnKeypad(1, "disc_perc", {"2", "5"});
+        shoot("v1-discounted-lines");
+
+        struct Expected {
+            const char* item;
+            double qty, price, discPerc, disc, value;
+        } expected[] = {{"IT0001", 3, 14.90, 10, 4.47, 40.23}, {"IT0038", 1, 39.90, 25, 9.98, 29.92}};
+        for (std::int64_t i = 0; i < 2; ++i) {
+            const Expected& e = expected[i];
+            SCOPED_TRACE(e.item);
+            const auto& line = engine->ptModelsArray()[static_cast<std::size_t>(i)];
+            EXPECT_EQ(line->item().stringValue(), e.item);
+            EXPECT_DOUBLE_EQ(line->linevalue().doubleValue(), e.qty * e.price);
+            EXPECT_DOUBLE_EQ(line->disc_perc().doubleValue(), e.discPerc);
+            EXPECT_DOUBLE_EQ(line->disc_value().doubleValue(), e.disc);
+            EXPECT_DOUBLE_EQ(line->finalPayValue(), e.value);
+            const double vat = line->vat().doubleValue();
+            ASSERT_GT(vat, 0);
+            EXPECT_DOUBLE_EQ(line->vat_value().doubleValue(),
+                             DecimalRounding::roundAmount(e.value * vat / (100 + vat)));
+            EXPECT_EQ(field(i, "disc_perc")->text(), money(e.discPerc));
+            EXPECT_EQ(field(i, "finalValue")->text(), money(e.value));
+        }
+
+        // The totals: opened, every tile shown.
+        auto summary = screen->tranSummaryViewController();
+        ASSERT_TRUE(summary && summary->moreButton());
+        Person::tapView(summary->moreButton());
+        Person::settle();
+        std::map<std::string, std::string> tiles;
+        auto grid = summary->mainCollectionView();
+        ASSERT_TRUE(grid);
+        for (std::int64_t section = 0; section < grid->numberOfSections(); ++section)
+            for (std::int64_t item = 0; item < grid->numberOfItemsInSection(section); ++item)
+                if (auto tile = std::dynamic_pointer_cast<TransactionSummaryCollectionViewCell>(
+                        grid->cellForItemAtIndexPath(ns::IndexPath::forRow(item, section))))
+                    tiles[tile->titleLabel()->text()] = tile->valueTextField()->text();
+        EXPECT_EQ(tiles["Initial value"], money(84.60));
+        EXPECT_EQ(tiles["Discount value"], money(14.45));
+        EXPECT_EQ(tiles["Value"], money(70.15));
+        shoot("v2-discounted-totals");
+
+        // Finalised: the lines and the sales lines keep the discount.
+        const std::string map = engine->dt()->map().description();
+        Person::tapView(barButton(*screen, true));
+        Person::settle();
+        ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
+        Person::waitFor([&] { return !Person::shown<TransactionsViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.item);
+            const std::string line = " FROM pt WHERE map = " + map + " AND item = '" + e.item + "'";
+            EXPECT_EQ(std::stod(deviceText("SELECT disc_perc" + line)), e.discPerc);
+            EXPECT_EQ(std::stod(deviceText("SELECT disc_value" + line)), e.disc);
+            EXPECT_EQ(std::stod(deviceText("SELECT round(netvalue + vat_value, 2)" + line)), e.value);
+            const std::string sales = " FROM pt_sales WHERE map = " + map + " AND item = '" + e.item + "'";
+            EXPECT_EQ(std::stod(deviceText("SELECT disc_perc" + sales)), e.discPerc);
+            EXPECT_EQ(std::stod(deviceText("SELECT round(value + vat_value, 2)" + sales)), e.value);
+        }
     });
 }
 

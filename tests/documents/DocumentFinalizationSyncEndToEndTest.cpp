@@ -150,5 +150,65 @@ TEST_F(DocumentFinalizationSyncEndToEndTest, AFinalisedSaleIsRecalculatedCentral
     EXPECT_DOUBLE_EQ(lines->front()->qty().doubleValue(), 2);
 }
 
+// A sale with line discounts, priced and discounted on the device as the document screen does it (the store's
+// brand discount of 10 % on one line, 25 % typed on another), reaches the central database with its discounts:
+// the lines' percentages, amounts, values and VAT, and the sales lines.
+TEST_F(DocumentFinalizationSyncEndToEndTest, ADiscountedSaleReachesTheCentralDatabaseWithItsDiscounts) {
+    setSynchroSetting("SEND",
+                      Value{{"sales", Value::array({Value("Dt"), Value("Pt"), Value("PtLoyal"), Value("PtSales")})}});
+    recreateSynchro();
+    synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
+    localExecute(
+        "INSERT INTO store (code, descr, country, vatcat, pricelist, disc_policy_scenario, calc_loyal) VALUES "
+        "('S1', 'Main', 'GR', 1, 2, 'SC', 0);"
+        "INSERT INTO vatcat (itemvat, storevat, pcnt) VALUES (1, 1, 24);"
+        "INSERT INTO itemtype (code, vsales2, vsales3) VALUES ('T', 0, 0);"
+        "INSERT INTO item (code, descr, vatcat, itemtype, brand, price1, price2) VALUES "
+        "('TS', 'T-shirt', 1, 'T', 'B1', 14.90, 14.90), ('SH', 'Shirt', 1, 'T', 'B1', 39.90, 39.90);"
+        "INSERT INTO document (code, type, type_group, isvat, pricelist, imp_qty, imp_val, exp_qty, exp_val, "
+        "default_qty) VALUES ('SALE', 3, 2, 1, 2, 0, 0, 1, 1, 1);"
+        "INSERT INTO disc_policy_scenario (code, dim_lines, policy_found_price) VALUES ('SC', 'PB', 1);"
+        "INSERT INTO disc_policy (code, dim1, dim2, typeprice, priority) VALUES ('PB', 'BRAND', '', 1, 0);"
+        "INSERT INTO disc_policy_data (map, pda, store, code, line, dim1, dim2, fdateactive, tdateactive, value, "
+        "iscancelrow) VALUES (1, 'SRV', '*', 'PB', 1, 'B1', '', '2000-01-01 00:00:00', '2999-12-31 23:59:59', 10, "
+        "0)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+
+    auto dt = std::make_shared<DtTemp>();
+    dt->initWithDefaultValues();
+    dt->setMap(Value(901));
+    dt->setDoccode(Value("SALE"));
+    dt->setCustomer(Value("C1"));
+    dt->setStatus(Value(1));
+    dt->saveOnConnection(nullptr, false);
+    // The engine's order for a typed value: the edit, the value, the calculation.
+    auto type = [](Pt& line, const char* column, double value) {
+        line.didUserUpdateColumn(column, Value(value));
+        line.setValueForKey(Value(value), column);
+        line.calculateValues();
+    };
+    auto shirts = Pt::initWithItemCode("TS", dt, 1, &PtTemp::staticOrmClass());
+    type(*shirts, "qty", 3);
+    auto shirt = Pt::initWithItemCode("SH", dt, 2, &PtTemp::staticOrmClass());
+    type(*shirt, "disc_perc", 25);
+    for (const auto& line : {shirts, shirt}) line->saveOnConnection(nullptr, false);
+
+    ns::Error error;
+    TransactionsObject::finalizeTempTransaction(dt, std::nullopt, &error);
+    ASSERT_FALSE(error.isSet()) << error.domain;
+    sendingPass();
+
+    // 3 x 14.90 = 44.70 less 10 % (4.47) = 40.23, VAT 7.79; 39.90 less 25 % (9.975 -> 9.98) = 29.92, VAT 5.79.
+    // Rows come back in the order of their text.
+    const std::vector<std::string> lines{"'SH'|25|9.98|24.13|5.79", "'TS'|10|4.47|32.44|7.79"};
+    const std::string columns = "item,disc_perc,disc_value,netvalue,vat_value";
+    EXPECT_EQ(localRows("pt", columns, "map = 901"), lines);
+    EXPECT_EQ(centralRows(*central, "pt", columns, "map = 901"), lines);
+    const std::vector<std::string> sales{"'SH'|25|24.13|5.79", "'TS'|10|32.44|7.79"};
+    const std::string salesColumns = "item,disc_perc,value,vat_value";
+    EXPECT_EQ(localRows("pt_sales", salesColumns, "map = 901"), sales);
+    EXPECT_EQ(centralRows(*central, "pt_sales", salesColumns, "map = 901"), sales);
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

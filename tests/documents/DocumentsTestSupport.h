@@ -14,12 +14,14 @@
 // Content (device apptest::kDevice, user apptest::kUser, store apptest::kStore "S1"):
 //   store S1: country GR, VAT category 1, price list 1, batch numbers in documents; loyalty points off.
 //   customers "00001" (the default one), "C1", "C'2".
-//   items "A1" (price 10), "A2" (price 20), "Q'1" (price 5), all of item type "T", VAT 24%; stock rows: A1 5.
+//   items "A1" (price 10), "A2" (price 20), "Q'1" (price 5) in price lists 1 and 2, all of item type "T", VAT 24%;
+//   stock rows: A1 5.
 //   document types (type_group, merge_qty, default_qty, stock direction):
 //     "RS"  sale            2, 1 (merge), 1, out        "RSN" sale, never merges   2, 0, 1, out
 //     "RSQ" sale, asks qty  2, 2, 1, out                "RR"  return               3, 1, 1, in
 //     "ORD" order           1, 0, 1, in (sales balances and stock on)             "EXP" export 4, 0, 1, out
-//   "RS" and "ORD" use batch numbers (use_batch_number 1).
+//   "RS" and "ORD" use batch numbers (use_batch_number 1). The sales and the return price on list 2, on which a
+//   discount percentage applies; the others on list 1.
 // Threads: main thread only, as the engine.
 #pragma once
 
@@ -147,17 +149,18 @@ protected:
             "VALUES ('S1', 'Centre', 'GR', 1, 1, 0, 1);"
             "INSERT INTO vatcat (itemvat, storevat, pcnt) VALUES (13, 1, 24);"
             "INSERT INTO itemtype (code, descr, vsales2, vsales3) VALUES ('T', 'Goods', 0, 0);"
-            "INSERT INTO item (code, descr, vatcat, itemtype, price1, active) VALUES "
-            "('A1', 'First', 13, 'T', 10, 1), ('A2', 'Second', 13, 'T', 20, 1), ('Q''1', 'Quoted', 13, 'T', 5, 1);"
+            "INSERT INTO item (code, descr, vatcat, itemtype, price1, price2, active) VALUES "
+            "('A1', 'First', 13, 'T', 10, 10, 1), ('A2', 'Second', 13, 'T', 20, 20, 1), "
+            "('Q''1', 'Quoted', 13, 'T', 5, 5, 1);"
             "INSERT INTO customer (code, fname, lname, active, pda) VALUES "
             "('00001', 'Any', 'Customer', 1, 'PDA-A1'), ('C1', 'Maria', 'First', 1, 'PDA-A1'), "
             "('C''2', 'Nikos', 'O''Second', 1, 'PDA-A1');"
             "INSERT INTO document (code, descr, type, type_group, isvat, pricelist, imp_qty, imp_val, exp_qty, "
             "exp_val, merge_qty, default_qty, use_batch_number) VALUES "
-            "('RS', 'Sale', 3, 2, 1, 1, 0, 0, 1, 1, 1, 1, 1), "
-            "('RSN', 'Sale one by one', 3, 2, 1, 1, 0, 0, 1, 1, 0, 1, 0), "
-            "('RSQ', 'Sale asking', 3, 2, 1, 1, 0, 0, 1, 1, 2, 1, 0), "
-            "('RR', 'Return', 3, 3, 1, 1, 1, 1, 0, 0, 1, 1, 0), "
+            "('RS', 'Sale', 3, 2, 1, 2, 0, 0, 1, 1, 1, 1, 1), "
+            "('RSN', 'Sale one by one', 3, 2, 1, 2, 0, 0, 1, 1, 0, 1, 0), "
+            "('RSQ', 'Sale asking', 3, 2, 1, 2, 0, 0, 1, 1, 2, 1, 0), "
+            "('RR', 'Return', 3, 3, 1, 2, 1, 1, 0, 0, 1, 1, 0), "
             "('ORD', 'Order', 3, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1), "
             "('EXP', 'Export', 3, 4, 1, 1, 0, 0, 1, 1, 0, 1, 0);"
             "INSERT INTO item_balance_inventory (item, store, qty_inventory, imp_qty, exp_qty) VALUES "

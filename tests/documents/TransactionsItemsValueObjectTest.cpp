@@ -237,21 +237,32 @@ TEST_F(TransactionsItemsValueObjectTest, ASampleLineShowsOnlyItsQuantityAndChang
     sample->setItemIsSample(ns::Value(1));
     ASSERT_TRUE(sample->isSampleItem());
 
+    // A line whose price list keeps its discount amount takes no discount percentage, and shows none.
+    auto keepsAmount = std::make_shared<Pt>();
+    keepsAmount->copyFromModel(normal.get());
+    keepsAmount->setPricelistValue(ns::Value(1));
+    ASSERT_FALSE(keepsAmount->shouldApplyDiscPerc());
+    for (const auto& line : {normal, other}) line->setPricelistValue(ns::Value(2));
+
     auto model = lineModel(engine, 0);
     EXPECT_TRUE(model->isActiveColumn("price"));
+    EXPECT_TRUE(model->isActiveColumn("disc_perc"));
     struct Step {
         std::shared_ptr<Pt> line;
         bool marksView;
         bool priceActive;
+        bool discountActive;
     };
     // Each step starts with the flag cleared, as the value strip leaves it.
     const Step steps[] = {
-        {other, false, true},    // normal to normal
-        {sample, true, false},   // to a sample item
-        {sample, false, false},  // the same kind again
-        {nullptr, true, true},   // no line: every column
-        {nullptr, false, true},  // none to none
-        {normal, true, true},    // a line again
+        {other, false, true, true},        // normal to normal
+        {sample, true, false, false},      // to a sample item
+        {sample, false, false, false},     // the same kind again
+        {nullptr, true, true, true},       // no line: every column
+        {nullptr, false, true, true},      // none to none
+        {normal, true, true, true},        // a line again
+        {keepsAmount, true, true, false},  // to a line that takes no percentage
+        {normal, true, true, true},        // and back
     };
     for (const Step& step : steps) {
         model->setShouldUpdateView(false);
@@ -259,6 +270,7 @@ TEST_F(TransactionsItemsValueObjectTest, ASampleLineShowsOnlyItsQuantityAndChang
         EXPECT_EQ(model->ptModel(), step.line);
         EXPECT_EQ(model->shouldUpdateView(), step.marksView);
         EXPECT_EQ(model->isActiveColumn("price"), step.priceActive);
+        EXPECT_EQ(model->isActiveColumn("disc_perc"), step.discountActive);
         EXPECT_TRUE(model->isActiveColumn("qty"));
     }
 }

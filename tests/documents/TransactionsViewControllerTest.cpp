@@ -553,6 +553,12 @@ TEST_F(TransactionsViewControllerTest, TheKeypadTakesEachColumnsLimits) {
         EXPECT_EQ(numPad->maxValue(), c.max);
         tapOutsidePopover();
     }
+    // A line whose price list keeps its discount amount is offered no discount percentage.
+    screen->tranObject()->ptModelsArray().front()->setPricelist(ns::Value(1));
+    tap(row(*screen, 0)->getTextEditViewForColumn("disc_perc"));
+    EXPECT_FALSE(std::dynamic_pointer_cast<NumPadViewController>(top())) << "no keypad for the discount";
+    EXPECT_TRUE(screen->view()->isUserInteractionEnabled());
+    screen->tranObject()->ptModelsArray().front()->setPricelist(ns::Value(2));
 
     const auto& line = screen->tranObject()->ptModelsArray().front();
     EXPECT_FALSE(screen->shouldInsertPriceForPt(line, ns::Value(12.5))) << "no price-list record";

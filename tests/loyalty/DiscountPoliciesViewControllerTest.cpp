@@ -4,7 +4,10 @@
 // skins on a phone and a tablet and held to the screen audit.
 #include <gtest/gtest.h>
 
+#include "DataPicker/NumPadViewController.h"
 #include "DiscountPoliciesTestSupport.h"
+#include "EditTableViewController/EditTableViewCell.h"
+#include "EditTableViewController/EditTableViewItem.h"
 #include "Filter/SelectPeriodObject.h"
 #include "Menu/ActionMenuButton.h"
 #include "ModelDataPicker/ModelDataPicker.h"
@@ -15,6 +18,8 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVNavigationController.h"
 #include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextField.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "loyalty/DiscPolicyDataEditViewController.h"
 #include "loyalty/DiscountPoliciesAddViewController.h"
 #include "loyalty/DiscountPoliciesHeaderReusableView.h"
@@ -280,6 +285,66 @@ TEST_F(DiscountPoliciesScreenTest, NextShowsADatabaseFailureInsteadOfOpeningTheF
     auto alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "Error");
+}
+
+// The value form on a tablet: each caption stands level with its value, whether the row shows its value in a text
+// field (the value) or in a text view (the period and the brands, rows that may grow); and a key that would take a
+// percentage above 100 is refused with its reason, the value staying the one typed before it (1, 5, 0 keeps 15).
+TEST_F(DiscountPoliciesScreenTest, TheValueFormsCaptionsStandBesideTheirValuesAndItsMaximumIsKept) {
+    savedBatch("PB", {"A", "B", "C"}, 12.5, 1, 31);
+    auto screen = show("ZV", testsupport::kScreenForms[1]);
+    ASSERT_TRUE(screen);
+    auto form = ZOVViewController::newFromXib<DiscPolicyDataEditViewController>();
+    form->setDiscPolicyData(screen->discPoliciesMutableDictionary().at("PB").front());
+    TopContainerViewController::presentVC(form, true, 2, screen);
+    ns::RunLoop::main().runUntil(
+        [&] {
+            ui::EventInjector::wait(0.1);
+            return form->isViewControllerVisible();
+        },
+        10);
+    settle();
+    auto rowOf = [&](const char* column) -> std::shared_ptr<EditTableViewCell> {
+        auto item = form->getItemForColumn(column);
+        auto table = form->getActiveEditTableView();
+        if (!item || !table) return nullptr;
+        for (const auto& visible : table->visibleCells())
+            if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible);
+                edit && edit->editTableViewItem() == item)
+                return edit;
+        return nullptr;
+    };
+    auto inWindow = [&](const ui::ViewPtr& view) { return view->convertRectToView(view->bounds(), nullptr); };
+    for (const char* column : {"selectedPeriod", "dim1", "value"}) {
+        SCOPED_TRACE(column);
+        auto row = rowOf(column);
+        ASSERT_TRUE(row);
+        ui::ViewPtr control = row->editTextField() && row->editTextField()->superview()
+                                  ? std::static_pointer_cast<ui::View>(row->editTextField())
+                                  : std::static_pointer_cast<ui::View>(row->editTextView());
+        ASSERT_TRUE(control && row->titleLabel());
+        EXPECT_NEAR(inWindow(row->titleLabel()).midY(), inWindow(control).midY(), 2.0)
+            << row->titleLabel()->text() << " beside " << inWindow(control).midY();
+    }
+
+    // The percentage's keypad: 1, 5 and 0.
+    auto value = rowOf("value");
+    ASSERT_TRUE(value && value->editTextField());
+    const ui::Rect field = inWindow(value->editTextField());
+    ui::EventInjector::tap(*screens.window, ui::Point(field.midX(), field.midY()));
+    settle();
+    auto item = form->getItemForColumn("value");
+    auto keypad = item->numPadViewController();
+    ASSERT_TRUE(keypad);
+    for (const char* key : {"1", "5"}) ASSERT_TRUE(keypad->typeHardwareKey(key)) << key;
+    settle();
+    EXPECT_EQ(value->editTextField()->text(), "15.00");
+    ASSERT_TRUE(keypad->typeHardwareKey("0"));
+    settle();
+    EXPECT_EQ(value->editTextField()->text(), "15.00") << "the value typed before the refused key";
+    EXPECT_DOUBLE_EQ(item->getColumnValue().doubleValue(), 15);
+    EXPECT_EQ(value->alertLabel()->text(), "The value is above the maximum.");
+    EXPECT_DOUBLE_EQ(value->alertView()->alpha(), 1) << "the reason is shown in place of the caption";
 }
 
 TEST_F(DiscountPoliciesScreenTest, TheScreensPassTheAuditInBothSkinsOnPhoneAndTablet) {

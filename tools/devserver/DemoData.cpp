@@ -45,6 +45,8 @@ constexpr const char* kHomeCountry = "GR";
 constexpr const char* kCurrency = "EUR";
 constexpr const char* kPricelistPolicy = "PL01";
 constexpr const char* kOfferPolicy = "PL02";
+// The customer sales' price list: the item's retail price (its price2, the same as its list price).
+constexpr int kRetailPricelist = 2;
 constexpr const char* kPinPolicy = "PIN4";
 constexpr std::uint64_t kContentSeed = 0x5EED0DE30DA7A5ULL;
 constexpr int kCustomers = 320;
@@ -586,13 +588,14 @@ void addReferenceData(CentralDatabase& database) {
     Rows documents(database, "document",
                    {"code", "descr", "type", "type_group", "pricelist", "isvat", "is_return", "imp_qty", "imp_val",
                     "exp_qty", "exp_val", "is_opposite", "default_qty", "merge_qty", "view_in_app", "cust_upd"});
-    // Sale, return and customer order: the customer-sales group.
-    documents.add({cell("RS"), cell("Απόδειξη λιανικής"), cell(3), cell(2), cell(1), cell(1), cell(0), cell(0), cell(0),
-                   cell(1), cell(1), cell(0), cell(1), cell(1), cell(3), cell("D")});
-    documents.add({cell("RR"), cell("Retail return"), cell(3), cell(3), cell(1), cell(1), cell(1), cell(1), cell(1),
-                   cell(0), cell(0), cell(0), cell(1), cell(1), cell(3), cell("C")});
-    documents.add({cell("CO"), cell("Customer order"), cell(1), cell(6), cell(1), cell(1), cell(0), cell(0), cell(0),
-                   cell(0), cell(0), cell(0), cell(1), cell(1), cell(3), ns::Value::null()});
+    // Sale, return and customer order: the customer-sales group. They price on the retail list (2), on which the
+    // store's discount percentages apply; list 1 would keep a line's discount amount whatever its percentage.
+    documents.add({cell("RS"), cell("Απόδειξη λιανικής"), cell(3), cell(2), cell(kRetailPricelist), cell(1), cell(0),
+                   cell(0), cell(0), cell(1), cell(1), cell(0), cell(1), cell(1), cell(3), cell("D")});
+    documents.add({cell("RR"), cell("Retail return"), cell(3), cell(3), cell(kRetailPricelist), cell(1), cell(1),
+                   cell(1), cell(1), cell(0), cell(0), cell(0), cell(1), cell(1), cell(3), cell("C")});
+    documents.add({cell("CO"), cell("Customer order"), cell(1), cell(6), cell(kRetailPricelist), cell(1), cell(0),
+                   cell(0), cell(0), cell(0), cell(0), cell(0), cell(1), cell(1), cell(3), ns::Value::null()});
 }
 
 void addItems(CentralDatabase& database, Sequence& sequence) {
@@ -609,8 +612,8 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
     policies.add({cell(kOfferPolicy), cell("Προσφορές εποχής")});
 
     Rows items(database, "item",
-               {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "insdate",
-                "curdate", "active", "has_photo", "ordering", "dbupddate"});
+               {"code", "descr", "vatcat", "itemtype", "measure", "brand", "cat1", "currency", "price1", "price2",
+                "insdate", "curdate", "active", "has_photo", "ordering", "dbupddate"});
     Rows prices(database, "item_pricelist_data",
                 {"itempolicy", "item", "fdateactive", "tdateactive", "price1", "dbupddate"});
     Rows stock(database, "item_balance_inventory",
@@ -628,8 +631,8 @@ void addItems(CentralDatabase& database, Sequence& sequence) {
                 // Every item may be ordered from the supplier (ordering 1): stores order what they sell.
                 items.add({cell(code), cell(descr), cell(product.category == 2 ? 2 : 1), cell("GOODS"), cell("PCS"),
                            cell(kBrands[p % kBrands.size()].code), cell(kCategories[product.category].code),
-                           cell(kCurrency), money(product.cents), cell(added), cell(added), cell(1), cell(0), cell(1),
-                           cell(kContentUpdated)});
+                           cell(kCurrency), money(product.cents), money(product.cents), cell(added), cell(added),
+                           cell(1), cell(0), cell(1), cell(kContentUpdated)});
                 // A thirteen-digit barcode per item, so that a scan or a typed barcode finds it.
                 barcodes.add({cell(code), cell("520" + padded(number, 10)), cell(kContentUpdated)});
                 prices.add({cell(kPricelistPolicy), cell(code), cell(kPricesFrom), cell(kPricesTo),
