@@ -1,5 +1,6 @@
 #include "SynchroStatus/SynchroStatusTableViewCell.h"
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "Categories/UIViewConstraints.h"
 #include "Methods/DateTimeMethods.h"
 #include "Synchro/SynchroStatus.h"
@@ -20,6 +21,7 @@ constexpr const char* kArrowImageName = "rightArrowButton";
 constexpr const char* kArrowColorName = "editArrowListColor";
 constexpr const char* kErrorImageName = "synchroError";
 constexpr const char* kOkImageName = "synchroOk";
+constexpr const char* kPacketKeyPrefix = "synchroPacket_";
 
 // The nib's layout.
 constexpr double kStatusSideMargin = 12;
@@ -76,11 +78,13 @@ struct SynchroStatusTableViewCellNib {
                                                       ui::LayoutConstraintAxis::Horizontal);
         date->setContentHuggingPriority(ui::kLayoutPriorityDefaultHigh, ui::LayoutConstraintAxis::Horizontal);
 
-        // A long packet name (or date, in a wordy locale) shrinks a little rather than being cut off.
+        // A long packet name (or date, in a wordy locale) shrinks a little rather than being cut off; a packet's
+        // name may take a second line on a narrow screen.
         for (const auto& label : {packet, date}) {
             label->setAdjustsFontSizeToFitWidth(true);
             label->setMinimumScaleFactor(kMinimumTextScale);
         }
+        packet->setNumberOfLines(2);
         cell->m_statusImageView = symbol;
         cell->m_accessoryImageView = arrow;
         cell->m_accessoryImageViewWidthConstaint = arrowPins["width"];
@@ -125,13 +129,21 @@ void SynchroStatusTableViewCell::updateUI() {
     if (auto arrow = accessoryImageView()) arrow->setAlpha(hasError ? 1 : 0);
     if (auto symbol = statusImageView())
         symbol->applyThemeBackgroundImageName(hasError ? kErrorImageName : kOkImageName, kImageGroupSettings);
-    if (auto packet = packetDataLabel()) packet->setText(status ? status->packet().stringValue() : std::string());
+    if (auto packet = packetDataLabel())
+        packet->setText(status ? packetDisplayName(status->packet().stringValue()) : std::string());
     if (auto date = statusDateDataLabel()) {
         std::optional<std::string> text;
         if (status && status->status_date().isDate())
             text = DateTimeMethods::getDisplayDateTimeStringFromDate(status->status_date().dateValue());
         date->setText(text.value_or(""));
     }
+}
+
+std::string SynchroStatusTableViewCell::packetDisplayName(const std::string& packet) {
+    if (packet.empty()) return packet;
+    const std::string key = kPacketKeyPrefix + packet;
+    const std::string phrase = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+    return phrase.empty() || phrase == key ? packet : phrase;
 }
 
 const ns::Class& SynchroStatusTableViewCell::staticClass() {

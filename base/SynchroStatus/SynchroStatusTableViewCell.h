@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ModelDataPicker/ModelTableViewCell.h"
 
@@ -39,6 +40,10 @@ public:
     void applySkin() override;
     // The record's symbol ("synchroError" or "synchroOk"), arrow (shown only with an error), packet and date.
     void updateUI() override;
+
+    // What people read for a packet or GET table name: the phrase of the key "synchroPacket_<name>" in the
+    // selected language ("Sales", "Changes from the central database"), or the name itself when no phrase exists.
+    static std::string packetDisplayName(const std::string& packet);
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

@@ -99,6 +99,8 @@ const std::vector<SynchroStatusArray>& SynchroStatusViewController::synchroStatu
             // A direction that cannot be read shows as an empty section; the list stays usable for the others.
             ns::NSLog("Synchronisation status of " + tipos + " not read: " + failure.what());
         }
+        // Entries of the send lists that send nothing show as failed rows, whatever the last pass did.
+        SynchroMethods::markSendSettingsProblems(tipos, rows);
         sections.push_back(std::move(rows));
     }
     m_synchroStatusMutableArray = std::move(sections);
@@ -193,6 +195,8 @@ void SynchroStatusViewController::applySkin() {
 void SynchroStatusViewController::applyLanguage() {
     ZOVViewController::applyLanguage();
     if (m_refreshControl) m_refreshControl->applyTranslationKey(kRefreshCaptionKey);
+    // The packet names are shown in the selected language.
+    if (auto table = synchroStatusTableView()) table->reloadData();
 }
 
 // ---- Table ----

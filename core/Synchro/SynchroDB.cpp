@@ -132,6 +132,9 @@ void SynchroDB::setSynchroDelegate(std::shared_ptr<SynchroMethodsDelegate> deleg
 
 void SynchroDB::runSynchronizerUsingTimer() {
     if (m_disabled) return;
+    // Entries of the send lists that would send nothing are told when synchronisation starts (once per process;
+    // the status screen shows them failed).
+    SynchroMethods::logSendSettingsProblems();
     std::lock_guard lock(m_timerMutex);
     if (m_timer && m_timer->isValid()) return;
     std::weak_ptr<ns::Object> weakSelf = weak_from_this();

@@ -14,8 +14,10 @@
 #include "Synchro/ServerTextLiteral.h"
 #include "Synchro/SynchroStatus.h"
 #include "ns/Format.h"
+#include "ns/Log.h"
 #include "ns/ProcessInfo.h"
 #include "ns/Strings.h"
+#include "orm/NEBOrmModel.h"
 
 const char* const SYNC_ACTION_SEND = "SEND";
 const char* const SYNC_ACTION_SEND2 = "SEND2";
@@ -60,6 +62,8 @@ struct KeptSettings {
     std::optional<std::int64_t> getLimit;
     std::optional<std::int64_t> sendLimit;
     std::map<std::string, std::vector<std::string>> orders;
+    std::optional<std::vector<SynchroMethods::SendSettingsProblem>> sendProblems;
+    bool sendProblemsLogged{false};
 };
 
 KeptSettings& kept() {
@@ -226,6 +230,71 @@ SynchroMethods::PacketsDictionary SynchroMethods::getPacketsDictionary() {
     return PacketsDictionary{{SYNC_GET_MAIN_PACKET, texts(get.at(0))}, {SYNC_GET_REFRESH_PACKET, texts(get.at(1))}};
 }
 
+std::vector<SynchroMethods::SendSettingsProblem> SynchroMethods::sendSettingsProblems() {
+    KeptSettings& state = kept();
+    std::lock_guard lock(state.mutex);
+    if (state.sendProblems) return *state.sendProblems;
+    std::vector<SendSettingsProblem> problems;
+    const ns::Value settings = settingsLocked(state);
+    for (const char* direction : {SYNC_ACTION_SEND, SYNC_ACTION_SEND2}) {
+        for (const auto& [key, value] : settings[direction].dictionary()) {
+            if (!key.isString() || key.string() == kPacketOrderKey) continue;
+            const std::string& packet = key.string();
+            for (const std::string& entry : texts(value)) {
+                if (isSendProcedureEntry(entry)) continue;
+                const std::string where = std::string(direction) + " packet \"" + packet + "\": ";
+                const NEBOrmClass* recordClass = NEBOrmClass::named(entry);
+                std::string description;
+                if (!recordClass) {
+                    description = where + "\"" + entry + "\" names no record class; nothing is sent for it";
+                } else {
+                    const NEBOrmClass* logClass = recordClass->logModelClass();
+                    if (!logClass || logClass->table().empty())
+                        description =
+                            where + "record class \"" + entry + "\" has no change log; nothing is sent for it";
+                }
+                if (!description.empty()) problems.push_back({direction, packet, entry, std::move(description)});
+            }
+        }
+    }
+    state.sendProblems = problems;
+    return problems;
+}
+
+std::vector<SynchroMethods::SendSettingsProblem> SynchroMethods::logSendSettingsProblems() {
+    std::vector<SendSettingsProblem> problems = sendSettingsProblems();
+    {
+        KeptSettings& state = kept();
+        std::lock_guard lock(state.mutex);
+        if (state.sendProblemsLogged) return problems;
+        state.sendProblemsLogged = true;
+    }
+    for (const SendSettingsProblem& problem : problems) ns::NSLog("SynchroSettings error: " + problem.description);
+    return problems;
+}
+
+void SynchroMethods::markSendSettingsProblems(const std::string& direction, SynchroStatusArray& rows) {
+    for (const SendSettingsProblem& problem : sendSettingsProblems()) {
+        if (problem.direction != direction) continue;
+        auto found = std::find_if(rows.begin(), rows.end(), [&](const std::shared_ptr<SynchroStatus>& row) {
+            return row && row->packet().isString() && row->packet().string() == problem.packet;
+        });
+        std::shared_ptr<SynchroStatus> row;
+        if (found != rows.end()) {
+            row = *found;
+        } else {
+            // Never saved: the screen shows it for as long as the settings are wrong.
+            row = SynchroStatus::synchroStatusForPacket(problem.packet, problem.packet, direction);
+            row->setStatus_date(ns::Value());
+            rows.push_back(row);
+        }
+        row->setStatus(ns::Value(-1));
+        const ns::Value earlier = row->error_text();
+        const std::string before = earlier.isString() && !earlier.string().empty() ? earlier.string() + "\n" : "";
+        row->setError_text(ns::Value(before + problem.description));
+    }
+}
+
 void SynchroMethods::resetProcessStateForTesting() {
     KeptSettings& state = kept();
     std::lock_guard lock(state.mutex);
@@ -233,6 +302,8 @@ void SynchroMethods::resetProcessStateForTesting() {
     state.getLimit.reset();
     state.sendLimit.reset();
     state.orders.clear();
+    state.sendProblems.reset();
+    state.sendProblemsLogged = false;
     g_databaseScriptsDone = false;
 }
 

@@ -143,6 +143,26 @@ public:
     // Whether a SEND entry names a server procedure: longer than 4 characters and beginning with "spc_" in any
     // letter case. Other entries are record class names.
     static bool isSendProcedureEntry(std::string_view entry);
+    // An entry of a SEND or SEND2 packet that sends nothing: a name that is no record class, or a record class
+    // without a change log. The synchroniser skips such an entry; the settings are wrong and people must see it.
+    struct SendSettingsProblem {
+        std::string direction;  // "SEND" or "SEND2"
+        // The packet as the status screen lists it: the packet's name, or "MasterModels" for an entry of the
+        // master-model list (its per-class packet is never made).
+        std::string packet;
+        std::string entry;
+        std::string description;  // one line, in English, for the log and the error text
+    };
+    // The problems of both send directions, in settings order (packets by name, entries in list order). Computed
+    // on first use and kept for the process, like the settings.
+    static std::vector<SendSettingsProblem> sendSettingsProblems();
+    // Writes every problem to the log (once per process; the synchroniser's set-up calls it). Answers the problems.
+    static std::vector<SendSettingsProblem> logSendSettingsProblems();
+    // Marks the status screen's rows of a direction with the problems of that direction: the row of the problem's
+    // packet fails (status -1) and its error text names the problem; a packet without a row gets a new, unsaved
+    // row of its own. Rows of other packets are left as they are.
+    static void markSendSettingsProblems(const std::string& direction,
+                                         std::vector<std::shared_ptr<SynchroStatus>>& rows);
     // The GET packet lists: SYNC_GET_MAIN_PACKET (item 0 of "GET") and SYNC_GET_REFRESH_PACKET (item 1); an item that
     // is missing or not a list gives an empty list, non-text tables are skipped. A fresh copy at every call.
     static PacketsDictionary getPacketsDictionary();

@@ -30,9 +30,7 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"agenda", Value::array({Value("At"), Value("Agd"), Value("ToDoTran"),
-                                                                 Value("Attendance"), Value("AttendanceShift")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();
     }

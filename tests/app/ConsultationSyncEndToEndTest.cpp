@@ -40,8 +40,7 @@ protected:
         ns::Error error;
         ASSERT_GT(central->start(0, &error), 0) << error.localizedDescription();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"consultations", Value::array({Value("CustCategoryTran")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
     }
 

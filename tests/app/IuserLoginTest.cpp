@@ -265,8 +265,7 @@ TEST_F(IuserLoginTest, UserStoreAndReferenceRowsReachTheSecondDeviceAndTheLoginT
     centralExecute("INSERT INTO country (code, descr, alpha2, nationality) VALUES ('GR', 'Greece', 'GR', 'Greek')");
     centralExecute("INSERT INTO title (code, country, descr, def_title) VALUES ('MS', 'GR', 'Ms', 2)");
     centralUser("ANN", "secret");
-    setSynchroSetting("SEND", Value{{"trace", Value::array({Value("PdaTrace")})}});
-    setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+    useShippedSendLists();
     recreateSynchro();
 
     ASSERT_TRUE(login("ANN", "secret").found);

@@ -56,8 +56,7 @@ protected:
         central = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"sales", Value::array({Value("Dt"), Value("Pt"), Value("PtLoyal")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
         CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "HeaderViews/ZOVTableViewHeaderView.h"
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
+#include "Synchro/SynchroMethods.h"
 #include "SynchroStatus/SynchroStatusTableViewCell.h"
 #include "SynchroStatus/SynchroStatusViewController.h"
 #include "SynchroTestSupport.h"
@@ -58,7 +60,7 @@ protected:
 
     void SetUp() override {
         testsupport::useBundleFonts();
-        testsupport::useBundle(ORVAN_RESOURCES_DIR);
+        useBundleWithSendLists(ns::Value(ns::Dictionary{}));
         testsupport::selectLanguage("en");
         NEBOrmModel::resetDatasourceNameForTesting();
         dbtest::createDatabase(dbtest::libraryFile(dbtest::kMainFile), NEBDbConnection::databaseKey(),
@@ -72,6 +74,18 @@ protected:
     static void execute(const std::string& sql) {
         auto result = dbtest::raw(dbtest::libraryFile(dbtest::kMainFile), NEBDbConnection::databaseKey(), sql);
         ASSERT_EQ(result.rc, SQLITE_OK) << result.message;
+    }
+
+    // The shipped bundle with send lists of the test's own: the shipped lists name the application's record
+    // classes, which this library's tests do not have.
+    static void useBundleWithSendLists(const ns::Value& send) {
+        const std::string folder = testsupport::tempDir();
+        for (const auto& entry : std::filesystem::directory_iterator(ORVAN_RESOURCES_DIR))
+            if (entry.path().filename() != "SynchroSettings.plist")
+                std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+        testsupport::writePlist(folder + "/SynchroSettings.plist", ns::Value{{"DEFAULT", ns::Value{{"SEND", send}}}});
+        testsupport::useBundle(folder);
+        SynchroMethods::resetProcessStateForTesting();
     }
 
     // The settings screen with the status screen pushed on it, as the main settings screen opens it.
@@ -137,7 +151,7 @@ TEST_F(SynchroStatusScreenTest, RowsAreGroupedByDirectionWithTheMasterModelsSumm
     auto table = screen->synchroStatusTableView();
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->numberOfSections(), 3);
-    EXPECT_EQ(shownPackets(*screen, 0), (Names{"Customers", "MasterModels", "MasterModels_Agenda"}));
+    EXPECT_EQ(shownPackets(*screen, 0), (Names{"Attendance and notifications", "Customers", "MasterModels_Agenda"}));
     EXPECT_EQ(shownPackets(*screen, 1), Names{});
     EXPECT_EQ(shownPackets(*screen, 2), (Names{"log_a", "log_b"}));
 
@@ -170,6 +184,65 @@ TEST_F(SynchroStatusScreenTest, RowsAreGroupedByDirectionWithTheMasterModelsSumm
     }
     EXPECT_EQ(screen->zovNavigationItem()->titleKey(), "synchroStatus");
     EXPECT_EQ(screen->zovNavigationItem()->leftNavigationItemType(), ZOVNavigationItemMethods::kBack);
+}
+
+// People read what a packet holds, in their language; a name without a phrase shows as it is.
+TEST_F(SynchroStatusScreenTest, PacketsShowPeoplesNamesInTheSelectedLanguage) {
+    execute(
+        "INSERT INTO synchro_status VALUES "
+        "('log_other', 'log_other', 'GET', 1, '2024-03-05 12:00:00.000', NULL, NULL, 6, 6, NULL, 99), "
+        "('log_initial_completed', 'log_initial_completed', 'GET', 1, '2024-03-05 08:00:00.000', NULL, NULL, 0, 0, "
+        "NULL, 0), "
+        "('Sales', 'Sales', 'SEND', 1, '2024-03-05 10:00:00.000', NULL, NULL, 2, 0, NULL, 30);");
+    struct Case {
+        const char* language;
+        Names send;
+        Names get;
+    } const cases[] = {
+        {"en",
+         {"Attendance and notifications", "Customers", "MasterModels_Agenda", "Sales and gift exchanges"},
+         {"Changes from the central database", "First download completed", "log_a", "log_b"}},
+        {"el",
+         {"MasterModels_Agenda", "Παρουσίες και ειδοποιήσεις", "Πελάτες", "Πωλήσεις και ανταλλαγές δώρων"},
+         {"log_a", "log_b", "Αλλαγές από την κεντρική βάση", "Η αρχική λήψη ολοκληρώθηκε"}},
+    };
+    for (const Case& c : cases) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            SCOPED_TRACE(std::string(c.language) + " " + form.name);
+            testsupport::selectLanguage(c.language);
+            auto screen = show("ZV", form);
+            EXPECT_EQ(shownPackets(*screen, 0), c.send);
+            EXPECT_EQ(shownPackets(*screen, 2), c.get);
+            auto report = shoot(std::string("names-") + c.language + "-" + form.name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+    writeFindings();
+}
+
+// A name in the send lists that sends nothing shows its packet failed, with the reason as its error text.
+TEST_F(SynchroStatusScreenTest, ASendListEntryThatNamesNoRecordClassShowsItsPacketFailed) {
+    useBundleWithSendLists(ns::Value{{"Customers", ns::Value::array({ns::Value("Agenda")})},
+                                     {"Sales", ns::Value::array({ns::Value("NoSuchRecord")})}});
+    auto screen = show();
+    auto table = screen->synchroStatusTableView();
+    EXPECT_EQ(shownPackets(*screen, 0),
+              (Names{"Attendance and notifications", "Customers", "MasterModels_Agenda", "Sales and gift exchanges"}));
+    for (const char* packet : {"Customers", "Sales"}) {
+        SCOPED_TRACE(packet);
+        const IndexPath path = pathOf(*screen, packet);
+        EXPECT_TRUE(screen->tableViewShouldHighlightRowAtIndexPath(*table, path));
+        auto cell = std::dynamic_pointer_cast<SynchroStatusTableViewCell>(table->cellForRowAtIndexPath(path));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->accessoryImageView()->alpha(), 1);
+    }
+    auto report = shoot("send-list-error");
+    EXPECT_TRUE(report.isClean()) << report.summary();
+    tapRow(*screen, "Customers");
+    ASSERT_EQ(nav->topViewController(), screen->errorTextViewController());
+    EXPECT_NE(screen->errorTextViewController()->notesTextView()->text().find("\"Agenda\" names no record class"),
+              std::string::npos);
+    writeFindings();
 }
 
 TEST_F(SynchroStatusScreenTest, OnlyFailedRowsHighlightAndShowTheArrow) {

@@ -62,11 +62,7 @@ protected:
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", synctest::kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", synctest::kKey)}});
         // What the shipped program sends.
-        const std::optional<Value> shipped =
-            ns::PropertyList::readFile(std::string(ORVAN_RESOURCES_DIR) + "/SynchroSettings.plist");
-        ASSERT_TRUE(shipped && (*shipped)["DEFAULT"].isDictionary());
-        setSynchroSetting("SEND", (*shipped)["DEFAULT"]["SEND"]);
-        setSynchroSetting("SEND2", (*shipped)["DEFAULT"]["SEND2"]);
+        useShippedSendLists();
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();
 

@@ -222,6 +222,14 @@ void SynchroTest::setSynchroSetting(const std::string& key, const ns::Value& val
     SynchroMethods::resetProcessStateForTesting();
 }
 
+void SynchroTest::useShippedSendLists() {
+    const std::optional<ns::Value> shipped =
+        ns::PropertyList::readFile(std::string(ORVAN_RESOURCES_DIR) + "/SynchroSettings.plist");
+    ASSERT_TRUE(shipped && (*shipped)["DEFAULT"].isDictionary());
+    setSynchroSetting(SYNC_ACTION_SEND, (*shipped)["DEFAULT"][SYNC_ACTION_SEND]);
+    setSynchroSetting(SYNC_ACTION_SEND2, (*shipped)["DEFAULT"][SYNC_ACTION_SEND2]);
+}
+
 void SynchroTest::recreateSynchro() {
     synchro = SynchroDB::create<TestSynchro>();
     synchro->setSynchroDelegate(delegate);

@@ -220,6 +220,10 @@ protected:
     int centralCalls(const std::string& name);
     // Rewrites a key of the bundle copy's SynchroSettings "DEFAULT" section, before the synchroniser reads it.
     void setSynchroSetting(const std::string& key, const ns::Value& value);
+    // The shipped program's send lists ("SEND" and "SEND2" of resources/SynchroSettings.plist) in place of the
+    // fixture's, before the synchroniser reads them: what an end-to-end test of the application sees reach the
+    // central database is what the program sends. Only the synchroniser's own tests set lists of their own.
+    void useShippedSendLists();
     // Replaces the synchroniser (after a settings change): a new one, installed as the shared instance.
     void recreateSynchro();
 

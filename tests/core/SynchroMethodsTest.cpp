@@ -2,6 +2,7 @@
 // the development web service over real HTTP on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "SynchroTestSupport.h"
 #include "WebServiceTestSupport.h"
 #include "ns/Clock.h"
+#include "ns/Log.h"
 #include "ns/NotificationCenter.h"
 #include "ns/ProcessInfo.h"
 
@@ -492,6 +494,62 @@ TEST_F(SynchroMethodsTest, ModulesAreAnnouncedAtOnceAndScreensUnregisterOnlyFrom
     center.removeObserver(screen);
 }
 
+// Entries of the send lists that send nothing: a name that is no record class, a record class without a change log.
+// Procedures and logged classes are fine; both directions and the master-model list are read.
+TEST_F(SynchroMethodsTest, SendEntriesThatSendNothingAreProblemsLoggedOnceAndShownOnTheirPacketsRows) {
+    writeSettings(
+        Value{{"SEND", Value{{"clients", Value::array({Value("SyncClient"), Value("Agenda"),
+                                                       Value("spc_orvan_loyal_multi"), Value("SynchroStatus")})},
+                             {"MasterModels", Value::array({Value("Ghost"), Value("SyncClientNote")})},
+                             {"other", Value::array({Value("SyncClientNote")})},
+                             {"PacketOrder", Value::array({Value("MasterModels"), Value("clients")})}}},
+              {"SEND2", Value{{"clients2", Value::array({Value("SyncClients")})}}}});
+    std::vector<std::string> found;
+    for (const auto& problem : SynchroMethods::sendSettingsProblems())
+        found.push_back(problem.direction + "|" + problem.packet + "|" + problem.entry);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Strings{"SEND2|clients2|SyncClients", "SEND|MasterModels|Ghost", "SEND|clients|Agenda",
+                              "SEND|clients|SynchroStatus"}));
+
+    // Told once per process, whoever asks again.
+    std::vector<std::string> lines;
+    ns::Log::setSink([&](std::string_view line) { lines.emplace_back(line); });
+    SynchroMethods::logSendSettingsProblems();
+    SynchroMethods::logSendSettingsProblems();
+    ns::Log::setSink({});
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("\"Agenda\" names no record class") != std::string::npos;
+                            }),
+              1);
+
+    // The status screen's SEND rows: the packet's own row fails with both texts, the master-model sum gets a row
+    // of its own (it has none yet), a packet without problems keeps its row as it was.
+    auto row = [](const std::string& packet, std::int64_t status) {
+        SynchroStatusPtr r = SynchroStatus::synchroStatusForPacket(packet, packet, SYNC_ACTION_SEND);
+        r->setStatus(Value(status));
+        return r;
+    };
+    SynchroStatusArray rows{row("clients", 1), row("other", 1)};
+    SynchroMethods::markSendSettingsProblems(SYNC_ACTION_SEND, rows);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0]->synchroHasError());
+    EXPECT_NE(rows[0]->error_text().stringValue().find("\"Agenda\" names no record class"), std::string::npos);
+    EXPECT_NE(rows[0]->error_text().stringValue().find("\"SynchroStatus\" has no change log"), std::string::npos);
+    EXPECT_FALSE(rows[1]->synchroHasError());
+    EXPECT_EQ(rows[2]->packet(), Value("MasterModels"));
+    EXPECT_TRUE(rows[2]->synchroHasError());
+    EXPECT_TRUE(rows[2]->status_date().isNull());
+    SynchroStatusArray get;
+    SynchroMethods::markSendSettingsProblems(SYNC_ACTION_GET, get);
+    EXPECT_TRUE(get.empty());
+
+    // Mended lists: no problem left.
+    writeSettings(Value{{"SEND", Value{{"clients", Value::array({Value("SyncClient"), Value("SyncClientNote")})}}}});
+    EXPECT_TRUE(SynchroMethods::sendSettingsProblems().empty());
+}
+
 // The settings list the application ships with (the repository's resources are the main bundle here).
 TEST(ShippedSynchroSettings, TheListReadsWithItsCompanySection) {
     EXPECT_EQ(InfoPlist::companyIdentifier(), Value("ORVANDEMO"));
@@ -501,8 +559,9 @@ TEST(ShippedSynchroSettings, TheListReadsWithItsCompanySection) {
     EXPECT_EQ(SynchroMethods::synchroSendStatementsLimit(), 2000);
     EXPECT_EQ(SynchroMethods::synchroGetStatementsLimit(), 2000);
     EXPECT_EQ(SynchroMethods::getSendPacketOrderForSendType(SYNC_ACTION_SEND),
-              (Strings{"MasterModels_Agenda", "MasterModels_Attendance", "MasterModels_PdaTrace",
-                       "MasterModels_Notification", "Customers", "DiscountPolicies"}));
+              (Strings{"MasterModels_Attendance", "MasterModels_AttendanceShift", "MasterModels_PdaTrace",
+                       "MasterModels_Notification", "Customers", "Sales", "PriceLists", "DiscountPolicies", "Agenda",
+                       "Recommendations", "Campaigns"}));
     EXPECT_TRUE(SynchroMethods::getSendDictionaryForSendType(SYNC_ACTION_SEND2).empty());
 }
 

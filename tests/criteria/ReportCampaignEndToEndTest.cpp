@@ -52,10 +52,7 @@ protected:
                                              {JSON_URL_REPORT, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
         CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();
         webtest::settledChecker();
-        setSynchroSetting("SEND",
-                          Value{{"campaigns", Value::array({Value("CampaignTranMaster"), Value("CampaignTranDetail"),
-                                                            Value("CampaignTranCriteria")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         NEBOrmClass::uncacheAllModelsDictionary();
     }

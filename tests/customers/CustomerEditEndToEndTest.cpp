@@ -46,11 +46,7 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting(
-            "SEND", Value{{"customers",
-                           Value::array({Value("Customer"), Value("ClubCustomer"), Value("CustomerCard"),
-                                         Value("CustomerNotes"), Value("CustomerTerm"), Value("CustomerSignature")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         const std::filesystem::path root = ns::Bundle::main()->bundlePath();
         for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",

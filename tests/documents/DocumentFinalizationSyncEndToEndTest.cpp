@@ -4,6 +4,8 @@
 // device intact. The device identifier, the customer code and the item code hold quotes.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "AppTestSupport.h"
 #include "DevServer.h"
 #include "GeneralClasses/CheckConnection.h"
@@ -16,6 +18,8 @@
 #include "documents/TransactionsObject.h"
 #include "records/Document.h"
 #include "records/Dt.h"
+#include "records/Item.h"
+#include "records/Itemtype.h"
 #include "records/Pt.h"
 #include "records/PtLoyal.h"
 #include "records/Store.h"
@@ -43,8 +47,7 @@ protected:
         RecordSyncTest::SetUp();
         central = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"sales", Value::array({Value("Dt"), Value("Pt"), Value("PtLoyal")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         Globals::sharedSingletonInstance()->setPda(kQuotedDevice);
         recreateSynchro();
         synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
@@ -62,6 +65,9 @@ TEST_F(DocumentFinalizationSyncEndToEndTest, AFinalisedSaleIsRecalculatedCentral
                              {"calc_loyal", Value(1)}});
     apptest::saveRow<Document>(
         {{"code", Value("SALE")}, {"type", Value(3)}, {"type_group", Value(2)}, {"exp_qty", Value(1)}});
+    // The item with its type: the customer's purchase history (pt_sales) copies the lines of known items.
+    apptest::saveRow<Itemtype>({{"code", Value("CARE")}, {"vsales2", Value(0)}});
+    apptest::saveRow<Item>({{"code", Value(kQuotedItem)}, {"descr", Value("Cream")}, {"itemtype", Value("CARE")}});
 
     // The unfinished sale as the document screens leave it in the temporary tables.
     auto dt = std::make_shared<DtTemp>();
@@ -95,10 +101,23 @@ TEST_F(DocumentFinalizationSyncEndToEndTest, AFinalisedSaleIsRecalculatedCentral
     EXPECT_EQ(localScalar("SELECT count(*) FROM dt_temp"), 0);
     EXPECT_EQ(localScalar("SELECT count(*) FROM pt_log WHERE log_transfer = 0 AND line = 1"), 1);
 
+    // One pass with the shipped send lists takes the whole sale: header, lines, their sales copies and points.
+    const auto started = std::chrono::steady_clock::now();
     sendingPass();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    RecordProperty("sendingPassSeconds", std::to_string(seconds));
 
-    EXPECT_EQ(localScalar("SELECT count(*) FROM dt_log WHERE log_transfer <> 1"), 0);
-    EXPECT_EQ(localScalar("SELECT count(*) FROM pt_log WHERE log_transfer <> 1"), 0);
+    for (const char* table : {"dt", "pt", "pt_sales", "pt_loyal"}) {
+        SCOPED_TRACE(table);
+        EXPECT_GT(localScalar("SELECT count(*) FROM " + std::string(table) + "_log"), 0);
+        EXPECT_EQ(localScalar("SELECT count(*) FROM " + std::string(table) + "_log WHERE log_transfer <> 1"), 0);
+        EXPECT_EQ(centralScalar(*central, "SELECT count(*) FROM " + std::string(table)),
+                  localScalar("SELECT count(*) FROM " + std::string(table)));
+    }
+    EXPECT_EQ(centralRows(*central, "pt_sales", "map,pda,line,item,qty"),
+              localRows("pt_sales", "map,pda,line,item,qty"));
+    EXPECT_EQ(centralRows(*central, "pt_loyal", "map,pda,line,club,loyal"),
+              localRows("pt_loyal", "map,pda,line,club,loyal"));
     const std::string dtColumns = "map,pda,doccode,customer,status,store";
     EXPECT_EQ(centralRows(*central, "dt", dtColumns), localRows("dt", dtColumns));
     const std::string ptColumns = "map,pda,line,item,qty,netvalue";

@@ -44,8 +44,7 @@ protected:
         documentstest::useScreenResources();
         central = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"documents", Value::array({Value("Dt"), Value("Pt")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         Globals::sharedSingletonInstance()->setPda(kQuotedDevice);
         recreateSynchro();
         synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());

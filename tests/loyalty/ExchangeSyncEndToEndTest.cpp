@@ -29,8 +29,7 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"exchanges", Value::array({Value("Gt"), Value("GtShipping")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         TransactionExchangeSaving::forgetGtTransferActiveForSend2();
         NEBOrmClass::uncacheAllModelsDictionary();

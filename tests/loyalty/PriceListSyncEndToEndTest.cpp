@@ -33,8 +33,7 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"prices", Value::array({Value("ItemPricelistCollection")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl();
         webtest::settledChecker();

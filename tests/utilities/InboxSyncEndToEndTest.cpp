@@ -44,8 +44,7 @@ protected:
         central2 = startCentralFromBundleScripts();
         webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)},
                                              {JSON_URL_SYNCHRO2, webtest::hmacEntry(central2->baseUrl(), "", kKey)}});
-        setSynchroSetting("SEND", Value{{"masters", Value::array({Value("Notification")})}});
-        setSynchroSetting("SEND2", Value(ns::Dictionary{}));
+        useShippedSendLists();
         recreateSynchro();
         const std::filesystem::path path = ns::Bundle::main()->bundlePath();
         for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
