@@ -529,6 +529,52 @@ BAR_BUTTONS = (("backListButton", "back"), ("cancelButton", "close"), ("closeBut
                ("saveButton", "save"))
 
 
+# The national flags beside the dial codes of the phone keypad (the demo's countries), in their own colours: a flag
+# looks the same in every skin, so only the default skin carries them.
+FLAG_COUNTRIES = ("gr", "cy", "de", "gb", "it")
+
+
+def flag(code, w=30, h=20):
+    img = canvas(w, h)
+    white = (255, 255, 255, 255)
+    if code == "gr":
+        blue = (13, 94, 175, 255)
+        stripe = h / 9
+        for i in range(9):
+            rect(img, 0, i * stripe, w, (i + 1) * stripe, blue if i % 2 == 0 else white)
+        side = stripe * 5
+        rect(img, 0, 0, side, side, blue)
+        rect(img, 0, stripe * 2, side, stripe * 3, white)
+        rect(img, stripe * 2, 0, stripe * 3, side, white)
+    elif code == "cy":
+        rect(img, 0, 0, w, h, white)
+        paint(img, lambda x, y: ((x - w * 0.5) / (w * 0.3)) ** 2 + ((y - h * 0.4) / (h * 0.16)) ** 2 <= 1,
+              (211, 120, 40, 255))
+        stroke(img, [(w * 0.3, h * 0.62), (w * 0.5, h * 0.78), (w * 0.7, h * 0.62)], 1.4, (70, 120, 40, 255))
+    elif code == "de":
+        for i, colour in enumerate(((0, 0, 0, 255), (221, 0, 0, 255), (255, 206, 0, 255))):
+            rect(img, 0, i * h / 3, w, (i + 1) * h / 3, colour)
+    elif code == "gb":
+        red = (200, 16, 46, 255)
+        rect(img, 0, 0, w, h, (1, 33, 105, 255))
+        stroke(img, [(0, 0), (w, h)], 4, white)
+        stroke(img, [(0, h), (w, 0)], 4, white)
+        stroke(img, [(0, 0), (w, h)], 1.5, red)
+        stroke(img, [(0, h), (w, 0)], 1.5, red)
+        rect(img, 0, h / 2 - 3, w, h / 2 + 3, white)
+        rect(img, w / 2 - 3, 0, w / 2 + 3, h, white)
+        rect(img, 0, h / 2 - 1.8, w, h / 2 + 1.8, red)
+        rect(img, w / 2 - 1.8, 0, w / 2 + 1.8, h, red)
+    elif code == "it":
+        for i, colour in enumerate(((0, 146, 70, 255), white, (206, 43, 55, 255))):
+            rect(img, i * w / 3, 0, (i + 1) * w / 3, h, colour)
+    # A thin grey edge, so that a white flag stands out on a white key.
+    edge = (150, 150, 150, 255)
+    for x0, y0, x1, y1 in ((0, 0, w, 0.5), (0, h - 0.5, w, h), (0, 0, 0.5, h), (w - 0.5, 0, w, h)):
+        rect(img, x0, y0, x1, y1, edge)
+    return img
+
+
 def main(root, only=None):
     """Draws every image, or with `only` (a set of image names) just those, leaving the other files as they are."""
     global SCALE
@@ -600,6 +646,9 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("notifReadImage", "check"), ("notifFavoriteImage", "star"),
                            ("notifImportantIcon", "info")):
             out("User", name, icon(kind, fg))
+        if skin == "ZV":
+            for code in FLAG_COUNTRIES:
+                out("Settings", "Flags/" + code, flag(code))
         out("Global", "searchViewSpaceReversedImage", shadow("bottom", 16, shade))
         for name, kind in MENU_ICONS:
             out("Menu", name, icon(kind, fg))
