@@ -58,6 +58,8 @@ constexpr double kProfileRowMargin = 20.0;
 constexpr double kIconSize = 24.0;
 constexpr double kTitleWidth = 200.0;
 constexpr double kPhoneTitleShare = 0.4;
+// The smallest a value shrinks to (of its font's size) before its widest word fits the row.
+constexpr double kValueMinimumScale = 0.6;
 constexpr double kTermTraceButtonSize = 30.0;
 constexpr double kProfileRowGap = 10.0;
 
@@ -257,10 +259,10 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         // rather than run out of the row.
         value->setNumberOfLines(m_mainDetails ? 0 : 2);
         value->setAdjustsFontSizeToFitWidth(true);
-        value->setMinimumScaleFactor(0.6);
-        // Broken at any character: a masked value is one long word after its lock image, and a line break after
-        // the image would leave the whole mask to the second line.
-        value->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
+        value->setMinimumScaleFactor(kValueMinimumScale);
+        // Broken between words only: the label shrinks until its widest word (a mobile number, an e-mail address,
+        // a mask) fits the row, so "6900000456" or an address never reads broken in two.
+        value->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
     }
     if (auto icon = customerImageView()) icon->applyThemeTintColor(kIconTintTheme, 1);
     if (auto button = customerButton()) {
@@ -312,12 +314,15 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         if (title)
             title->applyTranslationKey(
                 CustomerModelMethods::getTranslationForCustomerField(m_modelField).value_or(m_modelField));
-        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it, its
-        // answers wrapped between words (the character breaks of the other values would split the words).
+        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it. Every value
+        // wraps between words.
         if (value && !m_mainDetails) {
             const bool phoneTerms = m_modelField == kTermsField && GlobalMethods::isIphoneDevice();
             value->setNumberOfLines(phoneTerms ? 0 : 2);
-            value->setLineBreakMode(phoneTerms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
+            value->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+            // A row that showed a note before (which neither shrinks nor wraps freely) shrinks its value again.
+            value->setAdjustsFontSizeToFitWidth(true);
+            value->setMinimumScaleFactor(kValueMinimumScale);
         }
         getCustomerModelFieldValue(&text, &attributed, value);
     } else if (m_typeCell == kTypeNotes) {
