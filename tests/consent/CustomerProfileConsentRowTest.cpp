@@ -65,9 +65,9 @@ TEST_F(CustomerProfileConsentRowTest, TheRowShowsTheConsentStatusAndOffersItsHis
     EXPECT_TRUE(empty->customerButton()->isHidden());
 }
 
-// On a phone the consent's answers wrap between words as the row grows; a row reused for another field keeps two
-// lines, wrapped between words too (the label shrinks until a long number or mask fits).
-TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOtherValuesInTwoLines) {
+// On a phone the consent's answers wrap between words as the row grows; a row reused for another field breaks its
+// value at any character again (a masked value is one long word after its lock).
+TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOtherValuesAtAnyCharacter) {
     seedConsentReferences();
     storeCustomerWithConsent("C1");
     screens.openWindow("ZV", testsupport::kScreenForms[0]);
@@ -81,7 +81,7 @@ TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOther
         int lines;
     };
     for (const Case& c :
-         {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}, Case{"mobile", ui::LineBreakMode::ByWordWrapping, 2},
+         {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}, Case{"mobile", ui::LineBreakMode::ByCharWrapping, 2},
           Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}}) {
         SCOPED_TRACE(c.field);
         cell->setModelField(c.field);

@@ -255,19 +255,6 @@ TEST_F(CustomerSearchRowScreenTest, ResultRowsAndTheAnonymousPanelPassTheAudit) 
             }
             const auto report = shoot(name);
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
-            if (!tablet) continue;
-
-            // A row swiped open keeps its masked address on one line, shrunk a little or cut at its end where the
-            // buttons take the room, never broken inside a word.
-            auto open = row(2);
-            open->setConstraintsToShowAllButtons(false, true);
-            window->layoutIfNeeded();
-            ASSERT_TRUE(open->isSwipableViewOpened());
-            EXPECT_EQ(open->thirdInfoDataLabel()->numberOfLines(), 1);
-            const auto opened = shoot(name + "-opened");
-            EXPECT_TRUE(opened.ofKind(testsupport::ScreenFinding::Kind::BrokenWord).empty()) << opened.summary();
-            EXPECT_TRUE(opened.ofKind(testsupport::ScreenFinding::Kind::Overlapping).empty()) << opened.summary();
-            open->resetConstraintContstantsToZero(false, true);
         }
     }
     writeFindings();

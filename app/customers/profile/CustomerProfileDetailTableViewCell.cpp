@@ -260,9 +260,9 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         value->setNumberOfLines(m_mainDetails ? 0 : 2);
         value->setAdjustsFontSizeToFitWidth(true);
         value->setMinimumScaleFactor(kValueMinimumScale);
-        // Broken between words only: the label shrinks until its widest word (a mobile number, an e-mail address,
-        // a mask) fits the row, so "6900000456" or an address never reads broken in two.
-        value->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+        // Broken at any character: a masked value is one long word after its lock image, and a line break after
+        // the image would leave the whole mask to the second line.
+        value->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
     }
     if (auto icon = customerImageView()) icon->applyThemeTintColor(kIconTintTheme, 1);
     if (auto button = customerButton()) {
@@ -314,12 +314,14 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         if (title)
             title->applyTranslationKey(
                 CustomerModelMethods::getTranslationForCustomerField(m_modelField).value_or(m_modelField));
-        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it. Every value
-        // wraps between words.
+        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it. Its
+        // answers wrap between words on every device ("Skin consultation" is never split); the other values break
+        // at any character (a masked value is one long word).
         if (value && !m_mainDetails) {
-            const bool phoneTerms = m_modelField == kTermsField && GlobalMethods::isIphoneDevice();
+            const bool terms = m_modelField == kTermsField;
+            const bool phoneTerms = terms && GlobalMethods::isIphoneDevice();
             value->setNumberOfLines(phoneTerms ? 0 : 2);
-            value->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+            value->setLineBreakMode(terms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
             // A row that showed a note before (which neither shrinks nor wraps freely) shrinks its value again.
             value->setAdjustsFontSizeToFitWidth(true);
             value->setMinimumScaleFactor(kValueMinimumScale);

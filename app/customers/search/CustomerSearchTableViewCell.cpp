@@ -591,11 +591,11 @@ void CustomerSearchTableViewCell::applySkin() {
         UIViewTheme::applyThemeTextColorName(label, "customerListDetailColor");
         UIViewTheme::applyThemeFontStyle(label, 2, 2);
     }
-    // The address is the row's longest line: a row narrowed by its open buttons shrinks it a little, then cuts its
-    // end; it is never broken inside a word (a masked address is one long word).
+    // The address is the row's longest line: a row narrowed by its open buttons wraps it onto a second line, in a
+    // slightly smaller size where needed, rather than cutting it off.
     if (auto address = thirdInfoDataLabel()) {
-        address->setNumberOfLines(1);
-        address->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
+        address->setNumberOfLines(2);
+        address->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
         address->setAdjustsFontSizeToFitWidth(true);
         address->setMinimumScaleFactor(kAddressMinimumScale);
     }
