@@ -448,6 +448,9 @@ void ChartView::addValue(std::size_t index, double value, const ns::Value& descr
     } else {
         descr->setNumberOfLines(0);
         descr->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+        // A word wider than its column ("Inventory" under a phone's narrow column) shrinks rather than breaks.
+        descr->setAdjustsFontSizeToFitWidth(true);
+        descr->setMinimumScaleFactor(kDescrMinimumScale);
     }
     const bool described = description.isString() && !(m_showOddOnlyDescrValues && index % 2 == 1);
     if (described) descr->applyTranslationKey(description.string());

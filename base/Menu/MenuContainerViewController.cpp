@@ -272,6 +272,14 @@ bool MenuContainerViewController::gestureRecognizerShouldBegin(ui::GestureRecogn
     }
     if (auto screen = delegate())
         return screen->menuContainerViewControllerShouldhandlePanGestureRecognizer(*this, recognizer);
+    // A hosted navigation controller stands for the screen it shows: with a screen pushed on it (a customer's page
+    // over the search) the pan belongs to that screen, as it does when one is pushed on the container; otherwise
+    // its root screen answers.
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(delegateObject())) {
+        if (navigation->viewControllers().size() > 1) return false;
+        if (auto screen = std::dynamic_pointer_cast<MenuContainerViewControllerDelegate>(navigation->topViewController()))
+            return screen->menuContainerViewControllerShouldhandlePanGestureRecognizer(*this, recognizer);
+    }
     return true;
 }
 

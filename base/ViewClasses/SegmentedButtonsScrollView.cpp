@@ -10,6 +10,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ui/Color.h"
+#include "ui/GestureRecognizer.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
 
@@ -57,6 +58,17 @@ struct SegmentedButtonsScrollViewNib {
         strip->m_segmentedButtonsView = row;
         strip->m_leftImageView = left;
         strip->m_rightImageView = right;
+        // An arrow that shows is a control: a tap on it scrolls the strip towards the segments it points at.
+        std::weak_ptr<SegmentedButtonsScrollView> weakStrip = strip;
+        for (const auto& [arrow, direction] : {std::pair{left, -1}, std::pair{right, 1}}) {
+            auto tap = ui::GestureRecognizer::create<ui::TapGestureRecognizer>();
+            tap->addTarget(strip, [weakStrip, direction](ui::GestureRecognizer& recognizer) {
+                if (recognizer.state() != ui::GestureRecognizerState::Recognized) return;
+                if (auto self = weakStrip.lock()) self->scrollTowardsArrow(direction);
+            });
+            arrow->addGestureRecognizer(tap);
+            arrow->setUserInteractionEnabled(true);
+        }
         return {strip};
     }
 };
@@ -208,6 +220,17 @@ void SegmentedButtonsScrollView::makeScrollViewContentSize() {
         left->setAlpha(showLeft ? 1 : 0);
         right->setAlpha(showRight ? 1 : 0);
     });
+}
+
+void SegmentedButtonsScrollView::scrollTowardsArrow(int direction) {
+    const double W = bounds().size.width;
+    const double maxX = std::max(0.0, contentSize().width - W);
+    if (direction == 0 || W <= 0 || maxX <= 0) return;
+    // A page less an arrow's width on each side, so that the segment that was cut at the edge shows whole.
+    const double step = std::max(W - 2 * kArrowWidth, W * 0.5);
+    const ui::Point offset = contentOffset();
+    const double x = std::clamp(offset.x + (direction > 0 ? step : -step), 0.0, maxX);
+    if (x != offset.x) setContentOffset({x, offset.y}, true);
 }
 
 void SegmentedButtonsScrollView::selectSegmentAtIndex(std::int64_t index) {

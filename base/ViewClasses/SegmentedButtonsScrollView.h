@@ -74,6 +74,9 @@ public:
     // Selects segment k (no delegate calls) and scrolls, animated, just enough to show it with room for an arrow.
     // Nothing for the segment already selected.
     void selectSegmentAtIndex(std::int64_t index);
+    // A tap on an arrow: scrolls, animated, a page (less the arrows) towards the segments beyond the left
+    // (negative direction) or right (positive) edge, never past the content.
+    void scrollTowardsArrow(int direction);
     ui::Size lastScrollViewSize() const { return m_lastScrollViewSize; }
 
     const ns::Class& objectClass() const override;

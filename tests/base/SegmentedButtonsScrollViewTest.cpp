@@ -117,6 +117,32 @@ TEST_F(SegmentedButtonsScrollViewTest, AWideRowScrollsWithArrowsAtTheVisibleEdge
     EXPECT_TRUE(strip->applyBackColorForArrows());
 }
 
+// The arrows are controls: a tap on the right one pages the strip towards the hidden segments (never past the
+// content), the left one pages back; the tap reaches no segment under the arrow.
+TEST_F(SegmentedButtonsScrollViewTest, TappingAnArrowPagesTheStripThatWay) {
+    auto strip = show(375, 8, fixedWidth(150));  // 1200 wide: three pages
+    ASSERT_NE(strip, nullptr);
+    auto row = strip->segmentedButtonsView();
+    const std::uint64_t selected = row->selectedSegment();
+    const auto tapArrow = [&](const std::shared_ptr<ZOVImageView>& arrow) {
+        ui::EventInjector::tap(*window, arrow->convertPointToView(arrow->bounds().center(), nullptr));
+        settle();
+    };
+    const double step = 375 - 2 * SegmentedButtonsScrollView::kArrowWidth;
+    tapArrow(strip->rightImageView());
+    EXPECT_EQ(strip->contentOffset().x, step);
+    EXPECT_EQ(row->selectedSegment(), selected) << "no segment took the tap";
+    tapArrow(strip->rightImageView());
+    tapArrow(strip->rightImageView());
+    EXPECT_EQ(strip->contentOffset().x, 1200 - 375) << "stops at the end";
+    EXPECT_EQ(strip->rightImageView()->alpha(), 0);
+    tapArrow(strip->leftImageView());
+    EXPECT_EQ(strip->contentOffset().x, 1200 - 375 - step);
+    tapArrow(strip->leftImageView());
+    tapArrow(strip->leftImageView());
+    EXPECT_EQ(strip->contentOffset().x, 0) << "stops at the start";
+}
+
 TEST_F(SegmentedButtonsScrollViewTest, SelectingFromCodeScrollsJustEnoughAndNeverBeyondTheContent) {
     auto strip = show(375, 5, fixedWidth(150));
     ASSERT_NE(strip, nullptr);

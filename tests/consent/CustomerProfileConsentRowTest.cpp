@@ -80,9 +80,9 @@ TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOther
         ui::LineBreakMode mode;
         int lines;
     };
-    for (const Case& c : {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0},
-                          Case{"mobile", ui::LineBreakMode::ByCharWrapping, 2},
-                          Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}}) {
+    for (const Case& c :
+         {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}, Case{"mobile", ui::LineBreakMode::ByCharWrapping, 2},
+          Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}}) {
         SCOPED_TRACE(c.field);
         cell->setModelField(c.field);
         cell->setModelObject(Value(customer));

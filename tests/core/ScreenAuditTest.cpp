@@ -25,6 +25,7 @@
 #include "ui/Font.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
+#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
@@ -408,6 +409,19 @@ private:
 
 // Faults planted one at a time in a small window, each with the finding it must give (a view's class, text or the
 // detail naming it), and the same kinds of view as they should be, which must give no finding at all.
+// A 24-point icon: a plain filled square inside a transparent margin (a stand-in), or a drawn ring.
+ui::ImagePtr iconImage(bool drawn) {
+    std::vector<std::uint32_t> pixels(24 * 24, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int dx = x - 12, dy = y - 12;
+            const bool ink =
+                drawn ? (dx * dx + dy * dy <= 81 && dx * dx + dy * dy >= 36) : (x >= 5 && x < 19 && y >= 4 && y < 20);
+            if (ink) pixels[static_cast<std::size_t>(y) * 24 + x] = 0xFF282830u;
+        }
+    return ui::Image::fromPixels(24, 24, 1, std::move(pixels));
+}
+
 TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
     struct Case {
         const char* what;
@@ -615,6 +629,38 @@ TEST_F(ScreenAuditTest, PlantedFaultsAndTheirCleanTwins) {
              field->setPlaceholder("Search");
              window->addSubview(field);
              addBox(window, ui::Rect(0, 10, 400, 200), ui::Color::white(0.97));
+         },
+         std::nullopt, nullptr},
+        {"a grey square where an icon belongs, in an image view and on a button",
+         [&]() {
+             auto icon = ui::View::create<ui::ImageView>(ui::Rect(16, 20, 24, 24));
+             icon->setImage(iconImage(false));
+             window->addSubview(icon);
+             auto button = ui::View::create<ui::Button>(ui::Rect(60, 20, 120, 30), ui::ButtonType::Custom);
+             button->setImage(iconImage(false), ui::ControlStateNormal);
+             window->addSubview(button);
+         },
+         Kind::MissingImage, "plain filled block"},
+        {"a drawn icon (a ring) and a full-bleed pattern image",
+         [&]() {
+             auto icon = ui::View::create<ui::ImageView>(ui::Rect(16, 20, 24, 24));
+             icon->setImage(iconImage(true));
+             window->addSubview(icon);
+             auto pattern = ui::View::create<ui::ImageView>(ui::Rect(60, 20, 16, 16));
+             pattern->setImage(ui::Image::fromPixels(16, 16, 1, std::vector<std::uint32_t>(256, 0xFFF2F4F7u)));
+             window->addSubview(pattern);
+         },
+         std::nullopt, nullptr},
+        {"a caption broken inside a word",
+         [&]() {
+             auto label = addLabel(window, ui::Rect(16, 20, 62, 80), "Skin consultation");
+             label->setNumberOfLines(0);
+         },
+         Kind::BrokenWord, "Skin consultation"},
+        {"a caption wrapped between its words",
+         [&]() {
+             auto label = addLabel(window, ui::Rect(16, 20, 130, 60), "Skin consultation");
+             label->setNumberOfLines(0);
          },
          std::nullopt, nullptr},
         {"a dark text under a light tint of its screen",

@@ -15,10 +15,12 @@
 #include "CustomerPageTestSupport.h"
 #include "RecordingGlobalsDelegate.h"
 #include "ScreenAudit.h"
+#include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "customers/edit/CustomerNotesDetailViewController.h"
 #include "customers/profile/CustomerProfileCollectionViewCell.h"
 #include "customers/profile/CustomerProfileDetailCollectionViewCell.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
@@ -330,7 +332,52 @@ TEST_F(CustomerProfileTest, PhonesOfferNoEdit) {
     auto page = CustomerProfileViewController::newPage<CustomerProfileDetailsViewController>();
     for (std::uint64_t index = 0; index < page->sectionsArray().size(); ++index) {
         EXPECT_FALSE(page->isEditActionEnabledForSection(index));
-        EXPECT_TRUE(page->isAddActionEnabledForSection(index));
+        EXPECT_EQ(page->isAddActionEnabledForSection(index), page->hasEditorForSection(index)) << index;
+    }
+}
+
+// On a phone the floating button is the page's only action: a tap opens the selected section's editor, as the
+// tablet's edit button does; on a section without an editor (the timeline) the button is not offered.
+TEST_F(CustomerProfileTest, ThePhonesFloatingButtonOpensTheSelectedSectionsEditor) {
+    const std::vector<std::string> profile{"customerProfileInfoID", "customerProfileNotesID"};
+    writeCustomerModules(bundle / "GeneralAppSettings.plist", {true, true, profile});
+    auto page =
+        showProfile<CustomerProfileDetailsViewController>(storedCustomer("C1"), "ZV", testsupport::kScreenForms[0]);
+    ASSERT_EQ(page->sectionsArray().size(), 4u);  // 31, 34, products, timeline
+    auto menu = page->addMenuView();
+    ASSERT_TRUE(menu);
+
+    page->applySelectedSection(3);
+    settle();
+    EXPECT_EQ(menu->alpha(), 0) << "the timeline has no editor";
+
+    struct Case {
+        std::uint64_t section;
+        const ns::Class& editor;
+        const char* event;
+    };
+    for (const Case& c : {Case{0, CustomerEditViewController::staticClass(), "Edit_Customer"},
+                          Case{1, CustomerNotesDetailViewController::staticClass(), "Edit_Customer_Notes"}}) {
+        SCOPED_TRACE(c.event);
+        page->applySelectedSection(c.section);
+        settle();
+        ASSERT_GT(menu->alpha(), 0);
+        auto button = menu->actionButton();
+        ASSERT_TRUE(button);
+        const std::size_t eventsBefore = session->events().size();
+        ui::EventInjector::tap(*screens.window, button->convertPointToView(button->bounds().center(), nullptr));
+        std::shared_ptr<ui::ViewController> editor;
+        const auto start = std::chrono::steady_clock::now();
+        while (!editor && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            settle();
+            editor = findPresented(screens.window->rootViewController(), c.editor);
+        }
+        ASSERT_TRUE(editor) << "the tap opened the editor";
+        ASSERT_EQ(session->events().size(), eventsBefore + 1);
+        EXPECT_EQ(session->events().back().name, c.event);
+        editor->dismissViewControllerAnimated(false, nullptr);
+        if (auto presenting = editor->presentingViewController()) presenting->dismissViewControllerAnimated(false, nullptr);
+        settle();
     }
 }
 

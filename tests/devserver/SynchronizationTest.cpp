@@ -67,6 +67,29 @@ protected:
     }
 };
 
+// The service makes its change-log triggers afresh at every start (three a data table, hundreds in all) and the
+// demo data drops them first: each is one transaction, so a start on a kept database writes to the disk twice,
+// not once per trigger (which made `make run` wait 20 s for a kept database); and a failure leaves none half made.
+TEST_F(SynchronizationTest, TriggersAreDroppedAndMadeInOneTransactionEach) {
+    auto database = deviceDatabase("triggers.sqlite");
+    const std::size_t tables = devserver::ChangeLog::dataTables(*database).size();
+    ASSERT_GT(tables, 1u);
+    const auto triggers = [&] {
+        return database->query("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'").scalar().integerValue();
+    };
+    for (int round = 0; round < 2; ++round) {  // on a fresh database, then on one that holds them already
+        SCOPED_TRACE(round);
+        std::uint64_t before = database->commits();
+        devserver::ChangeLog::createTriggers(*database);
+        EXPECT_EQ(database->commits(), before + 1);
+        EXPECT_EQ(triggers(), static_cast<long long>(3 * tables));
+    }
+    const std::uint64_t before = database->commits();
+    devserver::ChangeLog::dropTriggers(*database);
+    EXPECT_EQ(database->commits(), before + 1);
+    EXPECT_EQ(triggers(), 0);
+}
+
 TEST_F(SynchronizationTest, CentralChangesComeAsStatementsWithTheirMarker) {
     const struct {
         const char* change;

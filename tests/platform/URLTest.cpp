@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include <optional>
@@ -213,6 +216,45 @@ TEST(URL, PercentEncodingBySet) {
         EXPECT_EQ(ns::percentEncode(c.text, c.set), c.encoded) << c.text;
         EXPECT_EQ(ns::percentDecode(c.encoded), c.text) << c.encoded;
     }
+}
+
+// References resolved against a base as a page's links are: the examples of RFC 3986, section 5.4, and a bad one.
+TEST(URL, ReferencesResolveAgainstABase) {
+    const auto base = ns::URL::fromString("http://a/b/c/d;p?q");
+    ASSERT_TRUE(base);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {"./../g", "http://a/b/g"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"http://x/y/../z", "http://x/z"},
+    };
+    for (const auto& [reference, resolved] : cases) {
+        const auto url = ns::URL::fromString(reference, *base);
+        ASSERT_TRUE(url) << reference;
+        EXPECT_EQ(url->absoluteString(), resolved) << reference;
+    }
+    EXPECT_EQ(ns::URL::fromString("offers.html", *ns::URL::fromString("http://h:8080"))->absoluteString(),
+              "http://h:8080/offers.html");
+    EXPECT_FALSE(ns::URL::fromString("a b", *base)) << "not a reference";
 }
 
 TEST(URL, PercentDecodeRejectsMalformedText) {

@@ -104,6 +104,9 @@ bool overlaps(const ui::Rect& a, const ui::Rect& b) {
     return w > kTolerance && h > kTolerance;
 }
 
+// Images up to this size (points) are icons, which the placeholder check judges.
+constexpr ui::Float kIconMaxPoints = 64;
+
 class Auditor {
 public:
     Auditor(const std::shared_ptr<ui::View>& root, ui::ImagePtr image) : m_root(root), m_image(std::move(image)) {}
@@ -120,6 +123,7 @@ public:
             if (auto picker = std::dynamic_pointer_cast<ui::PickerView>(view)) checkPicker(picker);
             if (auto datePicker = std::dynamic_pointer_cast<ui::DatePicker>(view)) checkDatePicker(datePicker);
             if (auto image = std::dynamic_pointer_cast<ZOVImageView>(view)) checkThemedImage(*image);
+            if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view)) checkPlaceholderImage(*image);
             // Controls and pickers take their whole frame; labels, text fields and text views only their text
             // (noted above).
             if ((dynamic_cast<const ui::Control*>(view.get()) && !dynamic_cast<const ui::TextField*>(view.get()) &&
@@ -281,6 +285,11 @@ private:
             add(Kind::Truncated, *label, text,
                 "a line " + format1(used.height) + " points tall in a label " + format1(bounds.height()) + " tall");
         }
+
+        // A label set to break at any character (a mask, one long word) breaks inside words on purpose.
+        if (label->lineBreakMode() != ui::LineBreakMode::ByCharWrapping && layout->breaksInsideWord())
+            add(Kind::BrokenWord, *label, text,
+                "a word broken over two lines in a label " + format1(bounds.width()) + " wide");
 
         const ui::Float y = bounds.minY() + std::max<ui::Float>(0, (bounds.height() - used.height) / 2);
         const ui::Rect textRect(alignedX(bounds, used.width, label->textAlignment()), y,
@@ -534,6 +543,36 @@ private:
         // The skin's own "no image" name asks for an empty place on purpose.
         if (name && !name->empty() && *name != IMAGE_THEME_NAME_NONE)
             add(Kind::MissingImage, view, "", "the skin names the image \"" + *name + "\" but none is shown");
+    }
+
+    // An icon nobody drew: a small image whose ink (pixels more than half opaque) is exactly one filled rectangle
+    // inside a transparent margin, a plain block where a picture belongs. Full-bleed images (patterns, colour
+    // fills) and pictures with any shape of their own pass.
+    void checkPlaceholderImage(const ui::ImageView& view) {
+        const ui::ImagePtr& image = view.image();
+        if (!image || view.bounds().width() <= 0 || view.bounds().height() <= 0) return;
+        const int w = image->pixelWidth();
+        const int h = image->pixelHeight();
+        if (w <= 0 || h <= 0 || image->size().width > kIconMaxPoints || image->size().height > kIconMaxPoints) return;
+        const std::vector<std::uint32_t>& pixels = image->pixels();
+        int minX = w, minY = h, maxX = -1, maxY = -1;
+        long ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((pixels[static_cast<std::size_t>(y) * w + x] >> 24) > 0x80) {
+                    ++ink;
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+        if (ink == 0) return;
+        const long box = static_cast<long>(maxX - minX + 1) * (maxY - minY + 1);
+        // An icon is about square; strips (shadows, borders, dividers) are long and thin by design.
+        const bool iconShaped = w * 2 >= h && h * 2 >= w;
+        const bool margined = minX > 0 && minY > 0 && maxX < w - 1 && maxY < h - 1;
+        if (ink != box || !iconShaped || !margined || box * 4 < static_cast<long>(w) * h) return;
+        add(Kind::MissingImage, view, "",
+            "shows a plain filled block of " + std::to_string(maxX - minX + 1) + "x" + std::to_string(maxY - minY + 1) +
+                " pixels: a stand-in, not a picture");
     }
 
     static ui::Float alignedX(const ui::Rect& area, ui::Float width, ui::TextAlignment alignment) {
@@ -867,6 +906,8 @@ const char* ScreenFinding::kindName(Kind kind) {
             return "Overlapping";
         case Kind::MissingImage:
             return "MissingImage";
+        case Kind::BrokenWord:
+            return "BrokenWord";
     }
     return "?";
 }

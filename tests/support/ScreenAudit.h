@@ -31,7 +31,12 @@
 //   - Overlapping: two texts (the rectangle a label's text takes, not its bounds), a text and a control, or two
 //     controls (text fields, text views, pickers) drawn over one another, neither inside the other, unless a
 //     background drawn between them hides the first (a sheet, an opaque row).
-//   - MissingImage: a themed image view whose skin names an image for its state and that shows none.
+//   - MissingImage: a themed image view whose skin names an image for its state and that shows none; and any image
+//     view (a button's too) that shows a stand-in where an icon belongs: a small image whose ink is one plain
+//     filled rectangle (a grey square for a picture nobody drew).
+//   - BrokenWord: a label whose text wraps inside a word ("Skin co / nsultation"): a line starts where the text
+//     allows no break, because a word is wider than the label. Labels set to break at any character (masked
+//     values, one long word on purpose) are left out.
 //   - UnderNavigationBar: a view of the shown screen (below a navigation controller's top screen's root view)
 //     that draws something (text, image, control, scroll view, a background colour) and overlaps a shown
 //     navigation bar: the platform's bar, or the system's own bar view that replaces it. Only the part that its
@@ -72,6 +77,7 @@ struct ScreenFinding {
         RawTranslationKey,
         Overlapping,
         MissingImage,
+        BrokenWord,
     };
     Kind kind{Kind::LowContrast};
     // The view: its class, its frame in the root's coordinates and its nearest ancestors' classes.

@@ -342,6 +342,13 @@ std::unique_ptr<CentralDatabase> CentralDatabase::open(const std::string& path, 
 
 CentralDatabase::CentralDatabase(sqlite3* handle) : m_handle(handle), m_shapes(std::make_unique<ShapeCache>()) {
     sqlite3_set_authorizer(m_handle, &CentralDatabase::authorize, this);
+    sqlite3_commit_hook(
+        m_handle,
+        [](void* self) {
+            ++static_cast<CentralDatabase*>(self)->m_commits;
+            return 0;  // the commit goes ahead
+        },
+        this);
 }
 
 CentralDatabase::~CentralDatabase() {

@@ -75,6 +75,9 @@ public:
     std::uint64_t shapesReused() const { return m_shapesReused; }
     // Runs the body between BEGIN IMMEDIATE and COMMIT; when the body throws, rolls back and throws again.
     void transaction(const std::function<void()>& body);
+    // How many transactions this connection committed (a writing statement outside a transaction is one): each is
+    // a write to the disk that waits for it, which is what a start or a batch of statements costs.
+    std::uint64_t commits() const { return m_commits; }
 
     // While a Restriction lives (on the thread that holds the lock), statements may only read and write rows:
     // schema changes, ATTACH, PRAGMA and transaction control are refused by the database at preparation.
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<ShapeCache> m_shapes;
     std::uint64_t m_shapesPrepared{0};
     std::uint64_t m_shapesReused{0};
+    std::uint64_t m_commits{0};
 };
 
 }  // namespace devserver

@@ -112,15 +112,24 @@ TableShape ChangeLog::shapeOf(CentralDatabase& database, const std::string& tabl
     return shape;
 }
 
-void ChangeLog::dropTriggers(CentralDatabase& database) {
-    const auto result = database.query(
-        "SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, ?1) = ?2",
-        {ns::Value(static_cast<long long>(std::string_view(kTriggerPrefix).size())), ns::Value(kTriggerPrefix)});
+namespace {
+void dropTriggersInTransaction(CentralDatabase& database, std::string_view prefix) {
+    const auto result = database.query("SELECT name FROM sqlite_master WHERE type = 'trigger' AND substr(name, 1, ?1) = ?2",
+                                       {ns::Value(static_cast<long long>(prefix.size())), ns::Value(std::string(prefix))});
     for (const auto& row : result.rows) database.execute("DROP TRIGGER IF EXISTS " + sqlIdentifier(row[0].string()));
+}
+}  // namespace
+
+void ChangeLog::dropTriggers(CentralDatabase& database) {
+    database.transaction([&] { dropTriggersInTransaction(database, kTriggerPrefix); });
 }
 
 void ChangeLog::createTriggers(CentralDatabase& database) {
-    dropTriggers(database);
+    database.transaction([&] { createTriggersInTransaction(database); });
+}
+
+void ChangeLog::createTriggersInTransaction(CentralDatabase& database) {
+    dropTriggersInTransaction(database, kTriggerPrefix);
     for (const auto& table : dataTables(database)) {
         const TableShape shape = shapeOf(database, table);
         if (shape.columns.empty()) continue;

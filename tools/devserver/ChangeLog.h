@@ -64,7 +64,8 @@ public:
     static TableShape shapeOf(CentralDatabase& database, const std::string& table);
 
     // Removes every trigger this class made, and makes the three triggers of every data table afresh (a table
-    // may have gained columns since they were made).
+    // may have gained columns since they were made). Each runs as one transaction: all triggers or none, and one
+    // write to the disk instead of one per trigger (hundreds of them on a kept database at every start).
     static void dropTriggers(CentralDatabase& database);
     static void createTriggers(CentralDatabase& database);
 
@@ -79,6 +80,10 @@ public:
 
     // Sets the device whose changes the triggers record (a string, or null for changes made centrally).
     static void setTerminal(CentralDatabase& database, const ns::Value& terminal);
+
+private:
+    // createTriggers' work, inside the transaction it opened.
+    static void createTriggersInTransaction(CentralDatabase& database);
 };
 
 }  // namespace devserver

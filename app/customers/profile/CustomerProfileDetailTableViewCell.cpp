@@ -60,6 +60,8 @@ constexpr double kProfileRowMargin = 20.0;
 constexpr double kIconSize = 24.0;
 constexpr double kTitleWidth = 200.0;
 constexpr double kPhoneTitleShare = 0.4;
+// The smallest a value shrinks to (of its font's size) before its widest word fits the row.
+constexpr double kValueMinimumScale = 0.6;
 constexpr double kTermTraceButtonSize = 30.0;
 constexpr double kProfileRowGap = 10.0;
 
@@ -259,7 +261,7 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         // rather than run out of the row.
         value->setNumberOfLines(m_mainDetails ? 0 : 2);
         value->setAdjustsFontSizeToFitWidth(true);
-        value->setMinimumScaleFactor(0.6);
+        value->setMinimumScaleFactor(kValueMinimumScale);
         // Broken at any character: a masked value is one long word after its lock image, and a line break after
         // the image would leave the whole mask to the second line.
         value->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
@@ -314,12 +316,17 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         if (title)
             title->applyTranslationKey(
                 CustomerModelMethods::getTranslationForCustomerField(m_modelField).value_or(m_modelField));
-        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it, its
-        // answers wrapped between words (the character breaks of the other values would split the words).
+        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it. Its
+        // answers wrap between words on every device ("Skin consultation" is never split); the other values break
+        // at any character (a masked value is one long word).
         if (value && !m_mainDetails) {
-            const bool phoneTerms = m_modelField == kTermsField && GlobalMethods::isIphoneDevice();
+            const bool terms = m_modelField == kTermsField;
+            const bool phoneTerms = terms && GlobalMethods::isIphoneDevice();
             value->setNumberOfLines(phoneTerms ? 0 : 2);
-            value->setLineBreakMode(phoneTerms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
+            value->setLineBreakMode(terms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
+            // A row that showed a note before (which neither shrinks nor wraps freely) shrinks its value again.
+            value->setAdjustsFontSizeToFitWidth(true);
+            value->setMinimumScaleFactor(kValueMinimumScale);
         }
         getCustomerModelFieldValue(&text, &attributed, value);
     } else if (m_typeCell == kTypeNotes) {

@@ -106,8 +106,27 @@ void CustomerProfileDetailsViewController::registerCellForSection(std::uint64_t 
     CustomerProfileViewController::registerCellForSection(index);
 }
 
-bool CustomerProfileDetailsViewController::isAddActionEnabledForSection(std::uint64_t) {
-    return GlobalMethods::isIphoneDevice();
+bool CustomerProfileDetailsViewController::isAddActionEnabledForSection(std::uint64_t index) {
+    if (!GlobalMethods::isIphoneDevice()) return false;
+    return index == kNotFound || hasEditorForSection(index);
+}
+
+bool CustomerProfileDetailsViewController::hasEditorForSection(std::uint64_t index) const {
+    switch (integerOf(getSectionIdentifierForSection(index))) {
+        case kDetailsSectionKey:
+        case kNotesSectionKey:
+            return true;
+        case kConsultationSectionKey:
+            return ns::Class::named(CustomerConsultationScreenInterface::kClassName) != nullptr;
+        case kPersonalRecommendationSectionKey:
+            return ns::Class::named(CustomerRecommendationScreenInterface::kClassName) != nullptr;
+        default:
+            return false;
+    }
+}
+
+void CustomerProfileDetailsViewController::didAddButtonTapped(const std::shared_ptr<ns::Object>& sender) {
+    if (GlobalMethods::isIphoneDevice()) didEditButtonTapped(sender);
 }
 
 bool CustomerProfileDetailsViewController::isEditActionEnabledForSection(std::uint64_t index) {

@@ -58,13 +58,19 @@ public:
     void postInit() override;
     // The section's card nib by the table above (a phone's own nib for products and timeline); others: the base.
     void registerCellForSection(std::uint64_t index) override;
-    // Phones only.
+    // Phones only (their floating button is the only action the page offers there): a section whose editor the
+    // program has, and the not-found index, so that the button is made.
     bool isAddActionEnabledForSection(std::uint64_t index) override;
     // Tablets, every section but the timeline.
     bool isEditActionEnabledForSection(std::uint64_t index) override;
     // Opens the selected section's editor (details, consultation, recommendations, notes) and records its event;
     // any other section, or an editor the program lacks, opens and records nothing.
     void didEditButtonTapped(const std::shared_ptr<ns::Object>& sender) override;
+    // The phone's floating button: the same editor as the tablet's edit button (a phone offers no edit button).
+    void didAddButtonTapped(const std::shared_ptr<ns::Object>& sender) override;
+    // Whether the section at the index has an editor in this program (details, notes; consultation and
+    // recommendations when their screens exist).
+    bool hasEditorForSection(std::uint64_t index) const;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

@@ -242,6 +242,80 @@ URL URL::URLByAppendingPathComponent(std::string_view component, bool isDirector
     return url;
 }
 
+namespace {
+// RFC 3986 section 5.2.4: the path without its "." and ".." segments.
+std::string removeDotSegments(std::string_view input) {
+    std::string in(input);
+    std::string out;
+    while (!in.empty()) {
+        if (in.starts_with("../")) {
+            in.erase(0, 3);
+        } else if (in.starts_with("./")) {
+            in.erase(0, 2);
+        } else if (in.starts_with("/./")) {
+            in.erase(0, 2);
+        } else if (in == "/.") {
+            in = "/";
+        } else if (in.starts_with("/../") || in == "/..") {
+            in = in.size() == 3 ? std::string("/") : in.substr(3);
+            const std::size_t slash = out.rfind('/');
+            out.erase(slash == std::string::npos ? 0 : slash);
+        } else if (in == "." || in == "..") {
+            in.clear();
+        } else {
+            const std::size_t next = in.find('/', 1);
+            out += in.substr(0, next);
+            in.erase(0, next == std::string::npos ? in.size() : next);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+std::optional<URL> URL::fromString(std::string_view text, const URL& base) {
+    std::optional<URL> reference = fromString(text);
+    if (!reference && text.empty()) reference = URL();
+    if (!reference) return std::nullopt;
+    URL target = *reference;
+    if (!reference->m_scheme.empty()) {
+        target.m_path = removeDotSegments(reference->m_path);
+    } else {
+        target.m_scheme = base.m_scheme;
+        if (reference->m_hasAuthority) {
+            target.m_path = removeDotSegments(reference->m_path);
+        } else {
+            target.m_hasAuthority = base.m_hasAuthority;
+            target.m_authority = base.m_authority;
+            target.m_user = base.m_user;
+            target.m_password = base.m_password;
+            target.m_host = base.m_host;
+            target.m_port = base.m_port;
+            if (reference->m_path.empty()) {
+                target.m_path = base.m_path;
+                if (!reference->m_hasQuery) {
+                    target.m_query = base.m_query;
+                    target.m_hasQuery = base.m_hasQuery;
+                }
+            } else if (reference->m_path.front() == '/') {
+                target.m_path = removeDotSegments(reference->m_path);
+            } else {
+                std::string merged;
+                if (base.m_hasAuthority && base.m_path.empty()) {
+                    merged = "/" + reference->m_path;
+                } else {
+                    const std::size_t slash = base.m_path.rfind('/');
+                    merged = (slash == std::string::npos ? std::string() : base.m_path.substr(0, slash + 1)) +
+                             reference->m_path;
+                }
+                target.m_path = removeDotSegments(merged);
+            }
+        }
+    }
+    target.rebuildString();
+    // Read back, so that the parts agree with the text as fromString() would read it.
+    return fromString(target.m_string);
+}
+
 void URL::rebuildString() {
     m_string.clear();
     if (!m_scheme.empty()) m_string += m_scheme + ":";

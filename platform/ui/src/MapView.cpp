@@ -228,9 +228,52 @@ std::shared_ptr<MapMarker> MapView::markerAtPoint(Point point) const {
 // ---- Gestures ----
 
 void MapView::handleLongPress(GestureRecognizer& recognizer) {
-    if (recognizer.state() != GestureRecognizerState::Began || m_draggedMarker) return;
-    const MapCoordinate coordinate = coordinateForPoint(recognizer.locationInView(this));
-    if (auto d = delegate()) d->mapViewDidLongPressAtCoordinate(*this, coordinate);
+    const Point now = recognizer.locationInView(this);
+    switch (recognizer.state()) {
+        case GestureRecognizerState::Began: {
+            if (m_draggedMarker) return;
+            // A press held on a draggable marker picks it up: the finger drags it from here on.
+            if (auto marker = markerAtPoint(now); marker && marker->isDraggable()) {
+                stopCameraAnimation();
+                beginDrag(marker, now);
+                m_dragByPress = true;
+                return;
+            }
+            const MapCoordinate coordinate = coordinateForPoint(now);
+            if (auto d = delegate()) d->mapViewDidLongPressAtCoordinate(*this, coordinate);
+            return;
+        }
+        case GestureRecognizerState::Changed:
+            if (m_dragByPress) dragTo(now);
+            return;
+        case GestureRecognizerState::Ended:
+        case GestureRecognizerState::Cancelled:
+            if (m_dragByPress) endDrag();
+            return;
+        default:
+            return;
+    }
+}
+
+void MapView::beginDrag(const std::shared_ptr<MapMarker>& marker, Point down) {
+    m_draggedMarker = marker;
+    m_dragByPress = false;
+    const Point p = pointForCoordinate(marker->position());
+    m_dragOffset = {p.x - down.x, p.y - down.y};
+    if (auto d = delegate()) d->mapViewDidBeginDraggingMarker(*this, *marker);
+}
+
+void MapView::dragTo(Point now) {
+    auto marker = m_draggedMarker;
+    if (!marker) return;
+    marker->setPosition(coordinateForPoint({now.x + m_dragOffset.x, now.y + m_dragOffset.y}));
+    if (auto d = delegate()) d->mapViewDidDragMarker(*this, *marker);
+}
+
+void MapView::endDrag() {
+    m_dragByPress = false;
+    if (auto marker = std::exchange(m_draggedMarker, nullptr))
+        if (auto d = delegate()) d->mapViewDidEndDraggingMarker(*this, *marker);
 }
 
 void MapView::handlePan(GestureRecognizer& recognizer) {
@@ -238,16 +281,15 @@ void MapView::handlePan(GestureRecognizer& recognizer) {
     const Point translation = pan.translationInView(this);
     switch (recognizer.state()) {
         case GestureRecognizerState::Began: {
+            // A marker picked up by a long press moves with the press.
+            if (m_dragByPress) return;
             stopCameraAnimation();
             // Where the finger went down: the location less the movement so far.
             const Point now = recognizer.locationInView(this);
             const Point down{now.x - translation.x, now.y - translation.y};
             auto marker = markerAtPoint(down);
             if (marker && marker->isDraggable()) {
-                m_draggedMarker = marker;
-                const Point p = pointForCoordinate(marker->position());
-                m_dragOffset = {p.x - down.x, p.y - down.y};
-                if (auto d = delegate()) d->mapViewDidBeginDraggingMarker(*this, *marker);
+                beginDrag(marker, down);
             } else {
                 m_draggedMarker.reset();
                 m_panStartCamera = m_camera;
@@ -255,10 +297,9 @@ void MapView::handlePan(GestureRecognizer& recognizer) {
             [[fallthrough]];
         }
         case GestureRecognizerState::Changed: {
-            if (auto marker = m_draggedMarker) {
-                const Point now = recognizer.locationInView(this);
-                marker->setPosition(coordinateForPoint({now.x + m_dragOffset.x, now.y + m_dragOffset.y}));
-                if (auto d = delegate()) d->mapViewDidDragMarker(*this, *marker);
+            if (m_dragByPress) return;
+            if (m_draggedMarker) {
+                dragTo(recognizer.locationInView(this));
                 return;
             }
             const double world = worldSize(m_panStartCamera.zoom);
@@ -269,8 +310,7 @@ void MapView::handlePan(GestureRecognizer& recognizer) {
         }
         case GestureRecognizerState::Ended:
         case GestureRecognizerState::Cancelled: {
-            if (auto marker = std::exchange(m_draggedMarker, nullptr))
-                if (auto d = delegate()) d->mapViewDidEndDraggingMarker(*this, *marker);
+            if (!m_dragByPress) endDrag();
             return;
         }
         default:

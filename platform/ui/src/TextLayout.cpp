@@ -19,6 +19,10 @@ namespace ui {
 
 namespace {
 
+// The platform's default paragraph style: twelve left tab stops, 28 points apart.
+constexpr int kDefaultTabStops = 12;
+constexpr double kDefaultTabInterval = 28.0;
+
 ColorPtr defaultLinkColor() { return Color::rgba(0, 122 / 255.0, 1); }
 
 guint16 channel(double v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); }
@@ -117,6 +121,14 @@ struct TextLayout::Impl {
             attributed = nullptr;
         }
         pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        // Tab stops where the platform's default paragraph style has them (every 28 points), not Pango's eight
+        // spaces: a list's "•\t" keeps its text beside the bullet.
+        PangoTabArray* tabs = pango_tab_array_new(kDefaultTabStops, FALSE);
+        for (int i = 0; i < kDefaultTabStops; ++i)
+            pango_tab_array_set_tab(tabs, i, PANGO_TAB_LEFT,
+                                    static_cast<int>((i + 1) * kDefaultTabInterval * PANGO_SCALE));
+        pango_layout_set_tabs(layout, tabs);
+        pango_tab_array_free(tabs);
         if (defaults.font) {
             PangoFontDescription* d = newFontDescription(*defaults.font);
             pango_layout_set_font_description(layout, d);
@@ -301,6 +313,23 @@ bool TextLayout::isTruncated() {
     m_impl->configure();
     return m_impl->truncated;
 }
+bool TextLayout::breaksInsideWord() {
+    std::lock_guard lock(detail::pangoLock());
+    m_impl->configure();
+    PangoLayout* layout = m_impl->layout;
+    const int lines = pango_layout_get_line_count(layout);
+    if (lines < 2 || m_impl->visible < 2) return false;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(layout, nullptr);
+    const char* text = pango_layout_get_text(layout);
+    for (int i = 1; i < std::min(lines, m_impl->visible); ++i) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        if (!line || line->start_index <= 0) continue;
+        const glong offset = g_utf8_pointer_to_offset(text, text + line->start_index);
+        if (!attrs[offset].is_line_break) return true;
+    }
+    return false;
+}
+
 Float TextLayout::firstBaseline() {
     std::lock_guard lock(detail::pangoLock());
     m_impl->configure();

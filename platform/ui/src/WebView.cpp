@@ -68,6 +68,20 @@ bool isWebAddress(const std::optional<ns::URL>& url) {
 }
 }  // namespace
 
+// The page's text view asks here before it follows a link: the web view loads the link itself, so the text view
+// never hands it to the application.
+class WebViewLinkListener : public TextViewDelegate {
+public:
+    explicit WebViewLinkListener(std::weak_ptr<WebView> web) : m_web(std::move(web)) {}
+    bool textViewShouldInteractWithURL(TextView&, const std::string& url, ns::Range) override {
+        if (auto web = m_web.lock()) web->followLink(url);
+        return false;
+    }
+
+private:
+    std::weak_ptr<WebView> m_web;
+};
+
 WebView::WebView() = default;
 WebView::~WebView() {
     if (m_task) m_task->cancel();
@@ -110,6 +124,24 @@ void WebView::loadRequest(const ns::URLRequest& request) {
 void WebView::reload() {
     if (m_url.empty()) return;
     loadURL(m_url);
+}
+
+bool WebView::followLink(const std::string& link) {
+    const std::string trimmed = ns::trimmingWhitespaceAndNewlines(link);
+    const auto page = ns::URL::fromString(m_url);
+    const auto target = page ? ns::URL::fromString(trimmed, *page) : ns::URL::fromString(trimmed);
+    if (!isWebAddress(target)) return false;
+    // A place in the page shown: nothing to load (the stand-in keeps no anchors to scroll to).
+    if (page && target->hasFragment()) {
+        const std::string& whole = target->absoluteString();
+        if (whole.substr(0, whole.rfind('#')) == page->absoluteString().substr(0, page->absoluteString().rfind('#')))
+            return false;
+    }
+    if (auto delegate = navigationDelegate(); delegate && !delegate->webViewShouldFollowLinkToURL(*this, target->absoluteString()))
+        return false;
+    m_url = target->absoluteString();
+    startLoad(ns::URLRequest(*target));
+    return true;
 }
 
 void WebView::stopLoading() {
@@ -233,6 +265,9 @@ bool WebView::showContent(const ns::Data& data, const std::string& mimeType, ns:
     m_textView->setBackgroundColor(Color::whiteColor());
     m_textView->setTextColor(Color::blackColor());
     m_textView->setAttributedText(*page);
+    if (!m_linkListener)
+        m_linkListener = std::make_shared<WebViewLinkListener>(std::static_pointer_cast<WebView>(shared_from_this()));
+    m_textView->setDelegate(m_linkListener);
     addSubview(m_textView);
     setNeedsLayout();
     return true;

@@ -4,6 +4,8 @@
 // fixes given by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -206,6 +208,35 @@ TEST_F(MapViewTest, LongPressesAndMarkerDragsReachTheDelegate) {
     EXPECT_TRUE(near(marker->position(), before, 0));
     // The map followed the finger: what was under it at the start is under it at the end.
     EXPECT_TRUE(near(map->coordinateForPoint({230, 100}), underFinger, 1e-7));
+}
+
+// A press held on a draggable marker picks it up, as a person drags a marker with the mouse: the marker follows the
+// finger (begin, drags, end), no coordinate is reported as long-pressed and the camera stays. Held on a fixed marker
+// the press is the map's long press.
+TEST_F(MapViewTest, APressHeldOnADraggableMarkerDragsIt) {
+    auto marker = MapMarker::markerWithPosition(kSyntagma);  // at the centre: window point 250, 200
+    marker->setDraggable(true);
+    marker->setMap(map);
+    auto touch = EventInjector::touchDown(*window, {250, 190});
+    EventInjector::wait(0.7);
+    for (const Point p : {Point{252, 192}, Point{270, 200}, Point{300, 220}, Point{330, 230}}) {
+        EventInjector::touchMove(*window, touch, p);
+        EventInjector::wait(0.02);
+    }
+    EventInjector::touchUp(*window, touch);
+    ns::RunLoop::main().runUntilIdle();
+    ASSERT_GE(delegate->calls.size(), 3u);
+    EXPECT_EQ(delegate->calls.front(), "begin");
+    EXPECT_EQ(delegate->calls.back(), "end");
+    for (std::size_t i = 1; i + 1 < delegate->calls.size(); ++i) EXPECT_EQ(delegate->calls[i], "drag") << i;
+    EXPECT_EQ(std::count(delegate->calls.begin(), delegate->calls.end(), "begin"), 1);
+    EXPECT_TRUE(near(marker->position(), map->coordinateForPoint({280, 190}), 1e-9));
+    EXPECT_TRUE(near(map->camera().target, kSyntagma, 0));
+
+    marker->setDraggable(false);
+    delegate->calls.clear();
+    EventInjector::longPress(*window, {250, 190});
+    EXPECT_EQ(delegate->calls, (std::vector<std::string>{"press"}));
 }
 
 // Both map types draw their grid in their own colours with the marker's pin at its position; a tap on the marker

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "UiTestSupport.h"
+#include "ns/Strings.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/ParagraphStyle.h"
@@ -71,6 +77,45 @@ TEST(TextLayout, WrapsAtTheWidthAndCountsLines) {
     spaced.setWidth(120);
     EXPECT_EQ(spaced.lineCount(), wrapped.lineCount());
     EXPECT_NEAR(spaced.size().height - wrapped.size().height, 10 * (wrapped.lineCount() - 1), 1);
+}
+
+// Lines break between words; a word moves whole to the next line whenever it fits a line of its own, in every
+// width from the widest word up (a caption "Skin consultation" never shows "Skin co / nsultation"), Latin and Greek
+// alike. Only a word wider than the line breaks inside itself, and says so.
+TEST(TextLayout, WordsMoveWholeToTheNextLineWhenTheyFitOne) {
+    const std::vector<std::string> texts = {"Skin consultation", "Personal recommendations",
+                                            "Συμβουλευτική επιδερμίδας", "Customer notes and the consultation",
+                                            "Keep the results of my skin consultation."};
+    for (const Float size : {12.0, 14.0, 17.0}) {
+        const TextDefaults d = withFont(size);
+        for (const std::string& text : texts) {
+            Float widest = 0;
+            for (const std::string& word : ns::componentsSeparatedBy(text, " ")) {
+                TextLayout w(word, d);
+                widest = std::max(widest, w.size().width);
+            }
+            for (Float width = std::ceil(widest); width < widest + 160; width += 1) {
+                TextLayout layout(text, d);
+                layout.setWidth(width);
+                EXPECT_FALSE(layout.breaksInsideWord()) << text << " at " << size << " points in " << width;
+            }
+            TextLayout narrow(text, d);
+            narrow.setWidth(widest - 4);
+            EXPECT_TRUE(narrow.breaksInsideWord()) << text << ": its widest word does not fit";
+        }
+    }
+}
+
+// Tabs stop every 28 points, as the platform's default paragraph style has them: a list's bullet keeps its text
+// beside it.
+TEST(TextLayout, TabsStopEvery28Points) {
+    const TextDefaults d = withFont(15);
+    TextLayout bullet("\xE2\x80\xA2\tConsultations", d);
+    TextLayout text("Consultations", d);
+    EXPECT_NEAR(bullet.size().width, 28 + text.size().width, 1);
+    TextLayout two("\xE2\x80\xA2\t\tX", d);
+    TextLayout x("X", d);
+    EXPECT_NEAR(two.size().width, 56 + x.size().width, 1);
 }
 
 TEST(TextLayout, LimitsAndTruncation) {

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "ui/PdfView.h"
 #include "ui/TextView.h"
 #include "ui/WebView.h"
+#include "ui/Window.h"
+#include "ui/EventInjector.h"
+#include "ns/Strings.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -33,6 +37,13 @@ struct Recorder : WebViewNavigationDelegate {
         events.push_back("fail:" + std::to_string(error.code));
     }
     bool ended() const { return !events.empty() && events.back() != "start"; }
+    // The links the view asked about; those on `refused` are not followed.
+    std::vector<std::string> asked;
+    std::string refused;
+    bool webViewShouldFollowLinkToURL(WebView&, const std::string& url) override {
+        asked.push_back(url);
+        return url != refused;
+    }
 };
 
 // A server of a few pages on 127.0.0.1, on a port of its own.
@@ -45,6 +56,21 @@ public:
                 "<script>document.write('injected')</script></head>"
                 "<body><h1>Welcome</h1><p>Opening hours</p></body></html>",
                 "text/html; charset=utf-8");
+        });
+        m_server.Get("/store/welcome.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(
+                "<html><head><title>Welcome</title></head><body><h1>Welcome</h1>"
+                "<p>See the <a href=\"offers.html?week=2\">offers</a>.</p></body></html>",
+                "text/html; charset=utf-8");
+        });
+        m_server.Get("/store/offers.html", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("<html><head><title>Offers " + req.get_param_value("week") + "</title></head>"
+                            "<body><p>Two for one</p></body></html>",
+                            "text/html; charset=utf-8");
+        });
+        m_server.Get("/hours.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><head><title>Hours</title></head><body><p>9 to 5</p></body></html>",
+                            "text/html; charset=utf-8");
         });
         m_server.Get("/doc.pdf", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(pdf.begin(), pdf.end()), "application/pdf");
@@ -156,6 +182,74 @@ TEST(WebView, LoadsAPageShowsItsTextAndTellsItsDelegate) {
         EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "fail:" + std::to_string(c.code)}));
         EXPECT_EQ(web->title(), "");
         EXPECT_FALSE(web->textView()) << "nothing of the earlier page stays";
+    }
+}
+
+// Links of a loaded page are followed as the platform's web view follows them: a tap on a link's text loads its
+// address resolved against the page's, after the delegate agreed; links the delegate refuses, links to other
+// schemes and links to a place in the page load nothing.
+TEST(WebView, ATapOnALinkLoadsItsAddressResolvedAgainstThePage) {
+    PageServer server;
+    auto window = View::create<Window>(Rect(0, 0, 320, 200));
+    window->makeKeyAndVisible();
+    auto web = View::create<WebView>(Rect(0, 0, 320, 200));
+    window->addSubview(web);
+    auto recorder = std::make_shared<Recorder>();
+    web->setNavigationDelegate(recorder);
+    const auto load = [&](const std::string& address) {
+        recorder->events.clear();
+        web->loadURL(address);
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return recorder->ended(); }, 10));
+        window->layoutIfNeeded();
+    };
+    load(server.address("/store/welcome.html"));
+    ASSERT_EQ(web->title(), "Welcome");
+
+    // The link's text tapped through the window.
+    auto text = web->textView();
+    ASSERT_TRUE(text);
+    const std::string shown = text->text();
+    const std::size_t link = ns::utf16Length(shown.substr(0, shown.find("offers")));
+    std::optional<Point> onLink;
+    for (Float y = 0; y < text->bounds().height() && !onLink; y += 2)
+        for (Float x = 0; x < text->bounds().width() && !onLink; x += 2)
+            if (std::size_t i = text->characterIndexForPoint({x, y}); i > link && i < link + 5) onLink = Point{x, y};
+    ASSERT_TRUE(onLink) << shown;
+    recorder->events.clear();
+    EventInjector::tap(*window, text->convertPointToView(*onLink, nullptr));
+    ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return recorder->ended(); }, 10));
+    EXPECT_EQ(recorder->asked, std::vector<std::string>{server.address("/store/offers.html?week=2")});
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "finish:Offers 2"}));
+    EXPECT_EQ(web->url(), server.address("/store/offers.html?week=2"));
+
+    struct Case {
+        std::string link;
+        std::string loaded;  // the page's title after the link, "" for no load
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/hours.html", "Hours"},                      // from the host's root
+             {"../store/welcome.html", "Welcome"},          // up and down again
+             {"  offers.html?week=3 ", "Offers 3"},         // spaces around the address
+             {server.address("/hours.html"), "Hours"},      // absolute
+             {"#top", ""},                                  // a place in the page
+             {"mailto:care@example.com", ""},               // another scheme
+             {"javascript:alert(1)", ""},
+             {"file:///etc/hosts", ""},
+             {"http://refused.example/x", ""},              // refused by the delegate
+         }) {
+        SCOPED_TRACE(c.link);
+        load(server.address("/store/welcome.html"));
+        recorder->refused = "http://refused.example/x";
+        recorder->events.clear();
+        const bool followed = web->followLink(c.link);
+        EXPECT_EQ(followed, !c.loaded.empty());
+        if (!followed) {
+            EXPECT_TRUE(recorder->events.empty());
+            EXPECT_EQ(web->title(), "Welcome") << "the page stays";
+            continue;
+        }
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return recorder->ended(); }, 10));
+        EXPECT_EQ(recorder->events.back(), "finish:" + c.loaded);
     }
 }
 

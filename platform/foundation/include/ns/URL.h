@@ -21,6 +21,11 @@ class URL {
 public:
     // The URL of the text, or nullopt when the text is empty or not a valid URL (see above).
     static std::optional<URL> fromString(std::string_view text);
+    // The reference `text` resolved against `base`, as a link in a page at `base` reads (RFC 3986, section 5.2:
+    // relative paths merged with the base's, "." and ".." segments removed, the base's query kept for a reference
+    // that is only a fragment or empty). A reference with a scheme stands for itself. nullopt when `text` is not a
+    // valid URL or reference.
+    static std::optional<URL> fromString(std::string_view text, const URL& base);
     // The "file://" URL of a local path, percent-encoded ("/tmp/a b" -> "file:///tmp/a%20b"). A relative path is
     // taken from the current working folder. With isDirectory the URL ends with "/".
     static URL fileURLWithPath(std::string_view path, bool isDirectory = false);

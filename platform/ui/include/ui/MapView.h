@@ -11,9 +11,10 @@
 //     marker->setMap(map);                                        // shows it; setMap(nullptr) takes it away
 //     map->clear();                                               // every marker away
 //
-// Gestures: a long press (0.5 s) tells the delegate the coordinate under the finger; a pan that starts on a
-// draggable marker drags it (begin, one call per movement with the marker at its new position, end); any other pan
-// moves the camera. A tap on a marker selects it and shows its snippet above it.
+// Gestures: a long press (0.5 s) on the bare map tells the delegate the coordinate under the finger; on a draggable
+// marker it picks the marker up instead, as the platform's maps do, and the finger then drags it. A pan that starts
+// on a draggable marker drags it too. A drag tells begin, one call per movement with the marker at its new position,
+// and end. Any other pan moves the camera. A tap on a marker selects it and shows its snippet above it.
 //
 // Positions follow the spherical Mercator projection: at zoom z the world is 256 * 2^z points wide, and the camera's
 // target is at the centre of the view.
@@ -146,6 +147,10 @@ private:
     void removeMarker(const MapMarker* marker);
     void handleLongPress(GestureRecognizer& recognizer);
     void handlePan(GestureRecognizer& recognizer);
+    // The drag of a marker: picked up at the point, moved with the finger, put down (the delegate told each time).
+    void beginDrag(const std::shared_ptr<MapMarker>& marker, Point down);
+    void dragTo(Point now);
+    void endDrag();
     void handleTap(GestureRecognizer& recognizer);
     void stopCameraAnimation();
     Rect markerRect(const MapMarker& marker) const;
@@ -159,6 +164,8 @@ private:
     // The pan in progress: the marker dragged (null: the camera moves) and where it started.
     std::shared_ptr<MapMarker> m_draggedMarker;
     Point m_dragOffset;
+    // The drag in progress was begun by the long press (the pan that may follow leaves it to the press).
+    bool m_dragByPress{false};
     MapCameraPosition m_panStartCamera;
 };
 

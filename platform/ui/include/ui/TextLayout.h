@@ -64,6 +64,9 @@ public:
     bool isTruncated();
     // The baseline of the first line, from the top.
     Float firstBaseline();
+    // Whether a visible line starts inside a word: the break fell where the text allows none (a word longer than
+    // the width, broken between two of its characters).
+    bool breaksInsideWord();
 
     // Where text editing draws: the caret before the character at the UTF-16 offset (clamped to the text), a
     // rectangle of no width as tall as its line; and the rectangles a UTF-16 range covers, one per line. Both in

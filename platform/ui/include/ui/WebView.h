@@ -13,6 +13,11 @@
 // The navigation delegate hears of each load that starts (at once), then of its finish or failure (from the main
 // queue, once the answer came); a load replaced by a newer one or stopped reports nothing more.
 //
+// A tap on a link of a page is a navigation the page asks for: the link's address is resolved against the page's
+// (a relative "offers.html" or "/hours" as the platform reads it), the delegate decides
+// (webViewShouldFollowLinkToURL), and an "http" or "https" address is then loaded in this view. Links to other
+// schemes ("mailto:", "javascript:", "file:") and a link to a place in the same page load nothing.
+//
 // Ownership and threads: as every view (held by shared_ptr, main thread only); the delegate is held weakly.
 #pragma once
 
@@ -39,6 +44,9 @@ public:
     virtual void webViewDidFinishNavigation(WebView& /*webView*/) {}
     // The load failed (the address could not be loaded, or is not http or https).
     virtual void webViewDidFailNavigation(WebView& /*webView*/, const ns::Error& /*error*/) {}
+    // A link of the page was tapped: whether the view loads its address (resolved, absolute). Answered before the
+    // load starts, as the platform's navigation policy is.
+    virtual bool webViewShouldFollowLinkToURL(WebView& /*webView*/, const std::string& /*url*/) { return true; }
 };
 
 class WebView : public View {
@@ -66,6 +74,8 @@ public:
     // How many times a load was asked (a reload counts as one): lets tests see that a screen asked.
     int loadCount() const { return m_loadCount; }
     void reload();
+    // What a tap on a link of the page does (see above): true when a load of the link's address started.
+    bool followLink(const std::string& link);
 
     std::shared_ptr<WebViewNavigationDelegate> navigationDelegate() const { return m_delegate.lock(); }
     void setNavigationDelegate(std::weak_ptr<WebViewNavigationDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -97,6 +107,8 @@ private:
     std::weak_ptr<WebViewNavigationDelegate> m_delegate;
     std::shared_ptr<PdfView> m_pdfView;
     std::shared_ptr<TextView> m_textView;
+    // Hears the page's link taps (the text view's delegate, which it holds weakly).
+    std::shared_ptr<class WebViewLinkListener> m_linkListener;
 };
 
 }  // namespace ui
