@@ -1,6 +1,7 @@
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 
 #include "GeneralClasses/Globals.h"
@@ -109,9 +110,15 @@ struct KeptEngine {
     std::weak_ptr<ui::View> view;
     std::shared_ptr<ZOVThemeViewMethods> engine;
 };
+// Never destroyed: engines still kept when the process ends must not outlive the notification centre they leave.
+// Guarded, as a view may be themed off the main thread while it is not shown yet (a printout's).
 std::unordered_map<const ui::View*, KeptEngine>& keptEngines() {
-    static std::unordered_map<const ui::View*, KeptEngine> engines;
-    return engines;
+    static auto* engines = new std::unordered_map<const ui::View*, KeptEngine>();
+    return *engines;
+}
+std::mutex& keptEnginesMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 }  // namespace
@@ -132,6 +139,7 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVThemeViewMethods::create(const std::shar
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVThemeViewMethods::keptEngineForView(const std::shared_ptr<ui::View>& view) {
     if (!view) return nullptr;
+    std::lock_guard<std::mutex> lock(keptEnginesMutex());
     auto& engines = keptEngines();
     if (auto found = engines.find(view.get()); found != engines.end()) {
         if (found->second.view.lock() == view) return found->second.engine;
