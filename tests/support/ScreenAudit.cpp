@@ -742,17 +742,28 @@ private:
     }
 
     // The language a view's texts are in: that of the nearest themed screen above it (a screen may show another
-    // language than the rest), else the selected one.
+    // language than the rest; a navigation bar shows its top screen's), else the selected one.
     static std::string languageOf(const ui::View& view) {
-        for (const ui::View* v = &view; v; v = v->superview().get())
-            if (auto screen = std::dynamic_pointer_cast<ZOVViewController>(v->owningViewController()))
-                return screen->currentLanguage();
+        for (const ui::View* v = &view; v; v = v->superview().get()) {
+            auto owner = v->owningViewController();
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(owner)) {
+                for (const ui::View* u = &view; u && u != v; u = u->superview().get())
+                    if (dynamic_cast<const ui::NavigationBar*>(u))
+                        if (auto top = std::dynamic_pointer_cast<ZOVViewController>(nav->topViewController()))
+                            return top->currentLanguage();
+            }
+            if (auto screen = std::dynamic_pointer_cast<ZOVViewController>(owner)) return screen->currentLanguage();
+        }
         return SettingsBundle::languageSelection().stringValue();
     }
-    // A text of the interface in another language than the screen's, and capitals that keep their accents.
+    // A text of the interface in another language than both the screen's and the application's (a screen that
+    // shows a customer's language keeps some texts in the user's), and capitals that keep their accents.
     void checkLanguage(const ui::View& view, const std::string& text) {
         const std::string language = languageOf(view);
-        if (auto other = ScreenAudit::otherLanguageOfPhrase(text, language))
+        const std::string selected = SettingsBundle::languageSelection().stringValue();
+        auto other = ScreenAudit::otherLanguageOfPhrase(text, language);
+        if (other && language != selected && !ScreenAudit::otherLanguageOfPhrase(text, selected)) other.reset();
+        if (other)
             add(Kind::OtherLanguage, view, text, "a phrase of \"" + *other + "\" on a screen in \"" + language + "\"");
         if (ScreenAudit::hasAccentedCapitals(text))
             add(Kind::AccentedCapitals, view, text, "a word in capitals keeps its accents");
