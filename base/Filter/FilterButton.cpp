@@ -4,6 +4,7 @@
 #include "Categories/UIViewConstraints.h"
 #include "Filter/SelectPeriodObject.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Globals.h"
 #include "GeneralClasses/MultiDelegateMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
@@ -67,6 +68,14 @@ void FilterButton::customInit() {
     if (!GlobalMethods::isIphoneDevice()) {
         m_selectedFilterLabel = titleLabel();
         titleLabel()->setNumberOfLines(2);
+    }
+    for (const char* name : {UpdateLanguageNotif, RefreshLanguageNotif}) {
+        m_languageObservers.observe(name, ns::Value(), [weak](const ns::Notification&) {
+            auto self = weak.lock();
+            if (self && self->m_filterViewController)
+                self->checkAndApplySelectedLabelTextForFilterDictionary(
+                    self->m_filterViewController->getCurrentSelectedDictionaryWithoutHiddenSections());
+        });
     }
 }
 
@@ -268,9 +277,14 @@ ns::AttributedString FilterButton::summaryForFilterDictionary(const FilterDictio
             if (!value) continue;
             if (!hasCode(*value) && severalSections) continue;
             if (value->translationKey().empty() && value->descr().empty()) continue;
+            // A value named by a key is shown in the language of the moment (its description was translated when
+            // the value was made).
             std::string text = value->descr();
-            if (text.empty())
-                text = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(value->translationKey());
+            if (!value->translationKey().empty()) {
+                const std::string translated =
+                    NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(value->translationKey());
+                if (translated != value->translationKey() || text.empty()) text = translated;
+            }
             if (auto period = std::dynamic_pointer_cast<SelectPeriodObject>(value);
                 period && period->isCustomPeriod()) {
                 const std::string range = period->getPeriodDescr().string();

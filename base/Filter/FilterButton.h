@@ -22,6 +22,7 @@
 #include "Filter/FilterViewControllerDelegate.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ns/AttributedString.h"
+#include "ns/NotificationCenter.h"
 
 class FilterButton;
 class ZOVImageView;
@@ -133,4 +134,6 @@ private:
     std::weak_ptr<ns::Object> m_delegate;
     std::shared_ptr<ZOVImageView> m_indicatorImageview;
     std::shared_ptr<FilterViewController> m_filterViewController;
+    // The summary of the chosen values is shown again in the new language when the language changes.
+    ns::ObserverScope m_languageObservers;
 };

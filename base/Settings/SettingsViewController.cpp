@@ -167,6 +167,9 @@ ns::Array SettingsViewController::getListArrayWithCodesArray(const ns::Array& co
         const std::string key = i < descr.size() && descr[i].isString() ? descr[i].stringValue() : std::string();
         value->setTranslationKey(key);
         value->setDescr(key.empty() ? key : NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key));
+        // A setting holds one of its values: the list marks the one in force with a check mark, which reads beside
+        // the entries' own images (a skin's colours, a language's flag) where a row's faint background does not.
+        value->setSelectedAsChecked(true);
         if (usingImages) {
             std::string name = code.isString() && !code.stringValue().empty() ? code.stringValue() : key;
             if (!subFolder.empty()) name = subFolder + "/" + name;

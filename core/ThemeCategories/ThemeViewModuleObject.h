@@ -51,6 +51,9 @@ public:
     ui::ColorPtr themeColor();
     ui::ImagePtr themeImage();
     ui::FontPtr themeFont();
+    // What the cache holds now, without resolving (null when nothing was resolved since the last refresh).
+    const ui::ColorPtr& cachedThemeColor() const { return m_themeColor; }
+    const ui::FontPtr& cachedThemeFont() const { return m_themeFont; }
     // Resolve without the cache.
     ui::ColorPtr getModuleColor() const;
     ui::ImagePtr getModuleImage() const;

@@ -11,7 +11,7 @@ namespace {
 
 ZOVButton* themed(const UIButtonTheme::ButtonPtr& button) { return dynamic_cast<ZOVButton*>(button.get()); }
 
-// The engine the plain forms work through: the button's own when it keeps one, else a transient one.
+// The engine the plain forms work through: the button's own when it keeps one, else the one kept for a plain view.
 std::shared_ptr<ZOVThemeViewMethods> engineOf(const UIButtonTheme::ButtonPtr& button) {
     return UIViewTheme::myThemeView(button);
 }

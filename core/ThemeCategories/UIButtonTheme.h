@@ -8,9 +8,9 @@
 //
 // The platform extends its button class with these; here they are static functions whose first argument is the
 // button. On a ZOVButton they land in the button's per-state engines (see ZOVButton), so every state is themed and
-// follows skin changes. On any other button they go through a transient engine used once: only the normal state
-// takes background colour, tint and font; title colours and images are set for the given state; nothing follows
-// later skin changes.
+// follows skin changes. On any other button they go through the engine kept for a plain view: only the normal
+// state takes background colour, tint and font, and those follow later skin changes; title colours and images are
+// set for the given state once.
 // A null button is ignored. Main thread only, like every view operation.
 #pragma once
 

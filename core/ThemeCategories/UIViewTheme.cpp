@@ -106,7 +106,8 @@ std::shared_ptr<ZOVThemeViewMethods> UIViewTheme::getThemeView(const ViewPtr& vi
 std::shared_ptr<ZOVThemeViewMethods> UIViewTheme::myThemeView(const ViewPtr& view) {
     if (!view) return nullptr;
     if (UIViewThemeHooks* hooks = hooksOf(view)) return hooks->myThemeView();
-    return ZOVThemeViewMethods::create(view);
+    // A plain view keeps what the theme gives it, so that it follows later skin changes as a themed view does.
+    return ZOVThemeViewMethods::keptEngineForView(view);
 }
 
 bool UIViewTheme::shouldApplyDefaultTheme(const ViewPtr& view) {

@@ -9,8 +9,9 @@
 //     UIViewTheme::applyDefaultThemeToViewAndSubViews(screenView);
 //
 // The platform extends its view class with these; here they are static functions whose first argument is the
-// view. Themed classes keep their own engine and take part through UIViewThemeHooks; a plain view gets a transient
-// engine for each call, so its values are pushed once and do not follow later skin changes.
+// view. Themed classes keep their own engine and take part through UIViewThemeHooks; a plain view keeps an engine
+// made for it on first use (ZOVThemeViewMethods::keptEngineForView), so that its values follow later skin changes
+// too, whenever and however the view was made.
 // Main thread only, like every view operation.
 #pragma once
 
@@ -56,7 +57,7 @@ public:
 
     // ---- Hooks, answered for any view ----
     static std::shared_ptr<ZOVThemeViewMethods> getThemeView(const ViewPtr& view);
-    // The view's own engine, or a transient one made for this call.
+    // The view's own engine, or the one kept for a plain view.
     static std::shared_ptr<ZOVThemeViewMethods> myThemeView(const ViewPtr& view);
     static bool shouldApplyDefaultTheme(const ViewPtr& view);
     static bool shouldApplyDefaultThemeToSubViews(const ViewPtr& view);

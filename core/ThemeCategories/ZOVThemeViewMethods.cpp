@@ -1,6 +1,8 @@
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 #include "GeneralClasses/Globals.h"
 #include "SetupClasses/SettingsBundle.h"
@@ -65,6 +67,60 @@ bool answersKey(const ui::View& view, const char* key) {
     return false;
 }
 
+// What a property of the view shows now, for the modules the engine pushes into a plain view.
+ui::ColorPtr shownColor(const ui::View& view, const std::string& identifier) {
+    if (identifier == THEME_MODULE_BACKGROUND_COLOR) return view.backgroundColor();
+    if (identifier == THEME_MODULE_TINT_COLOR) return view.tintColor();
+    if (identifier == THEME_MODULE_BORDER_COLOR) return view.layer()->borderColor();
+    if (identifier == THEME_MODULE_SHADOW_COLOR) return view.layer()->shadowColor();
+    if (identifier == THEME_MODULE_TEXT_COLOR) {
+        if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->textColor();
+        if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->textColor();
+        if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->textColor();
+    }
+    return nullptr;
+}
+
+ui::FontPtr shownFont(const ui::View& view) {
+    if (auto* label = dynamic_cast<const ui::Label*>(&view)) return label->font();
+    if (auto* field = dynamic_cast<const ui::TextField*>(&view)) return field->font();
+    if (auto* textView = dynamic_cast<const ui::TextView*>(&view)) return textView->font();
+    return nullptr;
+}
+
+template <class T>
+bool sameValue(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b) {
+    if (a == b) return true;
+    return a && b && a->isEqual(*b);
+}
+
+// The colour modules an engine pushes into its view, with the key each is pushed under.
+struct PushedColor {
+    const char* identifier;
+    const char* key;
+};
+constexpr PushedColor kPushedColors[] = {
+    {"backgroundColor", "backgroundColor"}, {"textColor", "textColor"},     {"tintColor", "tintColor"},
+    {"borderColor", "borderColor"},         {"shadowColor", "shadowColor"},
+};
+
+// The kept engines of plain views, by view. An entry whose view is gone is replaced when its address is reused,
+// and swept out as the table grows.
+struct KeptEngine {
+    std::weak_ptr<ui::View> view;
+    std::shared_ptr<ZOVThemeViewMethods> engine;
+};
+// Never destroyed: engines still kept when the process ends must not outlive the notification centre they leave.
+// Guarded, as a view may be themed off the main thread while it is not shown yet (a printout's).
+std::unordered_map<const ui::View*, KeptEngine>& keptEngines() {
+    static auto* engines = new std::unordered_map<const ui::View*, KeptEngine>();
+    return *engines;
+}
+std::mutex& keptEnginesMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
 }  // namespace
 
 // ---- Creation ----
@@ -81,6 +137,29 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVThemeViewMethods::create(const std::shar
     return engine;
 }
 
+std::shared_ptr<ZOVThemeViewMethods> ZOVThemeViewMethods::keptEngineForView(const std::shared_ptr<ui::View>& view) {
+    if (!view) return nullptr;
+    std::lock_guard<std::mutex> lock(keptEnginesMutex());
+    auto& engines = keptEngines();
+    if (auto found = engines.find(view.get()); found != engines.end()) {
+        if (found->second.view.lock() == view) return found->second.engine;
+        engines.erase(found);
+    }
+    static std::size_t sweepAt = 256;
+    if (engines.size() >= sweepAt) {
+        std::erase_if(engines, [](const auto& entry) { return entry.second.view.expired(); });
+        sweepAt = std::max<std::size_t>(256, engines.size() * 2);
+    }
+    auto engine = std::make_shared<ZOVThemeViewMethods>();
+    engine->m_currentSkin = currentSkinSetting();
+    engine->m_currentFontSize = currentFontSizeSetting();
+    engine->m_themeObject = view;
+    engine->m_keptForPlainView = true;
+    engine->registerNotifications();
+    engines[view.get()] = KeptEngine{view, engine};
+    return engine;
+}
+
 ZOVThemeViewMethods::~ZOVThemeViewMethods() { ns::NotificationCenter::defaultCenter().removeObserver(this); }
 
 ThemeViewMethodsDelegate* ZOVThemeViewMethods::delegate() const {
@@ -89,11 +168,16 @@ ThemeViewMethodsDelegate* ZOVThemeViewMethods::delegate() const {
 }
 
 void ZOVThemeViewMethods::registerNotifications() {
-    ThemeViewMethodsDelegate* owner = delegate();
-    if (!owner) return;
     ns::NotificationCenter& center = ns::NotificationCenter::defaultCenter();
     // The centre holds the engine for the duration of each delivery and drops the registration once it is gone.
     auto handler = [this](const ns::Notification& n) { notificationCenter(n.name); };
+    if (m_keptForPlainView) {
+        center.addObserver(weak_from_this(), UpdateFontNotif, ns::Value(), handler);
+        center.addObserver(weak_from_this(), UpdateSkinNotif, ns::Value(), handler);
+        return;
+    }
+    ThemeViewMethodsDelegate* owner = delegate();
+    if (!owner) return;
     if (owner->respondsToThemeViewMethodsUpdateCurrentFontSize())
         center.addObserver(weak_from_this(), UpdateFontNotif, ns::Value(), handler);
     if (owner->respondsToThemeViewMethodsUpdateCurrentSkin())
@@ -736,7 +820,43 @@ void ZOVThemeViewMethods::checkAndRefreshCurrentFontSize() {
     m_shouldUpdateFontSize = true;
 }
 
+void ZOVThemeViewMethods::reapplyToPlainView(bool fontsOnly) {
+    std::shared_ptr<ui::View> view = myView();
+    if (!view) return;
+    // Which properties still show what the theme gave them (before the refresh drops the cached values).
+    std::vector<std::string> themedColors;
+    bool themedFont = false;
+    if (ModuleMap* map = statusMap(m_currentStatus)) {
+        for (const PushedColor& pushed : kPushedColors) {
+            if (fontsOnly) break;
+            auto found = map->find(pushed.identifier);
+            if (found == map->end() || !found->second) continue;
+            if (sameValue(shownColor(*view, pushed.identifier), found->second->cachedThemeColor()))
+                themedColors.emplace_back(pushed.identifier);
+        }
+        auto font = map->find(THEME_MODULE_TEXT_FONT);
+        themedFont = font != map->end() && font->second && sameValue(shownFont(*view), font->second->cachedThemeFont());
+    }
+    if (fontsOnly) {
+        checkAndRefreshCurrentFontSize();
+        if (!m_shouldUpdateFontSize) return;
+        m_shouldUpdateFontSize = false;
+    } else {
+        checkAndRefreshCurrentSkin();
+        if (!m_shouldUpdateSkin) return;
+        m_shouldUpdateSkin = false;
+    }
+    for (const PushedColor& pushed : kPushedColors)
+        if (std::find(themedColors.begin(), themedColors.end(), pushed.identifier) != themedColors.end())
+            pushColor(pushed.identifier, true, pushed.key);
+    if (themedFont) pushFont(THEME_MODULE_TEXT_FONT, true);
+}
+
 void ZOVThemeViewMethods::notificationCenter(const std::string& name) {
+    if (m_keptForPlainView) {
+        if (name == UpdateSkinNotif || name == UpdateFontNotif) reapplyToPlainView(name == UpdateFontNotif);
+        return;
+    }
     if (name == UpdateSkinNotif) {
         checkAndRefreshCurrentSkin();
         ThemeViewMethodsDelegate* owner = delegate();

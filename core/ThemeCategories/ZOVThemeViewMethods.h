@@ -90,6 +90,12 @@ public:
     // An engine for the object: current skin and font size from the settings, current status 0; observes the skin
     // and font notifications as far as the object answers the delegate operations.
     static std::shared_ptr<ZOVThemeViewMethods> create(const std::shared_ptr<ns::Object>& object);
+    // The engine that keeps the themes given to a view without an engine of its own (a plain platform view, such
+    // as a cell's content view): made on first use and kept as long as the view lives, so that what the theme gave
+    // the view follows later skin and font-size changes as a themed view's own engine does. A value that other
+    // code set on the view since the theme gave it is left alone (the same rule as a themed view's own setter).
+    // Null for a null view.
+    static std::shared_ptr<ZOVThemeViewMethods> keptEngineForView(const std::shared_ptr<ui::View>& view);
     ~ZOVThemeViewMethods() override;
 
     // ---- Status ----
@@ -302,6 +308,9 @@ public:
 
 private:
     void registerNotifications();
+    // The kept engine of a plain view: pushes its modules into the view again after a skin (all kinds) or a
+    // font-size change (fonts), where the view still shows what the theme gave it.
+    void reapplyToPlainView(bool fontsOnly);
     ModuleMap* statusMap(std::int64_t status);
     Module findModule(const std::string& identifier, std::int64_t status);
     bool isCurrent(std::int64_t status) const { return status == m_currentStatus; }
@@ -322,4 +331,6 @@ private:
     std::map<std::int64_t, ModuleMap> m_themes;
     std::int64_t m_currentStatus{THEME_DEFAULT_STATUS};
     std::weak_ptr<ns::Object> m_themeParentObject;
+    // Kept for a plain view (keptEngineForView): the engine applies its values itself.
+    bool m_keptForPlainView{false};
 };

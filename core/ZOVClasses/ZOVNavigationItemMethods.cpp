@@ -781,6 +781,11 @@ void ZOVNavigationItemMethods::applyNavigationTitle(const std::string& key) {
     screen->navigationItem()->setTitleView(label);
 }
 
+void ZOVNavigationItemMethods::refreshTitleLanguage() {
+    if (m_titleKey.empty() || m_titleCustomView) return;
+    applyNavigationTitle(m_titleKey);
+}
+
 // ---- Taps ----
 
 void ZOVNavigationItemMethods::didLeftBarButtonTapped(const std::shared_ptr<ns::Object>& sender) {

@@ -146,6 +146,8 @@ public:
 
     // ---- Title ----
     void applyNavigationTitle(const std::string& key);
+    // The title applied from a key, translated again into the screen's language (nothing for a custom title view).
+    void refreshTitleLanguage();
     std::shared_ptr<ZOVLabel> titleLabel();
     // Not enabled: a new label (244 x 44) with the key's translation in the title colour becomes the title view;
     // enabled: the screen's title view, else the title label (whose text is cleared for an absent key).

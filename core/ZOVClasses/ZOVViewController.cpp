@@ -189,12 +189,21 @@ void ZOVViewController::updateLanguage(const std::optional<std::string>& languag
     if (code == m_currentLanguage) return;
     m_currentLanguage = code;
     if (!isViewLoaded()) return;
-    m_shouldRefreshTranslations = !m_isViewControllerVisible;
-    if (m_isViewControllerVisible) didLanguageUpdated();
+    // A screen on its way in (its will-appear has run, its did-appear has not: a screen coming back as the one over
+    // it goes) counts as shown: its will-appear is past, so a refresh left for it would wait for the next one.
+    const bool shown = m_isViewControllerVisible || m_preparingViewControllerVisible;
+    m_shouldRefreshTranslations = !shown;
+    if (shown) didLanguageUpdated();
     if (notify) ns::NotificationCenter::defaultCenter().post(UpdateVCLanguageNotif, ns::Value(shared_from_this()));
 }
 
-void ZOVViewController::didLanguageUpdated() { m_shouldRefreshTranslations = false; }
+void ZOVViewController::didLanguageUpdated() {
+    m_shouldRefreshTranslations = false;
+    // A screen kept while the language changes (the main screen, its menu, a screen under another) shows its texts
+    // again in the new language: the bar's title, then whatever the screen's own language hook labels.
+    if (m_zovNavigationItem) m_zovNavigationItem->refreshTitleLanguage();
+    applyLanguage();
+}
 
 void ZOVViewController::checkAndEnableAllRotations(bool enable) {
     if (ui::Device::currentDevice()->userInterfaceIdiom() != ui::UserInterfaceIdiom::Phone) return;

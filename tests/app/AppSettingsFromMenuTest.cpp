@@ -283,9 +283,8 @@ TEST_F(AppSettingsFromMenuTest, ANewSkinAndLanguageAreSavedAndTheMainScreenComes
         EXPECT_EQ(ns::UserDefaults::standard().objectForKey("language"), ns::Value("el"));
         EXPECT_EQ(frame->currentSkin(), "ZVDark");
         EXPECT_EQ(frame->currentLanguage(), "el");
-        // Kept for people to look at, not audited: the side menu's rows keep the background of the skin they were
-        // drawn in when the skin changes under them (a fault of the menu's cells, reported).
-        shoot(std::string("ZVDark-") + form.name + "-menu-settings-saved-el");
+        // The main screen and its side menu, kept through the change, show the new skin and language throughout.
+        audit(std::string("ZVDark-") + form.name + "-menu-settings-saved-el");
 
         // And back again through the same screen.
         tapSettingsInTheMenu();
@@ -301,6 +300,7 @@ TEST_F(AppSettingsFromMenuTest, ANewSkinAndLanguageAreSavedAndTheMainScreenComes
         EXPECT_EQ(presentedNavigation(), nullptr);
         EXPECT_EQ(frame->currentSkin(), "ZV");
         EXPECT_EQ(frame->currentLanguage(), "en");
+        audit(std::string("ZV-") + form.name + "-menu-settings-saved-en");
         frame.reset();
     }
     writeFindings();

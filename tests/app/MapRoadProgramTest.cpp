@@ -152,7 +152,7 @@ TEST_F(MapRoadProgramTest, TheAddressFormsMapPanelFindsPlacesAndValidatesADemoAd
 
         // The demo customer's stored address is what the form shows: its country and street.
         EXPECT_EQ(address->readValueForColumnName("country").stringValue(), "GR");
-        EXPECT_EQ(shownText(*address, "country"), "Ελλάδα") << "the address form shows the stored country";
+        EXPECT_EQ(shownText(*address, "country"), "Greece") << "the address form shows the stored country, in English";
         EXPECT_EQ(address->readValueForColumnName("address").stringValue(),
                   deviceText("SELECT address FROM customer WHERE code = '" + std::string(kCustomer) + "'"));
         EXPECT_FALSE(shownText(*address, "address").empty()) << "the address form shows the stored street";

@@ -17,6 +17,12 @@
 //   - a screen presented over the main screen shows a way out (its back, close or cancel item, drawn where a person
 //     sees it, or a popover's outside), and that way out leaves it.
 // Each failure names its step; the walk goes on after it (a screen without a way out is taken down by code).
+//
+// Then, with the customer search shown, the person changes the skin and the language in Settings (the other skin
+// and Greek), as the menu offers it, and walks the bar again, and once more after changing back (the first skin and
+// English): the lists of the two settings mark the value in force, and every screen kept through a change (the
+// main screen, its bar, the open menu, the search) or opened after it must show the new skin and language (the
+// audit's contrast and language checks find a screen or menu left half-changed).
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
@@ -40,20 +46,23 @@
 #include "Menu/MenuItemTableViewCell.h"
 #include "Menu/MenuPropertyList.h"
 #include "Menu/MenuViewController.h"
+#include "ModelDataPicker/ModelDataPicker.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ModelDataPicker/ModelDataPickerTableViewCell.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ProgramDriver.h"
 #include "ScreenAudit.h"
 #include "ZOVClasses/TopContainerViewController.h"
-#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/Clock.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
-#include "ui/EventInjector.h"
-#include "ui/ScrollView.h"
 #include "ui/Control.h"
+#include "ui/EventInjector.h"
 #include "ui/GraphicsContext.h"
 #include "ui/Image.h"
 #include "ui/ImageRenderer.h"
@@ -61,6 +70,7 @@
 #include "ui/LayoutConstraint.h"
 #include "ui/NavigationBar.h"
 #include "ui/Responder.h"
+#include "ui/ScrollView.h"
 #include "utilities/PDFReaderViewController.h"
 
 namespace {
@@ -81,6 +91,7 @@ constexpr const char* kUnavailablePage = "MenuUnavailableViewController";
 struct WalkForm {
     const char* skin;
     const char* device;
+    const char* otherSkin;
 };
 
 // How a person goes into or out of a particular screen, where the generic way does not do (none yet). Keyed by the
@@ -93,7 +104,8 @@ const std::map<std::string, ScreenWay>& screenWays() {
     static const std::map<std::string, ScreenWay> kScreenWays{
         // The manual reader has no navigation bar: the Done of its own toolbar closes it.
         {"PDFReaderViewController", {[] {
-             auto manual = std::dynamic_pointer_cast<PDFReaderViewController>(Person::inner(Person::presentedChain().back()));
+             auto manual =
+                 std::dynamic_pointer_cast<PDFReaderViewController>(Person::inner(Person::presentedChain().back()));
              if (!manual || !manual->mainToolbar()) return false;
              Person::tapView(manual->mainToolbar()->doneButton());
              Person::settle(kStepSeconds);
@@ -468,7 +480,34 @@ protected:
 
     // Every entry of the shipped menu list: offered and opened when its screen exists, else not offered (or a page
     // that is not blank).
+    // A person pans the menu's list back to its top (an earlier walk left it scrolled to its last rows).
+    void panMenuToTop() {
+        openMenu();
+        if (HasFatalFailure()) return;
+        std::shared_ptr<ui::ScrollView> list;
+        std::function<void(const std::shared_ptr<ui::View>&)> visit = [&](const std::shared_ptr<ui::View>& view) {
+            if (!view || list || view->isHidden()) return;
+            if (auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(view); scroll && isShown(scroll)) {
+                list = scroll;
+                return;
+            }
+            for (const auto& sub : view->subviews()) visit(sub);
+        };
+        visit(main->leftMenuViewController()->view());
+        if (!list) return;
+        for (int pans = 0; pans < 6 && list->contentOffset().y > 1; ++pans) {
+            const ui::Rect visible = Person::frameInWindow(list).intersection(Person::window()->bounds());
+            std::vector<ui::Point> path;
+            for (int step = 0; step <= 20; ++step)
+                path.emplace_back(visible.midX(),
+                                  visible.minY() + visible.height() / 4 + visible.height() / 2 * step / 20);
+            ui::EventInjector::drag(*Person::window(), path, 0.05);
+            Person::settle(kStepSeconds);
+        }
+    }
+
     void walkMenu() {
+        panMenuToTop();
         MenuPropertyList list;
         std::vector<MenuItemPtr> entries;
         flatten(list.leftMenuItemsArray(), entries);
@@ -535,6 +574,83 @@ protected:
         }
     }
 
+    // The menu's entry tapped, its screen hosted.
+    void showEntry(const std::string& id) {
+        panMenuToTop();
+        if (HasFatalFailure()) return;
+        auto cell = menuCell(id);
+        ASSERT_TRUE(cell) << "the menu does not offer " << id;
+        bringIntoView(cell);
+        Person::tapView(cell);
+        Person::settle(kStepSeconds);
+    }
+
+    // Settings opened from the menu, the skin and the language chosen from their lists and saved, by taps.
+    void switchSkinAndLanguage(const std::string& skin, const std::string& language) {
+        const std::string step = "settings-" + skin + "-" + language;
+        SCOPED_TRACE(step);
+        openMenu();
+        if (HasFatalFailure()) return;
+        auto entry = menuCell("settingsMenuID");
+        ASSERT_TRUE(entry) << step << ": the menu does not offer Settings";
+        bringIntoView(entry);
+        Person::tapView(entry);
+        Person::settle(kStepSeconds);
+        auto settings =
+            std::dynamic_pointer_cast<EditTableViewController>(Person::inner(Person::presentedChain().back()));
+        ASSERT_TRUE(settings) << step << ": Settings did not open";
+        for (const auto& [column, code] : {std::pair<const char*, std::string>{"skin", skin}, {"language", language}}) {
+            auto row = Person::formRowOf(*settings, column);
+            ASSERT_TRUE(row && row->editTextField()) << step << ": no " << column << " row";
+            auto nav = settings->navigationController();
+            ASSERT_TRUE(nav);
+            Person::tapView(row->editTextField());
+            ASSERT_TRUE(Person::waitFor([&] { return nav->topViewController() != settings; }, 10)) << column;
+            Person::settle(kStepSeconds);
+            auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(nav->topViewController());
+            ASSERT_TRUE(list) << step << ": the " << column << " row shows no list";
+            shoot(step + "-" + column + "-list");
+            const ns::Array entries = list->modelDataPicker()->resultsArray().value_or(ns::Array{});
+            // The value in force shows its check mark (the entries' own images are a skin's colours, a flag).
+            const std::string inForce = column == std::string("skin") ? main->currentSkin() : main->currentLanguage();
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                auto choice = entries[i].objectAs<ModelDataPickerObject>();
+                if (!choice || choice->code() != inForce) continue;
+                auto row = std::dynamic_pointer_cast<ModelDataPickerTableViewCell>(
+                    list->modelDataTableView()->cellForRowAtIndexPath(
+                        ns::IndexPath::forRow(static_cast<std::int64_t>(i), 0)));
+                ASSERT_TRUE(row) << step << ": the " << column << " in force is not listed";
+                auto mark = row->selectedImageView();
+                EXPECT_TRUE(mark && isShown(mark) && mark->image())
+                    << step << ": the " << column << " in force (" << inForce << ") shows no check mark";
+            }
+            std::shared_ptr<ui::TableViewCell> cell;
+            for (std::size_t i = 0; i < entries.size() && !cell; ++i) {
+                auto choice = entries[i].objectAs<ModelDataPickerObject>();
+                if (!choice || choice->code() != code) continue;
+                const auto path = ns::IndexPath::forRow(static_cast<std::int64_t>(i), 0);
+                list->modelDataTableView()->scrollToRow(path, ui::TableViewScrollPosition::Middle, false);
+                Person::settle(kStepSeconds);
+                cell = list->modelDataTableView()->cellForRowAtIndexPath(path);
+            }
+            ASSERT_TRUE(cell) << step << ": the " << column << " list offers no " << code;
+            Person::tapView(cell);
+            ASSERT_TRUE(Person::waitFor([&] { return nav->topViewController() == settings; }, 10))
+                << step << ": picking " << code << " did not come back to Settings";
+            Person::settle(kStepSeconds);
+        }
+        auto save = settings->zovNavigationItem()->rightBarButtonAtIndex(0);
+        ASSERT_TRUE(save) << step << ": Settings has no Save";
+        Person::tapView(save->customView() ? save->customView() : save->itemView());
+        ASSERT_TRUE(
+            Person::waitFor([&] { return main->currentSkin() == skin && main->currentLanguage() == language; }, 20))
+            << step << ": the main screen did not take the new skin and language";
+        Person::settle(kStepSeconds);
+        EXPECT_EQ(Person::presentedChain().size(), 1u) << step << ": Settings did not close";
+        // The menu was open and kept through the change: it is pictured (and audited) as it is now.
+        shoot(step + "-menu");
+    }
+
     void walk() {
         const WalkForm form = GetParam();
         // A user with one store, whose store asks for no PIN.
@@ -555,6 +671,17 @@ protected:
             shoot("main");
             walkBar();
             walkMenu();
+            // The other skin in Greek, then back to the first skin in English, changed with the customer search
+            // shown: the main screen, its bar, its menu and the search, all kept through the change, and what the
+            // bar opens afterwards.
+            for (const auto& [skin, language] :
+                 {std::pair<std::string, std::string>{form.otherSkin, "el"}, {form.skin, "en"}}) {
+                showEntry("customersMenuID");
+                if (HasFatalFailure()) return;
+                switchSkinAndLanguage(skin, language);
+                if (HasFatalFailure()) return;
+                walkBar();
+            }
             ended = true;
         });
         EXPECT_EQ(status, 0);
@@ -574,8 +701,8 @@ protected:
 TEST_P(ProgramWalkTest, EveryBarButtonAndMenuEntryIsOpenedAuditedAndLeft) { walk(); }
 
 INSTANTIATE_TEST_SUITE_P(SkinsAndDevices, ProgramWalkTest,
-                         ::testing::Values(WalkForm{"ZV", "tablet"}, WalkForm{"ZV", "phone"},
-                                           WalkForm{"ZVDark", "tablet"}, WalkForm{"ZVDark", "phone"}),
+                         ::testing::Values(WalkForm{"ZV", "tablet", "ZVDark"}, WalkForm{"ZV", "phone", "ZVDark"},
+                                           WalkForm{"ZVDark", "tablet", "ZV"}, WalkForm{"ZVDark", "phone", "ZV"}),
                          [](const ::testing::TestParamInfo<WalkForm>& info) {
                              return std::string(info.param.skin) + "_" + info.param.device;
                          });

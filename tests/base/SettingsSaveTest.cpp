@@ -321,6 +321,8 @@ TEST_F(SettingsSaveTest, ListRowsAreMadeFromCodesAndTitles) {
         EXPECT_EQ(value->descr(), expected[i].descr);
         EXPECT_EQ(value->imageName(), expected[i].image);
         EXPECT_EQ(value->imageBundlePath(), std::optional<std::int64_t>(2));
+        // The value in force is marked with a check mark beside the entry's image, not only a row background.
+        EXPECT_TRUE(value->selectedAsChecked());
     }
     const ns::Array numbers = SettingsViewController::getListArrayWithCodesArray(
         ns::Array{ns::Value(std::int64_t{0}), ns::Value(std::int64_t{1})},

@@ -368,11 +368,14 @@ TEST_F(ScreenAuditTest, RawTranslationKeys) {
         {"buttonDone", true},        // shaped like a key of a key family, with no phrase anywhere
         {"supportMailTitle", true},  // a key of no known family that the string files translate
         {"labelVersion", true},      // ... shown in a text field
-        {"Customers", false},       {"16 customers", false}, {"iPad", false},
+        {"Customers", false},
+        {"16 customers", false},
+        {"iPad", false},
         {"customerCode", false},  // a camel-cased word of no key family, unknown to the lookup
         {"1,250 pts", false},
         {"customer/custgroupcolor", true},  // a column's caption key the store's column labels did not name
-        {"and/or", false},        {"24/7", false},
+        {"and/or", false},
+        {"24/7", false},
     };
     int y = 0;
     for (const Case& c : cases) {
@@ -393,6 +396,44 @@ TEST_F(ScreenAuditTest, RawTranslationKeys) {
     for (const Case& c : cases)
         EXPECT_EQ(report.hasFinding(Kind::RawTranslationKey, c.text), c.key) << c.text << "\n" << report.summary();
     EXPECT_TRUE(report.hasFinding(Kind::RawTranslationKey, "placeholderSearch")) << report.summary();
+}
+
+// Texts left in another language than the screen's, and Greek capitals that keep their accents, planted beside
+// their clean twins (a phrase of the screen's language, a name that is no phrase, capitals without accents, a
+// capitalised word that keeps the accent on its first letter).
+TEST_F(ScreenAuditTest, TextsInAnotherLanguageAndAccentedCapitals) {
+    struct Case {
+        const char* text;
+        bool otherLanguage;
+        bool accented;
+    };
+    for (const char* language : {"en", "el"}) {
+        SCOPED_TRACE(language);
+        testsupport::selectLanguage(language);
+        const bool english = std::string(language) == "en";
+        const Case cases[] = {
+            {"My page", !english, false},        // a phrase of the English string files only
+            {"Η σελίδα μου", english, false},    // its Greek phrase
+            {"Anna Carter", false, false},       // a name: no phrase of any language
+            {"ΚΎΡΙΕΣ ΡΥΘΜΊΣΕΙΣ", false, true},   // capitals with their tonos
+            {"ΚΥΡΙΕΣ ΡΥΘΜΙΣΕΙΣ", false, false},  // as Greek writes capitals
+            {"Έκδοση", english, false},          // a capitalised word keeps its accent
+        };
+        for (auto& view : std::vector<std::shared_ptr<ui::View>>(window->subviews())) view->removeFromSuperview();
+        int y = 0;
+        for (const Case& c : cases) {
+            addLabel(window, ui::Rect(10, y, 300, 30), c.text);
+            y += 34;
+        }
+        const ScreenAuditReport report = audit();
+        for (const Case& c : cases) {
+            EXPECT_EQ(report.hasFinding(Kind::OtherLanguage, c.text), c.otherLanguage) << c.text << "\n"
+                                                                                       << report.summary();
+            EXPECT_EQ(report.hasFinding(Kind::AccentedCapitals, c.text), c.accented) << c.text << "\n"
+                                                                                     << report.summary();
+        }
+    }
+    testsupport::selectLanguage("en");
 }
 
 // A picker's wheels from a fixed list of titles, the first coloured when a colour is given.

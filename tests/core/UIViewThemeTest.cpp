@@ -167,6 +167,43 @@ TEST_F(ViewThemeTest, DefaultThemeOnceAndRefusedSubtreesSkipped) {
     EXPECT_EQ(UIViewTheme::getAllZOvSubviewsOfView(root, {"ZOVView"}), (UIViewTheme::ViewList{themedLabel}));
 }
 
+// Plain views (a cell's content view, a container made in code) keep what a theme gave them: a skin or font-size
+// change reaches them as it reaches themed views, whenever they were made, while a value that code set on them by
+// hand since stays.
+TEST_F(ViewThemeTest, PlainViewsFollowSkinChangesAndKeepValuesSetByHand) {
+    ViewPtr content = ui::View::create(ui::Rect(0, 0, 300, 80));
+    auto caption = ui::View::create<ui::Label>(ui::Rect(0, 0, 100, 20));
+    ViewPtr bordered = ui::View::create(ui::Rect(0, 0, 100, 40));
+    ViewPtr tinted = ui::View::create(ui::Rect(0, 0, 20, 20));
+    ViewPtr byHand = ui::View::create(ui::Rect(0, 0, 20, 20));
+    content->addSubview(caption);
+    UIViewTheme::applyDefaultThemeToViewAndSubViews(content);
+    UIViewTheme::applyLayerTheme(bordered, 10);
+    UIViewTheme::applyThemeTintColorName(tinted, "buttonHighlightedBackgroundColor", kColorCategoryBack);
+    UIViewTheme::applyThemeBackgroundColorName(byHand, "default");
+    byHand->setBackgroundColor(ui::Color::redColor());
+    ASSERT_TRUE(ui::colorsEqual(content->backgroundColor(), back("default")));
+
+    selectSkin("ZVDark");
+    ns::NotificationCenter::defaultCenter().post(UpdateSkinNotif);
+    // The dark skin's colours differ from the light one's for every name used here.
+    EXPECT_TRUE(ui::colorsEqual(content->backgroundColor(), back("default")));
+    EXPECT_TRUE(ui::colorsEqual(caption->backgroundColor(), back("default")));
+    EXPECT_TRUE(ui::colorsEqual(caption->textColor(), text("default")));
+    EXPECT_TRUE(ui::colorsEqual(bordered->layer()->borderColor(), back("darkBorderColor")));
+    EXPECT_TRUE(ui::colorsEqual(tinted->tintColor(), back("buttonHighlightedBackgroundColor")));
+    EXPECT_TRUE(ui::colorsEqual(byHand->backgroundColor(), ui::Color::redColor()));
+
+    // And back: the view made after the first change follows the next one too.
+    ViewPtr later = ui::View::create(ui::Rect(0, 0, 20, 20));
+    UIViewTheme::applyThemeBackgroundColorName(later, "default");
+    selectSkin("ZV");
+    ns::NotificationCenter::defaultCenter().post(UpdateSkinNotif);
+    EXPECT_TRUE(ui::colorsEqual(content->backgroundColor(), back("default")));
+    EXPECT_TRUE(ui::colorsEqual(later->backgroundColor(), back("default")));
+    EXPECT_TRUE(ui::colorsEqual(caption->textColor(), text("default")));
+}
+
 // A screen-like tree drawn in the default and the dark skin: the pixels change as the skins say.
 TEST_F(ViewThemeTest, ScreenRenderedInTwoSkinsDiffers) {
     auto screen = ui::View::create<ThemedView>(ui::Rect(0, 0, 200, 120));

@@ -508,9 +508,9 @@ TEST_F(ButtonTest, PlainButtonsTakeTheNormalStateOnceAndTitleColoursPerState) {
     UIButtonTheme::applyThemeFontName(plain, "title");
     EXPECT_EQ(plain->titleLabel()->font(), UIFontSkin::fontThemeName("title"));
 
-    // Pushed once: a skin change does not reach a plain button.
+    // Kept for the plain button too: a skin change reaches it.
     switchSkin("ZVDark");
-    EXPECT_FALSE(ui::colorsEqual(plain->backgroundColor(), back("inverted")));
+    EXPECT_TRUE(ui::colorsEqual(plain->backgroundColor(), back("inverted")));
 }
 
 TEST_F(ButtonTest, TextColourOverAListReachesEveryButtonForThatState) {

@@ -198,6 +198,17 @@ TEST_F(ZOVViewControllerTest, LanguageChangeOfAHiddenScreenWaitsForItsNextAppear
     screen->updateLanguage(other, false);
     EXPECT_EQ(screen->languageUpdates, 2);
     EXPECT_EQ(posts, 1);
+
+    // On its way back in (will-appear run, did-appear not yet, as a screen under one that is being dismissed): at
+    // once, since the will-appear that would run a waiting refresh is already past.
+    root->dismissViewControllerAnimated(false, nullptr);
+    pump();
+    screen->beginAppearanceTransition(true, false);
+    ASSERT_TRUE(screen->preparingViewControllerVisible());
+    screen->updateLanguage(shown, false);
+    EXPECT_EQ(screen->languageUpdates, 3);
+    EXPECT_FALSE(screen->shouldRefreshTranslations());
+    screen->endAppearanceTransition();
     ns::NotificationCenter::defaultCenter().removeObserver(token);
 }
 

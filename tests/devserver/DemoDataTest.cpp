@@ -276,6 +276,42 @@ TEST_F(DemoDataTest, EveryFilledTableIsInADeviceModule) {
               static_cast<std::size_t>(count(*database, "SELECT count(*) FROM server_module")));
 }
 
+// The names of reference rows (countries, nationalities, the ways a customer is reached) are English in the rows
+// themselves, which every interface language but Greek shows, and Greek in their language tables.
+TEST_F(DemoDataTest, ReferenceNamesAreEnglishWithTheirGreekNamesInTheLanguageTables) {
+    ASSERT_EQ(prepare("central.sqlite"), DemoData::Outcome::Generated);
+    auto database = CentralDatabase::open(path("central.sqlite"));
+    auto hasGreek = [](const std::string& text) {
+        const std::u16string chars = ns::toUtf16(text);
+        return std::any_of(chars.begin(), chars.end(), [](char16_t c) { return c >= 0x0370 && c <= 0x03FF; });
+    };
+    struct Names {
+        const char* table;
+        const char* columns;
+    } tables[] = {{"country", "code, descr, nationality"},
+                  {"communication_way", "code, descr, ''"},
+                  {"department", "code, descr, ''"}};
+    for (const Names& names : tables) {
+        const auto rows = database->query(std::string("SELECT ") + names.columns + " FROM " + names.table).rows;
+        EXPECT_FALSE(rows.empty()) << names.table;
+        for (const auto& row : rows)
+            for (std::size_t i = 1; i < row.size(); ++i)
+                EXPECT_FALSE(hasGreek(row[i].stringValue())) << names.table << " " << row[0].stringValue();
+    }
+    for (const char* table : {"country", "communication_way"}) {
+        const std::string languageTable = std::string(table) + "_lang_descr";
+        EXPECT_EQ(
+            count(*database, "SELECT count(*) FROM " + std::string(table) + " WHERE code NOT IN (SELECT code FROM " +
+                                 languageTable + " WHERE language = 'el')"),
+            0)
+            << languageTable << " lacks Greek names";
+    }
+    EXPECT_EQ(database->query("SELECT descr FROM country_lang_descr WHERE code = 'GR' AND language = 'el'")
+                  .scalar()
+                  .stringValue(),
+              "Ελλάδα");
+}
+
 TEST_F(DemoDataTest, ListsHaveSeveralPagesOfCustomersAndItemsInBothScripts) {
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(prepare("central.sqlite"), DemoData::Outcome::Generated);
@@ -354,8 +390,8 @@ TEST_F(DemoDataTest, OneCustomerHasTheirBirthdayOnTheDayTheServiceStarts) {
     const std::time_t now = std::time(nullptr);
     auto database = CentralDatabase::open(path("central.sqlite"));
     const std::string today = localText(now, "%d/%m");
-    const auto birthdays = database->query(
-        "SELECT printf('%02d/%02d', daybirth, monthbirth) FROM customer WHERE code = 'C00007'");
+    const auto birthdays =
+        database->query("SELECT printf('%02d/%02d', daybirth, monthbirth) FROM customer WHERE code = 'C00007'");
     ASSERT_EQ(birthdays.rows.size(), 1u);
     // Run just before midnight, the date may have turned meanwhile.
     if (localText(std::time(nullptr), "%d/%m") == today) EXPECT_EQ(birthdays.rows[0][0].stringValue(), today);

@@ -125,6 +125,18 @@ TEST(Strings, CaseMappingAndFolding) {
     EXPECT_EQ(ns::lowercased("\u0395\u039B\u0388\u039D\u0397"), "\u03B5\u03BB\u03AD\u03BD\u03B7");  // ΕΛΈΝΗ
     EXPECT_EQ(ns::uppercased("stra\u00DFe"), "STRASSE");
     EXPECT_EQ(ns::uppercased("Hello"), "HELLO");
+    // Greek in capitals drops the tonos (a section title "Κύριες ρυθμίσεις"), keeps the diaeresis as a letter of its
+    // own, and leaves the Latin letters around it as they are.
+    struct Upper {
+        const char* text;
+        const char* upper;
+    } greek[] = {
+        {"Κύριες ρυθμίσεις", "ΚΥΡΙΕΣ ΡΥΘΜΙΣΕΙΣ"},  // ΚΥΡΙΕΣ ΡΥΘΜΙΣΕΙΣ
+        {"Άλλες", "ΑΛΛΕΣ"},                        // ΑΛΛΕΣ
+        {"πρωτεϊνη", "ΠΡΩΤΕΪΝΗ"},                  // ΠΡΩΤΕΪΝΗ
+        {"Café μέλι", "CAFÉ ΜΕΛΙ"},
+    };
+    for (const Upper& c : greek) EXPECT_EQ(ns::uppercased(c.text), c.upper) << c.text;
     EXPECT_EQ(ns::capitalized("hello wORLD\tagain"), "Hello World\tAgain");
     EXPECT_EQ(ns::capitalized("\u039F\u0394\u039F\u03A3"), "\u039F\u03B4\u03BF\u03C2");  // ΟΔΟΣ -> Οδος, final sigma
 

@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "Categories/NSStringTranslationAdditions.h"
+#include "SetupClasses/SettingsBundle.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "ns/AttributedString.h"
 #include "ns/DateFormatter.h"
 #include "ns/FileManager.h"
@@ -254,6 +256,7 @@ private:
         const std::string& text = label->text();
         if (text.empty()) return;
         checkRawKey(*label, text);
+        checkLanguage(*label, text);
         const ui::Rect bounds = label->bounds();
         if (bounds.width() <= 0 || bounds.height() <= 0) return;
         const ui::FontPtr& font = label->font();
@@ -354,6 +357,7 @@ private:
     // otherwise). It is often a field's only caption (the login on a phone), so it is held to the same contrast.
     void checkPlaceholder(const ui::TextField& field, const std::string& placeholder) {
         checkRawKey(field, placeholder);
+        checkLanguage(field, placeholder);
         const ui::Rect bounds = field.bounds();
         if (bounds.width() <= 0 || bounds.height() <= 0 || isInactive(field)) return;
         const ui::Rect area = field.placeholderRectForBounds(bounds);
@@ -425,6 +429,7 @@ private:
             const std::string title = control->titleForSegmentAtIndex(i);
             if (title.empty() || control->imageForSegmentAtIndex(i)) continue;
             checkRawKey(*control, title);
+            checkLanguage(*control, title);
             const bool selected = i == control->selectedSegmentIndex();
             const bool enabled = control->isEnabled() && control->isEnabledForSegmentAtIndex(i);
             ui::ControlState state = enabled ? ui::ControlStateNormal : ui::ControlStateDisabled;
@@ -775,6 +780,34 @@ private:
             add(Kind::RawTranslationKey, view, text, "a translation key shown untranslated");
     }
 
+    // The language a view's texts are in: that of the nearest themed screen above it (a screen may show another
+    // language than the rest; a navigation bar shows its top screen's), else the selected one.
+    static std::string languageOf(const ui::View& view) {
+        for (const ui::View* v = &view; v; v = v->superview().get()) {
+            auto owner = v->owningViewController();
+            if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(owner)) {
+                for (const ui::View* u = &view; u && u != v; u = u->superview().get())
+                    if (dynamic_cast<const ui::NavigationBar*>(u))
+                        if (auto top = std::dynamic_pointer_cast<ZOVViewController>(nav->topViewController()))
+                            return top->currentLanguage();
+            }
+            if (auto screen = std::dynamic_pointer_cast<ZOVViewController>(owner)) return screen->currentLanguage();
+        }
+        return SettingsBundle::languageSelection().stringValue();
+    }
+    // A text of the interface in another language than both the screen's and the application's (a screen that
+    // shows a customer's language keeps some texts in the user's), and capitals that keep their accents.
+    void checkLanguage(const ui::View& view, const std::string& text) {
+        const std::string language = languageOf(view);
+        const std::string selected = SettingsBundle::languageSelection().stringValue();
+        auto other = ScreenAudit::otherLanguageOfPhrase(text, language);
+        if (other && language != selected && !ScreenAudit::otherLanguageOfPhrase(text, selected)) other.reset();
+        if (other)
+            add(Kind::OtherLanguage, view, text, "a phrase of \"" + *other + "\" on a screen in \"" + language + "\"");
+        if (ScreenAudit::hasAccentedCapitals(text))
+            add(Kind::AccentedCapitals, view, text, "a word in capitals keeps its accents");
+    }
+
     // ---- Navigation bars ----
     void checkNavigationBars() {
         std::set<const ui::ViewController*> seen;
@@ -827,10 +860,11 @@ private:
     ScreenAuditReport m_report;
 };
 
-// The keys and the phrases of the bundle's string files, of every language.
+// The keys and the phrases of the bundle's string files, of every language, and each language's own phrases.
 struct StringFiles {
     std::set<std::string> keys;
     std::set<std::string> phrases;
+    std::map<std::string, std::set<std::string>> phrasesOfLanguage;
 };
 
 const StringFiles& stringFiles() {
@@ -845,9 +879,13 @@ const StringFiles& stringFiles() {
                 const auto bytes = ns::FileManager::defaultManager().contentsAtPath(file.path().string());
                 const auto table = bytes ? ns::PropertyList::readStringsTable(*bytes) : std::nullopt;
                 if (!table || !table->isDictionary()) continue;
+                auto& own = files.phrasesOfLanguage[folder.path().stem().string()];
                 for (const auto& [key, phrase] : table->dictionary()) {
                     if (key.isString()) files.keys.insert(key.string());
-                    if (phrase.isString()) files.phrases.insert(phrase.string());
+                    if (phrase.isString()) {
+                        files.phrases.insert(phrase.string());
+                        own.insert(phrase.string());
+                    }
                 }
             }
         }
@@ -908,6 +946,10 @@ const char* ScreenFinding::kindName(Kind kind) {
             return "MissingImage";
         case Kind::BrokenWord:
             return "BrokenWord";
+        case Kind::OtherLanguage:
+            return "OtherLanguage";
+        case Kind::AccentedCapitals:
+            return "AccentedCapitals";
     }
     return "?";
 }
@@ -961,6 +1003,50 @@ double ScreenAudit::contrastRatio(double r1, double g1, double b1, double r2, do
     const double l1 = relativeLuminance({r1, g1, b1});
     const double l2 = relativeLuminance({r2, g2, b2});
     return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+std::optional<std::string> ScreenAudit::otherLanguageOfPhrase(const std::string& text, const std::string& language) {
+    // Only words count: numbers, codes and symbols read the same in every language.
+    if (std::none_of(text.begin(), text.end(), [](char c) {
+            return std::isalpha(static_cast<unsigned char>(c)) || (static_cast<unsigned char>(c) & 0x80);
+        }))
+        return std::nullopt;
+    const StringFiles& files = stringFiles();
+    auto own = files.phrasesOfLanguage.find(language);
+    if (own == files.phrasesOfLanguage.end() || own->second.count(text)) return std::nullopt;
+    for (const auto& [other, phrases] : files.phrasesOfLanguage)
+        if (other != language && phrases.count(text)) return other;
+    return std::nullopt;
+}
+
+bool ScreenAudit::hasAccentedCapitals(const std::string& text) {
+    // Greek written in capitals drops the tonos: a word of two or more letters, all capitals, with a capital
+    // vowel that carries one (a capitalised word, "Έκδοση", keeps it on its first letter).
+    const std::u16string chars = ns::toUtf16(text);
+    auto isUpper = [](char16_t c) { return (c >= U'A' && c <= U'Z') || c == 0x0386 || (c >= 0x0388 && c <= 0x03AB); };
+    auto isLower = [](char16_t c) { return (c >= U'a' && c <= U'z') || (c >= 0x03AC && c <= 0x03CE); };
+    auto hasTonos = [](char16_t c) {
+        return c == 0x0386 || c == 0x0388 || c == 0x0389 || c == 0x038A || c == 0x038C || c == 0x038E || c == 0x038F;
+    };
+    std::size_t letters = 0;
+    bool allUpper = true, tonos = false;
+    auto endWord = [&] {
+        const bool found = letters >= 2 && allUpper && tonos;
+        letters = 0;
+        allUpper = true;
+        tonos = false;
+        return found;
+    };
+    for (char16_t c : chars) {
+        if (isUpper(c) || isLower(c)) {
+            ++letters;
+            allUpper = allUpper && isUpper(c);
+            tonos = tonos || hasTonos(c);
+        } else if (endWord()) {
+            return true;
+        }
+    }
+    return endWord();
 }
 
 bool ScreenAudit::looksLikeTranslationKey(const std::string& text) {

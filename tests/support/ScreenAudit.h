@@ -42,6 +42,11 @@
 //     navigation bar: the platform's bar, or the system's own bar view that replaces it. Only the part that its
 //     clipping ancestors let through counts (a row scrolled up to a table's top edge just below the bar is cut by
 //     the table, not hidden under the bar).
+//   - OtherLanguage: a shown text (also a placeholder, a segment's title) that is a phrase of the bundle's string
+//     files in another language and not one of the screen's own language (its themed screen's language, else the
+//     selected one): a text left over from before a change of language, or a value shown in the wrong language.
+//   - AccentedCapitals: a word of two or more letters all in capitals that keeps a Greek tonos, which capitals
+//     drop ("ΚΎΡΙΕΣ" for "ΚΥΡΙΕΣ").
 //   - RawTranslationKey: a shown text (also a placeholder, a segment's title, a wheel's row) that is a
 //     translation key: a key of the bundle's string files (any language) that is not also one of their phrases,
 //     one that the translation lookup knows (it translates to another text), or one shaped like a key
@@ -56,6 +61,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +84,8 @@ struct ScreenFinding {
         Overlapping,
         MissingImage,
         BrokenWord,
+        OtherLanguage,
+        AccentedCapitals,
     };
     Kind kind{Kind::LowContrast};
     // The view: its class, its frame in the root's coordinates and its nearest ancestors' classes.
@@ -127,6 +135,11 @@ public:
     static double contrastRatio(double r1, double g1, double b1, double r2, double g2, double b2);
     // Whether a shown text is a raw translation key (see above).
     static bool looksLikeTranslationKey(const std::string& text);
+    // The other language whose string files have the text as a phrase, when the language's own files do not (a
+    // text left from before a change of language, or a value shown in the wrong language); none otherwise.
+    static std::optional<std::string> otherLanguageOfPhrase(const std::string& text, const std::string& language);
+    // Whether a word of the text is written in capitals that keep their accents (Greek capitals drop the tonos).
+    static bool hasAccentedCapitals(const std::string& text);
 };
 
 }  // namespace testsupport

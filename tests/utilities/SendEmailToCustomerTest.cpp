@@ -240,7 +240,7 @@ TEST_F(SendEmailToCustomerTest, AGreekCustomerGetsTheGreekTemplateAndItemsUnderT
         ns::uppercased(NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelAm", "el"));
     const std::string evening =
         ns::uppercased(NSStringTranslationAdditions::getLanguageTranslationForLanguage("labelPm", "el"));
-    EXPECT_EQ(evening, "ΒΡΆΔΥ");
+    EXPECT_EQ(evening, "ΒΡΑΔΥ");  // Greek in capitals drops its accents
     // BODY is listed, FACE is not: BODY first.
     const std::string expectedItems =
         "<h2>Σώμα</h2>" + blockA("Αφρόλουτρο", "Εσπεριδοειδή", "", "[" + evening + "]", "p4.png") +
@@ -445,7 +445,7 @@ TEST_F(SendEmailToCustomerTest, TheShippedTemplatesCarryEveryMarkerForEachSkinAn
     std::optional<ns::MailMessage> mail = recommendationMail(info);
     ASSERT_TRUE(mail);
     EXPECT_EQ(mail->subject, "Η προσωπική σας πρόταση ομορφιάς");
-    for (const char* text : {"Περιποίηση προσώπου", "Κρέμα ημέρας", "Πρωί και βράδυ", "Anna K.", "ΠΡΩΊ", "ΒΡΆΔΥ"})
+    for (const char* text : {"Περιποίηση προσώπου", "Κρέμα ημέρας", "Πρωί και βράδυ", "Anna K.", "ΠΡΩΙ", "ΒΡΑΔΥ"})
         EXPECT_NE(mail->body.find(text), std::string::npos) << text;
 }
 

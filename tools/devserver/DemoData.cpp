@@ -147,11 +147,32 @@ struct DemoCountry {
     const char* phoneFormat;
 };
 constexpr std::array<DemoCountry, 5> kCountries{{
-    {"GR", "Ελλάδα", "EUR", "GRC", "Ελληνική", "30", "10", "10"},
-    {"CY", "Κύπρος", "EUR", "CYP", "Κυπριακή", "357", "8", "8"},
+    {"GR", "Greece", "EUR", "GRC", "Greek", "30", "10", "10"},
+    {"CY", "Cyprus", "EUR", "CYP", "Cypriot", "357", "8", "8"},
     {"DE", "Germany", "EUR", "DEU", "German", "49", "10-11", "6-11"},
     {"GB", "United Kingdom", "GBP", "GBR", "British", "44", "10", "10"},
     {"IT", "Italy", "EUR", "ITA", "Italian", "39", "9-10", "6-11"},
+}};
+
+// The names of reference rows in Greek: the rows themselves carry the English name, which an interface in any other
+// language shows (a Greek name in the English interface reads as a fault).
+struct DemoGreekName {
+    const char* code;
+    const char* descr;
+    const char* nationality;
+};
+constexpr std::array<DemoGreekName, 5> kCountriesInGreek{{
+    {"GR", "Ελλάδα", "Ελληνική"},
+    {"CY", "Κύπρος", "Κυπριακή"},
+    {"DE", "Γερμανία", "Γερμανική"},
+    {"GB", "Ηνωμένο Βασίλειο", "Βρετανική"},
+    {"IT", "Ιταλία", "Ιταλική"},
+}};
+constexpr std::array<DemoGreekName, 4> kCommunicationWaysInGreek{{
+    {"1", "E-mail", nullptr},
+    {"2", "SMS", nullptr},
+    {"3", "Τηλέφωνο", nullptr},
+    {"4", "Ταχυδρομείο", nullptr},
 }};
 
 // The ways a customer agrees to be reached (each with the customer columns its type covers).
@@ -163,7 +184,7 @@ struct DemoCommunicationWay {
 constexpr std::array<DemoCommunicationWay, 4> kCommunicationWays{{
     {"1", "E-mail", "email"},
     {"2", "SMS", "sms"},
-    {"3", "Τηλέφωνο", "phones"},
+    {"3", "Phone", "phones"},
     {"4", "Post", "mail"},
 }};
 
@@ -364,7 +385,9 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "communication_param_lang_descr"},
     {"log_master", "communication_param_rel_way"},
     {"log_master", "communication_way"},
+    {"log_master", "communication_way_lang_descr"},
     {"log_master", "country"},
+    {"log_master", "country_lang_descr"},
     {"log_master", "country_dial_code"},
     {"log_master", "cust_param_address"},
     {"log_master", "cust_param_required_column"},
@@ -442,6 +465,9 @@ void addReferenceData(CentralDatabase& database) {
                        cell(c.code), cell(c.alpha3), cell(c.nationality)});
         dialCodes.add({cell(c.phoneCode), cell(c.code), cell(c.mobileFormat), cell(c.phoneFormat)});
     }
+    Rows countryNames(database, "country_lang_descr", {"code", "language", "descr", "nationality"});
+    for (const DemoGreekName& n : kCountriesInGreek)
+        countryNames.add({cell(n.code), cell("el"), cell(n.descr), cell(n.nationality)});
     // The titles of the stores' country; a new customer starts with the default one.
     Rows titles(database, "title", {"code", "country", "descr", "gendre", "def_title"});
     titles.add({cell("1"), cell(kHomeCountry), cell("Ms"), cell(2), cell(1)});
@@ -450,6 +476,8 @@ void addReferenceData(CentralDatabase& database) {
     Rows ways(database, "communication_way", {"code", "descr", "typeway", "active"});
     for (const DemoCommunicationWay& w : kCommunicationWays)
         ways.add({cell(w.code), cell(w.descr), cell(w.typeway), cell(1)});
+    Rows wayNames(database, "communication_way_lang_descr", {"code", "language", "descr"});
+    for (const DemoGreekName& n : kCommunicationWaysInGreek) wayNames.add({cell(n.code), cell("el"), cell(n.descr)});
     Rows languages(database, "language", {"code", "descr", "native_descr"});
     languages.add({cell("el"), cell("Greek"), cell("Ελληνικά")});
     languages.add({cell("en"), cell("English"), cell("English")});
@@ -466,7 +494,7 @@ void addReferenceData(CentralDatabase& database) {
         colors2.add({cell(c.code), cell(c.descr), cell(c.rgb), cell(c.label), cell(c.sort), cell(c.rgbLabel)});
     Rows departments(database, "department", {"code", "descr", "tmpl"});
     departments.add({cell("D01"), cell("Sales floor"), ns::Value::null()});
-    departments.add({cell("D02"), cell("Ταμείο"), ns::Value::null()});
+    departments.add({cell("D02"), cell("Checkout"), ns::Value::null()});
     departments.add({cell("D03"), cell("Store management"), ns::Value::null()});
 
     Rows pin(database, "iuser_pin_policy",

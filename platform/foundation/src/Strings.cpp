@@ -341,7 +341,16 @@ std::string uppercased(std::string_view s) {
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         return out;
     }
-    return detail::fromIcu(detail::toIcu(s).toUpper(icu::Locale::getRoot()));
+    // Greek written in capitals drops its accents ("Κύριες" is "ΚΥΡΙΕΣ"), as the platform's own uppercasing does:
+    // ICU's Greek rules do that for the Greek letters and leave every other script as the root rules would.
+    const icu::UnicodeString text = detail::toIcu(s);
+    bool greek = false;
+    for (int32_t i = 0; i < text.length() && !greek; i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        greek = (c >= 0x0370 && c <= 0x03FF) || (c >= 0x1F00 && c <= 0x1FFF);
+    }
+    icu::UnicodeString upper(text);
+    return detail::fromIcu(upper.toUpper(greek ? icu::Locale("el") : icu::Locale::getRoot()));
 }
 
 std::string capitalized(std::string_view s) {
