@@ -1,9 +1,11 @@
-// The steps the program road tests take on the customer screens of the running program: a customer found by its code
-// in the customer search and its page opened (the row tapped, or swiped open and its profile button tapped, as the
-// device's search offers), and a row of the profile's details card found and scrolled into view.
+// The steps the program road tests take on the customer screens of the running program: the customer search's footer
+// buttons and a row's action buttons (the row swiped open), a customer found by its code in the customer search and
+// its page opened (the row tapped, or swiped open and its profile button tapped, as the device's search offers), and
+// a row of the profile's details card found and scrolled into view.
 //
 //     auto page = customerroads::openCustomer(*search, "C00001");
 //     auto emailRow = customerroads::showDetailRow(page, "email", ui::TableViewScrollPosition::Middle);
+//     customerroads::tapRowAction(row, "buttonSale");
 //
 // Main thread, inside the program's script (programtest::Program::start).
 #pragma once
@@ -19,6 +21,7 @@
 #include "ProgramDriver.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "criteria/ModelSearchView.h"
+#include "criteria/ModelTableViewCellActionView.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
@@ -48,6 +51,38 @@ inline std::shared_ptr<CustomerContainerViewController> pageOverSearch(CustomerS
                                                                                  : nullptr);
 }
 
+// The search's footer button of the action (its key), or null.
+inline std::shared_ptr<ZOVButton> footerButton(CustomerSearchViewController& search, const std::string& key) {
+    std::function<std::shared_ptr<ZOVButton>(const ui::ViewPtr&)> find = [&](const ui::ViewPtr& view) {
+        if (auto action = std::dynamic_pointer_cast<ModelTableViewCellActionView>(view))
+            if (action->actionType() == key) return action->actionViewButton();
+        for (const auto& sub : view->subviews())
+            if (auto found = find(sub)) return found;
+        return std::shared_ptr<ZOVButton>();
+    };
+    return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
+}
+
+// The row swiped open by a finger from its right end.
+inline void swipeRowOpen(const std::shared_ptr<CustomerSearchTableViewCell>& row) {
+    const ui::Rect frame = Person::frameInWindow(row);
+    const double y = frame.midY();
+    const double x = frame.maxX() - 40;
+    ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
+    Person::settle();
+}
+
+// The row swiped open and its button of the action (its key) tapped.
+inline void tapRowAction(const std::shared_ptr<CustomerSearchTableViewCell>& row, const std::string& action) {
+    ASSERT_TRUE(row);
+    swipeRowOpen(row);
+    std::shared_ptr<ZOVButton> button;
+    for (const auto& view : row->actionViews())
+        if (view->actionType() == action) button = view->actionViewButton();
+    ASSERT_TRUE(button) << "the open row offers " << action;
+    Person::tapView(button);
+}
+
 // The search's first row opened as the device offers it: tapped, or swiped open and its profile button tapped.
 // Answers the customer's page (null, with a failure, when it did not open).
 inline std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSearchViewController& search) {
@@ -59,11 +94,7 @@ inline std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSea
     if (search.openProfileWhenSelectCell()) {
         Person::tapView(row);
     } else {
-        const ui::Rect frame = Person::frameInWindow(row);
-        const double y = frame.midY();
-        const double x = frame.maxX() - 40;
-        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
-        Person::settle();
+        swipeRowOpen(row);
         std::shared_ptr<ZOVButton> profile;
         for (const auto& button : row->actionViews())
             if (button->actionType() == "buttonProfile") profile = button->actionViewButton();

@@ -90,28 +90,6 @@ protected:
         auto navigation = search.navigationController();
         return navigation ? navigation->topViewController() : nullptr;
     }
-    static std::shared_ptr<ZOVButton> footerButton(CustomerSearchViewController& search, const std::string& key) {
-        std::function<std::shared_ptr<ZOVButton>(const ui::ViewPtr&)> find = [&](const ui::ViewPtr& view) {
-            if (auto action = std::dynamic_pointer_cast<ModelTableViewCellActionView>(view))
-                if (action->actionType() == key) return action->actionViewButton();
-            for (const auto& sub : view->subviews())
-                if (auto found = find(sub)) return found;
-            return std::shared_ptr<ZOVButton>();
-        };
-        return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
-    }
-    // Taps the text field of the form's row and types the text, ending with Return.
-    static void typeInto(CustomerEditViewController& form, const char* column, const std::string& text) {
-        auto cell = Person::formRowOf(form, column);
-        ASSERT_TRUE(cell) << column << " has no row on screen";
-        auto field = cell->editTextField();
-        ASSERT_TRUE(field) << column;
-        Person::tapView(field);
-        ASSERT_TRUE(ui::EventInjector::typeText(text));
-        ui::EventInjector::typeText("\n");
-        Person::settle(0.3);
-    }
-
     // Opens the page of the search's first row: a tap where the shipped settings open it on a tap, else the row
     // swiped open and its profile button tapped. The customer is downloaded if need be, then its page pushed.
 
@@ -266,7 +244,7 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
             ASSERT_TRUE(front && front->backgroundColor());
             EXPECT_EQ(front->backgroundColor()->alpha(), 1.0) << "the front covers the buttons";
         }
-        auto add = footerButton(*search, "buttonAddCustomer");
+        auto add = customerroads::footerButton(*search, "buttonAddCustomer");
         ASSERT_TRUE(add) << "the footer offers a new customer";
         Person::tapView(add);
         Person::settle();
@@ -290,9 +268,9 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         ASSERT_TRUE(form) << "the customer form is the first page";
         shoot("4-new-customer");
 
-        typeInto(*form, "fname", "Daria");
-        typeInto(*form, "lname", kNewLastName);
-        typeInto(*form, "email", "daria.roadtest@example.com");
+        Person::typeIntoRow(*form, "fname", "Daria");
+        Person::typeIntoRow(*form, "lname", kNewLastName);
+        Person::typeIntoRow(*form, "email", "daria.roadtest@example.com");
         shoot("5-new-customer-typed");
         auto save = pages->zovNavigationItem()->rightBarButtonAtIndex(0);
         ASSERT_TRUE(save && (save->customView() || save->itemView()));
@@ -318,7 +296,7 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
 // server once it does.
 TEST_P(CustomerRoadProgramTest, ANewCustomerIsFoundBeforeAndAfterTheSynchroniserSendsIt) {
     startLoggedIn(programtest::Program::demoLogin(0), [&](const std::shared_ptr<CustomerSearchViewController>& search) {
-        auto add = footerButton(*search, "buttonAddCustomer");
+        auto add = customerroads::footerButton(*search, "buttonAddCustomer");
         ASSERT_TRUE(add);
         Person::tapView(add);
         Person::settle();
@@ -331,9 +309,9 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerIsFoundBeforeAndAfterTheSynchroniser
         auto pages = Person::shown<CustomerNewPageViewController>();
         ASSERT_TRUE(pages && pages->customerEditViewController()) << Person::alertText();
         auto form = pages->customerEditViewController();
-        typeInto(*form, "fname", "Zoe");
-        typeInto(*form, "lname", "Findable");
-        typeInto(*form, "email", "zoe.findable@example.com");
+        Person::typeIntoRow(*form, "fname", "Zoe");
+        Person::typeIntoRow(*form, "lname", "Findable");
+        Person::typeIntoRow(*form, "email", "zoe.findable@example.com");
         auto save = pages->zovNavigationItem()->rightBarButtonAtIndex(0);
         ASSERT_TRUE(save);
         Person::tapView(save->customView() ? save->customView() : save->itemView());
@@ -375,7 +353,10 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerIsFoundBeforeAndAfterTheSynchroniser
             120))
             << "the synchroniser sends the customer";
         Person::waitFor([&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
-        EXPECT_EQ(program.centralText("SELECT count(*) FROM customer WHERE code = '" + code + "'"), "1");
+        // The device marks its changes sent as the packet leaves; the central row may follow a moment later.
+        EXPECT_TRUE(Person::waitFor(
+            [&] { return program.centralText("SELECT count(*) FROM customer WHERE code = '" + code + "'") == "1"; }, 30))
+            << "the customer reaches the central database";
         EXPECT_TRUE(found("Findable")) << "found by last name after the synchroniser's pass";
     });
 }
@@ -497,7 +478,7 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
 TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsentBeforeTheCustomersPages) {
     const bool tablet = std::string(GetParam()) == "tablet";
     startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
-        auto add = footerButton(*search, "buttonAddCustomer");
+        auto add = customerroads::footerButton(*search, "buttonAddCustomer");
         ASSERT_TRUE(add) << "the footer offers a new customer";
         Person::tapView(add);
         Person::settle();
@@ -553,15 +534,7 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsent
             const bool required = dialog->termVariableColumn() == "term_variable1";
             auto answer = required ? dialog->termYesButton() : dialog->termNoButton();
             ASSERT_TRUE(answer) << dialog->termVariableColumn();
-            // Scrolled to the middle of the pages, as a person scrolls to a question below the fold.
-            const ui::Rect frame = answer->convertRectToView(answer->bounds(), collection.get());
-            const double visible = collection->bounds().size.height;
-            const double y = frame.origin.y + frame.size.height / 2 - visible / 2;
-            collection->setContentOffset({0, std::max(0.0, std::min(y, collection->contentSize().height - visible))},
-                                         false);
-            Person::settle(0.3);
-            Person::tapView(answer);
-            Person::settle(0.3);
+            Person::scrollToAndTap(*collection, answer);
             EXPECT_TRUE(answer->isSelected()) << dialog->termVariableColumn() << " answered by the tap";
             if (Person::alert()) Person::answerAlert("buttonOK");
         }

@@ -16,6 +16,8 @@
 #include "EditTableViewController/EditTableViewItem.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "CustomerPageRoads.h"
+#include "DocumentRoads.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
@@ -82,6 +84,8 @@ namespace ORVAN_TEST_FILE {
 
 namespace {
 
+using documentroads::lineRow;
+using documentroads::typeItem;
 using programtest::Person;
 
 template <class T>
@@ -175,35 +179,8 @@ protected:
     }
     // Swipes the row open and taps its button of the action.
     void tapRowAction(const std::shared_ptr<CustomerSearchTableViewCell>& row, const std::string& action) {
-        ASSERT_TRUE(row);
-        const ui::Rect frame = Person::frameInWindow(row);
-        const double y = frame.midY();
-        const double x = frame.maxX() - 40;
-        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
-        Person::settle();
-        std::shared_ptr<ZOVButton> button;
-        for (const auto& view : row->actionViews())
-            if (view->actionType() == action) button = view->actionViewButton();
-        ASSERT_TRUE(button) << "the open row offers " << action;
         searchRowOpened = true;
-        Person::tapView(button);
-    }
-
-
-    // Types the text into the document screen's item search and Return.
-    static void typeItem(TransactionsViewController& screen, const std::string& text) {
-        ASSERT_TRUE(screen.itemSearchViewController());
-        auto field = screen.itemSearchViewController()->searchView()->searchTextField();
-        ASSERT_TRUE(field);
-        if (!field->isFirstResponder()) Person::tapView(field);
-        ASSERT_TRUE(ui::EventInjector::typeText(text));
-        ui::EventInjector::typeText("\n");
-        Person::settle();
-    }
-    static std::shared_ptr<TransactionItemsTableViewCell> lineRow(const TransactionsViewController& screen,
-                                                                  std::int64_t i) {
-        return std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
-            screen.transactionItemsTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)));
+        customerroads::tapRowAction(row, action);
     }
     // The first row of the search's shown page whose document passes the test.
     static std::shared_ptr<TransactionsSearchTableViewCell> searchRow(

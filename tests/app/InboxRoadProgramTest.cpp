@@ -10,6 +10,7 @@
 #include <string>
 
 #include "GeneralClasses/Globals.h"
+#include "InboxRoads.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
@@ -50,39 +51,11 @@ protected:
 
     static std::shared_ptr<UserNotificationModelCollectionViewCell> card(UserNotificationsViewController& inbox,
                                                                          std::int64_t codeid) {
-        auto grid = inbox.modelDataCollectionView();
-        if (!grid) return nullptr;
-        for (std::int64_t row = 0; row < grid->numberOfItemsInSection(0); ++row) {
-            // The page that holds the card, as a swipe through the pages shows it.
-            grid->scrollToItemAtIndexPath(ns::IndexPath::forRow(row, 0), ui::CollectionViewScrollPosition::None,
-                                          false);
-            Person::settle(0.3);
-            if (auto shown = grid->cellForItemAtIndexPath(ns::IndexPath::forRow(row, 0)); shown && grid->bounds().width() > 0) {
-                const double width = grid->bounds().width();
-                grid->setContentOffset({std::floor(shown->frame().midX() / width) * width, 0});
-                Person::settle(0.3);
-            }
-            auto cell = std::dynamic_pointer_cast<UserNotificationModelCollectionViewCell>(
-                grid->cellForItemAtIndexPath(ns::IndexPath::forRow(row, 0)));
-            if (cell && cell->notification() && cell->notification()->codeid().integerValue() == codeid) return cell;
-        }
-        return nullptr;
+        return inboxroads::card(inbox, codeid);
     }
     // A finger pulls the card's moving part by `dy` points and lets go.
     static void pull(const std::shared_ptr<UserNotificationModelCollectionViewCell>& cell, double dy) {
-        auto note = cell->notifView();
-        auto window = Person::window();
-        const ui::Rect frame = Person::frameInWindow(note);
-        const ui::Point start{frame.midX(), frame.midY()};
-        auto touch = ui::EventInjector::touchDown(*window, start);
-        constexpr int kSteps = 16;
-        for (int step = 1; step <= kSteps; ++step) {
-            ui::EventInjector::wait(0.016);
-            ui::EventInjector::touchMove(*window, touch, {start.x, start.y + dy * step / kSteps});
-            Person::pump();
-        }
-        ui::EventInjector::touchUp(*window, touch);
-        Person::settle();
+        Person::pullView(cell->notifView(), dy);
     }
     // Taps the text view on its link.
     static void tapLink(const std::shared_ptr<ZOVTextView>& text) {

@@ -53,16 +53,6 @@ protected:
     PriceListRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-prices") {}
 
 
-    // Waits for the screen's progress indicator to go (a refresh or a save in the background).
-    static void waitForIndicator(ItemPriceListSearchViewController& screen) {
-        Person::waitFor(
-            [&] {
-                Person::settle(0.2);
-                return !ZOVProgressHUD::HUDForView(screen.view());
-            },
-            60);
-        Person::settle();
-    }
     std::shared_ptr<ItemPriceListSearchTableViewCell> row(ItemPriceListSearchViewController& screen, std::int64_t at) {
         auto table = screen.searchResultsTableView();
         if (!table) return nullptr;

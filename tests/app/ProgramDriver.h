@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,6 +70,7 @@
 #include "ui/Application.h"
 #include "ui/EventInjector.h"
 #include "ui/NavigationController.h"
+#include "ui/ScrollView.h"
 #include "ui/TableView.h"
 #include "ui/Window.h"
 
@@ -154,6 +156,45 @@ struct Person : ProgramScreens {
             if (auto edit = std::dynamic_pointer_cast<EditTableViewCell>(visible); edit && edit->editTableViewItem() == item)
                 return edit;
         return nullptr;
+    }
+    // Taps the text field of the form's row and types the text, ending with Return.
+    static void typeIntoRow(EditTableViewController& form, const char* column, const std::string& text) {
+        auto cell = formRowOf(form, column);
+        ASSERT_TRUE(cell) << column << " has no row on screen";
+        auto field = cell->editTextField();
+        ASSERT_TRUE(field) << column;
+        tapView(field);
+        ASSERT_TRUE(ui::EventInjector::typeText(text));
+        ui::EventInjector::typeText("\n");
+        settle(0.3);
+    }
+    // The scroll view scrolled so that the view stands in its middle, as a person scrolls to a control below the
+    // fold, and the view tapped.
+    static void scrollToAndTap(ui::ScrollView& scroll, const std::shared_ptr<ui::View>& view) {
+        ASSERT_TRUE(view);
+        const ui::Rect frame = view->convertRectToView(view->bounds(), &scroll);
+        const double visible = scroll.bounds().size.height;
+        const double y = frame.origin.y + frame.size.height / 2 - visible / 2;
+        scroll.setContentOffset({0, std::max(0.0, std::min(y, scroll.contentSize().height - visible))}, false);
+        settle(0.3);
+        tapView(view);
+        settle(0.3);
+    }
+    // A finger on the middle of the view pulls it by `dy` points, in small steps, and lets go.
+    static void pullView(const std::shared_ptr<ui::View>& view, double dy) {
+        auto w = window();
+        ASSERT_TRUE(w && view);
+        const ui::Rect frame = frameInWindow(view);
+        const ui::Point start{frame.midX(), frame.midY()};
+        auto touch = ui::EventInjector::touchDown(*w, start);
+        constexpr int kSteps = 16;
+        for (int step = 1; step <= kSteps; ++step) {
+            ui::EventInjector::wait(0.016);
+            ui::EventInjector::touchMove(*w, touch, {start.x, start.y + dy * step / kSteps});
+            pump();
+        }
+        ui::EventInjector::touchUp(*w, touch);
+        settle();
     }
     static void tapView(const std::shared_ptr<ui::View>& view) {
         ASSERT_TRUE(view);

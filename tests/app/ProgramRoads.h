@@ -97,6 +97,17 @@ struct Roads {
         return all.empty() ? nullptr : all.back();
     }
 
+    // Waits for the screen's progress indicator to go (a refresh or a save in the background), at most a minute.
+    static void waitForIndicator(ui::ViewController& screen) {
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                return !ZOVProgressHUD::HUDForView(screen.view());
+            },
+            60);
+        Person::settle();
+    }
+
     // ---- The side menu ----
     static std::shared_ptr<AppMainViewController> mainScreen() {
         return std::dynamic_pointer_cast<AppMainViewController>(Person::window()->rootViewController());

@@ -16,9 +16,11 @@
 
 #include "CustomerPageRoads.h"
 #include "DataPicker/NumPadViewController.h"
+#include "DocumentRoads.h"
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalFormatters.h"
+#include "InboxRoads.h"
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
@@ -107,31 +109,10 @@ protected:
         auto w = Person::window();
         return w ? findScreen<CustomerSearchViewController>(w->rootViewController()) : nullptr;
     }
-    static std::shared_ptr<ZOVButton> footerButton(CustomerSearchViewController& search, const std::string& key) {
-        std::function<std::shared_ptr<ZOVButton>(const ui::ViewPtr&)> find = [&](const ui::ViewPtr& view) {
-            if (auto action = std::dynamic_pointer_cast<ModelTableViewCellActionView>(view))
-                if (action->actionType() == key) return action->actionViewButton();
-            for (const auto& sub : view->subviews())
-                if (auto found = find(sub)) return found;
-            return std::shared_ptr<ZOVButton>();
-        };
-        return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
-    }
     static void tapBarButton(ZOVViewController& screen, bool right, std::size_t index = 0) {
         auto button = barButton(screen, right, index);
         ASSERT_TRUE(button) << screen.objectClass().name() << (right ? " right" : " left") << " bar button " << index;
         Person::tapView(button);
-    }
-    // Taps the text field of the form's row and types the text, ending with Return.
-    static void typeInto(EditTableViewController& form, const char* column, const std::string& text) {
-        auto cell = Person::formRowOf(form, column);
-        ASSERT_TRUE(cell) << column << " has no row on screen";
-        auto field = cell->editTextField();
-        ASSERT_TRUE(field) << column;
-        Person::tapView(field);
-        ASSERT_TRUE(ui::EventInjector::typeText(text));
-        ui::EventInjector::typeText("\n");
-        Person::settle(0.3);
     }
     // Taps the form row's field, then the digits on the keypad it opens under the field.
     static void tapDigitsInto(EditTableViewController& form, const char* column, const std::string& digits) {
@@ -161,35 +142,10 @@ protected:
         ui::EventInjector::touchUp(*window, touch);
         Person::pump();
     }
-    // Swipes the search row open and taps its button of the action.
-    static void tapRowAction(const std::shared_ptr<CustomerSearchTableViewCell>& row, const std::string& action) {
-        ASSERT_TRUE(row);
-        const ui::Rect frame = Person::frameInWindow(row);
-        const double y = frame.midY();
-        const double x = frame.maxX() - 40;
-        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 60, y}, {x - 140, y}, {x - 220, y}}, 0.02);
-        Person::settle();
-        std::shared_ptr<ZOVButton> button;
-        for (const auto& view : row->actionViews())
-            if (view->actionType() == action) button = view->actionViewButton();
-        ASSERT_TRUE(button) << "the open row offers " << action;
-        Person::tapView(button);
-    }
-    // Types the text into the document screen's item search and Return.
-    static void typeItem(TransactionsViewController& screen, const std::string& text) {
-        ASSERT_TRUE(screen.itemSearchViewController());
-        auto field = screen.itemSearchViewController()->searchView()->searchTextField();
-        ASSERT_TRUE(field);
-        if (!field->isFirstResponder()) Person::tapView(field);
-        ASSERT_TRUE(ui::EventInjector::typeText(text));
-        ui::EventInjector::typeText("\n");
-        Person::settle();
-    }
     // The line's field tapped, the keys typed on the keypad it opens, the keypad closed by a tap outside it.
     static void setLineField(TransactionsViewController& screen, std::int64_t line, const char* column,
                              const std::string& keys) {
-        auto row = std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
-            screen.transactionItemsTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(line, 0)));
+        auto row = documentroads::lineRow(screen, line);
         ASSERT_TRUE(row) << "line " << line;
         auto field = row->getTextEditViewForColumn(column);
         ASSERT_TRUE(field && field->window()) << "line " << line << " shows " << column;
@@ -201,16 +157,6 @@ protected:
         Person::settle(0.3);
         ASSERT_TRUE(keypad->popoverPresentationController());
         ASSERT_TRUE(keypad->popoverPresentationController()->userRequestedDismissal());
-        Person::settle();
-    }
-    // Waits for the screen's progress indicator to go.
-    static void waitForIndicator(ZOVViewController& screen) {
-        Person::waitFor(
-            [&] {
-                Person::settle(0.2);
-                return !ZOVProgressHUD::HUDForView(screen.view());
-            },
-            60);
         Person::settle();
     }
     // The form's field: its keypad's keys where it opens one, else the text typed.
@@ -246,43 +192,6 @@ protected:
         ASSERT_TRUE(ui::EventInjector::typeText(text));
         ui::EventInjector::typeText("\n");
         Person::settle(0.3);
-    }
-    // The inbox card of the notification, on the page that holds it.
-    static std::shared_ptr<UserNotificationModelCollectionViewCell> inboxCard(UserNotificationsViewController& inbox,
-                                                                              std::int64_t codeid) {
-        auto grid = inbox.modelDataCollectionView();
-        if (!grid) return nullptr;
-        for (std::int64_t row = 0; row < grid->numberOfItemsInSection(0); ++row) {
-            grid->scrollToItemAtIndexPath(ns::IndexPath::forRow(row, 0), ui::CollectionViewScrollPosition::None, false);
-            Person::settle(0.3);
-            auto cell = std::dynamic_pointer_cast<UserNotificationModelCollectionViewCell>(
-                grid->cellForItemAtIndexPath(ns::IndexPath::forRow(row, 0)));
-            if (cell && cell->notification() && cell->notification()->codeid().integerValue() == codeid) {
-                if (grid->bounds().width() > 0) {
-                    const double width = grid->bounds().width();
-                    grid->setContentOffset({std::floor(cell->frame().midX() / width) * width, 0});
-                    Person::settle(0.3);
-                }
-                return cell;
-            }
-        }
-        return nullptr;
-    }
-    // A finger pulls the card's moving part by `dy` points and lets go.
-    static void pullCard(const std::shared_ptr<UserNotificationModelCollectionViewCell>& cell, double dy) {
-        auto note = cell->notifView();
-        auto window = Person::window();
-        const ui::Rect frame = Person::frameInWindow(note);
-        const ui::Point start{frame.midX(), frame.midY()};
-        auto touch = ui::EventInjector::touchDown(*window, start);
-        constexpr int kSteps = 16;
-        for (int step = 1; step <= kSteps; ++step) {
-            ui::EventInjector::wait(0.016);
-            ui::EventInjector::touchMove(*window, touch, {start.x, start.y + dy * step / kSteps});
-            Person::pump();
-        }
-        ui::EventInjector::touchUp(*window, touch);
-        Person::settle();
     }
     // The customer's signature image in the central database holds ink along the whole stroke drawn on a pad of
     // the bounds: at every tenth point of the stroke, some dark pixel lies within a few points of it.
@@ -348,7 +257,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         shoot("01-search");
 
         // ---- A new customer in the club: the consent first, then the form with a card and a signature ----
-        auto add = footerButton(*search, "buttonAddCustomer");
+        auto add = customerroads::footerButton(*search, "buttonAddCustomer");
         ASSERT_TRUE(add) << "the footer offers a new customer";
         Person::tapView(add);
         Person::settle();
@@ -382,14 +291,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         for (const auto& dialog : terms->dialogs()) {
             auto answer = dialog->termYesButton();
             ASSERT_TRUE(answer);
-            const ui::Rect frame = answer->convertRectToView(answer->bounds(), collection.get());
-            const double visible = collection->bounds().size.height;
-            const double y = frame.origin.y + frame.size.height / 2 - visible / 2;
-            collection->setContentOffset({0, std::max(0.0, std::min(y, collection->contentSize().height - visible))},
-                                         false);
-            Person::settle(0.3);
-            Person::tapView(answer);
-            Person::settle(0.3);
+            Person::scrollToAndTap(*collection, answer);
             if (Person::alert()) Person::answerAlert("buttonOK");
         }
         tapBarButton(*consent, true);
@@ -407,8 +309,8 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         ASSERT_TRUE(form);
         auto customer = form->customer();
         ASSERT_TRUE(customer);
-        typeInto(*form, "fname", kFirstName);
-        typeInto(*form, "lname", kLastName);
+        Person::typeIntoRow(*form, "fname", kFirstName);
+        Person::typeIntoRow(*form, "lname", kLastName);
         tapDigitsInto(*form, "mobile", kMobile);
         shoot("03-form-typed");
 
@@ -427,7 +329,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
             Person::settle();
             auto card = std::dynamic_pointer_cast<CustomerCardEditViewController>(navigation->topViewController());
             ASSERT_TRUE(card) << "Add opens a new card; top " << navigation->topViewController()->objectClass().name();
-            typeInto(*card, "cardnumber", kCardNumber);
+            Person::typeIntoRow(*card, "cardnumber", kCardNumber);
             shoot("03b-card");
             tapBarButton(*card, false);
             Person::settle();
@@ -566,7 +468,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         ASSERT_TRUE(found);
 
         // ---- A sale of two lines, the second with a discount typed on its keypad ----
-        tapRowAction(found, "buttonSale");
+        customerroads::tapRowAction(found, "buttonSale");
         auto sale = waitForScreen<TransactionsViewController>(60);
         ASSERT_TRUE(sale) << Person::alertText();
         ASSERT_FALSE(Person::alert()) << Person::alertText();
@@ -579,7 +481,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         ASSERT_EQ(items.size(), 2u) << "two priced items";
         std::vector<std::string> codes;
         for (const auto& row : items) codes.push_back(textOf(row.dictionary().at("code")));
-        for (const auto& item : codes) typeItem(*sale, item);
+        for (const auto& item : codes) documentroads::typeItem(*sale, item);
         ASSERT_EQ(sale->activeItemsArray().size(), 2u);
         setLineField(*sale, 0, "qty", "3");
         setLineField(*sale, 1, "disc_perc", "25");
@@ -701,10 +603,10 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         Person::tapView(bar->notificationsButton());
         auto inbox = waitForScreen<UserNotificationsViewController>(30);
         ASSERT_TRUE(inbox);
-        auto unread = inboxCard(*inbox, kUnreadNotification);
+        auto unread = inboxroads::card(*inbox, kUnreadNotification);
         ASSERT_TRUE(unread);
         ASSERT_EQ(unread->notification()->reading().integerValue(), 0);
-        pullCard(unread, -unread->notifView()->bounds().height() / 3);
+        Person::pullView(unread->notifView(), -unread->notifView()->bounds().height() / 3);
         EXPECT_EQ(unread->notification()->reading().integerValue(), 1);
         shoot("11-inbox");
         // The bell again closes the panel.
