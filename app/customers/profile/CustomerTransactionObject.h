@@ -98,6 +98,10 @@ public:
     // a remaining life cycle.
     std::optional<std::string> lifeCycleRemainBackgroundColorString();
 
+    // The row's value as the lists show it: an exchange's value is its loyalty points (grouped, no decimals); every
+    // other kind's is money, in the shared decimal format. "" without a value.
+    std::string valueText() const;
+
 private:
     std::optional<std::int64_t> m_lifecycleRemain;
 };
