@@ -185,6 +185,9 @@ TEST_F(CustomerPurchaseHistoryScreensTest, MoneyValuesAreWrittenByTheSharedDecim
         nav->popViewControllerAnimated(false);
         settle();
     }
+    // An exchange's lines sum to points.
+    showList({rows.back()}, "ZV", testsupport::kScreenForms[1]);
+    EXPECT_EQ(list->valueDataLabel()->text(), "250");
 }
 
 // ---- Pictures ----

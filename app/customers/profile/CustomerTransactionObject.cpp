@@ -252,10 +252,14 @@ std::optional<std::string> CustomerTransactionObject::lifeCycleRemainBackgroundC
     return "productLifeCycle50BackgroundColor";
 }
 
-std::string CustomerTransactionObject::valueText() const {
-    const ns::Value& number = value();
-    if (number.isNull()) return {};
-    const bool points = type().isNumber() && type().integerValue() == kTypeExchange;
+std::string CustomerTransactionObject::valueText() const { return valueText(value(), isExchange()); }
+
+std::string CustomerTransactionObject::valueText(const ns::Value& number, bool points) {
+    if (!number.isNumber()) return {};
     const auto& formatter = points ? GlobalFormatters::numFormatter() : GlobalFormatters::decimalFormatter();
     return formatter->stringFromNumber(number).value_or(std::string());
+}
+
+bool CustomerTransactionObject::isExchange() const {
+    return type().isNumber() && type().integerValue() == kTypeExchange;
 }
