@@ -45,7 +45,7 @@ TEST_F(CustomerProfileTransactionsTest, EachCardShowsItsKindWithTotals) {
         {Value(11), {"A2", "S1", "A3", "A1", "A3"}, "4", "125.71"},  // newest first; values with VAT
         {Value(12), {}, nullptr, nullptr},                           // returns have no rows of their own
         {Value(13), {"A1"}, "1", "89.90"},
-        {Value(14), {"A3"}, "1", "250.00"},
+        {Value(14), {"A3"}, "1", "250"},                                     // loyalty points, not money
         {Value("11,13,14"), {"A2", "S1", "A3", "A1", "A3"}, "4", "125.71"},  // the details page's products card
     };
     for (const Case& c : cases) {

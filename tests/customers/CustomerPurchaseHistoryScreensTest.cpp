@@ -5,6 +5,9 @@
 // build/screens/customers-history/.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "CustomerProfileTransactionsTestSupport.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -117,6 +120,74 @@ TEST_F(CustomerPurchaseHistoryScreensTest, AReloadAskedForWhileCoveredHappensWhe
     nav->popViewControllerAnimated(false);
     settle();
     EXPECT_FALSE(list->shouldReloadTable());  // carried out once, on the way back
+}
+
+// Every money value of the documents tab's rows, the document's lines and a line's product is written by the
+// shared decimal formatter (two decimals, grouping); an exchange's value is its loyalty points and keeps none.
+TEST_F(CustomerPurchaseHistoryScreensTest, MoneyValuesAreWrittenByTheSharedDecimalFormatter) {
+    apptest::rawExecute("INSERT INTO customer (code, fname, lname, active) VALUES ('C3', 'Emma', 'Walsh', 1)");
+    apptest::rawExecute(
+        "INSERT INTO pt_sales (map, pda, line, insdate, customer, store, iuser, canceled, is_return, item, "
+        "is_sample, price, disc_perc, qty_gift, qty, value, vat_value) VALUES "
+        "(30, 'P1', 1, '2026-03-01 10:00:00', 'C3', 'S1', 'U1', 0, 0, 'A3', 0, 14.9, 0, 0, 3, 36.05, 8.65), "
+        "(30, 'P1', 2, '2026-03-01 10:00:00', 'C3', 'S1', 'U1', 0, 0, 'A3', 0, 12.5, 0, 0, 1, 12.5, NULL), "
+        "(30, 'P1', 3, '2026-03-01 10:00:00', 'C3', 'S1', 'U1', 0, 0, 'A3', 0, 1234.5, 0, 0, 1, 1234.5, 0), "
+        "(30, 'P1', 4, '2026-03-01 10:00:00', 'C3', 'S1', 'U1', 0, 0, 'A3', 0, 0, 0, 0, 1, 0, 0)");
+    const std::map<double, std::string> expected{
+        {44.7, "44.70"}, {12.5, "12.50"}, {1234.5, "1,234.50"}, {0, "0.00"}, {250, "250"}};
+    // The cell's text against the table and, for money, against the shared formatter itself.
+    const auto check = [&](const std::shared_ptr<CustomerTransactionObject>& row, const std::string& shown) {
+        ASSERT_TRUE(row);
+        const double value = std::round(row->value().doubleValue() * 100) / 100;
+        SCOPED_TRACE(value);
+        ASSERT_TRUE(expected.count(value));
+        EXPECT_EQ(shown, expected.at(value));
+        if (row->type().integerValue() != CustomerTransactionObject::kTypeExchange)
+            EXPECT_EQ(shown, GlobalFormatters::decimalFormatter()->stringFromNumber(row->value()).value_or("?"));
+    };
+
+    // The documents tab's sales card.
+    auto card = looseCard(Value(11), "C3");
+    ASSERT_TRUE(card);
+    auto cardTable = card->mainTableView();
+    ASSERT_EQ(cardTable->numberOfRowsInSection(0), 4);
+    cardTable->layoutIfNeeded();
+    for (std::int64_t r = 0; r < 4; ++r) {
+        auto cell = std::dynamic_pointer_cast<CustomerTransactionsTableViewCell>(
+            cardTable->cellForRowAtIndexPath(ns::IndexPath::forRow(r, 0)));
+        ASSERT_TRUE(cell) << r;
+        check(cell->custTranObject(), cell->valueDataLabel()->text());
+    }
+    EXPECT_EQ(card->footerCellView()->valueDataLabel()->text(), "1,291.70");
+
+    // The document's lines, with the club's exchange beside them, and each line's product.
+    auto rows = *CustomerTransactionObject::fetchTransactionsForCustomerCode(std::string("C3"));
+    rows.push_back(
+        (*CustomerTransactionObject::fetchExchangesForCustomerCode(std::string("C1"), std::string("GOLD")))[0]);
+    showList(rows, "ZV", testsupport::kScreenForms[1]);
+    auto table = list->detailTableView();
+    ASSERT_EQ(table->numberOfRowsInSection(1), 5);
+    for (std::int64_t r = 0; r < 5; ++r) {
+        auto cell = std::dynamic_pointer_cast<CustomerTransactionsTableViewCell>(
+            table->cellForRowAtIndexPath(ns::IndexPath::forRow(r, 1)));
+        ASSERT_TRUE(cell);
+        check(cell->custTranObject(), cell->valueDataLabel()->text());
+    }
+    screens.shoot("ZV-tablet-history-list-money");
+    for (std::int64_t r = 0; r < 5; ++r) {
+        tapLine(r);
+        auto product = shownProduct();
+        ASSERT_TRUE(product);
+        auto summary = std::dynamic_pointer_cast<CustomerProductDetailTableViewCell>(
+            product->detailTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0)));
+        ASSERT_TRUE(summary);
+        check(list->getTransactionObjectForIndexPath(ns::IndexPath::forRow(r, 1)), summary->valueLabel()->text());
+        nav->popViewControllerAnimated(false);
+        settle();
+    }
+    // An exchange's lines sum to points.
+    showList({rows.back()}, "ZV", testsupport::kScreenForms[1]);
+    EXPECT_EQ(list->valueDataLabel()->text(), "250");
 }
 
 // ---- Pictures ----

@@ -149,7 +149,7 @@ void CustomerProductDetailTableViewCell::setSelectedTransactionObject(
     if (auto l = m_qty.lock()) l->setText(groupedNumberText(row->qty()));
     // A sample has no value.
     if (auto l = valueLabel()) {
-        l->setText(m_type == 1 ? std::string() : groupedNumberText(row->value()));
+        l->setText(m_type == 1 ? std::string() : row->valueText());
         l->setAlpha(m_type == 1 ? 0 : 1);
     }
     if (m_captions.size() == 2) m_captions[1]->setAlpha(m_type == 1 ? 0 : 1);

@@ -272,13 +272,15 @@ void CustomerProfileTransactionsCollectionViewCell::updateFooterViewValues() {
     std::optional<std::string> qty, value;
     if (const auto rows = getTransactionsArrayForAllSections()) {
         double qtySum = 0, valueSum = 0;
+        bool points = !rows->empty();  // a sum of exchanges only is a sum of points
         for (const ns::Value& entry : *rows) {
             auto row = rowOf(entry);
             if (!row) continue;
             if (!row->qty().isNull()) qtySum += row->qty().doubleValue();
             if (!row->value().isNull()) valueSum += row->value().doubleValue();
+            points = points && row->isExchange();
         }
-        value = GlobalFormatters::decimalFormatter()->stringFromNumber(valueSum);
+        value = CustomerTransactionObject::valueText(ns::Value(valueSum), points);
         qty = GlobalFormatters::numFormatter()->stringFromNumber(qtySum);
     }
     refreshFooterViewWithQty(qty, value);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Categories/NSStringAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/Globals.h"
 #include "Methods/DateTimeMethods.h"
 #include "SetupClasses/SettingsBundle.h"
@@ -249,4 +250,16 @@ std::optional<std::string> CustomerTransactionObject::lifeCycleRemainBackgroundC
     if (days > 7) return "productLifeCycle100BackgroundColor";
     if (days < 1) return "productLifeCycle25BackgroundColor";
     return "productLifeCycle50BackgroundColor";
+}
+
+std::string CustomerTransactionObject::valueText() const { return valueText(value(), isExchange()); }
+
+std::string CustomerTransactionObject::valueText(const ns::Value& number, bool points) {
+    if (!number.isNumber()) return {};
+    const auto& formatter = points ? GlobalFormatters::numFormatter() : GlobalFormatters::decimalFormatter();
+    return formatter->stringFromNumber(number).value_or(std::string());
+}
+
+bool CustomerTransactionObject::isExchange() const {
+    return type().isNumber() && type().integerValue() == kTypeExchange;
 }

@@ -98,6 +98,13 @@ public:
     // a remaining life cycle.
     std::optional<std::string> lifeCycleRemainBackgroundColorString();
 
+    // The row's value as the lists show it: an exchange's value is its loyalty points (grouped, no decimals); every
+    // other kind's is money, in the shared decimal format. "" without a value.
+    std::string valueText() const;
+    // A value or a sum of values in that form: points or money.
+    static std::string valueText(const ns::Value& number, bool points);
+    bool isExchange() const;
+
 private:
     std::optional<std::int64_t> m_lifecycleRemain;
 };

@@ -290,11 +290,13 @@ void CustomerTransactionsDetailViewController::updateFooterViewValues() {
     std::optional<std::string> qty, value;
     if (const auto rows = getTransactionsArrayForFirstSection()) {
         double qtySum = 0, valueSum = 0;
+        bool points = !rows->empty();  // a sum of exchanges only is a sum of points
         for (const auto& row : *rows) {
             if (!row->qty().isNull()) qtySum += row->qty().doubleValue();
             if (!row->value().isNull()) valueSum += row->value().doubleValue();
+            points = points && row->isExchange();
         }
-        value = GlobalFormatters::decimalFormatter()->stringFromNumber(valueSum);
+        value = CustomerTransactionObject::valueText(ns::Value(valueSum), points);
         qty = GlobalFormatters::numFormatter()->stringFromNumber(qtySum);
     }
     if (!GlobalMethods::isIphoneDevice() && isRetail()) {

@@ -464,7 +464,7 @@ void CustomerTransactionsTableViewCell::updateUI() {
     if (auto code = codeDataLabel()) code->setText(textOf(row->code()));
     if (auto descr = descriptionDataLabel()) descr->setText(textOf(row->descr()));
     if (auto qty = qtyDataLabel()) qty->setText(groupedNumberText(row->qty()));
-    if (auto value = valueDataLabel()) value->setText(groupedNumberText(row->value()));
+    if (auto value = valueDataLabel()) value->setText(row->valueText());
 
     // The remaining life cycle.
     const std::int64_t type = row->type().isNull() ? CustomerTransactionObject::kTypeSale : row->type().integerValue();
