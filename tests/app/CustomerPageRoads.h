@@ -14,8 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ModelDataPicker/SearchClasses/SearchTableView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ProgramDriver.h"
@@ -26,6 +28,7 @@
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
+#include "records/Club.h"
 #include "records/Customer.h"
 #include "ui/EventInjector.h"
 #include "ui/TableView.h"
@@ -61,6 +64,25 @@ inline std::shared_ptr<ZOVButton> footerButton(CustomerSearchViewController& sea
         return std::shared_ptr<ZOVButton>();
     };
     return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
+}
+
+// The search's new-customer button tapped and, in the club picker it opens, the club's tile: the new customer's
+// screens then open for that club.
+inline void startNewCustomerInClub(CustomerSearchViewController& search, const std::string& club) {
+    auto add = footerButton(search, "buttonAddCustomer");
+    ASSERT_TRUE(add) << "the footer offers a new customer";
+    Person::tapView(add);
+    Person::settle();
+    ASSERT_TRUE(search.isClubCollectionViewOpened()) << "the club picker opens at the first tap";
+    auto clubs = search.existingModelDataPickerVC();
+    ASSERT_TRUE(clubs && clubs->modelDataCollectionView());
+    std::optional<std::int64_t> tile;
+    const ns::Array& entries = clubs->modelResultsMutableArray();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (auto shown = entries[i].objectAs<Club>(); shown && shown->code().stringValue() == club)
+            tile = static_cast<std::int64_t>(i);
+    ASSERT_TRUE(tile) << "the user's clubs include " << club;
+    Person::tapView(clubs->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, *tile}));
 }
 
 // The row swiped open by a finger from its right end.

@@ -478,23 +478,8 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile)
 TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsentBeforeTheCustomersPages) {
     const bool tablet = std::string(GetParam()) == "tablet";
     startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
-        auto add = customerroads::footerButton(*search, "buttonAddCustomer");
-        ASSERT_TRUE(add) << "the footer offers a new customer";
-        Person::tapView(add);
-        Person::settle();
-        ASSERT_TRUE(search->isClubCollectionViewOpened()) << "the user has two clubs: the picker opens";
-        auto clubs = search->existingModelDataPickerVC();
-        ASSERT_TRUE(clubs && clubs->modelDataCollectionView());
-        // The tile of the club whose consent parameterisation at this store asks for the consent first.
-        std::optional<std::int64_t> consentFirstClub;
-        const ns::Array& entries = clubs->modelResultsMutableArray();
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (auto club = entries[i].objectAs<Club>(); club && club->code().stringValue() == "CL01")
-                consentFirstClub = static_cast<std::int64_t>(i);
-        ASSERT_TRUE(consentFirstClub) << "the user's clubs include CL01";
-        auto tile = clubs->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, *consentFirstClub});
-        ASSERT_TRUE(tile);
-        Person::tapView(tile);
+        // The club whose consent parameterisation at this store asks for the consent first.
+        customerroads::startNewCustomerInClub(*search, "CL01");
 
         std::shared_ptr<CustomerSignatureTermsAndChannelsViewController> consent;
         ASSERT_TRUE(Person::waitFor(

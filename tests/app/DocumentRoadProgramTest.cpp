@@ -199,17 +199,6 @@ protected:
     }
 
 
-    // The footer's button of the key in the customer search.
-    static std::shared_ptr<ZOVButton> footerButton(CustomerSearchViewController& search, const std::string& key) {
-        std::function<std::shared_ptr<ZOVButton>(const ui::ViewPtr&)> find = [&](const ui::ViewPtr& view) {
-            if (auto action = std::dynamic_pointer_cast<ModelTableViewCellActionView>(view))
-                if (action->actionType() == key) return action->actionViewButton();
-            for (const auto& sub : view->subviews())
-                if (auto found = find(sub)) return found;
-            return std::shared_ptr<ZOVButton>();
-        };
-        return search.footerButtonView() ? find(search.footerButtonView()) : nullptr;
-    }
     // The login of the program started again on its data: its shift is still open, so the main screen follows
     // (the attendance start screen when the shift was ended).
     static std::shared_ptr<AppMainViewController> logInAgain(const devserver::DemoLogin& demo) {
@@ -672,7 +661,7 @@ TEST_P(DocumentRoadProgramTest, ARetailSaleLeftOpenIsFoundAfterARestartAndFinish
     std::string map;
     std::string item;
     startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>& search) {
-        auto retail = footerButton(*search, CustomerSearchMainViewController::kDefCustomerKey);
+        auto retail = customerroads::footerButton(*search, CustomerSearchMainViewController::kDefCustomerKey);
         ASSERT_TRUE(retail) << "the footer offers the retail customer";
         Person::tapView(retail);
         Person::settle();

@@ -257,20 +257,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         shoot("01-search");
 
         // ---- A new customer in the club: the consent first, then the form with a card and a signature ----
-        auto add = customerroads::footerButton(*search, "buttonAddCustomer");
-        ASSERT_TRUE(add) << "the footer offers a new customer";
-        Person::tapView(add);
-        Person::settle();
-        ASSERT_TRUE(search->isClubCollectionViewOpened()) << "the club picker opens at the first tap";
-        auto clubs = search->existingModelDataPickerVC();
-        ASSERT_TRUE(clubs && clubs->modelDataCollectionView());
-        std::optional<std::int64_t> clubTile;
-        const ns::Array& entries = clubs->modelResultsMutableArray();
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (auto club = entries[i].objectAs<Club>(); club && club->code().stringValue() == kClub)
-                clubTile = static_cast<std::int64_t>(i);
-        ASSERT_TRUE(clubTile);
-        Person::tapView(clubs->modelDataCollectionView()->cellForItemAtIndexPath(ns::IndexPath{0, *clubTile}));
+        customerroads::startNewCustomerInClub(*search, kClub);
         std::shared_ptr<CustomerSignatureTermsAndChannelsViewController> consent;
         ASSERT_TRUE(Person::waitFor(
             [&] {
