@@ -140,7 +140,8 @@ TEST_F(CustomerSearchActionsTest, ASavedSaleRefreshesTheOpenRowsPoints) {
         NEBOrmClass::uncacheAllModelsDictionary();
         search->customerAtRow(0)->setLoyal(Value(10));
         sale(c.customer);
-        EXPECT_EQ(search->customerAtRow(0)->loyal().isNull(), c.refreshed);
+        // A refreshed row reads the points again (the figure set above is gone); another keeps them.
+        EXPECT_EQ(search->customerAtRow(0)->loyal() != Value(10), c.refreshed);
     }
 }
 

@@ -246,7 +246,7 @@ TEST_F(CustomerSearchPickTest, CustomerNotificationsUpdateTheList) {
     // Points recalculated for C1 while shown: its row reads them again.
     search->customerAtRow(0)->setLoyal(Value(5));
     center.post(UpdateCustomerLoyalsNotif, Value(), Value{{"customersCodes", Value("X1,C1")}});
-    EXPECT_TRUE(search->customerAtRow(0)->loyal().isNull());
+    EXPECT_NE(search->customerAtRow(0)->loyal(), Value(5));
     EXPECT_FALSE(search->shouldRefreshCustomersTable());
 
     // While the customer page is on top the list keeps its rows; recalculated points wait for the return.

@@ -335,6 +335,80 @@ TEST_F(DeviceRefreshProceduresTest, TheRecalculationsAfterASendWriteNewBalances)
               (ns::Array{ns::Value{{"n", ns::Value(0)}}}));
 }
 
+// Balances that came from elsewhere (opening balances without documents behind them) are kept: each call adds the
+// change of points of the customer's documents and exchanges since the last count, so a second call adds nothing
+// and a cancellation takes its points back.
+TEST_F(DeviceRefreshProceduresTest, TheRecalculationAddsEachDocumentsPointsToTheBalanceOnce) {
+    centralExecute("ALTER TABLE dt ADD COLUMN canceled INTEGER");
+    centralExecute(
+        "INSERT INTO customer_loyal (club, customer, loyal, loyal_exchange, dbupddate) VALUES ('GOLD', 'C1', 2400, 0, "
+        "'2025-01-01 00:00:00'), ('SILVER', 'C1', 260, 0, '2025-01-01 00:00:00'), ('GOLD', 'C2', 70, 0, NULL)");
+    struct Step {
+        const char* name;
+        std::vector<std::string> sql;
+        int gold, goldExchange, silver, storeGold, storeGoldExchange;
+    };
+    const Step steps[] = {
+        {"a sale adds its points to the opening balance",
+         {"INSERT INTO dt VALUES (1, 'D1', 'S1', 'C1', '2026-03-01 10:00:00', 0)",
+          "INSERT INTO pt_loyal VALUES (1, 1, 'D1', 'GOLD', 1, 44), (1, 2, 'D1', 'GOLD', 1, 6)"},
+         2450,
+         0,
+         260,
+         50,
+         0},
+        {"the same call again changes nothing", {}, 2450, 0, 260, 50, 0},
+        {"a gift exchange redeems points",
+         {"INSERT INTO gt VALUES (2, 'D1', 'MUG', 'GOLD', 300, 'C1', 'S1', 0)"},
+         2450,
+         300,
+         260,
+         50,
+         300},
+        {"a sale in the other club and another store",
+         {"INSERT INTO dt VALUES (3, 'D2', 'S2', 'C1', '2026-03-02 10:00:00', NULL)",
+          "INSERT INTO pt_loyal VALUES (3, 1, 'D2', 'SILVER', 1, 40)"},
+         2450,
+         300,
+         300,
+         50,
+         300},
+        {"a cancelled sale takes its points back",
+         {"UPDATE dt SET canceled = 1 WHERE map = 1"},
+         2400,
+         300,
+         300,
+         0,
+         300},
+        {"a cancelled exchange gives its points back", {"UPDATE gt SET canceled = 1"}, 2400, 0, 300, 0, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const std::string& sql : step.sql) centralExecute(sql);
+        Reply reply = nonquery(std::string("exec dbo.spc_orvan_loyal_multi") + kSession +
+                               ",@pda = N'D1',@customer_multi = N'C1'");
+        ASSERT_TRUE(reply.success()) << reply.body;
+        EXPECT_EQ(central("SELECT club, loyal, loyal_exchange FROM customer_loyal WHERE customer = 'C1' ORDER BY club"),
+                  (ns::Array{ns::Value{{"club", ns::Value("GOLD")},
+                                       {"loyal", ns::Value(step.gold)},
+                                       {"loyal_exchange", ns::Value(step.goldExchange)}},
+                             ns::Value{{"club", ns::Value("SILVER")},
+                                       {"loyal", ns::Value(step.silver)},
+                                       {"loyal_exchange", ns::Value(0)}}}));
+        EXPECT_EQ(central("SELECT loyal, loyal_exchange FROM customer_loyal_per_store WHERE store = 'S1' AND club = "
+                          "'GOLD' AND customer = 'C1'"),
+                  (ns::Array{ns::Value{{"loyal", ns::Value(step.storeGold)},
+                                       {"loyal_exchange", ns::Value(step.storeGoldExchange)}}}));
+        EXPECT_EQ(central("SELECT count(*) AS n FROM customer_loyal WHERE customer = 'C1' AND dbupddate <= "
+                          "'2025-01-01 00:00:00'"),
+                  (ns::Array{ns::Value{{"n", ns::Value(0)}}}))
+            << "the customer's balances are dated by the call";
+    }
+    EXPECT_EQ(central("SELECT loyal FROM customer_loyal WHERE customer = 'C2'"),
+              (ns::Array{ns::Value{{"loyal", ns::Value(70)}}}))
+        << "another customer's balance stays";
+}
+
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "CentralDatabase.h"
+#include "DeviceRefreshProcedures.h"
 #include "IdentityProvider.h"
 
 namespace devserver {
@@ -12,9 +13,13 @@ namespace {
 
 constexpr const char* kTriggerPrefix = "server_log_";
 
-constexpr std::array kServerTables = {ChangeLog::kLogTable,           ChangeLog::kModuleTable,
-                                      ChangeLog::kProcedureCallTable, ChangeLog::kVersionTable,
-                                      ChangeLog::kContextTable,       IdentityProvider::kStateTable};
+constexpr std::array kServerTables = {ChangeLog::kLogTable,
+                                      ChangeLog::kModuleTable,
+                                      ChangeLog::kProcedureCallTable,
+                                      ChangeLog::kVersionTable,
+                                      ChangeLog::kContextTable,
+                                      IdentityProvider::kStateTable,
+                                      DeviceRefreshProcedures::kLoyaltyCountedTable};
 
 // The server's own SQL quotes the names it reads; the statements for devices keep names bare, as the device's
 // statement builders write them.
@@ -81,7 +86,10 @@ void ChangeLog::createServerTables(CentralDatabase& database) {
         "CREATE TABLE IF NOT EXISTS server_version (version TEXT PRIMARY KEY, applied_date TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS server_context (id INTEGER PRIMARY KEY CHECK (id = 1), pda TEXT);"
         "INSERT OR IGNORE INTO server_context (id, pda) VALUES (1, NULL);"
-        "CREATE TABLE IF NOT EXISTS server_identity_state (username TEXT PRIMARY KEY, state TEXT NOT NULL);");
+        "CREATE TABLE IF NOT EXISTS server_identity_state (username TEXT PRIMARY KEY, state TEXT NOT NULL);"
+        "CREATE TABLE IF NOT EXISTS server_loyal_counted (kind TEXT NOT NULL, map INTEGER NOT NULL, pda TEXT NOT NULL, "
+        "club TEXT NOT NULL, store TEXT, customer TEXT, loyal NUMERIC, PRIMARY KEY (kind, map, pda, club));"
+        "CREATE INDEX IF NOT EXISTS server_loyal_counted_customer ON server_loyal_counted (customer);");
 }
 
 bool ChangeLog::isDataTable(std::string_view table) {

@@ -8,6 +8,7 @@
 //   server_version        version, applied_date: the version lists already applied
 //   server_context        the one row whose pda the triggers copy: the device of the request being run
 //   server_identity_state username, state: the identity provider's states of users (IdentityProvider)
+//   server_loyal_counted  the points of each document already in the loyalty balances (DeviceRefreshProcedures)
 //
 // A data table is every other table, except the device-side change logs (names ending in "_log") and
 // synchro_status. Each has three triggers that add a server_log row whose statement begins with the marker block

@@ -20,6 +20,7 @@
 #include "DemoPriceLists.h"
 #include "DemoPurchases.h"
 #include "DemoRows.h"
+#include "DeviceRefreshProcedures.h"
 #include "VersionScripts.h"
 #include "ns/Value.h"
 
@@ -413,6 +414,8 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "language"},
     {"log_master", "loyal"},
     {"log_master", "loyal_exchange_gift"},
+    {"log_master", "loyalty_policy"},
+    {"log_master", "loyalty_policy_data"},
     {"log_master", "loyalty_policy_scenario"},
     {"log_master", "store"},
     {"log_master", "storegroup"},
@@ -824,6 +827,8 @@ bool DemoData::prepareDatabase(const std::string& path, const std::string& scrip
         ChangeLog::dropTriggers(*database);  // the demo rows are there from the start, not changes to send
         VersionScripts::applyPending(*database, scriptsDirectory, company);
         const Outcome done = generate(*database);
+        // The demo balances hold the points of the demo documents: a later recalculation adds only what changes.
+        DeviceRefreshProcedures::countLoyaltyOfAllDocuments(*database);
         celebrateBirthdayToday(*database);
         if (outcome) *outcome = done;
         return true;

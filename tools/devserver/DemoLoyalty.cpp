@@ -45,6 +45,14 @@ constexpr std::array<DemoGift, 7> kGifts{{{"CL01", 0, 1, 300, 0},
                                           {"CL02", 5, 5, 600, 1},
                                           {"CL02", 0, 1, 350, 0}}};
 
+// The loyalty policy of every scenario: one point per euro of a line's value after discount, whatever the brand
+// (a policy counts over a dimension: the brand, with one value row per brand); counted on the device.
+constexpr const char* kPolicy = "LP01";
+constexpr const char* kPolicyDimension = "BRAND";
+constexpr int kPolicyCalcOnValue = 1;
+constexpr double kPointsPerEuro = 1;
+constexpr int kFirstPolicyFound = 1;
+
 // The balance of the first customer of each club.
 constexpr int kFirstCustomerPoints = 2400;
 
@@ -53,6 +61,14 @@ constexpr int kFirstCustomerPoints = 2400;
 void DemoLoyalty::add(CentralDatabase& database) {
     Rows scenarios(database, "loyalty_policy_scenario", {"code", "descr", "shipping_address_validation"});
     for (const DemoScenario& s : kScenarios) scenarios.add({cell(s.code), cell(s.descr), cell(s.addressRule)});
+    database.query("UPDATE loyalty_policy_scenario SET dim_lines = ?1, policy_found_value = ?2, offline_calc = 1",
+                   {cell(kPolicy), cell(kFirstPolicyFound)});
+    Rows policies(database, "loyalty_policy", {"code", "descr", "dim1", "typecalc"});
+    policies.add({cell(kPolicy), cell("One point per euro"), cell(kPolicyDimension), cell(kPolicyCalcOnValue)});
+    database.query(
+        "INSERT INTO loyalty_policy_data (tab_id, loyalty_policy, dim1, value) SELECT (SELECT count(*) FROM brand b "
+        "WHERE b.code <= brand.code), ?1, code, ?2 FROM brand",
+        {cell(kPolicy), ns::Value(kPointsPerEuro)});
     for (const DemoClubRule& rule : kClubRules)
         database.query("UPDATE club SET loyalty_policy_scenario = ?1 WHERE code = ?2",
                        {cell(rule.scenario), cell(rule.club)});

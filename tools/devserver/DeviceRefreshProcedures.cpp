@@ -131,25 +131,93 @@ void addCustomerRows(CentralDatabase& database, Answer& answer, const CustomerTa
     for (const auto& r : newest.rows) answer.add(r[0]);
 }
 
-// The newest points of the customers' documents and exchanges, per club (and per store), written into
-// customer_loyal and customer_loyal_per_store.
+// The points each of a customer's documents and gift exchanges gives now, one row per document (or exchange) and
+// club: kind ("earned" or "exchanged"), map, pda, club, store, customer, loyal. A cancelled document or exchange
+// gives none. `customerCondition` selects the customers ("= ?1", or "IS NOT NULL" for all).
+std::string currentPointsSelect(CentralDatabase& database, const std::string& customerCondition) {
+    const bool dtCanceled = hasColumn(ChangeLog::shapeOf(database, "dt"), "canceled");
+    const bool gtCanceled = hasColumn(ChangeLog::shapeOf(database, "gt"), "canceled");
+    return std::string(
+               "SELECT 'earned' AS kind, d.map AS map, d.pda AS pda, p.club AS club, max(d.store) AS store, "
+               "max(d.customer) AS customer, ") +
+           (dtCanceled ? "CASE WHEN max(IFNULL(d.canceled, 0)) = 1 THEN 0 ELSE SUM(p.loyal) END" : "SUM(p.loyal)") +
+           " AS loyal FROM pt_loyal p JOIN dt d ON d.map = p.map AND d.pda = p.pda WHERE d.customer " +
+           customerCondition +
+           " GROUP BY d.map, d.pda, p.club "
+           "UNION ALL SELECT 'exchanged', g.map, g.pda, g.club, max(g.store), max(g.customer), " +
+           (gtCanceled ? "SUM(CASE WHEN IFNULL(g.canceled, 0) = 1 THEN 0 ELSE g.loyal END)" : "SUM(g.loyal)") +
+           " FROM gt g WHERE g.customer " + customerCondition + " GROUP BY g.map, g.pda, g.club";
+}
+
+// Adds `earned` and `exchanged` to a balance row of the table (created with them when missing) keyed by the
+// columns and values given.
+void addToBalance(CentralDatabase& database, const std::string& table, const std::vector<std::string>& keyColumns,
+                  const std::vector<ns::Value>& keyValues, const ns::Value& earned, const ns::Value& exchanged) {
+    std::string where, columns, placeholders;
+    std::vector<ns::Value> values{earned, exchanged};
+    for (std::size_t i = 0; i < keyColumns.size(); ++i) {
+        const std::string placeholder = "?" + std::to_string(i + 3);
+        where += std::string(i ? " AND " : "") + sqlIdentifier(keyColumns[i]) + " = " + placeholder;
+        columns += sqlIdentifier(keyColumns[i]) + ", ";
+        placeholders += placeholder + ", ";
+        values.push_back(keyValues[i]);
+    }
+    const std::string now = ChangeLog::kNowExpression;
+    database.query("UPDATE " + sqlIdentifier(table) +
+                       " SET loyal = IFNULL(loyal, 0) + ?1, loyal_exchange = IFNULL(loyal_exchange, 0) + ?2 WHERE " +
+                       where,
+                   values);
+    database.query("INSERT INTO " + sqlIdentifier(table) + " (" + columns +
+                       "loyal, loyal_exchange, upddate, dbupddate, local_data) SELECT " + placeholders + "?1, ?2, " +
+                       now + ", " + now + ", 0 WHERE NOT EXISTS (SELECT 1 FROM " + sqlIdentifier(table) + " WHERE " +
+                       where + ")",
+                   values);
+}
+
+// Brings a customer's balances up to date with the customer's documents and gift exchanges: each balance keeps
+// what it holds (points that came from elsewhere, such as opening balances) and gains the change of points of
+// every document or exchange since it was last counted (a new one, a cancelled one), per club (and per store);
+// the points counted are kept in the server's own table. Running it again without new documents changes nothing.
+// Every balance row of the customer is dated now, so that the device takes the server's figures.
 void recalculateLoyalty(CentralDatabase& database, const std::string& customer) {
-    const std::string earned =
-        "SELECT d.store AS store, p.club AS club, p.loyal AS loyal, 0 AS exchanged FROM pt_loyal p JOIN dt d ON "
-        "d.map = p.map AND d.pda = p.pda WHERE d.customer = ?1 "
-        "UNION ALL SELECT g.store, g.club, 0, g.loyal FROM gt g WHERE g.customer = ?1 AND IFNULL(g.canceled, 0) = 0";
-    database.query(
-        "INSERT OR REPLACE INTO customer_loyal (club, customer, loyal, loyal_exchange, upddate, dbupddate) "
-        "SELECT club, ?1, SUM(loyal), SUM(exchanged), " +
-            std::string(ChangeLog::kNowExpression) + ", " + ChangeLog::kNowExpression + " FROM (" + earned +
-            ") GROUP BY club",
-        {ns::Value(customer)});
-    database.query(
-        "INSERT OR REPLACE INTO customer_loyal_per_store (store, club, customer, loyal, loyal_exchange, upddate, "
-        "dbupddate) SELECT store, club, ?1, SUM(loyal), SUM(exchanged), " +
-            std::string(ChangeLog::kNowExpression) + ", " + ChangeLog::kNowExpression + " FROM (" + earned +
-            ") WHERE store IS NOT NULL GROUP BY store, club",
-        {ns::Value(customer)});
+    const ns::Value code(customer);
+    const std::string counted = DeviceRefreshProcedures::kLoyaltyCountedTable;
+    const QueryResult changes =
+        database.query("WITH current AS (" + currentPointsSelect(database, "= ?1") +
+                           ") SELECT store, club, SUM(earned) AS earned, SUM(exchanged) AS exchanged FROM ("
+                           "SELECT store, club, CASE kind WHEN 'earned' THEN loyal ELSE 0 END AS earned, "
+                           "CASE kind WHEN 'exchanged' THEN loyal ELSE 0 END AS exchanged FROM current "
+                           "UNION ALL SELECT store, club, CASE kind WHEN 'earned' THEN -loyal ELSE 0 END, "
+                           "CASE kind WHEN 'exchanged' THEN -loyal ELSE 0 END FROM " +
+                           counted +
+                           " WHERE customer = ?1) WHERE club IS NOT NULL GROUP BY store, club "
+                           "HAVING SUM(earned) <> 0 OR SUM(exchanged) <> 0 ORDER BY club, store",
+                       {code});
+    // Per club over all stores, and per store and club.
+    std::vector<std::pair<std::string, std::pair<double, double>>> clubs;
+    for (const auto& row : changes.rows) {
+        const ns::Value& store = row[0];
+        const std::string club = row[1].stringValue();
+        const double earned = row[2].doubleValue(), exchanged = row[3].doubleValue();
+        if (clubs.empty() || clubs.back().first != club) clubs.push_back({club, {0, 0}});
+        clubs.back().second.first += earned;
+        clubs.back().second.second += exchanged;
+        if (!store.isNull())
+            addToBalance(database, "customer_loyal_per_store", {"store", "club", "customer"}, {store, row[1], code},
+                         row[2], row[3]);
+    }
+    for (const auto& [club, points] : clubs)
+        addToBalance(database, "customer_loyal", {"club", "customer"}, {ns::Value(club), code}, ns::Value(points.first),
+                     ns::Value(points.second));
+    database.query("DELETE FROM " + counted + " WHERE customer = ?1", {code});
+    database.query("INSERT OR REPLACE INTO " + counted + " (kind, map, pda, club, store, customer, loyal) " +
+                       currentPointsSelect(database, "= ?1"),
+                   {code});
+    const std::string now = ChangeLog::kNowExpression;
+    for (const char* table : {"customer_loyal", "customer_loyal_per_store"})
+        database.query(std::string("UPDATE ") + table + " SET upddate = " + now + ", dbupddate = " + now +
+                           ", local_data = 0 WHERE customer = ?1",
+                       {code});
 }
 
 }  // namespace
@@ -264,7 +332,9 @@ ns::Array DeviceRefreshProcedures::customerDataTransfer(CentralDatabase& databas
 }
 
 ns::Array DeviceRefreshProcedures::loyalMulti(CentralDatabase& database, const ProcedureCall& call) {
-    if (!hasTables(database, {"customer_loyal", "customer_loyal_per_store", "pt_loyal", "dt", "gt"})) return {};
+    if (!hasTables(database,
+                   {"customer_loyal", "customer_loyal_per_store", "pt_loyal", "dt", "gt", kLoyaltyCountedTable}))
+        return {};
     for (const std::string& code : codesOf(call.argument("customer_multi"))) recalculateLoyalty(database, code);
     return {};
 }
@@ -291,6 +361,13 @@ ns::Array DeviceRefreshProcedures::calcItemBalance(CentralDatabase& database, co
             "p.item IS NOT NULL AND d.store IS NOT NULL AND d.insdate IS NOT NULL) k",
         {device});
     return {};
+}
+
+void DeviceRefreshProcedures::countLoyaltyOfAllDocuments(CentralDatabase& database) {
+    if (!hasTables(database, {"pt_loyal", "dt", "gt", kLoyaltyCountedTable})) return;
+    if (!database.query(std::string("SELECT 1 FROM ") + kLoyaltyCountedTable + " LIMIT 1").rows.empty()) return;
+    database.query(std::string("INSERT OR REPLACE INTO ") + kLoyaltyCountedTable +
+                   " (kind, map, pda, club, store, customer, loyal) " + currentPointsSelect(database, "IS NOT NULL"));
 }
 
 }  // namespace devserver

@@ -21,10 +21,14 @@
 //   the device's customer_tables_dbupddate with the dates of the dated parts sent (as the customer search answers
 //   them; "INSERT OR IGNORE" of the row, then "UPDATE" of those columns). Rows {"Statement" "INSERT OR REPLACE ..."
 //   without a marker block, "LogId", "InsDate"}.
-// - "spc_orvan_loyal_multi": recalculates, for each customer of @customer_multi (codes joined by ","), the points
-//   of customer_loyal per club and of customer_loyal_per_store per store and club: loyal the sum of the pt_loyal
-//   points of the customer's documents (dt), loyal_exchange the sum of the points of the customer's gift exchanges
-//   (gt) that are not cancelled; dbupddate becomes now. Answers no rows.
+// - "spc_orvan_loyal_multi": brings the balances of each customer of @customer_multi (codes joined by ",") up to
+//   date with the customer's documents and gift exchanges: customer_loyal per club and customer_loyal_per_store
+//   per store and club keep what they hold and gain, since the last count, the change of the pt_loyal points of
+//   the customer's documents (dt) in loyal and of the points of the customer's gift exchanges (gt) in
+//   loyal_exchange; a cancelled document or exchange counts no points, so cancelling one takes its points back.
+//   What was counted is kept per document and club in server_loyal_counted (kLoyaltyCountedTable); a balance
+//   without documents behind it (an opening balance) stays as it is, and a second call without new documents
+//   changes nothing. The customer's balance rows are dated now. Answers no rows.
 // - "spc_orvan_calc_item_balance": recalculates item_balance_sales for every item, store and month of the
 //   document lines of the calling device (@pda): qty and value the sums of pt.qty and pt.netvalue over all lines of
 //   that item in that store's documents of that month (by dt.insdate); dbupddate becomes now and dbupdid the next
@@ -49,6 +53,9 @@ public:
     static constexpr const char* kCustomerDataTransfer = "spc_orvan_customer_data_transfer";
     static constexpr const char* kLoyalMulti = "spc_orvan_loyal_multi";
     static constexpr const char* kCalcItemBalance = "spc_orvan_calc_item_balance";
+    // The server's own table of the points each document and exchange has given the balances so far: kind
+    // ("earned" or "exchanged"), map, pda, club, store, customer, loyal; key (kind, map, pda, club).
+    static constexpr const char* kLoyaltyCountedTable = "server_loyal_counted";
 
     // Registers the procedures above (replacing those of the same names).
     static void registerProcedures(ProcedureRegistry& registry);
@@ -59,6 +66,10 @@ public:
     static ns::Array customerDataTransfer(CentralDatabase& database, const ProcedureCall& call);
     static ns::Array loyalMulti(CentralDatabase& database, const ProcedureCall& call);
     static ns::Array calcItemBalance(CentralDatabase& database, const ProcedureCall& call);
+
+    // Records every document and exchange of the database as already counted in the balances, when nothing is
+    // recorded yet: the balances a database is given (the demo's) already hold the points of its documents.
+    static void countLoyaltyOfAllDocuments(CentralDatabase& database);
 };
 
 }  // namespace devserver

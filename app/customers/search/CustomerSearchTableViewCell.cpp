@@ -288,7 +288,9 @@ void CustomerSearchTableViewCell::initializeCellView() {
         if (hasSwipeButtons()) {
             std::vector<std::string> buttons;
             for (std::uint64_t module : CustomerModules::searchListCustomerSubModulesArray())
-                if (auto key = CustomerModules::getTranslationKeyForModule(module)) buttons.push_back(*key);
+                if (auto key = CustomerModules::getTranslationKeyForModule(module);
+                    key && (!m_offers || m_offers(*key)))
+                    buttons.push_back(*key);
             setButtonsArray(buttons);
             registerNotification(APP_SETTINGS_UPDATE_NOTIF);
             applySwipeGestureSetting();
@@ -488,10 +490,10 @@ void CustomerSearchTableViewCell::updateUI() {
         if (auto loyal = loyalDataLabel()) {
             auto store = Store::getCachedStore(Globals::sharedSingletonInstance()->storeCode().value_or(""));
             const bool computes = store && !store->calc_loyal().isNull() && store->calc_loyal().integerValue() != 0;
+            // The balance is read again when it was cleared (after a sale or a recalculation on the server).
             const std::string points =
-                computes && !shown->loyal().isNull()
-                    ? GlobalFormatters::numFormatter()->stringFromNumber(shown->loyal()).value_or("")
-                    : std::string();
+                computes ? GlobalFormatters::numFormatter()->stringFromNumber(ns::Value(shown->getLoyal())).value_or("")
+                         : std::string();
             if (points.empty()) {
                 loyal->setText("");
             } else {

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,7 +33,7 @@ class AttributedString;
 namespace ui {
 class Color;
 class LayoutConstraint;
-}
+}  // namespace ui
 
 class CustomerSearchTableViewCell : public ModelSwipeableTableViewCell {
 public:
@@ -54,6 +55,9 @@ public:
     std::shared_ptr<Customer> customer() const;
     std::uint64_t totalButtons() const { return m_totalButtons; }
     void setTotalButtons(std::uint64_t count) { m_totalButtons = count; }
+    // Which swipe buttons (action keys) the row offers; set before the first layout. Without it every module of
+    // the search list is offered.
+    void setOffersAction(std::function<bool(const std::string& actionKey)> offers) { m_offers = std::move(offers); }
     bool openedInEditViewController() const { return m_openedInEditViewController; }
     void setOpenedInEditViewController(bool embedded) { m_openedInEditViewController = embedded; }
 
@@ -68,7 +72,8 @@ public:
 
     // ---- Row parts ----
     // Four blanks and the value, the second and third characters replaced by the consent's lock.
-    std::shared_ptr<ns::AttributedString> createImageLockedLimitedAttributedStringForFieldValue(const std::string& value);
+    std::shared_ptr<ns::AttributedString> createImageLockedLimitedAttributedStringForFieldValue(
+        const std::string& value);
     // kNoLimit, kLimitedByScenario (the club's scenario hides the field) or kLimitedByConsent (the consent does not
     // allow the channel; on a tablet the line's lock then shows).
     int checkToLimitCustomerField(const std::string& column, bool shouldCheckCustParam);
@@ -117,6 +122,7 @@ private:
     void layoutForPhone();
 
     std::uint64_t m_totalButtons{0};
+    std::function<bool(const std::string&)> m_offers;
     bool m_openedInEditViewController{false};
     std::string m_scenarioCode;  // the customer's club's scenario, while the row is drawn
 
