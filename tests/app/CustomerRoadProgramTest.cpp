@@ -575,7 +575,7 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsent
 TEST_P(CustomerRoadProgramTest, TheRetailCustomersPanelAndRowsOfferOnlyActionsThatOpenTheirScreen) {
     const bool phone = std::string(GetParam()) == "phone";
     startLoggedIn(programtest::Program::demoLogin(0), [&](const std::shared_ptr<CustomerSearchViewController>& search) {
-        auto retail = footerButton(*search, CustomerSearchMainViewController::kDefCustomerKey);
+        auto retail = customerroads::footerButton(*search, CustomerSearchMainViewController::kDefCustomerKey);
         if (!retail) {
             EXPECT_TRUE(phone) << "a tablet's footer offers the retail customer";
             EXPECT_FALSE(search->existingDefCustomerHeaderView() &&
