@@ -52,6 +52,16 @@ void UserPageViewController::viewDidLoad() {
     if (auto strip = topMenuView())
         if (auto row = strip->segmentedButtonsView()) row->setSegmentWidth(kSegmentWidth);
     const ViewControllerList pages = viewControllersArray();
+    if (GlobalMethods::isIphoneDevice() && (!pages || pages->size() < 2)) {
+        // The phone's strip height is for a row of page titles; with a single page (or none) there is no row to
+        // show, and an area kept at that height would stand empty under the bar. Without a height the top area
+        // goes and the page starts right under the bar.
+        ns::Value settings = topMenuConstraintsDictionary();
+        if (settings.isDictionary()) {
+            settings.set(ns::Value("height"), ns::Value());
+            setTopMenuConstraintsDictionary(std::move(settings));
+        }
+    }
     if (pages && !pages->empty()) return;
     // Nothing to page through: say so where the pages would be, rather than leave an empty frame.
     auto label = ui::View::create<ZOVLabel>();

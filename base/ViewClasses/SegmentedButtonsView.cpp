@@ -190,6 +190,9 @@ void SegmentedButtonsView::appySkinForButton(const std::shared_ptr<ZOVButton>& b
         button->getContainerView()->setContentHuggingPriority(static_cast<ui::LayoutPriority>(button->tag() + 250),
                                                               ui::LayoutConstraintAxis::Horizontal);
         if (m_maxSegmentWidth == 0) m_maxSegmentWidth = kAutoResizeMaxSegmentWidth;
+    } else {
+        // Equal segments touch: a caption as wide as its segment would run into the next one.
+        button->setContentEdgeInsets({0, kEqualSegmentTitleInset, 0, kEqualSegmentTitleInset});
     }
 }
 

@@ -70,6 +70,9 @@ public:
     // Auto-resized segments: the caption's insets on either side, and the cap of a segment's width when none is set.
     static constexpr double kAutoResizeInset = 20.0;
     static constexpr double kAutoResizeMaxSegmentWidth = 200.0;
+    // Equal segments: the room kept free on either side of a caption inside its segment, so that a caption shrunk
+    // to fit stays clear of its neighbour's.
+    static constexpr double kEqualSegmentTitleInset = 8.0;
     static constexpr double kDividerWidth = 1.0;
     static constexpr double kSelectionAnimationDuration = 0.4;
     // The page-menu style of segment rows and strips.

@@ -150,6 +150,42 @@ TEST_F(UserPageViewControllerTest, TheEmptyPageInBothSkinsOnPhoneAndTablet) {
     writeFindings();
 }
 
+// The shipped menu gives the page a single page (the history): presented as the main screen presents it, under the
+// user bar's button without a navigation bar, the page starts right at the top of the panel, with no empty band
+// where a row of page titles would stand.
+TEST_F(UserPageViewControllerTest, ASinglePageStartsAtTheTopWithNoEmptyBand) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            const std::string name = std::string(skin) + "-" + form.name + "-userpage-single";
+            SCOPED_TRACE(name);
+            openWindow(skin, form);
+            root = ZOVViewController::create<ZOVViewController>();
+            auto navigation = ZOVNavigationController::createWithRoot(root);
+            showInWindow(navigation);
+            auto sender = ui::View::create(ui::Rect(300, 20, 40, 40));
+            navigation->view()->addSubview(sender);
+            auto page = ZOVViewController::newFromXib<UserPageViewController>();
+            page->setViewControllersArray(
+                std::vector<ui::ViewControllerPtr>{ZOVViewController::create<UserPageTestPage>()});
+            auto container =
+                TopContainerViewController::newWithVC(page, TopContainerViewController::kPresentationUnderSender,
+                                                      sender, false, MenuPropertyList::getContainerInsets());
+            container->presentFromViewController(root, false);
+            settle();
+            auto area = page->pageContainerView();
+            ASSERT_NE(area, nullptr);
+            const double pageTop = page->view()->convertRectToView(page->view()->bounds(), nullptr).minY();
+            EXPECT_EQ(area->convertRectToView(area->bounds(), nullptr).minY(), pageTop)
+                << "an empty band above the page";
+            const auto top = page->topContainerView();
+            EXPECT_TRUE(top == nullptr || top->superview() == nullptr || top->bounds().height() == 0);
+            const auto report = shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+    writeFindings();
+}
+
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE

@@ -411,5 +411,39 @@ TEST_F(CustomerNewPageTest, TheNewCustomerPagesPassTheAudit) {
     screens.writeFindings();
 }
 
+// The form's page titles keep a visible gap between them in Greek, whose titles are the longest, on a phone (segments
+// sized from their captions) and on a tablet (equal segments between their bounds): a title shrunk to its segment's
+// edges runs into its neighbour ("Προσωπικά στοιχείαΠερισσότερα στοιχεία").
+TEST_F(CustomerNewPageTest, ThePageTitlesKeepAGapBetweenThemInGreek) {
+    SettingsBundle::writeToSettingsValueForSetting(Value("el"), kSettingLanguage);
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        auto pages = open("ZV", form, "el");
+        auto edit = pages->customerEditViewController();
+        ASSERT_TRUE(edit);
+        auto strip = edit->sectionsScrollView();
+        ASSERT_TRUE(strip);
+        const auto& buttons = strip->segmentedButtonsView()->buttons();
+        ASSERT_GE(buttons.size(), 2u);
+        // Where each title's text is drawn, in window coordinates.
+        auto drawnText = [&](const std::shared_ptr<ZOVButton>& button) {
+            const auto& label = button->titleLabel();
+            ui::TextLayout text(label->text(),
+                                ui::TextDefaults{label->font()->fontWithSize(label->effectiveFontSize())});
+            text.setNumberOfLines(1);
+            const ui::Rect frame = label->convertRectToView(label->bounds(), nullptr);
+            const double width = std::min(text.size().width, frame.width());
+            return std::pair<double, double>{frame.midX() - width / 2, frame.midX() + width / 2};
+        };
+        for (std::size_t i = 1; i < buttons.size(); ++i) {
+            const auto left = drawnText(buttons[i - 1]);
+            const auto right = drawnText(buttons[i]);
+            SCOPED_TRACE(buttons[i - 1]->titleLabel()->text() + " | " + buttons[i]->titleLabel()->text());
+            EXPECT_GE(right.first - left.second, 12.0) << "the titles run into each other";
+        }
+    }
+    SettingsBundle::writeToSettingsValueForSetting(Value(), kSettingLanguage);
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
