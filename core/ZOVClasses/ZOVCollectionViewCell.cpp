@@ -1,6 +1,7 @@
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 
 #include "Categories/UIViewConstraints.h"
+#include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVListSupport.h"
@@ -16,6 +17,7 @@ ZOVCollectionViewCell::~ZOVCollectionViewCell() = default;
 
 void ZOVCollectionViewCell::initialize() {
     ui::CollectionViewCell::initialize();
+    followSkinAndLanguage();
     postInit();
     // A cell built in code takes its language and skin now, as a nib's cell does when it wakes; a nib's cell
     // waits for awakeFromNib, when its subviews are there.
@@ -92,6 +94,30 @@ void ZOVCollectionViewCell::enableCell(bool enable) {
 }
 
 // ---- Notifications ----
+
+// A cell sets most of its colours and texts itself, when it is filled; its own theme engine only refreshes what the
+// engine pushed. So on a change of skin or language the cell runs its hooks again, whether it is shown or waits
+// for reuse, and shows the new skin and language without being filled again.
+void ZOVCollectionViewCell::followSkinAndLanguage() {
+    std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());
+    m_skinAndLanguage.add(UpdateSkinNotif, [weakSelf](const ns::Notification&) {
+        if (auto self = weakSelf.lock()) self->skinDidChange();
+    });
+    m_skinAndLanguage.add(UpdateLanguageNotif, [weakSelf](const ns::Notification&) {
+        if (auto self = weakSelf.lock()) self->languageDidChange();
+    });
+}
+
+void ZOVCollectionViewCell::skinDidChange() {
+    applySkin();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ZOVCollectionViewCell::languageDidChange() {
+    applyLanguage();
+    setNeedsLayout();
+}
 
 void ZOVCollectionViewCell::registerNotification(const std::string& name) {
     std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());
