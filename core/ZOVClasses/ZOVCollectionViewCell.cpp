@@ -1,5 +1,7 @@
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 
+#include <utility>
+
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -50,6 +52,7 @@ void ZOVCollectionViewCell::applySkin() {
 }
 
 void ZOVCollectionViewCell::layoutSubviews() {
+    runPendingChanges();
     ui::CollectionViewCell::layoutSubviews();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
 }
@@ -101,10 +104,10 @@ void ZOVCollectionViewCell::enableCell(bool enable) {
 void ZOVCollectionViewCell::followSkinAndLanguage() {
     std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());
     m_skinAndLanguage.add(UpdateSkinNotif, [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->skinDidChange();
+        if (auto self = weakSelf.lock()) self->followChange(true);
     });
     m_skinAndLanguage.add(UpdateLanguageNotif, [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->languageDidChange();
+        if (auto self = weakSelf.lock()) self->followChange(false);
     });
 }
 
@@ -117,6 +120,27 @@ void ZOVCollectionViewCell::skinDidChange() {
 void ZOVCollectionViewCell::languageDidChange() {
     applyLanguage();
     setNeedsLayout();
+}
+
+// A shown cell changes at once; one outside a window (waiting for reuse) when it is laid out again, so that a cell
+// nobody shows any more does no work.
+void ZOVCollectionViewCell::followChange(bool skin) {
+    if (window()) {
+        if (skin)
+            skinDidChange();
+        else
+            languageDidChange();
+        return;
+    }
+    (skin ? m_pendingSkin : m_pendingLanguage) = true;
+    setNeedsLayout();
+}
+
+void ZOVCollectionViewCell::runPendingChanges() {
+    const bool skin = std::exchange(m_pendingSkin, false);
+    const bool language = std::exchange(m_pendingLanguage, false);
+    if (language) languageDidChange();
+    if (skin) skinDidChange();
 }
 
 void ZOVCollectionViewCell::registerNotification(const std::string& name) {

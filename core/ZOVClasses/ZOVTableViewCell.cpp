@@ -1,5 +1,7 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 
+#include <utility>
+
 #include "Categories/UIViewConstraints.h"
 #include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -64,10 +66,10 @@ void ZOVTableViewCell::applyTheme(std::int64_t type, const std::shared_ptr<ns::O
 void ZOVTableViewCell::followSkinAndLanguage() {
     std::weak_ptr<ZOVTableViewCell> weakSelf = std::static_pointer_cast<ZOVTableViewCell>(shared_from_this());
     m_skinAndLanguage.add(UpdateSkinNotif, [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->skinDidChange();
+        if (auto self = weakSelf.lock()) self->followChange(true);
     });
     m_skinAndLanguage.add(UpdateLanguageNotif, [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->languageDidChange();
+        if (auto self = weakSelf.lock()) self->followChange(false);
     });
 }
 
@@ -80,6 +82,27 @@ void ZOVTableViewCell::skinDidChange() {
 void ZOVTableViewCell::languageDidChange() {
     applyLanguage();
     setNeedsLayout();
+}
+
+// A shown cell changes at once; one outside a window (waiting for reuse) when it is laid out again, so that a cell
+// nobody shows any more does no work.
+void ZOVTableViewCell::followChange(bool skin) {
+    if (window()) {
+        if (skin)
+            skinDidChange();
+        else
+            languageDidChange();
+        return;
+    }
+    (skin ? m_pendingSkin : m_pendingLanguage) = true;
+    setNeedsLayout();
+}
+
+void ZOVTableViewCell::runPendingChanges() {
+    const bool skin = std::exchange(m_pendingSkin, false);
+    const bool language = std::exchange(m_pendingLanguage, false);
+    if (language) languageDidChange();
+    if (skin) skinDidChange();
 }
 
 // ---- Table ----
@@ -212,6 +235,7 @@ void ZOVTableViewCell::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& en
 }
 
 void ZOVTableViewCell::layoutSubviews() {
+    runPendingChanges();
     ui::TableViewCell::layoutSubviews();
     if (!m_didCheckZOVTableView) checkZOVTableView();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));

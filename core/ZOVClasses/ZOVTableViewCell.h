@@ -126,6 +126,8 @@ protected:
 private:
     void checkZOVTableView();
     void followSkinAndLanguage();
+    void followChange(bool skin);
+    void runPendingChanges();
 
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::weak_ptr<ZOVTableView> m_zovTableView;
@@ -137,5 +139,7 @@ private:
     bool m_enableHighlightImageView{false};
     ZOVNotificationRegistrations m_notifications;
     ZOVNotificationRegistrations m_skinAndLanguage;
+    bool m_pendingSkin{false};
+    bool m_pendingLanguage{false};
     bool m_didCheckZOVTableView{false};
 };

@@ -332,7 +332,9 @@ TEST_F(ZOVTableViewTest, CellsTakeANewSkinAndLanguageShownOrKeptForReuse) {
     table->reloadData();
     table->layoutIfNeeded();
     ASSERT_EQ(table->visibleCells().size(), 6u);
+    collectionCell->layoutIfNeeded();
     for (const auto& cell : table->visibleCells()) {
+        cell->layoutIfNeeded();
         auto caption = std::static_pointer_cast<CaptionCell>(cell)->caption;
         EXPECT_EQ(caption->text(), greek);
         EXPECT_TRUE(ui::colorsEqual(caption->textColor(), darkColor));
@@ -340,6 +342,7 @@ TEST_F(ZOVTableViewTest, CellsTakeANewSkinAndLanguageShownOrKeptForReuse) {
     EXPECT_EQ(collectionCell->caption->text(), greek);
     EXPECT_TRUE(ui::colorsEqual(collectionCell->caption->textColor(), darkColor));
     select("ZV", "en");
+    collectionCell->layoutIfNeeded();
     EXPECT_EQ(collectionCell->caption->text(), english);
 }
 
