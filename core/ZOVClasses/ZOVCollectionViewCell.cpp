@@ -1,6 +1,9 @@
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 
+#include <utility>
+
 #include "Categories/UIViewConstraints.h"
+#include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVListSupport.h"
@@ -16,6 +19,7 @@ ZOVCollectionViewCell::~ZOVCollectionViewCell() = default;
 
 void ZOVCollectionViewCell::initialize() {
     ui::CollectionViewCell::initialize();
+    followSkinAndLanguage();
     postInit();
     // A cell built in code takes its language and skin now, as a nib's cell does when it wakes; a nib's cell
     // waits for awakeFromNib, when its subviews are there.
@@ -48,6 +52,7 @@ void ZOVCollectionViewCell::applySkin() {
 }
 
 void ZOVCollectionViewCell::layoutSubviews() {
+    runPendingChanges();
     ui::CollectionViewCell::layoutSubviews();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
 }
@@ -92,6 +97,51 @@ void ZOVCollectionViewCell::enableCell(bool enable) {
 }
 
 // ---- Notifications ----
+
+// A cell sets most of its colours and texts itself, when it is filled; its own theme engine only refreshes what the
+// engine pushed. So on a change of skin or language the cell runs its hooks again, whether it is shown or waits
+// for reuse, and shows the new skin and language without being filled again.
+void ZOVCollectionViewCell::followSkinAndLanguage() {
+    std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());
+    m_skinAndLanguage.add(UpdateSkinNotif, [weakSelf](const ns::Notification&) {
+        if (auto self = weakSelf.lock()) self->followChange(true);
+    });
+    m_skinAndLanguage.add(UpdateLanguageNotif, [weakSelf](const ns::Notification&) {
+        if (auto self = weakSelf.lock()) self->followChange(false);
+    });
+}
+
+void ZOVCollectionViewCell::skinDidChange() {
+    applySkin();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ZOVCollectionViewCell::languageDidChange() {
+    applyLanguage();
+    setNeedsLayout();
+}
+
+// A shown cell changes at once; one outside a window (waiting for reuse) when it is laid out again, so that a cell
+// nobody shows any more does no work.
+void ZOVCollectionViewCell::followChange(bool skin) {
+    if (window()) {
+        if (skin)
+            skinDidChange();
+        else
+            languageDidChange();
+        return;
+    }
+    (skin ? m_pendingSkin : m_pendingLanguage) = true;
+    setNeedsLayout();
+}
+
+void ZOVCollectionViewCell::runPendingChanges() {
+    const bool skin = std::exchange(m_pendingSkin, false);
+    const bool language = std::exchange(m_pendingLanguage, false);
+    if (language) languageDidChange();
+    if (skin) skinDidChange();
+}
 
 void ZOVCollectionViewCell::registerNotification(const std::string& name) {
     std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());

@@ -56,6 +56,10 @@ public:
     virtual void postAwakeFromNib() {}
     virtual void applySkin();
     virtual void applyLanguage() {}
+    // What a change of skin ("UpdateSkinNotif") or language ("UpdateLanguageNotif") runs on every live cell, shown
+    // or kept for reuse: the hook again (applySkin, applyLanguage), then a new layout.
+    virtual void skinDidChange();
+    virtual void languageDidChange();
     // A notification the cell registered for.
     virtual void notificationCenter(const ns::Notification& notification) { (void)notification; }
 
@@ -87,9 +91,15 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void followSkinAndLanguage();
+    void followChange(bool skin);
+    void runPendingChanges();
     bool m_enableHighlightImageView{false};
     std::shared_ptr<ZOVImageView> m_highlightedImageView;
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::weak_ptr<ZOVImageView> m_disableImageView;
     ZOVNotificationRegistrations m_notifications;
+    ZOVNotificationRegistrations m_skinAndLanguage;
+    bool m_pendingSkin{false};
+    bool m_pendingLanguage{false};
 };

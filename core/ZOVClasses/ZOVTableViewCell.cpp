@@ -1,6 +1,9 @@
 #include "ZOVClasses/ZOVTableViewCell.h"
 
+#include <utility>
+
 #include "Categories/UIViewConstraints.h"
+#include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVListSupport.h"
@@ -23,6 +26,7 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVTableViewCell::themeView() const {
 
 void ZOVTableViewCell::initialize() {
     ui::TableViewCell::initialize();
+    followSkinAndLanguage();
     postInit();
     // A cell built in code takes its language and skin now, as a nib's cell does when it wakes; a nib's cell
     // waits for awakeFromNib, when its subviews are there.
@@ -54,6 +58,51 @@ void ZOVTableViewCell::applyTheme(std::int64_t type, const std::shared_ptr<ns::O
         setSeparatorInset({});
         setLayoutMargins({});
     }
+}
+
+// A cell sets most of its colours and texts itself, when it is filled; its own theme engine only refreshes what the
+// engine pushed. So on a change of skin or language the cell runs its hooks again, whether it is shown or waits
+// for reuse, and shows the new skin and language without being filled again.
+void ZOVTableViewCell::followSkinAndLanguage() {
+    std::weak_ptr<ZOVTableViewCell> weakSelf = std::static_pointer_cast<ZOVTableViewCell>(shared_from_this());
+    m_skinAndLanguage.add(UpdateSkinNotif, [weakSelf](const ns::Notification&) {
+        if (auto self = weakSelf.lock()) self->followChange(true);
+    });
+    m_skinAndLanguage.add(UpdateLanguageNotif, [weakSelf](const ns::Notification&) {
+        if (auto self = weakSelf.lock()) self->followChange(false);
+    });
+}
+
+void ZOVTableViewCell::skinDidChange() {
+    applySkin();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ZOVTableViewCell::languageDidChange() {
+    applyLanguage();
+    setNeedsLayout();
+}
+
+// A shown cell changes at once; one outside a window (waiting for reuse) when it is laid out again, so that a cell
+// nobody shows any more does no work.
+void ZOVTableViewCell::followChange(bool skin) {
+    if (window()) {
+        if (skin)
+            skinDidChange();
+        else
+            languageDidChange();
+        return;
+    }
+    (skin ? m_pendingSkin : m_pendingLanguage) = true;
+    setNeedsLayout();
+}
+
+void ZOVTableViewCell::runPendingChanges() {
+    const bool skin = std::exchange(m_pendingSkin, false);
+    const bool language = std::exchange(m_pendingLanguage, false);
+    if (language) languageDidChange();
+    if (skin) skinDidChange();
 }
 
 // ---- Table ----
@@ -186,6 +235,7 @@ void ZOVTableViewCell::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMethods& en
 }
 
 void ZOVTableViewCell::layoutSubviews() {
+    runPendingChanges();
     ui::TableViewCell::layoutSubviews();
     if (!m_didCheckZOVTableView) checkZOVTableView();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));

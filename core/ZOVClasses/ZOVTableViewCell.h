@@ -62,6 +62,10 @@ public:
     // The default theme to the cell and its subviews.
     virtual void applySkin();
     virtual void applyLanguage() {}
+    // What a change of skin ("UpdateSkinNotif") or language ("UpdateLanguageNotif") runs on every live cell, shown
+    // or kept for reuse: the hook again (applySkin, applyLanguage), then a new layout.
+    virtual void skinDidChange();
+    virtual void languageDidChange();
     virtual void refreshViewForSelectedBackground() {}
     // The base theme; type 0 also sets the separator inset and the layout margins to zero.
     void applyTheme(std::int64_t type, const std::shared_ptr<ns::Object>& parent) override;
@@ -121,6 +125,9 @@ protected:
 
 private:
     void checkZOVTableView();
+    void followSkinAndLanguage();
+    void followChange(bool skin);
+    void runPendingChanges();
 
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::weak_ptr<ZOVTableView> m_zovTableView;
@@ -131,5 +138,8 @@ private:
     double m_customSeparatorHeight{0};
     bool m_enableHighlightImageView{false};
     ZOVNotificationRegistrations m_notifications;
+    ZOVNotificationRegistrations m_skinAndLanguage;
+    bool m_pendingSkin{false};
+    bool m_pendingLanguage{false};
     bool m_didCheckZOVTableView{false};
 };

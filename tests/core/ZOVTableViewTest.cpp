@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Categories/NSStringTranslationAdditions.h"
+#include "GeneralClasses/Globals.h"
+#include "SetupClasses/SettingsBundle.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/ZOVCollectionViewCell.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -257,6 +261,89 @@ TEST_F(ZOVTableViewTest, CellBuiltInCodeTakesItsSkinAsANibCellDoes) {
         << "the nib's cell follows the skin change";
     EXPECT_TRUE(ui::colorsEqual(coded->name->textColor(), ui::Color::redColor()));
     ui::Nib::unregisterNib("CustomerRowCell");
+}
+
+// A cell that sets its caption's text and colour itself, as cells filled from their records do: the text from a
+// translation key, the colour read from the skin by name.
+class CaptionCell : public ZOVTableViewCell {
+public:
+    void postInit() override {
+        caption = ui::View::create<ZOVLabel>(ui::Rect(10, 5, 200, 20));
+        contentView()->addSubview(caption);
+    }
+    void applySkin() override {
+        ZOVTableViewCell::applySkin();
+        if (caption) caption->setTextColor(UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont));
+    }
+    void applyLanguage() override {
+        if (caption) caption->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom"));
+    }
+    std::shared_ptr<ZOVLabel> caption;
+};
+
+class CaptionCollectionCell : public ZOVCollectionViewCell {
+public:
+    void postInit() override {
+        caption = ui::View::create<ZOVLabel>(ui::Rect(10, 5, 200, 20));
+        contentView()->addSubview(caption);
+    }
+    void applySkin() override {
+        ZOVCollectionViewCell::applySkin();
+        if (caption) caption->setTextColor(UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont));
+    }
+    void applyLanguage() override {
+        if (caption) caption->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom"));
+    }
+    std::shared_ptr<ZOVLabel> caption;
+};
+
+// A change of skin and language reaches the cells that set their own texts and colours: the shown rows, the rows
+// waiting for reuse (shown again without being filled again) and a collection cell, as the settings switch them.
+TEST_F(ZOVTableViewTest, CellsTakeANewSkinAndLanguageShownOrKeptForReuse) {
+    auto select = [](const char* skin, const char* language) {
+        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+        ns::NotificationCenter::defaultCenter().post(UpdateSkinNotif);
+        SettingsBundle::writeToSettingsValueForSetting(ns::Value(language), kSettingLanguage);
+        ns::NotificationCenter::defaultCenter().post(UpdateLanguageNotif);
+        ns::RunLoop::main().runUntilIdle();
+    };
+    select("ZV", "en");
+    table->registerCell<CaptionCell>("cell");
+    table->reloadData();
+    table->layoutIfNeeded();
+    const auto lightColor = UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont);
+    const auto english = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom");
+    auto shown = table->visibleCells();
+    ASSERT_EQ(shown.size(), 6u);
+    // Two rows go to the reuse pool.
+    rows->count = 4;
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto collectionCell = ui::View::create<CaptionCollectionCell>(ui::Rect(0, 0, 220, 30));
+
+    select("ZVDark", "el");
+    const auto darkColor = UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont);
+    const auto greek = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom");
+    ASSERT_TRUE(lightColor && darkColor);
+    ASSERT_FALSE(ui::colorsEqual(lightColor, darkColor)) << "the skins differ here";
+    ASSERT_NE(english, greek) << "the languages differ here";
+
+    rows->count = 6;
+    table->reloadData();
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->visibleCells().size(), 6u);
+    collectionCell->layoutIfNeeded();
+    for (const auto& cell : table->visibleCells()) {
+        cell->layoutIfNeeded();
+        auto caption = std::static_pointer_cast<CaptionCell>(cell)->caption;
+        EXPECT_EQ(caption->text(), greek);
+        EXPECT_TRUE(ui::colorsEqual(caption->textColor(), darkColor));
+    }
+    EXPECT_EQ(collectionCell->caption->text(), greek);
+    EXPECT_TRUE(ui::colorsEqual(collectionCell->caption->textColor(), darkColor));
+    select("ZV", "en");
+    collectionCell->layoutIfNeeded();
+    EXPECT_EQ(collectionCell->caption->text(), english);
 }
 
 TEST_F(ZOVTableViewTest, RendersThemedCellsWithTheirSeparators) {

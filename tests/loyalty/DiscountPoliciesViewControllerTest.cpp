@@ -9,10 +9,12 @@
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "Filter/SelectPeriodObject.h"
+#include "GeneralClasses/Globals.h"
 #include "Menu/ActionMenuButton.h"
 #include "ModelDataPicker/ModelDataPicker.h"
 #include "ScreenAudit.h"
 #include "ScreenForms.h"
+#include "ThemeCategories/UIColorSkin.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -25,8 +27,11 @@
 #include "loyalty/DiscountPoliciesHeaderReusableView.h"
 #include "loyalty/DiscountPoliciesTableViewCell.h"
 #include "loyalty/DiscountPoliciesViewController.h"
+#include "ns/NotificationCenter.h"
 #include "ns/RunLoop.h"
+#include "ns/UserDefaults.h"
 #include "ui/AlertController.h"
+#include "ui/Color.h"
 #include "ui/EventInjector.h"
 #include "ui/Window.h"
 
@@ -48,8 +53,8 @@ protected:
         DiscountPoliciesTest::TearDown();
     }
 
-    std::shared_ptr<DiscountPoliciesViewController> show(const char* skin = "ZV",
-                                                         const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
+    std::shared_ptr<DiscountPoliciesViewController> show(
+        const char* skin = "ZV", const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
         screens.openWindow(skin, form);
         auto screen = ZOVViewController::newFromXib<DiscountPoliciesViewController>();
         EXPECT_TRUE(screen);
@@ -266,8 +271,9 @@ TEST_F(DiscountPoliciesScreenTest, ThePickerOffersEditablePoliciesAndNextOpensAN
     ASSERT_TRUE(form);
     ASSERT_TRUE(form->discPolicyData());
     EXPECT_TRUE(form->discPolicyData()->value().isNull());
-    EXPECT_EQ(GlobalFormatters::dbDateTimeFormatter()->stringFromDate(form->discPolicyData()->fdateactive().dateValue()),
-              day(5));
+    EXPECT_EQ(
+        GlobalFormatters::dbDateTimeFormatter()->stringFromDate(form->discPolicyData()->fdateactive().dateValue()),
+        day(5));
 }
 
 TEST_F(DiscountPoliciesScreenTest, NextShowsADatabaseFailureInsteadOfOpeningTheForm) {
@@ -347,6 +353,54 @@ TEST_F(DiscountPoliciesScreenTest, TheValueFormsCaptionsStandBesideTheirValuesAn
     EXPECT_DOUBLE_EQ(value->alertView()->alpha(), 1) << "the reason is shown in place of the caption";
 }
 
+// A change of skin and language while the list is shown: the rows already filled (shown, and kept for reuse) take
+// the new skin's colours, the value's included, and the new language's captions, without being filled again; the
+// switched list passes the audit.
+TEST_F(DiscountPoliciesScreenTest, ShownRowsTakeANewSkinAndLanguage) {
+    savedValue("PB", "D", "", 5, 1, 31);
+    savedValue("PL", "A", "", 7, 1, 31);
+    auto valueColor = [](DiscountPoliciesTableViewCell& cell) {
+        return cell.discountDataLabel()->attributedText().attributeAtIndex(ui::kForegroundColorAttributeName, 0);
+    };
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        SCOPED_TRACE(form.name);
+        testsupport::selectLanguage("en");
+        ns::NotificationCenter::defaultCenter().post(UpdateLanguageNotif);
+        auto screen = show("ZV", form);
+        ASSERT_TRUE(screen);
+        auto editable = cellAt(*screen, sectionOf(*screen, "PB"), 0);
+        auto locked = cellAt(*screen, sectionOf(*screen, "PL"), 0);
+        ASSERT_TRUE(editable && locked);
+        const auto lightValue = valueColor(*editable);
+        ASSERT_FALSE(lightValue.isNull());
+        // The tablet shows the period under its captions; the phone shows it without them.
+        const bool captions = form.idiom == ui::UserInterfaceIdiom::Pad;
+        ASSERT_EQ(editable->fromDateTimeTitleLabel() != nullptr, captions);
+        if (captions) EXPECT_EQ(editable->fromDateTimeTitleLabel()->text(), "From");
+
+        // As the settings screen switches them: the stored choice, then the announcement.
+        ns::UserDefaults::standard().setObject(Value("ZVDark"), "skin");
+        ns::NotificationCenter::defaultCenter().post(UpdateSkinNotif);
+        testsupport::selectLanguage("el");
+        ns::NotificationCenter::defaultCenter().post(UpdateLanguageNotif);
+        settle();
+
+        const auto darkValue = UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont);
+        ASSERT_TRUE(darkValue);
+        ASSERT_FALSE(ui::colorsEqual(lightValue.objectAs<ui::Color>(), darkValue)) << "the skins differ here";
+        for (const auto& cell : {editable, locked}) {
+            EXPECT_TRUE(ui::colorsEqual(valueColor(*cell).objectAs<ui::Color>(), darkValue));
+            if (!captions) continue;
+            EXPECT_EQ(cell->fromDateTimeTitleLabel()->text(), "Από");
+            EXPECT_EQ(cell->toDateTimeTitleLabel()->text(), "Έως");
+        }
+        const std::string name = std::string("switched-") + form.name + "-discounts";
+        auto report = screens.shoot(name);
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+    screens.writeFindings();
+}
+
 TEST_F(DiscountPoliciesScreenTest, TheScreensPassTheAuditInBothSkinsOnPhoneAndTablet) {
     savedBatch("PB", {"A", "B", "C"}, 12.5, 1, 31);
     savedValue("PB", "D", "", 5, 1, 31);
@@ -369,7 +423,8 @@ TEST_F(DiscountPoliciesScreenTest, TheScreensPassTheAuditInBothSkinsOnPhoneAndTa
             report = screens.shoot(name + "-picker");
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
             picker->dismissViewControllerAnimated(false, nullptr);
-            if (auto presented = screen->presentedViewController()) presented->dismissViewControllerAnimated(false, nullptr);
+            if (auto presented = screen->presentedViewController())
+                presented->dismissViewControllerAnimated(false, nullptr);
             settle();
 
             // The value form of the batch, presented as the row's Edit presents it.
