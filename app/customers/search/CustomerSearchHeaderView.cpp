@@ -93,7 +93,6 @@ void CustomerSearchHeaderView::setDelegate(const std::shared_ptr<ModelTableViewC
         auto target = buttonView(place);
         if (!target) break;
         auto key = CustomerModules::getTranslationKeyForModule(module);
-        if (m_offers && !m_offers(key.value_or(""))) continue;
         auto button = ModelTableViewCellActionView::newFromXibWithActionType(key.value_or(""), language);
         if (!button) continue;
         button->setActionViewDelegate(delegate);
@@ -109,7 +108,7 @@ void CustomerSearchHeaderView::setDelegate(const std::shared_ptr<ModelTableViewC
         m_actionViews.push_back(button);
         ++place;
     }
-    m_totalButtons = m_actionViews.size();
+    m_totalButtons = modules.size();
 }
 
 void CustomerSearchHeaderView::applyLanguage() {
