@@ -92,14 +92,11 @@ protected:
 
 private:
     void followSkinAndLanguage();
-    void followChange(bool skin);
     void runPendingChanges();
     bool m_enableHighlightImageView{false};
     std::shared_ptr<ZOVImageView> m_highlightedImageView;
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::weak_ptr<ZOVImageView> m_disableImageView;
     ZOVNotificationRegistrations m_notifications;
-    ZOVNotificationRegistrations m_skinAndLanguage;
-    bool m_pendingSkin{false};
-    bool m_pendingLanguage{false};
+    ZOVCellChangeFollower m_changeFollower;
 };

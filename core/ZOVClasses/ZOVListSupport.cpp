@@ -1,6 +1,9 @@
 #include "ZOVClasses/ZOVListSupport.h"
 
+#include <utility>
+
 #include "Categories/UIViewConstraints.h"
+#include "GeneralClasses/Globals.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -124,4 +127,30 @@ void ZOVNotificationRegistrations::remove(const std::string& name) {
     if (it == m_tokens.end()) return;
     ns::NotificationCenter::defaultCenter().removeObserver(it->second);
     m_tokens.erase(it);
+}
+
+void ZOVCellChangeFollower::start(std::function<bool()> shown, std::function<void(bool skin)> apply,
+                                  std::function<void()> relayout) {
+    m_shown = std::move(shown);
+    m_apply = std::move(apply);
+    m_relayout = std::move(relayout);
+    // The registrations end with this object, so the blocks may hold it.
+    m_registrations.add(UpdateSkinNotif, [this](const ns::Notification&) { follow(true); });
+    m_registrations.add(UpdateLanguageNotif, [this](const ns::Notification&) { follow(false); });
+}
+
+void ZOVCellChangeFollower::follow(bool skin) {
+    if (m_shown && m_shown()) {
+        if (m_apply) m_apply(skin);
+        return;
+    }
+    (skin ? m_pendingSkin : m_pendingLanguage) = true;
+    if (m_relayout) m_relayout();
+}
+
+void ZOVCellChangeFollower::runPending() {
+    const bool skin = std::exchange(m_pendingSkin, false);
+    const bool language = std::exchange(m_pendingLanguage, false);
+    if (language && m_apply) m_apply(false);
+    if (skin && m_apply) m_apply(true);
 }

@@ -1,5 +1,6 @@
 // ZOVListSupport: the pieces that the themed table and collection views and their cells share: the fading
-// no-records message laid over a list, the themed overlays of a cell (highlight, disabled) and a cell's
+// no-records message laid over a list, the themed overlays of a cell (highlight, disabled), a cell's following of
+// skin and language changes and a cell's
 // notification registrations by name.
 //
 //     m_noResults.show(*this, true);                       // in a list: fade the message in
@@ -64,4 +65,27 @@ public:
 
 private:
     std::map<std::string, ns::ObserverToken> m_tokens;
+};
+
+// Keeps a list cell in step with changes of skin and language. A cell sets most of its colours and texts itself,
+// when it is filled, and its own theme engine only refreshes what the engine pushed; so on a change the cell runs its
+// hooks again, whether it is shown or waits for reuse. A shown cell changes at once; one outside a window when it is
+// laid out again (runPending from its layout), so that a cell nobody shows any more does no work.
+class ZOVCellChangeFollower {
+public:
+    // `shown`: whether the cell is in a window; `apply(skin)`: runs its skin (true) or language (false) hook;
+    // `relayout`: asks for its next layout. The blocks hold the cell weakly.
+    void start(std::function<bool()> shown, std::function<void(bool skin)> apply, std::function<void()> relayout);
+    // The changes that came while the cell was outside a window, language first.
+    void runPending();
+
+private:
+    void follow(bool skin);
+
+    ZOVNotificationRegistrations m_registrations;
+    std::function<bool()> m_shown;
+    std::function<void(bool)> m_apply;
+    std::function<void()> m_relayout;
+    bool m_pendingSkin{false};
+    bool m_pendingLanguage{false};
 };

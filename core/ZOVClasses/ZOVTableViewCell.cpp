@@ -60,17 +60,25 @@ void ZOVTableViewCell::applyTheme(std::int64_t type, const std::shared_ptr<ns::O
     }
 }
 
-// A cell sets most of its colours and texts itself, when it is filled; its own theme engine only refreshes what the
-// engine pushed. So on a change of skin or language the cell runs its hooks again, whether it is shown or waits
-// for reuse, and shows the new skin and language without being filled again.
+// A cell follows changes of skin and language, shown or waiting for reuse (ZOVCellChangeFollower).
 void ZOVTableViewCell::followSkinAndLanguage() {
     std::weak_ptr<ZOVTableViewCell> weakSelf = std::static_pointer_cast<ZOVTableViewCell>(shared_from_this());
-    m_skinAndLanguage.add(UpdateSkinNotif, [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->followChange(true);
-    });
-    m_skinAndLanguage.add(UpdateLanguageNotif, [weakSelf](const ns::Notification&) {
-        if (auto self = weakSelf.lock()) self->followChange(false);
-    });
+    m_changeFollower.start(
+        [weakSelf] {
+            auto self = weakSelf.lock();
+            return self && self->window();
+        },
+        [weakSelf](bool skin) {
+            auto self = weakSelf.lock();
+            if (!self) return;
+            if (skin)
+                self->skinDidChange();
+            else
+                self->languageDidChange();
+        },
+        [weakSelf] {
+            if (auto self = weakSelf.lock()) self->setNeedsLayout();
+        });
 }
 
 void ZOVTableViewCell::skinDidChange() {
@@ -84,26 +92,7 @@ void ZOVTableViewCell::languageDidChange() {
     setNeedsLayout();
 }
 
-// A shown cell changes at once; one outside a window (waiting for reuse) when it is laid out again, so that a cell
-// nobody shows any more does no work.
-void ZOVTableViewCell::followChange(bool skin) {
-    if (window()) {
-        if (skin)
-            skinDidChange();
-        else
-            languageDidChange();
-        return;
-    }
-    (skin ? m_pendingSkin : m_pendingLanguage) = true;
-    setNeedsLayout();
-}
-
-void ZOVTableViewCell::runPendingChanges() {
-    const bool skin = std::exchange(m_pendingSkin, false);
-    const bool language = std::exchange(m_pendingLanguage, false);
-    if (language) languageDidChange();
-    if (skin) skinDidChange();
-}
+void ZOVTableViewCell::runPendingChanges() { m_changeFollower.runPending(); }
 
 // ---- Table ----
 

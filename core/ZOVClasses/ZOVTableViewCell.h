@@ -126,7 +126,6 @@ protected:
 private:
     void checkZOVTableView();
     void followSkinAndLanguage();
-    void followChange(bool skin);
     void runPendingChanges();
 
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
@@ -138,8 +137,6 @@ private:
     double m_customSeparatorHeight{0};
     bool m_enableHighlightImageView{false};
     ZOVNotificationRegistrations m_notifications;
-    ZOVNotificationRegistrations m_skinAndLanguage;
-    bool m_pendingSkin{false};
-    bool m_pendingLanguage{false};
+    ZOVCellChangeFollower m_changeFollower;
     bool m_didCheckZOVTableView{false};
 };
