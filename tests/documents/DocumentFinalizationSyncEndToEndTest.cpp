@@ -154,10 +154,6 @@ TEST_F(DocumentFinalizationSyncEndToEndTest, AFinalisedSaleIsRecalculatedCentral
 // brand discount of 10 % on one line, 25 % typed on another), reaches the central database with its discounts:
 // the lines' percentages, amounts, values and VAT, and the sales lines.
 TEST_F(DocumentFinalizationSyncEndToEndTest, ADiscountedSaleReachesTheCentralDatabaseWithItsDiscounts) {
-    setSynchroSetting("SEND",
-                      Value{{"sales", Value::array({Value("Dt"), Value("Pt"), Value("PtLoyal"), Value("PtSales")})}});
-    recreateSynchro();
-    synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
     localExecute(
         "INSERT INTO store (code, descr, country, vatcat, pricelist, disc_policy_scenario, calc_loyal) VALUES "
         "('S1', 'Main', 'GR', 1, 2, 'SC', 0);"
