@@ -100,23 +100,8 @@ void ZOVCollectionViewCell::enableCell(bool enable) {
 
 // A cell follows changes of skin and language, shown or waiting for reuse (ZOVCellChangeFollower).
 void ZOVCollectionViewCell::followSkinAndLanguage() {
-    std::weak_ptr<ZOVCollectionViewCell> weakSelf = std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this());
     m_changeFollower.start(
-        [weakSelf] {
-            auto self = weakSelf.lock();
-            return self && self->window();
-        },
-        [weakSelf](bool skin) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            if (skin)
-                self->skinDidChange();
-            else
-                self->languageDidChange();
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->setNeedsLayout();
-        });
+        std::weak_ptr<ZOVCollectionViewCell>(std::static_pointer_cast<ZOVCollectionViewCell>(shared_from_this())));
 }
 
 void ZOVCollectionViewCell::skinDidChange() {

@@ -73,13 +73,32 @@ private:
 // laid out again (runPending from its layout), so that a cell nobody shows any more does no work.
 class ZOVCellChangeFollower {
 public:
-    // `shown`: whether the cell is in a window; `apply(skin)`: runs its skin (true) or language (false) hook;
-    // `relayout`: asks for its next layout. The blocks hold the cell weakly.
-    void start(std::function<bool()> shown, std::function<void(bool skin)> apply, std::function<void()> relayout);
+    // Starts following for the cell (held weakly): a change runs its skinDidChange or languageDidChange, at once
+    // when it is in a window, else on its next layout.
+    template <class Cell>
+    void start(const std::weak_ptr<Cell>& cell) {
+        start(
+            [cell] {
+                auto shown = cell.lock();
+                return shown && shown->window();
+            },
+            [cell](bool skin) {
+                auto changed = cell.lock();
+                if (!changed) return;
+                if (skin)
+                    changed->skinDidChange();
+                else
+                    changed->languageDidChange();
+            },
+            [cell] {
+                if (auto changed = cell.lock()) changed->setNeedsLayout();
+            });
+    }
     // The changes that came while the cell was outside a window, language first.
     void runPending();
 
 private:
+    void start(std::function<bool()> shown, std::function<void(bool skin)> apply, std::function<void()> relayout);
     void follow(bool skin);
 
     ZOVNotificationRegistrations m_registrations;

@@ -62,23 +62,8 @@ void ZOVTableViewCell::applyTheme(std::int64_t type, const std::shared_ptr<ns::O
 
 // A cell follows changes of skin and language, shown or waiting for reuse (ZOVCellChangeFollower).
 void ZOVTableViewCell::followSkinAndLanguage() {
-    std::weak_ptr<ZOVTableViewCell> weakSelf = std::static_pointer_cast<ZOVTableViewCell>(shared_from_this());
     m_changeFollower.start(
-        [weakSelf] {
-            auto self = weakSelf.lock();
-            return self && self->window();
-        },
-        [weakSelf](bool skin) {
-            auto self = weakSelf.lock();
-            if (!self) return;
-            if (skin)
-                self->skinDidChange();
-            else
-                self->languageDidChange();
-        },
-        [weakSelf] {
-            if (auto self = weakSelf.lock()) self->setNeedsLayout();
-        });
+        std::weak_ptr<ZOVTableViewCell>(std::static_pointer_cast<ZOVTableViewCell>(shared_from_this())));
 }
 
 void ZOVTableViewCell::skinDidChange() {
