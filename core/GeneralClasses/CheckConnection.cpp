@@ -68,9 +68,8 @@ void CheckConnection::forgetSharedForTesting() {
     {
         std::unique_lock lock(checker->m_mutex);
         timer = std::move(checker->m_timer);
-        checker->m_checkFlagFree.wait_for(lock, std::chrono::seconds(30), [&] {
-            return !checker->m_isChecking && checker->m_queuedChecks == 0;
-        });
+        checker->m_checkFlagFree.wait_for(lock, std::chrono::seconds(30),
+                                          [&] { return !checker->m_isChecking && checker->m_queuedChecks == 0; });
     }
     if (timer) timer->invalidate();
 }
@@ -96,6 +95,11 @@ void CheckConnection::finishCreation() {
 bool CheckConnection::isChecking() const {
     std::lock_guard lock(m_mutex);
     return m_isChecking;
+}
+
+bool CheckConnection::hasChecksUnderWay() const {
+    std::lock_guard lock(m_mutex);
+    return m_isChecking || m_queuedChecks > 0;
 }
 
 std::optional<ns::Date> CheckConnection::lastCheckConnectionDate() const {

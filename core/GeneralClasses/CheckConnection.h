@@ -64,6 +64,9 @@ public:
 
     // True while a check stores results.
     bool isChecking() const;
+    // True while a check runs or a timed check waits on the background queue to start: until then results may
+    // still be posted.
+    bool hasChecksUnderWay() const;
     // When the last check finished; nullopt before the first and after clearData(). Setting nullopt makes the next
     // timer tick check at once (the status bar does so).
     std::optional<ns::Date> lastCheckConnectionDate() const;
@@ -133,7 +136,7 @@ private:
     void acquireCheckFlag();
     void releaseCheckFlag();
 
-    mutable std::mutex m_mutex;  // guards everything below
+    mutable std::mutex m_mutex;               // guards everything below
     std::condition_variable m_checkFlagFree;  // also told when a queued check is over
     bool m_isChecking{false};
     int m_queuedChecks{0};  // timed checks handed to the global queue and not yet over

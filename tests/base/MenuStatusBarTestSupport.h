@@ -54,10 +54,12 @@ protected:
         checker = CheckConnection::sharedCheckConnection();
         if (!firstCheckAwaited()) {
             ns::RunLoop::main().runUntil(
-                [&] { return !checker->isChecking() && checker->lastCheckConnectionDate().has_value(); }, 30.0);
+                [&] { return !checker->hasChecksUnderWay() && checker->lastCheckConnectionDate().has_value(); }, 30.0);
             firstCheckAwaited() = true;
         }
-        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !checker->isChecking(); }, 30.0));
+        // A timed check an earlier test let start (its clock passed the interval) may still be queued or running:
+        // its results would reach this test's bar.
+        ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !checker->hasChecksUnderWay(); }, 30.0));
         useClock(clock);
         // No results: the bar's re-post at each appearance gives every type "not probed yet".
         checker->clearData();
