@@ -57,8 +57,8 @@ protected:
                 [&] { return !checker->hasChecksUnderWay() && checker->lastCheckConnectionDate().has_value(); }, 30.0);
             firstCheckAwaited() = true;
         }
-        // A timed check an earlier test let start (its clock passed the interval) may still be queued or running:
-        // its results would reach this test's bar.
+        // Each test has a new checker, whose first check may still wait on the background queue: started after
+        // clearData() below, its results would reach this test's bar.
         ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return !checker->hasChecksUnderWay(); }, 30.0));
         useClock(clock);
         // No results: the bar's re-post at each appearance gives every type "not probed yet".
