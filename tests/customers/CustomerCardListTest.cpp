@@ -42,9 +42,9 @@ protected:
 
     // The card list as the customer edit form opens it, over the customer's cards.
     std::shared_ptr<CustomerCardDetailViewController> list() {
-        // The class itself: the edit form's tests put a stand-in under its name for the rest of the process.
-        const ns::Class* cls = &CustomerCardDetailViewController::staticClass();
-        EXPECT_EQ(cls->name(), "CustomerCardDetailViewController");
+        // Found by its name, as the form finds it: a stand-in another test put in its place is gone.
+        const ns::Class* cls = ns::Class::named("CustomerCardDetailViewController");
+        EXPECT_EQ(cls, &CustomerCardDetailViewController::staticClass());
         auto screen = cls ? std::dynamic_pointer_cast<CustomerCardDetailViewController>(cls->create()) : nullptr;
         std::vector<Item::ModelPtr> records(cards.begin(), cards.end());
         item = Item::initWithColumnNameForModelsArray("cardnumber", records, &CustomerCard::staticOrmClass());

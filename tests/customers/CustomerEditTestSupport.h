@@ -43,8 +43,8 @@
 #include "records/CountryDialCode.h"
 #include "records/CustParamScenario.h"
 #include "records/Customer.h"
-#include "records/CustomerSignature.h"
 #include "records/CustomerModules.h"
+#include "records/CustomerSignature.h"
 #include "records/CustomerTerm.h"
 #include "records/Store.h"
 #include "ui/EventInjector.h"
@@ -149,7 +149,6 @@ public:
     }
 };
 
-// Registers the stand-ins (their classes are made on first use).
 // The notes (34), consultation (32) and recommendation (33) sub-modules of the profile module on.
 inline void addCustomerModules(const std::filesystem::path& file) {
     std::optional<ns::Value> list = ns::PropertyList::readFile(file.string());
@@ -170,18 +169,20 @@ inline void addCustomerModules(const std::filesystem::path& file) {
     CustomerModules::resetForTesting();
 }
 
+// Puts the stand-ins in place of the neighbour screens for the running test (the test guard puts the shipped
+// classes back after it).
 inline void registerStandIns() {
-    (void)ConsentStandIn::staticClass();
-    (void)ConsultationStandIn::staticClass();
-    (void)CardsStandIn::staticClass();
-    (void)NotesStandIn::staticClass();
+    ConsentStandIn::staticClass().registerUnderItsName();
+    ConsultationStandIn::staticClass().registerUnderItsName();
+    CardsStandIn::staticClass().registerUnderItsName();
+    NotesStandIn::staticClass().registerUnderItsName();
 }
 
 using FormWindow = testsupport::ScreenWindow;
 
 // The row of the item in the form, its page selected and the row scrolled into view; null when it has no row.
 inline std::shared_ptr<EditTableViewCell> cellOnScreen(CustomerEditViewController& form, FormWindow& screens,
-                                                   const std::shared_ptr<EditTableViewItem>& item) {
+                                                       const std::shared_ptr<EditTableViewItem>& item) {
     if (!item || item->section() == CustomerEditViewController::kNotFound) return nullptr;
     if (form.selectedSection() != item->section()) {
         form.selectSection(item->section());
@@ -259,7 +260,6 @@ protected:
         form.reset();
         AppRecordsTest::TearDown();
     }
-
 
     // A new form shown in a navigation controller in a new window of that skin and form.
     void show(const std::shared_ptr<CustomerEditViewController>& shown, const char* skin,
