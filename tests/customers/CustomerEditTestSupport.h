@@ -38,6 +38,7 @@
 #include "ns/RunLoop.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppImageGroups.h"
+#include "records/AppNeighbours.h"
 #include "records/Club.h"
 #include "records/Country.h"
 #include "records/CountryDialCode.h"
@@ -230,6 +231,9 @@ protected:
         testsupport::useBundleFonts();
         AppImageGroups::install();
         testsupport::selectLanguage("en");
+        // The services the program's launch installs (the customer search among them): the records' fixture
+        // empties them after each test.
+        AppNeighbours::installRegistered();
         registerStandIns();
         ConsentStandIn::recordsToHandBack.clear();
         ConsentStandIn::complete = true;
