@@ -121,6 +121,17 @@ TEST(Strings, BlankIsEmptyAfterTrimmingWhiteSpaceAndLineEnds) {
     EXPECT_EQ(ns::trimmingCharacters("007", ns::CharacterSet::decimalDigits), "");
 }
 
+// The platform's control character set: the control codes (C0, DEL, C1) and the format characters.
+TEST(Strings, ControlCharacters) {
+    for (char32_t control :
+         {U'\0', U'\t', U'\n', U'\r', U'\x1D', U'\x7F', U'\x85', U'\x9F', U'\u200B', U'\u00AD', U'\uFEFF'})
+        EXPECT_TRUE(ns::characterSetContains(ns::CharacterSet::controlCharacters, control))
+            << static_cast<unsigned>(control);
+    for (char32_t other : {U' ', U'0', U'A', U'-', U'\u00A0', U'\u03B1', U'\uFFFD', U'\u2028'})
+        EXPECT_FALSE(ns::characterSetContains(ns::CharacterSet::controlCharacters, other))
+            << static_cast<unsigned>(other);
+}
+
 TEST(Strings, CaseMappingAndFolding) {
     EXPECT_EQ(ns::lowercased("\u0395\u039B\u0388\u039D\u0397"), "\u03B5\u03BB\u03AD\u03BD\u03B7");  // ΕΛΈΝΗ
     EXPECT_EQ(ns::uppercased("stra\u00DFe"), "STRASSE");

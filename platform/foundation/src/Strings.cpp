@@ -192,6 +192,8 @@ bool characterSetContains(CharacterSet set, char32_t cp) {
             return (U_GET_GC_MASK(c) & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0;
         case CharacterSet::lowercaseLetters:
             return u_charType(c) == U_LOWERCASE_LETTER;
+        case CharacterSet::controlCharacters:
+            return (U_GET_GC_MASK(c) & (U_GC_CC_MASK | U_GC_CF_MASK)) != 0;
     }
     return false;
 }

@@ -63,6 +63,7 @@ enum class CharacterSet {
     punctuation,
     uppercaseLetters,
     lowercaseLetters,
+    controlCharacters,  // control (Cc: U+0000..U+001F, U+007F..U+009F) and format (Cf) characters
 };
 bool characterSetContains(CharacterSet set, char32_t codePoint);
 
