@@ -531,6 +531,58 @@ TEST_F(CustomerEditFormTest, ARetryAfterAFailedConsultationSaveWritesOnlyWhatIsL
               logRows);
 }
 
+// The customer, its consent and its membership are saved in one transaction: when the last write (the membership or
+// its change-log row) fails, nothing of the save is left, and Save again writes it all.
+TEST_F(CustomerEditFormTest, AFailedLastWriteLeavesNothingOfTheCustomerItsConsentAndMembership) {
+    for (const char* refused : {"club_customer", "club_customer_log"}) {
+        SCOPED_TRACE(refused);
+        apptest::rawExecute(std::string("CREATE TRIGGER refuse_last BEFORE INSERT ON ") + refused +
+                            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        show(newCustomerForm());
+        typeInto(form->getItemForColumn("fname"), "Anna");
+        typeInto(form->getItemForColumn("lname"), "Papadopoulou");
+        typeInto(form->getItemForColumn("code"), "C-200");
+        form->getItemForColumn("curstore")->refreshWithColumnValue(Value("S1"));
+        form->getItemForColumn("title")->refreshWithColumnValue(Value("MS"));
+        // The consent screen hands its accepted term and the signature back.
+        auto term = std::make_shared<CustomerTerm>();
+        term->initWithDefaultValues();
+        term->setAccepted_term(1);
+        term->setCommunication_preferred("EMAIL");
+        auto signature = std::make_shared<CustomerSignature>();
+        signature->initWithDefaultValues();
+        signature->setSignature(Value(ns::Data{0x89, 0x50, 0x4e, 0x47}));
+        auto consent = ZOVViewController::create<ConsentStandIn>();
+        form->customerSignatureTermsAndChannelsViewControllerDidBackButtonTappedWithModelsArray(*consent,
+                                                                                                {term, signature});
+
+        form->didDoneButtonTapped(nullptr);
+        screens.pump();
+        if (auto alert =
+                std::dynamic_pointer_cast<ui::AlertController>(form->navigationController()->presentedViewController()))
+            alert->dismissViewControllerAnimated(false, nullptr);
+        screens.pump();
+        EXPECT_FALSE(form->isCustomerSaved());
+        for (const char* table : {"customer", "customer_log", "customer_term", "customer_term_log",
+                                  "customer_signature", "customer_signature_log", "club_customer", "club_customer_log"})
+            EXPECT_EQ(apptest::rawScalar(std::string("SELECT count(*) FROM ") + table), 0) << table;
+
+        apptest::rawExecute("DROP TRIGGER refuse_last");
+        form->didDoneButtonTapped(nullptr);
+        screens.pump();
+        EXPECT_TRUE(form->isCustomerSaved());
+        for (const char* saved : {"customer WHERE code = 'C-200'", "customer_term WHERE customer = 'C-200'",
+                                  "customer_signature WHERE customer = 'C-200'",
+                                  "club_customer WHERE customer = 'C-200' AND club = 'GOLD'"})
+            EXPECT_EQ(apptest::rawScalar(std::string("SELECT count(*) FROM ") + saved), 1) << saved;
+        screens.TearDown();
+        form.reset();
+        for (const char* table : {"customer", "customer_log", "customer_term", "customer_term_log",
+                                  "customer_signature", "customer_signature_log", "club_customer", "club_customer_log"})
+            apptest::rawExecute(std::string("DELETE FROM ") + table);
+    }
+}
+
 // An anonymous sale of the device: its header, one line, and the activity that names it.
 class AnonymousSaleTest : public CustomerEditFormTest {
 protected:
