@@ -279,6 +279,15 @@ TEST_F(CustomerCardListTest, AScannedNumberIsHeldToTheChecksOfATypedOne) {
         cell->hideAlertWithAnimation(false);
     }
 
+    // The refusal as the person sees it: the number typed before, the field's message under it.
+    scanner->delegate.lock()->barcodeScannerViewControllerDidOutputWithMetadataObjects(scanner.get(), {"5012\t345"});
+    screens.pump();
+    {
+        const auto report = screens.shoot("phone-card-scan-refused");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+    }
+    cell->hideAlertWithAnimation(false);
+
     // A code of the field's whole length is taken.
     const std::string longest(CustomerCardEditViewController::kCardNumberLimit, '8');
     scanner->delegate.lock()->barcodeScannerViewControllerDidOutputWithMetadataObjects(scanner.get(), {longest});
