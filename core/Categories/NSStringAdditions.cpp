@@ -26,9 +26,18 @@ constexpr std::string_view kUrlClose = "</url>";
 constexpr std::string_view kLinkOpen = "<link>";
 constexpr std::string_view kLinkClose = "</link>";
 
-// The range from an opening mark to the end of the first closing mark after it; not found when either is missing.
-ns::Range markedRange(const std::string& text, std::string_view open, std::string_view close) {
-    ns::Range start = ns::rangeOf(text, open, ns::CompareOptions::literal);
+// The first opening mark at or after `from` (a UTF-16 offset); not found when there is none.
+ns::Range markFrom(const std::string& text, std::string_view mark, std::size_t from) {
+    const std::size_t byte = ns::byteOffsetForUtf16Offset(text, from);
+    ns::Range found = ns::rangeOf(std::string_view(text).substr(byte), mark, ns::CompareOptions::literal);
+    if (!found.found()) return {};
+    return ns::Range{from + found.location, found.length};
+}
+
+// The range from the first opening mark at or after `from` (a UTF-16 offset) to the end of the first closing mark
+// after it; not found when either is missing.
+ns::Range markedRange(const std::string& text, std::string_view open, std::string_view close, std::size_t from = 0) {
+    ns::Range start = markFrom(text, open, from);
     if (!start.found()) return {};
     std::size_t searchFrom = ns::byteOffsetForUtf16Offset(text, start.end());
     ns::Range end = ns::rangeOf(std::string_view(text).substr(searchFrom), close, ns::CompareOptions::literal);
@@ -112,8 +121,12 @@ ns::AttributedString NSStringAdditions::createAttributedStringForTextContainingU
         const std::string address = innerText(current, url, kUrlOpen, kUrlClose);
         result.replaceCharacters(url, "");
 
-        ns::Range link = markedRange(result.string(), kLinkOpen, kLinkClose);
+        // The address belongs to the marked link text that follows where it stood, unless another address comes
+        // first: that text is the other address's, and a link text before the address is none of its business.
+        ns::Range link = markedRange(result.string(), kLinkOpen, kLinkClose, url.location);
         if (!link.found()) continue;
+        ns::Range next = markFrom(result.string(), kUrlOpen, url.location);
+        if (next.found() && next.location < link.location) continue;
         const std::string shown = innerText(result.string(), link, kLinkOpen, kLinkClose);
         result.replaceCharacters(link, shown);
         result.addAttributes(ns::Value{{ns::kLinkAttributeName, ns::Value(address)},

@@ -55,8 +55,10 @@ public:
     // The text with a kerning of 3.0 points over all of it; nullopt for null or blank text.
     static std::optional<ns::AttributedString> getLetterSpacing(const ns::Value& text);
     // Text carrying "<url>address</url>" and "<link>shown text</link>" pairs: each address is removed with its
-    // marks, and the next marked link text loses its marks and becomes underlined (single) and linked to that
-    // address. Null or blank text gives empty text; text without both url marks comes back unchanged. A closing
-    // mark is only looked for after its opening mark; an address without one ends the work there.
+    // marks, and the marked link text right after it (before any other address) loses its marks and becomes
+    // underlined (single) and linked to that address; an address with no such link text links nothing, and a link
+    // text with no address right before it keeps its marks. Null or blank text gives empty text; text without both
+    // url marks comes back unchanged. A closing mark is only looked for after its opening mark; an address without
+    // one ends the work there.
     static ns::AttributedString createAttributedStringForTextContainingUrl(const ns::Value& text);
 };

@@ -111,7 +111,8 @@ protected:
     }
     // The alert shown over the screen (presented from it or from its navigation controller).
     std::shared_ptr<ui::AlertController> shownAlert(Screen& consent) {
-        if (auto alert = std::dynamic_pointer_cast<ui::AlertController>(consent.presentedViewController())) return alert;
+        if (auto alert = std::dynamic_pointer_cast<ui::AlertController>(consent.presentedViewController()))
+            return alert;
         return navigation ? std::dynamic_pointer_cast<ui::AlertController>(navigation->presentedViewController())
                           : nullptr;
     }
@@ -188,7 +189,10 @@ TEST_F(CustomerConsentScreenTest, WithoutParametersThereIsNothingToSignAndBackSt
     EXPECT_TRUE(consent->signatureModulesArray().empty());
     EXPECT_FALSE(consent->view()->isUserInteractionEnabled());
     EXPECT_EQ(consent->signatureCollectionView()->alpha(), 0);
-    { const auto report = screens.shoot("no-terms-tablet"); EXPECT_TRUE(report.isClean()) << report.summary(); }
+    {
+        const auto report = screens.shoot("no-terms-tablet");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+    }
     consent->didBackButtonTapped(nullptr);
     screens.pump();
     ASSERT_EQ(recorder->handed.size(), 1u);
@@ -203,10 +207,10 @@ TEST_F(CustomerConsentScreenTest, AnswersOfTheTermsPageMoveTheFollowingPages) {
     struct Case {
         const char* name;
         bool phone;
-        int start;              // accepted_term of the stored consent
-        bool channels;          // channels configured
-        int answer;             // the term's new answer
-        const char* expected;   // after the terms page reports every question answered
+        int start;             // accepted_term of the stored consent
+        bool channels;         // channels configured
+        int answer;            // the term's new answer
+        const char* expected;  // after the terms page reports every question answered
     };
     const Case cases[] = {
         // Declining hides the channels (0 on a tablet, -1 on a phone) and lets the customer sign.
@@ -419,6 +423,67 @@ TEST_F(CustomerConsentScreenTest, BackWithTheTermDeclinedStoresNoChannelsAndHand
     EXPECT_EQ(navigation->topViewController(), navigation->viewControllers().front());
 }
 
+// Back after a change to a stored consent: the screen closes with the records only when what the requirement level
+// asks is answered. Above 0 the term must be answered (accepted or declined both count), at 2 also signed; an
+// accepted term needs its channels at every level (a declined one stores no channels). Loyalty and variables are
+// answered here.
+TEST_F(CustomerConsentScreenTest, BackChecksFollowTheRequirementLevel) {
+    struct Case {
+        int level;
+        int term;  // 1 accepted, 0 declined
+        bool signedConsent;
+        bool channelsAnswered;
+    };
+    std::vector<Case> cases;
+    for (int level : {0, 1, 2})
+        for (int term : {1, 0})
+            for (bool signedConsent : {true, false})
+                for (bool channelsAnswered : {true, false})
+                    cases.push_back({level, term, signedConsent, channelsAnswered});
+    apptest::addTranslations({{"alertMessageRequireSignatureFieldsFilling", "Answer and sign."}});
+    int index = 0;
+    for (const Case& c : cases) {
+        const bool closes = !(c.level == 2 && !c.signedConsent) && !(c.term == 1 && !c.channelsAnswered);
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.term == 1 ? ", accepted" : ", declined") +
+                     (c.signedConsent ? ", signed" : ", unsigned") +
+                     (c.channelsAnswered ? ", channels answered" : ", channels unanswered"));
+        ConsentParameters parameters;
+        parameters.reqStatus = c.level;
+        parameters.reqStatusUpd = c.level;
+        seedConsentReferences(parameters);
+        ConsentAnswers answers;
+        answers.term = c.term;
+        answers.sign = c.signedConsent ? 1 : -1;
+        if (!c.channelsAnswered) answers.communicationPreferred.reset();
+        const std::string code = "B" + std::to_string(++index);
+        auto stored = storeCustomerWithConsent(code, answers);
+        stored.customer->setCustomerTerm(CustomerTerm::initWithCustomer(code));
+        auto term = stored.customer->getCustomerTerm();
+        recorder->handed.clear();
+        auto consent = open(stored.customer);
+        auto terms = page(*consent, kTerms);
+        ASSERT_TRUE(terms);
+        // The person answers the terms page again as it stands.
+        consent->customerSignatureCollectionViewCellDidCheckAllOptions(*terms, true, c.term == 1);
+        consent->didBackButtonTapped(nullptr);
+        screens.pump();
+        if (closes) {
+            EXPECT_FALSE(shownAlert(*consent));
+            EXPECT_EQ(recorder->handed.size(), 1u);
+            EXPECT_NE(navigation->topViewController(), consent);
+        } else {
+            auto alert = shownAlert(*consent);
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(alert->message(), std::optional<std::string>("Answer and sign."));
+            EXPECT_TRUE(recorder->handed.empty());
+            EXPECT_EQ(navigation->topViewController(), consent);
+            alert->dismissViewControllerAnimated(false, nullptr);
+            screens.pump();
+        }
+        EXPECT_EQ(term->accepted_term(), Value(c.term));
+    }
+}
+
 TEST_F(CustomerConsentScreenTest, ANewCustomersRecordsReturnOnBackWithoutTheAlert) {
     ConsentParameters parameters;
     parameters.acceptedFieldsGdprStep = "term";
@@ -613,7 +678,10 @@ TEST_F(CustomerConsentScreenTest, TheLanguageChooserOffersTheTermsLanguagesAndTe
         EXPECT_EQ(statuses(*consent), "2 2 2");  // the pages stay
         EXPECT_EQ(consent->zovNavigationItem()->titleLabel()->text(), "Όροι και υπογραφή");
         consent->signatureCollectionView()->setContentOffset({0, 0}, false);
-        { const auto report = screens.shoot(std::string("language-el-") + form.name); EXPECT_TRUE(report.isClean()) << report.summary(); }
+        {
+            const auto report = screens.shoot(std::string("language-el-") + form.name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
     }
 }
 

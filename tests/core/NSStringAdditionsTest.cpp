@@ -170,9 +170,15 @@ TEST(NSStringAdditions, LinksInText) {
         {Value("Read the <url>https://a.example/terms</url><link>terms</link> first."),
          "Read the terms first.",
          {{{9, 5}, "https://a.example/terms"}}},
+        // Each link text takes the address right before it: never an earlier address, never one after it.
+        {Value("<url>http://a</url> and <url>http://b</url><link>B</link>"), " and B", {{{5, 1}, "http://b"}}},
+        {Value("<url>http://a</url><link>A</link> and <url>http://b</url><link>B</link>"),
+         "A and B",
+         {{{0, 1}, "http://a"}, {{6, 1}, "http://b"}}},
         {Value("<link>one</link> and <url>https://1.example</url> then <url>https://2.example</url><link>two</link>"),
-         "one and  then two",
-         {{{0, 3}, "https://1.example"}, {{14, 3}, "https://2.example"}}},
+         "<link>one</link> and  then two",
+         {{{27, 3}, "https://2.example"}}},
+        {Value("<url>http://a</url> see <link>A</link>, <url>http://b</url>"), " see A, ", {{{5, 1}, "http://a"}}},
         {Value("\xCE\xB4\xCE\xB5\xCE\xAF\xCF\x84\xCE\xB5 "
                "<url>https://g.example</url><link>\xCE\xB5\xCE\xB4\xCF\x8E</link>"),
          "\xCE\xB4\xCE\xB5\xCE\xAF\xCF\x84\xCE\xB5 \xCE\xB5\xCE\xB4\xCF\x8E",

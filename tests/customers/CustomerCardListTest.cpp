@@ -42,9 +42,9 @@ protected:
 
     // The card list as the customer edit form opens it, over the customer's cards.
     std::shared_ptr<CustomerCardDetailViewController> list() {
-        // The class itself: the edit form's tests put a stand-in under its name for the rest of the process.
-        const ns::Class* cls = &CustomerCardDetailViewController::staticClass();
-        EXPECT_EQ(cls->name(), "CustomerCardDetailViewController");
+        // Found by its name, as the form finds it: a stand-in another test put in its place is gone.
+        const ns::Class* cls = ns::Class::named("CustomerCardDetailViewController");
+        EXPECT_EQ(cls, &CustomerCardDetailViewController::staticClass());
         auto screen = cls ? std::dynamic_pointer_cast<CustomerCardDetailViewController>(cls->create()) : nullptr;
         std::vector<Item::ModelPtr> records(cards.begin(), cards.end());
         item = Item::initWithColumnNameForModelsArray("cardnumber", records, &CustomerCard::staticOrmClass());
@@ -215,6 +215,96 @@ TEST_F(CustomerCardListTest, TheScannerTakesTheKeyboardsPlaceAndAScanReplacesThe
     card->didScannerButtonTapped(nullptr);
     card->checkAndHideKeyboard();
     EXPECT_EQ(field->inputView(), nullptr) << "leaving the field puts the keyboard back";
+}
+
+// A scanned number is held to the checks a typed one gets: a code with a line break, a tab, NUL, an invisible
+// format character or bytes that are not UTF-8, or longer than the field takes, is refused with the field's message
+// and the number typed before stays.
+TEST_F(CustomerCardListTest, AScannedNumberIsHeldToTheChecksOfATypedOne) {
+    struct StandInScanner : public ZOVViewController, public BarcodeScannerInterface {
+        std::weak_ptr<BarcodeScannerViewControllerDelegate> delegate;
+        void setBarcodeDelegate(const std::weak_ptr<BarcodeScannerViewControllerDelegate>& d) override { delegate = d; }
+    };
+    const ns::Class scannerClass("BarcodeScannerViewController", &ZOVViewController::staticClass(), [] {
+        return std::static_pointer_cast<ns::Object>(ZOVViewController::create<StandInScanner>());
+    });
+    screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[0]);
+    auto screen = list();
+    show(testsupport::kScreenSkins[0], testsupport::kScreenForms[0], screen);
+    auto card = tapAdd(*screen);
+    ASSERT_TRUE(card);
+    typeNumber(*card, "12");
+    auto field = numberField(*card);
+    ASSERT_TRUE(field);
+    card->didScannerButtonTapped(nullptr);
+    auto scanner = std::dynamic_pointer_cast<StandInScanner>(card->barcodeScanner().screen);
+    ASSERT_TRUE(scanner && scanner->delegate.lock());
+    std::shared_ptr<EditTableViewCell> cell;
+    for (const auto& visible : card->editTableView()->visibleCells())
+        if (auto each = std::dynamic_pointer_cast<EditTableViewCell>(visible); each && each->editTextField() == field)
+            cell = each;
+    ASSERT_TRUE(cell);
+
+    struct Case {
+        std::string scanned;
+        const char* message;
+    } cases[] = {
+        {"5012\n345", "messageEditInvalidValue"},
+        {"5012\r\n", "messageEditInvalidValue"},
+        {"5012\t345", "messageEditInvalidValue"},
+        {std::string("5012\0"
+                     "345",
+                     8),
+         "messageEditInvalidValue"},
+        {"5012\xff"
+         "345",
+         "messageEditInvalidValue"},
+        {"5012\xc3", "messageEditInvalidValue"},
+        {"5012\xe2\x80\x8b"
+         "345",
+         "messageEditInvalidValue"},
+        {"5012\x1d"
+         "345",
+         "messageEditInvalidValue"},
+        {std::string(CustomerCardEditViewController::kCardNumberLimit + 1, '7'), "messageEditMaximumLength"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.scanned));
+        scanner->delegate.lock()->barcodeScannerViewControllerDidOutputWithMetadataObjects(scanner.get(), {c.scanned});
+        screens.pump();
+        EXPECT_NE(card->displayValue().stringValue(), c.scanned);
+        EXPECT_EQ(field->text(), "12");
+        ASSERT_TRUE(cell->alertLabel());
+        EXPECT_EQ(cell->alertLabel()->translationKey(), std::optional<std::string>(c.message));
+        cell->hideAlertWithAnimation(false);
+    }
+
+    // The refusal as the person sees it: the number typed before, the field's message under it.
+    scanner->delegate.lock()->barcodeScannerViewControllerDidOutputWithMetadataObjects(scanner.get(), {"5012\t345"});
+    screens.pump();
+    {
+        const auto report = screens.shoot("phone-card-scan-refused");
+        EXPECT_TRUE(report.isClean()) << report.summary();
+    }
+    cell->hideAlertWithAnimation(false);
+
+    // A code of the field's whole length is taken.
+    const std::string longest(CustomerCardEditViewController::kCardNumberLimit, '8');
+    scanner->delegate.lock()->barcodeScannerViewControllerDidOutputWithMetadataObjects(scanner.get(), {longest});
+    EXPECT_EQ(card->displayValue().stringValue(), longest);
+    EXPECT_EQ(field->text(), longest);
+
+    // Typed, a tab is refused the same way.
+    card->didScannerButtonTapped(nullptr);
+    field->resignFirstResponder();
+    screens.pump();
+    tap(field);
+    while (!field->text().empty()) ui::EventInjector::deleteBackward();
+    type("34");
+    type("\t");
+    type("5");
+    EXPECT_EQ(field->text(), "345");
+    EXPECT_EQ(cell->alertLabel()->translationKey(), std::optional<std::string>("messageEditInvalidValue"));
 }
 
 TEST_F(CustomerCardListTest, ListAndCardScreensInBothSkinsOnPhoneAndTablet) {

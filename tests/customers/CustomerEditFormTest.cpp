@@ -4,9 +4,11 @@
 // to a chosen existing customer, and a save retried after a hosted screen failed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 #include "AgendaTestSupport.h"
 #include "CustomerEditTestSupport.h"
@@ -249,6 +251,56 @@ TEST_F(CustomerEditFormTest, ServingUsersAreReadWithTheirCountryAsAValue) {
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM iuser"), 4);
 }
 
+// The duplicate search runs for the column typed into, against the stored customers: of two customers that differ
+// only in that column, the one holding the typed value is found.
+TEST_F(CustomerEditFormTest, TheDuplicateCheckSearchesTheColumnTypedInto) {
+    apptest::rawExecute(
+        "INSERT INTO customer (code, fname, lname, mobile, email, curstore, active) VALUES "
+        "('M1', 'Anna', 'Pappa', '6911111111', 'same@example.gr', 'S1', 1), "
+        "('M2', 'Anna', 'Pappa', '6922222222', 'same@example.gr', 'S1', 1), "
+        "('E1', 'Nikos', 'Lekkas', '6933333333', 'one@example.gr', 'S1', 1), "
+        "('E2', 'Nikos', 'Lekkas', '6933333333', 'two@example.gr', 'S1', 1), "
+        "('K1', 'Eleni', 'Vlachou', '6944444444', 'kode@example.gr', 'S1', 1), "
+        "('K2', 'Eleni', 'Vlachou', '6944444444', 'kode@example.gr', 'S1', 1)");
+    apptest::rawExecute(
+        "INSERT INTO club_customer (club, customer, active) VALUES ('GOLD', 'M1', 1), ('GOLD', 'M2', 1), "
+        "('GOLD', 'E1', 1), ('GOLD', 'E2', 1), ('GOLD', 'K1', 1), ('GOLD', 'K2', 1)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    struct Case {
+        const char* column;
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"mobile", "6922222222", "M2"},
+        {"email", "two@example.gr", "E2"},
+        {"code", "K1", "K1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        show(newCustomerForm());
+        auto item = form->getItemForColumn(c.column);
+        ASSERT_TRUE(item);
+        if (item->itemType() == EditTableViewItem::kItemTypePhone) {
+            // A number is typed on the field's pad and searched when the pad closes.
+            ASSERT_TRUE(cellOf(item));
+            item->setIsOpened(true);
+            item->refreshWithColumnValue(Value(c.typed));
+            item->setIsOpened(false);
+        } else {
+            typeInto(item, c.typed);
+        }
+        waitForChecks();
+        ASSERT_EQ(item->getColumnValue(), Value(c.typed));
+        std::vector<std::string> found;
+        for (const Value& each : form->existingValuesMutableDictionary()[Value(c.column)]
+                                     .objectForKey(Value(ExistingCustomerCheck::kResultsKey))
+                                     .array())
+            if (auto customer = each.objectAs<Customer>()) found.push_back(customer->code().stringValue());
+        EXPECT_EQ(found, std::vector<std::string>{c.found});
+        EXPECT_TRUE(form->shouldShowExistingValueButtonForEditTableViewItem(item));
+    }
+}
+
 // A form whose duplicate search for one value waits until the test lets it go, as a slow server would.
 class SlowSearchForm : public CustomerEditViewController {
 public:
@@ -258,9 +310,15 @@ public:
     bool go{false};
     std::shared_ptr<Customer> found = std::make_shared<Customer>();
 
+    std::vector<std::pair<std::string, std::string>> asked;  // column and value of each search, as they start
+
     std::vector<std::shared_ptr<Customer>> existingCustomersForValue(const std::shared_ptr<Customer>& customer,
                                                                      const std::string& column) override {
         const std::string value = customer->valueForKey(column).stringValue();
+        {
+            std::lock_guard lock(mutex);
+            asked.emplace_back(column, value);
+        }
         if (value == slowValue) {
             std::unique_lock lock(mutex);
             released.wait(lock, [&] { return go; });
@@ -290,6 +348,12 @@ TEST_F(CustomerEditFormTest, AnOlderDuplicateCheckNeverReplacesANewerOne) {
     ASSERT_TRUE(ns::RunLoop::main().runUntil([&] { return form->runningExistingValueChecks() == 1; }, 30));
     slow->release();
     waitForChecks();
+    {
+        std::lock_guard lock(slow->mutex);
+        std::sort(slow->asked.begin(), slow->asked.end());
+        EXPECT_EQ(slow->asked, (std::vector<std::pair<std::string, std::string>>{{"email", "anna@example.gr"},
+                                                                                 {"email", "nikos@example.gr"}}));
+    }
 
     ASSERT_EQ(email->getColumnValue(), Value("nikos@example.gr"));
     const Value entry = form->existingValuesMutableDictionary()[Value("email")];
@@ -342,12 +406,19 @@ TEST_F(CustomerEditFormTest, StoresOfOneCountryOfferNoOtherCountries) {
     EXPECT_EQ(list->zovNavigationItem()->rightNavigationItemType(), ZOVNavigationItemMethods::kNotFound);
 }
 
-// A form whose duplicate search counts its runs and finds one customer for any value.
+// A form whose duplicate search counts its runs, records the column and value asked and finds one customer for any
+// value.
 class CountingSearchForm : public CustomerEditViewController {
 public:
     std::atomic<int> searches{0};
-    std::vector<std::shared_ptr<Customer>> existingCustomersForValue(const std::shared_ptr<Customer>&,
-                                                                     const std::string&) override {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, std::string>> asked;
+    std::vector<std::shared_ptr<Customer>> existingCustomersForValue(const std::shared_ptr<Customer>& customer,
+                                                                     const std::string& column) override {
+        {
+            std::lock_guard lock(mutex);
+            asked.emplace_back(column, customer->valueForKey(column).stringValue());
+        }
         ++searches;
         auto found = std::make_shared<Customer>();
         found->setCode("C9");
@@ -376,6 +447,10 @@ TEST_F(CustomerEditFormTest, TheMobileIsCheckedWhenItsPadClosesWithANewNumber) {
     EXPECT_EQ(form->runningExistingValueChecks(), 1);
     waitForChecks();
     EXPECT_EQ(counting->searches, 1);
+    {
+        std::lock_guard lock(counting->mutex);
+        EXPECT_EQ(counting->asked, (std::vector<std::pair<std::string, std::string>>{{"mobile", "6912345678"}}));
+    }
     const Value entry = form->existingValuesMutableDictionary()[Value("mobile")];
     EXPECT_EQ(entry.objectForKey(Value("value")), Value("6912345678"));
     EXPECT_TRUE(form->shouldShowExistingValueButtonForEditTableViewItem(mobile));
@@ -454,6 +529,58 @@ TEST_F(CustomerEditFormTest, ARetryAfterAFailedConsultationSaveWritesOnlyWhatIsL
     EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM customer_log") +
                   apptest::rawScalar("SELECT count(*) FROM club_customer_log"),
               logRows);
+}
+
+// The customer, its consent and its membership are saved in one transaction: when the last write (the membership or
+// its change-log row) fails, nothing of the save is left, and Save again writes it all.
+TEST_F(CustomerEditFormTest, AFailedLastWriteLeavesNothingOfTheCustomerItsConsentAndMembership) {
+    for (const char* refused : {"club_customer", "club_customer_log"}) {
+        SCOPED_TRACE(refused);
+        apptest::rawExecute(std::string("CREATE TRIGGER refuse_last BEFORE INSERT ON ") + refused +
+                            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        show(newCustomerForm());
+        typeInto(form->getItemForColumn("fname"), "Anna");
+        typeInto(form->getItemForColumn("lname"), "Papadopoulou");
+        typeInto(form->getItemForColumn("code"), "C-200");
+        form->getItemForColumn("curstore")->refreshWithColumnValue(Value("S1"));
+        form->getItemForColumn("title")->refreshWithColumnValue(Value("MS"));
+        // The consent screen hands its accepted term and the signature back.
+        auto term = std::make_shared<CustomerTerm>();
+        term->initWithDefaultValues();
+        term->setAccepted_term(1);
+        term->setCommunication_preferred("EMAIL");
+        auto signature = std::make_shared<CustomerSignature>();
+        signature->initWithDefaultValues();
+        signature->setSignature(Value(ns::Data{0x89, 0x50, 0x4e, 0x47}));
+        auto consent = ZOVViewController::create<ConsentStandIn>();
+        form->customerSignatureTermsAndChannelsViewControllerDidBackButtonTappedWithModelsArray(*consent,
+                                                                                                {term, signature});
+
+        form->didDoneButtonTapped(nullptr);
+        screens.pump();
+        if (auto alert =
+                std::dynamic_pointer_cast<ui::AlertController>(form->navigationController()->presentedViewController()))
+            alert->dismissViewControllerAnimated(false, nullptr);
+        screens.pump();
+        EXPECT_FALSE(form->isCustomerSaved());
+        for (const char* table : {"customer", "customer_log", "customer_term", "customer_term_log",
+                                  "customer_signature", "customer_signature_log", "club_customer", "club_customer_log"})
+            EXPECT_EQ(apptest::rawScalar(std::string("SELECT count(*) FROM ") + table), 0) << table;
+
+        apptest::rawExecute("DROP TRIGGER refuse_last");
+        form->didDoneButtonTapped(nullptr);
+        screens.pump();
+        EXPECT_TRUE(form->isCustomerSaved());
+        for (const char* saved : {"customer WHERE code = 'C-200'", "customer_term WHERE customer = 'C-200'",
+                                  "customer_signature WHERE customer = 'C-200'",
+                                  "club_customer WHERE customer = 'C-200' AND club = 'GOLD'"})
+            EXPECT_EQ(apptest::rawScalar(std::string("SELECT count(*) FROM ") + saved), 1) << saved;
+        screens.TearDown();
+        form.reset();
+        for (const char* table : {"customer", "customer_log", "customer_term", "customer_term_log",
+                                  "customer_signature", "customer_signature_log", "club_customer", "club_customer_log"})
+            apptest::rawExecute(std::string("DELETE FROM ") + table);
+    }
 }
 
 // An anonymous sale of the device: its header, one line, and the activity that names it.

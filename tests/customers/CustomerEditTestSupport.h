@@ -38,13 +38,14 @@
 #include "ns/RunLoop.h"
 #include "orm/NEBOrmModel.h"
 #include "records/AppImageGroups.h"
+#include "records/AppNeighbours.h"
 #include "records/Club.h"
 #include "records/Country.h"
 #include "records/CountryDialCode.h"
 #include "records/CustParamScenario.h"
 #include "records/Customer.h"
-#include "records/CustomerSignature.h"
 #include "records/CustomerModules.h"
+#include "records/CustomerSignature.h"
 #include "records/CustomerTerm.h"
 #include "records/Store.h"
 #include "ui/EventInjector.h"
@@ -149,7 +150,6 @@ public:
     }
 };
 
-// Registers the stand-ins (their classes are made on first use).
 // The notes (34), consultation (32) and recommendation (33) sub-modules of the profile module on.
 inline void addCustomerModules(const std::filesystem::path& file) {
     std::optional<ns::Value> list = ns::PropertyList::readFile(file.string());
@@ -170,18 +170,20 @@ inline void addCustomerModules(const std::filesystem::path& file) {
     CustomerModules::resetForTesting();
 }
 
+// Puts the stand-ins in place of the neighbour screens for the running test (the test guard puts the shipped
+// classes back after it).
 inline void registerStandIns() {
-    (void)ConsentStandIn::staticClass();
-    (void)ConsultationStandIn::staticClass();
-    (void)CardsStandIn::staticClass();
-    (void)NotesStandIn::staticClass();
+    ConsentStandIn::staticClass().registerUnderItsName();
+    ConsultationStandIn::staticClass().registerUnderItsName();
+    CardsStandIn::staticClass().registerUnderItsName();
+    NotesStandIn::staticClass().registerUnderItsName();
 }
 
 using FormWindow = testsupport::ScreenWindow;
 
 // The row of the item in the form, its page selected and the row scrolled into view; null when it has no row.
 inline std::shared_ptr<EditTableViewCell> cellOnScreen(CustomerEditViewController& form, FormWindow& screens,
-                                                   const std::shared_ptr<EditTableViewItem>& item) {
+                                                       const std::shared_ptr<EditTableViewItem>& item) {
     if (!item || item->section() == CustomerEditViewController::kNotFound) return nullptr;
     if (form.selectedSection() != item->section()) {
         form.selectSection(item->section());
@@ -229,6 +231,9 @@ protected:
         testsupport::useBundleFonts();
         AppImageGroups::install();
         testsupport::selectLanguage("en");
+        // The services the program's launch installs (the customer search among them): the records' fixture
+        // empties them after each test.
+        AppNeighbours::installRegistered();
         registerStandIns();
         ConsentStandIn::recordsToHandBack.clear();
         ConsentStandIn::complete = true;
@@ -259,7 +264,6 @@ protected:
         form.reset();
         AppRecordsTest::TearDown();
     }
-
 
     // A new form shown in a navigation controller in a new window of that skin and form.
     void show(const std::shared_ptr<CustomerEditViewController>& shown, const char* skin,

@@ -105,8 +105,8 @@ protected:
 
     void SetUp() override {
         CustomerPageTest::SetUp();
-        (void)ConsultationPage::staticClass();
-        (void)RecommendationPage::staticClass();
+        ConsultationPage::staticClass().registerUnderItsName();
+        RecommendationPage::staticClass().registerUnderItsName();
         ConsultationPage::mayLeave = true;
     }
 

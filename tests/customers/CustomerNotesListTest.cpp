@@ -67,9 +67,9 @@ protected:
     // The lone list as the profile opens it, in the modal container over a root screen.
     std::shared_ptr<CustomerNotesDetailViewController> presentLoneList(const char* skin,
                                                                        const testsupport::ScreenForm& device) {
-        // The class itself: the edit form's tests put a stand-in under its name for the rest of the process.
-        const ns::Class* cls = &CustomerNotesDetailViewController::staticClass();
-        EXPECT_EQ(cls->name(), "CustomerNotesDetailViewController");
+        // Found by its name, as the form finds it: a stand-in another test put in its place is gone.
+        const ns::Class* cls = ns::Class::named("CustomerNotesDetailViewController");
+        EXPECT_EQ(cls, &CustomerNotesDetailViewController::staticClass());
         auto screen = std::dynamic_pointer_cast<CustomerNotesDetailViewController>(cls->create());
         screen->setCustomer(customer);
         screens.openWindow(skin, device);

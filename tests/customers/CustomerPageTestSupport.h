@@ -94,9 +94,9 @@ using TransactionsPage = StandInPage<kTransactionsPageName>;
 using ActivityPage = StandInPage<kActivityPageName>;
 
 inline void registerPageStandIns() {
-    (void)DetailsPage::staticClass();
-    (void)TransactionsPage::staticClass();
-    (void)ActivityPage::staticClass();
+    DetailsPage::staticClass().registerUnderItsName();
+    TransactionsPage::staticClass().registerUnderItsName();
+    ActivityPage::staticClass().registerUnderItsName();
 }
 
 // A module entry of the general settings with the given sub-modules switched on.

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "CustomerPageTestSupport.h"
 #include "Categories/NSStringAdditions.h"
+#include "CustomerPageTestSupport.h"
 #include "CustomerSearchTestSupport.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
-#include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "customers/profile/ActivityTableViewCell.h"
 #include "customers/profile/CustomerProfileActivityCollectionViewCell.h"
 #include "customers/profile/CustomerProfileActivityViewController.h"
@@ -33,7 +33,7 @@ class CustomerProfileActivityPageTest : public customerpage::CustomerPageTest {
 protected:
     void SetUp() override {
         CustomerPageTest::SetUp();
-        (void)customersearch::ActivityEditStandIn::staticClass();
+        customersearch::ActivityEditStandIn::staticClass().registerUnderItsName();
         customersearch::neighbourLog().clear();
         apptest::rawExecute(
             "INSERT INTO activity (code, descr, type, type_group, view_list, view_data) VALUES "
@@ -66,8 +66,8 @@ protected:
         for (const ns::Value& v : page.sectionsArray()) out.push_back(v.integerValue());
         return out;
     }
-    std::shared_ptr<Page> shownPage(const char* skin = "ZV", const testsupport::ScreenForm& form =
-                                                                testsupport::kScreenForms[1]) {
+    std::shared_ptr<Page> shownPage(const char* skin = "ZV",
+                                    const testsupport::ScreenForm& form = testsupport::kScreenForms[1]) {
         auto page = CustomerProfileViewController::newPage<Page>();
         if (!shown) shown = storedCustomer("C1");  // the page holds its customer weakly
         page->setCustomer(shown);
@@ -85,7 +85,8 @@ protected:
     std::shared_ptr<Customer> shown;
     static std::shared_ptr<Card> visibleCard(Page& page, std::int64_t section) {
         for (const auto& cell : page.mainCollectionView()->visibleCells())
-            if (auto card = std::dynamic_pointer_cast<Card>(cell); card && card->sectionIdentifier().integerValue() == section)
+            if (auto card = std::dynamic_pointer_cast<Card>(cell);
+                card && card->sectionIdentifier().integerValue() == section)
                 return card;
         return nullptr;
     }
@@ -145,9 +146,12 @@ TEST_F(CustomerProfileActivityPageTest, RowsExpandOneAtATimeAndReloadForTheCusto
     ASSERT_EQ(card->detailsArray().size(), 2u);
     auto table = card->mainTableView();
     auto rowAt = [&](int row) {
-        return std::dynamic_pointer_cast<ActivityTableViewCell>(table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
+        return std::dynamic_pointer_cast<ActivityTableViewCell>(
+            table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
     };
-    auto height = [&](int row) { return card->tableViewHeightForRowAtIndexPath(*table, ns::IndexPath::forRow(row, 0)); };
+    auto height = [&](int row) {
+        return card->tableViewHeightForRowAtIndexPath(*table, ns::IndexPath::forRow(row, 0));
+    };
     ASSERT_TRUE(rowAt(0));
     EXPECT_EQ(rowAt(0)->notesLabel()->text(), "Wants a call back");
     card->didMoreInfoTappedForRow(rowAt(0).get());
@@ -169,8 +173,9 @@ TEST_F(CustomerProfileActivityPageTest, RowsExpandOneAtATimeAndReloadForTheCusto
     ns::NotificationCenter::defaultCenter().post("customerActivityNotification", ns::Value(others));
     screens.pump();
     EXPECT_EQ(card->detailsArray().size(), 2u);
-    ns::NotificationCenter::defaultCenter().post("customerActivityNotification", ns::Value(),
-                                                 ns::Value{{"At", ns::Value::array({ns::Value(At::initWithAtid(3, "PDA-A1"))})}});
+    ns::NotificationCenter::defaultCenter().post(
+        "customerActivityNotification", ns::Value(),
+        ns::Value{{"At", ns::Value::array({ns::Value(At::initWithAtid(3, "PDA-A1"))})}});
     for (int i = 0; i < 2; ++i) {
         ui::EventInjector::wait(1.0);
         screens.pump();

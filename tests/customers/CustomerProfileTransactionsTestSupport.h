@@ -76,7 +76,7 @@ protected:
         CustomerEditTest::SetUp();
         bundle = ns::Bundle::main()->bundlePath();
         clock->setNow(*GlobalFormatters::dbDateTimeFormatter()->dateFromString("2026-03-05 10:00:00"));
-        (void)DocumentScreenRecorder::staticClass();
+        DocumentScreenRecorder::staticClass().registerUnderItsName();
         openedDocuments().clear();
         writeDocumentModules(bundle / "GeneralAppSettings.plist", kAllDocumentSections);
         MenuPropertyList::resetCacheForTesting();

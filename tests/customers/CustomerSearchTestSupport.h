@@ -121,9 +121,9 @@ public:
 
 inline void registerNeighbourStandIns() {
     customeredit::registerStandIns();
-    (void)DocumentStandIn::staticClass();
-    (void)ActivityEditStandIn::staticClass();
-    (void)AppointmentStandIn::staticClass();
+    DocumentStandIn::staticClass().registerUnderItsName();
+    ActivityEditStandIn::staticClass().registerUnderItsName();
+    AppointmentStandIn::staticClass().registerUnderItsName();
 }
 
 // The form that embeds the search: the customers it received.

@@ -121,6 +121,17 @@ TEST(Strings, BlankIsEmptyAfterTrimmingWhiteSpaceAndLineEnds) {
     EXPECT_EQ(ns::trimmingCharacters("007", ns::CharacterSet::decimalDigits), "");
 }
 
+// The platform's control character set: the control codes (C0, DEL, C1) and the format characters.
+TEST(Strings, ControlCharacters) {
+    for (char32_t control :
+         {U'\0', U'\t', U'\n', U'\r', U'\x1D', U'\x7F', U'\x85', U'\x9F', U'\u200B', U'\u00AD', U'\uFEFF'})
+        EXPECT_TRUE(ns::characterSetContains(ns::CharacterSet::controlCharacters, control))
+            << static_cast<unsigned>(control);
+    for (char32_t other : {U' ', U'0', U'A', U'-', U'\u00A0', U'\u03B1', U'\uFFFD', U'\u2028'})
+        EXPECT_FALSE(ns::characterSetContains(ns::CharacterSet::controlCharacters, other))
+            << static_cast<unsigned>(other);
+}
+
 TEST(Strings, CaseMappingAndFolding) {
     EXPECT_EQ(ns::lowercased("\u0395\u039B\u0388\u039D\u0397"), "\u03B5\u03BB\u03AD\u03BD\u03B7");  // ΕΛΈΝΗ
     EXPECT_EQ(ns::uppercased("stra\u00DFe"), "STRASSE");
@@ -238,12 +249,26 @@ TEST(Strings, SplittingJoiningReplacing) {
     EXPECT_EQ(ns::replacingOccurrences(kEleni + kEleni, kEleniPlain, "-",
                                        CompareOptions::caseInsensitive | CompareOptions::diacriticInsensitive),
               "--");
-    // Without the literal option a search keeps composed character sequences whole, as on the platform: a quote
-    // that a combining mark follows is one character with it and is not found ("'\xdf\xbd": U+07FD is a mark).
-    // The literal option compares code units and finds every quote.
-    const std::string marked = "'\xdf\xbdg\xff''";
-    EXPECT_EQ(ns::replacingOccurrences(marked, "'", "''"), "'\xdf\xbdg\xff''''");
-    EXPECT_EQ(ns::replacingOccurrences(marked, "'", "''", CompareOptions::literal), "''\xdf\xbdg\xff''''");
+    // Replacing doubles every quote whatever the bytes around it, with or without the literal option: after a
+    // multi-byte character, before a combining mark (U+07FD, U+0301), next to bytes that are not UTF-8.
+    struct Quoted {
+        std::string text, doubled;
+    } quoted[] = {
+        {"'\xdf\xbdg\xff''", "''\xdf\xbdg\xff''''"},
+        {"\xc3\xa9'\xff", "\xc3\xa9''\xff"},
+        {"\xce\xb1'\xdf\xbd\xff'", "\xce\xb1''\xdf\xbd\xff''"},
+        {"'\xcc\x81", "''\xcc\x81"},
+        {"e\xcc\x81'\x80'\xcc\x81", "e\xcc\x81''\x80''\xcc\x81"},
+        {"\xf0\x9f\x98\x80'\xc3", "\xf0\x9f\x98\x80''\xc3"},
+    };
+    for (const Quoted& q : quoted)
+        for (CompareOptions options : {CompareOptions::none, CompareOptions::literal})
+            EXPECT_EQ(ns::replacingOccurrences(q.text, "'", "''", options), q.doubled)
+                << testing::PrintToString(q.text) << " options " << static_cast<unsigned>(options);
+    // Never a part of a character: "e" is not replaced inside a precomposed "é"; "é" replaces its decomposed form.
+    EXPECT_EQ(ns::replacingOccurrences("caf\xc3\xa9", "e", "x"), "caf\xc3\xa9");
+    EXPECT_EQ(ns::replacingOccurrences("cafe\xcc\x81!", "\xc3\xa9", "E"), "cafE!");
+    // Searching still keeps composed character sequences whole, as on the platform.
     EXPECT_FALSE(ns::contains("e\xcc\x81", "e"));
     EXPECT_TRUE(ns::contains("e\xcc\x81", "e", CompareOptions::literal));
 }

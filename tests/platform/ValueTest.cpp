@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <climits>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -170,6 +171,41 @@ TEST(Class, LookupByNameAndSubclassTest) {
     EXPECT_EQ(derived.property("missing"), nullptr);
     EXPECT_NE(derived.create(), nullptr);
     EXPECT_EQ(base.create(), nullptr);
+}
+
+// The test guard takes the registrations as a test starts and puts them back after it: stand-ins put in place of a
+// class by name are undone, a class made on first use meanwhile stays, and a stand-in is put in place again each
+// time it is asked to.
+TEST(Class, RegistrationsArePutBackAsTheyWere) {
+    static const ns::Class shipped("RegistryTestScreen", &ns::Class::rootClass());
+    const ns::Class::Registrations before = ns::Class::registrations();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // Made on first use, in the first round.
+        static const ns::Class standIn("RegistryTestScreen", &ns::Class::rootClass());
+        static const ns::Class onlyStandIn("RegistryTestNeighbour", &ns::Class::rootClass());
+        standIn.registerUnderItsName();
+        onlyStandIn.registerUnderItsName();
+        EXPECT_EQ(ns::Class::named("RegistryTestScreen"), &standIn);
+        EXPECT_EQ(ns::Class::named("RegistryTestNeighbour"), &onlyStandIn);
+        ns::Class::restoreRegistrations(before);
+        EXPECT_EQ(ns::Class::named("RegistryTestScreen"), &shipped);
+        EXPECT_EQ(ns::Class::named("RegistryTestNeighbour"), nullptr);
+    }
+
+    // A class made on first use after the snapshot registered itself: it stays.
+    static const ns::Class madeLater("RegistryTestMadeLater", &ns::Class::rootClass());
+    ns::Class::restoreRegistrations(before);
+    EXPECT_EQ(ns::Class::named("RegistryTestMadeLater"), &madeLater);
+
+    // A stand-in that ended took its name with it: the class of before answers again.
+    {
+        auto ended = std::make_unique<ns::Class>("RegistryTestScreen", &ns::Class::rootClass());
+        EXPECT_EQ(ns::Class::named("RegistryTestScreen"), ended.get());
+    }
+    EXPECT_EQ(ns::Class::named("RegistryTestScreen"), nullptr);
+    ns::Class::restoreRegistrations(before);
+    EXPECT_EQ(ns::Class::named("RegistryTestScreen"), &shipped);
 }
 
 }  // namespace ORVAN_TEST_FILE

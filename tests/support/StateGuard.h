@@ -2,8 +2,9 @@
 // program run whole, shuffled or not), and each must find the process as a process of its own would give it. So
 // every test starts in a container of its own (empty, with user defaults read afresh from it; containerRoot() of
 // TestContainer.h answers it while the test runs), and when it ends the main bundle, the container, the default time
-// zone, the device's locale and preferred languages, the process information, the keychain's failure, the clock and
-// the log sink are put back as they were when it started.
+// zone, the device's locale and preferred languages, the process information, the keychain's failure, the clock,
+// the log sink and the classes registered by name (a stand-in put in place of a shipped class is undone) are put
+// back as they were when it started.
 // Guards of other layers, registered with addStateGuard, put back theirs (UiStateGuard.cpp: the device, the
 // screen, the application; CoreStateGuard.cpp: what the core library keeps once per process).
 //

@@ -1,7 +1,5 @@
 #include "TestContainer.h"
 
-#include "StateGuard.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/statvfs.h>
@@ -16,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "StateGuard.h"
 #include "ns/Bundle.h"
 #include "ns/Clock.h"
 #include "ns/Error.h"
@@ -23,6 +22,7 @@
 #include "ns/Keychain.h"
 #include "ns/Locale.h"
 #include "ns/Log.h"
+#include "ns/Object.h"
 #include "ns/ProcessInfo.h"
 #include "ns/PropertyList.h"
 #include "ns/TimeZone.h"
@@ -94,7 +94,10 @@ public:
         const std::string version = ns::ProcessInfo::systemVersion();
         const std::string model = ns::ProcessInfo::machineModel();
         const ns::UserInterfaceIdiom idiom = ns::ProcessInfo::userInterfaceIdiom();
+        // Stand-ins that a test puts in place of shipped classes (by their names) are the test's own.
+        const ns::Class::Registrations classes = ns::Class::registrations();
         m_restore = [=] {
+            ns::Class::restoreRegistrations(classes);
             ns::Clock::setCurrent(nullptr);
             ns::Log::setSink({});
             ns::Keychain::setFailureForTesting(std::nullopt);

@@ -1,5 +1,6 @@
 #include "customers/edit/CustomerCardEditViewController.h"
 
+#include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
@@ -7,6 +8,7 @@
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ns/NotificationCenter.h"
+#include "ns/Strings.h"
 #include "records/AppImageGroups.h"
 #include "records/AppNeighbours.h"
 #include "records/CustomerCard.h"
@@ -23,6 +25,8 @@ constexpr double kHiddenKeyboardHeight = 60;
 constexpr double kScanBarHeight = 44;
 constexpr double kScanButtonSide = 44;
 constexpr std::int64_t kScanTintColor = 6;
+// The field's message for a number with characters a card number cannot hold.
+constexpr const char* kInvalidNumberMessage = "messageEditInvalidValue";
 }  // namespace
 
 const ns::Class& CustomerCardEditViewController::staticClass() {
@@ -95,8 +99,55 @@ void CustomerCardEditViewController::barcodeScannerViewControllerDidOutputWithMe
     if (texts.empty()) return;
     auto number = getItemForColumn("cardnumber", model());
     if (!number || !number->isEditable()) return;
-    number->applyColumnValueWithDisplayValue(ns::Value(texts.front()), EditDisplayValue(texts.front()));
+    const std::string& scanned = texts.front();
+    if (std::optional<std::string> refusal = refusalOfNumber(scanned, *number)) {
+        if (auto cell = visibleCellOfItem(number)) cell->showAutoHideAlertLabelWithTitle(*refusal, ns::Value());
+        return;
+    }
+    number->applyColumnValueWithDisplayValue(ns::Value(scanned), EditDisplayValue(scanned));
     number->refreshView();
+}
+
+bool CustomerCardEditViewController::editDelegateValueShouldApplyValue(ns::Object* sender, const ns::Value& value,
+                                                                       const ns::Value& displayValue,
+                                                                       const std::string& column,
+                                                                       const std::shared_ptr<ns::Object>& record,
+                                                                       const std::shared_ptr<EditTableViewItem>& item) {
+    if (!EditCustomListViewController::editDelegateValueShouldApplyValue(sender, value, displayValue, column, record,
+                                                                         item))
+        return false;
+    if (column != "cardnumber" || !item || !value.isString()) return true;
+    const std::optional<std::string> refusal = refusalOfNumber(value.stringValue(), *item);
+    if (!refusal) return true;
+    if (auto cell = dynamic_cast<EditTableViewCell*>(sender))
+        cell->showAutoHideAlertLabelWithTitle(*refusal, ns::Value());
+    return false;
+}
+
+std::optional<std::string> CustomerCardEditViewController::refusalOfNumber(const std::string& number,
+                                                                           EditTableViewItem& item) {
+    if (!ns::isWellFormedUtf8(number)) return std::string(kInvalidNumberMessage);
+    const std::u16string units = ns::toUtf16(number);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        if (ns::characterSetContains(ns::CharacterSet::controlCharacters, c) ||
+            ns::characterSetContains(ns::CharacterSet::newlines, c))
+            return std::string(kInvalidNumberMessage);
+    }
+    return EditTableViewItem::validationMessageForNewText(number, item);
+}
+
+std::shared_ptr<EditTableViewCell> CustomerCardEditViewController::visibleCellOfItem(
+    const std::shared_ptr<EditTableViewItem>& item) const {
+    auto table = editTableView();
+    if (!table || !item) return nullptr;
+    for (const auto& visible : table->visibleCells())
+        if (auto cell = std::dynamic_pointer_cast<EditTableViewCell>(visible);
+            cell && cell->editTableViewItem() == item)
+            return cell;
+    return nullptr;
 }
 
 // ---- Barcode ----

@@ -5,11 +5,15 @@
 // Threads: main thread only.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "EditTableViewController/EditCustomListViewController.h"
 #include "customers/edit/BarcodeScannerInterface.h"
+
+class EditTableViewCell;
 
 class CustomerCardEditViewController : public EditCustomListViewController,
                                        public BarcodeScannerViewControllerDelegate {
@@ -32,9 +36,18 @@ public:
     void didScannerButtonTapped(const std::shared_ptr<ns::Object>& sender);
     // The keyboard comes back in place of the scanner before it hides.
     void checkAndHideKeyboard() override;
-    // The scanner's texts: the first replaces the card number.
+    // The scanner's texts: the first replaces the card number when it passes the checks a typed number gets (its
+    // characters and the field's length); otherwise the field shows why it was refused and keeps its number.
     void barcodeScannerViewControllerDidOutputWithMetadataObjects(ns::Object* scanner,
                                                                   const std::vector<std::string>& texts) override;
+    // A card number, typed or scanned, is refused with the field's alert when it holds a control character (a line
+    // break, a tab, NUL...) or bytes that are not UTF-8.
+    bool editDelegateValueShouldApplyValue(ns::Object* sender, const ns::Value& value, const ns::Value& displayValue,
+                                           const std::string& column, const std::shared_ptr<ns::Object>& model,
+                                           const std::shared_ptr<EditTableViewItem>& item) override;
+    // Why the number cannot be the item's value (a message key): characters a card number cannot hold, then the
+    // checks of typed text (the length); none when it can.
+    static std::optional<std::string> refusalOfNumber(const std::string& number, EditTableViewItem& item);
 
     // The scanner shown in place of the keyboard; empty while the keyboard shows.
     const BarcodeScannerInterface::Scanner& barcodeScanner() const { return m_scanner; }
@@ -45,6 +58,8 @@ public:
 private:
     // The number field when it is being edited; null otherwise.
     std::shared_ptr<ui::View> editedNumberField() const;
+    // The row of the item on screen; null when it has none.
+    std::shared_ptr<EditTableViewCell> visibleCellOfItem(const std::shared_ptr<EditTableViewItem>& item) const;
 
     BarcodeScannerInterface::Scanner m_scanner;
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace ns {
 
@@ -12,6 +13,9 @@ namespace {
 struct ClassRegistry {
     std::mutex mutex;
     std::map<std::string, const Class*, std::less<>> classes;
+    // The classes that exist now, and those of them that were put in place explicitly (registerUnderItsName).
+    std::set<const Class*> live;
+    std::set<const Class*> putInPlace;
 };
 
 ClassRegistry& classRegistry() {
@@ -55,11 +59,14 @@ Class::Class(std::string name, const Class* superclass, Factory factory, std::ve
     ClassRegistry& r = classRegistry();
     std::lock_guard lock(r.mutex);
     r.classes[m_name] = this;
+    r.live.insert(this);
 }
 
 Class::~Class() {
     ClassRegistry& r = classRegistry();
     std::lock_guard lock(r.mutex);
+    r.live.erase(this);
+    r.putInPlace.erase(this);
     auto it = r.classes.find(m_name);
     if (it != r.classes.end() && it->second == this) r.classes.erase(it);
 }
@@ -84,6 +91,37 @@ const Class* Class::named(std::string_view name) {
     std::lock_guard lock(r.mutex);
     auto it = r.classes.find(name);
     return it == r.classes.end() ? nullptr : it->second;
+}
+
+void Class::registerUnderItsName() const {
+    ClassRegistry& r = classRegistry();
+    std::lock_guard lock(r.mutex);
+    r.classes[m_name] = this;
+    r.putInPlace.insert(this);
+}
+
+Class::Registrations Class::registrations() {
+    ClassRegistry& r = classRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.classes;
+}
+
+void Class::restoreRegistrations(const Registrations& snapshot) {
+    ClassRegistry& r = classRegistry();
+    std::lock_guard lock(r.mutex);
+    for (auto it = r.classes.begin(); it != r.classes.end();) {
+        auto then = snapshot.find(it->first);
+        if (then != snapshot.end() && r.live.contains(then->second)) {
+            it->second = then->second;
+        } else if (r.putInPlace.contains(it->second)) {
+            it = r.classes.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    // A name whose class was taken away since (a stand-in that ended) answers its class of then again.
+    for (const auto& [name, cls] : snapshot)
+        if (!r.classes.contains(name) && r.live.contains(cls)) r.classes.emplace(name, cls);
 }
 
 const Class& Class::rootClass() {

@@ -192,6 +192,8 @@ bool characterSetContains(CharacterSet set, char32_t cp) {
             return (U_GET_GC_MASK(c) & (U_GC_LU_MASK | U_GC_LT_MASK)) != 0;
         case CharacterSet::lowercaseLetters:
             return u_charType(c) == U_LOWERCASE_LETTER;
+        case CharacterSet::controlCharacters:
+            return (U_GET_GC_MASK(c) & (U_GC_CC_MASK | U_GC_CF_MASK)) != 0;
     }
     return false;
 }
@@ -427,7 +429,17 @@ ComparisonResult localizedCompare(std::string_view a, std::string_view b, Compar
     return resultOf(r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0));
 }
 
-Range rangeOf(std::string_view s, std::string_view needle, CompareOptions options) {
+namespace {
+
+// Which matches a search accepts.
+enum class MatchBounds {
+    // As the platform's search: a match never splits a character from the combining marks that follow it.
+    composedSequences,
+    // Any match made of whole characters of the text, whatever follows it.
+    wholeCharacters,
+};
+
+Range search(std::string_view s, std::string_view needle, CompareOptions options, MatchBounds bounds) {
     if (needle.empty() || s.empty()) return {};
     const bool exact = !hasOption(options, CompareOptions::caseInsensitive) &&
                        !hasOption(options, CompareOptions::diacriticInsensitive);
@@ -441,10 +453,14 @@ Range rangeOf(std::string_view s, std::string_view needle, CompareOptions option
     const int32_t n = pattern.length(), total = hay.text.length();
     if (n == 0 || n > total) return {};
     const bool keepMarks = !hasOption(options, CompareOptions::diacriticInsensitive);
-    // A match must not split a character from the combining marks that follow it ("e" is not in "é").
+    // Whether a unit of the searched text starts (or ends) the piece that one character of the text became.
+    auto startsCharacter = [&](int32_t at) { return at == 0 || hay.from[at] != hay.from[at - 1]; };
+    auto endsCharacter = [&](int32_t last) { return last + 1 == total || hay.from[last + 1] != hay.from[last]; };
     auto acceptable = [&](int32_t at) {
         if (hay.text.compare(at, n, pattern) != 0) return false;
+        if (bounds == MatchBounds::wholeCharacters) return startsCharacter(at) && endsCharacter(at + n - 1);
         if (!keepMarks) return true;
+        // A match must not split a character from the combining marks that follow it ("e" is not in "é").
         if (at + n < total && isCombiningMark(hay.text.char32At(at + n))) return false;
         return at == 0 || !isCombiningMark(hay.text.char32At(at)) || isCombiningMark(pattern.char32At(0));
     };
@@ -464,6 +480,12 @@ Range rangeOf(std::string_view s, std::string_view needle, CompareOptions option
     std::size_t start = hay.from[static_cast<std::size_t>(*found)];
     std::size_t end = hay.to[static_cast<std::size_t>(*found + n - 1)];
     return Range{start, end - start};
+}
+
+}  // namespace
+
+Range rangeOf(std::string_view s, std::string_view needle, CompareOptions options) {
+    return search(s, needle, options, MatchBounds::composedSequences);
 }
 
 bool contains(std::string_view s, std::string_view needle, CompareOptions options) {
@@ -507,7 +529,9 @@ std::string replacingOccurrences(std::string_view s, std::string_view target, st
     std::size_t position = 0;
     while (position <= s.size()) {
         std::string_view rest = s.substr(position);
-        Range r = rangeOf(rest, target, static_cast<CompareOptions>(forward));
+        // Every occurrence is replaced, also one that a combining mark follows (a quote before a mark is doubled
+        // like any other): replacing never works on a part of a character, so no character is changed.
+        Range r = search(rest, target, static_cast<CompareOptions>(forward), MatchBounds::wholeCharacters);
         if (!r.found()) break;
         std::size_t from = byteOffsetForUtf16Offset(rest, r.location);
         std::size_t to = byteOffsetForUtf16Offset(rest, r.end());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,18 @@ public:
     // The registered class of that exact name, or null, as a missing class would be on the platform.
     // Thread-safe.
     static const Class* named(std::string_view name);
+
+    // Makes this class the one its name answers, in place of the class that answers it now. A class registers
+    // itself once, when it is made; a test's stand-in, which takes a shipped class's name for one test only, calls
+    // this each time it is put in place (the test guard undoes it after the test). Thread-safe.
+    void registerUnderItsName() const;
+    // Which class each name answers; taken as a test starts.
+    using Registrations = std::map<std::string, const Class*, std::less<>>;
+    static Registrations registrations();
+    // Puts the answers of `snapshot` back: each name answers the class it answered then (when that class still
+    // exists); a name that had none then loses a class put in place with registerUnderItsName, and keeps a class
+    // that registered itself since (a class made on first use stays registered). Thread-safe.
+    static void restoreRegistrations(const Registrations& snapshot);
     // The root class "NSObject".
     static const Class& rootClass();
 

@@ -63,6 +63,7 @@ enum class CharacterSet {
     punctuation,
     uppercaseLetters,
     lowercaseLetters,
+    controlCharacters,  // control (Cc: U+0000..U+001F, U+007F..U+009F) and format (Cf) characters
 };
 bool characterSetContains(CharacterSet set, char32_t codePoint);
 
@@ -134,7 +135,10 @@ bool hasSuffix(std::string_view s, std::string_view suffix);
 // the separator, and any text with an empty separator, gives {text}.
 std::vector<std::string> componentsSeparatedBy(std::string_view s, std::string_view separator);
 std::string joined(const std::vector<std::string>& parts, std::string_view separator);
-// Every occurrence of `target` replaced, left to right, without overlaps; an empty target changes nothing.
+// Every occurrence of `target` replaced, left to right, without overlaps; an empty target changes nothing. The
+// options choose what counts as an occurrence (case, diacritics, canonical equivalence), but unlike rangeOf a match
+// is made of whole characters of the text whatever follows it: a quote before a combining mark or next to bytes that
+// are not UTF-8 is replaced like any other, and no part of a character is ever replaced.
 std::string replacingOccurrences(std::string_view s, std::string_view target, std::string_view replacement,
                                  CompareOptions options = CompareOptions::none);
 
