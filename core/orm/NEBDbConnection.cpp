@@ -54,6 +54,11 @@ constexpr std::size_t kTrialStatementCapacity = 16;
 
 constexpr std::int64_t kNotFoundCode = INT64_MAX;
 
+// The statement that tells whether the handle reads the file under its key.
+constexpr const char* kSchemaProbe = "SELECT count(*) FROM sqlite_master";
+// How long an opening waits for another handle's or program's lock on the file before it reports the file locked.
+constexpr double kLockedFileWaitSeconds = 5.0;
+
 // Whether a refusal of SQLite may pass by itself: another handle holds the database or a table (its extended codes
 // included).
 bool mayPassWithTime(int rc) {
@@ -1015,16 +1020,42 @@ struct NEBDbConnection::Impl {
         bool wasDisabled;
     };
 
+    // Reads the schema through the handle as it is keyed now: SQLITE_OK when it reads the file, SQLITE_NOTADB when
+    // the file is no database under that key (or without one), else SQLite's code (its message stays on the
+    // handle). Another handle's or program's lock on the file is waited for, up to kLockedFileWaitSeconds of real
+    // time: the holder lets go in real time whatever the application's clock says.
+    static int probeSchema(Gate& g) {
+        sqlite3_busy_timeout(g.db, static_cast<int>(kLockedFileWaitSeconds * 1000));
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(g.db, kSchemaProbe, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+        }
+        // Finalizing a statement whose step failed answers that failure again, and its message stays.
+        sqlite3_finalize(statement);
+        sqlite3_busy_timeout(g.db, 0);
+        return rc;
+    }
+
+    // Whether the handle cannot read the file under its present key (or without one): only a file that SQLite
+    // finds to be no database is one. A probe that fails otherwise (the file still locked after the wait, an I/O
+    // failure) raises the opening failure with SQLite's message: such a file may well be readable with the key.
     static bool isDBEncrypted(NEBDbConnection& c, GateLock& lock) {
         QuietLogging quiet(c);
 
         if (query(c, lock, "PRAGMA cipher_version", {}, nullptr, nullptr, Origin::connection).empty()) return false;
-        try {
-            query(c, lock, "SELECT count(*) FROM sqlite_master", {}, nullptr, nullptr, Origin::connection);
-        } catch (const ns::Exception& e) {
-            return e.reason().find(getDBConnectionErrorStringFor(kNEBDbErrorExecuteFailed)) != std::string::npos;
+        requireTurn(c);
+        Gate& g = gate();
+        const int rc = probeSchema(g);
+        if (rc == SQLITE_OK) return false;
+        // The failed probe is recorded as a failed statement, as any statement of the connection would be.
+        const std::string message = quotedMessage(g.db);
+        if ((rc & 0xff) == SQLITE_NOTADB) {
+            c.logActivityError(kNEBDbErrorExecuteFailed, kSchemaProbe, message);
+            return true;
         }
-        return false;
+        fail(c, kNEBDbErrorCannotOpen, c.m_dataSource, message, true);
     }
 
     static void decryptDb(NEBDbConnection& c, GateLock& lock) {

@@ -182,7 +182,9 @@ public:
     bool isReadonly() const { return m_readonly; }
 
     // ---- Encryption ----
-    // Whether the handle cannot read the schema without the key (probe; logging suppressed).
+    // Whether the handle cannot read the schema under its present key, or without one (probe; logging
+    // suppressed): only a file SQLite finds to be no database counts. Another program's lock on the file is waited
+    // for a few seconds; a probe that still fails otherwise raises NEBDbException (code 5) with SQLite's message.
     bool isDBEncrypted();
     // Applies the database key ("PRAGMA key = '...'").
     void decryptDb();

@@ -410,14 +410,11 @@ TEST_P(CustomerRoadProgramTest, ADemoCustomersOutdatedConsentIsRenewedFromTheVal
 TEST_P(CustomerRoadProgramTest, ADemoCustomersConsentHistoryOpensFromTheProfile) {
     const bool tablet = std::string(GetParam()) == "tablet";
     startAtTheConsentStore([&](const std::shared_ptr<CustomerSearchViewController>& search) {
-        // The consents arrive with the customers' module of the device's first synchronisation.
-        ASSERT_TRUE(Person::waitFor(
-            [&] {
-                return deviceHasRows("SELECT 1 FROM customer_term WHERE customer = '" + std::string(kConsentCustomer) +
-                                     "'");
-            },
-            60))
-            << "the demo customer's consent is on the device";
+        // The consents are part of the store's first data (its customers' module, fetched before the main screen
+        // comes), also one recorded at another store: nothing is left to wait for.
+        ASSERT_TRUE(
+            deviceHasRows("SELECT 1 FROM customer_term WHERE customer = '" + std::string(kConsentCustomer) + "'"))
+            << "the demo customer's consent came with the store's first data";
         auto page = customerroads::openCustomer(*search, kConsentCustomer);
         ASSERT_TRUE(page) << Person::alertText();
 

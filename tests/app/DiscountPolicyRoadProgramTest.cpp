@@ -1,8 +1,8 @@
 // The road to the discount policies in the shipped program, as `make run` shows it on a tablet: the side menu's
 // entry opens the list of the store's policies with the demo values; its add button opens the policy picker, a
 // policy and Next open the value form, a batch of two values is saved and shows as one row; the row's menu deletes
-// it, every value of the batch cancelled in one save, and the cancellation reaches the central database. Every screen reached is audited and pictured under
-// build/screens/road-discounts/.
+// it, every value of the batch cancelled in one save, and the cancellation reaches the central database. Every screen
+// reached is audited and pictured under build/screens/road-discounts/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "AuditedViews.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "Menu/ActionMenuButton.h"
 #include "Menu/MenuContainerViewController.h"
@@ -27,10 +28,10 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "criteria/ModelTableViewCellActionView.h"
 #include "loyalty/DiscPolicyDataEditViewController.h"
-#include "orm/NEBDbConnection.h"
 #include "loyalty/DiscountPoliciesAddViewController.h"
 #include "loyalty/DiscountPoliciesTableViewCell.h"
 #include "loyalty/DiscountPoliciesViewController.h"
+#include "orm/NEBDbConnection.h"
 #include "records/DiscPolicy.h"
 #include "records/DiscPolicyData.h"
 #include "records/RecordValues.h"
@@ -48,11 +49,26 @@ class DiscountPolicyRoadProgramTest : public programtest::RoadTest<::testing::Te
 protected:
     DiscountPolicyRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-discounts") {}
 
-    // Draws the window into road-discounts/<skin>-<name>.png and audits it. `dimmed`: a list open over the screen
-    // dims what lies under its overlay, on purpose.
-    void shoot(const std::string& name, bool dimmed = false) {
+    // What lies dimmed under a list's overlay, on purpose: the screen's views, and the list standing over them.
+    struct Dimmed {
+        std::shared_ptr<ui::View> under;
+        std::shared_ptr<ui::View> over;
+    };
+
+    // Draws the window into road-discounts/<skin>-<name>.png and audits it. `dimmed`: the contrast of the views a
+    // list open over the screen dims is set aside, theirs only (named once the window is laid out for the picture).
+    void shoot(const std::string& name, const Dimmed& dimmed = {}) {
+        std::optional<testsupport::AuditedViews> under;
         Roads::shoot(screensDir(), picturePrefix(), name, [&](const testsupport::ScreenFinding& f) {
-            return dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast;
+            if (!dimmed.under || f.kind != testsupport::ScreenFinding::Kind::LowContrast) return false;
+            if (!under) {
+                under.emplace();
+                under->addTree(dimmed.under, Person::window().get());
+                testsupport::AuditedViews over;
+                over.addTree(dimmed.over, Person::window().get());
+                under->remove(over);
+            }
+            return under->names(f);
         });
     }
 
@@ -78,7 +94,6 @@ protected:
         for (const auto& [column, value] : rows.array()[0].dictionary()) return static_cast<int>(value.integerValue());
         return -1;
     }
-
 };
 
 TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
@@ -142,8 +157,8 @@ TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
         for (const ns::Value& brand : brands->listArray().value_or(ns::Array{})) {
             const std::string code = textOf(EditTableViewItem::entryValueForKey(brand, "code"));
             // The demo values already give the first brand a price in every store.
-            if (program.centralText("SELECT count(*) FROM disc_policy_data WHERE code = '" + policy +
-                                    "' AND dim2 = '" + code + "'") == "0")
+            if (program.centralText("SELECT count(*) FROM disc_policy_data WHERE code = '" + policy + "' AND dim2 = '" +
+                                    code + "'") == "0")
                 free.push_back(code);
         }
         ASSERT_GE(free.size(), 2u);
@@ -157,12 +172,17 @@ TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
         Person::settle(2);
         EXPECT_FALSE(Person::alert()) << Person::alertText();
         EXPECT_EQ(localCount("SELECT count(*) FROM disc_policy_data") - before, 2);
-        EXPECT_EQ(localCount("SELECT count(DISTINCT batch_map || '/' || batch_pda) FROM disc_policy_data WHERE code = '" +
-                             policy + "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')"),
-                  1);
+        EXPECT_EQ(
+            localCount("SELECT count(DISTINCT batch_map || '/' || batch_pda) FROM disc_policy_data WHERE code = '" +
+                       policy + "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')"),
+            1);
 
         // The batch shows as one row; its menu deletes it whole.
-        Person::waitFor([&] { return findScreen<DiscPolicyDataEditViewController>(Person::window()->rootViewController()) == nullptr; }, 10);
+        Person::waitFor(
+            [&] {
+                return findScreen<DiscPolicyDataEditViewController>(Person::window()->rootViewController()) == nullptr;
+            },
+            10);
         Person::settle();
         auto row = rowOf(*screen, policy, free[0]);
         ASSERT_TRUE(row) << "the saved batch is listed";
@@ -172,14 +192,14 @@ TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
         Person::settle();
         auto list = findScreen<ModelDataPickerTableViewController>(Person::window()->rootViewController());
         ASSERT_TRUE(list && list->modelDataTableView());
-        shoot("p5-row-menu", true);
+        shoot("p5-row-menu", {screen->view(), list->view()});
         const ns::Array& actions = list->modelResultsMutableArray();
         bool tapped = false;
         for (std::size_t i = 0; i < actions.size() && !tapped; ++i) {
             auto action = actions[i].objectAs<ModelDataPickerObject>();
             if (action && action->codeid() == static_cast<std::int64_t>(ActionMenuButton::kActionDelete)) {
-                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(
-                    ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+                Person::tapView(
+                    list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
                 tapped = true;
             }
         }
@@ -192,8 +212,9 @@ TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
                              "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')"),
                   2);
         // The synchroniser carries the cancellation to the central database.
-        const std::string centralCancelled = "SELECT count(*) FROM disc_policy_data WHERE iscancelrow = 1 AND code = '" +
-                                             policy + "' AND dim2 IN ('" + free[0] + "','" + free[1] + "')";
+        const std::string centralCancelled =
+            "SELECT count(*) FROM disc_policy_data WHERE iscancelrow = 1 AND code = '" + policy + "' AND dim2 IN ('" +
+            free[0] + "','" + free[1] + "')";
         EXPECT_TRUE(Person::waitFor(
             [&] {
                 Person::settle(0.5);

@@ -11,73 +11,74 @@
 #include <memory>
 #include <string>
 
+#include "AuditedViews.h"
+#include "CustomerPageRoads.h"
 #include "DataPicker/NumPadViewController.h"
+#include "DocumentRoads.h"
 #include "EditTableViewController/EditTableViewCell.h"
 #include "EditTableViewController/EditTableViewItem.h"
-#include "ModelDataPicker/SearchClasses/SearchTableView.h"
-#include "ModelDataPicker/SearchClasses/SearchTextField.h"
-#include "CustomerPageRoads.h"
-#include "DocumentRoads.h"
-#include "ProgramDriver.h"
-#include "ProgramRoads.h"
-#include "ScreenAudit.h"
-#include "ZOVClasses/ZOVBarButtonItem.h"
-#include "ZOVClasses/ZOVLabel.h"
-#include "ZOVClasses/ZOVTextView.h"
-#include "SlideMenu/SlideMenuView.h"
-#include "SlideMenu/SlideMenuButton.h"
-#include "ZOVClasses/ZOVNavigationItemMethods.h"
-#include "criteria/ModelSearchView.h"
-#include "customers/page/CustomerContainerViewController.h"
-#include "customers/search/CustomerSearchTableViewCell.h"
-#include "customers/search/CustomerSearchViewController.h"
-#include "documents/ItemSearchViewController.h"
-#include "documents/TransactionItemsTableViewCell.h"
-#include "documents/TransactionSummaryCollectionViewCell.h"
-#include "documents/TransactionSummaryViewController.h"
 #include "GeneralClasses/GlobalFormatters.h"
-#include "Methods/DecimalRounding.h"
-#include "ZOVClasses/ZOVTextField.h"
-#include "documents/TransactionsMasterEditViewController.h"
-#include "documents/TransactionsLinkActivityViewController.h"
-#include "documents/TransactionsMasterViewController.h"
-#include "documents/TransactionsObject.h"
-#include "documents/LoyaltyExchangeScreenInterface.h"
-#include "documents/TransactionsSearchTableViewCell.h"
-#include "customers/profile/CustomerProfileTransactionsViewController.h"
-#include "customers/page/CustomerPageMenuViewController.h"
-#include "customers/page/CustomerNewPageViewController.h"
-#include "PageMenu/PageMenuViewController.h"
-#include "ViewClasses/SegmentedButtonsScrollView.h"
-#include "ViewClasses/SegmentedButtonsView.h"
-#include "documents/TransactionsSearchViewController.h"
-#include "documents/TransactionsViewController.h"
 #include "Menu/ActionMenuButton.h"
+#include "Menu/MenuContainerViewController.h"
 #include "Menu/MenuItem.h"
 #include "Menu/MenuItemTableViewCell.h"
 #include "Menu/MenuViewController.h"
-#include "Menu/MenuContainerViewController.h"
+#include "Methods/DecimalRounding.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "ModelDataPicker/SearchClasses/SearchTableView.h"
+#include "ModelDataPicker/SearchClasses/SearchTextField.h"
+#include "PageMenu/PageMenuViewController.h"
+#include "ProgramDriver.h"
+#include "ProgramRoads.h"
+#include "ScreenAudit.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuView.h"
 #include "TableCollectionView/CollectionTableView.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "ZOVClasses/ZOVBarButtonItem.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVNavigationItemMethods.h"
+#include "ZOVClasses/ZOVTextField.h"
+#include "ZOVClasses/ZOVTextView.h"
+#include "criteria/ModelSearchView.h"
+#include "criteria/ModelTableViewCellActionView.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "customers/page/CustomerNewPageViewController.h"
+#include "customers/page/CustomerPageMenuViewController.h"
+#include "customers/profile/CustomerProfileTransactionsViewController.h"
+#include "customers/search/CustomerSearchHeaderView.h"
+#include "customers/search/CustomerSearchTableViewCell.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "documents/ItemSearchViewController.h"
+#include "documents/LoyaltyExchangeScreenInterface.h"
+#include "documents/TransactionItemsTableViewCell.h"
+#include "documents/TransactionSummaryCollectionViewCell.h"
+#include "documents/TransactionSummaryViewController.h"
+#include "documents/TransactionsLinkActivityViewController.h"
+#include "documents/TransactionsMasterEditViewController.h"
+#include "documents/TransactionsMasterViewController.h"
+#include "documents/TransactionsObject.h"
+#include "documents/TransactionsSearchTableViewCell.h"
+#include "documents/TransactionsSearchViewController.h"
+#include "documents/TransactionsViewController.h"
 #include "loyalty/TransactionExchangeObject.h"
 #include "loyalty/TransactionExchangeViewController.h"
 #include "loyalty/UserTransactionsTableViewCell.h"
 #include "loyalty/UserTransactionsViewController.h"
-#include "shell/MenuUserBarButtonItemView.h"
-#include "ZOVClasses/ZOVButton.h"
-#include "customers/search/CustomerSearchHeaderView.h"
-#include "criteria/ModelTableViewCellActionView.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
+#include "records/AgendaRecordSupport.h"
 #include "records/Customer.h"
 #include "records/Document.h"
 #include "records/Dt.h"
+#include "records/Pt.h"
+#include "shell/MenuUserBarButtonItemView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/GraphicsContext.h"
 #include "ui/ImageRenderer.h"
 #include "ui/PopoverPresentationController.h"
-#include "records/Pt.h"
-#include "records/AgendaRecordSupport.h"
-#include "ModelDataPicker/ModelDataPickerTableViewController.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -105,33 +106,52 @@ class DocumentRoadProgramTest : public programtest::RoadTest<::testing::TestWith
 protected:
     DocumentRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-documents") {}
 
-    // Draws the window into road-documents/<skin>-<name>.png and audits it.
-    // `dimmed`: a menu open over the screen dims what lies under its overlay, on purpose.
-    void shoot(const std::string& name, bool dimmed = false) {
-        // The cut that is meant: the totals' detail rows while their area is closed (it shows the main row); their
-        // place is read once the window is laid out for the picture.
-        std::optional<std::string> summaryFrame;
-        auto summaryPlace = [&]() -> const std::string& {
-            if (summaryFrame) return *summaryFrame;
-            summaryFrame = "-";
-            auto screen = findScreen<TransactionsViewController>(Person::window()->rootViewController());
-            const auto summary = screen ? screen->transactionSummaryContainerView() : nullptr;
-            if (summary) {
-                const ui::Rect f = summary->convertRectToView(summary->bounds(), nullptr);
-                summaryFrame = "{" + std::to_string(static_cast<int>(f.minX())) + "," +
-                               std::to_string(static_cast<int>(f.minY())) + " ";
-            }
-            return *summaryFrame;
+    // What lies dimmed under a menu's overlay, on purpose: the screen's views, and the menu standing over them.
+    struct Dimmed {
+        std::shared_ptr<ui::View> under;
+        std::shared_ptr<ui::View> over;
+    };
+
+    // Draws the window into road-documents/<skin>-<name>.png and audits it. Set aside are the findings that are
+    // meant, each of its views only: the contrast of the views a menu's overlay dims (`dimmed`), the cut of the
+    // totals' summary while its area is closed (the area shows the main row, the last one, of the whole summary) and
+    // the name of the customer search's row swiped open for a sale (it stays open, its name narrowed by the
+    // buttons, so that it shows the customer's points read again once the sale is finalised). The views are named
+    // once the window is laid out for the picture.
+    void shoot(const std::string& name, const Dimmed& dimmed = {}) {
+        struct Meant {
+            testsupport::AuditedViews dimmed, summary, name;
         };
-        // The customer search's row swiped open for a sale stays open, its name narrowed by the buttons, so that it
-        // shows the customer's points read again once the sale is finalised.
+        std::optional<Meant> meant;
+        auto meantViews = [&]() -> const Meant& {
+            if (meant) return *meant;
+            meant.emplace();
+            const ui::View* window = Person::window().get();
+            if (dimmed.under) {
+                meant->dimmed.addTree(dimmed.under, window);
+                testsupport::AuditedViews over;
+                over.addTree(dimmed.over, window);
+                meant->dimmed.remove(over);
+            }
+            auto screen = findScreen<TransactionsViewController>(Person::window()->rootViewController());
+            if (auto summary = screen ? screen->transactionSummaryContainerView() : nullptr)
+                meant->summary.add(*summary, window);
+            if (auto row = openedSearchRow.lock())
+                if (auto label = row->firstNameDataLabel()) meant->name.add(*label, window);
+            return *meant;
+        };
         Roads::shoot(screensDir(), picturePrefix(), name, [&](const testsupport::ScreenFinding& f) {
-            if (dimmed && f.kind == testsupport::ScreenFinding::Kind::LowContrast) return true;
-            if (searchRowOpened && f.kind == testsupport::ScreenFinding::Kind::Truncated &&
-                f.view.find("in CustomerSearchTableViewCell") != std::string::npos)
-                return true;
-            if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
-            return f.view.find(summaryPlace()) != std::string::npos;
+            using Kind = testsupport::ScreenFinding::Kind;
+            switch (f.kind) {
+                case Kind::LowContrast:
+                    return meantViews().dimmed.names(f);
+                case Kind::OutsideClippingAncestor:
+                    return meantViews().summary.names(f);
+                case Kind::Truncated:
+                    return meantViews().name.names(f);
+                default:
+                    return false;
+            }
         });
     }
 
@@ -179,7 +199,7 @@ protected:
     }
     // Swipes the row open and taps its button of the action.
     void tapRowAction(const std::shared_ptr<CustomerSearchTableViewCell>& row, const std::string& action) {
-        searchRowOpened = true;
+        openedSearchRow = row;
         customerroads::tapRowAction(row, action);
     }
     // The first row of the search's shown page whose document passes the test.
@@ -197,7 +217,6 @@ protected:
             }
         return nullptr;
     }
-
 
     // The login of the program started again on its data: its shift is still open, so the main screen follows
     // (the attendance start screen when the shift was ended).
@@ -241,7 +260,7 @@ protected:
         return nullptr;
     }
 
-    bool searchRowOpened = false;
+    std::weak_ptr<CustomerSearchTableViewCell> openedSearchRow;  // the row swiped open for a sale
 };
 
 // A customer with points in a club: a sale from the customer's row in the search. An item typed into the item
@@ -259,10 +278,11 @@ TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
             auto connection = AppDBConnection::sharedDBConnection().connectionWithError(nullptr);
             ASSERT_TRUE(connection);
             const std::string start = agenda::localDateTimeText(agenda::localDayStart(ns::Date::now()));
-            connection->execute("INSERT INTO at (atid, pda, store, customer, activity, start, curdate, iscanceled, notes) "
-                                "VALUES (?, ?, ?, ?, 'SERV', ?, ?, 0, 'Skin check')",
-                                ns::Array{ns::Value(kServiceAtid), ns::Value(Globals::sharedSingletonInstance()->pda()),
-                                          ns::Value(storeCode), ns::Value(code), ns::Value(start), ns::Value(start)});
+            connection->execute(
+                "INSERT INTO at (atid, pda, store, customer, activity, start, curdate, iscanceled, notes) "
+                "VALUES (?, ?, ?, ?, 'SERV', ?, ?, 0, 'Skin check')",
+                ns::Array{ns::Value(kServiceAtid), ns::Value(Globals::sharedSingletonInstance()->pda()),
+                          ns::Value(storeCode), ns::Value(code), ns::Value(start), ns::Value(start)});
             AppDBConnection::sharedDBConnection().closeConnection(connection);
         }
         auto row = findCustomer(*search, code);
@@ -300,8 +320,9 @@ TEST_P(DocumentRoadProgramTest, ASaleFromACustomersRowIsBuiltAndFinalised) {
         // The header panel names the customer; a named customer's line offers no picker.
         auto panel = screen->tranMasterViewController();
         ASSERT_TRUE(panel && panel->customerLabel());
-        EXPECT_NE(panel->customerLabel()->text().find(deviceText("SELECT lname FROM customer WHERE code = '" + code + "'")),
-                  std::string::npos)
+        EXPECT_NE(
+            panel->customerLabel()->text().find(deviceText("SELECT lname FROM customer WHERE code = '" + code + "'")),
+            std::string::npos)
             << panel->customerLabel()->text();
         EXPECT_FALSE(panel->customerArrowImageView());
 
@@ -491,116 +512,142 @@ TEST_P(DocumentRoadProgramTest, LineDiscountsAreAppliedOnTheScreenAndInTheFinali
 // tablet). Its add menu offers the store's document types; the orders' entry opens the header form of a new order,
 // whose Next opens the document screen with that header.
 TEST_P(DocumentRoadProgramTest, TheDocumentSearchStartsANewOrder) {
-    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>&) {
-        chooseMenuEntry("transactionsMenuID", "ordersMenuID");
-        auto search = waitForScreen<TransactionsSearchViewController>(30);
-        ASSERT_TRUE(search) << "the entry opens the document search";
-        Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
-        Person::settle();
-        shoot("d1-search");
-
-        // The add menu: a single entry opens at once, else its list shows the entries.
-        auto menu = search->addMenuView();
-        ASSERT_TRUE(menu && menu->actionButton());
-        Person::tapView(menu->actionButton());
-        Person::settle();
-        if (!findScreen<TransactionsMasterEditViewController>(Person::window()->rootViewController())) {
-            shoot("d2-add-menu", true);
-            // The entry of the orders.
-            const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
-            std::optional<std::int64_t> orders;
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                const ns::Value& object = entries[i]->object();
-                if (!object.isArray() || object.array().empty()) continue;
-                auto document = object.array().front().objectAs<Document>();
-                if (document && document->tranType() == 1) orders = static_cast<std::int64_t>(i);
-            }
-            ASSERT_TRUE(orders) << "the add menu offers orders";
-            auto list = menu->mainCollectionView();
-            ASSERT_TRUE(list);
-            Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *orders}));
+    startLoggedIn(
+        [&](const std::shared_ptr<CustomerSearchViewController>&) {
+            chooseMenuEntry("transactionsMenuID", "ordersMenuID");
+            auto search = waitForScreen<TransactionsSearchViewController>(30);
+            ASSERT_TRUE(search) << "the entry opens the document search";
+            Person::waitFor(
+                [&] {
+                    Person::settle(0.2);
+                    return search->searchingSectionsMutableArray().empty();
+                },
+                30);
             Person::settle();
-        }
-        auto form = waitForScreen<TransactionsMasterEditViewController>();
-        ASSERT_TRUE(form) << Person::alertText();
-        EXPECT_TRUE(form->isForNewCreation());
-        shoot("d3-new-header");
-        const ns::Value doccode = form->getDt()->doccode();
-        Person::tapView(barButton(*form, true));
-        Person::settle();
-        auto screen = waitForScreen<TransactionsViewController>(30);
-        ASSERT_TRUE(screen) << Person::alertText();
-        ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
-        EXPECT_EQ(screen->tranObject()->dt()->doccode(), doccode);
-        shoot("d4-new-order");
+            shoot("d1-search");
 
-        // An item typed into the order becomes its line.
-        const std::string item = deviceText("SELECT code FROM item ORDER BY code LIMIT 1");
-        typeItem(*screen, item);
-        ASSERT_FALSE(Person::alert()) << Person::alertText();
-        ASSERT_EQ(screen->activeItemsArray().size(), 1u) << item;
-        shoot("d5-order-line");
-    }, "ST01");
+            // The add menu: a single entry opens at once, else its list shows the entries.
+            auto menu = search->addMenuView();
+            ASSERT_TRUE(menu && menu->actionButton());
+            Person::tapView(menu->actionButton());
+            Person::settle();
+            if (!findScreen<TransactionsMasterEditViewController>(Person::window()->rootViewController())) {
+                shoot("d2-add-menu", {search->view(), menu});
+                // The entry of the orders.
+                const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+                std::optional<std::int64_t> orders;
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    const ns::Value& object = entries[i]->object();
+                    if (!object.isArray() || object.array().empty()) continue;
+                    auto document = object.array().front().objectAs<Document>();
+                    if (document && document->tranType() == 1) orders = static_cast<std::int64_t>(i);
+                }
+                ASSERT_TRUE(orders) << "the add menu offers orders";
+                auto list = menu->mainCollectionView();
+                ASSERT_TRUE(list);
+                Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *orders}));
+                Person::settle();
+            }
+            auto form = waitForScreen<TransactionsMasterEditViewController>();
+            ASSERT_TRUE(form) << Person::alertText();
+            EXPECT_TRUE(form->isForNewCreation());
+            shoot("d3-new-header");
+            const ns::Value doccode = form->getDt()->doccode();
+            Person::tapView(barButton(*form, true));
+            Person::settle();
+            auto screen = waitForScreen<TransactionsViewController>(30);
+            ASSERT_TRUE(screen) << Person::alertText();
+            ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
+            EXPECT_EQ(screen->tranObject()->dt()->doccode(), doccode);
+            shoot("d4-new-order");
+
+            // An item typed into the order becomes its line.
+            const std::string item = deviceText("SELECT code FROM item ORDER BY code LIMIT 1");
+            typeItem(*screen, item);
+            ASSERT_FALSE(Person::alert()) << Person::alertText();
+            ASSERT_EQ(screen->activeItemsArray().size(), 1u) << item;
+            shoot("d5-order-line");
+        },
+        "ST01");
 }
 
 // The store's own finalised order, from the menu's document search: a row's action list views the order in the
 // document screen, and cancels it after the question; the row then shows it cancelled.
 TEST_P(DocumentRoadProgramTest, AStoreOrderFromTheSearchIsViewedAndCancelled) {
-    startLoggedIn([&](const std::shared_ptr<CustomerSearchViewController>&) {
-        const std::string store = Globals::sharedSingletonInstance()->storeCode().value_or("");
-        chooseMenuEntry("transactionsMenuID", "ordersMenuID");
-        auto search = waitForScreen<TransactionsSearchViewController>(30);
-        ASSERT_TRUE(search) << "the entry opens the document search";
-        Person::waitFor([&] { Person::settle(0.2); return search->searchingSectionsMutableArray().empty(); }, 30);
-        Person::settle();
-        const auto activeOrder = [&] {
-            return findView<TransactionsSearchTableViewCell>(search->view(), [](TransactionsSearchTableViewCell& row) {
-                return !row.isHeader() && row.actionButton() && row.canceledLabel() && row.canceledLabel()->isHidden() &&
-                       row.tranType() == 1;
-            });
-        };
-        auto row = activeOrder();
-        ASSERT_TRUE(row) << "the store's order is listed";
-        shoot("o1-orders");
-        const std::string map = deviceText("SELECT max(map) FROM dt INNER JOIN document ON document.code = dt.doccode "
-                                           "WHERE document.type_group = 1 AND dt.canceled = 0 AND dt.store = '" +
-                                           store + "'");
-        const auto chooseAction = [&](std::uint64_t code) {
-            auto button = row->actionButton();
-            Person::tapView(button);
+    startLoggedIn(
+        [&](const std::shared_ptr<CustomerSearchViewController>&) {
+            const std::string store = Globals::sharedSingletonInstance()->storeCode().value_or("");
+            chooseMenuEntry("transactionsMenuID", "ordersMenuID");
+            auto search = waitForScreen<TransactionsSearchViewController>(30);
+            ASSERT_TRUE(search) << "the entry opens the document search";
+            Person::waitFor(
+                [&] {
+                    Person::settle(0.2);
+                    return search->searchingSectionsMutableArray().empty();
+                },
+                30);
             Person::settle();
-            auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
-            ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
-            const auto index = static_cast<std::int64_t>(button->getIndexForActionMenuCode(code));
-            Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, index}));
+            const auto activeOrder = [&] {
+                return findView<TransactionsSearchTableViewCell>(
+                    search->view(), [](TransactionsSearchTableViewCell& row) {
+                        return !row.isHeader() && row.actionButton() && row.canceledLabel() &&
+                               row.canceledLabel()->isHidden() && row.tranType() == 1;
+                    });
+            };
+            auto row = activeOrder();
+            ASSERT_TRUE(row) << "the store's order is listed";
+            shoot("o1-orders");
+            const std::string map = deviceText(
+                "SELECT max(map) FROM dt INNER JOIN document ON document.code = dt.doccode "
+                "WHERE document.type_group = 1 AND dt.canceled = 0 AND dt.store = '" +
+                store + "'");
+            const auto chooseAction = [&](std::uint64_t code) {
+                auto button = row->actionButton();
+                Person::tapView(button);
+                Person::settle();
+                auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(topScreen());
+                ASSERT_TRUE(list && list->modelDataTableView()) << topScreen()->objectClass().name();
+                const auto index = static_cast<std::int64_t>(button->getIndexForActionMenuCode(code));
+                Person::tapView(list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, index}));
+                Person::settle();
+            };
+
+            // View: the document screen shows the order and its lines, and closes without a question.
+            chooseAction(ActionMenuButton::kActionView);
+            auto screen = waitForScreen<TransactionsViewController>(30);
+            ASSERT_TRUE(screen) << Person::alertText();
+            ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
+            EXPECT_EQ(screen->tranObject()->dt()->map().description(), map);
+            EXPECT_EQ(screen->activeItemsArray().size(), 3u);
+            shoot("o2-order-viewed");
+            Person::tapView(barButton(*screen, false));
             Person::settle();
-        };
+            ASSERT_FALSE(Person::alert()) << Person::alertText();
+            EXPECT_FALSE(Person::shown<TransactionsViewController>());
 
-        // View: the document screen shows the order and its lines, and closes without a question.
-        chooseAction(ActionMenuButton::kActionView);
-        auto screen = waitForScreen<TransactionsViewController>(30);
-        ASSERT_TRUE(screen) << Person::alertText();
-        ASSERT_TRUE(screen->tranObject() && screen->tranObject()->dt());
-        EXPECT_EQ(screen->tranObject()->dt()->map().description(), map);
-        EXPECT_EQ(screen->activeItemsArray().size(), 3u);
-        shoot("o2-order-viewed");
-        Person::tapView(barButton(*screen, false));
-        Person::settle();
-        ASSERT_FALSE(Person::alert()) << Person::alertText();
-        EXPECT_FALSE(Person::shown<TransactionsViewController>());
-
-        // Cancel: asked, then saved; the row shows the mark.
-        row = activeOrder();
-        ASSERT_TRUE(row);
-        chooseAction(ActionMenuButton::kActionCancel);
-        ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
-        Person::waitFor([&] { Person::settle(0.2); return deviceText("SELECT canceled FROM dt WHERE map = " + map) == "1"; }, 30);
-        EXPECT_EQ(deviceText("SELECT canceled FROM dt WHERE map = " + map), "1");
-        Person::waitFor([&] { Person::settle(0.2); return !activeOrder(); }, 30);
-        EXPECT_FALSE(activeOrder()) << "every order of the page shows cancelled";
-        ASSERT_FALSE(Person::alert()) << Person::alertText();
-        shoot("o3-order-cancelled");
-    }, "ST04");
+            // Cancel: asked, then saved; the row shows the mark.
+            row = activeOrder();
+            ASSERT_TRUE(row);
+            chooseAction(ActionMenuButton::kActionCancel);
+            ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
+            Person::waitFor(
+                [&] {
+                    Person::settle(0.2);
+                    return deviceText("SELECT canceled FROM dt WHERE map = " + map) == "1";
+                },
+                30);
+            EXPECT_EQ(deviceText("SELECT canceled FROM dt WHERE map = " + map), "1");
+            Person::waitFor(
+                [&] {
+                    Person::settle(0.2);
+                    return !activeOrder();
+                },
+                30);
+            EXPECT_FALSE(activeOrder()) << "every order of the page shows cancelled";
+            ASSERT_FALSE(Person::alert()) << Person::alertText();
+            shoot("o3-order-cancelled");
+        },
+        "ST04");
 }
 
 // A customer's page: the documents tab's add menu offers the gift exchange, which opens the exchange screen for the
@@ -610,13 +657,16 @@ TEST_P(DocumentRoadProgramTest, AGiftExchangeOpensFromTheCustomersDocuments) {
         const std::string code = deviceText("SELECT min(customer) FROM customer_loyal WHERE club = 'CL01'");
         tapRowAction(findCustomer(*search, code), "buttonProfile");
         std::shared_ptr<CustomerContainerViewController> page;
-        Person::waitFor([&] {
-            Person::settle(0.2);
-            auto navigation = search->navigationController();
-            page = navigation ? std::dynamic_pointer_cast<CustomerContainerViewController>(navigation->topViewController())
-                              : nullptr;
-            return page != nullptr;
-        }, 60);
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                auto navigation = search->navigationController();
+                page = navigation
+                           ? std::dynamic_pointer_cast<CustomerContainerViewController>(navigation->topViewController())
+                           : nullptr;
+                return page != nullptr;
+            },
+            60);
         ASSERT_TRUE(page) << Person::alertText();
         Person::settle();
         auto pages = page->customerPage() ? page->customerPage()->myPageMenuViewController() : nullptr;
@@ -638,7 +688,7 @@ TEST_P(DocumentRoadProgramTest, AGiftExchangeOpensFromTheCustomersDocuments) {
         Person::tapView(menu->actionButton());
         Person::settle();
         if (!findScreen<TransactionExchangeViewController>(Person::window()->rootViewController())) {
-            shoot("g2-add-menu", true);
+            shoot("g2-add-menu", {documents->view(), menu});
             auto list = menu->mainCollectionView();
             ASSERT_TRUE(list);
             Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *exchange}));
@@ -732,7 +782,12 @@ TEST_P(DocumentRoadProgramTest, ARetailSaleLeftOpenIsFoundAfterARestartAndFinish
         Person::tapView(barButton(*screen, true));
         Person::settle();
         ASSERT_TRUE(Person::answerAlert("buttonYes")) << Person::alertText();
-        Person::waitFor([&] { Person::settle(0.2); return !Person::shown<TransactionsViewController>() && !Person::shown<TopContainerViewController>(); }, 30);
+        Person::waitFor(
+            [&] {
+                Person::settle(0.2);
+                return !Person::shown<TransactionsViewController>() && !Person::shown<TopContainerViewController>();
+            },
+            30);
         ASSERT_FALSE(Person::alert()) << Person::alertText();
         EXPECT_EQ(deviceText("SELECT count(*) FROM dt_temp WHERE map = " + map), "0");
         EXPECT_EQ(deviceText("SELECT count(*) FROM pt WHERE map = " + map + " AND item = '" + item + "'"), "1");

@@ -17,9 +17,9 @@
 #include "Synchro/SynchroDB.h"
 #include "ns/Clock.h"
 #include "ns/Crypto.h"
-#include "ns/Strings.h"
 #include "ns/Log.h"
 #include "ns/PropertyList.h"
+#include "ns/Strings.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 
@@ -163,8 +163,8 @@ TEST_F(NEBDbConnectionTest, TheKeyIsDerivedOncePerFileAndTheFileStaysKeyedByTheP
     EXPECT_EQ(NEBDbConnection::keyDerivationCountForTesting() - before, 1u);
 
     // Another program opens the file with the passphrase, as before.
-    const std::string key = ns::replacingOccurrences(NEBDbConnection::databaseKey(), "'", "''",
-                                                     ns::CompareOptions::literal);
+    const std::string key =
+        ns::replacingOccurrences(NEBDbConnection::databaseKey(), "'", "''", ns::CompareOptions::literal);
     EXPECT_EQ(sqlcipherShell(dbtest::libraryFile(dbtest::kMainFile),
                              "PRAGMA key = '" + key + "';\nSELECT count(*) FROM t;\n"),
               "7\n");
@@ -186,7 +186,8 @@ TEST_F(NEBDbConnectionTest, AKeptKeyThatNoLongerOpensTheFileFailsAsADecryptionFa
     std::filesystem::remove(path);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    const std::string other = "PRAGMA key = \"x'" + std::string(64, 'a') + salt + "'\";"
+    const std::string other = "PRAGMA key = \"x'" + std::string(64, 'a') + salt +
+                              "'\";"
                               "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(50));";
     EXPECT_EQ(sqlite3_exec(db, other.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
@@ -488,6 +489,64 @@ TEST_F(NEBDbConnectionManualClockTest, AStatementThatCannotBePreparedFailsAtOnce
         EXPECT_NE(text.find(c.message), std::string::npos) << text;
     }
     // The connection is still usable.
+    EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+}
+
+// Another program holds the encrypted file locked (a write of its own) while a connection opens it. The opening
+// waits for the lock to go, in real time whatever the clock says (the test's clock is a manual one, as in the
+// application's record tests), and reads the file; a lock held past that wait is reported as the locked file it
+// is, never as a file the key cannot decrypt.
+TEST_F(NEBDbConnectionManualClockTest, AFileLockedByAnotherProgramIsWaitedForAndNeverTakenForAWrongKey) {
+    const std::string path = dbtest::libraryFile(dbtest::kMainFile);
+    const struct {
+        const char* what;
+        bool letGoSoon;  // the holder lets go after a moment, else only once the opening has answered
+    } cases[] = {{"a lock let go after a moment", true}, {"a lock held on", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbtest::createMainDatabase();  // a new file: the handle of the case before is not taken as it stands
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(dbtest::rawOpen(path, NEBDbConnection::databaseKey(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::promise<void> answered;
+        std::thread letGo([&, shared = answered.get_future().share()] {
+            if (c.letGoSoon)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            else
+                shared.wait();
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        });
+        auto opening = std::async(std::launch::async, [] {
+            std::string reason;
+            long long rows = -1;
+            try {
+                auto connection = NEBDbConnection::initWithDataSource(kMain);
+                rows = connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue();
+                connection->close();
+            } catch (const ns::Exception& e) {
+                reason = e.reason();
+            }
+            return std::make_pair(rows, reason);
+        });
+        const bool finished = dbtest::finishes(opening);
+        EXPECT_TRUE(finished) << "the opening waits for the test's clock";
+        // An opening left waiting is let go by moving time, so that the test ends either way.
+        for (int i = 0; i < 60 && opening.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready; ++i)
+            clock->advance(1);
+        const auto [rows, reason] = opening.get();
+        answered.set_value();
+        letGo.join();
+        EXPECT_EQ(reason.find("decrypt"), std::string::npos) << reason;
+        if (c.letGoSoon) {
+            EXPECT_EQ(rows, 2) << reason;
+        } else {
+            EXPECT_EQ(reason.rfind(kText5 + ". '", 0), 0u) << reason;
+            EXPECT_NE(reason.find("locked"), std::string::npos) << reason;
+        }
+    }
+    // Once the lock is gone the file opens as ever.
+    auto connection = NEBDbConnection::initWithDataSource(kMain);
     EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
 }
 

@@ -409,6 +409,43 @@ TEST_F(DeviceRefreshProceduresTest, TheRecalculationAddsEachDocumentsPointsToThe
         << "another customer's balance stays";
 }
 
+// A customer's sales counted for the first time: a sale already cancelled when it is first counted gives no points,
+// whichever of the customer's sales it is.
+TEST_F(DeviceRefreshProceduresTest, ASaleCancelledBeforeItWasCountedGivesNoPoints) {
+    centralExecute("ALTER TABLE dt ADD COLUMN canceled INTEGER");
+    const struct {
+        const char* what;
+        const char* canceled;  // of the sales of 12 and 5 points
+        int balance;
+    } cases[] = {
+        {"none cancelled", "0, 0", 17},
+        {"the first cancelled", "1, 0", 5},
+        {"the second cancelled", "0, 1", 12},
+        {"both cancelled", "1, 1", 0},
+        {"no cancellation noted", "NULL, NULL", 17},
+    };
+    int customer = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "K" + std::to_string(++customer);
+        const std::string flags = c.canceled;
+        const std::string first = flags.substr(0, flags.find(','));
+        const std::string second = flags.substr(flags.find(',') + 2);
+        centralExecute("INSERT INTO dt VALUES (" + std::to_string(customer * 10) + ", 'D1', 'S1', '" + code +
+                       "', '2026-03-01 10:00:00', " + first + "), (" + std::to_string(customer * 10 + 1) +
+                       ", 'D1', 'S1', '" + code + "', '2026-03-01 11:00:00', " + second + ")");
+        centralExecute("INSERT INTO pt_loyal VALUES (" + std::to_string(customer * 10) +
+                       ", 1, 'D1', 'GOLD', 1, 12), (" + std::to_string(customer * 10 + 1) + ", 1, 'D1', 'GOLD', 1, 5)");
+        Reply reply = nonquery(std::string("exec dbo.spc_orvan_loyal_multi") + kSession +
+                               ",@pda = N'D1',@customer_multi = N'" + code + "'");
+        ASSERT_TRUE(reply.success()) << reply.body;
+        const ns::Array rows =
+            central("SELECT loyal FROM customer_loyal WHERE club = 'GOLD' AND customer = '" + code + "'");
+        const ns::Value balance = rows.empty() ? ns::Value(0) : rows[0]["loyal"];
+        EXPECT_EQ(balance, ns::Value(c.balance)) << (rows.empty() ? "no balance row" : "");
+    }
+}
+
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE

@@ -139,6 +139,33 @@ TEST_F(InitializationProcedureTest, CustomersWithoutAnInitialStoreAndTheirRowsSt
     }
 }
 
+// A customer's consent and its history belong to the customer: a store's first data has them for each of its
+// customers, whichever store recorded them; a store's own table of the module keeps to the store.
+TEST_F(InitializationProcedureTest, AConsentRecordedInAnotherStoreIsPartOfAStoresFirstData) {
+    const char* schema =
+        "DROP TABLE customer;"
+        "CREATE TABLE customer (code VARCHAR(50) NOT NULL, initialstore VARCHAR(50), PRIMARY KEY (code));"
+        "CREATE TABLE customer_term (customer VARCHAR(50) NOT NULL, store VARCHAR(50), PRIMARY KEY (customer));"
+        "CREATE TABLE customer_term_trace (map INTEGER, customer VARCHAR(50), store VARCHAR(50), PRIMARY KEY "
+        "(map));"
+        "CREATE TABLE dt (map INTEGER, customer VARCHAR(50), store VARCHAR(50), PRIMARY KEY (map));";
+    server->execute(schema);
+    device->execute(schema);
+    server->execute(
+        "INSERT INTO customer VALUES ('C1', 'S1'), ('C2', 'S2'), ('W1', NULL);"
+        "INSERT INTO customer_term VALUES ('C1', 'S3'), ('C2', 'S1'), ('W1', 'S1');"
+        "INSERT INTO customer_term_trace VALUES (1, 'C1', 'S1'), (2, 'C1', 'S3'), (3, 'W1', 'S1');"
+        "INSERT INTO dt VALUES (1, 'C1', 'S1'), (2, 'C1', 'S3');"
+        "INSERT INTO server_module (module, tbname) VALUES ('log_customer', 'customer_term'),"
+        " ('log_customer', 'customer_term_trace'), ('log_customer', 'dt');");
+    for (const Value& row : ServerProcedures::initialization(*server, call(Value("log_customer"), Value("S1"))))
+        device->execute(row["Statement"].string());
+    EXPECT_EQ(deviceRows("SELECT customer, store FROM customer_term ORDER BY customer"),
+              (std::vector<std::string>{"C1|S3", "C2|S1"}));
+    EXPECT_EQ(deviceRows("SELECT map FROM customer_term_trace ORDER BY map"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(deviceRows("SELECT map FROM dt ORDER BY map"), (std::vector<std::string>{"1"}));
+}
+
 TEST_F(InitializationProcedureTest, NothingForAnUnknownMissingOrEmptyModule) {
     for (const Value& module : {Value("log_unknown"), Value(""), Value(), Value(static_cast<long long>(3))}) {
         EXPECT_TRUE(ServerProcedures::initialization(*server, call(module, Value("S1"))).empty())

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "AuditedViews.h"
 #include "Categories/NSStringTranslationAdditions.h"
 #include "DataPicker/NumPadViewController.h"
 #include "DocumentsTestSupport.h"
@@ -37,7 +38,6 @@
 #include "documents/ItemSearchViewController.h"
 #include "documents/TransactionItemsTableViewCell.h"
 #include "documents/TransactionsViewController.h"
-#include "ui/BarButtonItem.h"
 #include "ns/Clock.h"
 #include "ns/NotificationCenter.h"
 #include "records/At.h"
@@ -45,10 +45,10 @@
 #include "records/ItemPricelistCollection.h"
 #include "shell/AppSettings.h"
 #include "ui/AlertController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/EventInjector.h"
 #include "ui/PopoverPresentationController.h"
 #include "ui/Responder.h"
-#include "TestContainer.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -89,10 +89,9 @@ protected:
             "('DMG', 'Damaged', 'RS', 1), ('LST', 'Lost', 'RS', 1);"
             "INSERT INTO justification_per_club (justification, club, country) VALUES ('DMG', 'CL1', 'GR'), "
             "('LST', 'CL1', 'GR')");
-        for (const char* name : {TransactionsViewController::kSalesNotification,
-                                 TransactionsViewController::kStoreNotification,
-                                 TransactionsViewController::kActivityNotification,
-                                 TransactionsViewController::kTempDeleteNotification})
+        for (const char* name :
+             {TransactionsViewController::kSalesNotification, TransactionsViewController::kStoreNotification,
+              TransactionsViewController::kActivityNotification, TransactionsViewController::kTempDeleteNotification})
             observers.push_back(ns::NotificationCenter::defaultCenter().addObserver(
                 name, ns::Value(), [this](const ns::Notification& n) {
                     auto object = n.object.objectAs<ns::Object>();
@@ -168,7 +167,8 @@ protected:
         settle();
     }
     // The shown line row; a missing row ends the test as a failure (the steps after it act on the row).
-    static std::shared_ptr<TransactionItemsTableViewCell> row(const TransactionsViewController& screen, std::int64_t i) {
+    static std::shared_ptr<TransactionItemsTableViewCell> row(const TransactionsViewController& screen,
+                                                              std::int64_t i) {
         auto table = screen.transactionItemsTableView();
         auto cell = table ? std::dynamic_pointer_cast<TransactionItemsTableViewCell>(
                                 table->cellForRowAtIndexPath(ns::IndexPath::forRow(i, 0)))
@@ -200,7 +200,9 @@ protected:
             }
         FAIL() << "no action " << caption;
     }
-    static std::string t(const char* key) { return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key); }
+    static std::string t(const char* key) {
+        return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key);
+    }
     // Taps Save on the navigation bar.
     void save(TransactionsViewController& screen) {
         screen.didDoneButtonTapped(nullptr);
@@ -226,19 +228,16 @@ protected:
     }
 
     // The audit of the window, less the cut that is meant: the summary's detail rows while its area is closed (the
-    // closed area shows the main row, the last one, of the whole summary standing on the area's bottom).
+    // closed area shows the main row, the last one, of the whole summary standing on the area's bottom). Only the
+    // summary itself is cut so; any other view cut there is a finding.
     testsupport::ScreenAuditReport shoot(const std::string& name, const TransactionsViewController& screen) {
-        auto report = screens.shoot(name);
         const auto summary = screen.transactionSummaryContainerView();
-        const auto area = summary ? summary->superview() : nullptr;
-        const auto frameOf = [](const std::shared_ptr<ui::View>& v) {
-            const ui::Rect f = v->convertRectToView(v->bounds(), nullptr);
-            return "{" + std::to_string(static_cast<int>(f.minX())) + "," + std::to_string(static_cast<int>(f.minY())) + " ";
-        };
-        const std::string summaryFrame = summary ? frameOf(summary) : "-";
+        auto report = screens.shoot(name);
+        if (!summary || !summary->superview()) return report;
+        testsupport::AuditedViews meant;
+        meant.add(*summary, screens.window.get());
         std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
-            if (f.kind != testsupport::ScreenFinding::Kind::OutsideClippingAncestor) return false;
-            return area && f.view.find(summaryFrame) != std::string::npos;
+            return f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor && meant.names(f);
         });
         return report;
     }
@@ -532,7 +531,8 @@ TEST_F(TransactionsViewControllerTest, AFailedDeletionIsShownAndPostsNothing) {
 // The keypad of each column: the quantity takes the document type's limits per line (none for an empty or 0 one),
 // the discount the maximum 100, the price none; the price-list button shows only for a new price that differs.
 TEST_F(TransactionsViewControllerTest, TheKeypadTakesEachColumnsLimits) {
-    apptest::rawExecute("UPDATE document SET check_min_qty_per_line = 0, check_max_qty_per_line = 12 WHERE code = 'RSN'");
+    apptest::rawExecute(
+        "UPDATE document SET check_min_qty_per_line = 0, check_max_qty_per_line = 12 WHERE code = 'RSN'");
     openRoot();
     auto screen = TransactionsViewController::newViewController();
     screen->createTransactionWithDocCode(documentstest::kSaleNoMerge, customer(documentstest::kCustomer));
@@ -591,8 +591,11 @@ TEST_F(TransactionsViewControllerTest, ValueListsOpenSizedAndApplyTheChoice) {
     present(screen);
     apptest::rawExecute(
         "INSERT INTO item_batch_number (item, batch_number, expired_date, active) VALUES "
-        "('" + std::string(kItemA) + "', 'B-1', '2026-05-31 00:00:00', 1), "
-        "('" + std::string(kItemA) + "', 'B-2', '2026-08-31 00:00:00', 1)");
+        "('" +
+        std::string(kItemA) +
+        "', 'B-1', '2026-05-31 00:00:00', 1), "
+        "('" +
+        std::string(kItemA) + "', 'B-2', '2026-08-31 00:00:00', 1)");
     auto tapEntry = [&](const std::shared_ptr<ModelDataPickerTableViewController>& list, std::int64_t entry) {
         tap(list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath::forRow(entry, 0)));
         EXPECT_EQ(top(), screen->topContainerViewController()) << "the list closed";
@@ -603,7 +606,8 @@ TEST_F(TransactionsViewControllerTest, ValueListsOpenSizedAndApplyTheChoice) {
     auto tapBatch = [&](const char* batch) {
         auto container = std::dynamic_pointer_cast<TopContainerViewController>(top());
         ASSERT_TRUE(container);
-        auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(container->containerZOVViewController());
+        auto list =
+            std::dynamic_pointer_cast<ModelDataPickerTableViewController>(container->containerZOVViewController());
         ASSERT_TRUE(list);
         const auto& batches = *list->modelDataPicker()->resultsArray();
         const auto found = std::find_if(batches.begin(), batches.end(), [&](const ns::Value& e) {
@@ -692,7 +696,8 @@ TEST_F(TransactionsViewControllerTest, DocumentScreenWithItsToolsPassesTheAudit)
         auto screen = TransactionsViewController::newViewController();
         screen->createTransactionWithDocCode(documentstest::kSaleNoMerge, customer(documentstest::kCustomer));
         present(screen);
-        for (const char* code : {kItemA, kItemB, documentstest::kQuotedItem}) screen->tranObject()->addItemModels({item(code)});
+        for (const char* code : {kItemA, kItemB, documentstest::kQuotedItem})
+            screen->tranObject()->addItemModels({item(code)});
         screen->applyValue(ns::Value(3), screen->tranObject()->ptModelsArray().front(), "qty");
         settle();
         auto report = shoot(std::string(skin) + "-tablet-document-screen", *screen);

@@ -98,7 +98,7 @@ TEST_F(PriceListSearchTest, OnePriceForSeveralChosenItemsWritesOnlyTheChangedOne
     tap(screen->multipleSelectionBarView()->setPriceButton());
     settle();
     // The keypad comes up once the presentation has run (later under load).
-    waitUntil([&] { return bigKeypad() != nullptr; });
+    waitUntil([&] { return bigKeypad() != nullptr; }, "the big keypad");
     auto keypad = bigKeypad();
     ASSERT_TRUE(keypad);
     typeOnKeypad(*keypad, "12.5");
@@ -164,14 +164,14 @@ TEST_F(PriceListSearchTest, AFailedSaveLeavesTheListedPricesAndIsShown) {
     tap(screen->multipleSelectionBarView()->setPriceButton());
     settle();
     // The keypad comes up once the presentation has run (later under load).
-    waitUntil([&] { return bigKeypad() != nullptr; });
+    waitUntil([&] { return bigKeypad() != nullptr; }, "the big keypad");
     auto keypad = bigKeypad();
     ASSERT_TRUE(keypad);
     typeOnKeypad(*keypad, "4");
     keypad->didDoneButtonTapped(nullptr);
     settle();
     waitForSave();
-    waitUntil([&] { return alert() != nullptr; });
+    waitUntil([&] { return alert() != nullptr; }, "the failure's alert");
     EXPECT_NE(alertMessage().find("prices are locked"), std::string::npos) << alertMessage();
     EXPECT_EQ(rawScalar("SELECT count(*) FROM item_pricelist_collection WHERE store = 'S1'"), 2);
     EXPECT_EQ(rawScalar("SELECT count(*) FROM item_pricelist_collection_log"), 0);
@@ -188,7 +188,7 @@ TEST_F(PriceListSearchTest, ADatabaseFailureWhileSearchingIsTheSearchsError) {
     open();
     rawExecute("DROP TABLE item_pricelist_collection");
     search("A10");
-    waitUntil([&] { return alert() != nullptr; });
+    waitUntil([&] { return alert() != nullptr; }, "the failure's alert");
     EXPECT_EQ(alertTitle(), "Error");
     EXPECT_NE(alertMessage().find("item_pricelist_collection"), std::string::npos) << alertMessage();
     EXPECT_TRUE(codes().empty());

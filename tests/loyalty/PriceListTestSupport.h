@@ -85,7 +85,7 @@ protected:
         advance(ItemPriceListSearchViewController::kRefreshDelaySeconds);
         settle();
         // The refresh from the server on appearance: without a server here it ends in its error alert.
-        waitUntil([&] { return !ZOVProgressHUD::HUDForView(screen->view()); });
+        waitUntil([&] { return !ZOVProgressHUD::HUDForView(screen->view()); }, "the refresh on appearance to end");
         settle();
         refreshAlertMessage = alertMessage();
         if (alert()) dismissAlert();
@@ -115,17 +115,24 @@ protected:
     }
     // Until a search started after `before` finished searches has finished (the query runs on a real thread).
     void waitForSearch(int before) {
-        waitUntil([&] { return screen->finished > before; });
+        waitUntil([&] { return screen->finished > before; }, "the search to finish");
         settle();
     }
-    // Pumps the main queue until the condition holds (at most ten seconds of real time).
-    void waitUntil(const std::function<bool()>& condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < end && !condition()) {
+    // Pumps the main queue until the condition holds, at most `seconds` of real time (the work waited for runs on
+    // real threads, slower on a loaded machine). A wait that runs out fails the test, naming what it waited for.
+    // Answers whether the condition holds.
+    bool waitUntil(const std::function<bool()>& condition, const std::string& what, double seconds = 60) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                ADD_FAILURE() << "waited " << seconds << " s for " << what;
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             ui::EventInjector::wait(0.05);
             screens.pump();
         }
+        return true;
     }
     std::shared_ptr<ItemPriceListSearchTableViewCell> row(std::int64_t at) {
         auto table = screen->searchResultsTableView();
@@ -155,7 +162,7 @@ protected:
     }
     // The save runs off the main thread: until the progress indicator is gone and the list reloaded.
     void waitForSave() {
-        waitUntil([&] { return !ZOVProgressHUD::HUDForView(screen->view()); });
+        waitUntil([&] { return !ZOVProgressHUD::HUDForView(screen->view()); }, "the save's progress to end");
         settle();
     }
     // The keypad shown as a popover from a row, or null.

@@ -3,11 +3,13 @@
 // and a failed deletion shown to the user; drawn in both skins at phone and tablet size and audited.
 #include <gtest/gtest.h>
 
+#include "AuditedViews.h"
+#include "Categories/NSStringTranslationAdditions.h"
 #include "UserHistoryScreenTestSupport.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVProgressHUD.h"
 #include "ns/NotificationCenter.h"
-#include "Categories/NSStringTranslationAdditions.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -114,9 +116,10 @@ TEST_F(UserHistoryScreenTest, DayHeadersNameTodayAndYesterday) {
 
 TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) {
     // The store counts points: the sale brought C1 10 of the 500 in GOLD.
-    apptest::rawExecute("UPDATE store SET calc_loyal = 1; UPDATE customer_loyal SET local_data = 1;"
-                        "INSERT INTO pt_loyal (map, line, pda, club, loyalty_policy_data, loyal) VALUES "
-                        "(101, 1, 'PDA-A1', 'GOLD', 1, 10)");
+    apptest::rawExecute(
+        "UPDATE store SET calc_loyal = 1; UPDATE customer_loyal SET local_data = 1;"
+        "INSERT INTO pt_loyal (map, line, pda, club, loyalty_policy_data, loyal) VALUES "
+        "(101, 1, 'PDA-A1', 'GOLD', 1, 10)");
     NEBOrmClass::uncacheAllModelsDictionary();
     auto screen = showHistory();
     ASSERT_TRUE(screen);
@@ -155,8 +158,8 @@ TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) 
     screen->actionMenuButtonDidSelectActionMenuCode(*ret->actionButton(), ActionMenuButton::kActionCancel);
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->message(),
-              std::optional<std::string>(
-                  NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageCannotCancelTransaction")));
+              std::optional<std::string>(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                  "alertMessageCannotCancelTransaction")));
 }
 
 TEST_F(UserHistoryScreenTest, AFailedReadIsShownNotTakenForAnEmptyHistory) {
@@ -192,7 +195,10 @@ TEST_F(UserHistoryScreenTest, UnfinishedDocumentsAndAFailedDeletionThatChangesNo
     ASSERT_TRUE(waitUntil([&] { return shownTemps() != nullptr; }));
     auto temps = shownTemps();
     EXPECT_TRUE(temps->shouldShowTempTransactions());
-    ASSERT_TRUE(waitUntil([&] { auto list = page(*temps, 0); return list && rowsOf(*list).size() == 2u; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto list = page(*temps, 0);
+        return list && rowsOf(*list).size() == 2u;
+    }));
     auto list = page(*temps, 0);
     ASSERT_EQ(rowsOf(*list).size(), 2u);
 
@@ -247,9 +253,22 @@ TEST_F(UserHistoryScreenTest, TheScreensInBothSkinsAndFormsPassTheAudit) {
 
             tap(screen->customerDtTempsButton());
             report = screens.shoot(name + "-unfinished");
-            // The history lies dimmed under the modal screen on purpose.
-            std::erase_if(report.findings, [](const testsupport::ScreenFinding& f) {
-                return f.kind == testsupport::ScreenFinding::Kind::LowContrast;
+            // The history lies dimmed under the modal screen (under the progress while the list loads) on purpose:
+            // the contrast of the history's own texts is set aside, not that of what stands over it.
+            testsupport::AuditedViews dimmed;
+            std::function<void(const ui::ViewPtr&)> addDimmed = [&](const ui::ViewPtr& view) {
+                if (std::dynamic_pointer_cast<ZOVProgressHUD>(view)) return;
+                dimmed.add(*view, screens.window.get());
+                for (const auto& sub : view->subviews()) addDimmed(sub);
+            };
+            addDimmed(screen->view());
+            if (auto shown = presented()) {
+                testsupport::AuditedViews over;
+                over.addTree(shown->view(), screens.window.get());
+                dimmed.remove(over);
+            }
+            std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+                return f.kind == testsupport::ScreenFinding::Kind::LowContrast && dimmed.names(f);
             });
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
@@ -259,4 +278,3 @@ TEST_F(UserHistoryScreenTest, TheScreensInBothSkinsAndFormsPassTheAudit) {
 
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
-

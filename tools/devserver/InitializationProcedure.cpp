@@ -23,6 +23,17 @@ bool isStoreModule(std::string_view module) {
     return std::find(kStoreModules.begin(), kStoreModules.end(), module) != kStoreModules.end();
 }
 
+// Tables of the customers' module whose store column says where a row was written, not which store it belongs to:
+// a customer's consent (and the history of its changes) holds in every store, so a store's first data has the
+// consent of each of its customers whichever store recorded it.
+constexpr std::array<std::string_view, 2> kCustomerWideTables = {"customer_term", "customer_term_trace"};
+
+bool isKeptByStore(std::string_view module, std::string_view table) {
+    if (!isStoreModule(module)) return false;
+    return module != "log_customer" ||
+           std::find(kCustomerWideTables.begin(), kCustomerWideTables.end(), table) == kCustomerWideTables.end();
+}
+
 // Customers who registered outside the stores (no initial store: the online shop) are not part of a device's first
 // data: a device gets them when a search downloads them.
 constexpr const char* kCustomerModule = "log_customer";
@@ -64,7 +75,7 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
         if (!ChangeLog::isDataTable(table)) continue;
         const TableShape shape = ChangeLog::shapeOf(database, table);
         if (shape.columns.empty()) continue;  // named in the module but not in the database
-        const bool byStore = isStoreModule(module) &&
+        const bool byStore = isKeptByStore(module, table) &&
                              std::find(shape.columns.begin(), shape.columns.end(), "store") != shape.columns.end();
         std::string order;
         for (const auto& key : shape.keyColumns.empty() ? shape.columns : shape.keyColumns)
@@ -78,8 +89,7 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
         }
         if (const std::string customers = storeCustomersCondition(database, table); !customers.empty())
             conditions.push_back(customers);
-        for (std::size_t i = 0; i < conditions.size(); ++i)
-            select += (i ? " AND (" : " WHERE (") + conditions[i] + ")";
+        for (std::size_t i = 0; i < conditions.size(); ++i) select += (i ? " AND (" : " WHERE (") + conditions[i] + ")";
         const QueryResult rows = database.query(select + " ORDER BY " + order, parameters);
         for (const auto& r : rows.rows) {
             ns::Dictionary d;
