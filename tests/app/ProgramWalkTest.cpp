@@ -10,6 +10,9 @@
 // it in kScreenWays.
 //
 // What the walk holds a screen to:
+//   - every screen class the menu list names (side menu and page menus) is in the walk's list of this build's
+//     screens (kMenuScreens), and exists exactly when the list says the build ships it: a shipped screen whose class
+//     went missing (its entry vanished from the menu) fails the walk, as does a part that landed unlisted;
 //   - an entry whose screen exists is offered by the menu and opens it; an entry whose screen does not exist is not
 //     offered, or shows a page that is not blank (an empty state that says so);
 //   - every bar button lies on the screen;
@@ -86,6 +89,42 @@ constexpr double kStepSeconds = 1.5;
 constexpr double kBlankShare = 0.995;
 // The page an entry shows when its screen is not part of this build.
 constexpr const char* kUnavailablePage = "MenuUnavailableViewController";
+
+// The screens the shipped menu list names, as this build has them. A shipped screen must exist: a screen whose class
+// is missing (never registered, or registered under another name) takes its entry out of the menu, and the walk
+// would not see it go. The screens of parts not built yet are named with their part; they must not exist yet, so
+// that the list is brought up to date when a part lands. A class the list does not name is a fault of the list.
+struct MenuScreen {
+    const char* className;
+    // The part not built yet whose screen this is; null for a screen this build ships.
+    const char* notBuiltYet;
+};
+constexpr MenuScreen kMenuScreens[] = {
+    // The side menu.
+    {"CustomerSearchViewController", nullptr},
+    {"TransactionsSearchViewController", nullptr},
+    {"ItemPriceListSearchViewController", nullptr},
+    {"UserNotificationsViewController", nullptr},
+    {"DiscountPoliciesViewController", nullptr},
+    {"UserPageViewController", nullptr},
+    {"AppSettingsViewController", nullptr},
+    {"PDFReaderViewController", nullptr},
+    {"AgendaMainViewController", "agenda"},
+    {"TargetsUserReportsViewController", "reports"},
+    // The pages of the customer page, the new customer and the user page.
+    {"CustomerProfileDetailsViewController", nullptr},
+    {"CustomerProfileTransactionsViewController", nullptr},
+    {"CustomerProfileActivityViewController", nullptr},
+    {"CustomerEditViewController", nullptr},
+    {"UserTransactionsViewController", nullptr},
+    {"CustomerCategoriesViewController", "consultations"},
+    {"CustomerPersonalRecommendationViewController", "consultations"},
+};
+const MenuScreen* menuScreen(const std::string& className) {
+    for (const MenuScreen& screen : kMenuScreens)
+        if (className == screen.className) return &screen;
+    return nullptr;
+}
 
 // A skin and a device the walk runs in.
 struct WalkForm {
@@ -518,6 +557,12 @@ protected:
             const std::string step = "menu-" + id;
             SCOPED_TRACE(step);
             const bool hasScreen = opensAScreen(*entry);
+            if (const MenuScreen* listed = menuScreen(entry->viewControllerClassName()); listed) {
+                EXPECT_EQ(hasScreen, listed->notBuiltYet == nullptr)
+                    << step << ": " << entry->viewControllerClassName()
+                    << (listed->notBuiltYet ? " makes a screen, yet the walk's list has it for a part not built yet"
+                                            : " is shipped by this build, yet makes no screen: the entry vanished");
+            }
             if (entry->hasSubMenu() && !hasScreen) continue;  // a heading: its sub-entries are walked
             openMenu();
             if (HasFatalFailure()) return;
@@ -572,6 +617,40 @@ protected:
             EXPECT_LT(mostCommonColourShare(picture, page), kBlankShare)
                 << step << ": the entry opens a blank page (" << classNameOf(hosted.get()) << ")";
         }
+    }
+
+    // Every screen class the shipped menu list names (the side menu and the page menus) is in the walk's list, and
+    // exists exactly when the list says this build ships it.
+    void checkMenuScreens() {
+        std::vector<MenuItemPtr> entries;
+        MenuPropertyList list;
+        flatten(list.leftMenuItemsArray(), entries);
+        flatten(list.leftBottomMenuItemsArray(), entries);
+        const ns::Value pages = MenuPropertyList::menuPropertyListDictionary()["pageMenuItems"];
+        EXPECT_TRUE(pages.isDictionary()) << "the shipped menu list has no page menus";
+        if (pages.isDictionary())
+            for (const auto& [identifier, unused] : pages.dictionary())
+                for (const MenuItemPtr& page : MenuPropertyList::pageMenuItemsArrayForIdentifier(identifier.string()))
+                    flatten(MenuItemList(std::vector<MenuItemPtr>{page}), entries);
+        std::size_t named = 0;
+        for (const MenuItemPtr& entry : entries) {
+            const std::string& className = entry->viewControllerClassName();
+            if (className.empty()) continue;
+            ++named;
+            const MenuScreen* listed = menuScreen(className);
+            EXPECT_TRUE(listed) << entry->menuIdentifier() << " names " << className
+                                << ", which the walk's list of this build's screens does not name";
+            if (!listed) continue;
+            if (listed->notBuiltYet)
+                EXPECT_FALSE(entry->hasScreenClass())
+                    << className << " of " << entry->menuIdentifier() << " exists, yet the walk's list has it for "
+                    << listed->notBuiltYet << ", not built yet: name it shipped";
+            else
+                EXPECT_TRUE(entry->hasScreenClass())
+                    << className << " of " << entry->menuIdentifier()
+                    << " is shipped by this build, yet no screen class of that name exists: its entry vanished";
+        }
+        EXPECT_GT(named, 0u) << "the shipped menu list names no screen";
     }
 
     // The menu's entry tapped, its screen hosted.
@@ -667,6 +746,7 @@ protected:
             // The user's first login on this device: no last store is known, so the store is picked.
             main = Person::startShift(start, demo, nullptr);
             ASSERT_TRUE(main);
+            checkMenuScreens();
             Person::settle(kStepSeconds);
             shoot("main");
             walkBar();
