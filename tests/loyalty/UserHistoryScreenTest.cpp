@@ -3,11 +3,11 @@
 // and a failed deletion shown to the user; drawn in both skins at phone and tablet size and audited.
 #include <gtest/gtest.h>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "UserHistoryScreenTestSupport.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ns/NotificationCenter.h"
-#include "Categories/NSStringTranslationAdditions.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -114,9 +114,10 @@ TEST_F(UserHistoryScreenTest, DayHeadersNameTodayAndYesterday) {
 
 TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) {
     // The store counts points: the sale brought C1 10 of the 500 in GOLD.
-    apptest::rawExecute("UPDATE store SET calc_loyal = 1; UPDATE customer_loyal SET local_data = 1;"
-                        "INSERT INTO pt_loyal (map, line, pda, club, loyalty_policy_data, loyal) VALUES "
-                        "(101, 1, 'PDA-A1', 'GOLD', 1, 10)");
+    apptest::rawExecute(
+        "UPDATE store SET calc_loyal = 1; UPDATE customer_loyal SET local_data = 1;"
+        "INSERT INTO pt_loyal (map, line, pda, club, loyalty_policy_data, loyal) VALUES "
+        "(101, 1, 'PDA-A1', 'GOLD', 1, 10)");
     NEBOrmClass::uncacheAllModelsDictionary();
     auto screen = showHistory();
     ASSERT_TRUE(screen);
@@ -155,8 +156,8 @@ TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) 
     screen->actionMenuButtonDidSelectActionMenuCode(*ret->actionButton(), ActionMenuButton::kActionCancel);
     ASSERT_TRUE(shownAlert());
     EXPECT_EQ(shownAlert()->message(),
-              std::optional<std::string>(
-                  NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageCannotCancelTransaction")));
+              std::optional<std::string>(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(
+                  "alertMessageCannotCancelTransaction")));
 }
 
 TEST_F(UserHistoryScreenTest, AFailedReadIsShownNotTakenForAnEmptyHistory) {
@@ -192,7 +193,10 @@ TEST_F(UserHistoryScreenTest, UnfinishedDocumentsAndAFailedDeletionThatChangesNo
     ASSERT_TRUE(waitUntil([&] { return shownTemps() != nullptr; }));
     auto temps = shownTemps();
     EXPECT_TRUE(temps->shouldShowTempTransactions());
-    ASSERT_TRUE(waitUntil([&] { auto list = page(*temps, 0); return list && rowsOf(*list).size() == 2u; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto list = page(*temps, 0);
+        return list && rowsOf(*list).size() == 2u;
+    }));
     auto list = page(*temps, 0);
     ASSERT_EQ(rowsOf(*list).size(), 2u);
 
@@ -223,40 +227,45 @@ TEST_F(UserHistoryScreenTest, UnfinishedDocumentsAndAFailedDeletionThatChangesNo
     EXPECT_EQ(rowsOf(*list).size(), 1u);
 }
 
-TEST_F(UserHistoryScreenTest, TheScreensInBothSkinsAndFormsPassTheAudit) {
-    for (const char* skin : testsupport::kScreenSkins) {
-        for (const auto& form : testsupport::kScreenForms) {
-            const std::string name = std::string(skin) + "-" + form.name;
-            auto screen = showHistory(skin, form);
-            ASSERT_TRUE(screen);
-            // Yesterday's sale too: two days, two headers.
-            screen->setDatesArray(std::make_pair(at("2026-03-04 00:00:00"), at("2026-03-05 23:59:59")));
-            settle();
-            auto report = screens.shoot(name + "-history");
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+TEST_F(UserHistoryScreenTest, TheScreensInBothSkinsFormsAndLanguagesPassTheAudit) {
+    // A customer with a long name: the narrow columns and the phone's cards must show it whole.
+    apptest::rawExecute("UPDATE customer SET fname = 'Konstantina', lname = 'Papadopoulou' WHERE code = 'C1'");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    for (const char* skin : testsupport::kScreenSkins)
+        for (const char* language : {"en", "el"}) {
+            testsupport::selectLanguage(std::string(language));
+            for (const auto& form : testsupport::kScreenForms) {
+                const std::string name = std::string(skin) + "-" + language + "-" + form.name;
+                auto screen = showHistory(skin, form);
+                ASSERT_TRUE(screen);
+                // Yesterday's sale too: two days, two headers.
+                screen->setDatesArray(std::make_pair(at("2026-03-04 00:00:00"), at("2026-03-05 23:59:59")));
+                settle();
+                auto report = screens.shoot(name + "-history");
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
 
-            auto all = page(*screen, 0);
-            ASSERT_TRUE(all);
-            auto row = rowFor(*all, 1, 101);
-            ASSERT_TRUE(row);
-            tap(row->actionButton());
-            report = screens.shoot(name + "-row-menu");
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
-            if (auto shown = presented()) shown->dismissViewControllerAnimated(false, nullptr);
-            settle();
+                auto all = page(*screen, 0);
+                ASSERT_TRUE(all);
+                auto row = rowFor(*all, 1, 101);
+                ASSERT_TRUE(row);
+                tap(row->actionButton());
+                report = screens.shoot(name + "-row-menu");
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+                if (auto shown = presented()) shown->dismissViewControllerAnimated(false, nullptr);
+                settle();
 
-            tap(screen->customerDtTempsButton());
-            report = screens.shoot(name + "-unfinished");
-            // The history lies dimmed under the modal screen on purpose.
-            std::erase_if(report.findings, [](const testsupport::ScreenFinding& f) {
-                return f.kind == testsupport::ScreenFinding::Kind::LowContrast;
-            });
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+                tap(screen->customerDtTempsButton());
+                report = screens.shoot(name + "-unfinished");
+                // The history lies dimmed under the modal screen on purpose.
+                std::erase_if(report.findings, [](const testsupport::ScreenFinding& f) {
+                    return f.kind == testsupport::ScreenFinding::Kind::LowContrast;
+                });
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+            }
         }
-    }
+    testsupport::selectLanguage(std::string("en"));
     screens.writeFindings();
 }
 
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
-
