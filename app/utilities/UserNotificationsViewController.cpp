@@ -40,7 +40,7 @@ constexpr double kSegmentsVertical = 10;
 constexpr double kSegmentsSideTablet = 240;
 constexpr double kSegmentsSidePhone = 8;
 // A phone's segment captions keep this much room on each side (the selection line marks the segment).
-constexpr double kPhoneSegmentTitleInset = 4;
+constexpr double kPhoneSegmentTitleInset = 2;
 // The cards: four across the screen less this room, higher while the screen is upright.
 constexpr double kCardsRoom = 100;
 constexpr double kCardsAcross = 0.25;
