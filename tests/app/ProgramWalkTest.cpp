@@ -21,11 +21,16 @@
 //     sees it, or a popover's outside), and that way out leaves it.
 // Each failure names its step; the walk goes on after it (a screen without a way out is taken down by code).
 //
+// Every entry is also pictured with the menu opened over the screen the previous entry left shown (the menu pushes
+// that screen aside; the part still on the screen must look right).
+//
 // Then, with the customer search shown, the person changes the skin and the language in Settings (the other skin
-// and Greek), as the menu offers it, and walks the bar again, and once more after changing back (the first skin and
-// English): the lists of the two settings mark the value in force, and every screen kept through a change (the
-// main screen, its bar, the open menu, the search) or opened after it must show the new skin and language (the
-// audit's contrast and language checks find a screen or menu left half-changed).
+// and Greek), as the menu offers it, walks the bar again and opens and audits every menu entry again, in Greek; and
+// once more walks the bar after changing back (the first skin and English): the lists of the two settings mark the
+// value in force, and every screen kept through a change (the main screen, its bar, the open menu, the search) or
+// opened after it must show the new skin and language (the audit's contrast and language checks find a screen or
+// menu left half-changed). Each form walks every entry in its own skin in English and in the other skin in Greek,
+// so the four forms cover both languages in both skins on a phone and a tablet.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
@@ -564,8 +569,13 @@ protected:
                                             : " is shipped by this build, yet makes no screen: the entry vanished");
             }
             if (entry->hasSubMenu() && !hasScreen) continue;  // a heading: its sub-entries are walked
+            // The menu opened over the screen the previous entry left shown: the menu pushes that screen aside,
+            // and the part still on the screen must look right beside it.
+            const bool menuWasOpen = menuOpen();
             openMenu();
             if (HasFatalFailure()) return;
+            if (!menuWasOpen)
+                shoot(step + "-menu-over-" + classNameOf(Person::inner(container()->hostedViewController()).get()));
             std::shared_ptr<ui::View> cell = menuCell(id);
             if (!cell && entry->parentMenuItem()) {
                 // A sub-entry shows once its heading is unfolded.
@@ -761,6 +771,7 @@ protected:
                 switchSkinAndLanguage(skin, language);
                 if (HasFatalFailure()) return;
                 walkBar();
+                if (language == "el") walkMenu();
             }
             ended = true;
         });
