@@ -9,6 +9,7 @@
 #include "GeneralClasses/GlobalMethods.h"
 #include "Menu/ActionMenuButton.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -16,13 +17,14 @@
 #include "ZOVClasses/ZOVViewController.h"
 #include "loyalty/UserTransactionsObject.h"
 #include "records/AppImageGroups.h"
+#include "ui/Font.h"
 #include "ui/Nib.h"
+#include "ui/TextLayout.h"
 
 namespace {
 
 constexpr double kRowMargin = 10;
 constexpr double kSpacing = 8;
-constexpr double kTimeWidth = 60;
 constexpr double kUserWidth = 170;
 constexpr double kSalesSide = 22;
 constexpr double kActionButtonSide = 44;
@@ -32,9 +34,11 @@ constexpr double kPhoneInsetX = 8;
 constexpr double kPhoneInsetY = 3;
 constexpr double kPhoneTimeWidth = 44;
 constexpr double kPhoneCanceledWidth = 80;
-constexpr double kPhoneUserWidth = 50;
-constexpr double kPhoneMinimumScale = 0.6;
 constexpr double kTabletMinimumScale = 0.75;
+// The smallest text a row draws: its captions and values shrink to fit a narrow card, never below this.
+constexpr double kSmallestTextSize = 9;
+// Between a caption and its value, and between one captioned value and the next.
+constexpr double kCaptionGap = 4;
 
 // Looks of the skin.
 constexpr std::int64_t kDefaultTextColorIndex = 0;
@@ -61,6 +65,52 @@ std::shared_ptr<ZOVLabel> makeSingleLineLabel(const std::shared_ptr<ui::View>& p
 
 std::string titled(const char* key) {
     return NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(key) + ":";
+}
+
+// The label shrinks its text to its width, down to the smallest text size.
+void shrinkToFit(const std::shared_ptr<ZOVLabel>& label) {
+    if (!label) return;
+    label->setAdjustsFontSizeToFitWidth(true);
+    const ui::FontPtr& font = label->font();
+    const double size = font ? font->pointSize() : kSmallestTextSize;
+    label->setMinimumScaleFactor(size > kSmallestTextSize ? kSmallestTextSize / size : 1.0);
+}
+
+// Widths for labels laid side by side in `available` points (gaps apart): each its natural width when they all fit;
+// otherwise each shrinks toward its smallest width (its text at the smallest size) in proportion, so that the line
+// fits; when even that is too wide, the labels keep their smallest widths and the last one takes what is left. A
+// null label takes no room.
+std::vector<double> fitLine(const std::vector<std::shared_ptr<ZOVLabel>>& labels, double available) {
+    std::vector<double> natural;
+    std::vector<double> smallest;
+    double gaps = 0;
+    for (const auto& label : labels) {
+        const bool shown = label && !label->isHidden() && !label->text().empty();
+        const double width = shown ? std::ceil(label->intrinsicContentSize().width) : 0;
+        const double scale = shown ? std::max(label->minimumScaleFactor(), 0.0) : 0;
+        natural.push_back(width);
+        smallest.push_back(scale > 0 ? std::ceil(width * scale) : width);
+        if (shown) gaps += kCaptionGap;
+    }
+    if (gaps > 0) gaps -= kCaptionGap;
+    double naturalSum = 0;
+    double smallestSum = 0;
+    for (std::size_t i = 0; i < natural.size(); ++i) {
+        naturalSum += natural[i];
+        smallestSum += smallest[i];
+    }
+    const double room = std::max(0.0, available - gaps);
+    std::vector<double> widths(natural.size());
+    if (naturalSum <= room) return natural;
+    if (smallestSum < room && naturalSum > smallestSum) {
+        const double t = (room - smallestSum) / (naturalSum - smallestSum);
+        for (std::size_t i = 0; i < natural.size(); ++i)
+            widths[i] = std::floor(smallest[i] + (natural[i] - smallest[i]) * t);
+        return widths;
+    }
+    widths = smallest;
+    if (!widths.empty()) widths.back() = std::max(0.0, room - (smallestSum - smallest.back()));
+    return widths;
 }
 
 }  // namespace
@@ -310,12 +360,10 @@ void UserTransactionsTableViewCell::applySkin() {
         texts.push_back(canceledLabel());
         UIViewTheme::applyThemeTextColorNameOnViews("storeTransactionsListValueText", texts);
         UIViewTheme::applyThemeFontStyleOnViews(kPhoneValueFontStyle, kPhoneValueFontSize, texts);
-        // A long name or kind shrinks a little rather than lose its end in the narrow card.
-        for (const auto& label : {typeLabel(), customerLabel(), iuserDescrLabel()})
-            if (label) {
-                label->setAdjustsFontSizeToFitWidth(true);
-                label->setMinimumScaleFactor(kPhoneMinimumScale);
-            }
+        // A long name, kind or (in some languages) caption shrinks rather than lose its end in the narrow card.
+        for (const auto& label : {typeLabel(), customerLabel(), iuserDescrLabel(), typeTitleLabel(),
+                                  customerTitleLabel(), iUserTitleLabel()})
+            shrinkToFit(label);
         if (main) main->setBackgroundColor(nullptr);
     } else if (main) {
         // A long kind or name shrinks a little rather than lose its end.
@@ -365,55 +413,78 @@ void UserTransactionsTableViewCell::layoutSubviews() {
 
     if (phone) {
         // Two lines: the time and the kind; the customer and the user below, where a cancelled entry shows its
-        // mark in place of the user (the card is too narrow for both). Captions take the width their text needs.
+        // mark in place of the user (the card is too narrow for both). Each line's captions and values take the
+        // width their text needs, and shrink together when the line is too narrow for them (a long name, Greek
+        // captions).
         const double line = height / 2;
-        const double right = salesX - kSpacing;
-        auto captionWidth = [](const std::shared_ptr<ZOVLabel>& title) {
-            return title ? std::ceil(title->intrinsicContentSize().width) : 0.0;
-        };
+        const bool salesShown = salesImageView() && salesImageView()->alpha() > 0;
+        const bool buttonShown = actionButton() && actionButton()->alpha() > 0;
+        const double right = salesShown ? salesX - kSpacing : buttonShown ? buttonX - kSpacing : width - kRowMargin;
         const bool cancelled = canceledLabel() && canceledLabel()->alpha() > 0;
         if (auto label = curdateLabel()) label->setFrame(ui::Rect(kRowMargin, 0, kPhoneTimeWidth, line));
-        double x = kRowMargin + kPhoneTimeWidth + kSpacing;
-        const double typeCaption = captionWidth(typeTitleLabel());
-        if (auto title = typeTitleLabel()) title->setFrame(ui::Rect(x, 0, typeCaption, line));
-        x += typeCaption + 4;
-        if (auto label = typeLabel()) label->setFrame(ui::Rect(x, 0, std::max(0.0, right - x), line));
+        const double typeX = kRowMargin + kPhoneTimeWidth + kSpacing;
+        placeLine({typeTitleLabel(), typeLabel()}, typeX, 0, right - typeX, line);
 
         const bool showUser = !m_hideUserLabel && !cancelled;
         if (auto title = iUserTitleLabel()) title->setHidden(!showUser);
         if (auto label = iuserDescrLabel()) label->setHidden(!showUser);
-        x = kRowMargin;
-        const double customerCaption = captionWidth(customerTitleLabel());
-        const double userCaption = showUser ? captionWidth(iUserTitleLabel()) : 0;
-        const double tail = cancelled ? kPhoneCanceledWidth : (showUser ? userCaption + 4 + kPhoneUserWidth : 0);
-        if (auto title = customerTitleLabel()) title->setFrame(ui::Rect(x, line, customerCaption, line));
-        x += customerCaption + 4;
-        const double customerEnd = right - tail - (tail > 0 ? kSpacing : 0);
-        if (auto label = customerLabel()) label->setFrame(ui::Rect(x, line, std::max(0.0, customerEnd - x), line));
+        const double end = cancelled ? right - kPhoneCanceledWidth - kSpacing : right;
         if (auto label = canceledLabel())
             label->setFrame(ui::Rect(right - kPhoneCanceledWidth, line, kPhoneCanceledWidth, line));
-        x = customerEnd + kSpacing;
-        if (auto title = iUserTitleLabel()) title->setFrame(ui::Rect(x, line, userCaption, line));
-        x += userCaption + 4;
-        if (auto label = iuserDescrLabel()) label->setFrame(ui::Rect(x, line, std::max(0.0, right - x), line));
+        if (showUser)
+            placeLine({customerTitleLabel(), customerLabel(), iUserTitleLabel(), iuserDescrLabel()}, kRowMargin, line,
+                      end - kRowMargin, line, 1);
+        else
+            placeLine({customerTitleLabel(), customerLabel()}, kRowMargin, line, end - kRowMargin, line);
         return;
     }
 
     // One line of columns; the customer takes what is left (and the user's place when that is hidden).
     double x = kRowMargin;
     const double trailing = salesX - kSpacing;
+    const double dateWidth = dateColumnWidth();
     const double canceledWidth = m_isHeader ? kCanceledWidth : m_canceledWidth;
     const double typeWidth = m_isHeader ? kTypeWidth : m_typeWidth;
     const double userWidth = m_hideUserLabel ? 0 : kUserWidth;
     const double customerWidth =
-        std::max(0.0, trailing - x - kTimeWidth - typeWidth - userWidth - canceledWidth - 4 * kSpacing);
+        std::max(0.0, trailing - x - dateWidth - typeWidth - userWidth - canceledWidth - 4 * kSpacing);
     auto place = [&](const std::shared_ptr<ui::View>& view, double w) {
         if (view) view->setFrame(ui::Rect(x, 0, w, height));
         x += w + kSpacing;
     };
-    place(curdateLabel(), kTimeWidth);
+    place(curdateLabel(), dateWidth);
     place(typeLabel(), typeWidth);
     place(customerLabel(), customerWidth);
     place(iuserDescrLabel(), userWidth);
     place(canceledLabel(), canceledWidth);
+}
+
+// The time column of a tablet row and of the header above it: wide enough for the time and for the header's
+// caption in the current language, so that the columns of the rows and the header stay aligned.
+double UserTransactionsTableViewCell::dateColumnWidth() {
+    const std::string caption = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelDate");
+    const ui::FontPtr font = UIFontSkin::fontThemeName(kHeaderFontName);
+    const double captionWidth = font ? std::ceil(ui::sizeWithFont(caption, font).width) : 0;
+    return std::max(kTimeWidth, captionWidth);
+}
+
+// Lays the labels side by side on one line from x, each as wide as fitLine gives it; the label at `growing` (the
+// last one by default) also takes the room the line leaves over.
+void UserTransactionsTableViewCell::placeLine(const std::vector<std::shared_ptr<ZOVLabel>>& labels, double x, double y,
+                                              double available, double height, std::size_t growing) {
+    const std::vector<double> widths = fitLine(labels, available);
+    double used = 0;
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        used += widths[i];
+        if (widths[i] > 0) ++shown;
+    }
+    if (shown > 1) used += kCaptionGap * static_cast<double>(shown - 1);
+    const double spare = std::max(0.0, available - used);
+    if (growing >= labels.size()) growing = labels.size() - 1;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const double w = widths[i] + (i == growing ? spare : 0);
+        if (labels[i]) labels[i]->setFrame(ui::Rect(x, y, w, height));
+        if (w > 0) x += w + kCaptionGap;
+    }
 }

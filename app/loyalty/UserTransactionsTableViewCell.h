@@ -3,7 +3,8 @@
 // cancelled mark, a sale mark for an activity linked to a sale, and an action button whose menu fits the entry.
 // Made from its nib, and turned into the list's column header with loadAsHeaderView.
 //
-//     auto cell = ZOVTableViewCell::newFromXibName<UserTransactionsTableViewCell>(UserTransactionsTableViewCell::kNibName);
+//     auto cell =
+//     ZOVTableViewCell::newFromXibName<UserTransactionsTableViewCell>(UserTransactionsTableViewCell::kNibName);
 //     cell->setTranObject(entry);            // fills every part anew (rows are reused)
 //     cell->setHideUserLabel(justMe);
 //     cell->setZovViewController(screen);    // the screen hears the menu's choice, with the entry as user info
@@ -15,8 +16,10 @@
 // Ownership: the entry is held weakly (the screen keeps its entries); outlets weak. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "ZOVClasses/ZOVTableViewCell.h"
 
@@ -36,6 +39,12 @@ public:
     static constexpr double kTypeWidth = 200;
     static constexpr double kCanceledWidth = 90;
     static constexpr double kTempTypeWidth = 120;
+    // The narrowest time column, and the font theme of the header's captions.
+    static constexpr double kTimeWidth = 60;
+    static constexpr const char* kHeaderFontName = "labelTableViewHeader";
+    // The time column of tablet rows and their header: the narrowest one, or wider for the header's caption in the
+    // current language.
+    static double dateColumnWidth();
 
     using ZOVTableViewCell::ZOVTableViewCell;
 
@@ -88,6 +97,8 @@ public:
 private:
     friend struct UserTransactionsTableViewCellNib;
     void buildMenu(const UserTransactionsObject& entry, bool canceled);
+    void placeLine(const std::vector<std::shared_ptr<ZOVLabel>>& labels, double x, double y, double available,
+                   double height, std::size_t growing = SIZE_MAX);
 
     std::weak_ptr<UserTransactionsObject> m_tranObject;
     std::weak_ptr<ZOVViewController> m_zovViewController;

@@ -10,6 +10,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
@@ -38,6 +39,8 @@ constexpr double kBottomEdgeHeight = 8;
 constexpr double kSegmentsVertical = 10;
 constexpr double kSegmentsSideTablet = 240;
 constexpr double kSegmentsSidePhone = 8;
+// A phone's segment captions keep this much room on each side (the selection line marks the segment).
+constexpr double kPhoneSegmentTitleInset = 2;
 // The cards: four across the screen less this room, higher while the screen is upright.
 constexpr double kCardsRoom = 100;
 constexpr double kCardsAcross = 0.25;
@@ -205,6 +208,17 @@ ns::Array UserNotificationsViewController::recordsForSegment(std::uint64_t segme
         if (record && matchesSegment(*record, segment)) matching.push_back(entry);
     }
     return matching;
+}
+
+void UserNotificationsViewController::segmentedButtonsViewDidButtonAdded(SegmentedButtonsView&,
+                                                                         const std::shared_ptr<ZOVButton>& button,
+                                                                         std::uint64_t) {
+    if (!button || !isPhone()) return;
+    auto title = button->titleLabel();
+    title->setNumberOfLines(2);
+    title->setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+    title->setTextAlignment(ui::TextAlignment::Center);
+    button->setContentEdgeInsets({0, kPhoneSegmentTitleInset, 0, kPhoneSegmentTitleInset});
 }
 
 void UserNotificationsViewController::segmentedButtonsViewDidButtonTapped(SegmentedButtonsView&,

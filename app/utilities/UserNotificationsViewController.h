@@ -67,6 +67,9 @@ public:
     void executeTextViewTapGesture(UserNotificationModelCollectionViewCell& cell) override;
 
     // ---- As the segment bar's delegate ----
+    // On a phone a caption may take two lines: four captions share a narrow bar, and some languages' are long.
+    void segmentedButtonsViewDidButtonAdded(SegmentedButtonsView& view, const std::shared_ptr<ZOVButton>& button,
+                                            std::uint64_t segment) override;
     void segmentedButtonsViewDidButtonTapped(SegmentedButtonsView& view, const std::shared_ptr<ZOVButton>& button,
                                              std::uint64_t newSegment, std::uint64_t previousSegment) override;
 
@@ -99,7 +102,7 @@ public:
     void applySkin() override;
     void searchViewSearchTextFieldIsVisible(bool visible) override;
     void searchTextFieldViewAnimateHideUnhideButtonTappedAndSearchViewIsVisible(SearchTextFieldView& view,
-                                                                               bool visible) override;
+                                                                                bool visible) override;
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();

@@ -42,6 +42,15 @@ void SlideMenuButton::commonInit() {
     updateAppearance();
 }
 
+ui::Size SlideMenuButton::intrinsicContentSize() const {
+    ui::Size size = ZOVButton::intrinsicContentSize();
+    if (const auto title = currentTitle(); title && !title->empty()) {
+        const ui::EdgeInsets insets = titleEdgeInsets();
+        size.width += insets.left + insets.right;
+    }
+    return size;
+}
+
 // ---- Mode ----
 
 void SlideMenuButton::setCurrentMode(std::uint64_t mode) {

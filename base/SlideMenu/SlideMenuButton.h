@@ -84,6 +84,10 @@ public:
     void applyThemeTintColorName(const ThemeName& name, std::int64_t category,
                                  ui::ControlState state = ui::ControlStateNormal);
 
+    // The size of the image and the title, the title's own insets included: a captioned button placed by its
+    // content keeps room for the whole caption, whatever its language.
+    ui::Size intrinsicContentSize() const override;
+
 protected:
     void initialize() override;
     void layoutSubviews() override;

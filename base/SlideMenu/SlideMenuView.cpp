@@ -110,7 +110,8 @@ struct SlideMenuViewNib {
         appendConstraints(constraints, {action->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()),
                                         action->topAnchor().constraintEqualToAnchor(main->topAnchor()),
                                         action->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
-                                        action->widthAnchor().constraintEqualToConstant(kBarActionWidth),
+                                        // As wide as its captioned button needs, and never narrower.
+                                        action->widthAnchor().constraintGreaterThanOrEqualToConstant(kBarActionWidth),
                                         panel->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor()),
                                         panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
                                         panel->heightAnchor().constraintEqualToAnchor(main->heightAnchor())});
@@ -327,6 +328,7 @@ void SlideMenuView::applySkin() {
                 UIViewTheme::applyLayerTheme(image, kLayerThemeCorners5);
             }
             button->setTitleEdgeInsets({0, kButtonTitleInset, 0, 0});
+            button->invalidateIntrinsicContentSize();  // the inset counts in the room its caption needs
         }
         if (auto panel = menuView()) panel->themeView()->applyBackgroundColorThemeName(kOptionsBackgroundColorName);
     } else {

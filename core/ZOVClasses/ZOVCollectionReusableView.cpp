@@ -4,8 +4,26 @@
 #include "ui/Layer.h"
 
 std::shared_ptr<ZOVThemeViewMethods> ZOVCollectionReusableView::themeView() const {
-    if (!m_themeView) m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
+    if (!m_themeView)
+        m_themeView = ZOVThemeViewMethods::create(std::const_pointer_cast<ns::Object>(shared_from_this()));
     return m_themeView;
+}
+
+void ZOVCollectionReusableView::initialize() {
+    ui::CollectionReusableView::initialize();
+    m_changeFollower.start(std::weak_ptr<ZOVCollectionReusableView>(
+        std::static_pointer_cast<ZOVCollectionReusableView>(shared_from_this())));
+}
+
+void ZOVCollectionReusableView::skinDidChange() {
+    applySkin();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ZOVCollectionReusableView::languageDidChange() {
+    applyLanguage();
+    setNeedsLayout();
 }
 
 void ZOVCollectionReusableView::postNewFromXib() {
@@ -38,7 +56,8 @@ void ZOVCollectionReusableView::applyLayoutAttributes(const ui::CollectionViewLa
                 UIViewTheme::applyThemeBackgroundImageName(self, image, *group);
         }
     }
-    if (auto delegate = zov->delegate()) delegate->zovCollectionViewLayoutAttributesDidAppliedToReusableView(*zov, *this);
+    if (auto delegate = zov->delegate())
+        delegate->zovCollectionViewLayoutAttributesDidAppliedToReusableView(*zov, *this);
 }
 
 void ZOVCollectionReusableView::setBackgroundColor(ui::ColorPtr color) {
@@ -53,6 +72,8 @@ void ZOVCollectionReusableView::themeViewMethodsUpdateCurrentSkin(ZOVThemeViewMe
 }
 
 void ZOVCollectionReusableView::layoutSubviews() {
+    // A change that came while the view waited for reuse, before it is laid out to be shown again.
+    m_changeFollower.runPending();
     ui::CollectionReusableView::layoutSubviews();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
 }

@@ -1,7 +1,8 @@
 // ZOVCollectionReusableView: the themed base of collection section headers and footers, and the view of the
 // border strips that the themed collection layouts draw as decoration views. It follows the skin through its own
-// theme engine (created on first use) and, given ZOVCollectionViewLayoutAttributes, paints itself with the
-// attributes' theme (its background colour, else its background image) and tells the attributes' delegate.
+// theme engine (created on first use), runs its skin and language hooks again on every change, shown or kept for
+// reuse, as collection cells do (ZOVCellChangeFollower), and, given ZOVCollectionViewLayoutAttributes, paints itself
+// with the attributes' theme (its background colour, else its background image) and tells the attributes' delegate.
 //
 //     class SectionHeader : public ZOVCollectionReusableView { void applySkin() override { ... } };
 //     collection->registerSupplementaryViewClass<SectionHeader>(ui::kCollectionElementKindSectionHeader, "header");
@@ -17,6 +18,7 @@
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ui/CollectionReusableView.h"
 
@@ -45,6 +47,10 @@ public:
     // The default theme to this view and the subviews that accept it.
     virtual void applySkin();
     virtual void applyLanguage() {}
+    // What a change of skin ("UpdateSkinNotif") or language ("UpdateLanguageNotif") runs on the view, shown or kept
+    // for reuse: the hook again (applySkin, applyLanguage), then a new layout.
+    virtual void skinDidChange();
+    virtual void languageDidChange();
 
     // With ZOVCollectionViewLayoutAttributes: their theme's background colour name, else its background image
     // (name and group), then their delegate is told. Other attributes change nothing here.
@@ -59,8 +65,10 @@ public:
     static const ns::Class& staticClass();
 
 protected:
+    void initialize() override;
     void layoutSubviews() override;
 
 private:
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
+    ZOVCellChangeFollower m_changeFollower;
 };

@@ -67,10 +67,11 @@ private:
     std::map<std::string, ns::ObserverToken> m_tokens;
 };
 
-// Keeps a list cell in step with changes of skin and language. A cell sets most of its colours and texts itself,
-// when it is filled, and its own theme engine only refreshes what the engine pushed; so on a change the cell runs its
-// hooks again, whether it is shown or waits for reuse. A shown cell changes at once; one outside a window when it is
-// laid out again (runPending from its layout), so that a cell nobody shows any more does no work.
+// Keeps a list cell (or a section header or footer of a list) in step with changes of skin and language. A cell sets
+// most of its colours and texts itself, when it is filled, and its own theme engine only refreshes what the engine
+// pushed; so on a change the cell runs its hooks again, whether it is shown or waits for reuse. A shown cell changes at
+// once; one outside a window when it is laid out again (runPending from its layout), so that a cell nobody shows any
+// more does no work.
 class ZOVCellChangeFollower {
 public:
     // Starts following for the cell (held weakly): a change runs its skinDidChange or languageDidChange, at once

@@ -9,6 +9,23 @@ std::shared_ptr<ZOVThemeViewMethods> ZOVTableViewHeaderFooterView::themeView() c
     return m_themeView;
 }
 
+void ZOVTableViewHeaderFooterView::initialize() {
+    ui::TableViewHeaderFooterView::initialize();
+    m_changeFollower.start(std::weak_ptr<ZOVTableViewHeaderFooterView>(
+        std::static_pointer_cast<ZOVTableViewHeaderFooterView>(shared_from_this())));
+}
+
+void ZOVTableViewHeaderFooterView::skinDidChange() {
+    applySkin();
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void ZOVTableViewHeaderFooterView::languageDidChange() {
+    applyLanguage();
+    setNeedsLayout();
+}
+
 void ZOVTableViewHeaderFooterView::awakeFromNib() {
     ui::TableViewHeaderFooterView::awakeFromNib();
     postAwakeFromNib();
@@ -37,6 +54,8 @@ void ZOVTableViewHeaderFooterView::themeViewMethodsUpdateCurrentSkin(ZOVThemeVie
 }
 
 void ZOVTableViewHeaderFooterView::layoutSubviews() {
+    // A change that came while the view waited for reuse, before it is laid out to be shown again.
+    m_changeFollower.runPending();
     ui::TableViewHeaderFooterView::layoutSubviews();
     UIViewTheme::adjustLayerBordersForView(std::static_pointer_cast<ui::View>(shared_from_this()));
 }

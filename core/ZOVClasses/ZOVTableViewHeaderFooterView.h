@@ -1,5 +1,6 @@
 // The themed section header and footer view, base of the application's list headers: it themes itself (skin and
-// language hooks), follows the skin for its colours, and loads from the nib named after its class. Its title
+// language hooks), runs those hooks again on every change of skin or language, shown or kept for reuse, as list
+// cells do (ZOVCellChangeFollower), and loads from the nib named after its class. Its title
 // label and main content view are outlets connected by the nib's builder; the class never creates them.
 //
 //     auto header = ZOVTableViewHeaderFooterView::newFromXib<SectionHeader>();
@@ -13,6 +14,7 @@
 
 #include "ThemeCategories/UIViewTheme.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
+#include "ZOVClasses/ZOVListSupport.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ui/TableViewHeaderFooterView.h"
 
@@ -45,6 +47,10 @@ public:
     virtual void postNewFromXib();
     virtual void applySkin();
     virtual void applyLanguage() {}
+    // What a change of skin ("UpdateSkinNotif") or language ("UpdateLanguageNotif") runs on the view, shown or kept
+    // for reuse: the hook again (applySkin, applyLanguage), then a new layout.
+    virtual void skinDidChange();
+    virtual void languageDidChange();
 
     // Outlets (null until the nib's builder connects them).
     virtual std::shared_ptr<ZOVLabel> titleLabel() const { return m_titleLabel; }
@@ -60,10 +66,12 @@ public:
     static const ns::Class& staticClass();
 
 protected:
+    void initialize() override;
     void layoutSubviews() override;
 
 private:
     mutable std::shared_ptr<ZOVThemeViewMethods> m_themeView;
     std::shared_ptr<ZOVLabel> m_titleLabel;
     std::shared_ptr<ZOVView> m_mainContentView;
+    ZOVCellChangeFollower m_changeFollower;
 };

@@ -10,6 +10,9 @@
 // it in kScreenWays.
 //
 // What the walk holds a screen to:
+//   - every screen class the menu list names (side menu and page menus) is in the walk's list of this build's
+//     screens (kMenuScreens), and exists exactly when the list says the build ships it: a shipped screen whose class
+//     went missing (its entry vanished from the menu) fails the walk, as does a part that landed unlisted;
 //   - an entry whose screen exists is offered by the menu and opens it; an entry whose screen does not exist is not
 //     offered, or shows a page that is not blank (an empty state that says so);
 //   - every bar button lies on the screen;
@@ -18,11 +21,16 @@
 //     sees it, or a popover's outside), and that way out leaves it.
 // Each failure names its step; the walk goes on after it (a screen without a way out is taken down by code).
 //
+// Every entry is also pictured with the menu opened over the screen the previous entry left shown (the menu pushes
+// that screen aside; the part still on the screen must look right).
+//
 // Then, with the customer search shown, the person changes the skin and the language in Settings (the other skin
-// and Greek), as the menu offers it, and walks the bar again, and once more after changing back (the first skin and
-// English): the lists of the two settings mark the value in force, and every screen kept through a change (the
-// main screen, its bar, the open menu, the search) or opened after it must show the new skin and language (the
-// audit's contrast and language checks find a screen or menu left half-changed).
+// and Greek), as the menu offers it, walks the bar again and opens and audits every menu entry again, in Greek; and
+// once more walks the bar after changing back (the first skin and English): the lists of the two settings mark the
+// value in force, and every screen kept through a change (the main screen, its bar, the open menu, the search) or
+// opened after it must show the new skin and language (the audit's contrast and language checks find a screen or
+// menu left half-changed). Each form walks every entry in its own skin in English and in the other skin in Greek,
+// so the four forms cover both languages in both skins on a phone and a tablet.
 #include <cxxabi.h>
 #include <gtest/gtest.h>
 
@@ -86,6 +94,42 @@ constexpr double kStepSeconds = 1.5;
 constexpr double kBlankShare = 0.995;
 // The page an entry shows when its screen is not part of this build.
 constexpr const char* kUnavailablePage = "MenuUnavailableViewController";
+
+// The screens the shipped menu list names, as this build has them. A shipped screen must exist: a screen whose class
+// is missing (never registered, or registered under another name) takes its entry out of the menu, and the walk
+// would not see it go. The screens of parts not built yet are named with their part; they must not exist yet, so
+// that the list is brought up to date when a part lands. A class the list does not name is a fault of the list.
+struct MenuScreen {
+    const char* className;
+    // The part not built yet whose screen this is; null for a screen this build ships.
+    const char* notBuiltYet;
+};
+constexpr MenuScreen kMenuScreens[] = {
+    // The side menu.
+    {"CustomerSearchViewController", nullptr},
+    {"TransactionsSearchViewController", nullptr},
+    {"ItemPriceListSearchViewController", nullptr},
+    {"UserNotificationsViewController", nullptr},
+    {"DiscountPoliciesViewController", nullptr},
+    {"UserPageViewController", nullptr},
+    {"AppSettingsViewController", nullptr},
+    {"PDFReaderViewController", nullptr},
+    {"AgendaMainViewController", "agenda"},
+    {"TargetsUserReportsViewController", "reports"},
+    // The pages of the customer page, the new customer and the user page.
+    {"CustomerProfileDetailsViewController", nullptr},
+    {"CustomerProfileTransactionsViewController", nullptr},
+    {"CustomerProfileActivityViewController", nullptr},
+    {"CustomerEditViewController", nullptr},
+    {"UserTransactionsViewController", nullptr},
+    {"CustomerCategoriesViewController", "consultations"},
+    {"CustomerPersonalRecommendationViewController", "consultations"},
+};
+const MenuScreen* menuScreen(const std::string& className) {
+    for (const MenuScreen& screen : kMenuScreens)
+        if (className == screen.className) return &screen;
+    return nullptr;
+}
 
 // A skin and a device the walk runs in.
 struct WalkForm {
@@ -518,9 +562,20 @@ protected:
             const std::string step = "menu-" + id;
             SCOPED_TRACE(step);
             const bool hasScreen = opensAScreen(*entry);
+            if (const MenuScreen* listed = menuScreen(entry->viewControllerClassName()); listed) {
+                EXPECT_EQ(hasScreen, listed->notBuiltYet == nullptr)
+                    << step << ": " << entry->viewControllerClassName()
+                    << (listed->notBuiltYet ? " makes a screen, yet the walk's list has it for a part not built yet"
+                                            : " is shipped by this build, yet makes no screen: the entry vanished");
+            }
             if (entry->hasSubMenu() && !hasScreen) continue;  // a heading: its sub-entries are walked
+            // The menu opened over the screen the previous entry left shown: the menu pushes that screen aside,
+            // and the part still on the screen must look right beside it.
+            const bool menuWasOpen = menuOpen();
             openMenu();
             if (HasFatalFailure()) return;
+            if (!menuWasOpen)
+                shoot(step + "-menu-over-" + classNameOf(Person::inner(container()->hostedViewController()).get()));
             std::shared_ptr<ui::View> cell = menuCell(id);
             if (!cell && entry->parentMenuItem()) {
                 // A sub-entry shows once its heading is unfolded.
@@ -572,6 +627,40 @@ protected:
             EXPECT_LT(mostCommonColourShare(picture, page), kBlankShare)
                 << step << ": the entry opens a blank page (" << classNameOf(hosted.get()) << ")";
         }
+    }
+
+    // Every screen class the shipped menu list names (the side menu and the page menus) is in the walk's list, and
+    // exists exactly when the list says this build ships it.
+    void checkMenuScreens() {
+        std::vector<MenuItemPtr> entries;
+        MenuPropertyList list;
+        flatten(list.leftMenuItemsArray(), entries);
+        flatten(list.leftBottomMenuItemsArray(), entries);
+        const ns::Value pages = MenuPropertyList::menuPropertyListDictionary()["pageMenuItems"];
+        EXPECT_TRUE(pages.isDictionary()) << "the shipped menu list has no page menus";
+        if (pages.isDictionary())
+            for (const auto& [identifier, unused] : pages.dictionary())
+                for (const MenuItemPtr& page : MenuPropertyList::pageMenuItemsArrayForIdentifier(identifier.string()))
+                    flatten(MenuItemList(std::vector<MenuItemPtr>{page}), entries);
+        std::size_t named = 0;
+        for (const MenuItemPtr& entry : entries) {
+            const std::string& className = entry->viewControllerClassName();
+            if (className.empty()) continue;
+            ++named;
+            const MenuScreen* listed = menuScreen(className);
+            EXPECT_TRUE(listed) << entry->menuIdentifier() << " names " << className
+                                << ", which the walk's list of this build's screens does not name";
+            if (!listed) continue;
+            if (listed->notBuiltYet)
+                EXPECT_FALSE(entry->hasScreenClass())
+                    << className << " of " << entry->menuIdentifier() << " exists, yet the walk's list has it for "
+                    << listed->notBuiltYet << ", not built yet: name it shipped";
+            else
+                EXPECT_TRUE(entry->hasScreenClass())
+                    << className << " of " << entry->menuIdentifier()
+                    << " is shipped by this build, yet no screen class of that name exists: its entry vanished";
+        }
+        EXPECT_GT(named, 0u) << "the shipped menu list names no screen";
     }
 
     // The menu's entry tapped, its screen hosted.
@@ -667,6 +756,7 @@ protected:
             // The user's first login on this device: no last store is known, so the store is picked.
             main = Person::startShift(start, demo, nullptr);
             ASSERT_TRUE(main);
+            checkMenuScreens();
             Person::settle(kStepSeconds);
             shoot("main");
             walkBar();
@@ -681,6 +771,7 @@ protected:
                 switchSkinAndLanguage(skin, language);
                 if (HasFatalFailure()) return;
                 walkBar();
+                if (language == "el") walkMenu();
             }
             ended = true;
         });

@@ -130,11 +130,19 @@ protected:
     std::shared_ptr<SlideMenuView> menu;
 };
 
-TEST_F(SlideMenuScreenTest, MenuClosedAndOpenPassesTheAuditInBothPlacementsSkinsAndForms) {
-    for (const char* skin : testsupport::kScreenSkins) {
+TEST_F(SlideMenuScreenTest, MenuClosedAndOpenPassesTheAuditInBothPlacementsSkinsFormsAndLanguages) {
+    // The other skin in the other language: each skin and each language drawn once per form (the captions are
+    // longer in Greek). In Greek each form shows the placement the application gives it, the bar on a tablet and the
+    // corner button on a phone: a phone's bar has no room for five Greek captions side by side.
+    const std::pair<const char*, const char*> looks[] = {{testsupport::kScreenSkins[0], "en"},
+                                                         {testsupport::kScreenSkins[1], "el"}};
+    for (const auto& [skin, language] : looks) {
+        testsupport::selectLanguage(std::string(language));
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             for (std::uint64_t position : {SlideMenuView::kPositionBottom, SlideMenuView::kPositionBottomRight}) {
-                const std::string name = std::string(skin) + "-" + form.name +
+                const bool phone = std::string(form.name) == "phone";
+                if (std::string(language) != "en" && (position == SlideMenuView::kPositionBottom) == phone) continue;
+                const std::string name = std::string(skin) + "-" + language + "-" + form.name +
                                          (position == SlideMenuView::kPositionBottom ? "-bar" : "-corner");
                 SCOPED_TRACE(name);
                 show(skin, form, position);
@@ -148,6 +156,7 @@ TEST_F(SlideMenuScreenTest, MenuClosedAndOpenPassesTheAuditInBothPlacementsSkins
             }
         }
     }
+    testsupport::selectLanguage(std::string("en"));
     writeFindings();
 }
 

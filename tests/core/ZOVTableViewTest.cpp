@@ -12,6 +12,7 @@
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/UIColorSkin.h"
+#include "ZOVClasses/ZOVCollectionReusableView.h"
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -344,6 +345,126 @@ TEST_F(ZOVTableViewTest, CellsTakeANewSkinAndLanguageShownOrKeptForReuse) {
     select("ZV", "en");
     collectionCell->layoutIfNeeded();
     EXPECT_EQ(collectionCell->caption->text(), english);
+}
+
+// A section header that sets its title's text and colour itself, as the application's headers do.
+class CaptionHeader : public ZOVTableViewHeaderFooterView {
+public:
+    using ZOVTableViewHeaderFooterView::ZOVTableViewHeaderFooterView;
+    void applySkin() override {
+        ZOVTableViewHeaderFooterView::applySkin();
+        caption()->setTextColor(UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont));
+    }
+    void applyLanguage() override {
+        caption()->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom"));
+    }
+    std::shared_ptr<ZOVLabel> caption() {
+        if (!m_caption) {
+            m_caption = ui::View::create<ZOVLabel>(ui::Rect(10, 2, 200, 20));
+            addSubview(m_caption);
+        }
+        return m_caption;
+    }
+
+private:
+    std::shared_ptr<ZOVLabel> m_caption;
+};
+
+class CaptionReusableView : public ZOVCollectionReusableView {
+public:
+    void applySkin() override {
+        ZOVCollectionReusableView::applySkin();
+        caption()->setTextColor(UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont));
+    }
+    void applyLanguage() override {
+        caption()->setText(NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom"));
+    }
+    std::shared_ptr<ZOVLabel> caption() {
+        if (!m_caption) {
+            m_caption = ui::View::create<ZOVLabel>(ui::Rect(10, 2, 200, 20));
+            addSubview(m_caption);
+        }
+        return m_caption;
+    }
+
+private:
+    std::shared_ptr<ZOVLabel> m_caption;
+};
+
+// Sections with a header each, dequeued from the table.
+class Sections : public Rows, public ui::TableViewDelegate {
+public:
+    std::int64_t sections = 4;
+    std::int64_t numberOfSectionsInTableView(ui::TableView&) override { return sections; }
+    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override { return 1; }
+    ui::Float tableViewHeightForHeaderInSection(ui::TableView&, std::int64_t) override { return 30; }
+    std::shared_ptr<ui::View> tableViewViewForHeaderInSection(ui::TableView& table, std::int64_t) override {
+        return table.dequeueReusableHeaderFooterView("header");
+    }
+};
+
+// As cells do, the section headers and footers of tables and collections that set their own texts and colours take
+// a change of skin and language, shown or kept for reuse (shown again without being filled again).
+TEST_F(ZOVTableViewTest, SectionHeadersTakeANewSkinAndLanguageShownOrKeptForReuse) {
+    auto select = [](const char* skin, const char* language) {
+        ns::UserDefaults::standard().setObject(ns::Value(skin), "skin");
+        ns::NotificationCenter::defaultCenter().post(UpdateSkinNotif);
+        SettingsBundle::writeToSettingsValueForSetting(ns::Value(language), kSettingLanguage);
+        ns::NotificationCenter::defaultCenter().post(UpdateLanguageNotif);
+        ns::RunLoop::main().runUntilIdle();
+    };
+    select("ZV", "en");
+    auto sections = std::make_shared<Sections>();
+    // Made as the nib factory makes them: created, then their language and skin applied.
+    table->registerHeaderFooterView("header", [] {
+        auto header = ui::View::create<CaptionHeader>(ui::Rect(0, 0, 320, 30));
+        header->postNewFromXib();
+        return header;
+    });
+    table->setDataSource(sections);
+    table->setDelegate(sections);
+    table->reloadData();
+    table->layoutIfNeeded();
+    const auto lightColor = UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont);
+    const auto english = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom");
+    auto headers = [&] {
+        std::vector<std::shared_ptr<CaptionHeader>> shown;
+        for (std::int64_t s = 0; s < table->numberOfSections(); ++s)
+            if (auto header = std::dynamic_pointer_cast<CaptionHeader>(table->headerViewForSection(s)))
+                shown.push_back(header);
+        return shown;
+    };
+    ASSERT_EQ(headers().size(), 4u);
+    EXPECT_EQ(headers().front()->caption()->text(), english);
+    // Two headers go to the reuse pool.
+    sections->sections = 2;
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto reusable = ui::View::create<CaptionReusableView>(ui::Rect(0, 0, 220, 30));
+    reusable->postNewFromXib();
+    EXPECT_EQ(reusable->caption()->text(), english);
+
+    select("ZVDark", "el");
+    const auto darkColor = UIColorSkin::colorThemeName("discValueLabelTextColor", kColorCategoryFont);
+    const auto greek = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("timeFrom");
+    ASSERT_FALSE(ui::colorsEqual(lightColor, darkColor)) << "the skins differ here";
+    ASSERT_NE(english, greek) << "the languages differ here";
+
+    sections->sections = 4;
+    table->reloadData();
+    table->layoutIfNeeded();
+    ASSERT_EQ(headers().size(), 4u);
+    reusable->layoutIfNeeded();
+    for (const auto& header : headers()) {
+        header->layoutIfNeeded();
+        EXPECT_EQ(header->caption()->text(), greek);
+        EXPECT_TRUE(ui::colorsEqual(header->caption()->textColor(), darkColor));
+    }
+    EXPECT_EQ(reusable->caption()->text(), greek);
+    EXPECT_TRUE(ui::colorsEqual(reusable->caption()->textColor(), darkColor));
+    select("ZV", "en");
+    reusable->layoutIfNeeded();
+    EXPECT_EQ(reusable->caption()->text(), english);
 }
 
 TEST_F(ZOVTableViewTest, RendersThemedCellsWithTheirSeparators) {

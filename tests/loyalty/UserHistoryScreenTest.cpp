@@ -229,50 +229,56 @@ TEST_F(UserHistoryScreenTest, UnfinishedDocumentsAndAFailedDeletionThatChangesNo
     EXPECT_EQ(rowsOf(*list).size(), 1u);
 }
 
-TEST_F(UserHistoryScreenTest, TheScreensInBothSkinsAndFormsPassTheAudit) {
-    for (const char* skin : testsupport::kScreenSkins) {
-        for (const auto& form : testsupport::kScreenForms) {
-            const std::string name = std::string(skin) + "-" + form.name;
-            auto screen = showHistory(skin, form);
-            ASSERT_TRUE(screen);
-            // Yesterday's sale too: two days, two headers.
-            screen->setDatesArray(std::make_pair(at("2026-03-04 00:00:00"), at("2026-03-05 23:59:59")));
-            settle();
-            auto report = screens.shoot(name + "-history");
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+TEST_F(UserHistoryScreenTest, TheScreensInBothSkinsFormsAndLanguagesPassTheAudit) {
+    // A customer with a long name: the narrow columns and the phone's cards must show it whole.
+    apptest::rawExecute("UPDATE customer SET fname = 'Konstantina', lname = 'Papadopoulou' WHERE code = 'C1'");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    for (const char* skin : testsupport::kScreenSkins)
+        for (const char* language : {"en", "el"}) {
+            testsupport::selectLanguage(std::string(language));
+            for (const auto& form : testsupport::kScreenForms) {
+                const std::string name = std::string(skin) + "-" + language + "-" + form.name;
+                auto screen = showHistory(skin, form);
+                ASSERT_TRUE(screen);
+                // Yesterday's sale too: two days, two headers.
+                screen->setDatesArray(std::make_pair(at("2026-03-04 00:00:00"), at("2026-03-05 23:59:59")));
+                settle();
+                auto report = screens.shoot(name + "-history");
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
 
-            auto all = page(*screen, 0);
-            ASSERT_TRUE(all);
-            auto row = rowFor(*all, 1, 101);
-            ASSERT_TRUE(row);
-            tap(row->actionButton());
-            report = screens.shoot(name + "-row-menu");
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
-            if (auto shown = presented()) shown->dismissViewControllerAnimated(false, nullptr);
-            settle();
+                auto all = page(*screen, 0);
+                ASSERT_TRUE(all);
+                auto row = rowFor(*all, 1, 101);
+                ASSERT_TRUE(row);
+                tap(row->actionButton());
+                report = screens.shoot(name + "-row-menu");
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+                if (auto shown = presented()) shown->dismissViewControllerAnimated(false, nullptr);
+                settle();
 
-            tap(screen->customerDtTempsButton());
-            report = screens.shoot(name + "-unfinished");
-            // The history lies dimmed under the modal screen (under the progress while the list loads) on purpose:
-            // the contrast of the history's own texts is set aside, not that of what stands over it.
-            testsupport::AuditedViews dimmed;
-            std::function<void(const ui::ViewPtr&)> addDimmed = [&](const ui::ViewPtr& view) {
-                if (std::dynamic_pointer_cast<ZOVProgressHUD>(view)) return;
-                dimmed.add(*view, screens.window.get());
-                for (const auto& sub : view->subviews()) addDimmed(sub);
-            };
-            addDimmed(screen->view());
-            if (auto shown = presented()) {
-                testsupport::AuditedViews over;
-                over.addTree(shown->view(), screens.window.get());
-                dimmed.remove(over);
+                tap(screen->customerDtTempsButton());
+                report = screens.shoot(name + "-unfinished");
+                // The history lies dimmed under the modal screen (under the progress while the list loads) on purpose:
+                // the contrast of the history's own texts is set aside, not that of what stands over it.
+                testsupport::AuditedViews dimmed;
+                std::function<void(const ui::ViewPtr&)> addDimmed = [&](const ui::ViewPtr& view) {
+                    if (std::dynamic_pointer_cast<ZOVProgressHUD>(view)) return;
+                    dimmed.add(*view, screens.window.get());
+                    for (const auto& sub : view->subviews()) addDimmed(sub);
+                };
+                addDimmed(screen->view());
+                if (auto shown = presented()) {
+                    testsupport::AuditedViews over;
+                    over.addTree(shown->view(), screens.window.get());
+                    dimmed.remove(over);
+                }
+                std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
+                    return f.kind == testsupport::ScreenFinding::Kind::LowContrast && dimmed.names(f);
+                });
+                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
             }
-            std::erase_if(report.findings, [&](const testsupport::ScreenFinding& f) {
-                return f.kind == testsupport::ScreenFinding::Kind::LowContrast && dimmed.names(f);
-            });
-            EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
-    }
+    testsupport::selectLanguage(std::string("en"));
     screens.writeFindings();
 }
 

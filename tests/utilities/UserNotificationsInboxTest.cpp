@@ -338,6 +338,16 @@ TEST_F(UserNotificationsInboxTest, TheInboxAndTheDetailPassTheAudit) {
             closeContainer();
         }
     }
+    // The segment bar's Greek captions, longer than the English ones, in the other skin on both forms.
+    testsupport::selectLanguage(std::string("el"));
+    for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+        const std::string name = std::string(testsupport::kScreenSkins[1]) + "-el-" + form.name + "-inbox-all";
+        SCOPED_TRACE(name);
+        showInbox(testsupport::kScreenSkins[1], form);
+        auto report = screens.shoot(name);
+        EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+    }
+    testsupport::selectLanguage(std::string("en"));
     screens.writeFindings();
 }
 

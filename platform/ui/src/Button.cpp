@@ -142,8 +142,8 @@ void Button::updateContent() {
     // A disabled button's image fades, so that the button reads as off (an image set for the state is drawn as is).
     const bool fadeForDisabled =
         (s & ControlStateDisabled) && image && m_adjustsImageWhenDisabled && !m_images.count(ControlStateDisabled);
-    const bool dimForHighlight = m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted &&
-                                 (s & ControlStateHighlighted) && image;
+    const bool dimForHighlight =
+        m_buttonType == ButtonType::Custom && m_adjustsImageWhenHighlighted && (s & ControlStateHighlighted) && image;
     if (fadeForDisabled) {
         m_imageView->setAlpha(kDisabledImageAlpha);
     } else if (dimForHighlight) {
@@ -200,6 +200,12 @@ void Button::setSemanticContentAttribute(SemanticContentAttribute attribute) {
 
 Size Button::titleSize() const {
     if (!m_titleLabel || m_titleLabel->text().empty()) return {0, 0};
+    // A title allowed several lines measures unbroken here, not at the label's current width (which the button
+    // itself set): titleRectForContentRect wraps it to the room the button has.
+    if (m_titleLabel->numberOfLines() != 1) {
+        constexpr Float kUnbounded = 1e6;
+        return m_titleLabel->sizeThatFits({kUnbounded, kUnbounded});
+    }
     return m_titleLabel->intrinsicContentSize();
 }
 
@@ -257,10 +263,16 @@ Rect Button::imageRectForContentRect(const Rect& contentRect) const {
 }
 
 Rect Button::titleRectForContentRect(const Rect& contentRect) const {
-    const Size title = titleSize();
+    Size title = titleSize();
     if (title.width == 0 && title.height == 0) return {};
     const Rect area = insetRect(contentRect, m_titleEdgeInsets);
     const Size image = imageSize();
+    // A title allowed several lines wraps within the width the button leaves it, as the platform's does, rather
+    // than keep one line that the label must cut.
+    if (m_titleLabel->numberOfLines() != 1) {
+        const Float room = std::max<Float>(0, area.size.width - image.width);
+        if (title.width > room) title = m_titleLabel->sizeThatFits({room, area.size.height});
+    }
     const Float width = std::max<Float>(0, std::min(title.width, area.size.width - image.width));
     const Rect box = align(area, {image.width + width, std::max(image.height, title.height)});
     Rect r = align(Rect(box.origin.x, area.origin.y, width, area.size.height),

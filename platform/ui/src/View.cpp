@@ -512,11 +512,18 @@ EdgeInsets View::safeAreaInsets() const {
     if (!win || win.get() == this) return {};
     // The superview's safe rectangle, seen from here, gives the inherited part; a controller's root view adds
     // what its controller asks for (additional insets, the bars of its container).
+    // Only what covers the superview (its inset strips) is unsafe: a side without an inset is open, so that a part
+    // of this view beyond the superview's edge (slid aside by a menu, on its way in during a transition) leaves the
+    // safe area as it is instead of shrinking it to the part on the screen.
     auto parent = superview();
     const EdgeInsets p = parent->safeAreaInsets();
     const Rect pb = parent->bounds();
-    const Rect safeInParent(pb.minX() + p.left, pb.minY() + p.top, std::max<Float>(0, pb.width() - p.left - p.right),
-                            std::max<Float>(0, pb.height() - p.top - p.bottom));
+    constexpr Float kOpen = 1e7;
+    const Float minX = p.left > 0 ? pb.minX() + p.left : -kOpen;
+    const Float minY = p.top > 0 ? pb.minY() + p.top : -kOpen;
+    const Float maxX = p.right > 0 ? pb.maxX() - p.right : kOpen;
+    const Float maxY = p.bottom > 0 ? pb.maxY() - p.bottom : kOpen;
+    const Rect safeInParent(minX, minY, std::max<Float>(0, maxX - minX), std::max<Float>(0, maxY - minY));
     const Rect safe = convertRectFromView(safeInParent, parent.get());
     const Rect b = bounds();
     EdgeInsets insets{std::max<Float>(0, safe.minY() - b.minY()), std::max<Float>(0, safe.minX() - b.minX()),

@@ -133,5 +133,22 @@ TEST_F(SafeAreaTest, ANavigationBarCountsIntoTheSafeAreaOfTheScreenUnderIt) {
     EXPECT_EQ(screen->content->told.back(), (EdgeInsets{20, 0, 0, 0})) << "told when the bar goes";
 }
 
+// A view slid partly past its superview's edge (a screen pushed aside by a side menu, one on its way in) keeps its
+// safe area: the part beyond the edge is off the screen, not under a bar, so only the screen's own insets count.
+TEST_F(SafeAreaTest, APartBeyondTheSuperviewsEdgeIsNotTakenOutOfTheSafeArea) {
+    auto controller = std::make_shared<ProbeController>();
+    window->addSubview(controller->view());
+    controller->view()->setFrame(Rect(300, 0, 400, 600));  // 100 points on the screen, 300 beyond its edge
+    window->layoutIfNeeded();
+    EXPECT_EQ(controller->view()->safeAreaInsets(), (EdgeInsets{}));
+    EXPECT_EQ(controller->content->safeAreaInsets(), (EdgeInsets{}));
+
+    // The screen's insets still count where the view covers them.
+    Screen::mainScreen()->setSafeAreaInsets({20, 0, 34, 0});
+    EXPECT_EQ(controller->view()->safeAreaInsets(), (EdgeInsets{20, 0, 34, 0}));
+    controller->view()->setFrame(Rect(-300, 0, 400, 600));  // slid out to the left
+    EXPECT_EQ(controller->view()->safeAreaInsets(), (EdgeInsets{20, 0, 34, 0}));
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
