@@ -145,7 +145,9 @@ inline std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSea
         return nullptr;
     }
     auto page = openFirstRow(search);
-    if (page) EXPECT_EQ(page->customer()->code().stringValue(), code);
+    if (page) {
+        EXPECT_EQ(page->customer()->code().stringValue(), code);
+    }
     return page;
 }
 
