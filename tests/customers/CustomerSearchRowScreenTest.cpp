@@ -311,6 +311,10 @@ TEST_F(CustomerSearchRowScreenTest, AnOpenRowKeepsItsLinesWhole) {
                     EXPECT_NEAR(inRow(email).midY(), inRow(mobile).midY(), 1) << "beside the mobile";
                     EXPECT_GT(inRow(email).minX(), inRow(mobile).maxX());
                     EXPECT_EQ(address->numberOfLines(), 1);
+                    // Where it must end in "...", a masked value keeps its end: the part it shows.
+                    EXPECT_EQ(address->lineBreakMode(), ui::LineBreakMode::ByTruncatingHead);
+                    EXPECT_EQ(mobile->lineBreakMode(), ui::LineBreakMode::ByTruncatingHead);
+                    EXPECT_EQ(email->lineBreakMode(), ui::LineBreakMode::ByTruncatingTail) << "not masked";
                     EXPECT_NE(address->text().find("Chania"), std::string::npos) << address->text();
                     // Every line ends before the club block and the buttons.
                     const double clubStart = inRow(open->customerClubInfoView()).minX();

@@ -62,6 +62,12 @@ std::string trimmedText(const ns::Value& value) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// A line that does not fit even shrunk ends in "...": a masked value keeps its end, the part it shows ("4567",
+// ".com", the city and country of an address); any other value its start.
+ui::LineBreakMode lineEnding(bool masked) {
+    return masked ? ui::LineBreakMode::ByTruncatingHead : ui::LineBreakMode::ByTruncatingTail;
+}
+
 // The smallest an information line shrinks to (of its font's size) in a narrowed row.
 constexpr double kInfoMinimumScale = 0.7;
 
@@ -462,22 +468,24 @@ void CustomerSearchTableViewCell::updateUI() {
     // Mobile: none when the scenario's overview hides it; masked when limited, with a lock on a phone.
     std::string mobile;
     std::shared_ptr<ns::AttributedString> mobileLocked;
+    bool mobileMasked = false;
     const auto hidden = CustParamView::getHiddenOverviewFieldsForScenario(m_scenarioCode);
     const bool mobileHidden = hidden && std::find(hidden->begin(), hidden->end(), "mobile") != hidden->end();
     if (!mobileHidden) mobile = shown->valueDescriptionForKey("mobile");
     if (!mobile.empty()) {
         const int limit = checkToLimitCustomerField("mobile", checkScenario);
-        if (limit >= kLimitedByScenario)
-            mobile = NSStringAdditions::limitDisplayAtString(ns::Value(mobile)).stringValue();
+        mobileMasked = limit >= kLimitedByScenario;
+        if (mobileMasked) mobile = NSStringAdditions::limitDisplayAtString(ns::Value(mobile)).stringValue();
         if (limit == kLimitedByConsent && GlobalMethods::isIphoneDevice())
             mobileLocked = createImageLockedLimitedAttributedStringForFieldValue(mobile);
     }
     std::string email = trimmedText(shown->email());
     std::shared_ptr<ns::AttributedString> emailLocked;
+    bool emailMasked = false;
     if (!email.empty()) {
         const int limit = checkToLimitCustomerField("email", checkScenario);
-        if (limit >= kLimitedByScenario)
-            email = NSStringAdditions::limitDisplayAtString(ns::Value(email)).stringValue();
+        emailMasked = limit >= kLimitedByScenario;
+        if (emailMasked) email = NSStringAdditions::limitDisplayAtString(ns::Value(email)).stringValue();
         if (limit == kLimitedByConsent && GlobalMethods::isIphoneDevice())
             emailLocked = createImageLockedLimitedAttributedStringForFieldValue(email);
     }
@@ -524,6 +532,7 @@ void CustomerSearchTableViewCell::updateUI() {
             if (text.empty())
                 if (auto lock = thirdInfoGdprLockImageView()) lock->setAlpha(0);
             address->setText(text);
+            address->setLineBreakMode(lineEnding(limit > kNoLimit));
         }
         if (auto origin = dataOriginImageView())
             origin->setBackgroundColor(getColorForDataOrigin(shown->dataOriginType().integerValue()));
@@ -548,22 +557,27 @@ void CustomerSearchTableViewCell::updateUI() {
     std::shared_ptr<ns::AttributedString> firstLocked = mobileLocked;
     std::string secondText = email;
     std::shared_ptr<ns::AttributedString> secondLocked = emailLocked;
+    bool firstMasked = mobileMasked;
+    bool secondMasked = emailMasked;
     if (GlobalMethods::isIphoneDevice() && mobile.empty()) {
         firstText = email;
         firstLocked = emailLocked;
+        firstMasked = emailMasked;
         secondText.clear();
         secondLocked.reset();
+        secondMasked = false;
     }
     auto fill = [](const std::shared_ptr<ZOVLabel>& label, const std::string& text,
-                   const std::shared_ptr<ns::AttributedString>& locked) {
+                   const std::shared_ptr<ns::AttributedString>& locked, bool masked) {
         if (!label) return;
         if (locked)
             label->setAttributedText(*locked);
         else
             label->setText(text);
+        label->setLineBreakMode(lineEnding(masked));
     };
-    fill(firstInfoDataLabel(), firstText, firstLocked);
-    fill(secondInfoDataLabel(), secondText, secondLocked);
+    fill(firstInfoDataLabel(), firstText, firstLocked, firstMasked);
+    fill(secondInfoDataLabel(), secondText, secondLocked, secondMasked);
 }
 
 void CustomerSearchTableViewCell::notificationCenter(const ns::Notification& notification) {
@@ -602,7 +616,6 @@ void CustomerSearchTableViewCell::applySkin() {
     for (const auto& label : {firstInfoDataLabel(), secondInfoDataLabel(), thirdInfoDataLabel()}) {
         if (!label) continue;
         label->setNumberOfLines(1);
-        label->setLineBreakMode(ui::LineBreakMode::ByTruncatingTail);
         label->setAdjustsFontSizeToFitWidth(true);
         label->setMinimumScaleFactor(kInfoMinimumScale);
     }
