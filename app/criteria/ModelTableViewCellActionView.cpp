@@ -151,6 +151,10 @@ struct ModelTableViewCellActionViewNib {
         pair->addSubview(p.caption);
         auto captionFirst = p.caption->leadingAnchor().constraintEqualToAnchor(pair->leadingAnchor());
         captionFirst->setPriority(ui::kLayoutPriorityDefaultLow);
+        auto captionGap =
+            p.caption->leadingAnchor().constraintEqualToAnchor(p.icon->trailingAnchor(), kFooterCaptionGap);
+        // Switched on while the caption has no room: the icon alone is the pair, centred in the view.
+        auto captionCollapsed = p.caption->widthAnchor().constraintEqualToConstant(0);
         ui::LayoutConstraint::activateConstraints({
             pair->centerXAnchor().constraintEqualToAnchor(view->centerXAnchor()),
             pair->centerYAnchor().constraintEqualToAnchor(view->centerYAnchor()),
@@ -160,7 +164,7 @@ struct ModelTableViewCellActionViewNib {
             p.icon->centerYAnchor().constraintEqualToAnchor(pair->centerYAnchor()),
             p.icon->widthAnchor().constraintEqualToConstant(kFooterIconSide),
             p.icon->heightAnchor().constraintEqualToConstant(kFooterIconSide),
-            p.caption->leadingAnchor().constraintEqualToAnchor(p.icon->trailingAnchor(), kFooterCaptionGap),
+            captionGap,
             p.caption->leadingAnchor().constraintGreaterThanOrEqualToAnchor(pair->leadingAnchor()),
             p.caption->trailingAnchor().constraintEqualToAnchor(pair->trailingAnchor()),
             p.caption->topAnchor().constraintEqualToAnchor(pair->topAnchor()),
@@ -168,6 +172,8 @@ struct ModelTableViewCellActionViewNib {
             pair->heightAnchor().constraintGreaterThanOrEqualToAnchor(p.icon->heightAnchor()),
             captionFirst,
         });
+        p.view->m_footerCaptionGap = captionGap;
+        p.view->m_footerCaptionCollapsed = captionCollapsed;
         return finish(p, kFooterLineWidth, kFooterLineInset);
     }
 };
@@ -317,6 +323,8 @@ void ModelTableViewCellActionView::selectDiselectButton() {
     if (auto icon = actionImageView()) icon->setCurrentState(m_selected ? kSelectedState : kNormalState);
     if (auto button = actionViewButton()) button->setSelected(m_selected);
     applyCaptionFont();
+    // The bold caption of the selected look is wider: whether it fits is judged again.
+    setNeedsLayout();
 }
 
 void ModelTableViewCellActionView::setModelTableViewActionEnabled(bool enabled) {
@@ -344,10 +352,32 @@ const ns::Class& ModelTableViewCellActionView::staticClass() {
 }
 const ns::Class& ModelTableViewCellActionView::objectClass() const { return staticClass(); }
 
+bool ModelTableViewCellActionView::footerCaptionFits() const {
+    auto caption = actionViewLabel();
+    if (!caption || caption->text().empty()) return true;
+    auto icon = actionImageView();
+    const bool iconShown = icon && icon->superview();
+    const double room =
+        bounds().width() - 2 * kButtonSideMargin - (iconShown ? kFooterIconSide + kFooterCaptionGap : 0);
+    const double scale =
+        caption->adjustsFontSizeToFitWidth() && caption->minimumScaleFactor() > 0 ? caption->minimumScaleFactor() : 1.0;
+    return caption->intrinsicContentSize().width * scale <= room;
+}
+
+bool ModelTableViewCellActionView::isCaptionShown() const {
+    return !m_footerCaptionCollapsed || !m_footerCaptionCollapsed->isActive();
+}
+
 void ModelTableViewCellActionView::layoutSubviews() {
-    ZOVView::layoutSubviews();
-    if (auto caption = actionViewLabel()) {
-        if (auto holder = caption->superview()) holder->layoutIfNeeded();
-        caption->setHidden(caption->bounds().width() < kMinimumCaptionWidth);
+    // The footer decides from the room the whole view leaves, not from what the squeezed caption got: a caption
+    // narrower than its text even at its smallest size would be drawn cut ("Ne…").
+    if (!isSwipeButtonLook() && m_footerCaptionCollapsed && bounds().width() > 0) {
+        const bool fits = footerCaptionFits();
+        if (fits == m_footerCaptionCollapsed->isActive()) {
+            m_footerCaptionCollapsed->setActive(!fits);
+            if (m_footerCaptionGap) m_footerCaptionGap->setConstant(fits ? kFooterCaptionGap : 0);
+        }
+        if (auto caption = actionViewLabel()) caption->setHidden(!fits);
     }
+    ZOVView::layoutSubviews();
 }

@@ -27,6 +27,9 @@ class ModelTableViewCellActionView;
 class ZOVButton;
 class ZOVImageView;
 class ZOVLabel;
+namespace ui {
+class LayoutConstraint;
+}
 
 // What an action view tells its delegate.
 class ModelTableViewCellActionViewDelegate {
@@ -103,10 +106,12 @@ public:
     // The caption's colour and font, the icon (tinted in the same colour), the button's highlighted background and
     // the look's separators and background.
     void applySkin() override;
-    // A caption squeezed narrower than kMinimumCaptionWidth (a phone's content beside the open side menu) is not
-    // drawn; it comes back with the room.
+    // The footer look shows its caption only whole: when the caption does not fit beside the icon even at its
+    // smallest size (a phone's content narrowed beside the open side menu), the icon stands alone in the middle;
+    // the caption comes back with the room.
     void layoutSubviews() override;
-    static constexpr double kMinimumCaptionWidth = 24;
+    // Whether the footer look's caption is shown (always true for the swipe look).
+    bool isCaptionShown() const;
     // Clears the button's own title; the caption carries the text.
     void applyLanguage() override;
 
@@ -118,6 +123,8 @@ private:
     // The icon of the action type, or the image view taken out when the type has none.
     void applyImageForType();
     void applyCaptionFont();
+    // Footer look: whether the caption fits whole, at its smallest size, in the room the view leaves beside the icon.
+    bool footerCaptionFits() const;
 
     std::string m_actionType;
     std::string m_actionView;
@@ -127,5 +134,8 @@ private:
     std::weak_ptr<ZOVImageView> m_actionImageView;
     std::weak_ptr<ZOVImageView> m_separatorImageView;
     std::weak_ptr<ZOVImageView> m_bottomSeparatorImageView;
+    // Footer look: the gap between icon and caption, and the caption's zero width while it has no room.
+    std::shared_ptr<ui::LayoutConstraint> m_footerCaptionGap;
+    std::shared_ptr<ui::LayoutConstraint> m_footerCaptionCollapsed;
     bool m_selected{false};
 };

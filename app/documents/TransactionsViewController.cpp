@@ -233,6 +233,10 @@ public:
         : CustomerDocumentScreenClass(
               TransactionsViewController::kClassName, &TransactionsMainViewController::staticClass(),
               [] { return std::static_pointer_cast<ns::Object>(TransactionsViewController::newViewController()); }) {}
+    // A phone has the screen only through its phone variant's class.
+    bool makesScreenOnThisDevice() const override {
+        return !GlobalMethods::isIphoneDevice() || ns::Class::named(TransactionsViewController::kPhoneClassName);
+    }
     void presentFromViewController(const std::shared_ptr<ui::ViewController>& from,
                                    const std::shared_ptr<ModelDataPickerObject>& entry,
                                    const std::shared_ptr<Customer>& customer) const override {

@@ -171,6 +171,9 @@ void SegmentedButtonsScrollView::makeScrollViewContentSize() {
     const ui::Size size = bounds().size;
     const double W = size.width;
     const double H = size.height;
+    // A strip not given its size yet has nothing to show: no segment would count as visible in it, and scrolling to
+    // one would keep that offset once the strip has its size.
+    if (W <= 0 || H <= 0) return;
     if (size != m_lastScrollViewSize) {
         const double T = row->getTotalWidth();
         if (T > 0) {
@@ -181,13 +184,16 @@ void SegmentedButtonsScrollView::makeScrollViewContentSize() {
             if (m_segmentedViewHeightConstraint) m_segmentedViewHeightConstraint->setConstant(H);
             if (m_segmentedViewLeadingConstraint)
                 m_segmentedViewLeadingConstraint->setConstant(std::max(W - T, 0.0) * 0.5);
-            if (auto button = row->getButtonForIndex(row->selectedSegment())) {
+            // The selected segment as shown (its layout box: the caption with its insets), across the strip's
+            // content; the row starts at its leading constant.
+            if (auto box = row->getLayoutBoxForIndex(row->selectedSegment())) {
+                const double left = std::max(W - T, 0.0) * 0.5 + box->frame().minX();
+                const double right = left + box->frame().width();
                 const ui::Point offset = contentOffset();
-                const ui::Rect visible(offset.x, offset.y, W, H);
-                if (!visible.contains(button->frame())) {
-                    double x = button->frame().minX();
+                if (left < offset.x || right > offset.x + W) {
+                    double x = left;
                     if (x + W > contentSize().width) x = contentSize().width - W;
-                    setContentOffset({x, offset.y});
+                    setContentOffset({std::max(x, 0.0), offset.y});
                 }
             }
         }
@@ -240,15 +246,18 @@ void SegmentedButtonsScrollView::selectSegmentAtIndex(std::int64_t index) {
     if (k == row->selectedSegment()) return;
     auto button = row->selectButtonAtSegment(k);
     if (!button) return;
+    // The segment as shown: its layout box (the caption with its insets), across the strip's content.
+    auto box = row->getLayoutBoxForIndex(k);
+    if (!box) return;
     const double W = bounds().size.width;
     const double contentWidth = contentSize().width;
     const ui::Point offset = contentOffset();
     const double x0 = offset.x;
-    const double bx = button->frame().minX();
+    const double bx = row->frame().minX() + box->frame().minX();
     auto left = leftImageView();
     const double arrow = left ? left->frame().width() : 0;
     const double visibleEnd = std::min(contentWidth, x0 + W);
-    const double neededEnd = std::min(contentWidth, bx + button->frame().width() + arrow);
+    const double neededEnd = std::min(contentWidth, bx + box->frame().width() + arrow);
     if (bx >= x0 && neededEnd <= visibleEnd) return;
     const double distance = bx < x0 ? bx - x0 : neededEnd - visibleEnd;
     setContentOffset({x0 + distance, offset.y}, true);

@@ -25,6 +25,7 @@
 #include "criteria/ModelSearchView.h"
 #include "criteria/ModelTableViewCellActionView.h"
 #include "customers/page/CustomerContainerViewController.h"
+#include "customers/profile/CustomerProfileDetailCollectionViewCell.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
@@ -164,8 +165,29 @@ inline std::shared_ptr<CustomerProfileDetailTableViewCell> showDetailRow(
             return shown && shown->length() > 0;
         });
     };
+    // A row below the card's visible part is made only when scrolled to: the card's table is brought to the row of
+    // the field (once the card lists its fields).
+    const auto bringIntoView = [&] {
+        auto card = findView<CustomerProfileDetailCollectionViewCell>(
+            page->view(), [](CustomerProfileDetailCollectionViewCell& c) { return c.window() != nullptr; });
+        auto table = card ? card->mainTableView() : nullptr;
+        if (!table) return;
+        const ns::Array& fields = card->detailsArray();
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].isString() && fields[i].string() == field &&
+                static_cast<std::int64_t>(i) < table->numberOfRowsInSection(0)) {
+                table->scrollToRow(ns::IndexPath::forRow(static_cast<std::int64_t>(i), 0), position, false);
+                return;
+            }
+    };
     std::shared_ptr<CustomerProfileDetailTableViewCell> row;
-    Person::waitFor([&] { return (row = find()) != nullptr; }, 10);
+    Person::waitFor(
+        [&] {
+            if ((row = find())) return true;
+            bringIntoView();
+            return false;
+        },
+        10);
     EXPECT_TRUE(row) << "the details card shows its " << field << " row";
     for (int scroll = 0; row && scroll < 2; ++scroll) {
         Person::settle(0.3);

@@ -5,11 +5,13 @@
 // there is saved on the device. Every screen reached is audited and pictured under build/screens/road/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CustomerPageRoads.h"
 #include "EditTableViewController/EditTableViewCell.h"
@@ -42,6 +44,7 @@
 #include "customers/page/CustomerNewPageViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
 #include "customers/profile/CustomerProfileDetailTableViewCell.h"
+#include "customers/search/CustomerSearchHeaderView.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "orm/AppDBConnection.h"
@@ -355,7 +358,8 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerIsFoundBeforeAndAfterTheSynchroniser
         Person::waitFor([&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
         // The device marks its changes sent as the packet leaves; the central row may follow a moment later.
         EXPECT_TRUE(Person::waitFor(
-            [&] { return program.centralText("SELECT count(*) FROM customer WHERE code = '" + code + "'") == "1"; }, 30))
+            [&] { return program.centralText("SELECT count(*) FROM customer WHERE code = '" + code + "'") == "1"; },
+            30))
             << "the customer reaches the central database";
         EXPECT_TRUE(found("Findable")) << "found by last name after the synchroniser's pass";
     });
@@ -560,6 +564,100 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerOfAConsentFirstClubAnswersTheConsent
         }
         EXPECT_EQ(term->accepted_variable1(), ns::Value(1)) << "the answers go with the customer";
         shoot("n3-new-customer");
+    });
+}
+
+// The retail customer's panel, opened from the footer, offers only what this device can open: a phone has no
+// document screen, so no sale and no return, and a panel with nothing to offer is not offered at all. Every button
+// offered, in the panel and on a customer's row, answers with its screen.
+TEST_P(CustomerRoadProgramTest, TheRetailCustomersPanelAndRowsOfferOnlyActionsThatOpenTheirScreen) {
+    const bool phone = std::string(GetParam()) == "phone";
+    startLoggedIn(programtest::Program::demoLogin(0), [&](const std::shared_ptr<CustomerSearchViewController>& search) {
+        auto retail = customerroads::footerButton(*search, CustomerSearchMainViewController::kDefCustomerKey);
+        if (!retail) {
+            EXPECT_TRUE(phone) << "a tablet's footer offers the retail customer";
+            EXPECT_FALSE(search->existingDefCustomerHeaderView() &&
+                         search->existingDefCustomerHeaderView()->totalButtons() > 0)
+                << "the footer offers the retail customer whenever the panel has an action";
+            shoot("r1-footer");
+            return;
+        }
+        Person::tapView(retail);
+        Person::settle();
+        auto panel = search->existingDefCustomerHeaderView();
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->totalButtons(), panel->actionViews().size());
+        std::vector<std::string> offered;
+        for (const auto& action : panel->actionViews()) offered.push_back(action->actionType());
+        shoot("r1-retail-panel");
+        const auto has = [&](const char* key) {
+            return std::find(offered.begin(), offered.end(), key) != offered.end();
+        };
+        EXPECT_EQ(has(CustomerSearchMainViewController::kActionSale), !phone);
+        EXPECT_EQ(has(CustomerSearchMainViewController::kActionReturn), !phone);
+        ASSERT_FALSE(offered.empty()) << "the footer's button opens a panel with something in it";
+        const auto document = [](const std::string& key) {
+            return key == CustomerSearchMainViewController::kActionSale ||
+                   key == CustomerSearchMainViewController::kActionReturn;
+        };
+
+        // The button tapped opens its screen (presented, or pushed over the search), which is then closed again.
+        const auto opens = [&](const std::shared_ptr<ZOVButton>& button, const std::string& picture,
+                               const std::string& key) {
+            const auto before = Person::presented().size();
+            const auto pushedBefore = topOfSearch(*search);
+            Person::tapView(button);
+            EXPECT_TRUE(Person::waitFor(
+                [&] { return Person::presented().size() > before || topOfSearch(*search) != pushedBefore; }, 60))
+                << "the button opens its screen " << Person::alertText();
+            Person::settle();
+            // The totals panel folded under a document's lines is cut by its container on purpose, as the document
+            // roads accept.
+            shoot(picture, [&](const testsupport::ScreenFinding& f) {
+                return document(key) && f.kind == testsupport::ScreenFinding::Kind::OutsideClippingAncestor;
+            });
+            auto root = Person::window()->rootViewController();
+            if (root && root->presentedViewController()) root->dismissViewControllerAnimated(false, {});
+            Person::waitFor([&] { return Person::presented().size() <= before; }, 10);
+            if (auto navigation = search->navigationController(); navigation && topOfSearch(*search) != pushedBefore)
+                navigation->popToViewController(pushedBefore, false);
+            Person::settle();
+        };
+        for (const auto& action : panel->actionViews()) {
+            SCOPED_TRACE(action->actionType());
+            opens(action->actionViewButton(), "r2-retail-" + action->actionType(), action->actionType());
+        }
+        if (phone) return;  // a phone row has no swipe buttons
+
+        // A store customer's row: each of its swipe buttons answers too.
+        auto field = search->searchView()->searchTextField();
+        ASSERT_TRUE(field);
+        Person::tapAndType(field, kConsentCustomer);
+        ui::EventInjector::typeText("\n");
+        ASSERT_TRUE(Person::waitFor([&] { return search->tableViewRowCount() > 0; }, 60));
+        Person::settle();
+        const auto openRow = [&]() -> std::shared_ptr<CustomerSearchTableViewCell> {
+            auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+                search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+            if (row) customerroads::swipeRowOpen(row);
+            return row;
+        };
+        auto row = openRow();
+        ASSERT_TRUE(row);
+        std::vector<std::string> rowKeys;
+        for (const auto& view : row->actionViews()) rowKeys.push_back(view->actionType());
+        ASSERT_FALSE(rowKeys.empty()) << "the row opens its buttons";
+        shoot("r3-row-open");
+        for (const std::string& key : rowKeys) {
+            SCOPED_TRACE(key);
+            row = openRow();
+            ASSERT_TRUE(row);
+            std::shared_ptr<ZOVButton> button;
+            for (const auto& view : row->actionViews())
+                if (view->actionType() == key) button = view->actionViewButton();
+            ASSERT_TRUE(button);
+            opens(button, "r4-row-" + key, key);
+        }
     });
 }
 

@@ -206,6 +206,38 @@ TEST_F(SegmentedButtonsScrollViewTest, ThePageMenuStyleSizesSegmentsByDevice) {
     }
 }
 
+// A phone's page strip sizes its segments to their captions, each caption 20 points inside its segment. Laid out
+// once before its container gave it a size (as a page does), the strip still opens at its first segment, whose
+// caption keeps its inset from the strip's edge; selecting from code brings a segment in whole, insets included.
+TEST_F(SegmentedButtonsScrollViewTest, APhonesStripShowsItsSegmentsWithTheirInsets) {
+    ns::ProcessInfo::setUserInterfaceIdiom(ns::UserInterfaceIdiom::phone);
+    auto strip =
+        show(0, 6, [](SegmentedButtonsScrollView& s) { s.applyTheme(SegmentedButtonsView::kThemePageMenu, nullptr); });
+    ASSERT_NE(strip, nullptr);
+    window->setFrame(ui::Rect(0, 0, 375, 60));
+    settle();
+    auto row = strip->segmentedButtonsView();
+    ASSERT_GT(strip->contentSize().width, 375) << "the captions need more than the strip";
+    EXPECT_EQ(strip->contentOffset().x, 0);
+    // Where a segment's box and caption show, in the strip's visible area.
+    const auto shown = [&](const std::shared_ptr<ui::View>& view) {
+        return view->convertRectToView(view->bounds(), strip.get()).offsetBy(-strip->contentOffset().x, 0);
+    };
+    const auto first = row->getButtonForIndex(0);
+    EXPECT_EQ(shown(row->getLayoutBoxForIndex(0)).minX(), 0);
+    EXPECT_GE(shown(first->titleLabel()).minX(), SegmentedButtonsView::kAutoResizeInset - 0.5)
+        << "the first caption keeps its inset";
+
+    const std::uint64_t last = row->segments() - 1;
+    strip->selectSegmentAtIndex(static_cast<std::int64_t>(last));
+    settle();
+    EXPECT_EQ(shown(row->getLayoutBoxForIndex(last)).maxX(), 375) << "the last segment whole, at the content's end";
+    strip->selectSegmentAtIndex(0);
+    settle();
+    EXPECT_EQ(strip->contentOffset().x, 0) << "back at the first segment's own left edge";
+    EXPECT_GE(shown(first->titleLabel()).minX(), SegmentedButtonsView::kAutoResizeInset - 0.5);
+}
+
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE

@@ -65,9 +65,9 @@ TEST_F(CustomerProfileConsentRowTest, TheRowShowsTheConsentStatusAndOffersItsHis
     EXPECT_TRUE(empty->customerButton()->isHidden());
 }
 
-// On a phone the consent's answers wrap between words as the row grows; a row reused for another field breaks its
-// value at any character again (a masked value is one long word after its lock).
-TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOtherValuesAtAnyCharacter) {
+// On a phone the consent's answers wrap between words as the row grows, and so does the value of a row reused for
+// another field (a masked value, one long word after its lock, shrinks instead of breaking).
+TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersAndOtherValuesWrapBetweenWords) {
     seedConsentReferences();
     storeCustomerWithConsent("C1");
     screens.openWindow("ZV", testsupport::kScreenForms[0]);
@@ -81,7 +81,7 @@ TEST_F(CustomerProfileConsentRowTest, OnAPhoneTheAnswersWrapBetweenWordsAndOther
         int lines;
     };
     for (const Case& c :
-         {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}, Case{"mobile", ui::LineBreakMode::ByCharWrapping, 2},
+         {Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}, Case{"mobile", ui::LineBreakMode::ByWordWrapping, 0},
           Case{"terms", ui::LineBreakMode::ByWordWrapping, 0}}) {
         SCOPED_TRACE(c.field);
         cell->setModelField(c.field);

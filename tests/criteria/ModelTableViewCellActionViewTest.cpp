@@ -1,6 +1,6 @@
 // The action buttons of the search lists: the icon and colour each action type chooses, the caption alone when a
 // type has no icon, the look of the swipe buttons and of the footer bar, enabling, and what a tap does with and
-// without a delegate that hears it.
+// without a delegate that hears it, and a footer bar's captions shown whole or not at all as the bar narrows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Categories/UIViewConstraints.h"
+#include "ScreenAudit.h"
 #include "TestContainer.h"
 #include "TestFonts.h"
 #include "ThemeCategories/ZOVThemeViewMethods.h"
@@ -216,6 +218,67 @@ TEST_F(ModelTableViewCellActionViewTest, ATapWithoutADelegateThatHearsItDoesNoth
     gone.reset();
     tap(*heard);
     EXPECT_FALSE(heard->isActionSelected());
+}
+
+// A footer bar as the search lists make it: the buttons side by side, of equal width. Narrowed (a phone's content
+// beside the open side menu), a button that cannot show its caption whole, even at its smallest size, shows its
+// icon alone in its middle; a lone button of 75 points drew "Ne…".
+TEST_F(ModelTableViewCellActionViewTest, AFooterCaptionIsShownWholeOrNotAtAll) {
+    struct Case {
+        std::vector<std::string> keys;
+        double width;
+    };
+    const std::vector<std::string> lone{"buttonAddCustomer"};
+    const std::vector<std::string> pair{"buttonAddCustomer", "buttonDefCustomer"};
+    const Case cases[] = {{lone, 375}, {lone, 160}, {lone, 110}, {lone, 75}, {lone, 40},
+                          {pair, 375}, {pair, 220}, {pair, 150}, {pair, 75}};
+    for (const char* language : {"en", "el"}) {
+        testsupport::selectLanguage(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(c.keys.size()) + " button(s) in " +
+                         std::to_string(static_cast<int>(c.width)));
+            auto bar = ui::View::create<ZOVView>(ui::Rect(0, 0, c.width, 56));
+            std::vector<ui::ViewPtr> views;
+            for (const std::string& key : c.keys)
+                views.push_back(View::newFromXibWithActionType(key, View::kSearchActionViewNibName, language));
+            UIViewConstraints::addSubviewsHorizontalyFromArray(bar, views);
+            const auto report = testsupport::ScreenAudit::auditView(bar);
+            EXPECT_TRUE(report.ofKind(testsupport::ScreenFinding::Kind::Truncated).empty()) << report.summary();
+            for (const auto& v : views) {
+                auto view = std::static_pointer_cast<View>(v);
+                auto caption = view->actionViewLabel();
+                auto icon = view->actionImageView();
+                SCOPED_TRACE(caption->text());
+                const ui::Rect button = view->bounds();
+                // What the caption needs at its smallest size, beside the icon and within the view's margins.
+                const double needs =
+                    caption->intrinsicContentSize().width * caption->minimumScaleFactor() + 24 + 6 + 2 * 6;
+                EXPECT_EQ(view->isCaptionShown(), needs <= button.width());
+                EXPECT_EQ(caption->isHidden(), !view->isCaptionShown());
+                if (view->isCaptionShown()) {
+                    EXPECT_LE(caption->intrinsicContentSize().width * caption->effectiveFontSize() /
+                                  caption->font()->pointSize(),
+                              caption->bounds().width() + 0.5)
+                        << "drawn whole";
+                    continue;
+                }
+                const ui::Rect iconFrame = icon->convertRectToView(icon->bounds(), view.get());
+                EXPECT_NEAR(iconFrame.center().x, button.center().x, 1) << "the icon alone in the middle";
+                EXPECT_GT(iconFrame.minX(), 0);
+            }
+        }
+    }
+    // A lone button as wide as a phone's narrowed content has no room for "New customer": its icon alone.
+    auto bar = ui::View::create<ZOVView>(ui::Rect(0, 0, 75, 56));
+    auto add = View::newFromXibWithActionType("buttonAddCustomer", View::kSearchActionViewNibName, "en");
+    UIViewConstraints::addSubviewsHorizontalyFromArray(bar, {add});
+    bar->layoutIfNeeded();
+    EXPECT_FALSE(add->isCaptionShown());
+    // Given the room again, the caption comes back.
+    bar->setFrame(ui::Rect(0, 0, 375, 56));
+    bar->layoutIfNeeded();
+    EXPECT_TRUE(add->isCaptionShown());
+    EXPECT_FALSE(add->actionViewLabel()->isHidden());
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "ScreenAudit.h"
 #include "SlideMenu/SlideMenuButton.h"
 #include "SlideMenu/SlideMenuView.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -376,7 +378,8 @@ TEST_F(CustomerProfileTest, ThePhonesFloatingButtonOpensTheSelectedSectionsEdito
         ASSERT_EQ(session->events().size(), eventsBefore + 1);
         EXPECT_EQ(session->events().back().name, c.event);
         editor->dismissViewControllerAnimated(false, nullptr);
-        if (auto presenting = editor->presentingViewController()) presenting->dismissViewControllerAnimated(false, nullptr);
+        if (auto presenting = editor->presentingViewController())
+            presenting->dismissViewControllerAnimated(false, nullptr);
         settle();
     }
 }
@@ -507,6 +510,97 @@ TEST_F(CustomerProfileDetailCardTest, OnAPhoneTheLastRowScrollsClearOfTheFloatin
     ASSERT_TRUE(lastRow);
     EXPECT_LE(inWindow(lastRow).maxY(), button.minY()) << "the last row ends above the button";
     EXPECT_LE(inWindow(lastRow).maxY(), inWindow(table).maxY()) << "and inside the card";
+}
+
+// The phone's details page as a store employee reads it, in both skins and languages, with the demo's long values:
+// a mobile with its dial code, an e-mail address, a masked address (one word of stars). The first page title keeps
+// its inset from the strip's edge; each value is whole, wrapped between words or shrunk (never broken inside a
+// word, never cut); scrolled to its end, no text lies under the floating menu button.
+TEST_F(CustomerProfileDetailCardTest, OnAPhoneEveryValueIsWholeAndNothingStaysUnderTheFloatingButton) {
+    apptest::rawExecute(
+        "INSERT INTO cust_param_view (cust_param_scenario, field, overview_visible, edit_visible, check_scenario) "
+        "VALUES ('SC1', 'fname', 1, 1, 0), ('SC1', 'lname', 1, 1, 0), ('SC1', 'mobile', 1, 1, 0), "
+        "('SC1', 'phone1', 1, 1, 0), ('SC1', 'email', 1, 1, 0), ('SC1', 'fullAddress', 1, 1, 0), "
+        "('SC1', 'birthdate', 1, 1, 0), ('SC1', 'loyal', 1, 1, 0), ('SC1', 'code', 1, 1, 0)");
+    apptest::rawExecute(
+        "UPDATE customer SET mobile = '6900000456', mobile_dial_code = '+357', email = 'emma.walsh00003@example.com', "
+        "address = 'Leoforos Eleftheriou Venizelou', address_nr = '112', zip = '73100', city = 'Chania', "
+        "country = 'GR' WHERE code = 'C1'");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    using Kind = testsupport::ScreenFinding::Kind;
+    for (const char* language : {"en", "el"}) {
+        for (const char* skin : testsupport::kScreenSkins) {
+            const std::string name = std::string(skin) + "-phone-" + language + "-profile-values";
+            SCOPED_TRACE(name);
+            testsupport::selectLanguage(language);
+            auto customer = storedCustomer("C1");
+            customer->setCommunication_ways(std::string("MAILONLY"));  // the address masked, with the lock
+            auto page = showProfile<CustomerProfileDetailsViewController>(customer, skin, testsupport::kScreenForms[0]);
+            const auto inWindow = [&](const std::shared_ptr<ui::View>& view) {
+                return view->convertRectToView(view->bounds(), screens.window.get());
+            };
+
+            // The first page title, whole and inside the strip with its inset.
+            auto strip = page->topSectionsScrollView();
+            ASSERT_TRUE(strip);
+            auto firstTitle = strip->segmentedButtonsView()->getButtonForIndex(0)->titleLabel();
+            EXPECT_GE(inWindow(firstTitle).minX(),
+                      inWindow(strip).minX() + SegmentedButtonsView::kAutoResizeInset - 0.5);
+
+            std::shared_ptr<CustomerProfileDetailCollectionViewCell> card;
+            for (const auto& cell : page->mainCollectionView()->visibleCells())
+                if (auto found = std::dynamic_pointer_cast<CustomerProfileDetailCollectionViewCell>(cell)) card = found;
+            ASSERT_TRUE(card);
+            auto table = card->mainTableView();
+            const std::int64_t rows = table->numberOfRowsInSection(0);
+            // Every row in turn in view: its value within the row, whole.
+            std::vector<std::string> seen;
+            for (std::int64_t r = 0; r < rows; ++r) {
+                table->scrollToRow(ns::IndexPath::forRow(r, 0), ui::TableViewScrollPosition::Middle, false);
+                settle();
+                auto row = std::dynamic_pointer_cast<CustomerProfileDetailTableViewCell>(
+                    table->cellForRowAtIndexPath(ns::IndexPath::forRow(r, 0)));
+                if (!row || !row->customerDataLabel()) continue;
+                auto value = row->customerDataLabel();
+                const std::string text =
+                    value->customAttributedText() ? value->customAttributedText()->string() : value->text();
+                if (text.empty() || value->isHidden()) continue;
+                seen.push_back(row->modelField());
+                if (row->modelField() == "fullAddress") screens.shoot(name + "-contact-rows");
+                SCOPED_TRACE(row->modelField() + ": " + text);
+                EXPECT_LE(inWindow(value).maxX(), inWindow(row).maxX() + 0.5);
+                const auto report = testsupport::ScreenAudit::auditView(row);
+                for (const Kind kind : {Kind::BrokenWord, Kind::Truncated})
+                    EXPECT_TRUE(report.ofKind(kind).empty()) << report.summary();
+            }
+            for (const char* field : {"mobile", "email", "fullAddress"})
+                EXPECT_NE(std::find(seen.begin(), seen.end(), field), seen.end()) << field << " shown";
+
+            // Scrolled to the end: nothing under the floating button.
+            for (int drag = 0; drag < 20 && table->contentOffset().y != table->maximumContentOffset().y; ++drag) {
+                table->setContentOffset(table->maximumContentOffset());
+                settle();
+            }
+            auto menu = page->addMenuView();
+            ASSERT_TRUE(menu && menu->alpha() > 0);
+            const ui::Rect button = inWindow(menu);
+            for (const auto& cell : table->visibleCells()) {
+                auto row = std::dynamic_pointer_cast<CustomerProfileDetailTableViewCell>(cell);
+                if (!row) continue;
+                for (const auto& label : {row->customerTitleLabel(), row->customerDataLabel()}) {
+                    if (!label || !label->window() || label->isHidden()) continue;
+                    const ui::Rect text = inWindow(label).intersection(inWindow(table));
+                    EXPECT_TRUE(text.isEmpty() || text.intersection(button).isEmpty())
+                        << row->modelField() << " lies under the floating button";
+                }
+            }
+            const auto report = screens.shoot(name);
+            for (const Kind kind : {Kind::BrokenWord, Kind::Truncated})
+                EXPECT_TRUE(report.ofKind(kind).empty()) << report.summary();
+        }
+    }
+    testsupport::selectLanguage("en");
+    screens.writeFindings();
 }
 
 TEST_F(CustomerProfileDetailCardTest, TheCardKeepsTheBalanceOfTheSelectedClub) {

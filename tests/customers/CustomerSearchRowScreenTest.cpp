@@ -155,7 +155,8 @@ protected:
                        {"list_view_label", Value(1)},
                        {"cust_param_scenario", Value("SC")}});
         saveRow<CustParamScenario>({{"code", Value("SC")}, {"descr", Value("Scenario")}});
-        saveRow<CustGroupColor>({{"code", Value("VIP")}, {"descr", Value("Very important")}, {"rgb", Value("200|40|90")}});
+        saveRow<CustGroupColor>(
+            {{"code", Value("VIP")}, {"descr", Value("Very important")}, {"rgb", Value("200|40|90")}});
         // Document types of sales and returns; appointments, a call, an instant service, other actions.
         apptest::rawExecute(
             "INSERT INTO document (code, descr, type_group, view_in_app, is_opposite) VALUES "
@@ -203,8 +204,8 @@ protected:
 
 TEST_F(CustomerSearchRowScreenTest, ResultRowsAndTheAnonymousPanelPassTheAudit) {
     // The consent of C3 allows e-mail only.
-    saveRow<CommunicationWay>({{"code", Value("MAILONLY")}, {"descr", Value("E-mail")}, {"typeway", Value("email")},
-                               {"active", Value(1)}});
+    saveRow<CommunicationWay>(
+        {{"code", Value("MAILONLY")}, {"descr", Value("E-mail")}, {"typeway", Value("email")}, {"active", Value(1)}});
     NEBOrmClass::uncacheAllModelsDictionary();
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
@@ -232,8 +233,8 @@ TEST_F(CustomerSearchRowScreenTest, ResultRowsAndTheAnonymousPanelPassTheAudit) 
             EXPECT_EQ(row(0)->firstNameDataLabel()->text(), "Maria  Papadopoulou");
             // A tablet row carries the search modules' buttons; a phone row none.
             EXPECT_EQ(row(0)->buttonsArray(),
-                      tablet ? (std::vector<std::string>{"buttonAppointment", "buttonAction", "labelReturn", "buttonSale",
-                                                         "buttonProfile"})
+                      tablet ? (std::vector<std::string>{"buttonAppointment", "buttonAction", "labelReturn",
+                                                         "buttonSale", "buttonProfile"})
                              : std::vector<std::string>{});
             // The consent allows e-mail only: the mobile is masked, with the lock.
             auto locked = row(2);
@@ -257,6 +258,87 @@ TEST_F(CustomerSearchRowScreenTest, ResultRowsAndTheAnonymousPanelPassTheAudit) 
             EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
         }
     }
+    writeFindings();
+}
+
+// A row swiped open on a tablet (its five buttons take 550 points) keeps the e-mail beside the mobile and the masked
+// address, one long word of stars, whole on its line: the club block narrows to its texts and the lines shrink to
+// fit; nothing is broken inside a word, cut, or drawn over another text. Phone rows (no buttons) the same, in both
+// skins and languages.
+TEST_F(CustomerSearchRowScreenTest, AnOpenRowKeepsItsLinesWhole) {
+    saveRow<CommunicationWay>(
+        {{"code", Value("MAILONLY")}, {"descr", Value("E-mail")}, {"typeway", Value("email")}, {"active", Value(1)}});
+    NEBOrmClass::uncacheAllModelsDictionary();
+    // A demo customer's long street: masked, the address is one word of 40 characters.
+    auto longAddress = [&](std::shared_ptr<Customer> c) {
+        c->setAddress("Leoforos Eleftheriou Venizelou");
+        c->setAddress_nr("112");
+        c->setZip("73100");
+        c->setCity("Chania");
+        c->setEmail(Value("emma.walsh00003@example.com"));
+        return c;
+    };
+    using Kind = testsupport::ScreenFinding::Kind;
+    for (const char* language : {"en", "el"}) {
+        for (const char* skin : testsupport::kScreenSkins) {
+            for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+                const std::string name = std::string(skin) + "-" + form.name + "-" + language + "-search-row-open";
+                SCOPED_TRACE(name);
+                const bool tablet = form.idiom == ui::UserInterfaceIdiom::Pad;
+                testsupport::selectLanguage(language);
+                openWindow(skin, form);
+                auto screen = ZOVViewController::create<ResultsScreen>();
+                auto all = customers();
+                screen->customers = {longAddress(all[2]), longAddress(all[0])};
+                showInWindow(screen);
+                window->layoutIfNeeded();
+                auto open = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+                    screen->table->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0)));
+                ASSERT_TRUE(open);
+                if (tablet) {
+                    open->setConstraintsToShowAllButtons(false, true);
+                    window->layoutIfNeeded();
+                    ASSERT_TRUE(open->isSwipableViewOpened());
+                    auto email = open->secondInfoDataLabel();
+                    auto mobile = open->firstInfoDataLabel();
+                    auto address = open->thirdInfoDataLabel();
+                    EXPECT_FALSE(email->isHidden()) << "the e-mail stays";
+                    EXPECT_GT(email->bounds().width(), 0);
+                    EXPECT_EQ(email->text(), "emma.walsh00003@example.com");
+                    const auto inRow = [&](const std::shared_ptr<ui::View>& v) {
+                        return v->convertRectToView(v->bounds(), open.get());
+                    };
+                    EXPECT_NEAR(inRow(email).midY(), inRow(mobile).midY(), 1) << "beside the mobile";
+                    EXPECT_GT(inRow(email).minX(), inRow(mobile).maxX());
+                    EXPECT_EQ(address->numberOfLines(), 1);
+                    // Where it must end in "...", a masked value keeps its end: the part it shows.
+                    EXPECT_EQ(address->lineBreakMode(), ui::LineBreakMode::ByTruncatingHead);
+                    EXPECT_EQ(mobile->lineBreakMode(), ui::LineBreakMode::ByTruncatingHead);
+                    EXPECT_EQ(email->lineBreakMode(), ui::LineBreakMode::ByTruncatingTail) << "not masked";
+                    EXPECT_NE(address->text().find("Chania"), std::string::npos) << address->text();
+                    // Every line ends before the club block and the buttons.
+                    const double clubStart = inRow(open->customerClubInfoView()).minX();
+                    for (const auto& line : {mobile, email, address}) EXPECT_LE(inRow(line).maxX(), clubStart);
+                    EXPECT_LE(inRow(open->customerClubInfoView()).maxX(), inRow(open->buttonsView()).minX());
+                }
+                // The rows' findings (the anonymous panel has its own test).
+                const auto report = shoot(name);
+                std::vector<testsupport::ScreenFinding> rows;
+                for (const auto& f : report.findings)
+                    if (f.view.find("CustomerSearchTableViewCell") != std::string::npos) rows.push_back(f);
+                for (const auto& f : rows) {
+                    // An open row's front has less than half the row: a line that does not fit even shrunk ends
+                    // in "…"; a closed row, or a phone's, shows each line whole.
+                    const bool openLine =
+                        tablet && f.kind == Kind::Truncated && f.text != open->firstNameDataLabel()->text();
+                    EXPECT_TRUE(openLine || (f.kind != Kind::BrokenWord && f.kind != Kind::Truncated &&
+                                             f.kind != Kind::Overlapping && f.kind != Kind::TextTooSmall))
+                        << f.description();
+                }
+            }
+        }
+    }
+    testsupport::selectLanguage("en");
     writeFindings();
 }
 

@@ -3,6 +3,8 @@
 // build/screens/customers-search/ and held to the screen audit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CustomerSearchTestSupport.h"
 #include "ZOVClasses/ZOVLabel.h"
 
@@ -55,7 +57,19 @@ TEST_F(CustomerSearchScreenAuditTest, RowsPanelsAndAnOpenRowPassTheAudit) {
                 swipeOpen(1);
                 ASSERT_TRUE(rowCell(1)->isSwipableViewOpened());
                 report = screens.shoot(name + "-open-row");
-                EXPECT_TRUE(report.isClean()) << name << "\n" << report.summary();
+                // The open row's front has less than half the row: its information lines (the e-mail kept beside
+                // the mobile) shrink and, where even that is not enough, end in "..."; nothing else is cut.
+                auto open = rowCell(1);
+                EXPECT_FALSE(open->secondInfoDataLabel()->isHidden());
+                std::vector<std::string> lines;
+                for (const auto& label :
+                     {open->firstInfoDataLabel(), open->secondInfoDataLabel(), open->thirdInfoDataLabel()})
+                    lines.push_back(label->text());
+                for (const auto& finding : report.findings) {
+                    const bool endsInEllipsis = finding.kind == testsupport::ScreenFinding::Kind::Truncated &&
+                                                std::find(lines.begin(), lines.end(), finding.text) != lines.end();
+                    EXPECT_TRUE(endsInEllipsis) << name << "\n" << finding.description();
+                }
             }
         }
     }

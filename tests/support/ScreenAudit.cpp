@@ -289,8 +289,7 @@ private:
                 "a line " + format1(used.height) + " points tall in a label " + format1(bounds.height()) + " tall");
         }
 
-        // A label set to break at any character (a mask, one long word) breaks inside words on purpose.
-        if (label->lineBreakMode() != ui::LineBreakMode::ByCharWrapping && layout->breaksInsideWord())
+        if (layout->breaksInsideWord())
             add(Kind::BrokenWord, *label, text,
                 "a word broken over two lines in a label " + format1(bounds.width()) + " wide");
 

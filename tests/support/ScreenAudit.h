@@ -35,8 +35,8 @@
 //     view (a button's too) that shows a stand-in where an icon belongs: a small image whose ink is one plain
 //     filled rectangle (a grey square for a picture nobody drew).
 //   - BrokenWord: a label whose text wraps inside a word ("Skin co / nsultation"): a line starts where the text
-//     allows no break, because a word is wider than the label. Labels set to break at any character (masked
-//     values, one long word on purpose) are left out.
+//     allows no break, because a word is wider than the label (a label that shrinks its text, a shorter text or
+//     one line ending in an ellipsis reads better).
 //   - UnderNavigationBar: a view of the shown screen (below a navigation controller's top screen's root view)
 //     that draws something (text, image, control, scroll view, a background colour) and overlaps a shown
 //     navigation bar: the platform's bar, or the system's own bar view that replaces it. Only the part that its

@@ -9,6 +9,10 @@ using neighbourscreens::created;
 CustomerDocumentScreenInterface::Created CustomerDocumentScreenInterface::newDocumentScreen() {
     return created<CustomerDocumentScreenInterface, Created>(kClassName);
 }
+bool CustomerDocumentScreenInterface::isAvailable() {
+    const auto* cls = dynamic_cast<const CustomerDocumentScreenClass*>(ns::Class::named(kClassName));
+    return cls && cls->makesScreenOnThisDevice();
+}
 CustomerDocumentScreenInterface* CustomerDocumentScreenInterface::of(const std::shared_ptr<ZOVViewController>& screen) {
     return dynamic_cast<CustomerDocumentScreenInterface*>(screen.get());
 }

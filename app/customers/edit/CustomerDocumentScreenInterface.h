@@ -44,6 +44,9 @@ public:
         CustomerDocumentScreenInterface* interface { nullptr };
     };
     static Created newDocumentScreen();
+    // Whether this device gets a document screen, without making one (a phone may have none): false without the
+    // class.
+    static bool isAvailable();
     // The interface of a screen (null when it has none).
     static CustomerDocumentScreenInterface* of(const std::shared_ptr<ZOVViewController>& screen);
 
@@ -63,6 +66,8 @@ public:
 class CustomerDocumentScreenClass : public ns::Class {
 public:
     using ns::Class::Class;
+    // Whether the class makes its screen on this device (by default it does).
+    virtual bool makesScreenOnThisDevice() const { return true; }
     virtual void presentFromViewController(const std::shared_ptr<ui::ViewController>& from,
                                            const std::shared_ptr<ModelDataPickerObject>& entry,
                                            const std::shared_ptr<Customer>& customer) const = 0;

@@ -59,8 +59,10 @@ constexpr std::int64_t kIconTintTheme = 6;
 constexpr double kProfileRowMargin = 20.0;
 constexpr double kIconSize = 24.0;
 constexpr double kTitleWidth = 200.0;
-constexpr double kPhoneTitleShare = 0.4;
-// The smallest a value shrinks to (of its font's size) before its widest word fits the row.
+// A phone's row: the title's and the value's distance from the row's edges, and between them.
+constexpr double kPhoneRowInset = 8.0;
+constexpr double kPhoneTitleGap = 2.0;
+// The smallest a value shrinks to (of its font's size) so that its widest word fits the row.
 constexpr double kValueMinimumScale = 0.6;
 constexpr double kTermTraceButtonSize = 30.0;
 constexpr double kProfileRowGap = 10.0;
@@ -141,6 +143,28 @@ struct CustomerProfileDetailTableViewCellNib {
                                                                                    kProfileRowGap),
                     button->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
                 });
+        } else if (GlobalMethods::isIphoneDevice()) {
+            // A phone's row: the title over the value, which takes the row's whole width and as many lines as it
+            // needs (the row grows with it), so that a number, an address or a mask is never broken inside.
+            constraints.insert(
+                constraints.end(),
+                {
+                    title->topAnchor().constraintEqualToAnchor(container->topAnchor(), kPhoneRowInset),
+                    container->trailingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kProfileRowMargin),
+                    value->topAnchor().constraintEqualToAnchor(title->bottomAnchor(), kPhoneTitleGap),
+                    // A note's row has no title.
+                    value->topAnchor().constraintGreaterThanOrEqualToAnchor(container->topAnchor(), kPhoneRowInset),
+                    value->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor(), kProfileRowMargin),
+                    container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(value->bottomAnchor(),
+                                                                                   kPhoneRowInset),
+                    // The colours stand where the value would.
+                    tags->topAnchor().constraintEqualToAnchor(value->topAnchor()),
+                    container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(tags->bottomAnchor(),
+                                                                                   kPhoneRowInset),
+                    button->centerYAnchor().constraintEqualToAnchor(value->centerYAnchor()),
+                    container->bottomAnchor().constraintGreaterThanOrEqualToAnchor(button->bottomAnchor(),
+                                                                                   kPhoneRowInset),
+                });
         } else {
             constraints.insert(
                 constraints.end(),
@@ -217,11 +241,6 @@ void CustomerProfileDetailTableViewCell::awakeFromNib() {
             title->leadingAnchor()
                 .constraintEqualToAnchor(containerView()->leadingAnchor(), kProfileRowMargin)
                 ->setActive(true);
-            // Without the tablet's fixed width the title takes a share of the row and the value the rest.
-            if (!m_mainDetails)
-                title->widthAnchor()
-                    .constraintEqualToAnchor(containerView()->widthAnchor(), kPhoneTitleShare, 0)
-                    ->setActive(true);
         }
         if (m_mainDetails)
             if (auto title = customerTitleLabel(); title && containerView())
@@ -257,14 +276,7 @@ void CustomerProfileDetailTableViewCell::applySkin() {
         title->setNumberOfLines(2);
     }
     if (value) {
-        // Long values (addresses, masked texts) take two lines, the phone's row growing with them, and shrink
-        // rather than run out of the row.
-        value->setNumberOfLines(m_mainDetails ? 0 : 2);
-        value->setAdjustsFontSizeToFitWidth(true);
-        value->setMinimumScaleFactor(kValueMinimumScale);
-        // Broken at any character: a masked value is one long word after its lock image, and a line break after
-        // the image would leave the whole mask to the second line.
-        value->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
+        applyValueLines(*value);
     }
     if (auto icon = customerImageView()) icon->applyThemeTintColor(kIconTintTheme, 1);
     if (auto button = customerButton()) {
@@ -304,6 +316,16 @@ void CustomerProfileDetailTableViewCell::showGroupColors(bool show) {
     if (auto value = customerDataLabel()) value->setHidden(show);
 }
 
+void CustomerProfileDetailTableViewCell::applyValueLines(ZOVLabel& value) const {
+    // A phone's row grows with its value (any number of lines); a tablet's row is 50 points tall: two lines. Lines
+    // break between words only ("Skin consultation", "(+357) 6900000456"); a word wider than the row (an e-mail
+    // address, a masked value, one word of stars) makes the value shrink until it fits.
+    value.setNumberOfLines(GlobalMethods::isIphoneDevice() ? 0 : 2);
+    value.setLineBreakMode(ui::LineBreakMode::ByWordWrapping);
+    value.setAdjustsFontSizeToFitWidth(true);
+    value.setMinimumScaleFactor(kValueMinimumScale);
+}
+
 void CustomerProfileDetailTableViewCell::updateUI() {
     auto value = customerDataLabel();
     auto title = customerTitleLabel();
@@ -316,18 +338,8 @@ void CustomerProfileDetailTableViewCell::updateUI() {
         if (title)
             title->applyTranslationKey(
                 CustomerModelMethods::getTranslationForCustomerField(m_modelField).value_or(m_modelField));
-        // The consent's status is a list, a line for each answer: a phone's row grows to show all of it. Its
-        // answers wrap between words on every device ("Skin consultation" is never split); the other values break
-        // at any character (a masked value is one long word).
-        if (value && !m_mainDetails) {
-            const bool terms = m_modelField == kTermsField;
-            const bool phoneTerms = terms && GlobalMethods::isIphoneDevice();
-            value->setNumberOfLines(phoneTerms ? 0 : 2);
-            value->setLineBreakMode(terms ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByCharWrapping);
-            // A row that showed a note before (which neither shrinks nor wraps freely) shrinks its value again.
-            value->setAdjustsFontSizeToFitWidth(true);
-            value->setMinimumScaleFactor(kValueMinimumScale);
-        }
+        // A row that showed a note before (which neither shrinks nor wraps freely) takes a value's lines again.
+        if (value) applyValueLines(*value);
         getCustomerModelFieldValue(&text, &attributed, value);
     } else if (m_typeCell == kTypeNotes) {
         if (title) title->removeFromSuperview();

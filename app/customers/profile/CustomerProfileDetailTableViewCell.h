@@ -103,6 +103,8 @@ private:
     std::shared_ptr<Customer> customerObject() const;
     bool isFieldMasked() const;
     void showGroupColors(bool show);
+    // The value label's lines, breaking and shrinking, by device.
+    void applyValueLines(ZOVLabel& value) const;
 
     std::string m_typeCell;
     std::shared_ptr<ui::LayoutConstraint> m_noteLeadingConstraint;  // the note form's text from the leading edge

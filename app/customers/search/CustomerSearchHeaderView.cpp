@@ -24,7 +24,8 @@ constexpr double kHeaderSideMargin = 16;
 // The caption over a row of four equal button places, and a line along the bottom.
 struct CustomerSearchHeaderViewNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
-        auto header = ui::View::create<CustomerSearchHeaderView>(ui::Rect(0, 0, 375, kCaptionHeight + kButtonsHeight + 1));
+        auto header =
+            ui::View::create<CustomerSearchHeaderView>(ui::Rect(0, 0, 375, kCaptionHeight + kButtonsHeight + 1));
         auto caption = ui::View::create<ZOVLabel>();
         auto line = ui::View::create<ZOVImageView>();
         for (const ui::ViewPtr& v : std::vector<ui::ViewPtr>{caption, line}) {
@@ -93,6 +94,7 @@ void CustomerSearchHeaderView::setDelegate(const std::shared_ptr<ModelTableViewC
         auto target = buttonView(place);
         if (!target) break;
         auto key = CustomerModules::getTranslationKeyForModule(module);
+        if (m_offers && !m_offers(key.value_or(""))) continue;
         auto button = ModelTableViewCellActionView::newFromXibWithActionType(key.value_or(""), language);
         if (!button) continue;
         button->setActionViewDelegate(delegate);
@@ -108,7 +110,7 @@ void CustomerSearchHeaderView::setDelegate(const std::shared_ptr<ModelTableViewC
         m_actionViews.push_back(button);
         ++place;
     }
-    m_totalButtons = modules.size();
+    m_totalButtons = m_actionViews.size();
 }
 
 void CustomerSearchHeaderView::applyLanguage() {

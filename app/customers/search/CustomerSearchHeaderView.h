@@ -1,6 +1,6 @@
 // CustomerSearchHeaderView: the anonymous customer's panel of the customer search screen, above its footer: the
 // caption of the anonymous customer and up to four action buttons (sale, return, instant service, appointment or
-// else call appointment), each when its customer module is active.
+// else call appointment), each when its customer module is active and the screen it opens can be offered.
 //
 //     auto header = ZOVView::newFromXib<CustomerSearchHeaderView>();
 //     header->setDelegate(screen);                 // builds the buttons; the screen hears their taps
@@ -11,7 +11,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "ZOVClasses/ZOVView.h"
 #include "criteria/ModelTableViewCellActionView.h"
@@ -29,7 +31,11 @@ public:
     static void registerNib();
 
     std::shared_ptr<ModelTableViewCellActionViewDelegate> delegate() const { return m_delegate.lock(); }
-    // Keeps the delegate weakly and builds one action button per module of the anonymous customer's list.
+    // Which actions (translation keys of the modules) the panel offers; set before the delegate. Without it every
+    // module of the list is offered. The search screen offers only the actions whose screen this device has.
+    void setOffersAction(std::function<bool(const std::string& actionKey)> offers) { m_offers = std::move(offers); }
+    // Keeps the delegate weakly and builds one action button per module of the anonymous customer's list that the
+    // panel offers; totalButtons is the number of buttons built.
     void setDelegate(const std::shared_ptr<ModelTableViewCellActionViewDelegate>& delegate);
     const std::shared_ptr<Customer>& customer() const { return m_customer; }
     void setCustomer(std::shared_ptr<Customer> customer) { m_customer = std::move(customer); }
@@ -53,6 +59,7 @@ private:
     std::weak_ptr<ModelTableViewCellActionViewDelegate> m_delegate;
     std::shared_ptr<Customer> m_customer;
     std::uint64_t m_totalButtons{0};
+    std::function<bool(const std::string&)> m_offers;
     std::vector<std::shared_ptr<ModelTableViewCellActionView>> m_actionViews;
     std::weak_ptr<ZOVLabel> m_customerNameDataLabel;
     std::weak_ptr<ZOVView> m_buttonViews[kMaxButtons];

@@ -41,6 +41,7 @@ constexpr double kLockSide = 14;
 constexpr double kInfoIconGap = 4;
 constexpr double kLineGap = 4;
 constexpr double kClubBlockWidth = 210;
+constexpr ui::LayoutPriority kClubBlockWidthPriority = ui::kLayoutPriorityDefaultLow - 10;
 constexpr double kOriginMarkWidth = 5;
 constexpr double kPhoneIndicatorHeight = 15;
 constexpr double kTabletFirstInfoWidth = 190;
@@ -61,7 +62,14 @@ std::string trimmedText(const ns::Value& value) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-constexpr double kAddressMinimumScale = 0.75;
+// A line that does not fit even shrunk ends in "...": a masked value keeps its end, the part it shows ("4567",
+// ".com", the city and country of an address); any other value its start.
+ui::LineBreakMode lineEnding(bool masked) {
+    return masked ? ui::LineBreakMode::ByTruncatingHead : ui::LineBreakMode::ByTruncatingTail;
+}
+
+// The smallest an information line shrinks to (of its font's size) in a narrowed row.
+constexpr double kInfoMinimumScale = 0.7;
 
 }  // namespace
 
@@ -196,7 +204,9 @@ struct CustomerSearchTableViewCellNib {
             // Club block before the indicator.
             club->trailingAnchor().constraintEqualToAnchor(indicator->leadingAnchor(), -8),
             club->centerYAnchor().constraintEqualToAnchor(front->centerYAnchor()),
-            club->widthAnchor().constraintEqualToConstant(kClubBlockWidth),
+            // The club block gives up room before the texts shrink (down to its own texts' width), so that a row
+            // narrowed by its open buttons keeps its lines readable.
+            withPriority(club->widthAnchor().constraintEqualToConstant(kClubBlockWidth), kClubBlockWidthPriority),
             clubLabel->topAnchor().constraintEqualToAnchor(club->topAnchor()),
             clubLabel->leadingAnchor().constraintEqualToAnchor(club->leadingAnchor()),
             clubLabel->trailingAnchor().constraintEqualToAnchor(club->trailingAnchor()),
@@ -214,10 +224,14 @@ struct CustomerSearchTableViewCellNib {
             loyal->bottomAnchor().constraintEqualToAnchor(club->bottomAnchor()),
         };
         ui::LayoutConstraint::activateConstraints(constraints);
-        // Keep the texts within the front view, giving way where the row is narrow.
-        for (const auto& text : {name, first, second, third})
-            text->setContentCompressionResistancePriority(ui::kLayoutPriorityDefaultLow,
-                                                          ui::LayoutConstraintAxis::Horizontal);
+        // Keep the texts within the front view, giving way where the row is narrow (the e-mail before the
+        // mobile beside it), never narrower than nothing.
+        for (const auto& text : {name, first, second, third}) {
+            text->setContentCompressionResistancePriority(
+                text == first ? ui::kLayoutPriorityDefaultLow + 1 : ui::kLayoutPriorityDefaultLow,
+                ui::LayoutConstraintAxis::Horizontal);
+            text->widthAnchor().constraintGreaterThanOrEqualToConstant(0)->setActive(true);
+        }
         nameHeight->setActive(false);  // only a phone row ties the name's height to the lines'
 
         cell->m_firstNameDataLabel = name;
@@ -301,20 +315,20 @@ void CustomerSearchTableViewCell::initializeCellView() {
 }
 
 void CustomerSearchTableViewCell::layoutForPhone() {
-    for (const auto& weak : {m_secondInfoImageViewLeadingToFirstDataLabel, m_secondInfoLabelCenterYToFirstDataLabel,
-                             m_secondInfoDataLabelProportionalWidth, m_firstInfoDataLabelWidthConstraint,
-                             m_firstNameLabelCenterYToBirthdayImage, m_customerImageHeightLayoutConstraint,
-                             m_validateInfoWidthConstraint})
+    for (const auto& weak :
+         {m_secondInfoImageViewLeadingToFirstDataLabel, m_secondInfoLabelCenterYToFirstDataLabel,
+          m_secondInfoDataLabelProportionalWidth, m_firstInfoDataLabelWidthConstraint,
+          m_firstNameLabelCenterYToBirthdayImage, m_customerImageHeightLayoutConstraint, m_validateInfoWidthConstraint})
         if (auto constraint = weak.lock()) constraint->setActive(false);
     if (auto height = cellIndicatorImageViewHeight()) height->setConstant(kPhoneIndicatorHeight);
     auto club = clubDataLabel();
     // What a phone row has no room for leaves the row.
-    std::vector<std::shared_ptr<ui::View>> dropped{customerImageView(),    m_spaceView.lock(),
-                                                   customerClubInfoView(), custGroupColorDataLabel(),
-                                                   custGroupColorImageView(), loyalDataLabel(),
-                                                   validateInfoImageView(), birthdayImageView(),
-                                                   firstInfoImageView(),   secondInfoImageView(),
-                                                   thirdInfoImageView(),   thirdInfoDataLabel(),
+    std::vector<std::shared_ptr<ui::View>> dropped{customerImageView(),          m_spaceView.lock(),
+                                                   customerClubInfoView(),       custGroupColorDataLabel(),
+                                                   custGroupColorImageView(),    loyalDataLabel(),
+                                                   validateInfoImageView(),      birthdayImageView(),
+                                                   firstInfoImageView(),         secondInfoImageView(),
+                                                   thirdInfoImageView(),         thirdInfoDataLabel(),
                                                    firstInfoGdprLockImageView(), secondInfoGdprLockImageView(),
                                                    thirdInfoGdprLockImageView()};
     if (club) club->removeFromSuperview();
@@ -361,10 +375,10 @@ void CustomerSearchTableViewCell::layoutForPhone() {
                                                       ui::LayoutConstraintAxis::Horizontal);
         constraints.push_back(club->centerYAnchor().constraintEqualToAnchor(indicator->centerYAnchor()));
         constraints.push_back(indicator->leadingAnchor().constraintEqualToAnchor(club->trailingAnchor(), 5));
-        constraints.push_back(withPriority(
-            first->trailingAnchor().constraintLessThanOrEqualToAnchor(club->leadingAnchor(), -8), 999));
-        constraints.push_back(withPriority(
-            name->trailingAnchor().constraintLessThanOrEqualToAnchor(club->leadingAnchor(), -8), 999));
+        constraints.push_back(
+            withPriority(first->trailingAnchor().constraintLessThanOrEqualToAnchor(club->leadingAnchor(), -8), 999));
+        constraints.push_back(
+            withPriority(name->trailingAnchor().constraintLessThanOrEqualToAnchor(club->leadingAnchor(), -8), 999));
     }
     ui::LayoutConstraint::activateConstraints(constraints);
     if (m_openedInEditViewController)
@@ -374,17 +388,6 @@ void CustomerSearchTableViewCell::layoutForPhone() {
 void CustomerSearchTableViewCell::setIsSwipableViewOpened(bool opened) {
     if (m_totalButtons < 2 || m_totalButtons == static_cast<std::uint64_t>(ns::NotFound)) return;
     ModelSwipeableTableViewCell::setIsSwipableViewOpened(opened);
-    if (GlobalMethods::isIphoneDevice()) return;
-    const std::vector<std::shared_ptr<ui::View>> email{secondInfoImageView(), secondInfoGdprLockImageView(),
-                                                       secondInfoDataLabel()};
-    for (const auto& view : email)
-        if (view) view->setHidden(opened);
-    if (auto second = secondInfoDataLabel()) {
-        // Below the mobile's resistance while open, so that the mobile keeps its width.
-        const ui::LayoutPriority resistance = opened ? ui::kLayoutPriorityDefaultLow - 1 : ui::kLayoutPriorityDefaultLow;
-        second->setContentCompressionResistancePriority(resistance, ui::LayoutConstraintAxis::Horizontal);
-        second->invalidateIntrinsicContentSize();
-    }
 }
 
 int CustomerSearchTableViewCell::checkToLimitCustomerField(const std::string& column, bool shouldCheckCustParam) {
@@ -394,16 +397,16 @@ int CustomerSearchTableViewCell::checkToLimitCustomerField(const std::string& co
         limit = kLimitedByConsent;
         if (!GlobalMethods::isIphoneDevice()) {
             auto lock = column == "mobile"  ? firstInfoGdprLockImageView()
-                         : column == "email" ? secondInfoGdprLockImageView()
-                                             : thirdInfoGdprLockImageView();
+                        : column == "email" ? secondInfoGdprLockImageView()
+                                            : thirdInfoGdprLockImageView();
             if (lock) lock->setAlpha(1);
         }
     }
     return limit;
 }
 
-std::shared_ptr<ns::AttributedString> CustomerSearchTableViewCell::createImageLockedLimitedAttributedStringForFieldValue(
-    const std::string& value) {
+std::shared_ptr<ns::AttributedString>
+CustomerSearchTableViewCell::createImageLockedLimitedAttributedStringForFieldValue(const std::string& value) {
     // Four blanks before the value, the two after the first taken by the lock.
     auto text = std::make_shared<ns::AttributedString>("    " + value);
     auto lock = CustomerModelMethods::getCustomerGDPRTextAttachmentAttributedStringForLabel(firstInfoDataLabel());
@@ -417,7 +420,9 @@ std::shared_ptr<ns::AttributedString> CustomerSearchTableViewCell::createImageLo
 }
 
 std::shared_ptr<ui::Color> CustomerSearchTableViewCell::getColorForDataOrigin(std::int64_t origin) {
-    const char* name = origin == 2 ? "dataOriginLocalColor" : origin == 3 ? "dataOriginLiteColor" : "dataOriginServerColor";
+    const char* name = origin == 2   ? "dataOriginLocalColor"
+                       : origin == 3 ? "dataOriginLiteColor"
+                                     : "dataOriginServerColor";
     return UIColorSkin::colorThemeName(name, kColorCategoryBack);
 }
 
@@ -463,20 +468,24 @@ void CustomerSearchTableViewCell::updateUI() {
     // Mobile: none when the scenario's overview hides it; masked when limited, with a lock on a phone.
     std::string mobile;
     std::shared_ptr<ns::AttributedString> mobileLocked;
+    bool mobileMasked = false;
     const auto hidden = CustParamView::getHiddenOverviewFieldsForScenario(m_scenarioCode);
     const bool mobileHidden = hidden && std::find(hidden->begin(), hidden->end(), "mobile") != hidden->end();
     if (!mobileHidden) mobile = shown->valueDescriptionForKey("mobile");
     if (!mobile.empty()) {
         const int limit = checkToLimitCustomerField("mobile", checkScenario);
-        if (limit >= kLimitedByScenario) mobile = NSStringAdditions::limitDisplayAtString(ns::Value(mobile)).stringValue();
+        mobileMasked = limit >= kLimitedByScenario;
+        if (mobileMasked) mobile = NSStringAdditions::limitDisplayAtString(ns::Value(mobile)).stringValue();
         if (limit == kLimitedByConsent && GlobalMethods::isIphoneDevice())
             mobileLocked = createImageLockedLimitedAttributedStringForFieldValue(mobile);
     }
     std::string email = trimmedText(shown->email());
     std::shared_ptr<ns::AttributedString> emailLocked;
+    bool emailMasked = false;
     if (!email.empty()) {
         const int limit = checkToLimitCustomerField("email", checkScenario);
-        if (limit >= kLimitedByScenario) email = NSStringAdditions::limitDisplayAtString(ns::Value(email)).stringValue();
+        emailMasked = limit >= kLimitedByScenario;
+        if (emailMasked) email = NSStringAdditions::limitDisplayAtString(ns::Value(email)).stringValue();
         if (limit == kLimitedByConsent && GlobalMethods::isIphoneDevice())
             emailLocked = createImageLockedLimitedAttributedStringForFieldValue(email);
     }
@@ -500,7 +509,8 @@ void CustomerSearchTableViewCell::updateUI() {
                 const std::string caption = AppNeighbours::sessionRecords()->translate("labelLoyal");
                 ns::AttributedString text(points);
                 ns::Value numberFont{ns::Dictionary()};
-                if (auto font = UIFontSkin::fontWithStyle(4, 4)) numberFont.set(ui::kFontAttributeName, ns::Value(font));
+                if (auto font = UIFontSkin::fontWithStyle(4, 4))
+                    numberFont.set(ui::kFontAttributeName, ns::Value(font));
                 text.addAttributes(numberFont, {0, text.length()});
                 text.append(ns::AttributedString("  " + caption));
                 loyal->setAttributedText(text);
@@ -517,20 +527,21 @@ void CustomerSearchTableViewCell::updateUI() {
         }
         if (auto address = thirdInfoDataLabel()) {
             const int limit = checkToLimitCustomerField("fullAddress", checkScenario);
-            const std::string text = CustParamAddress::getFullDescriptionOfAddressForModel(shown.get(), mainClub, kOverview,
-                                                                                           limit > kNoLimit);
+            const std::string text = CustParamAddress::getFullDescriptionOfAddressForModel(shown.get(), mainClub,
+                                                                                           kOverview, limit > kNoLimit);
             if (text.empty())
                 if (auto lock = thirdInfoGdprLockImageView()) lock->setAlpha(0);
             address->setText(text);
+            address->setLineBreakMode(lineEnding(limit > kNoLimit));
         }
-        if (auto origin = dataOriginImageView()) origin->setBackgroundColor(getColorForDataOrigin(shown->dataOriginType().integerValue()));
+        if (auto origin = dataOriginImageView())
+            origin->setBackgroundColor(getColorForDataOrigin(shown->dataOriginType().integerValue()));
         checkForCustomerBirthday();
         auto width = validateInfoWidthConstraint();
         auto mark = validateInfoImageView();
         if (CustomerModelMethods::shouldShowValidateInfoAlertForCustomer(shown)) {
             if (width) width->setConstant(kValidateInfoWidth);
-            if (mark)
-                mark->setCurrentState(shown->validate_info().integerValue() < 0 ? kMissingSignatureState : 0);
+            if (mark) mark->setCurrentState(shown->validate_info().integerValue() < 0 ? kMissingSignatureState : 0);
         } else if (width) {
             width->setConstant(0);
         }
@@ -546,22 +557,27 @@ void CustomerSearchTableViewCell::updateUI() {
     std::shared_ptr<ns::AttributedString> firstLocked = mobileLocked;
     std::string secondText = email;
     std::shared_ptr<ns::AttributedString> secondLocked = emailLocked;
+    bool firstMasked = mobileMasked;
+    bool secondMasked = emailMasked;
     if (GlobalMethods::isIphoneDevice() && mobile.empty()) {
         firstText = email;
         firstLocked = emailLocked;
+        firstMasked = emailMasked;
         secondText.clear();
         secondLocked.reset();
+        secondMasked = false;
     }
     auto fill = [](const std::shared_ptr<ZOVLabel>& label, const std::string& text,
-                   const std::shared_ptr<ns::AttributedString>& locked) {
+                   const std::shared_ptr<ns::AttributedString>& locked, bool masked) {
         if (!label) return;
         if (locked)
             label->setAttributedText(*locked);
         else
             label->setText(text);
+        label->setLineBreakMode(lineEnding(masked));
     };
-    fill(firstInfoDataLabel(), firstText, firstLocked);
-    fill(secondInfoDataLabel(), secondText, secondLocked);
+    fill(firstInfoDataLabel(), firstText, firstLocked, firstMasked);
+    fill(secondInfoDataLabel(), secondText, secondLocked, secondMasked);
 }
 
 void CustomerSearchTableViewCell::notificationCenter(const ns::Notification& notification) {
@@ -588,18 +604,20 @@ void CustomerSearchTableViewCell::applySkin() {
     if (!name) return;
     UIViewTheme::applyThemeTextColorName(name, "tintDefaultColor");
     UIViewTheme::applyThemeFontStyle(name, GlobalMethods::isIphoneDevice() ? 2 : 4, 4);
+    name->setAdjustsFontSizeToFitWidth(true);
+    name->setMinimumScaleFactor(kInfoMinimumScale);
     for (const auto& label : {firstInfoDataLabel(), secondInfoDataLabel(), thirdInfoDataLabel()}) {
         if (!label) continue;
         UIViewTheme::applyThemeTextColorName(label, "customerListDetailColor");
         UIViewTheme::applyThemeFontStyle(label, 2, 2);
     }
-    // The address is the row's longest line: a row narrowed by its open buttons wraps it onto a second line, in a
-    // slightly smaller size where needed, rather than cutting it off.
-    if (auto address = thirdInfoDataLabel()) {
-        address->setNumberOfLines(2);
-        address->setLineBreakMode(ui::LineBreakMode::ByCharWrapping);
-        address->setAdjustsFontSizeToFitWidth(true);
-        address->setMinimumScaleFactor(kAddressMinimumScale);
+    // Each information line is one line that shrinks to fit the room it has: a row narrowed by its open buttons
+    // keeps its mobile, e-mail and address whole (a masked value is one long word, never broken inside).
+    for (const auto& label : {firstInfoDataLabel(), secondInfoDataLabel(), thirdInfoDataLabel()}) {
+        if (!label) continue;
+        label->setNumberOfLines(1);
+        label->setAdjustsFontSizeToFitWidth(true);
+        label->setMinimumScaleFactor(kInfoMinimumScale);
     }
     for (const auto& label : {clubDataLabel(), loyalDataLabel(), custGroupColorDataLabel()}) {
         if (!label) continue;
@@ -625,9 +643,11 @@ void CustomerSearchTableViewCell::applySkin() {
         mark->applyThemeBackgroundImageName("customerMissingSignature", AppImageGroups::kCustomer,
                                             static_cast<std::int64_t>(kMissingSignatureState));
     }
-    if (auto buttons = buttonsView()) UIViewTheme::applyThemeBackgroundColorName(buttons, "customerListSwipeButtonsColor");
+    if (auto buttons = buttonsView())
+        UIViewTheme::applyThemeBackgroundColorName(buttons, "customerListSwipeButtonsColor");
     for (const auto& lock : {firstInfoGdprLockImageView(), secondInfoGdprLockImageView(), thirdInfoGdprLockImageView()})
-        if (lock) lock->applyThemeBackgroundImageNameUsingRenderingMode("gdprInfoLockIcon", AppImageGroups::kCustomer, false);
+        if (lock)
+            lock->applyThemeBackgroundImageNameUsingRenderingMode("gdprInfoLockIcon", AppImageGroups::kCustomer, false);
 }
 
 const ns::Class& CustomerSearchTableViewCell::staticClass() {

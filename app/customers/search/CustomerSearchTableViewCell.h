@@ -64,8 +64,8 @@ public:
     // ---- Overrides ----
     void initializeCellView() override;
     void applySkin() override;
-    // A row without buttons never opens. An open row on a tablet leaves its front part little room: the e-mail
-    // gives way, so that the name and the mobile stay readable; it is back once the row closes.
+    // A row without buttons never opens. An open row on a tablet keeps every line: the club block narrows to its
+    // texts and the information lines shrink to fit the room its buttons leave.
     void setIsSwipableViewOpened(bool opened) override;
     void updateUI() override;
     void notificationCenter(const ns::Notification& notification) override;

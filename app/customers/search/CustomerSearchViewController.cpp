@@ -41,6 +41,7 @@ std::shared_ptr<CustomerSearchHeaderView> CustomerSearchViewController::def_cust
     m_header = ZOVView::newFromXib<CustomerSearchHeaderView>();
     if (!m_header) return nullptr;
     m_header->setCustomer(Customer::getDefCustomer());
+    m_header->setOffersAction(offersActionTest());
     m_header->setDelegate(std::static_pointer_cast<ModelTableViewCellActionViewDelegate>(searchSelf()));
     m_header->setClipsToBounds(true);
     return m_header;
@@ -49,7 +50,11 @@ std::shared_ptr<CustomerSearchHeaderView> CustomerSearchViewController::def_cust
 std::optional<std::vector<std::string>> CustomerSearchViewController::customerModulesForFooterButtonsArray() {
     auto keys = CustomerSearchMainViewController::customerModulesForFooterButtonsArray();
     static const std::string anonymous(kDefCustomerKey);
-    if (keys && !CustomerModules::defCustomerSubModulesArray().empty()) keys->push_back(anonymous);
+    // The anonymous customer's button opens its panel: only when the panel offers an action.
+    if (keys && !CustomerModules::defCustomerSubModulesArray().empty()) {
+        auto header = def_customerHeaderView();
+        if (header && header->totalButtons() > 0) keys->push_back(anonymous);
+    }
     return keys;
 }
 
@@ -85,6 +90,29 @@ void CustomerSearchViewController::cellActionViewDidButtonTapped(ModelTableViewC
 }
 
 // ---- Actions ----
+
+bool CustomerSearchViewController::offersAction(const std::string& actionKey) {
+    if (auto known = m_offeredActions.find(actionKey); known != m_offeredActions.end()) return known->second;
+    bool offered = true;
+    // Asked of the screens' classes: no screen is made (a document screen starts a document).
+    if (actionKey == kActionSale || actionKey == kActionReturn)
+        offered = CustomerDocumentScreenInterface::isAvailable();
+    else if (actionKey == kActionActivity || actionKey == kActionInstantService)
+        offered = ns::Class::named(CustomerActivityEditScreenInterface::kClassName) != nullptr;
+    else if (actionKey == kActionAppointment || actionKey == kActionCallAppointment)
+        offered = ns::Class::named(CustomerAppointmentScreenInterface::kClassName) != nullptr;
+    m_offeredActions[actionKey] = offered;
+    return offered;
+}
+
+std::function<bool(const std::string&)> CustomerSearchViewController::offersActionTest() {
+    std::weak_ptr<CustomerSearchViewController> weak =
+        std::static_pointer_cast<CustomerSearchViewController>(shared_from_this());
+    return [weak](const std::string& key) {
+        auto screen = weak.lock();
+        return screen && screen->offersAction(key);
+    };
+}
 
 void CustomerSearchViewController::completeActionType(const std::string& actionKey) {
     completeActionType(actionKey, Customer::getDefCustomer());
@@ -143,6 +171,7 @@ std::shared_ptr<ui::TableViewCell> CustomerSearchViewController::tableViewCellFo
     auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(cell);
     if (!row || openedInEditViewController() || !m_header) return cell;
     row->setTotalButtons(m_header->totalButtons());
+    row->setOffersAction(offersActionTest());
     row->setSwipableDelegate(swipeDelegateSelf());
     if (indexPathCurrentlyEditing() == indexPath && row->isSwipableViewOpened()) {
         table.selectRow(indexPath, false, ui::TableViewScrollPosition::None);

@@ -16,6 +16,8 @@
 // handled on the main queue.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -48,6 +50,9 @@ public:
     void cellActionViewDidButtonTapped(ModelTableViewCellActionView& view, ZOVButton& button) override;
 
     // ---- Actions ----
+    // Whether this device has the screen the action opens (a phone has no document screen, for one): the panel and
+    // the rows offer no action without its screen, as its button would do nothing. Answered once per key.
+    bool offersAction(const std::string& actionKey);
     // Starts the action of the key for the customer (nothing for a null customer or another key).
     void completeActionType(const std::string& actionKey, const std::shared_ptr<Customer>& customer) override;
     // The action for the anonymous customer.
@@ -75,5 +80,8 @@ private:
     void applyOpenProfileSetting();
     std::shared_ptr<SwipeableCellDelegate> swipeDelegateSelf();
 
+    std::function<bool(const std::string&)> offersActionTest();
+
     std::shared_ptr<CustomerSearchHeaderView> m_header;
+    std::map<std::string, bool> m_offeredActions;
 };
