@@ -43,7 +43,7 @@ protected:
     CustomerPointsRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road") {}
 
     static std::shared_ptr<CustomerSearchViewController> searchScreen() {
-        return findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+        return programtest::Roads::waitForScreen<CustomerSearchViewController>();
     }
     // The login typed into the start-up screen; then the shift started, or the PIN given, as the program asks (a
     // shift left open on the device goes on without its start screen).

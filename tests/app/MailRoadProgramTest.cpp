@@ -132,7 +132,7 @@ TEST_P(MailRoadProgramTest, TheCustomersAddressOnTheProfileOpensAPlainMailThatLa
         auto main = Person::startShift(Person::logIn(demo), demo);
         ASSERT_TRUE(main) << Person::alertText();
         Person::settle();
-        auto search = findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+        auto search = programtest::Roads::waitForScreen<CustomerSearchViewController>();
         ASSERT_TRUE(search);
         ASSERT_TRUE(Person::waitFor(
             [] {

@@ -108,7 +108,7 @@ TEST_F(MapRoadProgramTest, TheAddressFormsMapPanelFindsPlacesAndValidatesADemoAd
         auto main = Person::startShift(Person::logIn(demo), demo);
         ASSERT_TRUE(main) << Person::alertText();
         Person::settle();
-        auto search = findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+        auto search = programtest::Roads::waitForScreen<CustomerSearchViewController>();
         ASSERT_TRUE(search) << "Customers is the first screen";
 
         // The customer found and the page opened, its validity mark opening the customer form.

@@ -46,7 +46,7 @@ protected:
         program.start(options, [&] {
             ASSERT_TRUE(Person::startShift(Person::logIn(demo), demo)) << Person::alertText();
             Person::settle();
-            auto search = findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+            auto search = programtest::Roads::waitForScreen<CustomerSearchViewController>();
             ASSERT_TRUE(search);
             auto page = customerroads::openCustomer(*search, kCustomer);
             ASSERT_TRUE(page) << Person::alertText();
