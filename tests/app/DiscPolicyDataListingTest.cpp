@@ -1,11 +1,13 @@
 // The discount-policy screens' operations on value rows: one row per batch in the listings, with descriptions of
-// the dimension values; cancelling a batch; the overlap check of a new entry; every value bound, so texts with
-// quotes or statement words are compared as the values they are.
+// the dimension values; cancelling a batch, all of it or none of it; the overlap check of a new entry, periods that
+// only touch included; every value bound, so texts with quotes or statement words are compared as the values they
+// are.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "records/DiscPolicy.h"
 #include "records/DiscPolicyData.h"
+#include "records/DiscountRecordSupport.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -112,6 +114,26 @@ TEST_F(DiscPolicyDataListingTest, ABatchShowsAsOneRowAndIsCancelledWhole) {
     EXPECT_FALSE(DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(*b2, &error));
 }
 
+TEST_F(DiscPolicyDataListingTest, ABatchWhoseLastCancellationFailsStaysWhole) {
+    auto b1 = saved(entry("PS", "S1", "", 77, "PDA-B"));
+    saved(entry("PS", "S2", "", 77, "PDA-B"));
+    saved(entry("PS", "S2", "", 77, "PDA-B"));
+    // The third change-log row of the cancellation, its last write, is refused.
+    rawExecute(
+        "CREATE TRIGGER refuse_last BEFORE INSERT ON disc_policy_data_log WHEN (SELECT count(*) FROM "
+        "disc_policy_data_log WHERE log_action = 'UPDATE') >= 2 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const long long logRows = rawScalar("SELECT count(*) FROM disc_policy_data_log");
+
+    ns::Error error;
+    EXPECT_FALSE(DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(*b1, &error));
+    EXPECT_NE(error.domain.find("refused"), std::string::npos) << error.domain;
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM disc_policy_data WHERE batch_map = 77 AND ifnull(iscancelrow, 0) = 0"),
+              3);
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM disc_policy_data_log"), logRows);
+    ASSERT_TRUE(DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*b1));
+    EXPECT_EQ(DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*b1)->size(), 3u);
+}
+
 TEST_F(DiscPolicyDataListingTest, TheScenarioListingDescribesCustomersAndLeavesOutCustomerPairs) {
     saved(entry("PS", "S1", ""));
     saved(entry("PC", "C1", "S1"));
@@ -162,6 +184,39 @@ TEST_F(DiscPolicyDataListingTest, OverlapChecksOfANewEntry) {
     // An entry already stored does not overlap itself.
     auto stored = saved(entry("PS", "S2", ""));
     EXPECT_FALSE(DiscPolicyData::checkForExistingDataFrom(stored.get()));
+}
+
+// Periods touch when one ends at the very moment another starts: a stored value from the server whose period ends
+// at midnight of its last day still holds on that day, so a new value starting then overlaps it.
+TEST_F(DiscPolicyDataListingTest, APeriodThatTouchesAStoredOneOverlapsIt) {
+    constexpr double kDay = 86400;
+    const ns::Date start = discountsupport::dayStart(ns::Date::now());
+    const ns::Date end = start.addingTimeInterval(4 * kDay);
+    auto stored = entry("PS", "S1", "");
+    stored->setFdateactive(Value(start));
+    stored->setTdateactive(Value(end));
+    saved(stored);
+    struct Case {
+        const char* name;
+        ns::Date from, to;
+        bool refused;
+    } cases[] = {
+        {"ends the day before", start.addingTimeInterval(-3 * kDay), start.addingTimeInterval(-1), false},
+        {"ends on the start day", start.addingTimeInterval(-3 * kDay), start, true},
+        {"starts on the end day", end, end.addingTimeInterval(3 * kDay), true},
+        {"starts the day after", end.addingTimeInterval(kDay), end.addingTimeInterval(3 * kDay), false},
+        {"inside", start.addingTimeInterval(kDay), start.addingTimeInterval(2 * kDay), true},
+        {"around", start.addingTimeInterval(-kDay), end.addingTimeInterval(kDay), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto candidate = entry("PS", "S1", "");
+        candidate->setFdateactive(Value(c.from));
+        candidate->setTdateactive(Value(c.to));
+        EXPECT_EQ(DiscPolicyData::checkForExistingDataFrom(candidate.get()), c.refused);
+        EXPECT_EQ(DiscPolicyData::checkForExistingDataFromAndReturnDescription(candidate.get()),
+                  c.refused ? std::optional<std::string>("Main") : std::nullopt);
+    }
 }
 
 TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
