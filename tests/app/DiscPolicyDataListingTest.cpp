@@ -156,22 +156,33 @@ TEST_F(DiscPolicyDataListingTest, OverlapChecksOfANewEntry) {
     saved(entry("PS", "S1", ""));
     saved(entry("PC", "C1", "S1"));
     saved(entry("PC", "C1", "S2"));
+    // Several values of a dimension come as a list; a text is one value.
+    const auto list = [](std::initializer_list<const char*> codes) {
+        ns::Array values;
+        for (const char* code : codes) values.push_back(Value(code));
+        return Value(std::move(values));
+    };
     struct Case {
         const char* name;
         const char* code;
-        std::string dim1, dim2;
+        Value dim1, dim2;
         std::optional<std::string> description;
     } cases[] = {
-        {"same single value", "PS", "S1", "", std::string("Main")},
-        {"one value of several", "PS", "S2,S1", "", std::string("Main")},
-        {"no stored row", "PS", "S2", "", std::nullopt},
-        {"second value compared", "PC", "C1", "S2", std::string("Lee Ann  \n(Second)")},
-        {"several first values: no second condition", "PC", "C1,C9,C8", "S9", std::string("Lee Ann  \n(Main,Second)")},
-        {"one first value, no second: rows without one only", "PC", "C1", "", std::nullopt},
+        {"same single value", "PS", Value("S1"), Value(), std::string("Main")},
+        {"one value of several", "PS", list({"S2", "S1"}), Value(), std::string("Main")},
+        {"a list of one", "PS", list({"S1"}), Value(), std::string("Main")},
+        {"no stored row", "PS", Value("S2"), Value(), std::nullopt},
+        {"a text holding a comma is one value", "PS", Value("S2,S1"), Value(), std::nullopt},
+        {"second value compared", "PC", Value("C1"), Value("S2"), std::string("Lee Ann  \n(Second)")},
+        {"several first values: no second condition", "PC", list({"C1", "C9", "C8"}), Value("S9"),
+         std::string("Lee Ann  \n(Main,Second)")},
+        {"one first value, no second: rows without one only", "PC", Value("C1"), Value(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto candidate = entry(c.code, c.dim1, c.dim2);
+        auto candidate = entry(c.code, "", "");
+        candidate->setDim1(c.dim1);
+        candidate->setDim2(c.dim2);
         auto description = DiscPolicyData::checkForExistingDataFromAndReturnDescription(candidate.get());
         if (description && c.description) {
             // The order of the rows found is the database's.
@@ -226,10 +237,8 @@ TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
         NEBOrmClass::uncacheAllModelsDictionary();
         rawExecute("DELETE FROM disc_policy_data");
         auto row = saved(entry("PS", text, text, 5, text.c_str()));
-        // An entry's "," separates several values, so only texts without one are found as one value.
-        if (text.find(',') == std::string::npos) {
-            EXPECT_TRUE(DiscPolicyData::checkForExistingDataFrom(entry("PS", text, text).get()));
-        }
+        // A text is one value, "," and all.
+        EXPECT_TRUE(DiscPolicyData::checkForExistingDataFrom(entry("PS", text, text).get()));
         auto batch = DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*row);
         ASSERT_TRUE(batch);
         ASSERT_EQ(batch->size(), 1u);
