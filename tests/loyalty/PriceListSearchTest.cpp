@@ -207,6 +207,7 @@ TEST_F(PriceListSearchTest, ASaveWhoseLastWriteFailsChangesNoPrice) {
     settle();
     waitForSave();
     waitUntil([&] { return alert() != nullptr; });
+    ASSERT_TRUE(alert()) << "no update-error alert within the wait";
     EXPECT_NE(alertMessage().find("the last price is locked"), std::string::npos) << alertMessage();
     EXPECT_EQ(storeRows(),
               (std::map<std::string, std::string>{{"A100", "12.5 PDA-OTHER U9 NULL"}, {"B200", "3.0 PDA-A1 U1 NULL"}}));
