@@ -63,12 +63,28 @@ constexpr DimensionLook kCustomerDimensions[] = {
 constexpr const char* kCategoryImages[] = {"itemCat1ImageView", "itemCat2ImageView", "itemCat3ImageView",
                                            "itemCat4ImageView"};
 
-std::vector<std::string> splitCodes(const ns::Value& value) {
+// The codes a dimension value stands for. Several chosen codes travel as an array, one code each; a text is one
+// code, whole: a code may itself hold "," (a brand "X,Y"), so codes are never joined into one text and split again.
+std::vector<std::string> codesOf(const ns::Value& value) {
     std::vector<std::string> codes;
-    if (ns::isNullOrBlank(value)) return codes;
-    for (const std::string& part : ns::componentsSeparatedBy(textOf(value), columnValueSeparator))
-        if (!part.empty()) codes.push_back(part);
+    if (value.isArray()) {
+        for (const ns::Value& code : value.array())
+            if (!ns::isNullOrBlank(code)) codes.push_back(textOf(code));
+        return codes;
+    }
+    if (!ns::isNullOrBlank(value)) codes.push_back(textOf(value));
     return codes;
+}
+ns::Value codesValue(const std::vector<std::string>& codes) {
+    ns::Array values;
+    for (const std::string& code : codes) values.push_back(ns::Value(code));
+    return ns::Value(std::move(values));
+}
+// The one code of a dimension that takes a single value (the first, should a working copy hold several).
+ns::Value singleCode(const ns::Value& value) {
+    if (!value.isArray()) return value;
+    const std::vector<std::string> codes = codesOf(value);
+    return codes.empty() ? ns::Value() : ns::Value(codes.front());
 }
 
 ns::Value dimValue(const DiscPolicyData& row, const std::string& dim) {
@@ -255,12 +271,12 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataFromDiscPolicyDataMul
     std::vector<std::string> values;
     if (ns::isNullOrBlank(first->dim2())) {
         for (const auto& row : m_multiSelection) values.push_back(textOf(row->dim1()));
-        copy->setDim1(ns::Value(ns::joined(values, columnValueSeparator)));
+        copy->setDim1(codesValue(values));
         copy->setDim2(ns::Value());
     } else {
         copy->setDim1(first->dim1());
         for (const auto& row : m_multiSelection) values.push_back(textOf(row->dim2()));
-        copy->setDim2(ns::Value(ns::joined(values, columnValueSeparator)));
+        copy->setDim2(codesValue(values));
     }
     m_discPolicyData = copy;
 }
@@ -272,6 +288,8 @@ void DiscPolicyDataEditViewController::prepareTableViewItem(const ItemPtr& item,
     if (column != "dim1" && column != "dim2") return;
     const std::string keyword = keywordForColumn(column);
     if (allowMultipleSelection && keyword != "STORE") item->setItemType(kListOnScreenItemType);
+    // Several chosen codes stay a list of codes, never one joined text.
+    item->setListValueIsArray(allowMultipleSelection);
     if (keyword.empty()) {
         item->setIsHidden(true);
         return;
@@ -315,7 +333,7 @@ void DiscPolicyDataEditViewController::prepareTableViewItem(const ItemPtr& item,
             }
         }
         if (m_discPolicyData->isNew() && column == "dim2") item->setIsDisabled(true);
-        const std::vector<std::string> codes = splitCodes(item->getColumnValue());
+        const std::vector<std::string> codes = codesOf(item->getColumnValue());
         if (!m_discPolicyData->isNew() && !codes.empty()) {
             const auto items = Item::fetchItemsForCodesArray(codes);
             std::vector<std::string> descriptions;
@@ -387,8 +405,8 @@ std::optional<std::vector<ModelPtr>> DiscPolicyDataEditViewController::getModels
                                           kOverlapAlertDefaultAction, self(), {}, nullptr, 0);
         return std::nullopt;
     }
-    const std::vector<std::string> dim1 = splitCodes(m_discPolicyData->dim1());
-    const std::vector<std::string> dim2 = splitCodes(m_discPolicyData->dim2());
+    const std::vector<std::string> dim1 = codesOf(m_discPolicyData->dim1());
+    const std::vector<std::string> dim2 = codesOf(m_discPolicyData->dim2());
     if (!dim2.empty())
         createDiscPolicyDataForDimCodesArray(dim2, "dim2");
     else if (!dim1.empty())
@@ -441,8 +459,8 @@ void DiscPolicyDataEditViewController::createDiscPolicyDataForDimCodesArray(cons
         row->setPda(ns::Value(Globals::sharedSingletonInstance()->pda()));
         row->setStore(record->store());
         row->setCode(record->code());
-        row->setDim1(record->dim1());
-        row->setDim2(record->dim2());
+        row->setDim1(singleCode(record->dim1()));
+        row->setDim2(singleCode(record->dim2()));
         row->setFdateactive(record->fdateactive());
         row->setTdateactive(record->tdateactive());
         row->setValue(record->value());
@@ -531,7 +549,7 @@ bool DiscPolicyDataEditViewController::editTableViewCellEditViewShouldPresentVie
     const bool byCategory = firstKeyword.find("CAT") != std::string::npos;
     if (firstKeyword != "BRAND" && !byCategory) return true;
     if (!first || ns::isNullOrBlank(first->getColumnValue())) return false;
-    const std::vector<std::string> codes = splitCodes(first->getColumnValue());
+    const std::vector<std::string> codes = codesOf(first->getColumnValue());
     search->updateNotEditableCriteriaForColumnWithValueObject(byCategory ? "itemtype" : "brand",
                                                               ns::Value(codes.front()));
     return true;
@@ -555,8 +573,7 @@ void DiscPolicyDataEditViewController::itemSearchViewControllerDidCloseSearchWit
             codes.push_back(textOf(chosen->code()));
             descriptions.push_back(textOf(chosen->descr()));
         }
-        target->applyColumnValueWithDisplayValue(ns::Value(ns::joined(codes, columnValueSeparator)),
-                                                 EditDisplayValue(ns::joined(descriptions, ",\n")));
+        target->applyColumnValueWithDisplayValue(codesValue(codes), EditDisplayValue(ns::joined(descriptions, ",\n")));
     }
     setIsUpdateActionEnabled(true);
     refreshEditView();

@@ -9,8 +9,8 @@
 // take the new period and value, in one transaction.
 //
 //     auto form = ZOVViewController::newFromXib<DiscPolicyDataEditViewController>();
-//     form->setDiscPolicyData(row);   // a stored row, or a new one with its policy set (DiscPolicyData::setDiscPolicyModel)
-//     TopContainerViewController::presentVC(form, true, 2, listScreen);
+//     form->setDiscPolicyData(row);   // a stored row, or a new one with its policy set
+//     (DiscPolicyData::setDiscPolicyModel) TopContainerViewController::presentVC(form, true, 2, listScreen);
 //
 // The form refuses a value that overlaps an active stored value of the same policy ("alertTitleDiscPolicyData"),
 // and posts "DiscPolicyData_Notif" after a successful save. Every list reads the database with bound values.
@@ -62,8 +62,9 @@ public:
     // Configures a dimension item (column dim1 or dim2) from the policy's keyword for that column; other items are
     // left alone.
     void prepareTableViewItem(const ItemPtr& item, bool allowMultipleSelection, bool shouldJoinItemcategoryPerBrand);
-    // Replaces the record by a working copy of the first stored row, its multi-value dimension holding the values of
-    // every stored row joined by ","; nothing while there are no stored rows.
+    // Replaces the record by a working copy of the first stored row, its multi-value dimension holding the codes of
+    // every stored row as an array (never joined into one text: a code may hold ","); nothing while there are no
+    // stored rows.
     void createDiscPolicyDataFromDiscPolicyDataMultiSelectionArray();
     // Fills the save list with the rows for the codes of the dimension ("dim1" or "dim2"): stored rows still
     // chosen, new rows for new codes (with their batch and lines), cancelled rows for codes no longer chosen.

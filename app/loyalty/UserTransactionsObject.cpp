@@ -118,7 +118,6 @@ const ns::Class& UserTransactionsObject::staticClass() {
             field("agdid", "NSNumber", &Self::agdid, &Self::setAgdid),
             field("agdpda", "NSString", &Self::agdpda, &Self::setAgdpda),
             field("canceled", "NSNumber", &Self::canceled, &Self::setCanceled),
-            field("can_be_canceled", "NSNumber", &Self::can_be_canceled, &Self::setCan_be_canceled),
             field("status", "NSNumber", &Self::status, &Self::setStatus),
             field("customer", "NSString", &Self::customer, &Self::setCustomer),
             field("descr", "NSString", &Self::descr, &Self::setDescr),
@@ -298,8 +297,7 @@ Statement UserTransactionsObject::getTransactionsStringForTable(const std::strin
         "map, \ndt.pda as pda, \n(case when document.type = 3 then (case when document.is_return = 0 then \n(case when "
         "ifnull ((select count(1) from gt where gt.map = dt.map and gt.pda = dt.pda and gt.canceled = dt.canceled),0) "
         "> 0  then 1 else 0 end)    \nelse 2 end) else 3 end) as type, \ndt.canceled as canceled, \ndt.status as "
-        "status, \n(case when dt.relmap_to is null or dt.relpda_to is null then 1 else 0 end) as can_be_canceled, "
-        "\ndt.customer as customer, \ndt.is_tourist as is_tourist, \ndt.exist_anonymous as exist_anonymous, "
+        "status, \ndt.customer as customer, \ndt.is_tourist as is_tourist, \ndt.exist_anonymous as exist_anonymous, "
         "\ndt.country as country, \n",
         temporary ? "pt_temp" : "pt", temporary ? int(kSourceTempDocument) : int(kSourceDocument),
         temporary ? int(kSourceTempDocument) : int(kSourceDocumentWithoutLines));
@@ -333,7 +331,7 @@ Statement UserTransactionsObject::getExchangesStringFrom(const std::string& from
     Statement s;
     s.sql = ns::format(
         "select %d as sourcetype, \nmax(gt.curdate) as curdate, \ngt.map as map, \ngt.pda as pda, \n0 as type, "
-        "\nmax(gt.canceled) as canceled, \n1 as can_be_canceled, \ngt.customer as customer, \ncustomer.country as "
+        "\nmax(gt.canceled) as canceled, \ngt.customer as customer, \ncustomer.country as "
         "country, \n(customer.fname || ' ' || customer.lname) as descr, \ngt.iuser as iuser, "
         "\nmax(ifnull(iuser.descr,gt.iuser)) as iuser_descr \nfrom gt \nleft join iuser on iuser.code = gt.iuser "
         "\ninner join customer on customer.code = gt.customer \nwhere gt.pda = ? and gt.store=? \n",
@@ -353,7 +351,7 @@ Statement UserTransactionsObject::getAppointmentStringFrom(const std::string& fr
     s.sql = ns::format(
         "select %d as sourcetype, \nifnull(at2.curdate,at.curdate) as curdate, \nifnull(at2.atid,at.atid) as map, "
         "\nifnull(at2.pda,at.pda) as pda,\nactivity.type as type,\nactivity.descr as type_descr, \nat.activity as "
-        "type_code, \nifnull(at2.iscanceled,at.iscanceled) as canceled,\n 1 as can_be_canceled, \nat.customer as "
+        "type_code, \nifnull(at2.iscanceled,at.iscanceled) as canceled, \nat.customer as "
         "customer, \nat.is_tourist as is_tourist, \nat.exist_anonymous as exist_anonymous, \nat.country as country, \n",
         int(kSourceAppointment));
     append(s, getDescrSelectStringForTname("at"));
@@ -380,7 +378,7 @@ Statement UserTransactionsObject::getActivitiesStringFrom(const std::string& fro
     Statement s;
     s.sql = ns::format(
         "select %d as sourcetype, \nat.curdate as curdate, \nat.atid as map, \nat.pda as pda, \nactivity.type as "
-        "type, \nat.iscanceled as canceled,\n 1 as can_be_canceled, \nat.customer as customer, \nat.map as salesMap, "
+        "type, \nat.iscanceled as canceled, \nat.customer as customer, \nat.map as salesMap, "
         "\nat.is_tourist as is_tourist, \nat.exist_anonymous as exist_anonymous, \nat.country as country, \n",
         fromCampaign ? int(kSourceCampaignActivity) : int(kSourceActivity));
     append(s, getDescrSelectStringForTname("at"));

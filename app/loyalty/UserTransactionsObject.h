@@ -133,8 +133,6 @@ public:
     void setAgdpda(ns::Value value) { m_agdpda = std::move(value); }
     const ns::Value& canceled() const { return m_canceled; }
     void setCanceled(ns::Value value) { m_canceled = std::move(value); }
-    const ns::Value& can_be_canceled() const { return m_can_be_canceled; }
-    void setCan_be_canceled(ns::Value value) { m_can_be_canceled = std::move(value); }
     const ns::Value& status() const { return m_status; }
     void setStatus(ns::Value value) { m_status = std::move(value); }
     const ns::Value& customer() const { return m_customer; }
@@ -170,7 +168,6 @@ private:
     ns::Value m_agdid;
     ns::Value m_agdpda;
     ns::Value m_canceled;
-    ns::Value m_can_be_canceled;
     ns::Value m_status;
     ns::Value m_customer;
     ns::Value m_descr;

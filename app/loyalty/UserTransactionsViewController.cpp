@@ -763,6 +763,8 @@ void UserTransactionsViewController::actionMenuButtonDidSelectActionMenuCode(Act
         return;
     }
 
+    // Whether the entry may still be cancelled is asked of its record now, not read from the list: a document may
+    // have been made from it since the list was read.
     std::shared_ptr<ns::Object> subject;
     bool cancellable = false;
     if (source == UserTransactionsObject::kSourceDocumentWithoutLines && !dt) {

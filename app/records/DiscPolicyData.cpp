@@ -241,16 +241,23 @@ std::string dateTextOrNow(const ns::Value& date) {
     return dbDateTimeText(date.isDate() ? date.dateValue() : ns::Date::now());
 }
 
-std::vector<std::string> splitValues(const ns::Value& text) {
-    const std::string value = textOf(text);
-    if (value.empty()) return {};
-    return ns::componentsSeparatedBy(value, ",");
+// The codes an entry's dimension stands for: an array holds several (one each), a text is one code as it is, "," and
+// all: codes travel as lists, so a code holding "," is never taken for two.
+std::vector<std::string> codesOf(const ns::Value& dimension) {
+    std::vector<std::string> codes;
+    if (dimension.isArray()) {
+        for (const ns::Value& code : dimension.array())
+            if (!textOf(code).empty()) codes.push_back(textOf(code));
+        return codes;
+    }
+    if (!textOf(dimension).empty()) codes.push_back(textOf(dimension));
+    return codes;
 }
 
 // The overlap conditions of an entry (dimension values, period, policy, its own rows left out), each value bound.
 std::string overlapConditions(const DiscPolicyData& entry, ns::Array& bindings) {
-    const std::vector<std::string> dim1 = splitValues(entry.dim1());
-    const std::vector<std::string> dim2 = splitValues(entry.dim2());
+    const std::vector<std::string> dim1 = codesOf(entry.dim1());
+    const std::vector<std::string> dim2 = codesOf(entry.dim2());
     std::string sql;
     if (dim1.size() >= 2) {
         sql += "and dim1 IN (" + placeholders(dim1.size()) + ") ";

@@ -127,8 +127,9 @@ class DiscPolicyData : public NEBOrmModel {
     static std::optional<Rows> fetchBatchDiscPolicyDataForDiscPolicyData(const DiscPolicyData& row);
     // Cancels every row of the row's batch in one save. False without rows (no error) or with the save error.
     static bool deleteBatchDiscPolicyDataForDiscPolicyData(const DiscPolicyData& row, ns::Error* error);
-    // The descriptions of the stored rows that the entry (dim1, dim2 possibly several codes separated by ",")
-    // overlaps, in any store; nullopt when it overlaps none or there is no entry.
+    // The descriptions of the stored rows that the entry overlaps, in any store; nullopt when it overlaps none or
+    // there is no entry. The entry's dim1 and dim2 each hold one code (a text, taken whole) or several (an array of
+    // texts, as the value form's working copy holds them).
     static std::optional<std::string> checkForExistingDataFromAndReturnDescription(const DiscPolicyData* entry);
     // Whether the entry overlaps at least one stored row.
     static bool checkForExistingDataFrom(const DiscPolicyData* entry);

@@ -72,6 +72,10 @@ std::string identifierForType(std::uint64_t type, bool titleOnly) {
 }
 
 bool isBlankText(const ns::Value& value) { return value.isString() && ns::isBlank(value.string()); }
+// No value at all: null, blank text, or a selection of no codes.
+bool isNoValue(const ns::Value& value) {
+    return value.isNull() || isBlankText(value) || (value.isArray() && value.array().empty());
+}
 
 // Records have key equality; other objects identity.
 bool sameRecord(const EditTableViewItem::ModelPtr& a, const EditTableViewItem::ModelPtr& b) {
@@ -95,8 +99,10 @@ bool isCompleteStatement(const std::string& query) {
     return !(std::isalnum(next) || next == '_' || next >= 0x80);
 }
 
-// The codes of a value as the list look-ups split it: a text on ",", anything else as one code.
+// The codes of a value as the list look-ups split it: an array is its codes already, a text is split on ",",
+// anything else is one code.
 ns::Array splitCodes(const ns::Value& value) {
+    if (value.isArray()) return value.array();
     ns::Array codes;
     if (!value.isString()) {
         codes.push_back(value);
@@ -201,6 +207,12 @@ std::optional<std::string> EditTableViewItem::getStringValueFrom(const ns::Value
     if (value.isDate()) {
         if (auto formatter = myDateFormatter()) return formatter->stringFromDate(value.dateValue());
         return DateTimeMethods::getDisplayDateTimeStringFromDate(value.dateValue(), m_useGMTFormatter);
+    }
+    // The codes of a multiple selection kept as an array, shown as they are when no entry knows them.
+    if (value.isArray() && m_listMultipleSelection && !value.array().empty()) {
+        std::vector<std::string> codes;
+        for (const ns::Value& code : value.array()) codes.push_back(code.stringValue());
+        return ns::joined(codes, displayValueSeparator);
     }
     return std::nullopt;
 }
@@ -353,9 +365,10 @@ bool EditTableViewItem::valueWillChangeWithValue(const ns::Value& value) {
 }
 
 bool EditTableViewItem::isValueEqualWithValue(const ns::Value& a, const ns::Value& b) {
-    const bool aNull = a.isNull() || isBlankText(a);
-    const bool bNull = b.isNull() || isBlankText(b);
+    const bool aNull = isNoValue(a);
+    const bool bNull = isNoValue(b);
     if (aNull || bNull) return aNull && bNull;
+    if (a.isArray() && b.isArray()) return a == b;
     if (a.isString() && b.isString()) return a.string() == b.string();
     if (a.isNumber() && b.isNumber()) return a == b;
     if (a.isDate() && b.isDate()) return a == b;
@@ -377,8 +390,7 @@ void EditTableViewItem::checkIfIsRequired() {
 
 bool EditTableViewItem::checkValue() const {
     if (!m_isRequiredField) return true;
-    const ns::Value value = getColumnValue();
-    return !value.isNull() && !isBlankText(value);
+    return !isNoValue(getColumnValue());
 }
 
 bool EditTableViewItem::checkValueValidation() {
@@ -754,7 +766,7 @@ ns::Value EditTableViewItem::entryValueForKey(const ns::Value& entry, const std:
 ns::Array EditTableViewItem::currentValueCodes() const {
     const ns::Value value = getColumnValue();
     if (!m_listMultipleSelection) return ns::Array{value};
-    if (!value.isString()) return {};
+    if (!value.isString() && !value.isArray()) return {};
     return splitCodes(value);
 }
 
@@ -782,6 +794,11 @@ ns::Value EditTableViewItem::getDataValueFromArray(const ns::Array& array) {
     if (array.empty()) return {};
     const std::string& column = listDataColumn();
     if (!m_listMultipleSelection) return entryValueForKey(array.front(), column);
+    if (m_listValueIsArray) {
+        ns::Array codes;
+        for (const ns::Value& entry : array) codes.push_back(entryValueForKey(entry, column));
+        return ns::Value(std::move(codes));
+    }
     std::vector<std::string> codes;
     for (const ns::Value& entry : array) codes.push_back(entryValueForKey(entry, column).stringValue());
     return ns::Value(ns::joined(codes, columnValueSeparator));
@@ -837,9 +854,10 @@ std::optional<ns::Array> EditTableViewItem::getListArrayForCurrentValue(bool onl
         if (value.isNull()) return std::nullopt;
         // The rows are kept by a typed comparison of their data value with each code: a number never matches a
         // code written as text, and a code is never read as part of a condition.
-        const ns::Array codes = value.isString() && value.string().find(columnValueSeparator) != std::string::npos
-                                    ? splitCodes(value)
-                                    : ns::Array{value};
+        const ns::Array codes =
+            value.isArray() || (value.isString() && value.string().find(columnValueSeparator) != std::string::npos)
+                ? splitCodes(value)
+                : ns::Array{value};
         std::erase_if(entries, [&](const ns::Value& row) {
             const ns::Value rowValue = entryValueForKey(row, dataColumn);
             return std::none_of(codes.begin(), codes.end(),

@@ -16,7 +16,8 @@
 //
 // List fields take their entries from an array (records, picker values or dictionaries), from a record class read
 // from the local database, or from a query; the stored value is one code, or several codes joined with
-// `columnValueSeparator`, shown as the entries' texts joined with `displayValueSeparator`.
+// `columnValueSeparator` (or, with listValueIsArray, the array of the codes, for codes that may hold the
+// separator), shown as the entries' texts joined with `displayValueSeparator`.
 //
 // The item tells its cell and an interested screen about changes through EditTableViewItemDelegate: each call goes
 // to `viewControllerDelegate` when it implements the operation, else to `cellDelegate`, else nowhere.
@@ -327,6 +328,11 @@ public:
     void setListDisplayColumn(std::string column) { m_listDisplayColumn = std::move(column); }
     bool listMultipleSelection() const { return m_listMultipleSelection; }
     void setListMultipleSelection(bool on) { m_listMultipleSelection = on; }
+    // Whether a multiple selection's value is the array of the chosen codes rather than the codes joined with
+    // `columnValueSeparator`: for codes that may themselves hold the separator, which a joined text would split.
+    // An array value is read as its codes either way. Off by default.
+    bool listValueIsArray() const { return m_listValueIsArray; }
+    void setListValueIsArray(bool on) { m_listValueIsArray = on; }
     // The list screen's settings: "cellIdentifier", "cellHeight".
     ns::Dictionary& listSettingsMutableDictionary() { return m_listSettings; }
 
@@ -509,7 +515,8 @@ private:
     void applyDetailModels(const std::vector<ModelPtr>& models, const ns::Class* modelClass);
     // The display text of a list item (rule 6 of getDisplayValue).
     EditDisplayValue listDisplayValue();
-    // The codes of the current value: split on "," for a multiple selection, else the value itself.
+    // The codes of the current value for a multiple selection: an array's elements, a text split on ","; else the
+    // value itself.
     ns::Array currentValueCodes() const;
     // Whether an object is a dictionary bound in place of a record.
     static bool isDictionaryObject(const std::shared_ptr<ns::Object>& object);
@@ -535,6 +542,7 @@ private:
     std::string m_listSelectQuery;
     const ns::Class* m_listSelectClass{nullptr};
     bool m_listMultipleSelection{false};
+    bool m_listValueIsArray{false};
     std::weak_ptr<EditTableViewItem> m_parentItem;
     std::string m_leftImageName;
     ns::Value m_leftImageBundle;

@@ -1,11 +1,13 @@
 // The discount-policy screens' operations on value rows: one row per batch in the listings, with descriptions of
-// the dimension values; cancelling a batch; the overlap check of a new entry; every value bound, so texts with
-// quotes or statement words are compared as the values they are.
+// the dimension values; cancelling a batch, all of it or none of it; the overlap check of a new entry, periods that
+// only touch included; every value bound, so texts with quotes or statement words are compared as the values they
+// are.
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
 #include "records/DiscPolicy.h"
 #include "records/DiscPolicyData.h"
+#include "records/DiscountRecordSupport.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -112,6 +114,26 @@ TEST_F(DiscPolicyDataListingTest, ABatchShowsAsOneRowAndIsCancelledWhole) {
     EXPECT_FALSE(DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(*b2, &error));
 }
 
+TEST_F(DiscPolicyDataListingTest, ABatchWhoseLastCancellationFailsStaysWhole) {
+    auto b1 = saved(entry("PS", "S1", "", 77, "PDA-B"));
+    saved(entry("PS", "S2", "", 77, "PDA-B"));
+    saved(entry("PS", "S2", "", 77, "PDA-B"));
+    // The third change-log row of the cancellation, its last write, is refused.
+    rawExecute(
+        "CREATE TRIGGER refuse_last BEFORE INSERT ON disc_policy_data_log WHEN (SELECT count(*) FROM "
+        "disc_policy_data_log WHERE log_action = 'UPDATE') >= 2 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const long long logRows = rawScalar("SELECT count(*) FROM disc_policy_data_log");
+
+    ns::Error error;
+    EXPECT_FALSE(DiscPolicyData::deleteBatchDiscPolicyDataForDiscPolicyData(*b1, &error));
+    EXPECT_NE(error.domain.find("refused"), std::string::npos) << error.domain;
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM disc_policy_data WHERE batch_map = 77 AND ifnull(iscancelrow, 0) = 0"),
+              3);
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM disc_policy_data_log"), logRows);
+    ASSERT_TRUE(DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*b1));
+    EXPECT_EQ(DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*b1)->size(), 3u);
+}
+
 TEST_F(DiscPolicyDataListingTest, TheScenarioListingDescribesCustomersAndLeavesOutCustomerPairs) {
     saved(entry("PS", "S1", ""));
     saved(entry("PC", "C1", "S1"));
@@ -134,22 +156,33 @@ TEST_F(DiscPolicyDataListingTest, OverlapChecksOfANewEntry) {
     saved(entry("PS", "S1", ""));
     saved(entry("PC", "C1", "S1"));
     saved(entry("PC", "C1", "S2"));
+    // Several values of a dimension come as a list; a text is one value.
+    const auto list = [](std::initializer_list<const char*> codes) {
+        ns::Array values;
+        for (const char* code : codes) values.push_back(Value(code));
+        return Value(std::move(values));
+    };
     struct Case {
         const char* name;
         const char* code;
-        std::string dim1, dim2;
+        Value dim1, dim2;
         std::optional<std::string> description;
     } cases[] = {
-        {"same single value", "PS", "S1", "", std::string("Main")},
-        {"one value of several", "PS", "S2,S1", "", std::string("Main")},
-        {"no stored row", "PS", "S2", "", std::nullopt},
-        {"second value compared", "PC", "C1", "S2", std::string("Lee Ann  \n(Second)")},
-        {"several first values: no second condition", "PC", "C1,C9,C8", "S9", std::string("Lee Ann  \n(Main,Second)")},
-        {"one first value, no second: rows without one only", "PC", "C1", "", std::nullopt},
+        {"same single value", "PS", Value("S1"), Value(), std::string("Main")},
+        {"one value of several", "PS", list({"S2", "S1"}), Value(), std::string("Main")},
+        {"a list of one", "PS", list({"S1"}), Value(), std::string("Main")},
+        {"no stored row", "PS", Value("S2"), Value(), std::nullopt},
+        {"a text holding a comma is one value", "PS", Value("S2,S1"), Value(), std::nullopt},
+        {"second value compared", "PC", Value("C1"), Value("S2"), std::string("Lee Ann  \n(Second)")},
+        {"several first values: no second condition", "PC", list({"C1", "C9", "C8"}), Value("S9"),
+         std::string("Lee Ann  \n(Main,Second)")},
+        {"one first value, no second: rows without one only", "PC", Value("C1"), Value(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto candidate = entry(c.code, c.dim1, c.dim2);
+        auto candidate = entry(c.code, "", "");
+        candidate->setDim1(c.dim1);
+        candidate->setDim2(c.dim2);
         auto description = DiscPolicyData::checkForExistingDataFromAndReturnDescription(candidate.get());
         if (description && c.description) {
             // The order of the rows found is the database's.
@@ -164,6 +197,39 @@ TEST_F(DiscPolicyDataListingTest, OverlapChecksOfANewEntry) {
     EXPECT_FALSE(DiscPolicyData::checkForExistingDataFrom(stored.get()));
 }
 
+// Periods touch when one ends at the very moment another starts: a stored value from the server whose period ends
+// at midnight of its last day still holds on that day, so a new value starting then overlaps it.
+TEST_F(DiscPolicyDataListingTest, APeriodThatTouchesAStoredOneOverlapsIt) {
+    constexpr double kDay = 86400;
+    const ns::Date start = discountsupport::dayStart(ns::Date::now());
+    const ns::Date end = start.addingTimeInterval(4 * kDay);
+    auto stored = entry("PS", "S1", "");
+    stored->setFdateactive(Value(start));
+    stored->setTdateactive(Value(end));
+    saved(stored);
+    struct Case {
+        const char* name;
+        ns::Date from, to;
+        bool refused;
+    } cases[] = {
+        {"ends the day before", start.addingTimeInterval(-3 * kDay), start.addingTimeInterval(-1), false},
+        {"ends on the start day", start.addingTimeInterval(-3 * kDay), start, true},
+        {"starts on the end day", end, end.addingTimeInterval(3 * kDay), true},
+        {"starts the day after", end.addingTimeInterval(kDay), end.addingTimeInterval(3 * kDay), false},
+        {"inside", start.addingTimeInterval(kDay), start.addingTimeInterval(2 * kDay), true},
+        {"around", start.addingTimeInterval(-kDay), end.addingTimeInterval(kDay), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto candidate = entry("PS", "S1", "");
+        candidate->setFdateactive(Value(c.from));
+        candidate->setTdateactive(Value(c.to));
+        EXPECT_EQ(DiscPolicyData::checkForExistingDataFrom(candidate.get()), c.refused);
+        EXPECT_EQ(DiscPolicyData::checkForExistingDataFromAndReturnDescription(candidate.get()),
+                  c.refused ? std::optional<std::string>("Main") : std::nullopt);
+    }
+}
+
 TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
     useOneConnection();
     for (const std::string& text : injectionCorpus()) {
@@ -171,10 +237,8 @@ TEST_F(DiscPolicyDataListingTest, PastedValuesStayValues) {
         NEBOrmClass::uncacheAllModelsDictionary();
         rawExecute("DELETE FROM disc_policy_data");
         auto row = saved(entry("PS", text, text, 5, text.c_str()));
-        // An entry's "," separates several values, so only texts without one are found as one value.
-        if (text.find(',') == std::string::npos) {
-            EXPECT_TRUE(DiscPolicyData::checkForExistingDataFrom(entry("PS", text, text).get()));
-        }
+        // A text is one value, "," and all.
+        EXPECT_TRUE(DiscPolicyData::checkForExistingDataFrom(entry("PS", text, text).get()));
         auto batch = DiscPolicyData::fetchBatchDiscPolicyDataForDiscPolicyData(*row);
         ASSERT_TRUE(batch);
         ASSERT_EQ(batch->size(), 1u);

@@ -154,15 +154,19 @@ TEST_P(DiscountPolicyRoadProgramTest, AddABatchOfValuesAndDeleteIt) {
         auto value = form->getItemForColumn("value");
         ASSERT_TRUE(brands && value);
         std::vector<std::string> free;
+        ns::Array freeEntries;
         for (const ns::Value& brand : brands->listArray().value_or(ns::Array{})) {
             const std::string code = textOf(EditTableViewItem::entryValueForKey(brand, "code"));
             // The demo values already give the first brand a price in every store.
-            if (program.centralText("SELECT count(*) FROM disc_policy_data WHERE code = '" + policy + "' AND dim2 = '" +
-                                    code + "'") == "0")
+            if (program.centralText("SELECT count(*) FROM disc_policy_data WHERE code = '" + policy +
+                                    "' AND dim2 = '" + code + "'") == "0") {
                 free.push_back(code);
+                freeEntries.push_back(brand);
+            }
         }
         ASSERT_GE(free.size(), 2u);
-        brands->refreshWithColumnValue(ns::Value(free[0] + "," + free[1]));
+        // Two brands picked on the list screen, which hands back their entries.
+        brands->refreshWithColumnValue(ns::Value(ns::Array{freeEntries[0], freeEntries[1]}));
         value->refreshWithColumnValue(ns::Value(7.5));
         form->refreshEditView();
         Person::settle();

@@ -147,6 +147,34 @@ TEST_F(EditTableViewItemListTest, MultipleSelectionOverEntries) {
     EXPECT_TRUE(item->listSelectedItemsArray().empty());
 }
 
+// A selection kept as the array of its codes: a code holding "," stays one code, picking stores the codes as they
+// are, and the look-up through a record class takes each code as a value.
+TEST_F(EditTableViewItemListTest, ASelectionKeptAsAnArrayKeepsCodesHoldingTheSeparator) {
+    const ns::Array entries{Value(entry("X,Y", "Both")), Value(entry("X", "Ex")), Value(entry("Y", "Why"))};
+    auto item = itemWithValue(Value::array({Value("X,Y")}));
+    item->setListValueIsArray(true);
+    item->applyListArray(entries, nullptr, "", "", true);
+    ASSERT_EQ(item->listSelectedItemsArray().size(), 1u);
+    EXPECT_EQ(item->listSelectedItemsArray()[0], entries[0]);
+    EXPECT_EQ(item->getDisplayValue().string(), "Both");
+
+    item->refreshWithColumnValue(Value(ns::Array{entries[1], entries[2]}));
+    EXPECT_EQ(item->getColumnValue(), Value::array({Value("X"), Value("Y")}));
+    EXPECT_EQ(item->getDisplayValue().string(), "Ex, Why");
+    item->refreshWithColumnValue(Value(ns::Array{entries[0]}));
+    EXPECT_EQ(item->getColumnValue(), Value::array({Value("X,Y")}));
+    // Picking nothing leaves no value, which a required item refuses.
+    item->setIsRequiredField(true);
+    item->refreshWithColumnValue(Value(ns::Array{}));
+    EXPECT_FALSE(item->checkValue());
+
+    auto looked = itemWithValue(Value::array({Value("R"), Value("G")}));
+    attach(looked);
+    looked->setListValueIsArray(true);
+    looked->applyListSelectClass(&EditColour::staticOrmClass(), "", "", "", true);
+    EXPECT_EQ(looked->getDisplayValue().string(), "Green, Red");
+}
+
 TEST_F(EditTableViewItemListTest, UnknownCodesAreShownMarkedAndDisplayOnly) {
     const ns::Array entries{Value(entry("A", "Alpha")), Value(entry("B", "Beta"))};
     const struct {

@@ -668,7 +668,11 @@ TEST_F(EditTableViewItemTest, ValueEquality) {
         {Value(day), Value(1000.0), false},
         {Value(), Value("x"), false},
         {Value(true), Value(1), true},
-        {Value::array({1}), Value::array({1}), false},
+        // A multiple selection kept as an array of codes compares by its codes; choosing none is no value.
+        {Value::array({1}), Value::array({1}), true},
+        {Value::array({Value("X,Y")}), Value::array({Value("X"), Value("Y")}), false},
+        {Value::array({Value("X"), Value("Y")}), Value("X,Y"), false},
+        {Value::array({}), Value(), true},
     };
     for (const auto& c : cases) EXPECT_EQ(Item::isValueEqualWithValue(c.a, c.b), c.equal) << c.a << " / " << c.b;
 }

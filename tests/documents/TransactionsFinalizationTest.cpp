@@ -152,6 +152,12 @@ TEST_F(TransactionsFinalizationTest, LinesLoseTheEmptyOnesAndAreNumberedInTheirO
         {"rows written out of order",
          {{5, "I5", Value(1)}, {1, "I1", Value(1)}, {3, "I3", Value(1)}},
          {"1:I1:100", "2:I3:300", "3:I5:500"}},
+        {"exactly one missing number",
+         {{1, "I1", Value(1)}, {2, "I2", Value(0)}, {3, "I3", Value(2)}},
+         {"1:I1:100", "2:I3:300"}},
+        {"no gap but the last line emptied",
+         {{1, "I1", Value(1)}, {2, "I2", Value(1)}, {3, "I3", Value(0)}},
+         {"1:I1:100", "2:I2:200"}},
     };
     long long map = 100;
     for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 // policy kind; the two-dimension layout; and category lists read with the user and language bound.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DiscountPoliciesTestSupport.h"
 #include "EditTableViewController/EditTableViewItem.h"
 #include "GeneralClasses/Globals.h"
@@ -44,25 +46,43 @@ protected:
         ASSERT_TRUE(item) << column;
         item->applyColumnValueAndRefreshDisplayValue(value, true);
     }
+    // Picks the entries of the item's list with those codes, in that order, as its list screen hands them back.
+    static void pick(DiscPolicyDataEditViewController& form, const std::string& column,
+                     const std::vector<std::string>& codes) {
+        auto item = form.getItemForColumn(column);
+        ASSERT_TRUE(item && item->listArray()) << column;
+        ns::Array chosen;
+        for (const std::string& code : codes)
+            for (const Value& entry : *item->listArray())
+                if (textOf(EditTableViewItem::entryValueForKey(entry, "code")) == code) chosen.push_back(entry);
+        ASSERT_EQ(chosen.size(), codes.size()) << column;
+        item->applyColumnValueAndRefreshDisplayValue(Value(std::move(chosen)), true);
+    }
+    static Value codes(const std::vector<std::string>& list) {
+        ns::Array values;
+        for (const std::string& code : list) values.push_back(Value(code));
+        return Value(std::move(values));
+    }
     static int count(const std::string& sql) { return static_cast<int>(apptest::rawScalar(sql)); }
 };
 
 TEST_F(DiscPolicyDataFormTest, NewValuesSaveOneRowEachAndSeveralFormABatch) {
     const struct {
-        const char* chosen;
+        std::vector<std::string> chosen;
         std::vector<std::string> rows;
     } cases[] = {
-        {"A,B,C", {"A 10 line1 batched", "B 10 line2 batched", "C 10 line3 batched"}},
-        {"D", {"D 10 line0"}},
+        {{"A", "B", "C"}, {"A 10 line1 batched", "B 10 line2 batched", "C 10 line3 batched"}},
+        {{"D"}, {"D 10 line0"}},
     };
     for (const auto& c : cases) {
         apptest::rawExecute("DELETE FROM disc_policy_data; DELETE FROM disc_policy_data_log");
         auto row = newValue("PB");
         auto form = formFor(row);
-        choose(*form, "dim1", Value(c.chosen));
+        SCOPED_TRACE(c.chosen.front());
+        pick(*form, "dim1", c.chosen);
         choose(*form, "value", Value(10));
-        EXPECT_EQ(form->updateEditModels(), 1) << c.chosen;
-        EXPECT_EQ(storedRows("PB"), c.rows) << c.chosen;
+        EXPECT_EQ(form->updateEditModels(), 1);
+        EXPECT_EQ(storedRows("PB"), c.rows);
         if (c.rows.size() > 1) {
             // The batch is keyed by the new value's own key and the device.
             EXPECT_EQ(count("SELECT count(DISTINCT batch_map || batch_pda) FROM disc_policy_data"), 1);
@@ -80,9 +100,9 @@ TEST_F(DiscPolicyDataFormTest, EditingABatchKeepsChosenValuesCancelsDroppedOnesA
     auto form = formFor(batch[1]);
     // The form stands for the whole batch.
     EXPECT_EQ(form->discPolicyDataMultiSelectionMutableArray().size(), 3u);
-    EXPECT_EQ(textOf(form->getItemForColumn("dim1")->getColumnValue()), "A,B,C");
+    EXPECT_EQ(form->getItemForColumn("dim1")->getColumnValue(), codes({"A", "B", "C"}));
     form->applyPeriodFromDate(dateOf(day(3)), dateOf(day(20, "23:59:59")));
-    choose(*form, "dim1", Value("B,D"));
+    pick(*form, "dim1", {"B", "D"});
     choose(*form, "value", Value(20));
     EXPECT_EQ(form->updateEditModels(), 1);
     EXPECT_EQ(storedRows("PB"), (std::vector<std::string>{"A 10 cancelled line1 batched", "B 20 line2 batched",
@@ -97,7 +117,7 @@ TEST_F(DiscPolicyDataFormTest, EditingABatchKeepsChosenValuesCancelsDroppedOnesA
 TEST_F(DiscPolicyDataFormTest, ABatchEditedDownToOneValueIsNoLongerABatch) {
     auto batch = savedBatch("PB", {"A", "B"}, 10, 1, 31);
     auto form = formFor(batch[0]);
-    choose(*form, "dim1", Value("A"));
+    pick(*form, "dim1", {"A"});
     EXPECT_EQ(form->updateEditModels(), 1);
     EXPECT_EQ(storedRows("PB"), (std::vector<std::string>{"A 10 line1", "B 10 cancelled line2 batched"}));
 }
@@ -105,7 +125,7 @@ TEST_F(DiscPolicyDataFormTest, ABatchEditedDownToOneValueIsNoLongerABatch) {
 TEST_F(DiscPolicyDataFormTest, ASingleValueThatGainsASecondOpensABatchKeyedByTheNewRow) {
     auto alone = savedValue("PB", "A", "", 10, 1, 31);
     auto form = formFor(alone);
-    choose(*form, "dim1", Value("A,B"));
+    pick(*form, "dim1", {"A", "B"});
     EXPECT_EQ(form->updateEditModels(), 1);
     EXPECT_EQ(storedRows("PB"), (std::vector<std::string>{"A 10 line1 batched", "B 10 line2 batched"}));
     EXPECT_EQ(count("SELECT count(*) FROM disc_policy_data WHERE dim1 = 'B' AND batch_map = map AND batch_pda = pda"),
@@ -116,12 +136,12 @@ TEST_F(DiscPolicyDataFormTest, ASingleValueThatGainsASecondOpensABatchKeyedByThe
 TEST_F(DiscPolicyDataFormTest, AValueOverlappingAStoredOneIsRefusedAndNothingIsSaved) {
     savedValue("PB", "A", "", 10, 1, 31);
     auto form = formFor(newValue("PB"));
-    choose(*form, "dim1", Value("B,A"));
+    pick(*form, "dim1", {"B", "A"});
     choose(*form, "value", Value(5));
     EXPECT_EQ(form->updateEditModels(), -2);
     EXPECT_EQ(count("SELECT count(*) FROM disc_policy_data"), 1);
     // Without the overlapping brand it saves.
-    choose(*form, "dim1", Value("B"));
+    pick(*form, "dim1", {"B"});
     EXPECT_EQ(form->updateEditModels(), 1);
     EXPECT_EQ(count("SELECT count(*) FROM disc_policy_data"), 2);
 }
@@ -147,7 +167,7 @@ TEST_F(DiscPolicyDataFormTest, TheValueIsLimitedByThePolicyKind) {
     }
     // Without a value nothing is saved.
     auto form = formFor(newValue("PB"));
-    choose(*form, "dim1", Value("C"));
+    pick(*form, "dim1", {"C"});
     EXPECT_EQ(form->updateEditModels(), -2);
     EXPECT_EQ(count("SELECT count(*) FROM disc_policy_data"), 0);
 }
@@ -162,10 +182,53 @@ TEST_F(DiscPolicyDataFormTest, TwoDimensionsTakeTheStoreOnceAndSeveralSecondValu
     EXPECT_FALSE(store->listMultipleSelection());
     EXPECT_TRUE(brand->listMultipleSelection());
     EXPECT_TRUE(form->isUpdateActionEnabled());
-    choose(*form, "dim2", Value("A,B"));
+    pick(*form, "dim2", {"A", "B"});
     choose(*form, "value", Value(3.5));
     EXPECT_EQ(form->updateEditModels(), 1);
     EXPECT_EQ(storedRows("PSB"), (std::vector<std::string>{"S1/A 3 line1 batched", "S1/B 3 line2 batched"}));
+}
+
+// A code may hold "," (brand "X,Y" beside brands "X" and "Y"): a stored value of it, alone, in a batch or as the
+// second dimension, edited only in its discount keeps its one row for "X,Y", updated, and sends nothing else.
+TEST_F(DiscPolicyDataFormTest, ACodeHoldingACommaStaysOneCodeWhenOnlyTheDiscountChanges) {
+    apptest::rawExecute(
+        "INSERT INTO brand (code, descr, active) VALUES ('X,Y', 'Ex and Why', 1), ('X', 'Ex', 1), "
+        "('Y', 'Why', 1)");
+    const struct {
+        const char* name;
+        const char* policy;
+        std::function<std::shared_ptr<DiscPolicyData>()> stored;
+        std::vector<std::string> rows;  // after the discount became 15
+    } cases[] = {
+        {"alone", "PB", [] { return savedValue("PB", "X,Y", "", 10, 1, 31); }, {"X,Y 15 line1"}},
+        {"in a batch",
+         "PB",
+         [] {
+             return savedBatch("PB", {"X,Y", "A"}, 10, 1, 31).front();
+         },
+         {"A 15 line2 batched", "X,Y 15 line1 batched"}},
+        {"the second dimension", "PSB", [] { return savedValue("PSB", "S1", "X,Y", 10, 1, 31); }, {"S1/X,Y 15 line1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::rawExecute("DELETE FROM disc_policy_data");
+        NEBOrmClass::uncacheAllModelsDictionary();
+        auto stored = c.stored();
+        apptest::rawExecute("DELETE FROM disc_policy_data_log");
+        auto form = formFor(stored);
+        const std::string column = std::string(c.policy) == "PSB" ? "dim2" : "dim1";
+        auto item = form->getItemForColumn(column);
+        ASSERT_TRUE(item);
+        ASSERT_FALSE(item->listSelectedItemsArray().empty());
+        EXPECT_EQ(textOf(EditTableViewItem::entryValueForKey(item->listSelectedItemsArray().front(), "code")), "X,Y");
+        EXPECT_EQ(item->getDisplayValue().string().find("[["), std::string::npos) << item->getDisplayValue().string();
+        choose(*form, "value", Value(15));
+        EXPECT_EQ(form->updateEditModels(), 1);
+        EXPECT_EQ(storedRows(c.policy), c.rows);
+        EXPECT_EQ(count("SELECT count(*) FROM disc_policy_data_log WHERE log_action = 'UPDATE'"),
+                  static_cast<int>(c.rows.size()));
+        EXPECT_EQ(count("SELECT count(*) FROM disc_policy_data_log WHERE log_action <> 'UPDATE'"), 0);
+    }
 }
 
 TEST_F(DiscPolicyDataFormTest, CategoryListsOfTheUsersBrandsBindTheUserAndTheLanguage) {

@@ -184,6 +184,43 @@ TEST_F(PriceListSearchTest, AFailedSaveLeavesTheListedPricesAndIsShown) {
     EXPECT_EQ(priceShownOnRow(1), "");
 }
 
+// The chosen prices are written in one transaction: when the last write fails (the third item's log row), the
+// first two items' prices are not left behind.
+TEST_F(PriceListSearchTest, ASaveWhoseLastWriteFailsChangesNoPrice) {
+    open();
+    search("A10");
+    ASSERT_EQ(codes(), (std::vector<std::string>{"A100", "A101", "A102"}));
+    rawExecute(
+        "CREATE TRIGGER refuse_last BEFORE INSERT ON item_pricelist_collection_log WHEN (SELECT count(*) FROM "
+        "item_pricelist_collection_log) >= 2 BEGIN SELECT RAISE(ABORT, 'the last price is locked'); END");
+    longPressRow(0);
+    tap(row(1));
+    tap(row(2));
+    ASSERT_EQ(screen->multipleSelectionItemsMutableArray().size(), 3u);
+    tap(screen->multipleSelectionBarView()->setPriceButton());
+    settle();
+    waitUntil([&] { return bigKeypad() != nullptr; });
+    auto keypad = bigKeypad();
+    ASSERT_TRUE(keypad);
+    typeOnKeypad(*keypad, "4");
+    keypad->didDoneButtonTapped(nullptr);
+    settle();
+    waitForSave();
+    waitUntil([&] { return alert() != nullptr; });
+    ASSERT_TRUE(alert()) << "no update-error alert within the wait";
+    EXPECT_NE(alertMessage().find("the last price is locked"), std::string::npos) << alertMessage();
+    EXPECT_EQ(storeRows(),
+              (std::map<std::string, std::string>{{"A100", "12.5 PDA-OTHER U9 NULL"}, {"B200", "3.0 PDA-A1 U1 NULL"}}));
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM item_pricelist_collection_log"), 0);
+    for (const auto& item : screen->listedItems()) {
+        SCOPED_TRACE(textOf(item->code()));
+        if (textOf(item->code()) == "A100")
+            EXPECT_EQ(item->priceFromPriceList().doubleValue(), 12.5);
+        else
+            EXPECT_TRUE(item->priceFromPriceList().isNull());
+    }
+}
+
 TEST_F(PriceListSearchTest, ADatabaseFailureWhileSearchingIsTheSearchsError) {
     open();
     rawExecute("DROP TABLE item_pricelist_collection");

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "Categories/NSStringTranslationAdditions.h"
-#include "UserHistoryTestSupport.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "UserHistoryTestSupport.h"
 #include "orm/NEBOrmModel.h"
 #include "records/Activity.h"
 
@@ -36,12 +36,18 @@ TEST_F(UserHistoryQueryTest, TheDayListsEveryKindNewestFirstWithItsKeyGroupAndAc
         long long group;
         bool actions;
     };
-    const std::vector<Expect> expected = {
-        {"labelSaleAndExchange", 2, true}, {"buttonSale", 2, true},     {"labelReturn", 2, true},
-        {"labelUserHistoryExchange", 2, true}, {"labelUserHistoryExchange", 2, true}, {appointmentKey, 1, true},
-        {callKey, 1, true},                {callKey, 1, true},          {"labelCustomerRegistration", 3, false},
-        {"menuLabelCustomerPR", 3, false}, {"menuLabelCustomerConsultation", 3, false},
-        {"menuLabelCustomerConsultation", 3, false}};
+    const std::vector<Expect> expected = {{"labelSaleAndExchange", 2, true},
+                                          {"buttonSale", 2, true},
+                                          {"labelReturn", 2, true},
+                                          {"labelUserHistoryExchange", 2, true},
+                                          {"labelUserHistoryExchange", 2, true},
+                                          {appointmentKey, 1, true},
+                                          {callKey, 1, true},
+                                          {callKey, 1, true},
+                                          {"labelCustomerRegistration", 3, false},
+                                          {"menuLabelCustomerPR", 3, false},
+                                          {"menuLabelCustomerConsultation", 3, false},
+                                          {"menuLabelCustomerConsultation", 3, false}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(keys(*rows)[i]);
         EXPECT_EQ((*rows)[i]->type_descr(), expected[i].key);
@@ -55,17 +61,16 @@ TEST_F(UserHistoryQueryTest, TheDayListsEveryKindNewestFirstWithItsKeyGroupAndAc
     EXPECT_EQ(cancelled->iuser_descr().stringValue(), "Eleni");
     EXPECT_EQ(cancelled->descr().stringValue(), "Maria First");
     EXPECT_EQ(cancelled->curdate().dateValue(), at("2026-03-05 09:30:00.250"));  // milliseconds read too
-    EXPECT_EQ((*rows)[4]->curdate().dateValue(), today("06:10:00"));  // the exchange's latest line
+    EXPECT_EQ((*rows)[4]->curdate().dateValue(), today("06:10:00"));             // the exchange's latest line
     EXPECT_EQ((*rows)[5]->agdid().integerValue(), 1);
     EXPECT_EQ((*rows)[5]->descr().stringValue(), "Nikos O'Second");
     EXPECT_EQ((*rows)[6]->salesMap().integerValue(), 101);
-    EXPECT_EQ((*rows)[6]->can_be_canceled().integerValue(), 1);
 }
 
 TEST_F(UserHistoryQueryTest, ThePeriodsEdges) {
     // A "to" before the "from" fetches the single moment of the "from".
-    auto moment = UserTransactionsObject::fetchUserTransactionsFromDate(today("08:00:00"), today("07:00:00"),
-                                                                        std::nullopt);
+    auto moment =
+        UserTransactionsObject::fetchUserTransactionsFromDate(today("08:00:00"), today("07:00:00"), std::nullopt);
     ASSERT_TRUE(moment);
     EXPECT_EQ(keys(*moment), (std::vector<std::string>{"1:103"}));
     // No "to": the same.
@@ -74,20 +79,20 @@ TEST_F(UserHistoryQueryTest, ThePeriodsEdges) {
     EXPECT_EQ(keys(*noEnd), keys(*moment));
     // No "from": no answer, and no error.
     ns::Error error;
-    EXPECT_FALSE(UserTransactionsObject::fetchUserTransactionsFromDate(std::nullopt, today("09:00:00"), std::nullopt,
-                                                                       &error));
+    EXPECT_FALSE(
+        UserTransactionsObject::fetchUserTransactionsFromDate(std::nullopt, today("09:00:00"), std::nullopt, &error));
     EXPECT_FALSE(error.isSet());
     // Yesterday's sale comes last in a two-day period.
-    auto twoDays = UserTransactionsObject::fetchUserTransactionsFromDate(at("2026-03-04 00:00:00"),
-                                                                         today("23:59:59"), std::nullopt);
+    auto twoDays = UserTransactionsObject::fetchUserTransactionsFromDate(at("2026-03-04 00:00:00"), today("23:59:59"),
+                                                                         std::nullopt);
     ASSERT_TRUE(twoDays);
     EXPECT_EQ(keys(*twoDays).back(), "1:110");
     EXPECT_EQ(twoDays->size(), 13u);
 }
 
 TEST_F(UserHistoryQueryTest, UserCodesLabelsAndCodesWithQuotesAreValues) {
-    auto u2 = UserTransactionsObject::fetchUserTransactionsFromDate(today("00:00:00"), today("23:59:59"),
-                                                                    std::string("U2"));
+    auto u2 =
+        UserTransactionsObject::fetchUserTransactionsFromDate(today("00:00:00"), today("23:59:59"), std::string("U2"));
     ASSERT_TRUE(u2);
     EXPECT_EQ(keys(*u2), (std::vector<std::string>{"1:102"}));
 
@@ -113,7 +118,8 @@ TEST_F(UserHistoryQueryTest, UnfinishedDocumentsOfThisDeviceAndStore) {
     auto rows = UserTransactionsObject::fetchUserTempTransactionWithError(&error);
     ASSERT_TRUE(rows) << error.domain;
     // In the database's order, which is none in particular.
-    std::sort(rows->begin(), rows->end(), [](auto& a, auto& b) { return a->map().integerValue() < b->map().integerValue(); });
+    std::sort(rows->begin(), rows->end(),
+              [](auto& a, auto& b) { return a->map().integerValue() < b->map().integerValue(); });
     ASSERT_EQ(keys(*rows), (std::vector<std::string>{"9:401", "9:402"}));
     EXPECT_EQ((*rows)[0]->type_descr(), std::optional<std::string>("buttonSale"));
     EXPECT_EQ((*rows)[1]->type_descr(), std::optional<std::string>("labelReturn"));  // as a stored return
@@ -136,8 +142,8 @@ TEST_F(UserHistoryQueryTest, TheAnonymousCustomersDocumentsAreListedWithoutItsRo
     EXPECT_EQ((*temps)[2]->descr().stringValue(),
               NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("buttonDefCustomer"));
 
-    auto day = UserTransactionsObject::fetchUserTransactionsFromDate(today("00:00:00"), today("23:59:59"),
-                                                                     std::nullopt, &error);
+    auto day = UserTransactionsObject::fetchUserTransactionsFromDate(today("00:00:00"), today("23:59:59"), std::nullopt,
+                                                                     &error);
     ASSERT_TRUE(day) << error.domain;
     const auto dayKeys = keys(*day);
     EXPECT_NE(std::find(dayKeys.begin(), dayKeys.end(), "1:103"), dayKeys.end()) << "the anonymous return";

@@ -162,6 +162,62 @@ TEST_F(UserHistoryScreenTest, CancellingAFinalisedSaleSavesItAndTellsTheOthers) 
                   "alertMessageCannotCancelTransaction")));
 }
 
+// Cancel asks each kind of document entry whether it may still be cancelled, as it stands when the user chooses:
+// a sale from which a document, finished or not, was made since the list was read is refused; a gift exchange
+// may be cancelled while it is not cancelled.
+TEST_F(UserHistoryScreenTest, CancelAsksEachKindOfDocumentWhetherItMayStillBeCancelled) {
+    auto screen = showHistory();
+    ASSERT_TRUE(screen);
+    auto all = page(*screen, 0);
+    ASSERT_TRUE(all);
+    const std::string cancel =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageCancelTransaction");
+    const std::string cannot =
+        NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("alertMessageCannotCancelTransaction");
+    struct Case {
+        const char* name;
+        std::int64_t source, map;
+        const char* change;  // made after the list was read
+        const char* undo;
+        bool cancellable;
+    } cases[] = {
+        {"a sale", 1, 101, "", "", true},
+        {"a sale a document was made from", 1, 101,
+         "UPDATE dt SET relmap_to = 500, relpda_to = 'PDA-A1' WHERE map = 101",
+         "UPDATE dt SET relmap_to = NULL, relpda_to = NULL WHERE map = 101", false},
+        {"a sale an unfinished document is being made from", 1, 101,
+         "UPDATE dt_temp SET relmap_from = 101, relpda_from = 'PDA-A1' WHERE map = 402",
+         "UPDATE dt_temp SET relmap_from = NULL, relpda_from = NULL WHERE map = 402", false},
+        {"a return", 1, 103, "", "", true},
+        {"a document without lines", 8, 104, "", "", true},
+        {"a gift exchange", 8, 201, "", "", true},
+        {"a gift exchange cancelled elsewhere", 8, 201, "UPDATE gt SET canceled = 1 WHERE map = 201",
+         "UPDATE gt SET canceled = 0 WHERE map = 201", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.change) {
+            apptest::rawExecute(c.change);
+            NEBOrmClass::uncacheAllModelsDictionary();
+        }
+        // The exchange's own cancelled mark comes from the list: read it again for that case.
+        if (c.source == 8) {
+            screen->setDatesArray(screen->datesArray());
+            settle();
+        }
+        auto row = rowFor(*all, c.source, c.map);
+        ASSERT_TRUE(row);
+        screen->actionMenuButtonDidSelectActionMenuCode(*row->actionButton(), ActionMenuButton::kActionCancel);
+        ASSERT_TRUE(shownAlert());
+        EXPECT_EQ(shownAlert()->title(), std::optional<std::string>("Cancel document"));
+        EXPECT_EQ(shownAlert()->message(), std::optional<std::string>(c.cancellable ? cancel : cannot));
+        answer(c.cancellable ? "No" : "OK");
+        if (*c.undo) apptest::rawExecute(c.undo);
+    }
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM dt WHERE canceled = 1"), 1) << "only the one stored so";
+    EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM gt WHERE canceled = 1"), 1);
+}
+
 TEST_F(UserHistoryScreenTest, AFailedReadIsShownNotTakenForAnEmptyHistory) {
     apptest::rawExecute("DROP TABLE pr_tran_master");
     auto screen = showHistory();

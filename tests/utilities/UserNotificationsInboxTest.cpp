@@ -306,6 +306,39 @@ TEST_F(UserNotificationsInboxTest, ASecondDepartureWritesNothingAndAFailedSaveIs
     EXPECT_TRUE(heard.infos[1].isDictionary() && heard.infos[1].dictionary().empty());
 }
 
+// The marks of several cards are saved in one transaction: when the last write fails (the second card's log row),
+// the first card's mark is not left behind, and both wait for the next departure.
+TEST_F(UserNotificationsInboxTest, ASaveWhoseLastWriteFailsWritesNoMark) {
+    UpdatesHeard heard;
+    auto inbox = showInbox();
+    auto favourite = cardOf(*inbox, 4);
+    auto read = cardOf(*inbox, 2);
+    ASSERT_TRUE(favourite && read);
+    ui::EventInjector::touchUp(*screens.window, pull(favourite, 2 * favourite->notifView()->bounds().height() / 6, 6));
+    settle();
+    ui::EventInjector::touchUp(*screens.window, pull(read, -2 * read->notifView()->bounds().height() / 6, 6));
+    settle();
+    ASSERT_EQ(inbox->modelsToSave().size(), 2u);
+    rawExecute(
+        "CREATE TRIGGER refuse_last BEFORE INSERT ON notification_log WHEN (SELECT count(*) FROM notification_log) "
+        ">= 1 BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+    leave();
+    EXPECT_EQ(columnOf("favorite", 4), 0);
+    EXPECT_EQ(columnOf("reading", 2), 0);
+    EXPECT_EQ(rawScalar("SELECT count(*) FROM notification_log"), 0);
+    EXPECT_TRUE(heard.infos.empty());
+    EXPECT_EQ(inbox->modelsToSave().size(), 2u) << "the marks wait for the next departure";
+
+    rawExecute("DROP TRIGGER refuse_last");
+    nav->pushViewController(inbox, false);
+    settle();
+    leave();
+    EXPECT_EQ(columnOf("favorite", 4), 1);
+    EXPECT_EQ(columnOf("reading", 2), 1);
+    EXPECT_EQ(heard.infos.size(), 1u);
+}
+
 // Every segment, cards of each state and the detail, in both skins on a phone and a tablet.
 TEST_F(UserNotificationsInboxTest, TheInboxAndTheDetailPassTheAudit) {
     for (const char* skin : testsupport::kScreenSkins) {
