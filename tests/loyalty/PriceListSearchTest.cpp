@@ -199,15 +199,14 @@ TEST_F(PriceListSearchTest, ASaveWhoseLastWriteFailsChangesNoPrice) {
     ASSERT_EQ(screen->multipleSelectionItemsMutableArray().size(), 3u);
     tap(screen->multipleSelectionBarView()->setPriceButton());
     settle();
-    waitUntil([&] { return bigKeypad() != nullptr; });
+    waitUntil([&] { return bigKeypad() != nullptr; }, "the big keypad");
     auto keypad = bigKeypad();
     ASSERT_TRUE(keypad);
     typeOnKeypad(*keypad, "4");
     keypad->didDoneButtonTapped(nullptr);
     settle();
     waitForSave();
-    waitUntil([&] { return alert() != nullptr; });
-    ASSERT_TRUE(alert()) << "no update-error alert within the wait";
+    ASSERT_TRUE(waitUntil([&] { return alert() != nullptr; }, "the update-error alert"));
     EXPECT_NE(alertMessage().find("the last price is locked"), std::string::npos) << alertMessage();
     EXPECT_EQ(storeRows(),
               (std::map<std::string, std::string>{{"A100", "12.5 PDA-OTHER U9 NULL"}, {"B200", "3.0 PDA-A1 U1 NULL"}}));
