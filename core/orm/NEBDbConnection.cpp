@@ -42,11 +42,6 @@ namespace {
 constexpr double kStaleConnectionSeconds = 30.0;
 // While an opener waits at the gate, its waiting line is logged at most this often.
 constexpr double kGateLogIntervalSeconds = 3.0;
-// A query whose statement cannot be prepared because the database is busy or locked is tried this often, this far
-// apart; any other refusal (a syntax error, an unknown or ambiguous column, a missing table, a file that is not a
-// database without the key) stays whatever the wait, and is raised at once.
-constexpr int kPrepareAttempts = 3;
-constexpr double kPrepareRetryPauseSeconds = 1.0;
 // Prepared statements kept per handle: the statements that repeat (the least recently used one finalized first),
 // and, on trial, the newest texts seen once (see StatementCache).
 constexpr std::size_t kStatementCacheCapacity = 128;
@@ -56,15 +51,11 @@ constexpr std::int64_t kNotFoundCode = INT64_MAX;
 
 // The statement that tells whether the handle reads the file under its key.
 constexpr const char* kSchemaProbe = "SELECT count(*) FROM sqlite_master";
-// How long an opening waits for another handle's or program's lock on the file before it reports the file locked.
+// How long any use of the handle (the opening's probe, a statement's preparing or step) waits for another handle's
+// or program's lock on the file before it reports the file locked. SQLite waits itself, in real time: the holder
+// lets go in real time whatever the application's clock says. Any other refusal (a syntax error, an unknown column,
+// a file that is not a database without the key) is raised at once.
 constexpr double kLockedFileWaitSeconds = 5.0;
-
-// Whether a refusal of SQLite may pass by itself: another handle holds the database or a table (its extended codes
-// included).
-bool mayPassWithTime(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
 
 constexpr const char* kDatabaseKeySetting = "DATABASE_KEY";
 constexpr const char* kKeyRedaction = "*****";
@@ -875,7 +866,7 @@ struct NEBDbConnection::Impl {
 
     // The rows of the text's first statement; see query() in the header.
     // With `rowCount`, the rows are only counted into it (nothing is read or built) and the answer is empty.
-    static ns::Array query(NEBDbConnection& c, GateLock& lock, std::string_view sql, const ValueList& bindings,
+    static ns::Array query(NEBDbConnection& c, GateLock&, std::string_view sql, const ValueList& bindings,
                            const NEBOrmClass* modelClass, const NEBDateFormatterDictionary* formatters, Origin origin,
                            std::size_t* rowCount = nullptr) {
         if (origin == Origin::caller && c.m_privileges && !c.m_privileges->contains(statementWord(sql)))
@@ -885,13 +876,9 @@ struct NEBDbConnection::Impl {
         Gate& g = gate();
         const bool bound = !bindings.empty();
         sqlite3_stmt* statement = nullptr;
-        for (int attempt = 1;; ++attempt) {
-            int rc = prepare(c, sql, true, bound, &statement);
-            if (rc == SQLITE_OK) break;
-            if (attempt >= kPrepareAttempts || !mayPassWithTime(rc))
-                fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
-            ns::waitFor(lock.lock(), g.changed, kPrepareRetryPauseSeconds, [] { return false; });
-        }
+        // A lock of another handle or program is waited for by the handle itself (see kLockedFileWaitSeconds).
+        if (prepare(c, sql, true, bound, &statement) != SQLITE_OK)
+            fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
         c.checkDBSQLiteFilesForDataProtection();
         StatementUse use(statement, true);
         std::string refused = bindOrClear(g.db, statement, bindings);
@@ -1022,10 +1009,8 @@ struct NEBDbConnection::Impl {
 
     // Reads the schema through the handle as it is keyed now: SQLITE_OK when it reads the file, SQLITE_NOTADB when
     // the file is no database under that key (or without one), else SQLite's code (its message stays on the
-    // handle). Another handle's or program's lock on the file is waited for, up to kLockedFileWaitSeconds of real
-    // time: the holder lets go in real time whatever the application's clock says.
+    // handle). Another handle's or program's lock on the file is waited for as by every use of the handle.
     static int probeSchema(Gate& g) {
-        sqlite3_busy_timeout(g.db, static_cast<int>(kLockedFileWaitSeconds * 1000));
         sqlite3_stmt* statement = nullptr;
         int rc = sqlite3_prepare_v2(g.db, kSchemaProbe, -1, &statement, nullptr);
         if (rc == SQLITE_OK) {
@@ -1034,7 +1019,6 @@ struct NEBDbConnection::Impl {
         }
         // Finalizing a statement whose step failed answers that failure again, and its message stays.
         sqlite3_finalize(statement);
-        sqlite3_busy_timeout(g.db, 0);
         return rc;
     }
 
@@ -1281,6 +1265,8 @@ void NEBDbConnection::open() {
         int rc = sqlite3_open_v2(m_dataSource.c_str(), &g.db,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         ++g.handleOpenCount;
+        // Another handle's or program's lock on the file is waited for by SQLite, whatever the statement.
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(g.db, static_cast<int>(kLockedFileWaitSeconds * 1000));
         if (rc != SQLITE_OK) {
             failedCode = kNEBDbErrorCannotOpen;
             statementError = quotedMessage(g.db);

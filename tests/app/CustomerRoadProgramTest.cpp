@@ -213,6 +213,10 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
         ASSERT_TRUE(page->customer());
         EXPECT_EQ(page->customer()->code().stringValue(), kOnlineCustomer);
         EXPECT_TRUE(deviceHasRows(online)) << "the customer is on the device now";
+        // The profile's cards read their details in the background under a loading indicator.
+        EXPECT_TRUE(Person::waitFor([] { return !ZOVProgressHUD::isVisible(); }, 60))
+            << "the customer's page was still loading after 60 s";
+        Person::settle(0.5);  // the indicator's fading
         shoot("2-customer-page");
 
         // The page's other pages, as their tabs are tapped (on a phone the tab strip is swiped instead: the header
@@ -225,9 +229,16 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
             const char* names[] = {"2c-documents", "2d-activities"};
             for (std::size_t tab = 1; tab < tabs.size(); ++tab) {
                 Person::tapView(tabs[tab]);
-                Person::settle(0.5);
                 ASSERT_TRUE(pages->viewControllersArray());
-                EXPECT_EQ(pages->selectedViewController(), (*pages->viewControllersArray())[tab]);
+                const auto shown = (*pages->viewControllersArray())[tab];
+                // The page reads its rows in the background under a loading indicator: the picture is taken once
+                // it has loaded, however long that takes on the machine.
+                EXPECT_TRUE(Person::waitFor(
+                    [&] { return pages->selectedViewController() == shown && !ZOVProgressHUD::isVisible(); }, 60))
+                    << names[tab - 1] << ": the page was not selected and loaded within 60 s (selected "
+                    << (pages->selectedViewController() == shown) << ", loading " << ZOVProgressHUD::isVisible() << ")";
+                Person::settle(0.5);  // the indicator's fading and the page's own animations
+                EXPECT_EQ(pages->selectedViewController(), shown);
                 shoot(names[tab - 1]);
             }
         }

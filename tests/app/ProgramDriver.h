@@ -363,9 +363,13 @@ public:
     void close() {
         const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
         if (auto timer = synchro->synchroTimer()) timer->invalidate();
-        // A pass dispatched earlier ends before the database and the service go.
-        ns::RunLoop::main().runUntil([&] { return !synchro->isPassDispatchedForTesting(); }, 60);
-        synchro->waitWhileExecuting();
+        // A pass dispatched earlier ends before the database and the service go. The main loop runs meanwhile, and
+        // the wait is bounded: a pass that does not end fails the test saying where it stood, never hangs it.
+        const bool passEnded = ns::RunLoop::main().runUntil(
+            [&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
+        EXPECT_TRUE(passEnded) << "the synchroniser's pass did not end within 120 s of the program's close (dispatched "
+                               << synchro->isPassDispatchedForTesting() << ", executing " << synchro->isExecuting()
+                               << ", at \"" << synchro->activeAction() << "\")";
         ZOVProgressHUD::dismiss();
         ns::RunLoop::main().runUntilIdle();
         if (auto window = ui::Application::sharedApplication().keyWindow()) window->setRootViewController(nullptr);

@@ -550,6 +550,92 @@ TEST_F(NEBDbConnectionManualClockTest, AFileLockedByAnotherProgramIsWaitedForAnd
     EXPECT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
 }
 
+// Another program takes the file's lock while a connection is open, and the connection's next query meets it:
+// at the step of a statement on a table it knows, at the preparing of a statement on a table the other program
+// made (the handle reads the schema again), or at the preparing of a handle that has not read the schema yet (a
+// plain file opened again: nothing reads it at the opening). The query waits for the lock in real time whatever
+// the clock says (the test's clock is a manual one, as in the application's record tests) and answers once the
+// lock goes; a lock held on past the wait is reported as the locked file it is.
+TEST_F(NEBDbConnectionManualClockTest, AQueryWaitsInRealTimeForAnotherProgramsLockAndReportsOneHeldOn) {
+    enum class Meets { step, aNewTable, aNewHandle };
+    const struct {
+        const char* what;
+        Meets meets;
+        bool letGoSoon;  // the holder lets go after a moment, else only once the query has answered
+    } cases[] = {
+        {"the step of a known table, a lock let go after a moment", Meets::step, true},
+        {"the preparing of a table the other program made", Meets::aNewTable, true},
+        {"the preparing of a handle that has not read the schema", Meets::aNewHandle, true},
+        {"the preparing of a handle that has not read the schema, a lock held on", Meets::aNewHandle, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NEBDbConnection::resetProcessStateForTesting();
+        const bool plain = c.meets == Meets::aNewHandle;
+        const std::string path = dbtest::libraryFile(plain ? "Plain.sqlite" : dbtest::kMainFile);
+        const std::string key = plain ? std::string() : NEBDbConnection::databaseKey();
+        const std::string source = plain ? "plain" : kMain;
+        dbtest::createDatabase(path, key, "CREATE TABLE t (id INTEGER PRIMARY KEY); INSERT INTO t VALUES (1), (2);");
+        auto connection = NEBDbConnection::initWithDataSource(source);
+        ASSERT_EQ(connection->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+        std::string sql = "SELECT count(*) AS n FROM t WHERE id > 0";
+        if (plain) {
+            // The first file of the process was plain: later openings read nothing before the first statement.
+            connection->close();
+            dbtest::createDatabase(path, key,
+                                   "CREATE TABLE t (id INTEGER PRIMARY KEY); INSERT INTO t VALUES (1), (2);");
+        }
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(dbtest::rawOpen(path, key, &holder), SQLITE_OK);
+        if (c.meets == Meets::aNewTable) {
+            ASSERT_EQ(sqlite3_exec(holder, "CREATE TABLE u (id INTEGER); INSERT INTO u VALUES (1), (2);", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK);
+            sql = "SELECT count(*) AS n FROM u";
+        }
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (plain) connection = NEBDbConnection::initWithDataSource(source);
+        std::promise<void> answered;
+        std::thread letGo([&, shared = answered.get_future().share()] {
+            if (c.letGoSoon)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+            else
+                shared.wait();
+            sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(holder);
+        });
+        const auto started = std::chrono::steady_clock::now();
+        auto answer = std::async(std::launch::async, [&] {
+            std::string reason;
+            long long rows = -1;
+            try {
+                rows = connection->query(sql)[0]["n"].integerValue();
+            } catch (const ns::Exception& e) {
+                reason = e.reason();
+            }
+            return std::make_pair(rows, reason);
+        });
+        const bool finished = dbtest::finishes(answer);
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_TRUE(finished) << "the query waits for the test's clock";
+        // A query left waiting is let go by moving time, so that the test ends either way.
+        for (int i = 0; i < 60 && answer.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready; ++i)
+            clock->advance(1);
+        const auto [rows, reason] = answer.get();
+        answered.set_value();
+        letGo.join();
+        connection->close();
+        if (c.letGoSoon) {
+            EXPECT_EQ(rows, 2) << reason;
+            EXPECT_GE(waited, 0.5);
+        } else {
+            EXPECT_EQ(reason.rfind(kText8 + ". '", 0), 0u) << reason;
+            EXPECT_NE(reason.find("locked"), std::string::npos) << reason;
+            EXPECT_GE(waited, 4.0);  // the whole wait, not a refusal at once
+        }
+    }
+}
+
 TEST_F(NEBDbConnectionTest, AnOrdinaryOpenStopsTheSynchroniserAndWaitsForItsPass) {
     const auto& synchro = SynchroDB::sharedSynchroDB();
     synchro->setIsExecuting(true);
