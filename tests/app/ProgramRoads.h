@@ -85,7 +85,24 @@ struct Roads {
             },
             seconds);
         Person::settle();
+        if (!found) {
+            ADD_FAILURE() << "waited " << seconds << " s for a screen of class " << T::staticClass().name()
+                          << "; the window shows: " << screenTree(Person::window()->rootViewController());
+        }
         return found;
+    }
+    // The classes of the screens under `root` (children in brackets, presented ones after "→"), for messages.
+    static std::string screenTree(const ui::ViewControllerPtr& root) {
+        if (!root) return "nothing";
+        std::string text = root->objectClass().name();
+        const auto& children = root->childViewControllers();
+        if (!children.empty()) {
+            text += " [";
+            for (std::size_t i = 0; i < children.size(); ++i) text += (i ? ", " : "") + screenTree(children[i]);
+            text += "]";
+        }
+        if (auto presented = root->presentedViewController()) text += " → " + screenTree(presented);
+        return text;
     }
     template <class T>
     static std::shared_ptr<T> waitForScreen(double seconds = 20) {

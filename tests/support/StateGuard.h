@@ -6,7 +6,8 @@
 // the log sink and the classes registered by name (a stand-in put in place of a shipped class is undone) are put
 // back as they were when it started.
 // Guards of other layers, registered with addStateGuard, put back theirs (UiStateGuard.cpp: the device, the
-// screen, the application; CoreStateGuard.cpp: what the core library keeps once per process).
+// screen, the application; CoreStateGuard.cpp: what the core library keeps once per process; BaseStateGuard.cpp:
+// the menu list the base library merged).
 //
 // The guard is registered with the container environment (TestContainer.h); it runs on the main thread, around
 // each test's fixture.
