@@ -10,6 +10,7 @@
 #include "SetupClasses/SetupIpad.h"
 #include "ns/Bundle.h"
 #include "ns/PropertyList.h"
+#include "ns/RunLoop.h"
 #include "orm/NEBOrmModel.h"
 
 namespace {
@@ -23,6 +24,28 @@ constexpr const char* kUserValidationKey = "user_validate";
 
 std::string selectedServerIdentifier() {
     return NSStringAdditions::getCheckedForNullOrEmpty(ServersPlist::getSelectedServer());
+}
+
+// The address table of a server for the current data source, the user's overrides applied while the server's
+// "DocumentsPath" is true.
+ns::Value urlsForServer(const std::string& server) {
+    std::string datasource = NEBOrmModel::getDatasourceName();
+    ns::Value base = ServersPlist::serverDictionaryWithIdentifier(server)[datasource];
+    if (base.isNil() || !ServersPlist::readFromDocPathForServerWithIdentifier(server)) return base;
+
+    ns::Value overrides = SettingsBundle::readFromSettingsValueForKey(server)[datasource];
+    if (!valuehelpers::isNonEmptyDictionary(overrides)) return base;
+
+    ns::Value result = base;
+    for (const auto& [urlType, address] : overrides.dictionary()) {
+        if (NSStringAdditions::isNullOrEmpty(address)) continue;
+        const ns::Value& entry = base.objectForKey(urlType);
+        if (entry.isNil()) continue;  // an override of a url type the server lacks is ignored
+        ns::Value replaced = entry;
+        replaced.set(kPreferredUrlKey, address);
+        result.set(urlType, std::move(replaced));
+    }
+    return result;
 }
 
 }  // namespace
@@ -65,30 +88,17 @@ void ServersPlist::refreshUrls() {
 }
 
 ns::Value ServersPlist::getUrlsForSelectedServer() {
-    if (!hasSelectedValidServer()) applySelectedServer(DEFAULT_Server);
+    if (!hasSelectedValidServer()) {
+        // The selection is the user's setting, changed on the main thread (settings screens, launch). A lookup
+        // from a background queue (the connection check, a web request) answers the fallback's addresses without
+        // storing it: its store could land after a choice made since it read the selection, and undo that choice.
+        if (!ns::isMainThread()) return urlsForServer(DEFAULT_Server);
+        applySelectedServer(DEFAULT_Server);
+    }
     return getUrlsDictionaryForSelectedServer();
 }
 
-ns::Value ServersPlist::getUrlsDictionaryForSelectedServer() {
-    std::string server = selectedServerIdentifier();
-    std::string datasource = NEBOrmModel::getDatasourceName();
-    ns::Value base = serverDictionaryWithIdentifier(server)[datasource];
-    if (base.isNil() || !readFromDocPathForServerWithIdentifier(server)) return base;
-
-    ns::Value overrides = SettingsBundle::readFromSettingsValueForKey(server)[datasource];
-    if (!valuehelpers::isNonEmptyDictionary(overrides)) return base;
-
-    ns::Value result = base;
-    for (const auto& [urlType, address] : overrides.dictionary()) {
-        if (NSStringAdditions::isNullOrEmpty(address)) continue;
-        const ns::Value& entry = base.objectForKey(urlType);
-        if (entry.isNil()) continue;  // an override of a url type the server lacks is ignored
-        ns::Value replaced = entry;
-        replaced.set(kPreferredUrlKey, address);
-        result.set(urlType, std::move(replaced));
-    }
-    return result;
-}
+ns::Value ServersPlist::getUrlsDictionaryForSelectedServer() { return urlsForServer(selectedServerIdentifier()); }
 
 bool ServersPlist::shouldReinstallAppForServerIdentifier(const std::string& identifier) {
     return SetupIpad::isSetupCompleted() && serverDictionaryWithIdentifier(identifier)[kRequiresRenewKey].boolValue();

@@ -41,8 +41,10 @@ public:
     static void refreshUrls();
 
     // The address table of the selected server for the current data source, overrides applied. When the
-    // selection is not valid, "DefaultServer" is stored as the selection first (with refreshUrls()). Nil when the
-    // server or its data-source entry is missing.
+    // selection is not valid, "DefaultServer" is stored as the selection first (with refreshUrls()) on the main
+    // thread; a background caller gets the table of "DefaultServer" and stores nothing, so that it never undoes a
+    // selection made on the main thread after it read the old one. Nil when the server or its data-source entry is
+    // missing.
     static ns::Value getUrlsForSelectedServer();
     // The same without replacing an invalid selection.
     static ns::Value getUrlsDictionaryForSelectedServer();

@@ -175,8 +175,8 @@ void addTranslation(const std::string& key, const std::string& phrase) {
         languages += std::string(", ") + language;
         phrases += ", " + sqlText(phrase);
     }
-    rawExecute("INSERT OR REPLACE INTO translation (keyword, descr" + languages + ") VALUES (" +
-               sqlText(key) + ", " + sqlText(phrase) + phrases + ")");
+    rawExecute("INSERT OR REPLACE INTO translation (keyword, descr" + languages + ") VALUES (" + sqlText(key) + ", " +
+               sqlText(phrase) + phrases + ")");
     NEBOrmClass::uncacheAllModelsDictionary();
 }
 
@@ -216,7 +216,9 @@ void AppRecordsTest::SetUp() {
     session->setIuserCode(std::string(kUser));
     globals->setGlobalsDelegate(session);
     NEBOrmClass::uncacheAllModelsDictionary();
+    // The services the program's launch installs: TearDown empties every slot, so each test fills them again.
     AppRecordServices::install();
+    AppNeighbours::installRegistered();
     AppNeighbours::setAlerts(alerts);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/CheckConnection.h"
@@ -61,6 +62,28 @@ TEST(ServersPlist, NoSelectionStoresTheDefaultServerAtTheFirstLookup) {
     // Missing levels answer nil.
     EXPECT_TRUE(ServersPlist::serverDictionaryWithIdentifier("Nowhere").isNil());
     EXPECT_TRUE(ServersPlist::serverDictionaryWithIdentifier("").isNil());
+}
+
+TEST(ServersPlist, ABackgroundLookupAnswersTheDefaultServerWithoutStoringIt) {
+    // The connection check reads the addresses on a background queue. Were it to store the fallback, its store
+    // could land after the user chose a server on the main thread, and take that choice back.
+    webtest::useServersBundle();
+    const struct {
+        const char* name;
+        Value selection;
+    } cases[] = {{"no selection", Value()}, {"an unlisted selection", Value("Nowhere")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsBundle::writeToSettingsValueForSetting(c.selection, kSettingSelectedServer);
+        Value urls;
+        std::thread([&urls] { urls = ServersPlist::getUrlsForSelectedServer(); }).join();
+        EXPECT_EQ(urls[JSON_URL_SYNCHRO]["url1"], Value("http://127.0.0.1:9/a"));
+        EXPECT_EQ(ServersPlist::getSelectedServer(), c.selection);
+        EXPECT_EQ(webtest::storedOnDisk("selectedServer"), c.selection);
+    }
+    // The main thread's lookup still stores it.
+    ServersPlist::getUrlsForSelectedServer();
+    EXPECT_EQ(ServersPlist::getSelectedServer(), Value(DEFAULT_Server));
 }
 
 TEST(ServersPlist, AnUnlistedSelectionWithoutDefaultServerClearsTokensAndResultsAtEveryLookup) {

@@ -77,6 +77,17 @@ protected:
     std::shared_ptr<LoggedInUsers> users = std::make_shared<LoggedInUsers>();
 };
 
+// The record fixture, as every test after the first of a process meets it: the previous test's TearDown emptied
+// the service slots, and SetUp fills them again as the program's launch does, the engines' own installers too.
+using RecordFixtureAfterAnotherTest = apptest::AppRecordsTest;
+
+TEST_F(RecordFixtureAfterAnotherTest, FindsTheCustomerSearchEngineInstalled) {
+    TearDown();
+    const std::shared_ptr<CustomerSearchService> neutral = AppNeighbours::customerSearch();
+    SetUp();
+    EXPECT_NE(AppNeighbours::customerSearch(), neutral);
+}
+
 TEST_F(CustomerCriteriaMethodsTest, TheSearchBarStatementToTheCharacter) {
     auto bar = criterion("", "searchBar", Value("Lee Ann"));
     EXPECT_EQ(engine.prepareSqlLocalQueryForSelectedCriteria({bar}, false, true),
