@@ -403,7 +403,9 @@ TEST_F(DemoDataTest, OneCustomerHasTheirBirthdayOnTheDayTheServiceStarts) {
         database->query("SELECT printf('%02d/%02d', daybirth, monthbirth) FROM customer WHERE code = 'C00007'");
     ASSERT_EQ(birthdays.rows.size(), 1u);
     // Run just before midnight, the date may have turned meanwhile.
-    if (localText(std::time(nullptr), "%d/%m") == today) EXPECT_EQ(birthdays.rows[0][0].stringValue(), today);
+    if (localText(std::time(nullptr), "%d/%m") == today) {
+        EXPECT_EQ(birthdays.rows[0][0].stringValue(), today);
+    }
 }
 
 // The program's option: the lines it prints before it listens.

@@ -232,7 +232,9 @@ TEST_F(TransactionsMasterTest, ThePanelShowsTheHeaderOfEachType) {
         auto& panel = *host->panel;
         EXPECT_EQ(panel.customerLabel() != nullptr, c.customerLine) << name;
         EXPECT_EQ(panel.customerArrowImageView() != nullptr, c.arrow) << name;
-        if (c.customerLine) EXPECT_EQ(panel.customerLabel()->isUserInteractionEnabled(), c.arrow) << name;
+        if (c.customerLine) {
+            EXPECT_EQ(panel.customerLabel()->isUserInteractionEnabled(), c.arrow) << name;
+        }
         std::vector<std::string> fields;
         for (const auto& [column, field] : panel.infoTextFieldsMutableDictionary()) fields.push_back(column);
         std::vector<std::string> expected = c.fields;
@@ -242,7 +244,9 @@ TEST_F(TransactionsMasterTest, ThePanelShowsTheHeaderOfEachType) {
         EXPECT_EQ(panel.dateLabel()->text(),
                   GlobalFormatters::displayDateFormatter()->stringFromDate(engine->dt()->insdate().dateValue()))
             << name;
-        if (auto brand = panel.getInfoTextFieldForColumn("brand")) EXPECT_EQ(brand->text(), "Aurora") << name;
+        if (auto brand = panel.getInfoTextFieldForColumn("brand")) {
+            EXPECT_EQ(brand->text(), "Aurora") << name;
+        }
     }
 }
 

@@ -376,7 +376,9 @@ TEST_F(DiscountPoliciesScreenTest, ShownRowsTakeANewSkinAndLanguage) {
         // The tablet shows the period under its captions; the phone shows it without them.
         const bool captions = form.idiom == ui::UserInterfaceIdiom::Pad;
         ASSERT_EQ(editable->fromDateTimeTitleLabel() != nullptr, captions);
-        if (captions) EXPECT_EQ(editable->fromDateTimeTitleLabel()->text(), "From");
+        if (captions) {
+            EXPECT_EQ(editable->fromDateTimeTitleLabel()->text(), "From");
+        }
 
         // As the settings screen switches them: the stored choice, then the announcement.
         ns::UserDefaults::standard().setObject(Value("ZVDark"), "skin");

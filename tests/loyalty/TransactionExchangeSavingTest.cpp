@@ -4,9 +4,9 @@
 
 #include "LoyaltyTestSupport.h"
 #include "Synchro/SynchroMethods.h"
+#include "TestContainer.h"
 #include "loyalty/TransactionExchangeSaving.h"
 #include "ns/Bundle.h"
-#include "TestContainer.h"
 #include "ns/NotificationCenter.h"
 #include "records/Customer.h"
 
@@ -92,13 +92,16 @@ TEST_F(TransactionExchangeSavingTest, LogsTheCustomerAndItsMainClubForTheSecondC
         ASSERT_TRUE(TransactionExchangeSaving::saveRecords(*exchange, *records, &error)) << error.domain;
         EXPECT_EQ(logRows("customer"), c.customerLogs);
         EXPECT_EQ(logRows("club_customer"), c.clubLogs);
-        if (c.clubLogs) EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM club_customer_log WHERE club = 'GOLD'"), 1);
+        if (c.clubLogs) {
+            EXPECT_EQ(apptest::rawScalar("SELECT count(*) FROM club_customer_log WHERE club = 'GOLD'"), 1);
+        }
     }
 
     // Once an insert row of the customer is logged, a second exchange adds none.
     auto again = exchangeWithGifts(documentstest::kCustomer);
     ns::Error error;
-    ASSERT_TRUE(TransactionExchangeSaving::saveRecords(*again, *TransactionExchangeSaving::recordsToSave(*again), &error));
+    ASSERT_TRUE(
+        TransactionExchangeSaving::saveRecords(*again, *TransactionExchangeSaving::recordsToSave(*again), &error));
     EXPECT_EQ(logRows("customer"), 1);
     EXPECT_EQ(logRows("club_customer"), 1);
 }

@@ -7,8 +7,8 @@
 #include "HeaderViews/TableViewSectionHeaderView.h"
 #include "ModelDataPicker/SearchClasses/SearchTextField.h"
 #include "ModelDataPicker/SearchClasses/SearchTextFieldView.h"
-#include "ZOVClasses/ZOVButton.h"
 #include "TransactionExchangeScreenTestSupport.h"
+#include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
@@ -67,7 +67,9 @@ TEST_F(TransactionExchangeViewControllerTest, TabletsOpenTheScreenPhonesNone) {
         auto made = LoyaltyExchangeScreenInterface::newExchangeScreen();
         EXPECT_EQ(made.screen != nullptr, c.opens) << c.form.name;
         EXPECT_EQ(made.interface != nullptr, c.opens) << c.form.name;
-        if (c.opens) EXPECT_TRUE(std::dynamic_pointer_cast<TransactionExchangeViewController>(made.screen));
+        if (c.opens) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<TransactionExchangeViewController>(made.screen));
+        }
     }
 }
 
@@ -86,7 +88,8 @@ TEST_F(TransactionExchangeViewControllerTest, ACustomerRedeemsByTapKeypadAndSave
     auto line = selectedRow(*screen, 0, 0);
     ASSERT_TRUE(line);
     // Two clubs take part: the club's section shows its name.
-    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(screen->selectedItemsTableView()->headerViewForSection(0));
+    auto header = std::dynamic_pointer_cast<TableViewSectionHeaderView>(
+        screen->selectedItemsTableView()->headerViewForSection(0));
     ASSERT_TRUE(header);
     EXPECT_EQ(header->titleLabel()->text(), "Gold club");
     EXPECT_EQ(line->qtyTextField()->text(), "2");
@@ -210,10 +213,11 @@ TEST_F(TransactionExchangeViewControllerTest, DocumentModeHandsEveryChangeToTheE
 // The search of a list: "12" finds the code starting with it, the description holding it or the points starting
 // with it; the selected list filters its lines the same way; folding the field away shows everything again.
 TEST_F(TransactionExchangeViewControllerTest, SearchingAList) {
-    apptest::rawExecute("UPDATE item SET descr = 'Mug 120 ml' WHERE code = 'MUG';"
-                        "INSERT INTO item (code, descr, brand, active) VALUES ('12X', 'Twelve', 'B1', 1);"
-                        "INSERT INTO loyal_exchange_gift (club, item, qty, loyal, change_qty, active) VALUES "
-                        "('GOLD', '12X', 1, 5, 0, 1)");
+    apptest::rawExecute(
+        "UPDATE item SET descr = 'Mug 120 ml' WHERE code = 'MUG';"
+        "INSERT INTO item (code, descr, brand, active) VALUES ('12X', 'Twelve', 'B1', 1);"
+        "INSERT INTO loyal_exchange_gift (club, item, qty, loyal, change_qty, active) VALUES "
+        "('GOLD', '12X', 1, 5, 0, 1)");
     auto screen = presentForCustomer();
     ASSERT_TRUE(screen);
     auto search = screen->searchAvailableItemsView();
@@ -251,9 +255,8 @@ TEST_F(TransactionExchangeViewControllerTest, TheHistoryIsReadOnlyAndHidesAMissi
     ns::Error error;
     ASSERT_TRUE(TransactionExchangeSaving::saveRecords(*stored, *records, &error)) << error.domain;
 
-    auto screen = present("ZV", [&](TransactionExchangeViewController& s) {
-        s.loadWithMap(stored->getMap(), stored->getPda(), "C1");
-    });
+    auto screen = present(
+        "ZV", [&](TransactionExchangeViewController& s) { s.loadWithMap(stored->getMap(), stored->getPda(), "C1"); });
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->selectedItemsTableView()->numberOfRowsInSection(0), 2);
     EXPECT_EQ(screen->availableItemsView()->alpha(), 0);
