@@ -120,6 +120,10 @@ TEST_F(SynchroProceduresTest, ClassNamesOfTables) {
 }
 
 TEST_F(SynchroProceduresTest, ATableThatArrivedEmptiesItsClassCacheAndTheTranslationsAskForANewTranslation) {
+    // The language notice makes every translated view still alive in the process read its texts again, each with a
+    // connection of its own: the connection the fixture holds would keep them waiting (for ever on the manual clock),
+    // where the program posts the notice once the synchroniser has given its connection back.
+    releaseConnection();
     const char* const cached[] = {"PtLoyal", "Store", "CustGroupColorCustomer", "Translation", "LoyaltyPolicy"};
     const struct {
         Names arrived;
