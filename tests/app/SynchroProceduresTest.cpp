@@ -152,10 +152,12 @@ TEST_F(SynchroProceduresTest, ATableThatArrivedEmptiesItsClassCacheAndTheTransla
         SynchroGetProcedures::shared().doSomethingAfterFinishGettingDataForSynchroStatus(status);
         ns::RunLoop::main().runUntil([] { return false; }, 0.05);
         for (const char* name : cached) {
-            bool empty = false;
-            NEBOrmClass::named(name)->withCachedModels([&](ns::Dictionary& cache) { empty = cache.empty(); });
+            // Emptied: the marker is gone (a translated view still alive may have read its texts again since).
+            bool emptied = false;
+            NEBOrmClass::named(name)->withCachedModels(
+                [&](ns::Dictionary& cache) { emptied = !cache.contains(Value("marker")); });
             const bool expected = std::find(c.emptied.begin(), c.emptied.end(), name) != c.emptied.end();
-            EXPECT_EQ(empty, expected) << name;
+            EXPECT_EQ(emptied, expected) << name;
         }
         EXPECT_EQ(notices, c.languageNotices);
     }
