@@ -1,12 +1,17 @@
 // The customer search's footer as store staff use it: the add-customer button (the club picker for two clubs, the
 // new customer at once for one, the consent first when the club's consent parameters ask for it), the anonymous
-// customer's panel, how the panels swap and close, when the add-customer button is missing, and a user change
-// while the club picker is open.
+// customer's panel (also across a language change), how the panels swap and close, when the add-customer button is
+// missing, and a user change while the club picker is open.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "CustomerSearchTestSupport.h"
+#include "GeneralClasses/Globals.h"
 #include "ModelDataPicker/ModelDataPickerCollectionViewController.h"
 #include "ZOVClasses/ZOVCollectionView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ns/NotificationCenter.h"
 #include "customers/page/CustomerNewPageViewController.h"
 
 namespace {
@@ -168,6 +173,58 @@ TEST_F(CustomerSearchFooterTest, PanelsSwapAndCloseAsTheUserTurnsAway) {
         EXPECT_FALSE(anonymous->isActionSelected());
         EXPECT_FALSE(add->isActionSelected());
     }
+}
+
+// The anonymous customer's panel is made the first time it opens and kept: its caption and its buttons' captions
+// follow a language change made afterwards, whether the panel is open or closed at the time.
+TEST_F(CustomerSearchFooterTest, TheAnonymousPanelFollowsALanguageChange) {
+    const auto switchTo = [&](const char* language) {
+        testsupport::selectLanguage(language);
+        ns::NotificationCenter::defaultCenter().post(UpdateLanguageNotif);
+        screens.pump();
+    };
+    // The caption's and each button's key with its text.
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    const auto panelTexts = [&] {
+        Texts texts;
+        auto panel = search->existingDefCustomerHeaderView();
+        if (!panel) return texts;
+        texts.emplace_back("buttonDefCustomer", panel->customerNameDataLabel()->text());
+        for (std::size_t i = 0; i < CustomerSearchHeaderView::kMaxButtons; ++i)
+            if (auto place = panel->buttonView(i))
+                for (const auto& view : place->subviews())
+                    if (auto button = std::dynamic_pointer_cast<ModelTableViewCellActionView>(view))
+                        texts.emplace_back(button->actionType(), button->actionViewLabel()->text());
+        return texts;
+    };
+    const auto inSelectedLanguage = [](Texts texts) {
+        for (auto& [key, text] : texts) text = AppNeighbours::sessionRecords()->translate(key);
+        return texts;
+    };
+
+    switchTo("el");
+    showSearch();
+    tapFooter("buttonDefCustomer");
+    ASSERT_TRUE(search->isDefCustomerViewOpened());
+    const Texts greek = panelTexts();
+    ASSERT_EQ(greek.size(), 5u);
+    EXPECT_EQ(greek, inSelectedLanguage(greek));
+
+    // Closed, then English: opened again it is in English.
+    tapFooter("buttonDefCustomer");
+    ASSERT_FALSE(search->isDefCustomerViewOpened());
+    switchTo("en");
+    tapFooter("buttonDefCustomer");
+    ASSERT_TRUE(search->isDefCustomerViewOpened());
+    const Texts english = panelTexts();
+    EXPECT_EQ(english, inSelectedLanguage(greek));
+    for (std::size_t i = 0; i < english.size() && i < greek.size(); ++i)
+        EXPECT_NE(english[i].second, greek[i].second) << english[i].first;
+
+    // Open while the language changes: it changes at once.
+    switchTo("el");
+    EXPECT_EQ(panelTexts(), greek);
+    switchTo("en");
 }
 
 // No add-customer button in a store that does not add customers, nor without the customer-profile module; with

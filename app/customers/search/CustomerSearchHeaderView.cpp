@@ -6,7 +6,6 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
 #include "ZOVClasses/ZOVLabel.h"
-#include "records/AppNeighbours.h"
 #include "records/Customer.h"
 #include "records/CustomerModules.h"
 #include "ui/LayoutAnchor.h"
@@ -114,8 +113,9 @@ void CustomerSearchHeaderView::setDelegate(const std::shared_ptr<ModelTableViewC
 }
 
 void CustomerSearchHeaderView::applyLanguage() {
-    if (auto caption = customerNameDataLabel())
-        caption->setText(AppNeighbours::sessionRecords()->translate("buttonDefCustomer"));
+    // Through the label's translation key, so the caption follows a later language change as the buttons' do: the
+    // panel is made once and kept by the search.
+    if (auto caption = customerNameDataLabel()) caption->applyTranslationKey("buttonDefCustomer");
 }
 
 void CustomerSearchHeaderView::applySkin() {
