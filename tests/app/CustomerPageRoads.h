@@ -130,16 +130,29 @@ inline std::shared_ptr<CustomerContainerViewController> openFirstRow(CustomerSea
     return pageOverSearch(search);
 }
 
+// The text typed into the customer search's field and Return, as a person searches; waits, at most a minute, for
+// that search to end (the progress indicator it puts over the screen gone) with rows or an alert. Rows left by an
+// earlier search do not count: the indicator stands while the new search runs, and a tap then does not reach the
+// field. False when the search did not end.
+inline bool searchFor(CustomerSearchViewController& search, const std::string& text) {
+    auto field = search.searchView()->searchTextField();
+    EXPECT_TRUE(field);
+    if (!field) return false;
+    Person::tapAndType(field, text);
+    ui::EventInjector::typeText("\n");
+    const bool ended = Person::waitFor(
+        [&] {
+            return !ZOVProgressHUD::HUDForView(search.view()) && (search.tableViewRowCount() > 0 || Person::alert());
+        },
+        60);
+    Person::settle();
+    return ended;
+}
+
 // The customer typed into the search, found as its first row, and its page opened.
 inline std::shared_ptr<CustomerContainerViewController> openCustomer(CustomerSearchViewController& search,
                                                                      const std::string& code) {
-    auto field = search.searchView()->searchTextField();
-    EXPECT_TRUE(field);
-    if (!field) return nullptr;
-    Person::tapAndType(field, code);
-    ui::EventInjector::typeText("\n");
-    EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
-    Person::settle();
+    EXPECT_TRUE(searchFor(search, code)) << "the search for " << code << " ends";
     EXPECT_FALSE(Person::alert()) << Person::alertText();
     if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
         ADD_FAILURE() << code << " is not the search's first row";

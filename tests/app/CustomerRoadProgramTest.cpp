@@ -160,13 +160,7 @@ TEST_P(CustomerRoadProgramTest, AServerCustomerIsFoundAndOpenedAndANewCustomerIs
             << deviceText("SELECT count(*) FROM customer");
 
         // The code typed into the search field and Return: one row, from the server.
-        auto field = search->searchView()->searchTextField();
-        ASSERT_TRUE(field);
-        Person::tapAndType(field, kOnlineCustomer);
-        ui::EventInjector::typeText("\n");
-        ASSERT_TRUE(Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60))
-            << "no rows";
-        Person::settle();
+        ASSERT_TRUE(customerroads::searchFor(*search, kOnlineCustomer)) << "no rows";
         ASSERT_FALSE(Person::alert()) << Person::alertText();
         ASSERT_EQ(search->tableViewRowCount(), 1);
         ASSERT_TRUE(search->customerAtRow(0));
@@ -342,12 +336,8 @@ TEST_P(CustomerRoadProgramTest, ANewCustomerIsFoundBeforeAndAfterTheSynchroniser
             << "the membership is written with its change log";
 
         const auto found = [&](const std::string& typed) {
-            auto field = search->searchView()->searchTextField();
-            field->setText("");
-            Person::tapAndType(field, typed);
-            ui::EventInjector::typeText("\n");
-            Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60);
-            Person::settle();
+            search->searchView()->searchTextField()->setText("");
+            EXPECT_TRUE(customerroads::searchFor(*search, typed)) << "the search for " << typed << " ends";
             for (std::int64_t row = 0; row < search->tableViewRowCount(); ++row)
                 if (auto customer = search->customerAtRow(row); customer && customer->code().stringValue() == code)
                     return true;

@@ -180,13 +180,7 @@ protected:
     // Types the code into the customer search and waits for its rows; answers the first row's cell.
     std::shared_ptr<CustomerSearchTableViewCell> findCustomer(CustomerSearchViewController& search,
                                                               const std::string& code) {
-        auto field = search.searchView()->searchTextField();
-        EXPECT_TRUE(field);
-        if (!field) return nullptr;
-        Person::tapAndType(field, code);
-        ui::EventInjector::typeText("\n");
-        EXPECT_TRUE(Person::waitFor([&] { return search.tableViewRowCount() > 0 || Person::alert(); }, 60));
-        Person::settle();
+        EXPECT_TRUE(customerroads::searchFor(search, code)) << "the search for " << code << " ends";
         EXPECT_FALSE(Person::alert()) << Person::alertText();
         if (!search.customerAtRow(0) || search.customerAtRow(0)->code().stringValue() != code) {
             ADD_FAILURE() << code << " is not the search's first row";

@@ -439,12 +439,7 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         EXPECT_EQ(deviceText("SELECT lname FROM customer WHERE code = '" + code + "'"), kLastName);
 
         // ---- Found by name ----
-        auto field = search->searchView()->searchTextField();
-        ASSERT_TRUE(field);
-        Person::tapAndType(field, kLastName);
-        ui::EventInjector::typeText("\n");
-        Person::waitFor([&] { return search->tableViewRowCount() > 0 || Person::alert(); }, 60);
-        Person::settle();
+        ASSERT_TRUE(customerroads::searchFor(*search, kLastName)) << "the search ends";
         ASSERT_FALSE(Person::alert()) << Person::alertText();
         ASSERT_EQ(search->tableViewRowCount(), 1) << "the new customer is found by name";
         ASSERT_TRUE(search->customerAtRow(0));
