@@ -11,11 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TestContainer.h"
@@ -94,6 +94,19 @@ protected:
         return !pid.empty() && kill(std::stoi(pid), 0) == 0;
     }
     bool printed(const std::string& line) const { return output.find(line + "\n") != std::string::npos; }
+    // Whether the forked script (the leader of its own process group) ends within the real time; if it does not,
+    // its whole group is killed and reaped, so a test never waits for ever.
+    static bool endsWithin(pid_t child, double seconds) {
+        int status = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            if (waitpid(child, &status, WNOHANG) == child) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+        return false;
+    }
 
     std::string dir;
     std::string output;
@@ -178,6 +191,10 @@ TEST_F(RunScriptTest, CtrlCInTheTerminalEndsTheApplicationAndTheScriptStopsTheSe
     ASSERT_NE(child, -1);
     if (child == 0) {
         setpgid(0, 0);
+        // A terminal's foreground job takes Ctrl-C whatever this test program was started with: a test program run
+        // as a background job inherits interrupts ignored, which a shell cannot trap again.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DEVICE", "IDP"}) unsetenv(name);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("FAKE_APP_WAIT", "1", 1);
@@ -197,11 +214,12 @@ TEST_F(RunScriptTest, CtrlCInTheTerminalEndsTheApplicationAndTheScriptStopsTheSe
     ASSERT_TRUE(fs::exists(dir + "/app.running"));
     ASSERT_TRUE(serverStillRuns());
     kill(-child, SIGINT);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const bool ended = endsWithin(child, 15);
     output = readText(dir + "/out");
+    EXPECT_TRUE(ended) << "Ctrl-C did not end the run within 15 s\n" << output;
     EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
     EXPECT_FALSE(serverStillRuns());
+    if (serverStillRuns()) kill(std::stoi(readText(dir + "/devserver.pid")), SIGTERM);
 }
 
 namespace {
@@ -301,18 +319,9 @@ TEST_F(RunScriptTest, CtrlCEndsTheProgramWhileItsWindowIsOpenAndTheServiceStops)
         ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the script ended by itself: " << readText(dir + "/out");
 
         kill(wholeGroup ? -child : app[0], SIGINT);
-        int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 300 && ended == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ended = waitpid(child, &status, WNOHANG);
-        }
+        const bool ended = endsWithin(child, 15);
         output = readText(dir + "/out");
-        EXPECT_EQ(ended, child) << "Ctrl-C did not end the run within 15 s\n" << output;
-        if (ended != child) {
-            kill(-child, SIGKILL);
-            waitpid(child, &status, 0);
-        }
+        EXPECT_TRUE(ended) << "Ctrl-C did not end the run within 15 s\n" << output;
         EXPECT_TRUE(childrenRunning(child, program).empty() && kill(app[0], 0) != 0) << "the program still runs";
         EXPECT_TRUE(output.ends_with("development web service stopped\n")) << output;
         EXPECT_FALSE(serverStillRuns());
