@@ -225,6 +225,10 @@ public:
     // Tests: how many times this process derived a key from the passphrase (its own derivations and the keyings
     // with the passphrase, which make SQLCipher derive). A file's key is derived once per process and passphrase.
     static std::uint64_t keyDerivationCountForTesting();
+    // Tests: how many times this process described a query's result columns (their names, declared types, record
+    // fields and formatters). A kept statement keeps its description for its next query with the same record class
+    // and formatters (none, or the class's own) while its columns stay as SQLite names and declares them.
+    static std::uint64_t columnDescriptionCountForTesting();
 
 private:
     NEBDbConnection() = default;
