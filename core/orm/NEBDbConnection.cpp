@@ -733,9 +733,18 @@ struct NEBDbConnection::Impl {
         return std::make_pair(info.st_dev, info.st_ino);
     }
 
+    // The digest of today's key; the last key's digest is kept (under the gate's lock), as a connection opened for
+    // each use asks for it at every opening.
     static std::string keyDigest() {
         const std::string key = databaseKey();
-        return key.empty() ? std::string() : ns::hexString(ns::sha256(key));
+        if (key.empty()) return std::string();
+        struct Kept {
+            std::string key;
+            std::string digest;
+        };
+        static Kept kept;
+        if (kept.digest.empty() || kept.key != key) kept = Kept{key, ns::hexString(ns::sha256(key))};
+        return kept.digest;
     }
 
     // Notes which file the newly opened handle has, so that it may be kept at its connection's close.
@@ -746,27 +755,27 @@ struct NEBDbConnection::Impl {
             g.handleFile = Gate::HandleFile{c.m_dataSource, identity->first, identity->second, keyDigest()};
     }
 
-    // Whether the handle a closing connection gives back is kept (with its prepared statements): only when it is
-    // the file's still (not replaced or removed), with nothing running on it (no transaction, no statement in the
-    // middle of its rows).
+    // Whether the handle a closing connection gives back is kept (with its prepared statements): only with nothing
+    // running on it (no transaction, no statement in the middle of its rows). Whether it still has the file (not
+    // replaced or removed meanwhile) is for the next opener to see, which looks at the file anyway.
     static bool keepHandle(Gate& g) {
         if (!g.db || !g.handleFile || !sqlite3_get_autocommit(g.db)) return false;
         for (sqlite3_stmt* s = sqlite3_next_stmt(g.db, nullptr); s; s = sqlite3_next_stmt(g.db, s))
             if (sqlite3_stmt_busy(s)) return false;
-        auto identity = fileIdentity(g.handleFile->path);
-        if (!identity || identity->first != g.handleFile->device || identity->second != g.handleFile->inode)
-            return false;
         g.handleKept = true;
         return true;
     }
 
-    // Takes the kept handle for the connection when it has the connection's file, keyed with today's key.
-    static bool takeKeptHandle(const NEBDbConnection& c, Gate& g) {
+    // Takes the kept handle for the connection when it has the connection's file as the connection found it at
+    // its creation (the same file, not replaced or removed since the handle opened it), keyed with today's key.
+    static bool takeKeptHandle(NEBDbConnection& c, Gate& g) {
+        // The file as the connection's creation found it serves its first opening only.
+        std::optional<std::pair<dev_t, ino_t>> found = std::exchange(c.m_fileIdentity, std::nullopt);
         if (!g.handleKept || !g.db || !g.handleFile) return false;
         g.handleKept = false;
         const Gate::HandleFile& kept = *g.handleFile;
         if (kept.path != c.m_dataSource) return false;
-        auto identity = fileIdentity(kept.path);
+        auto identity = found ? found : fileIdentity(kept.path);
         return identity && identity->first == kept.device && identity->second == kept.inode &&
                kept.keyDigest == keyDigest();
     }
@@ -1209,22 +1218,23 @@ namespace {
 
 // The data source list as read from the file, read again only when the file changed (connections are created for
 // each use, and reading the list each time would cost more than the opening).
-std::optional<ns::Value> dataSourceList(const std::string& path) {
+std::shared_ptr<const ns::Value> dataSourceList(const std::string& path) {
     struct Read {
         std::string path;
         struct timespec modified {};
         off_t size{0};
-        std::optional<ns::Value> list;
+        std::shared_ptr<const ns::Value> list;
     };
     static std::mutex mutex;
     static Read last;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
     std::lock_guard lock(mutex);
     if (last.list && last.path == path && last.size == info.st_size && last.modified.tv_sec == info.st_mtim.tv_sec &&
         last.modified.tv_nsec == info.st_mtim.tv_nsec)
         return last.list;
-    last = Read{path, info.st_mtim, info.st_size, ns::PropertyList::readFile(path)};
+    std::optional<ns::Value> list = ns::PropertyList::readFile(path);
+    last = Read{path, info.st_mtim, info.st_size, list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr};
     return last.list;
 }
 
@@ -1235,10 +1245,11 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
     c->m_isSynchroConnection = forSynchro;
 
+    // The bundle's "db.plist" (a missing file is no list).
     ns::Value section;
-    if (std::optional<std::string> list = ns::Bundle::main()->pathForResource("db", "plist")) {
-        if (std::optional<ns::Value> sections = dataSourceList(*list)) section = (*sections)[dataSource];
-    }
+    if (std::shared_ptr<const ns::Value> sections =
+            dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist")))
+        section = (*sections)[dataSource];
     if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
 
     const ns::Value& type = section["type"];
@@ -1256,7 +1267,9 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     } else {
         std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
         path = library ? ns::appendingPathComponent(*library, fileName) : std::string();
-        if (path.empty() || !files.fileExists(path)) {
+        // The file as found now: the opening takes a kept handle only if it has this very file.
+        if (!path.empty()) c->m_fileIdentity = Impl::fileIdentity(path);
+        if (path.empty() || !c->m_fileIdentity) {
             ns::Error copyError;
             if (!DatabaseScriptsBundle::copyDatabaseFile(fileName, path, dataSource, &copyError))
                 Impl::fail(*c, kNEBDbErrorCannotCopy, dataSource,

@@ -14,6 +14,8 @@
 // out take the connection's own lock; execute and queries hold its statement mutex for the whole statement.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -235,6 +237,9 @@ private:
     struct Impl;
 
     std::string m_dataSource;
+    // The file's device and inode as the connection's creation found them (a data folder's file), for its first
+    // opening; none after it, and for a bundle's file.
+    std::optional<std::pair<dev_t, ino_t>> m_fileIdentity;
     bool m_readonly{false};
     std::optional<std::set<std::string, std::less<>>> m_privileges;
     std::unique_ptr<std::mutex> m_mutex;  // statement mutex, present with multithreading support
