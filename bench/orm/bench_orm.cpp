@@ -82,7 +82,7 @@ constexpr const char* kDataSource = "Orvan_V3";
 constexpr const char* kDatabaseFile = "Orvan_V3.sqlite";
 constexpr const char* kDatabaseKey = "bench-key-8f3a1c2e9d";
 constexpr int kPerRecordCount = 1000;
-constexpr int kPerUseCount = 50;  // records of the shipped mode's own saves and keyed loads (an open each)
+constexpr int kPerUseCount = 50;  // records of the shipped mode's own saves (an open and a commit each)
 constexpr int kBatchSize = 1000;
 constexpr int kBatchCount = 10;
 constexpr int kLoadCount = 10000;
@@ -269,7 +269,6 @@ ReadCustomer readCustomer(sqlite3_stmt* s) {
 
 // ---- The container ----
 
-
 std::string g_onlyPhase;  // empty: every phase, kRuns times
 
 // Phases run in rounds: every round runs each phase once, in the order given, so that the record layer's runs and
@@ -314,7 +313,7 @@ double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 // One case in both connection modes against the raw floor, on a line of its own that names the modes.
 void modeLine(const char* what, double shipped, double keptOpen, double raw, const char* goal) {
-    std::printf("%s, shipped (per-use connection): %.1fx raw (kept-open: %.2fx raw); shipped/kept-open %.1fx%s%s%s\n",
+    std::printf("%s, shipped (per-use connection): %.2fx raw (kept-open: %.2fx raw); shipped/kept-open %.2fx%s%s%s\n",
                 what, ratio(shipped, raw), ratio(keptOpen, raw), ratio(shipped, keptOpen), *goal ? " (" : "", goal,
                 *goal ? ")" : "");
 }
@@ -496,7 +495,7 @@ int main(int argc, char** argv) {
         });
     };
     reads.add("keyed", [&] { return keyedLoads(true, kKeyedLoadCount); });
-    reads.add("keyed-shipped", [&] { return keyedLoads(false, kPerUseCount); });
+    reads.add("keyed-shipped", [&] { return keyedLoads(false, kKeyedLoadCount); });
     sqlite3_stmt* selectOne = raw.prepare(std::string("SELECT ") + kColumns + " FROM bench_customer WHERE code = ?;");
     reads.add("raw-keyed", [&] {
         return secondsOf([&] {
@@ -533,7 +532,7 @@ int main(int argc, char** argv) {
     line("record select of the whole table, shipped (per-use connection)", ormLoadShipped, kLoadCount);
     line("raw prepared select of the same columns", rawLoad, kLoadCount);
     line("load() by key, kept-open connection", ormKeyed, kKeyedLoadCount);
-    line("load() by key, shipped (per-use connection)", ormKeyedShipped, kPerUseCount);
+    line("load() by key, shipped (per-use connection)", ormKeyedShipped, kKeyedLoadCount);
     line("raw prepared select by key", rawKeyed, kKeyedLoadCount);
     auto cpuRatio = [](const Rounds& rounds, const char* a, const char* b) {
         return ratio(rounds.median(a, true), rounds.median(b, true));
@@ -541,18 +540,21 @@ int main(int argc, char** argv) {
     // Per record, each side against the raw floor of the same run.
     const double perOwn = ormOwn / kPerRecordCount, perOwnShipped = ormOwnShipped / kPerUseCount;
     const double perRawOwn = rawOwn / kPerRecordCount;
-    const double perKeyed = ormKeyed / kKeyedLoadCount, perKeyedShipped = ormKeyedShipped / kPerUseCount;
+    const double perKeyed = ormKeyed / kKeyedLoadCount, perKeyedShipped = ormKeyedShipped / kKeyedLoadCount;
     const double perRawKeyed = rawKeyed / kKeyedLoadCount;
     std::printf("ratios of the medians per record, record layer / raw floor (wall time; the thread's CPU time):\n");
     modeLine("save, own transaction per record", perOwnShipped, perOwn, perRawOwn, "");
     modeLine("save, batch of 1000", ormBatchShipped, ormBatch, rawBatch, "goal: batched save <= 1.5x raw");
-    std::printf("  (kept-open batch against the literal texts: %.2fx; CPU kept-open own %.2fx, batch %.2fx)\n",
-                ratio(ormBatch, rawLiteralBatch), cpuRatio(writes, "own", "raw-own"),
-                cpuRatio(writes, "batch", "raw-batch"));
+    std::printf(
+        "  (kept-open batch against the literal texts: %.2fx; CPU kept-open own %.2fx; CPU batch: shipped "
+        "%.2fx, kept-open %.2fx)\n",
+        ratio(ormBatch, rawLiteralBatch), cpuRatio(writes, "own", "raw-own"),
+        cpuRatio(writes, "batch-shipped", "raw-batch"), cpuRatio(writes, "batch", "raw-batch"));
     modeLine("load, whole table", ormLoadShipped, ormLoad, rawLoad, "");
-    modeLine("load by key", perKeyedShipped, perKeyed, perRawKeyed, "goal: shipped <= 1.5x the kept-open load");
-    std::printf("  (CPU kept-open whole table %.2fx, by key %.2fx)\n", cpuRatio(reads, "load", "raw-load"),
-                cpuRatio(reads, "keyed", "raw-keyed"));
+    modeLine("load by key", perKeyedShipped, perKeyed, perRawKeyed, "goal: shipped <= 1.5x raw");
+    std::printf("  (CPU whole table: shipped %.2fx, kept-open %.2fx; by key: shipped %.2fx, kept-open %.2fx)\n",
+                cpuRatio(reads, "load-shipped", "raw-load"), cpuRatio(reads, "load", "raw-load"),
+                cpuRatio(reads, "keyed-shipped", "raw-keyed"), cpuRatio(reads, "keyed", "raw-keyed"));
 
     holder.closeAllConnections();
     std::error_code ec;

@@ -55,7 +55,6 @@ public:
     std::vector<std::string> activeAttendanceIusers() override { return {"U1"}; }
 };
 
-
 void createDatabase(const std::string& path) {
     bench::Raw raw(path, kDatabaseKey);
     raw.exec(
@@ -207,6 +206,7 @@ int main() {
     for (const Search& search : searches) {
         const std::string sql = engine.prepareSqlLocalQueryForSelectedCriteria(search.criteria, search.check, false);
         std::vector<double> engineRuns, shippedRuns, rawRuns;
+        std::vector<double> engineCpu, shippedCpu, rawCpu;  // the thread's CPU time of the same runs
         std::size_t engineRows = 0, shippedRows = 0, rawCount = 0;
         auto runSearch = [&] {
             const std::string statement =
@@ -216,9 +216,12 @@ int main() {
         for (int run = 0; run < kRuns; ++run) {
             shippedMode();
             shippedRuns.push_back(secondsOf([&] { shippedRows = runSearch(); }));
+            shippedCpu.push_back(bench::lastCpuSeconds());
             keptOpenMode();
             engineRuns.push_back(secondsOf([&] { engineRows = runSearch(); }));
+            engineCpu.push_back(bench::lastCpuSeconds());
             rawRuns.push_back(secondsOf([&] { rawCount = rawRows(raw, sql); }));
+            rawCpu.push_back(bench::lastCpuSeconds());
         }
         if (engineRows != rawCount || shippedRows != rawCount)
             die(std::string(search.name) + ": the engine and the raw run found other rows");
@@ -227,16 +230,20 @@ int main() {
         const double shippedRatio = r > 0 ? s / r : 0;
         worst = std::max(worst, ratio);
         worstShipped = std::max(worstShipped, shippedRatio);
-        std::printf("  %-58s %5zu rows  shipped %8.2f ms  kept-open %8.2f ms  raw %8.2f ms\n", search.name,
-                    engineRows, s * 1e3, e * 1e3, r * 1e3);
+        std::printf("  %-58s %5zu rows  shipped %8.2f ms  kept-open %8.2f ms  raw %8.2f ms\n", search.name, engineRows,
+                    s * 1e3, e * 1e3, r * 1e3);
         std::printf(
             "customer search, %s, shipped (per-use connection): %.2fx raw (kept-open: %.2fx raw); shipped/kept-open "
             "%.2fx (goal: <= 1.3x raw in both modes)\n",
             search.name, shippedRatio, ratio, e > 0 ? s / e : 0);
+        const double rc = median(rawCpu);
+        std::printf("  (the thread's CPU time: shipped %.2fx raw, kept-open %.2fx raw)\n",
+                    rc > 0 ? median(shippedCpu) / rc : 0, rc > 0 ? median(engineCpu) / rc : 0);
     }
-    std::printf("customer search, worst, shipped (per-use connection): %.2fx raw (kept-open: %.2fx raw) (goal: <= 1.3x "
-                "raw in both modes)\n",
-                worstShipped, worst);
+    std::printf(
+        "customer search, worst, shipped (per-use connection): %.2fx raw (kept-open: %.2fx raw) (goal: <= 1.3x "
+        "raw in both modes)\n",
+        worstShipped, worst);
     holder.closeAllConnections();
     std::filesystem::remove_all(root);
     return 0;

@@ -575,7 +575,6 @@ double getPass(Setup& setup) {
     return seconds;
 }
 
-
 // ---- (d) a device's first synchronisation, on disk ----
 
 // The statements of the GET answers the program received, as the program runs them: the block between the first
@@ -605,8 +604,8 @@ std::string localStatement(std::string statement) {
 class RecordingProxy {
 public:
     struct Answer {
-        double at;       // seconds of the monotonic clock
-        double waited;   // seconds the service took to answer, as the proxy saw it
+        double at;      // seconds of the monotonic clock
+        double waited;  // seconds the service took to answer, as the proxy saw it
         std::string body;
     };
 
@@ -619,7 +618,7 @@ public:
                 if (req.has_header(name)) headers.emplace(name, req.get_header_value(name));
             const std::string type = req.get_header_value("Content-Type");
             const double asked = monotonicSeconds();
-            httplib::Result r = req.method == "POST" ? client.Post(req.target, headers, req.body, type)
+            httplib::Result r = req.method == "POST"   ? client.Post(req.target, headers, req.body, type)
                                 : req.method == "HEAD" ? client.Head(req.target, headers)
                                                        : client.Get(req.target, headers);
             if (!r) {
@@ -697,7 +696,8 @@ int runFirstSyncChild(const std::string& folder, const std::string& serverUrl, c
             holder.closeConnection(connection);
         }
         std::filesystem::copy_file(file, folder + "/before.sqlite");
-        if (std::filesystem::exists(file + "-wal")) std::filesystem::copy_file(file + "-wal", folder + "/before.sqlite-wal");
+        if (std::filesystem::exists(file + "-wal"))
+            std::filesystem::copy_file(file + "-wal", folder + "/before.sqlite-wal");
         const std::string pda = Globals::sharedSingletonInstance()->pda();
         int passes = 0;
         const double start = RecordingProxy::monotonicSeconds();
@@ -718,9 +718,9 @@ int runFirstSyncChild(const std::string& folder, const std::string& serverUrl, c
 }
 
 struct FirstSync {
-    double seconds{0};    // the program's passes
-    double raw{0};        // the raw apply, one transaction per answer
-    double rawEach{0};    // the raw apply, one transaction per statement (for reference)
+    double seconds{0};  // the program's passes
+    double raw{0};      // the raw apply, one transaction per answer
+    double rawEach{0};  // the raw apply, one transaction per statement (for reference)
     std::size_t statements{0};
     std::size_t packets{0};
     std::size_t before{0};  // statements answered before the timed passes (none expected)
@@ -757,7 +757,8 @@ FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& 
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child) die("cannot wait for the child");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) die("the first synchronisation's child failed:" + bench::childLog(log));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        die("the first synchronisation's child failed:" + bench::childLog(log));
     FirstSync out;
     double start = 0;
     char file[4096] = {0};
@@ -820,9 +821,10 @@ FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& 
 
 void firstSyncCase(const char* self) {
     // On disk, as a device has it: a folder under /var/tmp (or the system's temporary folder).
-    std::string pattern = (std::filesystem::is_directory("/var/tmp") ? std::string("/var/tmp")
-                                                                     : std::filesystem::temp_directory_path().string()) +
-                          "/orvan-bench-first-sync-XXXXXX";
+    std::string pattern =
+        (std::filesystem::is_directory("/var/tmp") ? std::string("/var/tmp")
+                                                   : std::filesystem::temp_directory_path().string()) +
+        "/orvan-bench-first-sync-XXXXXX";
     if (!::mkdtemp(pattern.data())) die("cannot create a folder on disk");
     const std::string root = pattern;
     const std::string key = shippedDatabaseKey();
@@ -851,14 +853,19 @@ void firstSyncCase(const char* self) {
         last.before ? (", " + std::to_string(last.before) + " statements fetched before the timing").c_str() : "", s,
         s > 0 ? last.statements / s : 0, median(services), r, r > 0 ? last.statements / r : 0);
     std::printf(
-        "    for reference, raw SQLCipher with each statement committed alone (one run): %.2f s (%.0f statements/s; the "
+        "    for reference, raw SQLCipher with each statement committed alone (one run): %.2f s (%.0f statements/s; "
+        "the "
         "program %.2fx that)\n",
         median(rawEach), median(rawEach) > 0 ? last.statements / median(rawEach) : 0,
         median(rawEach) > 0 ? s / median(rawEach) : 0);
     std::printf(
-        "first synchronisation on disk, shipped (per-use connection): %.2f s, %.0f statements/s; %.1fx raw (raw, one "
+        "first synchronisation on disk, shipped (per-use connection): %.2f s, %.0f statements/s; %.2fx raw (raw, one "
         "transaction per packet: %.3f s) (goal: <= 1.5x raw)\n",
         s, s > 0 ? last.statements / s : 0, r > 0 ? s / r : 0, r);
+    // The program's figure includes its waits for the service's answers, which the raw apply has none of.
+    const double own = s - median(services);
+    std::printf("  (the program less its waits for the service's answers: %.2f s, %.2fx raw)\n", own,
+                r > 0 ? own / r : 0);
 }
 }  // namespace
 
@@ -940,9 +947,10 @@ int main(int argc, char** argv) {
             return seconds;
         },
         [&] { return applyRaw(setup, statements); });
-    std::printf("(b) %d fetched statements through the single-statement operation, one transaction each with the "
-                "status update (medians):\n",
-                kFetched);
+    std::printf(
+        "(b) %d fetched statements through the single-statement operation, one transaction each with the "
+        "status update (medians):\n",
+        kFetched);
     std::printf(
         "    synchroniser %.1f ms (%.1f us each), raw SQLCipher %.1f ms (%.1f us each), ratio %.2fx "
         "(goal: within 1.5x)\n",

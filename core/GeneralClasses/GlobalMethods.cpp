@@ -192,7 +192,13 @@ std::optional<std::string> GlobalMethods::getApplicationLibraryPath() {
     static std::string kept;  // the folder once it exists
     std::lock_guard lock(mutex);
     ns::FileManager& files = ns::FileManager::defaultManager();
-    std::string path = ns::appendingPathComponent(files.libraryDirectory(), InfoPlist::appName().stringValue());
+    const std::string appName = InfoPlist::appName().stringValue();
+    // The folder made before is known by its path alone: the file manager's library folder is made anew at every
+    // request for it, and the database's connections, made for each use, ask for this one every time.
+    if (!kept.empty() && kept == ns::appendingPathComponent(
+                                     ns::appendingPathComponent(ns::FileManager::containerRoot(), "Library"), appName))
+        return kept;
+    std::string path = ns::appendingPathComponent(files.libraryDirectory(), appName);
     if (path == kept) return kept;
     bool isDirectory = false;
     if (!(files.fileExists(path, &isDirectory) && isDirectory) && !files.createDirectory(path, true))

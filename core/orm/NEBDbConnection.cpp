@@ -72,10 +72,13 @@ constexpr const char* kNotOpenMessage = "'The connection is not open'";
 // statement keeps its statement word, so that running it again needs neither the split nor the word read anew
 // (both depend on the text alone; the privileges they are checked against are the connection's, checked on every
 // run).
+struct ColumnsDescription;
 struct CachedStatement {
     sqlite3_stmt* statement{nullptr};
     bool whole{false};  // the text is one statement, as the split gives it
     std::string word;   // its statement word, when whole
+    // What the last query of the statement learnt of its result columns (see ColumnsDescription); null until then.
+    std::shared_ptr<ColumnsDescription> columns;
 };
 
 // Prepared statements by their text, the most recently used first; beyond the capacity the least recently used
@@ -152,7 +155,7 @@ public:
     // Keeps a newly prepared statement: among the kept ones when it is known to repeat, else on trial. Answers
     // its entry.
     CachedStatement* insert(std::string_view sql, sqlite3_stmt* statement, bool repeats) {
-        return (repeats ? m_kept : m_trial).insert(sql, CachedStatement{statement, false, {}});
+        return (repeats ? m_kept : m_trial).insert(sql, CachedStatement{statement, false, {}, nullptr});
     }
 
     // Finalizes every statement; done before the handle closes.
@@ -201,6 +204,7 @@ struct Gate {
     std::uint64_t openCount{0};
     std::uint64_t handleOpenCount{0};
     std::uint64_t keyDerivationCount{0};
+    std::uint64_t columnDescriptionCount{0};
     // The holder parked its turn (see NEBDbConnection::park): the next opener takes the handle over at once.
     bool parked{false};
 };
@@ -511,11 +515,8 @@ const std::vector<DeclaredTypeClass>& declaredTypeClasses() {
     return classes;
 }
 
-// The declared type's class; a result column without a declared type (an expression, an aggregate) takes the
-// storage type of its value in the current row.
-int columnTypeAtIndex(sqlite3_stmt* statement, int index) {
-    const char* declared = sqlite3_column_decltype(statement, index);
-    if (!declared) return sqlite3_column_type(statement, index);
+// The class of a declared type.
+int declaredTypeCode(const char* declared) {
     std::string type = ns::uppercased(declared);
     if (std::size_t paren = type.find('('); paren != std::string::npos) type.resize(paren);
     if (ns::hasPrefix(type, "UNSIGNED")) type.erase(0, 8);
@@ -530,15 +531,32 @@ int columnTypeAtIndex(sqlite3_stmt* statement, int index) {
 struct ResultColumn {
     std::string name;
     ns::Value key;  // the name as a dictionary key
-    int type{kNEBColumnText};
-    int slot{-1};  // the record field it fills; -1 for none (and for dictionary rows)
+    int slot{-1};   // the record field it fills; -1 for none (and for dictionary rows)
     NEBDateFormatterPtr formatter;
     std::size_t patternLength{0};  // the formatter's pattern in UTF-16 units, taken when the column is described
+    // What the statement itself says of the column, whatever the row: its declared type's class (none for an
+    // expression or an aggregate, whose type is the storage type of its value in the first row), and the record
+    // field's type name.
+    std::optional<int> declaredType;
+    std::string fieldType;
+};
+
+// The result columns of a kept statement as a query described them, for the next query of the same statement for
+// the same record class and formatters: what depends on the statement's names and declared types alone (the
+// record slots, the field types, the formatters, the dictionary order) is not worked out again for every query;
+// what depends on the first row (the type of a column without a declared type) still is. The names and declared
+// types are compared with the statement's own at every use, so a statement SQLite prepared again after a change of
+// the schema is described anew.
+struct ColumnsDescription {
+    const NEBOrmClass* modelClass{nullptr};
+    const NEBDateFormatterDictionary* formatters{nullptr};
+    std::vector<std::optional<std::string>> declaredTypes;  // as SQLite names them; nullopt for none
+    std::vector<ResultColumn> columns;
+    std::vector<std::size_t> keyOrder;
 };
 
 // The value of a column of the current row, read as its type code says; nil for no value.
-ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultColumn& column) {
-    const int type = column.type;
+ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultColumn& column, int type) {
     // A number stored as a number reads as itself: its text is never empty, blank or the null marker, so asking
     // SQLite to write that text first would change nothing.
     if (type == kNEBColumnInteger || type == kNEBColumnReal) {
@@ -715,9 +733,18 @@ struct NEBDbConnection::Impl {
         return std::make_pair(info.st_dev, info.st_ino);
     }
 
+    // The digest of today's key; the last key's digest is kept (under the gate's lock), as a connection opened for
+    // each use asks for it at every opening.
     static std::string keyDigest() {
         const std::string key = databaseKey();
-        return key.empty() ? std::string() : ns::hexString(ns::sha256(key));
+        if (key.empty()) return std::string();
+        struct Kept {
+            std::string key;
+            std::string digest;
+        };
+        static Kept kept;
+        if (kept.digest.empty() || kept.key != key) kept = Kept{key, ns::hexString(ns::sha256(key))};
+        return kept.digest;
     }
 
     // Notes which file the newly opened handle has, so that it may be kept at its connection's close.
@@ -728,27 +755,27 @@ struct NEBDbConnection::Impl {
             g.handleFile = Gate::HandleFile{c.m_dataSource, identity->first, identity->second, keyDigest()};
     }
 
-    // Whether the handle a closing connection gives back is kept (with its prepared statements): only when it is
-    // the file's still (not replaced or removed), with nothing running on it (no transaction, no statement in the
-    // middle of its rows).
+    // Whether the handle a closing connection gives back is kept (with its prepared statements): only with nothing
+    // running on it (no transaction, no statement in the middle of its rows). Whether it still has the file (not
+    // replaced or removed meanwhile) is for the next opener to see, which looks at the file anyway.
     static bool keepHandle(Gate& g) {
         if (!g.db || !g.handleFile || !sqlite3_get_autocommit(g.db)) return false;
         for (sqlite3_stmt* s = sqlite3_next_stmt(g.db, nullptr); s; s = sqlite3_next_stmt(g.db, s))
             if (sqlite3_stmt_busy(s)) return false;
-        auto identity = fileIdentity(g.handleFile->path);
-        if (!identity || identity->first != g.handleFile->device || identity->second != g.handleFile->inode)
-            return false;
         g.handleKept = true;
         return true;
     }
 
-    // Takes the kept handle for the connection when it has the connection's file, keyed with today's key.
-    static bool takeKeptHandle(const NEBDbConnection& c, Gate& g) {
+    // Takes the kept handle for the connection when it has the connection's file as the connection found it at
+    // its creation (the same file, not replaced or removed since the handle opened it), keyed with today's key.
+    static bool takeKeptHandle(NEBDbConnection& c, Gate& g) {
+        // The file as the connection's creation found it serves its first opening only.
+        std::optional<std::pair<dev_t, ino_t>> found = std::exchange(c.m_fileIdentity, std::nullopt);
         if (!g.handleKept || !g.db || !g.handleFile) return false;
         g.handleKept = false;
         const Gate::HandleFile& kept = *g.handleFile;
         if (kept.path != c.m_dataSource) return false;
-        auto identity = fileIdentity(kept.path);
+        auto identity = found ? found : fileIdentity(kept.path);
         return identity && identity->first == kept.device && identity->second == kept.inode &&
                kept.keyDigest == keyDigest();
     }
@@ -877,7 +904,8 @@ struct NEBDbConnection::Impl {
         const bool bound = !bindings.empty();
         sqlite3_stmt* statement = nullptr;
         // A lock of another handle or program is waited for by the handle itself (see kLockedFileWaitSeconds).
-        if (prepare(c, sql, true, bound, &statement) != SQLITE_OK)
+        CachedStatement* entry = nullptr;
+        if (prepare(c, sql, true, bound, &statement, &entry) != SQLITE_OK)
             fail(c, kNEBDbErrorExecuteFailed, sql, quotedMessage(g.db), true);
         c.checkDBSQLiteFilesForDataProtection();
         StatementUse use(statement, true);
@@ -897,26 +925,26 @@ struct NEBDbConnection::Impl {
         bool enableLast = isRecordClass && modelClass->enableLastRecord();
         if (isRecordClass && !formatters) formatters = &modelClass->dateFormatterDictionary();
 
-        std::vector<ResultColumn> columns;
-        // The result columns in the order a dictionary keeps their names (equal names in result order, so that the
-        // last one wins as it always did): each row's dictionary or snapshot is filled in that order, every entry
-        // going to the end without a search.
-        std::vector<std::size_t> keyOrder;
+        // The result columns, described on the first row. Their keyOrder is the order a dictionary keeps their
+        // names (equal names in result order, so that the last one wins as it always did): each row's dictionary or
+        // snapshot is filled in that order, every entry going to the end without a search.
+        std::shared_ptr<const ColumnsDescription> description;
+        std::vector<int> types;         // the columns' type codes in this query
         std::vector<ns::Value> values;  // the current row, by result column
-        bool described = false;
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            if (!described) {
-                columns = describeColumns(statement, modelClass, isRecordClass, formatters);
-                keyOrder = orderedByKey(columns);
-                values.resize(columns.size());
-                described = true;
+            if (!description) {
+                description = describeColumns(statement, modelClass, isRecordClass, formatters, entry);
+                types = columnTypes(statement, *description, modelClass, isRecordClass);
+                values.resize(description->columns.size());
             }
+            const std::vector<ResultColumn>& columns = description->columns;
+            const std::vector<std::size_t>& keyOrder = description->keyOrder;
 
             std::shared_ptr<NEBOrmModel> record = isRecordClass ? modelClass->createModel() : nullptr;
             if (isRecordClass && !record) continue;
             for (std::size_t i = 0; i < columns.size(); ++i)
-                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i]);
+                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i]);
             if (!record) {
                 ns::Dictionary row;
                 for (std::size_t i : keyOrder)
@@ -957,32 +985,50 @@ struct NEBDbConnection::Impl {
         return order;
     }
 
-    // The names, type codes, record slots and formatters of the result columns, fixed on the first row.
-    static std::vector<ResultColumn> describeColumns(sqlite3_stmt* statement, const NEBOrmClass* modelClass,
-                                                     bool isRecordClass, const NEBDateFormatterDictionary* formatters) {
-        std::vector<ResultColumn> columns;
+    // Whether the description was made for this statement as it stands (its names and declared types), for the
+    // same record class and formatters.
+    static bool describes(const ColumnsDescription& d, sqlite3_stmt* statement, const NEBOrmClass* modelClass,
+                          const NEBDateFormatterDictionary* formatters) {
+        if (d.modelClass != modelClass || d.formatters != formatters) return false;
+        const int count = sqlite3_column_count(statement);
+        if (count < 0 || static_cast<std::size_t>(count) != d.columns.size()) return false;
+        for (int i = 0; i < count; ++i) {
+            const std::size_t at = static_cast<std::size_t>(i);
+            const char* name = sqlite3_column_name(statement, i);
+            if (d.columns[at].name != (name ? name : "")) return false;
+            const char* declared = sqlite3_column_decltype(statement, i);
+            const std::optional<std::string>& kept = d.declaredTypes[at];
+            if (declared ? (!kept || *kept != declared) : kept.has_value()) return false;
+        }
+        return true;
+    }
+
+    // The names, declared types, record slots and formatters of the result columns. A kept statement keeps its
+    // description for its next query with the same record class and formatters, when those formatters stay as they
+    // are (none, or the record class's own).
+    static std::shared_ptr<const ColumnsDescription> describeColumns(sqlite3_stmt* statement,
+                                                                     const NEBOrmClass* modelClass, bool isRecordClass,
+                                                                     const NEBDateFormatterDictionary* formatters,
+                                                                     CachedStatement* entry) {
+        const bool keep =
+            entry && (!formatters || (isRecordClass && formatters == &modelClass->dateFormatterDictionary()));
+        if (keep && entry->columns && describes(*entry->columns, statement, modelClass, formatters))
+            return entry->columns;
+        ++gate().columnDescriptionCount;
+        auto d = std::make_shared<ColumnsDescription>();
+        d->modelClass = modelClass;
+        d->formatters = formatters;
         int count = sqlite3_column_count(statement);
         for (int i = 0; i < count; ++i) {
             ResultColumn column;
             const char* name = sqlite3_column_name(statement, i);
             column.name = name ? name : "";
-            column.type = columnTypeAtIndex(statement, i);
+            const char* declared = sqlite3_column_decltype(statement, i);
+            d->declaredTypes.push_back(declared ? std::optional<std::string>(declared) : std::nullopt);
+            if (declared) column.declaredType = declaredTypeCode(declared);
             if (isRecordClass) {
-                std::string_view fieldType = modelClass->fieldTypeName(column.name);
-                if (column.type == kNEBColumnNull) {
-                    int converted = codeForNullColumn(fieldType);
-                    if (converted != kNEBColumnNull) {
-                        column.type = converted;
-                        NSStringAdditions::log(
-                            ns::format("Converted column %@ to type %d from null ", column.name, converted));
-                    }
-                } else if (column.type == kNEBColumnText && fieldType == "NSDate") {
-                    column.type = kNEBColumnDate;
-                }
+                column.fieldType = std::string(modelClass->fieldTypeName(column.name));
                 column.slot = modelClass->slotOf(column.name);
-                if (column.slot < 0)
-                    NSStringAdditions::log(
-                        ns::format("Column '%@' could not be found in model '%@'!", column.name, modelClass->name()));
             }
             if (formatters) {
                 auto found = formatters->find(column.name);
@@ -990,9 +1036,41 @@ struct NEBDbConnection::Impl {
             }
             if (column.formatter) column.patternLength = ns::utf16Length(column.formatter->dateFormat());
             column.key = ns::Value(column.name);
-            columns.push_back(std::move(column));
+            d->columns.push_back(std::move(column));
         }
-        return columns;
+        d->keyOrder = orderedByKey(d->columns);
+        if (keep) entry->columns = d;
+        return d;
+    }
+
+    // The type codes of the result columns in this query, fixed on its first row: the declared type's class, or
+    // for a column without a declared type (an expression, an aggregate) the storage type of its value in that row.
+    // A record's field reads a NULL type as its own type says, and a text as a date where it is a date.
+    static std::vector<int> columnTypes(sqlite3_stmt* statement, const ColumnsDescription& d,
+                                        const NEBOrmClass* modelClass, bool isRecordClass) {
+        std::vector<int> types;
+        types.reserve(d.columns.size());
+        for (std::size_t i = 0; i < d.columns.size(); ++i) {
+            const ResultColumn& column = d.columns[i];
+            int type = column.declaredType ? *column.declaredType : sqlite3_column_type(statement, static_cast<int>(i));
+            if (isRecordClass) {
+                if (type == kNEBColumnNull) {
+                    int converted = codeForNullColumn(column.fieldType);
+                    if (converted != kNEBColumnNull) {
+                        type = converted;
+                        NSStringAdditions::log(
+                            ns::format("Converted column %@ to type %d from null ", column.name, converted));
+                    }
+                } else if (type == kNEBColumnText && column.fieldType == "NSDate") {
+                    type = kNEBColumnDate;
+                }
+                if (column.slot < 0)
+                    NSStringAdditions::log(
+                        ns::format("Column '%@' could not be found in model '%@'!", column.name, modelClass->name()));
+            }
+            types.push_back(type);
+        }
+        return types;
     }
 
     // Keeps the connection's logging off while it lives (the key and the probes are never logged), then puts it
@@ -1140,22 +1218,23 @@ namespace {
 
 // The data source list as read from the file, read again only when the file changed (connections are created for
 // each use, and reading the list each time would cost more than the opening).
-std::optional<ns::Value> dataSourceList(const std::string& path) {
+std::shared_ptr<const ns::Value> dataSourceList(const std::string& path) {
     struct Read {
         std::string path;
         struct timespec modified {};
         off_t size{0};
-        std::optional<ns::Value> list;
+        std::shared_ptr<const ns::Value> list;
     };
     static std::mutex mutex;
     static Read last;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return nullptr;
     std::lock_guard lock(mutex);
     if (last.list && last.path == path && last.size == info.st_size && last.modified.tv_sec == info.st_mtim.tv_sec &&
         last.modified.tv_nsec == info.st_mtim.tv_nsec)
         return last.list;
-    last = Read{path, info.st_mtim, info.st_size, ns::PropertyList::readFile(path)};
+    std::optional<ns::Value> list = ns::PropertyList::readFile(path);
+    last = Read{path, info.st_mtim, info.st_size, list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr};
     return last.list;
 }
 
@@ -1166,10 +1245,11 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
     c->m_isSynchroConnection = forSynchro;
 
+    // The bundle's "db.plist" (a missing file is no list).
     ns::Value section;
-    if (std::optional<std::string> list = ns::Bundle::main()->pathForResource("db", "plist")) {
-        if (std::optional<ns::Value> sections = dataSourceList(*list)) section = (*sections)[dataSource];
-    }
+    if (std::shared_ptr<const ns::Value> sections =
+            dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist")))
+        section = (*sections)[dataSource];
     if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
 
     const ns::Value& type = section["type"];
@@ -1187,7 +1267,9 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     } else {
         std::optional<std::string> library = GlobalMethods::getApplicationLibraryPath();
         path = library ? ns::appendingPathComponent(*library, fileName) : std::string();
-        if (path.empty() || !files.fileExists(path)) {
+        // The file as found now: the opening takes a kept handle only if it has this very file.
+        if (!path.empty()) c->m_fileIdentity = Impl::fileIdentity(path);
+        if (path.empty() || !c->m_fileIdentity) {
             ns::Error copyError;
             if (!DatabaseScriptsBundle::copyDatabaseFile(fileName, path, dataSource, &copyError))
                 Impl::fail(*c, kNEBDbErrorCannotCopy, dataSource,
@@ -1654,6 +1736,11 @@ std::uint64_t NEBDbConnection::handleOpenCountForTesting() {
 std::uint64_t NEBDbConnection::keyDerivationCountForTesting() {
     GateLock lock;
     return gate().keyDerivationCount;
+}
+
+std::uint64_t NEBDbConnection::columnDescriptionCountForTesting() {
+    GateLock lock;
+    return gate().columnDescriptionCount;
 }
 
 // ---- Errors and logging

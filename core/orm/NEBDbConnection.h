@@ -14,6 +14,8 @@
 // out take the connection's own lock; execute and queries hold its statement mutex for the whole statement.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -225,12 +227,19 @@ public:
     // Tests: how many times this process derived a key from the passphrase (its own derivations and the keyings
     // with the passphrase, which make SQLCipher derive). A file's key is derived once per process and passphrase.
     static std::uint64_t keyDerivationCountForTesting();
+    // Tests: how many times this process described a query's result columns (their names, declared types, record
+    // fields and formatters). A kept statement keeps its description for its next query with the same record class
+    // and formatters (none, or the class's own) while its columns stay as SQLite names and declares them.
+    static std::uint64_t columnDescriptionCountForTesting();
 
 private:
     NEBDbConnection() = default;
     struct Impl;
 
     std::string m_dataSource;
+    // The file's device and inode as the connection's creation found them (a data folder's file), for its first
+    // opening; none after it, and for a bundle's file.
+    std::optional<std::pair<dev_t, ino_t>> m_fileIdentity;
     bool m_readonly{false};
     std::optional<std::set<std::string, std::less<>>> m_privileges;
     std::unique_ptr<std::mutex> m_mutex;  // statement mutex, present with multithreading support

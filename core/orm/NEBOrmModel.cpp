@@ -737,6 +737,24 @@ void storeIntoSnapshot(ns::Dictionary& snapshot, const std::string& column, cons
 
 }  // namespace
 
+namespace {
+
+// Whether two records' values of the class agree in every field that is no column.
+bool fieldsBeyondColumnsAlike(const NEBOrmClass& cls, const std::vector<ns::Value>& a,
+                              const std::vector<ns::Value>& b) {
+    if (a.size() != b.size()) return false;
+    const std::vector<std::size_t>& columns = cls.columnSlots();
+    if (columns.size() == a.size()) return true;
+    std::vector<bool> isColumn(a.size());
+    for (std::size_t slot : columns)
+        if (slot < isColumn.size()) isColumn[slot] = true;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!isColumn[i] && !(a[i] == b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
 void NEBOrmModel::buildSnapshotFromValues() const {
     const PendingSnapshot pending = m_pendingSnapshot;
     m_pendingSnapshot = PendingSnapshot::none;
@@ -1260,7 +1278,18 @@ void NEBOrmModel::load() {
     std::shared_ptr<NEBOrmModel> found = rows.count() == 1 ? rows.at(0).objectAs<NEBOrmModel>() : nullptr;
     if (!found) throw NEBOrmException(kNoRecordsFound);
 
-    copyFromModel(found.get());
+    // The record read is this load's alone. Of this record's class, and with every field beyond the columns alike
+    // in both (what the copy would leave as it is), its values are taken over instead of copied, and a snapshot it
+    // left to be built from its values stays so here: built from the same values when first needed.
+    if (found->m_class == m_class && fieldsBeyondColumnsAlike(*m_class, m_values, found->m_values)) {
+        for (std::size_t slot : m_class->columnSlots()) m_values[slot] = std::move(found->m_values[slot]);
+        m_isNew = found->m_isNew;
+        m_original = std::move(found->m_original);
+        m_pendingSnapshot = found->m_pendingSnapshot;
+        m_last = std::move(found->m_last);
+    } else {
+        copyFromModel(found.get());
+    }
     setSavedKeyText(keyDigestText());
     if (auto d = delegate()) d->modelDidFinishLoadingRecord(*this);
 }

@@ -228,6 +228,21 @@ TEST_F(NEBDbConnectionTest, AClosedConnectionsHandleServesTheNextOpenerOfTheSame
     dbtest::createMainDatabase();
     EXPECT_EQ(count(), 2);
     EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 3u);
+
+    // Replaced while a connection had it open, or while a connection made before was closed: whoever opens next
+    // reads the new file.
+    auto holding = NEBDbConnection::initWithDataSource(kMain);
+    dbtest::createMainDatabase();
+    ASSERT_EQ(dbtest::raw(path, NEBDbConnection::databaseKey(), "INSERT INTO t (name) VALUES ('new')").rc, SQLITE_OK);
+    holding->close();
+    EXPECT_EQ(count(), 3);
+    auto reopened = NEBDbConnection::initWithDataSource(kMain);
+    reopened->close();
+    dbtest::createMainDatabase();
+    reopened->open();
+    EXPECT_EQ(reopened->query("SELECT count(*) AS n FROM t")[0]["n"].integerValue(), 2);
+    reopened->close();
+    EXPECT_EQ(NEBDbConnection::handleOpenCountForTesting() - handles, 5u);
 }
 
 TEST_F(NEBDbConnectionTest, APlainFirstFileMeansNoKeyForTheRestOfTheProcess) {

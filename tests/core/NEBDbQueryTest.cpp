@@ -157,6 +157,53 @@ TEST_F(NEBDbQueryTest, RecordsAreFilledFromColumnsOfTheSameName) {
     EXPECT_FALSE(plain[0]->isNew());
 }
 
+// A statement queried again is not described again (its names, declared types, record fields and formatters),
+// for records as for dictionary rows; what its first row decides (the type of a column without a declared type) is
+// decided again by each query's first row, and a change of the schema under the kept statement is read as it now
+// stands.
+TEST_F(NEBDbQueryTest, AStatementQueriedAgainKeepsItsColumnsUntilTheSchemaChanges) {
+    const std::string byCode = "SELECT item.*, ? AS mark FROM item WHERE code = ?";
+    auto load = [&](const char* code, const ns::Value& mark) {
+        auto rows =
+            connection->query(byCode, ns::Array{mark, ns::Value(code)}, &QueryPlainItem::staticOrmClass(), nullptr);
+        return rows.empty() ? nullptr : rows[0].objectAs<QueryPlainItem>();
+    };
+    ASSERT_TRUE(load("A", ns::Value(1)));
+    const std::uint64_t described = NEBDbConnection::columnDescriptionCountForTesting();
+    for (const char* code : {"A", "B", "A"}) ASSERT_TRUE(load(code, ns::Value(1)));
+    std::shared_ptr<QueryPlainItem> a = load("A", ns::Value(1));
+    EXPECT_EQ(NEBDbConnection::columnDescriptionCountForTesting(), described);
+    EXPECT_EQ(a->qty(), ns::Value(3));
+    EXPECT_EQ(a->created(), ns::Value(dbDate("2026-03-04 05:06:07")));
+
+    const std::string undeclared = "SELECT ? AS v";
+    EXPECT_EQ(connection->query(undeclared, ns::Array{ns::Value(7)}, nullptr, nullptr)[0]["v"], ns::Value(7));
+    EXPECT_EQ(connection->query(undeclared, ns::Array{ns::Value("007")}, nullptr, nullptr)[0]["v"], ns::Value("007"));
+    EXPECT_EQ(connection->query(undeclared, ns::Array{ns::Value(2.5)}, nullptr, nullptr)[0]["v"], ns::Value(2.5));
+
+    // The same texts over a table made anew: other types, and a column more.
+    const std::string all = "SELECT * FROM n";
+    connection->execute("CREATE TABLE n (x INTEGER); INSERT INTO n VALUES ('007');");
+    EXPECT_EQ(connection->query(all, ns::Array{}, nullptr, nullptr)[0]["x"], ns::Value(7));
+    connection->execute(
+        "DROP TABLE n; CREATE TABLE n (x VARCHAR(10), y DATETIME); INSERT INTO n VALUES ('007', '2026-01-02 "
+        "03:04:05');");
+    ns::Array rows = connection->query(all, ns::Array{}, nullptr, nullptr);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["x"], ns::Value("007"));
+    EXPECT_EQ(rows[0]["y"], ns::Value(dbDate("2026-01-02 03:04:05")));
+    connection->execute(
+        "ALTER TABLE item RENAME TO item_old; CREATE TABLE item (code VARCHAR(20), qty TEXT, "
+        "price TEXT, created DATETIME, note TEXT); INSERT INTO item VALUES ('A', '03', '9.50', "
+        "'2026-05-06 07:08:09', 'new');");
+    a = load("A", ns::Value(1));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->qty(), ns::Value("03"));
+    EXPECT_EQ(a->price(), ns::Value("9.50"));
+    EXPECT_EQ(a->created(), ns::Value(dbDate("2026-05-06 07:08:09")));
+    EXPECT_EQ(a->note(), ns::Value("new"));
+}
+
 // A date written by the server with milliseconds is a date, and a record saved again keeps it (to the second).
 TEST_F(NEBDbQueryTest, ADateWithMillisecondsIsReadAndKeptOnTheNextSave) {
     connection->execute("UPDATE item SET created = '2026-03-04 05:06:07.250' WHERE code = 'A'");

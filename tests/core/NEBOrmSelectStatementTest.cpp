@@ -146,6 +146,22 @@ TEST_F(NEBOrmSelectStatementTest, LoadFillsTheRecordByItsKey) {
     EXPECT_EQ(shop->saved(), shop->hashCode());
     ASSERT_TRUE(shop->originalRecordDictionaryIfAny());
     EXPECT_EQ(shop->getOriginalValueForColumn("descr"), ns::Value("Alpha"));
+    // The snapshot is what was read, whatever changes after the load; a field that is no column keeps its value
+    // and stays out of the snapshot.
+    for (const char* manager : {"", "Maria"}) {
+        SCOPED_TRACE(manager);
+        auto again = std::make_shared<Shop>();
+        again->setCode("A");
+        if (*manager) again->setManager(manager);
+        again->load();
+        again->setCity("Patras");
+        EXPECT_EQ(again->getOriginalValueForColumn("city"), ns::Value("Athens"));
+        EXPECT_EQ(again->city(), ns::Value("Patras"));
+        EXPECT_EQ(again->manager(), *manager ? ns::Value(manager) : ns::Value());
+        EXPECT_EQ(again->originalRecordDictionaryIfAny()->count(ns::Value("manager")), 0u);
+        EXPECT_EQ(ns::Value(*again->originalRecordDictionaryIfAny()),
+                  ns::Value(*shop->originalRecordDictionaryIfAny()));
+    }
 
     selectLanguage("el");
     shop->load();
