@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "records/CustomerModelMethods.h"
+#include "records/RecordListCache.h"
 #include "records/TableLabelCol.h"
 
 namespace {
@@ -52,6 +53,7 @@ constexpr const char* kCustomCaptionFields[] = {
 };
 
 constexpr const char* kClearTranslations = "ClearTranslations";
+constexpr const char* kCaptionKeysMark = "CustomerFieldCaptionKeys";
 
 std::mutex& cacheMutex() {
     static std::mutex mutex;
@@ -83,7 +85,16 @@ std::optional<std::string> CustomerModelMethods::getTranslationForCustomerField(
         cache.reset();
         return field;
     }
-    if (!cache) cache = customerFieldsDictionary();
+    // The keys are chosen from the labels and translations kept with the records: once those were emptied (the
+    // first synchronisation brought the store's labels, a new working day, another language) they are chosen
+    // again. A mark kept in the labels' class cache tells; it is put there before the keys are chosen, so an
+    // emptying meanwhile is seen at the next call.
+    const NEBOrmClass& labels = TableLabelCol::staticOrmClass();
+    if (cache && !RecordListCache::cachedTexts(labels, kCaptionKeysMark)) cache.reset();
+    if (!cache) {
+        RecordListCache::storeTexts(labels, kCaptionKeysMark, {});
+        cache = customerFieldsDictionary();
+    }
     auto found = cache->find(field);
     if (found == cache->end()) return std::nullopt;
     return found->second;

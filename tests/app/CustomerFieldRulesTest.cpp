@@ -9,17 +9,19 @@
 
 #include "ConsentTestSupport.h"
 #include "GeneralClasses/GlobalMethods.h"
+#include "GeneralClasses/Translation.h"
 #include "ReferenceRows.h"
 #include "ns/AttributedString.h"
 #include "records/At.h"
 #include "records/Club.h"
 #include "records/Country.h"
-#include "records/CustomerCard.h"
 #include "records/CustParamRequiredColumn.h"
 #include "records/CustParamScenario.h"
 #include "records/CustParamView.h"
+#include "records/CustomerCard.h"
 #include "records/CustomerModelMethods.h"
 #include "records/CustomerTerm.h"
+#include "records/TableLabelCol.h"
 #include "ui/Application.h"
 #include "ui/Image.h"
 
@@ -98,17 +100,14 @@ TEST_F(CustomerFieldRulesTest, ContactFieldsFollowThePreferredChannels) {
         const char* action;
         bool allowed;
     } cases[] = {
-        {"email", "NOCHECK", "", true},     {"fname", "NOCHECK", "sms", true},
-        {"fname", "", "", false},           {"email", "", "", false},  // nothing preferred: nothing at all
-        {"fname", "E", "", true},           {"occupation", "X", "", true},
-        {"email", "E", "", true},           {"email", "E", "email", true},
-        {"email", "E", "tel", false},       {"mobile", "E", "", false},
-        {"address", "M", "", true},         {"fullAddress", "M", "", true},
-        {"fullAddress", "E", "", false},    {"phone1", "P", "", true},
-        {"mobile", "P", "tel", true},       {"mobile", "P", "sms", false},
-        {"phone1", "T", "tel", true},       {"mobile", "MB", "tel", true},
-        {"mobile", "S", "sms", true},       {"mobile", "S", "tel", false},
-        {"email", "O", "", false},          {"email", "O,E", "email", true},
+        {"email", "NOCHECK", "", true}, {"fname", "NOCHECK", "sms", true}, {"fname", "", "", false},
+        {"email", "", "", false},  // nothing preferred: nothing at all
+        {"fname", "E", "", true},       {"occupation", "X", "", true},     {"email", "E", "", true},
+        {"email", "E", "email", true},  {"email", "E", "tel", false},      {"mobile", "E", "", false},
+        {"address", "M", "", true},     {"fullAddress", "M", "", true},    {"fullAddress", "E", "", false},
+        {"phone1", "P", "", true},      {"mobile", "P", "tel", true},      {"mobile", "P", "sms", false},
+        {"phone1", "T", "tel", true},   {"mobile", "MB", "tel", true},     {"mobile", "S", "sms", true},
+        {"mobile", "S", "tel", false},  {"email", "O", "", false},         {"email", "O,E", "email", true},
         {"email", "X", "", false},  // a code without a channel
         {"phone1", "S,M", "", false},
     };
@@ -143,15 +142,15 @@ TEST_F(CustomerFieldRulesTest, ValidityJoinsTheConsentAndTheRequiredData) {
         {"consent refused", kClub, kStore, consent(-1), "", std::nullopt, -1, -1},
         {"consent of other terms", kClub, kStore, consent(1, "TP_OLD"), "", std::nullopt, -1, -1},
         {"consent expired", kClub, kStore, consent(1, "TP", "*", "2026-02-01 00:00:00"), "", std::nullopt, -1, -1},
-        {"consent not yet expired", kClub, kStore, consent(1, "TP", "*", "2026-04-01 00:00:00"), "", std::nullopt, 1, 1},
+        {"consent not yet expired", kClub, kStore, consent(1, "TP", "*", "2026-04-01 00:00:00"), "", std::nullopt, 1,
+         1},
         {"consent under another terms store", kClub, kStore, consent(-1, "TP", "S2"), "", std::nullopt, 1,
          std::nullopt},
         {"created in another country", kClub, "S9", consent(-1), "", std::nullopt, 1, std::nullopt},
         {"required e-mail missing", kRuledClub, kStore, nullptr, "", std::nullopt, 0, std::nullopt},
         {"required e-mail there", kRuledClub, kStore, nullptr, "a@b.gr", std::nullopt, 1, std::nullopt},
         {"both not in order", kClub, kStore, consent(-1), "", std::string("[email]"), -2, -1},
-        {"an empty rule judges the consent only", kRuledClub, kStore, nullptr, "", std::string(""), 1,
-         std::nullopt},
+        {"an empty rule judges the consent only", kRuledClub, kStore, nullptr, "", std::string(""), 1, std::nullopt},
         {"an empty rule, consent missing", kClub, kStore, nullptr, "", std::string(""), -1, -1},
     };
     for (const Case& c : cases) {
@@ -264,9 +263,9 @@ TEST_F(CustomerFieldRulesTest, AContactActionOpensOnlyWhatMayBeUsed) {
     } cases[] = {
         {"mailto", "a@b.gr", "email", "E", "SC", "mailto:a@b.gr"},  // the scenario shows the e-mail
         {"tel", "(+30) 69 1234", "mobile", "P", "", "tel:+30691234"},
-        {"tel", "(+30) 69 1234", "mobile", "P", "SC", nullptr},      // the scenario hides the mobile
-        {"tel", "******1234", "mobile", "P", "", nullptr},           // masked
-        {"sms", "691234", "mobile", "P", "", nullptr},               // phones do not take messages
+        {"tel", "(+30) 69 1234", "mobile", "P", "SC", nullptr},  // the scenario hides the mobile
+        {"tel", "******1234", "mobile", "P", "", nullptr},       // masked
+        {"sms", "691234", "mobile", "P", "", nullptr},           // phones do not take messages
         {"", "691234", "mobile", "NOCHECK", "", nullptr},
         {"tel", "", "mobile", "NOCHECK", "", nullptr},
         {"tel", "691234", "", "NOCHECK", "", nullptr},
@@ -276,8 +275,7 @@ TEST_F(CustomerFieldRulesTest, AContactActionOpensOnlyWhatMayBeUsed) {
         const bool answer = CustomerModelMethods::shouldOpenUrlForCustomerActionString(c.action, c.value, c.column,
                                                                                        c.preferred, c.scenario);
         EXPECT_EQ(answer, c.opened != nullptr) << c.action << ":" << c.value << " " << c.column;
-        EXPECT_EQ(application.openedURLs(),
-                  c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{})
+        EXPECT_EQ(application.openedURLs(), c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{})
             << c.action << ":" << c.value;
     }
     // Nothing on the device opens the address: NO, and nothing is asked to open.
@@ -346,11 +344,9 @@ TEST_F(CustomerFieldRulesTest, FieldIconsAndAddressStates) {
         std::optional<std::string> icon;
         std::optional<std::int64_t> group;
     } cases[] = {
-        {"fullAddress", "addressImageView", 90}, {"address", "addressImageView", 90},
-        {"fname2", "fnameImageView", 90},        {"lname2", "lnameImageView", 90},
-        {"notes", "notesButton", 1},             {"cardnumber", std::nullopt, 90},
-        {"freedate3", "freeDate3ImageView", 90}, {"", std::nullopt, std::nullopt},
-        {"nosuchfield", std::nullopt, 90},
+        {"fullAddress", "addressImageView", 90}, {"address", "addressImageView", 90}, {"fname2", "fnameImageView", 90},
+        {"lname2", "lnameImageView", 90},        {"notes", "notesButton", 1},         {"cardnumber", std::nullopt, 90},
+        {"freedate3", "freeDate3ImageView", 90}, {"", std::nullopt, std::nullopt},    {"nosuchfield", std::nullopt, 90},
     };
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
@@ -365,12 +361,28 @@ TEST_F(CustomerFieldRulesTest, FieldIconsAndAddressStates) {
     EXPECT_EQ(CustomerModelMethods::validateAddressImagesArray(),
               (std::vector<std::string>{"addressValidationFalse", "addressValidationTrue", "addressValidationFalse",
                                         "addressValidationUser"}));
-    EXPECT_EQ(CustomerModelMethods::validateAddressColorsArray(),
-              (std::vector<std::string>{"inverted", "editAddressValidBackgroundColor",
-                                        "editAddressNotValidBackgroundColor",
-                                        "editAddressValidFromUserBackgroundColor"}));
+    EXPECT_EQ(
+        CustomerModelMethods::validateAddressColorsArray(),
+        (std::vector<std::string>{"inverted", "editAddressValidBackgroundColor", "editAddressNotValidBackgroundColor",
+                                  "editAddressValidFromUserBackgroundColor"}));
 }
 
+// A field's caption key is kept for speed, but only as long as the labels and translations it was chosen from: once
+// the record caches are emptied (the first synchronisation brought the store's own labels, a new working day), the
+// next caption asks again, or a label that arrived meanwhile would never show and a key chosen before the
+// translations came would stay on the screen until the program restarts.
+TEST_F(CustomerFieldRulesTest, CaptionKeysAreChosenAgainOnceTheRecordCachesAreEmptied) {
+    saveRow<Translation>({{"keyword", Value("labelFreestring1")}, {"en", Value("Extra field 1")}});
+    NEBOrmClass::uncacheAllModelsDictionary();
+    EXPECT_EQ(CustomerModelMethods::getTranslationForCustomerField("freestring1"), "labelFreestring1");
+    // The store's own label arrives.
+    saveRow<TableLabelCol>({{"table_name", Value("customer")},
+                            {"column_name", Value("freestring1")},
+                            {"country", Value(kCountry)},
+                            {"descr", Value("Loyalty tier")}});
+    NEBOrmClass::uncacheAllModelsDictionary();
+    EXPECT_EQ(CustomerModelMethods::getTranslationForCustomerField("freestring1"), "customer/freestring1");
+}
 }  // namespace
 
 }  // namespace ORVAN_TEST_FILE
