@@ -2,9 +2,9 @@
 // window host under SDL's offscreen video driver, fed with SDL events as a person's mouse and keyboard would.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <signal.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <memory>
@@ -32,8 +32,9 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
+#include "ui/PanelEdgeView.h"
 #include "ui/Responder.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/SignatureView.h"
 #include "ui/TextField.h"
@@ -41,7 +42,6 @@
 #include "ui/TextView.h"
 #include "ui/VectorAnimationView.h"
 #include "ui/ViewController.h"
-#include "ui/PanelEdgeView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -787,6 +787,46 @@ TEST_F(WindowHostTest, AChangeRedrawsOnlyItsRectangleAndMatchesAWholeDrawing) {
     EXPECT_TRUE(host.lastFrameDamage().empty());
 }
 
+// A redraw next to a shadowed card, whose rectangle with its margin ends inside the card's shadow, finds the
+// card's blurred mask again: it blurs nothing, and the frame is still the whole drawing's picture.
+TEST_F(WindowHostTest, ARedrawNextToAShadowReusesItsBlur) {
+    HostConfiguration config;
+    config.screenSize = {600, 320};
+    config.scale = 1;
+    host::WindowHost host(config, "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    auto card = View::create(Rect(20, 20, 260, 200));
+    card->setBackgroundColor(Color::whiteColor());
+    card->layer()->setCornerRadius(8);
+    card->layer()->setShadowPath(BezierPath::roundedRect(card->bounds(), 8));
+    card->layer()->setShadowOpacity(1);
+    card->layer()->setShadowOffset({0, 0});
+    card->layer()->setShadowRadius(4);
+    window->addSubview(card);
+    auto label = View::create<Label>(Rect(420, 250, 150, 30));
+    label->setText("Line 1");
+    window->addSubview(label);
+    host.showWindow(window);
+    const std::uint64_t first = GraphicsContext::shadowBlurCount();
+    ImagePtr frame = host.renderFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GraphicsContext::shadowBlurCount() - first, 1u) << "the first frame blurs the card's shadow";
+    const Float scale = Float(frame->pixelWidth()) / 600;
+
+    for (const char* text : {"Line 2", "Line 3"}) {
+        SCOPED_TRACE(text);
+        label->setText(text);
+        const std::uint64_t before = GraphicsContext::shadowBlurCount();
+        frame = host.renderFrame();
+        EXPECT_EQ(GraphicsContext::shadowBlurCount() - before, 0u);
+        const Rect redrawn = unionOf(host.lastFrameDamage());
+        EXPECT_FALSE(redrawn.intersects(card->frame().insetBy(-14, -14))) << toString(redrawn);
+        EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
+    }
+}
+
 // An idle window presents nothing, whatever the run loop runs, while the clock goes on.
 TEST_F(WindowHostTest, AnIdleWindowPresentsNoFrame) {
     host::WindowHost host(smallTablet(), "test");
@@ -875,7 +915,6 @@ TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
     host.renderFrame();
     EXPECT_TRUE(host.lastFrameDamage().empty()) << "the animation is over";
 }
-
 
 // The check of partial redraws: a view that changes what it draws without noting it is caught at the next frame,
 // once, with where its stale pixels are; a change noted as it should be is no mismatch.
