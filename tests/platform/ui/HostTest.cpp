@@ -882,6 +882,62 @@ TEST_F(WindowHostTest, ABlinkingCaretRedrawsOnlyTheCaret) {
     field->resignFirstResponder();
 }
 
+namespace {
+
+// A view that fills itself with its colour and counts its drawings.
+class CountingView : public View {
+public:
+    int drawings = 0;
+    ColorPtr fill = Color::redColor();
+    void setFill(ColorPtr colour) {
+        fill = std::move(colour);
+        setNeedsDisplay();
+    }
+
+protected:
+    void drawRect(GraphicsContext& c, const Rect&) override {
+        ++drawings;
+        c.setFillColor(fill);
+        c.fillRect(bounds());
+    }
+};
+
+}  // namespace
+
+// An animation that begins draws nothing then: its first frame draws what changed, once. What changed before it
+// began shows at once in that frame; what it changes moves from what the window showed.
+TEST_F(WindowHostTest, AnAnimationThatBeginsIsDrawnWithTheNextFrame) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    auto before = View::create<CountingView>(Rect(10, 10, 40, 40));
+    auto animated = View::create<CountingView>(Rect(120, 10, 40, 40));
+    window->addSubview(before);
+    window->addSubview(animated);
+    host.showWindow(window);
+    ASSERT_NE(host.renderFrame(), nullptr);
+    const int drawnBefore = before->drawings, drawnAnimated = animated->drawings;
+
+    before->setFill(Color::greenColor());  // changed in the same turn, before the animation
+    View::animate(1.0, [&] { animated->setFill(Color::blueColor()); });
+    View::animate(1.0, [&] { animated->setAlpha(0.99f); });  // a second one in the same turn
+    EXPECT_EQ(before->drawings, drawnBefore) << "nothing is drawn when an animation begins";
+    EXPECT_EQ(animated->drawings, drawnAnimated);
+
+    ImagePtr start = host.renderFrame();
+    EXPECT_EQ(before->drawings, drawnBefore + 1) << "the first frame draws each change once";
+    EXPECT_EQ(animated->drawings, drawnAnimated + 1);
+    EXPECT_TRUE(pixelIs(*start, 30, 30, 0, 1, 0)) << "the change made before shows at once";
+    EXPECT_TRUE(pixelIs(*start, 140, 30, 1, 0, 0)) << "the animation starts from what was shown";
+    clock->advance(0.5);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 140, 30, 0.5, 0, 0.5, 1, 0.1)) << "half way";
+    clock->advance(0.6);
+    ImagePtr done = host.renderFrame();
+    EXPECT_TRUE(pixelIs(*done, 140, 30, 0, 0, 1, 1, 0.02));
+    EXPECT_TRUE(pixelIs(*done, 30, 30, 0, 1, 0));
+}
+
 // An animation redraws, every frame, what it moves: where the view was and where it goes, nothing else.
 TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
     host::WindowHost host(smallTablet(), "test");
