@@ -104,6 +104,9 @@ struct WindowHost::Sdl {
     int textureHeight{0};
     TouchPtr touch;
     Point pointer;
+    // Whether the video driver can sleep until an event comes (a display's can; the offscreen and dummy ones
+    // cannot).
+    bool waitsForEvents{true};
 
     ~Sdl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -174,6 +177,8 @@ bool WindowHost::open(ns::Error* error) {
         return false;
     }
     SDL_StartTextInput();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    sdl->waitsForEvents = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
     m_sdl = std::move(sdl);
     m_fullDamage = true;
     return true;
@@ -297,8 +302,18 @@ void WindowHost::handleEvent(const void* sdlEvent) {
 bool WindowHost::processEvents(double maxWaitSeconds) {
     if (!open()) return false;
     SDL_Event event;
-    bool have = maxWaitSeconds > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(maxWaitSeconds * 1000)) != 0
-                                   : SDL_PollEvent(&event) != 0;
+    bool have = SDL_PollEvent(&event) != 0;
+    if (!have && maxWaitSeconds > 0) {
+        if (m_sdl->waitsForEvents) {
+            have = SDL_WaitEventTimeout(&event, static_cast<int>(maxWaitSeconds * 1000)) != 0;
+        } else {
+            // SDL's offscreen and dummy drivers cannot wait for an event: SDL would look for one every millisecond,
+            // a busy idle. Their events are the ones the program pushes itself, so the host sleeps on the main run
+            // loop instead, until work is queued or a timer is due there, or the time is up.
+            ns::RunLoop::main().runOnce(maxWaitSeconds);
+            have = SDL_PollEvent(&event) != 0;
+        }
+    }
     while (have && !m_quit) {
         handleEvent(&event);
         // What the event started (recognisers' actions, queued blocks) runs before the next event comes.

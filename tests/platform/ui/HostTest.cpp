@@ -6,9 +6,12 @@
 #include <poppler.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -846,6 +849,26 @@ TEST_F(WindowHostTest, AnIdleWindowPresentsNoFrame) {
     timer->invalidate();
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(host.frameCount(), frames);
+}
+
+// Under a driver that cannot wait for events (SDL's offscreen one), a host waiting for events sleeps on the main
+// run loop instead of looking for events every millisecond: work another thread queues there wakes it.
+TEST_F(WindowHostTest, AWaitingHostWakesForWorkQueuedOnTheMainLoop) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    host.showWindow(smallScreen(Screen::mainScreen()->bounds()));
+    EXPECT_TRUE(host.processEvents());
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ns::RunLoop::main().perform([&] { ran = true; });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(host.processEvents(60));  // a long wait, cut short by the queued work
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worker.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(waited, 30) << "the host slept through the queued work";
 }
 
 // The blinking caret of an idle window redraws the caret alone, when it turns, over several periods.
