@@ -17,8 +17,11 @@
 //            wall time and the child's CPU time (user and system, from the kernel's accounting of the child) are
 //            reported, medians of five sessions.
 //   idle:    after such a session, the program left alone at its main screen in the window host on the system's
-//            clock for 30 s (after 5 s to settle): its CPU time over that stretch, as a share of one core.
-//            `bench_startup idle` runs it alone.
+//            clock for 30 s (after 5 s to settle): its CPU time over that stretch, as a share of one core. A fresh
+//            device's first download of the central data goes on in the background after the main screen shows
+//            (tens of seconds with the demo content); the stretch starts once it is complete, so that it measures
+//            the program with nothing to do (the download's time is printed beside). `bench_startup idle` runs it
+//            alone.
 //
 // It never fails for time.
 #include <sys/resource.h>
@@ -35,9 +38,13 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "GeneralClasses/Globals.h"
 #include "ProgramSession.h"
+#include "SetupClasses/SetupIpad.h"
+#include "Synchro/SynchroStatus.h"
 #include "host/HostConfiguration.h"
 #include "host/WindowHost.h"
+#include "ns/Clock.h"
 #include "ns/RunLoop.h"
 #include "shell/AppStart.h"
 #include "shell/AppStartHosts.h"
@@ -107,6 +114,7 @@ int runSession(const std::string& folder, const std::string& serverUrl) {
 // written to the file FOLDER.idle.
 constexpr double kIdleWarmUpSeconds = 5;
 constexpr double kIdleSeconds = 30;
+constexpr double kDownloadLimitSeconds = 300;
 
 int runIdle(const std::string& folder, const std::string& serverUrl) {
     return bench::ProgramSession::run(folder, serverUrl, [&folder] {
@@ -115,11 +123,23 @@ int runIdle(const std::string& folder, const std::string& serverUrl) {
             std::fprintf(stderr, "bench_startup: %s\n", failure.c_str());
             return 1;
         }
+        // The first download, on the system's clock (the synchroniser's timer must run).
+        ns::Clock::setCurrent(nullptr);
+        const auto downloadStart = std::chrono::steady_clock::now();
+        const std::string pda = Globals::sharedSingletonInstance()->pda();
+        if (!ns::RunLoop::main().runUntil(
+                [&] { return SetupIpad::isSetupCompletedForKeycode(pda, SynchroStatus::kLogInitial); },
+                kDownloadLimitSeconds)) {
+            std::fprintf(stderr, "bench_startup: the first download did not end within %.0f s\n",
+                         kDownloadLimitSeconds);
+            return 1;
+        }
+        const double download = std::chrono::duration<double>(std::chrono::steady_clock::now() - downloadStart).count();
         const double cpu = bench::ProgramSession::idleCpuSeconds(kIdleWarmUpSeconds, kIdleSeconds);
         if (cpu < 0) return 1;
         FILE* out = std::fopen((folder + ".idle").c_str(), "w");
         if (!out) return 1;
-        std::fprintf(out, "%.6f\n", cpu);
+        std::fprintf(out, "%.6f %.3f\n", cpu, download);
         std::fclose(out);
         return 0;
     });
@@ -197,17 +217,19 @@ int main(int argc, char** argv) {
     // Idle at the main screen: one sample (it lasts the measured stretch itself).
     const std::string idleFolder = (root / "idle").string();
     sample(argv[0], "idle", idleFolder, central.baseUrl());
-    double idleCpu = -1;
+    double idleCpu = -1, download = -1;
     if (FILE* in = std::fopen((idleFolder + ".idle").c_str(), "r")) {
-        if (std::fscanf(in, "%lf", &idleCpu) != 1) idleCpu = -1;
+        if (std::fscanf(in, "%lf %lf", &idleCpu, &download) != 2) idleCpu = -1;
         std::fclose(in);
     }
     std::filesystem::remove_all(root);
 
     if (idleOnly) {
-        std::printf("startup: idle at the main screen in the window host (%s): %.2f%% of a core over %.0f s\n",
-                    getenv("DISPLAY") ? "a window on the display" : "SDL's offscreen driver", 100 * idleCpu / kIdleSeconds,
-                    kIdleSeconds);
+        std::printf(
+            "startup: idle at the main screen in the window host (%s): %.2f%% of a core over %.0f s (after the first "
+            "download, %.1f s after the main screen)\n",
+            getenv("DISPLAY") ? "a window on the display" : "SDL's offscreen driver", 100 * idleCpu / kIdleSeconds,
+            kIdleSeconds, download);
         return 0;
     }
     const double f = median(floor), c = median(first), w = median(again);
@@ -222,8 +244,8 @@ int main(int argc, char** argv) {
     if (idleCpu >= 0)
         std::printf(
             "startup: idle at the main screen in the window host (%s), shipped (per-use connection): %.2f%% of a core "
-            "over %.0f s (CPU %.3f s; goal at most 1%%)\n",
+            "over %.0f s (CPU %.3f s; goal at most 1%%), after the first download (%.1f s after the main screen)\n",
             getenv("DISPLAY") ? "a window on the display" : "SDL's offscreen driver", 100 * idleCpu / kIdleSeconds,
-            kIdleSeconds, idleCpu);
+            kIdleSeconds, idleCpu, download);
     return 0;
 }

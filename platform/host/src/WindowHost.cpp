@@ -104,6 +104,9 @@ struct WindowHost::Sdl {
     int textureHeight{0};
     TouchPtr touch;
     Point pointer;
+    // Whether the video driver can sleep until an event comes (a display's can; the offscreen and dummy ones
+    // cannot).
+    bool waitsForEvents{true};
 
     ~Sdl() {
         if (texture) SDL_DestroyTexture(texture);
@@ -174,6 +177,8 @@ bool WindowHost::open(ns::Error* error) {
         return false;
     }
     SDL_StartTextInput();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    sdl->waitsForEvents = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
     m_sdl = std::move(sdl);
     m_fullDamage = true;
     return true;
@@ -297,8 +302,18 @@ void WindowHost::handleEvent(const void* sdlEvent) {
 bool WindowHost::processEvents(double maxWaitSeconds) {
     if (!open()) return false;
     SDL_Event event;
-    bool have = maxWaitSeconds > 0 ? SDL_WaitEventTimeout(&event, static_cast<int>(maxWaitSeconds * 1000)) != 0
-                                   : SDL_PollEvent(&event) != 0;
+    bool have = SDL_PollEvent(&event) != 0;
+    if (!have && maxWaitSeconds > 0) {
+        if (m_sdl->waitsForEvents) {
+            have = SDL_WaitEventTimeout(&event, static_cast<int>(maxWaitSeconds * 1000)) != 0;
+        } else {
+            // SDL's offscreen and dummy drivers cannot wait for an event: SDL would look for one every millisecond,
+            // a busy idle. Their events are the ones the program pushes itself, so the host sleeps on the main run
+            // loop instead, until work is queued or a timer is due there, or the time is up.
+            ns::RunLoop::main().runOnce(maxWaitSeconds);
+            have = SDL_PollEvent(&event) != 0;
+        }
+    }
     while (have && !m_quit) {
         handleEvent(&event);
         // What the event started (recognisers' actions, queued blocks) runs before the next event comes.
@@ -345,7 +360,24 @@ std::shared_ptr<Window> WindowHost::damagedWindow() {
     return window;
 }
 
-std::vector<Rect> WindowHost::redrawDamage(Window& window) {
+std::vector<Rect> WindowHost::damagePixels(const Window& window, const std::vector<Rect>& damage, Float scale) const {
+    const Rect all(0, 0, m_pixelWidth, m_pixelHeight);
+    std::vector<Rect> pixels;
+    // Window coordinates to the screen's, then to whole pixels, a pixel wider for the smoothing of edges.
+    const Rect frame = window.frame(), bounds = window.bounds();
+    for (const Rect& r : damage) {
+        const Rect onScreen = r.offsetBy(frame.minX() - bounds.minX(), frame.minY() - bounds.minY());
+        const Rect p =
+            Rect(onScreen.minX() * scale, onScreen.minY() * scale, onScreen.width() * scale, onScreen.height() * scale)
+                .insetBy(-1, -1)
+                .integral()
+                .intersection(all);
+        if (!p.isEmpty()) pixels.push_back(p);
+    }
+    return pixels;
+}
+
+std::vector<Rect> WindowHost::redrawDamage(Window& window, const std::vector<Rect>& damage) {
     const Size size = Screen::mainScreen()->bounds().size;
     const Float scale = renderScale();
     const ImageRenderer renderer(size, scale, true);
@@ -361,21 +393,10 @@ std::vector<Rect> WindowHost::redrawDamage(Window& window) {
     }
     const Rect all(0, 0, width, height);
     std::vector<Rect> pixels;
-    std::vector<Rect> damage = window.takeDamage();
     if (m_fullDamage) {
         pixels.push_back(all);
     } else {
-        // Window coordinates to the screen's, then to whole pixels, a pixel wider for the smoothing of edges.
-        const Rect frame = window.frame(), bounds = window.bounds();
-        for (const Rect& r : damage) {
-            const Rect onScreen = r.offsetBy(frame.minX() - bounds.minX(), frame.minY() - bounds.minY());
-            const Rect p = Rect(onScreen.minX() * scale, onScreen.minY() * scale, onScreen.width() * scale,
-                                onScreen.height() * scale)
-                               .insetBy(-1, -1)
-                               .integral()
-                               .intersection(all);
-            if (!p.isEmpty()) pixels.push_back(p);
-        }
+        pixels = damagePixels(window, damage, scale);
     }
     const bool whole = m_fullDamage;
     m_fullDamage = false;
@@ -434,19 +455,15 @@ void WindowHost::animationWillBegin(double delay, double duration) {
     if (!m_sdl) return;
     auto window = damagedWindow();
     if (!window) return;
-    // While another animation runs, the new one moves on from what is on the screen; otherwise from the views
-    // as they are now, before the changes (no layout pass: it would apply what is about to be animated).
-    const std::vector<Rect> redrawn = redrawDamage(*window);
-    if (m_model.empty()) return;
-    if (!m_animating) {
-        m_animationFrom = m_model;
-        m_animationRegion = Rect::null();
-    } else {
-        m_animationFrom = m_shown;
+    // Nothing is drawn now: the animation moves from what is on the screen when the next frame starts it (while
+    // another animation runs, that is where it has got to). What changed before it began, in the same turn of the
+    // main thread, is set apart to show at once with that frame; what it changes itself is the damage noted from
+    // here on. (Drawing the window at every beginning cost the step that began it most of its time: a progress
+    // indicator's dismissal begins one after each step.)
+    if (!m_animationPending) {
+        m_damageBeforeAnimation = window->takeDamage();
+        m_animationPending = true;
     }
-    // What was just redrawn is not on the screen yet: it blends from the new start too.
-    for (const Rect& r : redrawn) m_animationRegion = m_animationRegion.unionWith(r);
-    m_animating = true;
     const double t = now();
     m_animationStart = t + delay;
     m_animationEnd = m_animationStart + duration;
@@ -473,11 +490,43 @@ ImagePtr WindowHost::present(bool readBack, bool always) {
     if (!window) return nullptr;
     window->layoutIfNeeded();
     noteCaretBlink();
-    if (!always && !m_animating && !m_fullDamage && !window->hasDamage()) return nullptr;
+    if (!always && !m_animating && !m_animationPending && !m_fullDamage && !window->hasDamage()) return nullptr;
     const Size size = Screen::mainScreen()->bounds().size;
-    std::vector<Rect> redrawn = redrawDamage(*window);
+    const bool beginning = m_animationPending;
+    const bool beginsWhole = m_fullDamage;
+    std::vector<Rect> before = std::move(m_damageBeforeAnimation);
+    m_damageBeforeAnimation.clear();
+    m_animationPending = false;
+    std::vector<Rect> damage = window->takeDamage();
+    std::vector<Rect> redrawn;
+    if (beginning) {
+        // The picture the animation moves from: what the desktop window shows, before this frame redraws.
+        m_animationFrom = m_shown;
+        std::vector<Rect> all = before;
+        all.insert(all.end(), damage.begin(), damage.end());
+        redrawn = redrawDamage(*window, all);
+    } else {
+        redrawn = redrawDamage(*window, damage);
+    }
     if (m_model.empty()) return nullptr;
     const int width = m_pixelWidth;
+    if (beginning) {
+        if (m_animationFrom.size() != m_model.size() || beginsWhole) {
+            // Nothing to move from (a new or resized picture): the animation shows its end at once.
+            m_animationFrom = m_model;
+        } else {
+            // What changed before the animation began shows at once, where the animation does not change it too.
+            const Float scale = renderScale();
+            const std::vector<Rect> animated = damagePixels(*window, damage, scale);
+            for (const Rect& r : damagePixels(*window, before, scale)) {
+                const bool touched =
+                    std::any_of(animated.begin(), animated.end(), [&](const Rect& a) { return a.intersects(r); });
+                if (!touched) copyRect(m_model, width, r, m_animationFrom);
+            }
+        }
+        if (!m_animating) m_animationRegion = Rect::null();
+        m_animating = true;
+    }
 
     // What the desktop window is to show anew: the redrawn pixels, and while an animation runs all it blends.
     std::vector<Rect> update = redrawn;

@@ -2,11 +2,60 @@
 
 #include <cairo.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "CairoSupport.h"
 
 namespace ui {
+
+// Blurred masks by what determines their pixels (see withShadow), the most recently used first.
+class ShadowMaskCache {
+public:
+    ShadowMaskCache() = default;
+    ShadowMaskCache(const ShadowMaskCache&) = delete;
+    ShadowMaskCache& operator=(const ShadowMaskCache&) = delete;
+    ~ShadowMaskCache() {
+        for (Entry& e : m_entries) cairo_surface_destroy(e.mask);
+    }
+
+    // The mask kept under the key (still owned by the cache), or null.
+    cairo_surface_t* find(const std::vector<double>& key) {
+        for (std::size_t i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].key != key) continue;
+            std::rotate(m_entries.begin(), m_entries.begin() + static_cast<std::ptrdiff_t>(i),
+                        m_entries.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return m_entries.front().mask;
+        }
+        return nullptr;
+    }
+
+    // Keeps a reference to the mask under the key, letting the least recently used go beyond the limits.
+    void keep(std::vector<double> key, cairo_surface_t* mask, double pixels) {
+        if (pixels > kMaxPixels) return;
+        m_entries.insert(m_entries.begin(), Entry{std::move(key), cairo_surface_reference(mask), pixels});
+        double total = 0;
+        std::size_t kept = 0;
+        while (kept < m_entries.size() && kept < kMaxEntries && total + m_entries[kept].pixels <= kMaxPixels) {
+            total += m_entries[kept].pixels;
+            ++kept;
+        }
+        for (std::size_t i = kept; i < m_entries.size(); ++i) cairo_surface_destroy(m_entries[i].mask);
+        m_entries.resize(kept);
+    }
+
+private:
+    // A layer draws its own shadow and seldom more (a control's knob, a panel's edge): a few masks, at most about
+    // a tablet screen of pixels (one byte each) in all.
+    static constexpr std::size_t kMaxEntries = 4;
+    static constexpr double kMaxPixels = 4'000'000;
+    struct Entry {
+        std::vector<double> key;
+        cairo_surface_t* mask;
+        double pixels;
+    };
+    std::vector<Entry> m_entries;
+};
 
 struct GraphicsContext::State {
     ColorPtr fill{Color::blackColor()};
@@ -22,6 +71,7 @@ struct GraphicsContext::State {
     Size shadowOffset;
     Float shadowBlur{0};
     ColorPtr shadowColor;
+    std::shared_ptr<ShadowMaskCache>* shadowCache{nullptr};
 };
 
 // ---- Cairo bridges (CairoSupport.h) ----
@@ -140,14 +190,23 @@ bool finite(const Rect& r) {
            std::isfinite(r.size.height);
 }
 
+std::atomic<std::uint64_t> g_shadowBlurs{0};
+
+// The radius of each of the box blurs that approximate a Gaussian of the deviation sigma; 0 for no blur.
+int boxRadius(Float sigma) {
+    if (sigma < 0.5) return 0;
+    return std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+}
+
 // Three box blurs in each direction approximate a Gaussian of the deviation sigma (in pixels) on an A8 bitmap.
 void blurAlpha(cairo_surface_t* surface, Float sigma) {
     if (sigma < 0.5) return;
+    g_shadowBlurs.fetch_add(1, std::memory_order_relaxed);
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    const int r = std::max(1, static_cast<int>(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+    const int r = boxRadius(sigma);
     std::vector<unsigned char> line(std::max(w, h));
     auto pass = [&](unsigned char* base, int n, int step) {
         for (int i = 0; i < n; ++i) line[i] = base[i * step];
@@ -252,6 +311,16 @@ void GraphicsContext::setShadow(Size offset, Float blur, ColorPtr color) {
     state().shadowColor = std::move(color);
 }
 
+void GraphicsContext::setShadowCache(std::shared_ptr<ShadowMaskCache>* slot) { state().shadowCache = slot; }
+
+std::uint64_t GraphicsContext::shadowBlurCount() { return g_shadowBlurs.load(std::memory_order_relaxed); }
+
+void GraphicsContext::setPartialDrawing(const Rect& box, Float margin, Size bitmap) {
+    m_partialBox = box;
+    m_partialMargin = margin;
+    m_bitmapSize = bitmap;
+}
+
 void GraphicsContext::setSource(const ColorPtr& color) {
     const Float a = state().alpha;
     if (color->pattern()) {
@@ -271,7 +340,7 @@ void GraphicsContext::setSource(const ColorPtr& color) {
 }
 
 template <class Shape>
-void GraphicsContext::withShadow(Shape&& shape) {
+void GraphicsContext::withShadow(const std::vector<double>& signature, Shape&& shape) {
     const State& s = state();
     if (!s.shadowColor || s.shadowColor->alpha() == 0 || s.alpha == 0) return;
     cairo_matrix_t ctm;
@@ -285,6 +354,19 @@ void GraphicsContext::withShadow(Shape&& shape) {
     double x0, y0, x1, y1;
     cairo_clip_extents(m_cr, &x0, &y0, &x1, &y1);
     Rect device = t.apply(Rect(x0, y0, x1 - x0, y1 - y0)).integral();
+    // A partial drawing's box is no edge of the drawing: where the clip ends at it, the shadow goes on to the
+    // bitmap's edge (or to where its reach ends) as in a whole drawing. The pixels in the regions, a margin inside
+    // the box, are the same either way as long as the blur reaches less far than the margin.
+    Rect widened = device;
+    if (!m_partialBox.isNull() && 3 * boxRadius(sigma) + 2 < m_partialMargin) {
+        const Rect& box = m_partialBox;
+        Float minX = widened.minX(), minY = widened.minY(), maxX = widened.maxX(), maxY = widened.maxY();
+        if (box.minX() > 0 && minX <= box.minX() + 1) minX = 0;
+        if (box.minY() > 0 && minY <= box.minY() + 1) minY = 0;
+        if (box.maxX() < m_bitmapSize.width && maxX >= box.maxX() - 1) maxX = m_bitmapSize.width;
+        if (box.maxY() < m_bitmapSize.height && maxY >= box.maxY() - 1) maxY = m_bitmapSize.height;
+        widened = Rect(minX, minY, maxX - minX, maxY - minY);
+    }
     {
         cairo_surface_t* probe = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
         cairo_t* pc = cairo_create(probe);
@@ -297,20 +379,44 @@ void GraphicsContext::withShadow(Shape&& shape) {
         cairo_surface_destroy(probe);
         if (iw <= 0 || ih <= 0) return;
         const Float reach = 3 * std::ceil(sigma) + 2;
-        device = device.intersection(Rect(ix - reach, iy - reach, iw + 2 * reach, ih + 2 * reach).integral());
+        const Rect reached = Rect(ix - reach, iy - reach, iw + 2 * reach, ih + 2 * reach).integral();
+        device = device.intersection(reached);
+        widened = widened.intersection(reached);
     }
     constexpr Float kMaxShadowPixels = 16'000'000;
+    if (!widened.isEmpty() && finite(widened) && widened.width() * widened.height() <= kMaxShadowPixels) {
+        device = widened;
+    }
     if (device.isEmpty() || !finite(device) || device.width() * device.height() > kMaxShadowPixels) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(device.width()),
-                                                       static_cast<int>(device.height()));
-    cairo_t* mc = cairo_create(mask);
-    cairo_translate(mc, -device.origin.x, -device.origin.y);
-    cairo_transform(mc, &ctm);
-    cairo_translate(mc, s.shadowOffset.width, s.shadowOffset.height);
-    cairo_set_source_rgba(mc, 0, 0, 0, 1);
-    shape(mc);
-    cairo_destroy(mc);
-    blurAlpha(mask, sigma);
+    // The mask's pixels follow from the shape, the transform from user space to the mask (its linear part, and its
+    // translation less the mask's whole-pixel origin, as Cairo composes them below), the offset, the blur and the
+    // mask's size: a layer moved by whole pixels, or fading, finds its mask again.
+    std::vector<double> key;
+    cairo_surface_t* mask = nullptr;
+    if (s.shadowCache) {
+        key = signature;
+        key.insert(key.end(),
+                   {sigma, ctm.xx, ctm.yx, ctm.xy, ctm.yy, ctm.x0 + -device.origin.x, ctm.y0 + -device.origin.y,
+                    s.shadowOffset.width, s.shadowOffset.height, device.width(), device.height()});
+        if (*s.shadowCache) mask = (*s.shadowCache)->find(key);
+        if (mask) cairo_surface_reference(mask);
+    }
+    if (!mask) {
+        mask = cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(device.width()),
+                                          static_cast<int>(device.height()));
+        cairo_t* mc = cairo_create(mask);
+        cairo_translate(mc, -device.origin.x, -device.origin.y);
+        cairo_transform(mc, &ctm);
+        cairo_translate(mc, s.shadowOffset.width, s.shadowOffset.height);
+        cairo_set_source_rgba(mc, 0, 0, 0, 1);
+        shape(mc);
+        cairo_destroy(mc);
+        blurAlpha(mask, sigma);
+        if (s.shadowCache) {
+            if (!*s.shadowCache) *s.shadowCache = std::make_shared<ShadowMaskCache>();
+            (*s.shadowCache)->keep(std::move(key), mask, device.width() * device.height());
+        }
+    }
     cairo_save(m_cr);
     cairo_identity_matrix(m_cr);
     cairo_set_operator(m_cr, toCairo(s.blend));
@@ -321,10 +427,30 @@ void GraphicsContext::withShadow(Shape&& shape) {
     cairo_surface_destroy(mask);
 }
 
+namespace {
+// What a path paints in user space, for the signature of its shadow: the kind of painting, its settings, then
+// every element with its points.
+void appendElements(std::vector<double>& out, const BezierPath& path) {
+    for (const BezierPath::Element& e : path.elements()) {
+        out.push_back(static_cast<double>(e.type));
+        const int points = e.type == BezierPath::ElementType::CurveTo ? 3
+                           : e.type == BezierPath::ElementType::Close ? 0
+                                                                      : 1;
+        for (int i = 0; i < points; ++i) out.insert(out.end(), {e.points[i].x, e.points[i].y});
+    }
+}
+enum ShadowShapeKind { kFilledPath = 1, kStrokedPath = 2, kFilledRect = 3 };
+}  // namespace
+
 void GraphicsContext::fillPathWithColor(const BezierPath& path, const ColorPtr& color) {
     if (!color) return;
     const cairo_fill_rule_t rule = path.usesEvenOddFillRule() ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
-    withShadow([&](cairo_t* cr) {
+    std::vector<double> signature;
+    if (state().shadowCache && state().shadowColor) {
+        signature = {kFilledPath, static_cast<double>(rule)};
+        appendElements(signature, path);
+    }
+    withShadow(signature, [&](cairo_t* cr) {
         detail::appendPath(cr, path);
         cairo_set_fill_rule(cr, rule);
         cairo_fill(cr);
@@ -363,7 +489,19 @@ void GraphicsContext::strokePath(const BezierPath& path) {
         for (Float d : dash) usable = usable && d >= 0 && std::isfinite(d);
         if (usable) cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), path.lineDashPhase());
     };
-    withShadow([&](cairo_t* cr) {
+    std::vector<double> signature;
+    if (state().shadowCache && state().shadowColor) {
+        signature = {kStrokedPath,
+                     path.lineWidth(),
+                     static_cast<double>(path.lineCapStyle()),
+                     static_cast<double>(path.lineJoinStyle()),
+                     path.miterLimit(),
+                     path.lineDashPhase(),
+                     static_cast<double>(path.lineDash().size())};
+        signature.insert(signature.end(), path.lineDash().begin(), path.lineDash().end());
+        appendElements(signature, path);
+    }
+    withShadow(signature, [&](cairo_t* cr) {
         detail::appendPath(cr, path);
         applyLine(cr);
         cairo_stroke(cr);
@@ -506,7 +644,7 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, BlendMode 
                 parts.push_back({Rect(sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]),
                                  Rect(dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j])});
     }
-    withShadow([&](cairo_t* cr) {
+    withShadow({kFilledRect, dst.minX(), dst.minY(), dst.width(), dst.height()}, [&](cairo_t* cr) {
         cairo_rectangle(cr, dst.minX(), dst.minY(), dst.width(), dst.height());
         cairo_fill(cr);
     });

@@ -74,9 +74,11 @@ bool ImageRenderer::redraw(std::vector<std::uint32_t>& pixels, const std::vector
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(scratch.get()),
                                                                    CAIRO_FORMAT_ARGB32, pw, ph, pw * 4);
     cairo_t* cr = cairo_create(surface);
+    Rect box = Rect::null();
     for (const Rect& r : inside) {
         const Rect grown = r.insetBy(-kRedrawMargin, -kRedrawMargin).intersection(whole);
         cairo_rectangle(cr, grown.minX(), grown.minY(), grown.width(), grown.height());
+        box = box.unionWith(grown);
     }
     cairo_clip(cr);
     // As image() starts: opaque black, or transparent.
@@ -90,6 +92,7 @@ bool ImageRenderer::redraw(std::vector<std::uint32_t>& pixels, const std::vector
     cairo_scale(cr, m_scale, m_scale);
     {
         GraphicsContext context(cr);
+        context.setPartialDrawing(box, kRedrawMargin, Size(pw, ph));
         GraphicsContext::pushContext(context);
         if (actions) actions(context);
         GraphicsContext::popContext();

@@ -160,6 +160,8 @@ void Layer::renderInContext(GraphicsContext& context) const {
 void Layer::renderBody(GraphicsContext& context) const {
     const Rect bounds = m_bounds.standardized();
     const Float radius = std::clamp<Float>(m_cornerRadius, 0, std::min(bounds.width(), bounds.height()) / 2);
+    // The shadows drawn here keep their blurred masks with the layer (the callers restore the state after).
+    context.setShadowCache(&m_shadowMasks);
 
     // The shadow of the layer's shape: the shadow path, else the (rounded) bounds when something fills them.
     // Clipping to the bounds hides the shadow, as on the platform.

@@ -2,13 +2,16 @@
 // window host under SDL's offscreen video driver, fed with SDL events as a person's mouse and keyboard would.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <signal.h>
 #include <gtest/gtest.h>
 #include <poppler.h>
+#include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "UiTestSupport.h"
@@ -32,8 +35,9 @@
 #include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
-#include "ui/Screen.h"
+#include "ui/PanelEdgeView.h"
 #include "ui/Responder.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 #include "ui/SignatureView.h"
 #include "ui/TextField.h"
@@ -41,7 +45,6 @@
 #include "ui/TextView.h"
 #include "ui/VectorAnimationView.h"
 #include "ui/ViewController.h"
-#include "ui/PanelEdgeView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -787,6 +790,46 @@ TEST_F(WindowHostTest, AChangeRedrawsOnlyItsRectangleAndMatchesAWholeDrawing) {
     EXPECT_TRUE(host.lastFrameDamage().empty());
 }
 
+// A redraw next to a shadowed card, whose rectangle with its margin ends inside the card's shadow, finds the
+// card's blurred mask again: it blurs nothing, and the frame is still the whole drawing's picture.
+TEST_F(WindowHostTest, ARedrawNextToAShadowReusesItsBlur) {
+    HostConfiguration config;
+    config.screenSize = {600, 320};
+    config.scale = 1;
+    host::WindowHost host(config, "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    auto card = View::create(Rect(20, 20, 260, 200));
+    card->setBackgroundColor(Color::whiteColor());
+    card->layer()->setCornerRadius(8);
+    card->layer()->setShadowPath(BezierPath::roundedRect(card->bounds(), 8));
+    card->layer()->setShadowOpacity(1);
+    card->layer()->setShadowOffset({0, 0});
+    card->layer()->setShadowRadius(4);
+    window->addSubview(card);
+    auto label = View::create<Label>(Rect(420, 250, 150, 30));
+    label->setText("Line 1");
+    window->addSubview(label);
+    host.showWindow(window);
+    const std::uint64_t first = GraphicsContext::shadowBlurCount();
+    ImagePtr frame = host.renderFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(GraphicsContext::shadowBlurCount() - first, 1u) << "the first frame blurs the card's shadow";
+    const Float scale = Float(frame->pixelWidth()) / 600;
+
+    for (const char* text : {"Line 2", "Line 3"}) {
+        SCOPED_TRACE(text);
+        label->setText(text);
+        const std::uint64_t before = GraphicsContext::shadowBlurCount();
+        frame = host.renderFrame();
+        EXPECT_EQ(GraphicsContext::shadowBlurCount() - before, 0u);
+        const Rect redrawn = unionOf(host.lastFrameDamage());
+        EXPECT_FALSE(redrawn.intersects(card->frame().insetBy(-14, -14))) << toString(redrawn);
+        EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
+    }
+}
+
 // An idle window presents nothing, whatever the run loop runs, while the clock goes on.
 TEST_F(WindowHostTest, AnIdleWindowPresentsNoFrame) {
     host::WindowHost host(smallTablet(), "test");
@@ -806,6 +849,26 @@ TEST_F(WindowHostTest, AnIdleWindowPresentsNoFrame) {
     timer->invalidate();
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(host.frameCount(), frames);
+}
+
+// Under a driver that cannot wait for events (SDL's offscreen one), a host waiting for events sleeps on the main
+// run loop instead of looking for events every millisecond: work another thread queues there wakes it.
+TEST_F(WindowHostTest, AWaitingHostWakesForWorkQueuedOnTheMainLoop) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    host.showWindow(smallScreen(Screen::mainScreen()->bounds()));
+    EXPECT_TRUE(host.processEvents());
+    std::atomic<bool> ran{false};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ns::RunLoop::main().perform([&] { ran = true; });
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(host.processEvents(60));  // a long wait, cut short by the queued work
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    worker.join();
+    EXPECT_TRUE(ran);
+    EXPECT_LT(waited, 30) << "the host slept through the queued work";
 }
 
 // The blinking caret of an idle window redraws the caret alone, when it turns, over several periods.
@@ -842,6 +905,62 @@ TEST_F(WindowHostTest, ABlinkingCaretRedrawsOnlyTheCaret) {
     field->resignFirstResponder();
 }
 
+namespace {
+
+// A view that fills itself with its colour and counts its drawings.
+class CountingView : public View {
+public:
+    int drawings = 0;
+    ColorPtr fill = Color::redColor();
+    void setFill(ColorPtr colour) {
+        fill = std::move(colour);
+        setNeedsDisplay();
+    }
+
+protected:
+    void drawRect(GraphicsContext& c, const Rect&) override {
+        ++drawings;
+        c.setFillColor(fill);
+        c.fillRect(bounds());
+    }
+};
+
+}  // namespace
+
+// An animation that begins draws nothing then: its first frame draws what changed, once. What changed before it
+// began shows at once in that frame; what it changes moves from what the window showed.
+TEST_F(WindowHostTest, AnAnimationThatBeginsIsDrawnWithTheNextFrame) {
+    host::WindowHost host(smallTablet(), "test");
+    ASSERT_TRUE(host.open());
+    auto window = View::create<Window>(Screen::mainScreen()->bounds());
+    window->setBackgroundColor(Color::whiteColor());
+    auto before = View::create<CountingView>(Rect(10, 10, 40, 40));
+    auto animated = View::create<CountingView>(Rect(120, 10, 40, 40));
+    window->addSubview(before);
+    window->addSubview(animated);
+    host.showWindow(window);
+    ASSERT_NE(host.renderFrame(), nullptr);
+    const int drawnBefore = before->drawings, drawnAnimated = animated->drawings;
+
+    before->setFill(Color::greenColor());  // changed in the same turn, before the animation
+    View::animate(1.0, [&] { animated->setFill(Color::blueColor()); });
+    View::animate(1.0, [&] { animated->setAlpha(0.99f); });  // a second one in the same turn
+    EXPECT_EQ(before->drawings, drawnBefore) << "nothing is drawn when an animation begins";
+    EXPECT_EQ(animated->drawings, drawnAnimated);
+
+    ImagePtr start = host.renderFrame();
+    EXPECT_EQ(before->drawings, drawnBefore + 1) << "the first frame draws each change once";
+    EXPECT_EQ(animated->drawings, drawnAnimated + 1);
+    EXPECT_TRUE(pixelIs(*start, 30, 30, 0, 1, 0)) << "the change made before shows at once";
+    EXPECT_TRUE(pixelIs(*start, 140, 30, 1, 0, 0)) << "the animation starts from what was shown";
+    clock->advance(0.5);
+    EXPECT_TRUE(pixelIs(*host.renderFrame(), 140, 30, 0.5, 0, 0.5, 1, 0.1)) << "half way";
+    clock->advance(0.6);
+    ImagePtr done = host.renderFrame();
+    EXPECT_TRUE(pixelIs(*done, 140, 30, 0, 0, 1, 1, 0.02));
+    EXPECT_TRUE(pixelIs(*done, 30, 30, 0, 1, 0));
+}
+
 // An animation redraws, every frame, what it moves: where the view was and where it goes, nothing else.
 TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
     host::WindowHost host(smallTablet(), "test");
@@ -875,7 +994,6 @@ TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
     host.renderFrame();
     EXPECT_TRUE(host.lastFrameDamage().empty()) << "the animation is over";
 }
-
 
 // The check of partial redraws: a view that changes what it draws without noting it is caught at the next frame,
 // once, with where its stale pixels are; a change noted as it should be is no mismatch.

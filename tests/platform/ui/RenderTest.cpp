@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <poppler.h>
 
+#include <functional>
+
 #include "UiTestSupport.h"
 #include "ns/FileManager.h"
 #include "ui/Animation.h"
@@ -214,6 +216,102 @@ TEST(Render, TransformsShadowsAndStrokes) {
     EXPECT_TRUE(pixelIs(*shadow, 20, 20, 1, 1, 1));          // the layer itself
     EXPECT_TRUE(pixelIs(*shadow, 35, 35, 0, 0, 0, 1, 0.1));  // its shadow
     EXPECT_TRUE(pixelIs(*shadow, 55, 55, 1, 1, 1));
+}
+
+namespace {
+
+// A white canvas (at 2 pixels a point) with three shadowed layers as screens have them: a card with a rounded shadow
+// path, a filled layer whose own rectangle casts the shadow, and a stroked shape's outline; their shadows lie
+// inside the canvas (a shadow cut by the canvas's edge is another mask).
+struct ShadowedCanvas {
+    LayerPtr canvas = Layer::create();
+    LayerPtr card = Layer::create();
+    LayerPtr plain = Layer::create();
+    std::shared_ptr<ShapeLayer> ring = ShapeLayer::create();
+
+    ShadowedCanvas() {
+        canvas->setFrame({0, 0, 160, 100});
+        canvas->setBackgroundColor(Color::whiteColor());
+        card->setFrame({20, 20, 70, 40});
+        card->setBackgroundColor(Color::whiteColor());
+        card->setCornerRadius(6);
+        card->setShadowPath(BezierPath::roundedRect({0, 0, 70, 40}, 6));
+        card->setShadowOpacity(1);
+        card->setShadowOffset({0, 0});
+        card->setShadowRadius(4);
+        plain->setFrame({100, 15, 40, 30});
+        plain->setBackgroundColor(Color::yellowColor());
+        plain->setShadowOpacity(0.5);
+        plain->setShadowRadius(3);
+        ring->setFrame({100, 55, 40, 30});
+        ring->setPath(BezierPath::oval({5, 5, 30, 20}));
+        ring->setFillColor(nullptr);
+        ring->setStrokeColor(Color::blueColor());
+        ring->setLineWidth(3);
+        ring->setShadowOpacity(0.8);
+        ring->setShadowRadius(2);
+        for (const LayerPtr& l : {card, plain, std::static_pointer_cast<Layer>(ring)}) canvas->addSublayer(l);
+    }
+    ImagePtr render() const {
+        return ImageRenderer({160, 100}, 2).image([&](GraphicsContext& c) { canvas->renderInContext(c); });
+    }
+};
+
+}  // namespace
+
+// A shadow is blurred once for its shape, size and blur: drawn again unchanged, moved by whole pixels or faded, the
+// layers reuse their masks, and the picture is the very one a canvas drawn for the first time makes.
+TEST(Render, AShadowIsBlurredOnceWhileItsShapeSizeAndBlurStay) {
+    struct Case {
+        const char* name;
+        std::function<void(ShadowedCanvas&)> change;
+        std::uint64_t blurs;  // how many masks the second drawing blurs
+    };
+    const Case cases[] = {
+        {"unchanged", [](ShadowedCanvas&) {}, 0},
+        {"moved by whole pixels",
+         [](ShadowedCanvas& s) {
+             s.card->setPosition({s.card->position().x + 7, s.card->position().y + 3.5});
+             s.ring->setPosition({s.ring->position().x - 12, s.ring->position().y});
+         },
+         0},
+        {"faded",
+         [](ShadowedCanvas& s) {
+             s.card->setOpacity(0.4f);
+             s.plain->setShadowOpacity(0.2f);
+         },
+         0},
+        {"another colour", [](ShadowedCanvas& s) { s.plain->setBackgroundColor(Color::redColor()); }, 0},
+        {"a new size",
+         [](ShadowedCanvas& s) {
+             s.plain->setBounds({0, 0, 44, 30});
+         },
+         1},
+        {"a new blur", [](ShadowedCanvas& s) { s.card->setShadowRadius(5); }, 1},
+        {"moved by half a pixel",
+         [](ShadowedCanvas& s) {
+             s.ring->setPosition({120.25, 70});
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShadowedCanvas drawn;
+        const std::uint64_t before = GraphicsContext::shadowBlurCount();
+        ASSERT_NE(drawn.render(), nullptr);
+        EXPECT_EQ(GraphicsContext::shadowBlurCount() - before, 3u) << "the first drawing blurs each shadow";
+        c.change(drawn);
+        const std::uint64_t again = GraphicsContext::shadowBlurCount();
+        ImagePtr second = drawn.render();
+        EXPECT_EQ(GraphicsContext::shadowBlurCount() - again, c.blurs);
+
+        ShadowedCanvas fresh;
+        c.change(fresh);
+        ImagePtr expected = fresh.render();
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(second->pixels(), expected->pixels()) << "the reused masks draw what blurring anew draws";
+    }
 }
 
 TEST(Render, PdfPagesHoldTheirText) {

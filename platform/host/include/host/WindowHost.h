@@ -127,13 +127,16 @@ private:
     Float renderScale() const;
     // The key window, collecting its damage (a window newly key is drawn whole); null without one.
     std::shared_ptr<Window> damagedWindow();
-    // Brings the kept picture up to date with the key window's damage (all of it after a resize or a new window);
-    // answers the pixel rectangles redrawn.
-    std::vector<Rect> redrawDamage(Window& window);
+    // The damage (window coordinates) in whole pixels of the picture, a pixel wider for the smoothing of edges.
+    std::vector<Rect> damagePixels(const Window& window, const std::vector<Rect>& damage, Float scale) const;
+    // Brings the kept picture up to date with the damage (window coordinates; all of it after a resize or a new
+    // window); answers the pixel rectangles redrawn.
+    std::vector<Rect> redrawDamage(Window& window, const std::vector<Rect>& damage);
     // Compares the kept picture, partly redrawn (`redrawn`, pixels), with the window drawn whole; records a mismatch
     // and mends the picture. Answers the pixels mended (null for none).
     Rect verifyRedraw(const ImagePtr& picture, const std::vector<Rect>& redrawn, Float scale);
-    // An animation begins: keeps what is shown now as the picture to move from.
+    // An animation begins: it moves from what is shown now, with the next frame. What changed before it began is
+    // set apart, to show at once with that frame.
     void animationWillBegin(double delay, double duration);
     // The caret's blink turned since it was drawn: its rectangle is damage.
     void noteCaretBlink();
@@ -173,6 +176,10 @@ private:
     Rect m_animationRegion{Rect::null()};
     double m_animationStart{0};
     double m_animationEnd{0};
+    // An animation began since the last frame: the next frame starts it. The damage noted before it began (window
+    // coordinates), which shows at once.
+    bool m_animationPending{false};
+    std::vector<Rect> m_damageBeforeAnimation;
     // What the host changed on the process, put back when it goes.
     bool m_previousHardwareKeyboard{false};
     bool m_previousCaretBlinking{false};

@@ -16,6 +16,7 @@
 // context stack is per thread.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,11 @@ enum class BlendMode {
     DestinationOut,
     DestinationIn
 };
+
+// Blurred shadow masks kept for reuse by their owner (a layer keeps those of what it draws): a shadow drawn again
+// with the same shape, size, blur and placement within whole device pixels reuses its mask instead of blurring
+// anew. A few masks of bounded size each; they go with the owner. Defined in GraphicsContext.cpp.
+class ShadowMaskCache;
 
 // What a gradient fills beyond its end points.
 enum GradientDrawingOptions : unsigned {
@@ -94,6 +100,16 @@ public:
     void setBlendMode(BlendMode mode);
     // A shadow under everything filled, stroked or drawn next: offset in points, blur radius, colour (null: none).
     void setShadow(Size offset, Float blur, ColorPtr color);
+    // Shadows drawn from here on (until the state is restored) keep their blurred masks in the slot, which is made
+    // on first need and belongs to the caller (null: none kept).
+    void setShadowCache(std::shared_ptr<ShadowMaskCache>* slot);
+    // How many shadow masks were blurred so far in the process (what a drawing cost, for tests).
+    static std::uint64_t shadowBlurCount();
+    // For a context that draws again only part of a bitmap (ImageRenderer::redraw): the box of whole pixels, in
+    // device coordinates, that the regions drawn lie in, grown by `margin` on each side, and the bitmap's size. A
+    // shadow reaching beyond the box is then blurred as a whole drawing of the bitmap blurs it, so that its pixels
+    // in the regions are the same and its mask stays the same from one partial drawing to the next.
+    void setPartialDrawing(const Rect& box, Float margin, Size bitmap);
 
     // ---- Drawing ----
     void fillRect(const Rect& r);
@@ -151,14 +167,19 @@ private:
     State& state();
     const State& state() const;
     void setSource(const ColorPtr& color);
-    // Draws the shadow of what `shape` paints (with an opaque source) when a shadow is set.
+    // Draws the shadow of what `shape` paints (with an opaque source) when a shadow is set. `signature` tells apart
+    // what shape paints in user space (the same signature, the same painting), for the reuse of blurred masks.
     template <class Shape>
-    void withShadow(Shape&& shape);
+    void withShadow(const std::vector<double>& signature, Shape&& shape);
     void drawImagePart(const Image& image, const Rect& src, const Rect& dst, const ColorPtr& tint);
 
     _cairo* m_cr;
     std::vector<State> m_states;
     bool m_mayHaveLoweredAlpha{false};
+    // Of a partial drawing (setPartialDrawing); a null box for a whole one.
+    Rect m_partialBox{Rect::null()};
+    Float m_partialMargin{0};
+    Size m_bitmapSize;
 };
 
 }  // namespace ui

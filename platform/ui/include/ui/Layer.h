@@ -36,6 +36,7 @@ class Image;
 class BezierPath;
 class GraphicsContext;
 class Animation;
+class ShadowMaskCache;
 using LayerPtr = std::shared_ptr<Layer>;
 
 // The object that draws a layer's own content (a view, for its backing layer).
@@ -264,6 +265,8 @@ private:
     Size m_shadowOffset{0, -3};
     Float m_shadowRadius{3};
     std::shared_ptr<BezierPath> m_shadowPath;
+    // The blurred masks of the shadows drawn in this layer's body, kept while it lives (see GraphicsContext).
+    mutable std::shared_ptr<ShadowMaskCache> m_shadowMasks;
     std::shared_ptr<Image> m_contents;
     ContentsGravity m_contentsGravity{ContentsGravity::Resize};
     Float m_contentsScale{1};
