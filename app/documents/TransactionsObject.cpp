@@ -162,6 +162,7 @@ void TransactionsObject::didApplyTransaction() {
     m_isItemBalanceInventoryEnabled = type && (type->imp_qty().integerValue() != 0 || !type->exp_qty().isNull());
     m_isItemBalanceSaleEnabled = type && type->tranType() == Document::kTranOrder;
     m_documentViewPolicyArray.reset();
+    m_documentViewPolicyRead = false;
     m_itemsJustificationArray.reset();
     if (m_dt)
         m_copiedDt = std::static_pointer_cast<Dt>(m_dt->copy());

@@ -254,8 +254,9 @@ public:
     // The active batch of the line's batch_number; null when there is none.
     std::shared_ptr<ItemBatchNumber> getItemBachNumberForPtModel(const std::shared_ptr<Pt>& line);
 
-    // The document type's line justifications and field view policy, read on first use; nullopt while the header
-    // has no doccode (and the view policy also while the read gives nothing).
+    // The document type's line justifications and field view policy, read on first use and kept until the
+    // document or its type changes; nullopt while the header has no doccode (and the view policy also when the
+    // type has none).
     const std::optional<Justifications>& itemsJustificationArray();
     const std::optional<ViewPolicies>& documentViewPolicyArray();
 
@@ -374,6 +375,7 @@ private:
     std::map<std::string, Batches> m_batchNumbers;
     std::optional<Justifications> m_itemsJustificationArray;
     std::optional<ViewPolicies> m_documentViewPolicyArray;
+    bool m_documentViewPolicyRead{false};  // the type's policy was read (m_documentViewPolicyArray: what it gave)
     std::shared_ptr<MultiDelegateMethods> m_delegateMethods;
 
     bool m_isNewTransaction{false};

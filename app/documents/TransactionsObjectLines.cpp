@@ -363,8 +363,10 @@ const std::optional<TransactionsObject::Justifications>& TransactionsObject::ite
 }
 
 const std::optional<TransactionsObject::ViewPolicies>& TransactionsObject::documentViewPolicyArray() {
-    if (!m_documentViewPolicyArray && m_dt && !NSStringAdditions::isNullOrEmpty(m_dt->doccode())) {
+    // Read once for the document type, also when it has no policy: every line's row asks for it.
+    if (!m_documentViewPolicyRead && m_dt && !NSStringAdditions::isNullOrEmpty(m_dt->doccode())) {
         ViewPolicies rows = DocumentViewPolicy::fetchDocumentViewPolicyForDoc(m_dt->doccode().stringValue());
+        m_documentViewPolicyRead = true;
         if (!rows.empty()) m_documentViewPolicyArray = std::move(rows);
     }
     return m_documentViewPolicyArray;

@@ -220,6 +220,7 @@ void TransactionsObject::customerDidChanged() {
 
 void TransactionsObject::doccodeDidChanged() {
     m_documentViewPolicyArray.reset();
+    m_documentViewPolicyRead = false;
     m_itemsJustificationArray.reset();
     for (const auto& line : m_lines) line->reCalculateValues();
     if (!m_lines.empty() && !applyInReaction(updatePtModels(m_lines, true))) return;

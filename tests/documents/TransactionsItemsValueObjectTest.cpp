@@ -57,13 +57,16 @@ TEST_F(TransactionsItemsValueObjectTest, ColumnsAndSummaryRowsFollowTheTransacti
         Model::ColumnRows summary;
     };
     const Case cases[] = {
-        {2, {"qty", "qty_gift", "price", "disc_perc", "finalValue"},
+        {2,
+         {"qty", "qty_gift", "price", "disc_perc", "finalValue"},
          {{"", "initialValue", "qtySales", "totalDiscValue", "qty_gift", "netvalue", "qtySample", "vat_value"},
           {"qty", "finalPayValue"}}},
-        {3, {"qty", "qty_gift", "price", "disc_perc", "finalValue"},
+        {3,
+         {"qty", "qty_gift", "price", "disc_perc", "finalValue"},
          {{"", "initialValue", "qtySales", "totalDiscValue", "qty_gift", "netvalue", "qtySample", "vat_value"},
           {"qty", "finalPayValue"}}},
-        {6, {"qty", "qty_gift", "price", "disc_perc", "finalValue"},
+        {6,
+         {"qty", "qty_gift", "price", "disc_perc", "finalValue"},
          {{"", "initialValue", "qtySales", "totalDiscValue", "qty_gift", "netvalue", "qtySample", "vat_value"},
           {"qty", "finalPayValue"}}},
         {0, {"qty", "stock", "inventoryDiff"}, {{"qty"}}},
@@ -110,8 +113,11 @@ TEST_F(TransactionsItemsValueObjectTest, CaptionKeys) {
     model->loadWithTransactionObject(engine, std::shared_ptr<Pt>());
     EXPECT_EQ(Model::labelTranslationDictionary().size(), 19u);
     const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
-        {"qty", "labelQuantity"},           {"finalPayValue", "labelValue"}, {"inventoryDiff", "labelDiff"},
-        {"batch_number", "labelItemBatchNumber"}, {"qtySample", "labelSamples"},
+        {"qty", "labelQuantity"},
+        {"finalPayValue", "labelValue"},
+        {"inventoryDiff", "labelDiff"},
+        {"batch_number", "labelItemBatchNumber"},
+        {"qtySample", "labelSamples"},
         {"somethingElse", "somethingElse"},  // unknown: the column itself
         {"", ""},                            // the summary's placeholder
         {std::nullopt, std::nullopt},
@@ -174,7 +180,7 @@ TEST_F(TransactionsItemsValueObjectTest, ValuesAreReadFromTheLineItsStockAndItsS
     EXPECT_EQ(model->getStringValueForColumn("price"), "10.00");
     EXPECT_EQ(model->getStringValueForColumn("finalValue"),
               GlobalFormatters::decimalFormatter()->stringFromNumber(line->finalValue()));
-    EXPECT_EQ(model->getStringValueForColumn("stock"), "5");  // the item's inventory balance
+    EXPECT_EQ(model->getStringValueForColumn("stock"), "5");     // the item's inventory balance
     EXPECT_EQ(model->getStringValueForColumn("firstQty"), "0");  // its sales totals (none sold)
     EXPECT_EQ(model->getStringValueForColumn("justification"), "Damaged");
     EXPECT_TRUE(model->isValidColumn("stock"));
@@ -216,6 +222,39 @@ TEST_F(TransactionsItemsValueObjectTest, TheViewPolicyHidesAndMasksColumns) {
     EXPECT_FALSE(plain->isSecureColumn("price"));
 }
 
+// The document type's view policy is read once for a document, also when the type has none: each line's row loads
+// its model, and a read for every row would query the database on every line added and every refresh. A policy
+// changed on the device while the document is open therefore shows from the next document on, whether the type had
+// rows or none.
+TEST_F(TransactionsItemsValueObjectTest, TheViewPolicyIsReadOncePerDocument) {
+    struct Case {
+        const char* name;
+        const char* before;  // the policy rows when the document starts
+        const char* after;   // the change made while it is open
+        bool hidden;         // whether the lines hide disc_perc
+    };
+    const Case cases[] = {
+        {"a type without policy", "",
+         "INSERT INTO document_view_policy (doccode, fieldname, no_visible) "
+         "VALUES ('RS', 'disc_perc', 1)",
+         false},
+        {"a type with a policy",
+         "INSERT INTO document_view_policy (doccode, fieldname, no_visible) VALUES ('RS', 'disc_perc', 1)",
+         "DELETE FROM document_view_policy", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        apptest::rawExecute("DELETE FROM document_view_policy");
+        if (*c.before) apptest::rawExecute(c.before);
+        auto engine = document(documentstest::kSale, {kItemA, kItemB});
+        EXPECT_EQ(lineModel(engine, 0)->hasHiddenColumns(), c.hidden);
+        apptest::rawExecute(c.after);
+        EXPECT_EQ(lineModel(engine, 1)->hasHiddenColumns(), c.hidden) << "the second line read the policy again";
+        EXPECT_EQ(lineModel(document(documentstest::kSale, {kItemA}), 0)->hasHiddenColumns(), !c.hidden)
+            << "the next document reads the policy as it is";
+    }
+}
+
 TEST_F(TransactionsItemsValueObjectTest, EditableColumnsUntilTheDocumentIsFinalised) {
     auto engine = document(documentstest::kSale, {kItemA});
     auto model = lineModel(engine, 0);
@@ -224,8 +263,8 @@ TEST_F(TransactionsItemsValueObjectTest, EditableColumnsUntilTheDocumentIsFinali
     for (const char* column : {"finalValue", "stock", ""}) EXPECT_FALSE(model->isEditableColumn(column)) << column;
     engine->dt()->setStatus(ns::Value(1));
     for (const char* column : {"qty", "notes", "price"}) EXPECT_FALSE(model->isEditableColumn(column)) << column;
-    EXPECT_EQ(Model::listColumnsArray(), (Names{"qty", "qty_gift", "price", "disc_perc", "justification",
-                                                "batch_number"}));
+    EXPECT_EQ(Model::listColumnsArray(),
+              (Names{"qty", "qty_gift", "price", "disc_perc", "justification", "batch_number"}));
 }
 
 TEST_F(TransactionsItemsValueObjectTest, ASampleLineShowsOnlyItsQuantityAndChangingKindMarksTheView) {
