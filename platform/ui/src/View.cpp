@@ -510,21 +510,25 @@ void View::setContentCompressionResistancePriority(LayoutPriority priority, Layo
 EdgeInsets View::safeAreaInsets() const {
     auto win = window();
     if (!win || win.get() == this) return {};
+    auto parent = superview();
+    return safeAreaInsetsWithin(*parent, parent->safeAreaInsets());
+}
+
+EdgeInsets View::safeAreaInsetsWithin(const View& parent, const EdgeInsets& p) const {
+    ++safeAreaCounter();
     // The superview's safe rectangle, seen from here, gives the inherited part; a controller's root view adds
     // what its controller asks for (additional insets, the bars of its container).
     // Only what covers the superview (its inset strips) is unsafe: a side without an inset is open, so that a part
     // of this view beyond the superview's edge (slid aside by a menu, on its way in during a transition) leaves the
     // safe area as it is instead of shrinking it to the part on the screen.
-    auto parent = superview();
-    const EdgeInsets p = parent->safeAreaInsets();
-    const Rect pb = parent->bounds();
+    const Rect pb = parent.bounds();
     constexpr Float kOpen = 1e7;
     const Float minX = p.left > 0 ? pb.minX() + p.left : -kOpen;
     const Float minY = p.top > 0 ? pb.minY() + p.top : -kOpen;
     const Float maxX = p.right > 0 ? pb.maxX() - p.right : kOpen;
     const Float maxY = p.bottom > 0 ? pb.maxY() - p.bottom : kOpen;
     const Rect safeInParent(minX, minY, std::max<Float>(0, maxX - minX), std::max<Float>(0, maxY - minY));
-    const Rect safe = convertRectFromView(safeInParent, parent.get());
+    const Rect safe = convertRectFromView(safeInParent, &parent);
     const Rect b = bounds();
     EdgeInsets insets{std::max<Float>(0, safe.minY() - b.minY()), std::max<Float>(0, safe.minX() - b.minX()),
                       std::max<Float>(0, b.maxY() - safe.maxY()), std::max<Float>(0, b.maxX() - safe.maxX())};
@@ -538,6 +542,13 @@ EdgeInsets View::safeAreaInsets() const {
     return insets;
 }
 
+unsigned long& View::safeAreaCounter() {
+    static unsigned long count = 0;
+    return count;
+}
+
+unsigned long View::safeAreaComputationCount() { return safeAreaCounter(); }
+
 void View::geometryChangedForSafeArea() {
     // Only views in a window have a safe area; outside one there is nothing to tell.
     if (m_superview.expired() && !dynamic_cast<Window*>(this)) return;
@@ -546,17 +557,28 @@ void View::geometryChangedForSafeArea() {
 
 void View::updateSafeAreaInsets() {
     if (!window()) return;
-    const EdgeInsets insets = safeAreaInsets();
+    updateSafeAreaInsetsTo(safeAreaInsets(), nullptr, {});
+}
+
+void View::updateSafeAreaInsetsTo(const EdgeInsets& insets, const View* parent, const EdgeInsets& parentInsets) {
+    EdgeInsets inherited = insets;
     if (insets != m_safeAreaInsets) {
         m_safeAreaInsets = insets;
         setNeedsLayout();
         safeAreaInsetsDidChange();
         if (auto vc = m_viewController.lock()) vc->viewSafeAreaInsetsDidChange();
+        // The hooks may have moved this view or changed what its controller adds: what the subviews inherit is
+        // read again.
+        if (!window()) return;
+        inherited = parent && m_superview.lock().get() == parent ? safeAreaInsetsWithin(*parent, parentInsets)
+                                                                 : safeAreaInsets();
     }
-    // Copied: the hooks may change the tree.
+    // Each subview's insets follow from these, worked out once here rather than again from the window down for
+    // every view of the tree. Copied: the hooks may change the tree.
     const auto subviews = m_subviews;
     for (const auto& sub : subviews) {
-        if (sub->m_superview.lock().get() == this) sub->updateSafeAreaInsets();
+        if (sub->m_superview.lock().get() == this)
+            sub->updateSafeAreaInsetsTo(sub->safeAreaInsetsWithin(*this, inherited), this, inherited);
     }
 }
 

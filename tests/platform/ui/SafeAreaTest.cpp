@@ -150,5 +150,41 @@ TEST_F(SafeAreaTest, APartBeyondTheSuperviewsEdgeIsNotTakenOutOfTheSafeArea) {
     EXPECT_EQ(controller->view()->safeAreaInsets(), (EdgeInsets{20, 0, 34, 0}));
 }
 
+// Telling a tree of views its insets works each view's insets out once, from its superview's just worked out: not
+// again from the window down for every view, which made a deep screen's every frame change cost the square of its
+// depth. The insets told are the same either way.
+TEST_F(SafeAreaTest, TellingATreeWorksEachViewsInsetsOutOnce) {
+    constexpr int kDepth = 40;
+    std::vector<ViewPtr> chain;
+    ViewPtr parent = window;
+    for (int i = 0; i < kDepth; ++i) {
+        auto view = View::create<View>(Rect(0, 1, 400, 600));
+        parent->addSubview(view);
+        chain.push_back(view);
+        parent = view;
+    }
+    auto probe = View::create<Probe>(Rect(0, 1, 400, 600));
+    chain.back()->addSubview(probe);
+    window->layoutIfNeeded();
+
+    // Linear in the views told: twice for a view whose insets change (before and after its hooks), and the probe's
+    // own reading from the window down; worked out from the window down for every view it was the square.
+    const unsigned long before = View::safeAreaComputationCount();
+    Screen::mainScreen()->setSafeAreaInsets({20, 0, 34, 0});
+    EXPECT_LE(View::safeAreaComputationCount() - before, static_cast<unsigned long>(4 * kDepth));
+    // Each view is 1 point lower than its superview: the top inset shrinks by one a level, down to none.
+    for (int i = 0; i < kDepth; ++i) {
+        const EdgeInsets expected{static_cast<Float>(std::max(0, 19 - i)), 0, static_cast<Float>(35 + i), 0};
+        EXPECT_EQ(chain[i]->safeAreaInsets(), expected) << "level " << i;
+    }
+    EXPECT_EQ(probe->told, std::vector<EdgeInsets>{(EdgeInsets{0, 0, 35 + kDepth, 0})});
+
+    // A frame changed halfway down tells the views below it, each worked out once.
+    const unsigned long moved = View::safeAreaComputationCount();
+    chain[kDepth / 2]->setFrame(Rect(0, 0, 400, 600));
+    EXPECT_LE(View::safeAreaComputationCount() - moved, static_cast<unsigned long>(4 * kDepth));
+    EXPECT_EQ(probe->told.back(), (EdgeInsets{0, 0, 34 + kDepth, 0}));
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

@@ -234,6 +234,9 @@ public:
     // those whose insets changed (see above). Geometry changes and moves call it; so do the screen and the
     // controllers when what they add changes.
     void updateSafeAreaInsets();
+    // How many times a view's safe-area insets have been worked out from its superview's, in this process (for
+    // tests of the layout's cost).
+    static unsigned long safeAreaComputationCount();
     // 8 points on every side by default.
     EdgeInsets layoutMargins() const { return m_layoutMargins; }
     void setLayoutMargins(const EdgeInsets& margins);
@@ -423,6 +426,12 @@ private:
     static void notifyControllersOfWindowChange(const ViewPtr& root, bool inWindow);
     void sizeChanged(Size oldSize);
     void geometryChangedForSafeArea();
+    // Tells this view and those below it, these being this view's insets now (worked out inside `parent`, whose
+    // insets are `parentInsets`; no parent: from the window down).
+    void updateSafeAreaInsetsTo(const EdgeInsets& insets, const View* parent, const EdgeInsets& parentInsets);
+    // This view's insets inside its superview `parent`, whose own insets are `parentInsets`.
+    EdgeInsets safeAreaInsetsWithin(const View& parent, const EdgeInsets& parentInsets) const;
+    static unsigned long& safeAreaCounter();
     void notifyTintChange();
     void runLayoutPass();
     void layoutPassVisit();
