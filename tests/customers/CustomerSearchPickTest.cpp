@@ -318,5 +318,63 @@ TEST_F(CustomerSearchPickTest, AnEmbeddedSearchHandsTheFormALocalCustomer) {
     EXPECT_EQ(form->picked[2]->code(), Value("C3"));
 }
 
+// A search that finds many customers builds only the rows a screenful shows: each row's cell (its texts, pictures
+// and consent marks) is filled once per search, never all the rows found, and a further search refills only the
+// rows then on show.
+TEST_F(CustomerSearchPickTest, ASearchFillsOnlyTheRowsOnShowOncePerSearch) {
+    // Between the table and the screen: counts the cells the table asks for.
+    struct CountingSource : ui::TableViewDataSource {
+        std::shared_ptr<ui::TableViewDataSource> screen;
+        int cells = 0;
+        std::int64_t numberOfSectionsInTableView(ui::TableView& table) override {
+            return screen->numberOfSectionsInTableView(table);
+        }
+        std::int64_t tableViewNumberOfRowsInSection(ui::TableView& table, std::int64_t section) override {
+            return screen->tableViewNumberOfRowsInSection(table, section);
+        }
+        std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& table,
+                                                                          ns::IndexPath path) override {
+            ++cells;
+            return screen->tableViewCellForRowAtIndexPath(table, path);
+        }
+    };
+    constexpr int kFound = 150;
+    std::string rows;
+    for (int i = 0; i < kFound; ++i) {
+        const std::string code = "B" + std::to_string(1000 + i);
+        rows += (rows.empty() ? "" : ", ") +
+                ("('" + code + "', 'Bulk', 'Manyrows" + std::to_string(1000 + i) + "', '69400" +
+                 std::to_string(10000 + i) + "', 'bulk@example.com', 'Athens', 1, 'PDA-A1', 'GR')");
+    }
+    apptest::rawExecute("INSERT INTO customer (code, fname, lname, mobile, email, city, active, pda, country) VALUES " +
+                        rows);
+    apptest::rawExecute(
+        "INSERT INTO club_customer (club, customer, active) SELECT 'GOLD', code, 1 FROM customer WHERE code LIKE "
+        "'B1%'");
+    showSearch();
+    auto table = search->searchResultsTableView();
+    ASSERT_TRUE(table);
+    auto counting = std::make_shared<CountingSource>();
+    counting->screen = table->dataSource();
+    table->setDataSource(counting);
+
+    const struct {
+        const char* name;
+        const char* text;
+    } searches[] = {{"the first search", "Bulk"}, {"the same search again", "Bulk"}, {"another search", "Manyrows"}};
+    for (const auto& s : searches) {
+        SCOPED_TRACE(s.name);
+        counting->cells = 0;
+        driver.typeSearch(*search, s.text);
+        ASSERT_TRUE(waitUntil([&] { return search->tableViewRowCount() == kFound; })) << search->tableViewRowCount();
+        driver.settle();
+        screens.window->layoutIfNeeded();
+        const auto shown = table->indexPathsForVisibleRows();
+        ASSERT_FALSE(shown.empty());
+        ASSERT_LT(shown.size(), static_cast<std::size_t>(kFound));
+        EXPECT_EQ(counting->cells, static_cast<int>(shown.size()));
+    }
+}
+
 }  // namespace ORVAN_TEST_FILE
 }  // namespace
