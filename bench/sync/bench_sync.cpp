@@ -19,8 +19,8 @@
 //       same disk, of the statements the service answered (kept by a proxy between the two), one transaction per
 //       answer: that floor is the statements' execution alone, on one connection opened and keyed before its timing,
 //       with no requests, no reading of the answers' JSON, no status rows and no opening per pass. The service, the
-//       proxy and the program share the cores the benchmark is pinned to, so the service's own work per answer
-//       counts in the program's time twice over: as CPU taken from the program and as its waits for the answers.
+//       proxy and the program share the cores the benchmark is pinned to: the program's waits for the answers are
+//       the service's own work on those cores.
 //       `bench_sync first` runs (d) alone.
 //
 // Passes open their connection as the shipped settings have it (one opened and keyed for each use): the lines named
