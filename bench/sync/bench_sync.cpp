@@ -17,7 +17,11 @@
 //       the development web service with the demo content, the demo user's login and the store's initialisation,
 //       then the synchroniser's passes until the initial download is complete, timed; against the raw apply, on the
 //       same disk, of the statements the service answered (kept by a proxy between the two), one transaction per
-//       answer. `bench_sync first` runs (d) alone.
+//       answer: that floor is the statements' execution alone, on one connection opened and keyed before its timing,
+//       with no requests, no reading of the answers' JSON, no status rows and no opening per pass. The service, the
+//       proxy and the program share the cores the benchmark is pinned to: the program's waits for the answers are
+//       the service's own work on those cores.
+//       `bench_sync first` runs (d) alone.
 //
 // Passes open their connection as the shipped settings have it (one opened and keyed for each use): the lines named
 // "shipped" include that opening.
@@ -609,10 +613,14 @@ public:
         std::string body;
     };
 
-    explicit RecordingProxy(int targetPort) : m_targetPort(targetPort) {
+    explicit RecordingProxy(int targetPort) : m_targetPort(targetPort), m_client("127.0.0.1", targetPort) {
+        // One connection to the service, kept between requests as the program keeps its own: a connection opened
+        // for every request would be the proxy's cost, counted in the program's time.
+        m_client.set_read_timeout(300, 0);
+        m_client.set_keep_alive(true);
         auto forward = [this](const httplib::Request& req, httplib::Response& res) {
-            httplib::Client client("127.0.0.1", m_targetPort);
-            client.set_read_timeout(300, 0);
+            std::lock_guard forwarding(m_clientMutex);
+            httplib::Client& client = m_client;
             httplib::Headers headers;
             for (const char* name : {"APISecret", "Authorization"})
                 if (req.has_header(name)) headers.emplace(name, req.get_header_value(name));
@@ -659,6 +667,8 @@ public:
 
 private:
     int m_targetPort;
+    std::mutex m_clientMutex;
+    httplib::Client m_client;
     httplib::Server m_server;
     int m_port{0};
     std::thread m_thread;

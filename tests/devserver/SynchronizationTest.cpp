@@ -201,6 +201,22 @@ TEST_F(SynchronizationTest, InitialDownloadPagesTheRowsAndEndsWithTheCompletionR
                               "tipos, status, status_date, total_statements, statements, lastid) VALUES "
                               "('log_initial_completed', 'log_initial_completed', 'GET', 1, '"));
     EXPECT_TRUE(sync("log_initial", 7, 4).data().array().empty());
+    // Whatever the page size, the pages together number every row once and end with the completion row.
+    for (const std::int64_t size : {1, 2, 3, 5, 6, 7, 20}) {
+        std::vector<std::int64_t> all;
+        std::string lastStatement;
+        for (std::int64_t lastId = 0;;) {
+            const Reply page = sync("log_initial", lastId, size);
+            const std::vector<std::int64_t> ids = logIds(page);
+            if (ids.empty()) break;
+            ASSERT_LE(static_cast<std::int64_t>(ids.size()), size);
+            all.insert(all.end(), ids.begin(), ids.end());
+            lastStatement = statements(page).back();
+            lastId = ids.back();
+        }
+        EXPECT_EQ(all, (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7})) << "page of " << size;
+        EXPECT_NE(lastStatement.find("'log_initial_completed'"), std::string::npos) << "page of " << size;
+    }
 }
 
 TEST_F(SynchronizationTest, FetchedStatementsBringADeviceInStep) {

@@ -38,6 +38,13 @@ TEST(JSON, SerializesCompactAndExact) {
                                           "\x7f\""},
         {Value("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"), "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\""},
         {Value("\xEF\xBF\xBD"), "\"\xEF\xBF\xBD\""},  // a replacement character in the text is well-formed
+        // Runs of plain text between escapes, at either end and alone.
+        {Value(""), R"("")"},
+        {Value("\""), R"("\"")"},
+        {Value("plain text only"), R"("plain text only")"},
+        {Value("\\lead and tail\n"), R"("\\lead and tail\n")"},
+        {Value("INSERT INTO t (a, b) VALUES ('O''Brien', \"x\");\r\ncaf\xC3\xA9\tend"),
+         "\"INSERT INTO t (a, b) VALUES ('O''Brien', \\\"x\\\");\\r\\ncaf\xC3\xA9\\tend\""},
     };
     for (const Case& c : cases) {
         ns::Error error;
@@ -111,6 +118,7 @@ TEST(JSON, ValuesWithoutAJsonFormAreRefused) {
         Value(numericKey),
         Value{{"deep", Value::array({Value(1), Value(ns::Data{})})}},
         Value("not UTF-8 \xC3("),
+        Value("a long plain run, then a byte that is not UTF-8: \xFF"),
         Value("surrogate \xED\xA0\x80"),
     };
     for (const Value& v : cases) {

@@ -447,6 +447,39 @@ TEST(URLSession, SendSynchronousReturnsTheOutcome) {
     EXPECT_EQ(errorCode(refused), ns::kURLErrorCannotConnectToHost);
 }
 
+// Requests made one after another to one server go over one kept connection (a synchronisation makes a request per
+// packet: a new connection each time would add its set-up to every one), whatever the size of the answers.
+TEST(URLSession, ConsecutiveRequestsReuseOneConnection) {
+    httplib::Server server;
+    std::mutex mutex;
+    std::vector<int> clientPorts;
+    const std::string large(200000, 'x');
+    server.Post("/packet", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            clientPorts.push_back(req.remote_port);
+        }
+        res.set_content(large, "application/json");
+    });
+    server.set_keep_alive_timeout(1);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread listening([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(eventually([&] { return server.is_running(); }));
+    for (int i = 0; i < 5; ++i) {
+        URLRequest post = requestFor("http://127.0.0.1:" + std::to_string(port) + "/packet");
+        post.setHTTPMethod("POST");
+        post.setHTTPBody(bytes("{\"packet\":" + std::to_string(i) + "}"));
+        URLSessionResult result = URLSession::sharedSession()->sendSynchronous(post);
+        ASSERT_TRUE(result.response.has_value());
+        EXPECT_EQ(result.data.size(), large.size());
+    }
+    server.stop();
+    listening.join();
+    ASSERT_EQ(clientPorts.size(), 5u);
+    for (int clientPort : clientPorts) EXPECT_EQ(clientPort, clientPorts.front());
+}
+
 TEST(URLSession, ProcessExitWithATransferInFlightDoesNotHang) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto start = SteadyClock::now();

@@ -58,10 +58,27 @@ ns::Value jsonSafe(const ns::Value& value) {
     return value;
 }
 
+// Whether a value holds data anywhere (only then is it rebuilt by jsonSafe: an answer of thousands of rows is
+// otherwise serialised as it is, without a copy).
+bool holdsData(const ns::Value& value) {
+    if (value.isData()) return true;
+    if (value.isDictionary()) {
+        for (const auto& [k, v] : value.dictionary())
+            if (holdsData(v)) return true;
+        return false;
+    }
+    if (value.isArray()) {
+        for (const auto& v : value.array())
+            if (holdsData(v)) return true;
+    }
+    return false;
+}
+
 std::string answer(bool success, ns::Array rows) {
     ns::Dictionary d;
     d[ns::Value("Success")] = ns::Value(success);
-    d[ns::Value("Data")] = jsonSafe(ns::Value(std::move(rows)));
+    ns::Value data(std::move(rows));
+    d[ns::Value("Data")] = holdsData(data) ? jsonSafe(data) : std::move(data);
     // JSON carries only UTF-8: a text column (or a quoted statement) that is not cannot be answered as it is.
     return ns::JSON::serialize(ns::Value(std::move(d)))
         .value_or(R"({"Data":[{"InsDate":2,"LogId":0,"Statement":"The answer holds text that is not UTF-8."}],)"

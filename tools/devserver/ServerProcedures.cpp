@@ -6,8 +6,8 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "CustomerDataViewProcedure.h"
-#include "FreeReportProcedures.h"
 #include "DeviceRefreshProcedures.h"
+#include "FreeReportProcedures.h"
 #include "ProcedureRegistry.h"
 #include "ns/Strings.h"
 
@@ -235,8 +235,7 @@ ns::Array ServerProcedures::policyUnlock(CentralDatabase& database, const Proced
     if (doccode.isString() && field.isString() && passkey.isString() && !passkey.string().empty()) {
         const QueryResult result = database.query(
             "SELECT passkey FROM document_view_policy WHERE doccode = ?1 AND fieldname = ?2", {doccode, field});
-        for (const auto& r : result.rows)
-            unlocked = unlocked || (r[0].isString() && r[0].string() == passkey.string());
+        for (const auto& r : result.rows) unlocked = unlocked || (r[0].isString() && r[0].string() == passkey.string());
     }
     const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
     return {row(ns::Value(unlocked ? "1" : "0"), 1, now)};
@@ -284,6 +283,9 @@ ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int6
             for (const auto& statement : statements) out.push_back(row(statement, logId++, now));
         }
         before += count;
+        // The page is full: the tables after it (and the completion row, numbered after all of them) are for later
+        // pages, and counting their rows would only slow every page of a first download.
+        if (before >= last) break;
     }
     const std::int64_t completion = before + 1;
     if (first <= completion && completion <= last) {

@@ -99,6 +99,19 @@ bool appendString(std::string& out, std::string_view s) {
     static constexpr const char* kHex = "0123456789abcdef";
     out += '"';
     for (std::size_t i = 0; i < s.size();) {
+        // A run of printable ASCII other than the quote and the backslash is written as it stands, at once: a
+        // statement of a synchronisation answer is nearly all of it.
+        std::size_t plain = i;
+        while (plain < s.size()) {
+            const auto b = static_cast<unsigned char>(s[plain]);
+            if (b < 0x20 || b >= 0x80 || b == '"' || b == '\\') break;
+            ++plain;
+        }
+        if (plain > i) {
+            out.append(s.substr(i, plain - i));
+            i = plain;
+            if (i == s.size()) break;
+        }
         std::size_t n = detail::wellFormedSequenceLength(s, i);
         if (n == 0) return false;
         if (n > 1) {
