@@ -465,18 +465,23 @@ devserver::DemoLogin stepsLogin() { return bench::DemoCentral::demoLogin(); }
 
 // ---- The steps ----
 
+// The price list opened from the menu, once it has done loading.
+std::shared_ptr<ItemPriceListSearchViewController> openPriceList() {
+    Session::tapView(openMenuAt("priceListMenuID"));
+    waitOrDie(
+        [] {
+            auto list = onWindow<ItemPriceListSearchViewController>();
+            return list && !busy(*list);
+        },
+        "the price list");
+    Session::settle();
+    return onWindow<ItemPriceListSearchViewController>();
+}
+
 void customerSearchFromMenu(const Options& options, const std::string& label) {
     std::vector<Sample> samples;
     for (int i = 0; i < options.samples; ++i) {
-        // From the price list, opened first (not timed).
-        Session::tapView(openMenuAt("priceListMenuID"));
-        waitOrDie(
-            [] {
-                auto list = onWindow<ItemPriceListSearchViewController>();
-                return list && !busy(*list);
-            },
-            "the price list");
-        Session::settle();
+        openPriceList();  // the search is opened from the price list (not timed)
         auto cell = openMenuAt("customersMenuID");
         samples.push_back(timeStep([&] {
             Session::tapView(cell);
@@ -713,16 +718,8 @@ void sales(const Options& options) {
 }
 
 void priceListSearches(const Options& options) {
-    Session::tapView(openMenuAt("priceListMenuID"));
-    waitOrDie(
-        [] {
-            auto list = onWindow<ItemPriceListSearchViewController>();
-            return list && !busy(*list);
-        },
-        "the price list");
+    auto list = openPriceList();
     Session::settle();
-    Session::settle();
-    auto list = onWindow<ItemPriceListSearchViewController>();
     auto field = list->searchView()->searchTextField();
     if (!field) die("the price list has no search field");
     waitOrDie([&] { return !busy(*list); }, "the price list's refresh on appearance");
