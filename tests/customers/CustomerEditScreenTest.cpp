@@ -4,6 +4,8 @@
 // build/screens/customers-edit/. Every picture must pass the screen audit.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "CustomerEditTestSupport.h"
 
 namespace {
@@ -69,10 +71,17 @@ TEST_F(CustomerEditScreenTest, TheFormInEveryModePassesTheAudit) {
             // Save with the required fields empty: the form asks for them in a form of their own.
             auto newForm = form;
             form->didDoneButtonTapped(nullptr);
+            // The save runs the duplicate checks first: the form of the required fields comes when they end.
+            std::shared_ptr<TopContainerViewController> container;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            do {
+                ui::EventInjector::wait(0.1);
+                screens.pump();
+                container = std::dynamic_pointer_cast<TopContainerViewController>(presented());
+            } while (!container && std::chrono::steady_clock::now() < until);
             ui::EventInjector::wait(1);
             screens.pump();
-            auto container = std::dynamic_pointer_cast<TopContainerViewController>(presented());
-            ASSERT_TRUE(container) << base;
+            ASSERT_TRUE(container) << base << ": the form of the required fields did not come within 30 s";
             auto required =
                 std::dynamic_pointer_cast<CustomerEditViewController>(container->containerZOVViewController());
             ASSERT_TRUE(required) << base;
