@@ -346,13 +346,21 @@ void UserAgendaMethods::emptyAllDictionariesForFilter(std::int64_t mainFilter) {
     if (auto found = m_lastAgenda.find(mainFilter); found != m_lastAgenda.end()) found->second.clear();
 }
 
+// Both bounds are fixed together at the first read of either, so the window never moves.
+void UserAgendaMethods::fixCacheWindow() {
+    if (m_minCachedDate) return;
+    const ns::Date now = ns::Date::now();
+    m_minCachedDate = now.addingTimeInterval(-kCacheWindowSeconds);
+    m_maxCachedDate = now.addingTimeInterval(kCacheWindowSeconds);
+}
+
 ns::Date UserAgendaMethods::minCachedDate() {
-    if (!m_minCachedDate) m_minCachedDate = ns::Date::now().addingTimeInterval(-kCacheWindowSeconds);
+    fixCacheWindow();
     return *m_minCachedDate;
 }
 
 ns::Date UserAgendaMethods::maxCachedDate() {
-    if (!m_maxCachedDate) m_maxCachedDate = ns::Date::now().addingTimeInterval(kCacheWindowSeconds);
+    fixCacheWindow();
     return *m_maxCachedDate;
 }
 

@@ -232,6 +232,7 @@ private:
     void setLastUpdate(std::int64_t mainFilter, const std::shared_ptr<NEBOrmModel>& record,
                        const std::optional<ns::Date>& day);
     void emptyLastUpdates() { m_lastUpdate.clear(); }
+    void fixCacheWindow();
     void startDownload(bool users, bool customers, std::int64_t mainFilter);
     void didDownload(const Codes& users, const Codes& customers, bool changed, std::int64_t mainFilter);
 
