@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "Categories/NSStringTranslationAdditions.h"
 #include "SetupClasses/InfoPlist.h"
 #include "SetupClasses/ServersPlist.h"
 #include "SetupClasses/SettingsBundle.h"
@@ -261,6 +262,8 @@ int AppStart::main(const std::vector<std::string>& arguments, const std::string&
     }
     auto delegate = launch(*host);
     const int status = host->run();
+    // What the last screens looked up in the demo's string files reaches its table before the process ends.
+    NSStringTranslationAdditions::writePendingPhrases();
     SettingsBundle::synchronizeSettings();
     return status;
 }

@@ -9,8 +9,11 @@
 // nineteen "!" instead of being looked up further.
 //
 // Reading never writes to the database, with one exception: in demo mode a phrase found only in the string files
-// is written into the demo database's `translation` table. A failure of that write is logged and reported to the
-// session globals (Globals::recordError), and the lookup goes on.
+// is written into the demo database's `translation` table. The lookup answers at once and only notes the phrase;
+// the phrases noted are written together, in one transaction, by a block on the main queue, that is once the main
+// thread's current work (the screen being built) is done, or at once by writePendingPhrases() (the program calls it
+// when it ends). A failure of that write is logged and reported to the session globals (Globals::recordError) for
+// each phrase that could not be written; the others are written all the same.
 //
 //     std::string text = NSStringTranslationAdditions::getLanguageTranslationForSelectedKey("labelContactWays");
 //
@@ -39,4 +42,11 @@ public:
     // when there is no such folder.
     static std::optional<std::string> getLanguageTranslationFromResourcesForLanguage(const std::string& key,
                                                                                      const std::string& language);
+
+    // Demo mode: writes the phrases noted by lookups and not written yet (see above); nothing when there are none or
+    // demo mode has ended meanwhile. Main thread (it opens a connection and waits for it).
+    static void writePendingPhrases();
+    // Tests: the phrases noted and not written yet are forgotten (a test's lookups never write into the next one's
+    // database).
+    static void forgetPendingPhrasesForTesting();
 };

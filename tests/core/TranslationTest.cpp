@@ -19,6 +19,7 @@
 #include "ns/FileManager.h"
 #include "ns/NotificationCenter.h"
 #include "ns/PropertyList.h"
+#include "ns/RunLoop.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
 #include "ui/View.h"
@@ -132,23 +133,49 @@ TEST_F(TranslationTest, ReadingWritesNothingOutsideDemoMode) {
     EXPECT_TRUE(translationErrors(*session).empty());
 }
 
+// Demo mode: a lookup answers the phrase at once and only notes it; the phrases noted are written together once
+// the main thread's current work is done (its queue runs), or at once when the program ends.
 TEST_F(TranslationTest, DemoModeWritesFileOnlyPhrasesBackAndReportsFailures) {
+    auto stored = [] {
+        return dbtest::raw(dbFile(), NEBDbConnection::databaseKey(),
+                           "SELECT keyword, ifnull(en, 'NULL'), ifnull(el, 'NULL') FROM translation "
+                           "WHERE keyword IN ('labelFileOnly', 'labelNullEn', 'labelRefused') ORDER BY keyword")
+            .rows;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+    const Rows before = stored();
+    ASSERT_EQ(before, (Rows{{"labelNullEn", "NULL", "Μόνο ελληνικά"}}));
     SettingsBundle::writeToSettingsValueForSetting(ns::Value(true), kSettingDemo);
-    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelFileOnly", "en"), "File only");  // a new row
-    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelNullEn", "en"), "File null");    // an update
-    auto rows = dbtest::raw(dbFile(), NEBDbConnection::databaseKey(),
-                            "SELECT keyword, en, ifnull(el, 'NULL') FROM translation "
-                            "WHERE keyword IN ('labelFileOnly', 'labelNullEn') ORDER BY keyword");
-    ASSERT_EQ(rows.rows.size(), 2u);
-    EXPECT_EQ(rows.rows[0], (std::vector<std::string>{"labelFileOnly", "File only", "NULL"}));
-    EXPECT_EQ(rows.rows[1], (std::vector<std::string>{"labelNullEn", "File null", "Μόνο ελληνικά"}));
-    EXPECT_TRUE(translationErrors(*session).empty());
+    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelFileOnly", "en"), "File only");    // a new row
+    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelNullEn", "en"), "File null");      // an update
+    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelRefused", "en"), "File refused");  // the table refuses it
+    EXPECT_EQ(stored(), before) << "written before the main thread's work was done";
 
-    // A refused write is reported to the session and the lookup still answers the phrase.
-    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelRefused", "en"), "File refused");
+    ns::RunLoop::main().runUntilIdle();
+    // The refused row is reported to the session and costs only itself.
+    EXPECT_EQ(stored(), (Rows{{"labelFileOnly", "File only", "NULL"}, {"labelNullEn", "File null", "Μόνο ελληνικά"}}));
     std::vector<ns::Error> errors = translationErrors(*session);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].localizedDescription().find("refused"), std::string::npos);
+
+    // The program's end writes what is noted without the main queue: another language of a row keeps the first.
+    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelFileOnly", "el"), "Μόνο αρχείο");
+    Lookup::writePendingPhrases();
+    EXPECT_EQ(stored(),
+              (Rows{{"labelFileOnly", "File only", "Μόνο αρχείο"}, {"labelNullEn", "File null", "Μόνο ελληνικά"}}));
+    EXPECT_EQ(translationErrors(*session).size(), 1u);
+}
+
+// A phrase noted in demo mode is not written once demo mode has ended before its turn: the table then in use is
+// not the demo's.
+TEST_F(TranslationTest, PhrasesNotedInDemoModeStayOutOfTheTableOnceDemoModeEnded) {
+    const long long rows = dbtest::rawCount(dbFile(), "translation");
+    SettingsBundle::writeToSettingsValueForSetting(ns::Value(true), kSettingDemo);
+    EXPECT_EQ(Lookup::getLanguageTranslationForLanguage("labelFileOnly", "en"), "File only");
+    SettingsBundle::writeToSettingsValueForSetting(ns::Value(false), kSettingDemo);
+    ns::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(dbtest::rawCount(dbFile(), "translation"), rows);
+    EXPECT_TRUE(translationErrors(*session).empty());
 }
 
 TEST_F(TranslationTest, TheDictionaryIsCachedBeforeItsNotificationAndObserversMayExtendIt) {

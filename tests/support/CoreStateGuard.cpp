@@ -1,12 +1,13 @@
 // The state guard of the core library (StateGuard.h): after each test what the library learnt once per process
 // (the connection checker and the synchroniser with their timers, the database connections and their mode,
-// settings lists and settings read, the data source's name, the database's encryption decision, the
-// synchroniser's kept values, the server addresses and tokens, the last record key, the cached records, the
-// display locale, the device identifier, the shared queues and the skin, language, font size and menu type in
-// force) is forgotten, as a new process would have it. A test run after another in one process then reads its own
-// container and bundle.
+// settings lists and settings read, the translation phrases waiting to be written, the data source's name, the
+// database's encryption decision, the synchroniser's kept values, the server addresses and tokens, the last record key,
+// the cached records, the display locale, the device identifier, the shared queues and the skin, language, font size
+// and menu type in force) is forgotten, as a new process would have it. A test run after another in one process then
+// reads its own container and bundle.
 //
 // Linked as an object into every test program that links the core library, so its registration always runs.
+#include "Categories/NSStringTranslationAdditions.h"
 #include "GeneralClasses/AuthenticationClass.h"
 #include "GeneralClasses/CheckConnection.h"
 #include "GeneralClasses/GlobalFormatters.h"
@@ -16,9 +17,9 @@
 #include "SetupClasses/SettingsBundle.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "SetupClasses/SetupIpad.h"
+#include "StateGuard.h"
 #include "Synchro/SynchroDB.h"
 #include "Synchro/SynchroMethods.h"
-#include "StateGuard.h"
 #include "orm/AppDBConnection.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBOrmModel.h"
@@ -45,6 +46,7 @@ void forgetProcessState() {
     GlobalMethods::resetKeydateForTesting();
     AuthenticationClass::resetForTesting();
     Globals::forgetProcessStateForTesting();
+    NSStringTranslationAdditions::forgetPendingPhrasesForTesting();
 }
 
 const bool kRegistered = [] {

@@ -181,6 +181,48 @@ bool WindowHost::open(ns::Error* error) {
     sdl->waitsForEvents = !driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0);
     m_sdl = std::move(sdl);
     m_fullDamage = true;
+    prepareRenderer();
+    return true;
+}
+
+void WindowHost::sizePictures() {
+    const Size size = Screen::mainScreen()->bounds().size;
+    const Float scale = renderScale();
+    const int width = static_cast<int>(std::ceil(size.width * scale - 1e-6));
+    const int height = static_cast<int>(std::ceil(size.height * scale - 1e-6));
+    if (width == m_pixelWidth && height == m_pixelHeight && m_model.size() == std::size_t(width) * height) return;
+    m_pixelWidth = width;
+    m_pixelHeight = height;
+    m_model.assign(std::size_t(std::max(0, width)) * std::max(0, height), 0xFF000000u);
+    m_shown = m_model;
+    m_animating = false;
+    m_fullDamage = true;
+}
+
+void WindowHost::prepareRenderer() {
+    // A renderer makes its pipeline at its first drawing: the GL renderers compile their shaders then, which a
+    // software rasteriser (a display without a graphics card) takes tens of milliseconds over. Drawn once here,
+    // with the texture and the pictures of the window's size, while the window opens: the window's first frame then
+    // costs what any frame of the same damage costs, whatever the person did before it. Nothing is presented.
+    Sdl& sdl = *m_sdl;
+    sizePictures();
+    if (!ensureTexture(m_pixelWidth, m_pixelHeight)) return;
+    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl.renderer);
+    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+    SDL_RenderFlush(sdl.renderer);
+}
+
+bool WindowHost::ensureTexture(int width, int height) {
+    Sdl& sdl = *m_sdl;
+    if (sdl.texture && sdl.textureWidth == width && sdl.textureHeight == height) return true;
+    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    sdl.textureWidth = width;
+    sdl.textureHeight = height;
+    m_textureFilled = false;
+    if (!sdl.texture) return false;
+    SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
     return true;
 }
 
@@ -381,16 +423,8 @@ std::vector<Rect> WindowHost::redrawDamage(Window& window, const std::vector<Rec
     const Size size = Screen::mainScreen()->bounds().size;
     const Float scale = renderScale();
     const ImageRenderer renderer(size, scale, true);
-    const int width = static_cast<int>(std::ceil(size.width * scale - 1e-6));
-    const int height = static_cast<int>(std::ceil(size.height * scale - 1e-6));
-    if (width != m_pixelWidth || height != m_pixelHeight || m_model.size() != std::size_t(width) * height) {
-        m_pixelWidth = width;
-        m_pixelHeight = height;
-        m_model.assign(std::size_t(std::max(0, width)) * std::max(0, height), 0xFF000000u);
-        m_shown = m_model;
-        m_animating = false;
-        m_fullDamage = true;
-    }
+    sizePictures();
+    const int width = m_pixelWidth, height = m_pixelHeight;
     const Rect all(0, 0, width, height);
     std::vector<Rect> pixels;
     if (m_fullDamage) {
@@ -557,20 +591,12 @@ ImagePtr WindowHost::present(bool readBack, bool always) {
     if (update.empty() && !always) return nullptr;
 
     Sdl& sdl = *m_sdl;
-    bool newTexture = false;
-    if (!sdl.texture || sdl.textureWidth != m_pixelWidth || sdl.textureHeight != m_pixelHeight) {
-        if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        m_pixelWidth, m_pixelHeight);
-        sdl.textureWidth = m_pixelWidth;
-        sdl.textureHeight = m_pixelHeight;
-        if (!sdl.texture) return nullptr;
-        SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeLinear);
-        newTexture = true;
-    }
-    // The picture is opaque, so its premultiplied pixels are the plain ARGB words the texture takes.
-    if (newTexture) {
+    if (!ensureTexture(m_pixelWidth, m_pixelHeight)) return nullptr;
+    // The picture is opaque, so its premultiplied pixels are the plain ARGB words the texture takes. A texture that
+    // never showed the picture takes all of it.
+    if (!m_textureFilled) {
         SDL_UpdateTexture(sdl.texture, nullptr, m_shown.data(), width * 4);
+        m_textureFilled = true;
     } else {
         for (const Rect& r : update) {
             const SDL_Rect rect{int(r.minX()), int(r.minY()), int(r.width()), int(r.height())};

@@ -76,8 +76,10 @@ public:
 
     const HostConfiguration& configuration() const { return m_configuration; }
 
-    // Starts SDL's video and opens the desktop window (run() does it when needed). False with the error when SDL
-    // cannot start or make the window; true when already open.
+    // Starts SDL's video and opens the desktop window (run() does it when needed), with its renderer ready to draw:
+    // the texture and pictures of the window's size made and drawn with once, unpresented, so that the renderer's
+    // one-time set-up (a GL renderer's shaders) is paid here rather than by the first frame. False with the error
+    // when SDL cannot start or make the window; true when already open.
     bool open(ns::Error* error = nullptr);
     bool isOpen() const;
 
@@ -143,12 +145,20 @@ private:
     // Redraws the damage and presents it when there is any (or an animation runs, or `always`); with readBack,
     // answers what the renderer drew.
     ImagePtr present(bool readBack, bool always);
+    // Sizes the kept pictures to the desktop window's drawable (all black and to be drawn whole when that changed).
+    void sizePictures();
+    // Draws once with the texture of the picture's size, so that the renderer's pipeline is made (see open()).
+    void prepareRenderer();
+    // Makes the streaming texture of that size unless it has it; false when SDL cannot.
+    bool ensureTexture(int width, int height);
     // A point of the desktop window in the screen's points.
     Point toScreen(int x, int y) const;
 
     HostConfiguration m_configuration;
     std::string m_title;
     std::unique_ptr<Sdl> m_sdl;
+    // Whether the texture holds the whole picture (a texture just made holds nothing of it).
+    bool m_textureFilled{false};
     std::shared_ptr<Window> m_window;
     // Set by the window's closing, or by the exit handler (which may run on any thread).
     std::atomic<bool> m_quit{false};
