@@ -11,6 +11,7 @@
 #include "ui/Color.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/View.h"
+#include "ui/ViewControllerTransitioning.h"
 
 namespace {
 
@@ -352,11 +353,33 @@ void AlertControllerMethods::addActionTitle(const std::string& key, bool isDefau
 
 // ---- Showing and reporting ----
 
+namespace {
+
+// The coordinator of the dismissal under way of what the screen's presentation context presents, else null.
+std::shared_ptr<ui::TransitionCoordinator> leavingPresentationCoordinator(const ui::ViewController& screen) {
+    const ui::ViewController* context = &screen;
+    while (auto parent = context->parentViewController()) context = parent.get();
+    auto top = context->presentedViewController();
+    if (!top) return nullptr;
+    while (auto next = top->presentedViewController()) top = next;
+    return top->isBeingDismissed() ? top->transitionCoordinator() : nullptr;
+}
+
+}  // namespace
+
 std::shared_ptr<ui::ViewController> AlertControllerMethods::showAlert() {
     auto presenter = viewController();
     if (!presenter || !m_alertController) return nullptr;
     // No alert over an alert of the same class.
     if (presenter->isKindOfClass(m_alertController->objectClass())) return nullptr;
+    // The screen's presentation context is still closing what it presented (a keypad's Done, whose value is being
+    // saved): the platform refuses a presentation until that ended, and an error found meanwhile would never be
+    // seen. The alert comes up once the dismissal ended.
+    if (auto coordinator = leavingPresentationCoordinator(*presenter)) {
+        auto self = std::static_pointer_cast<AlertControllerMethods>(shared_from_this());
+        coordinator->animateAlongsideTransition(nullptr, [self](ui::TransitionCoordinator&) { self->showAlert(); });
+        return m_alertController;
+    }
     presenter->presentViewController(m_alertController, true, nullptr);
     // The platform hands a child screen's presentation to its container (a navigation controller): presented by the
     // screen or by one of its ancestors, the alert is up.

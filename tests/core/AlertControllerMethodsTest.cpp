@@ -439,6 +439,30 @@ TEST_F(AlertControllerMethodsTest, ACallerHoldingTheObjectKeepsItsScreenAfterThe
     EXPECT_EQ(screen->reports[1].titleKey, "again");
 }
 
+// An alert asked for while the screen is still closing what it presented (an error found as a keypad's Done was
+// being handled) comes up once the dismissal ended, instead of being refused by the running transition and lost.
+TEST_F(AlertControllerMethodsTest, AnAlertAskedWhileThePresentedScreenLeavesComesUpOnceItLeft) {
+    auto keypad = std::make_shared<ViewController>();
+    screen->presentViewController(keypad, true, nullptr);
+    pump();
+    ASSERT_EQ(screen->presentedViewController(), keypad);
+
+    screen->dismissViewControllerAnimated(true, nullptr);
+    ASSERT_TRUE(keypad->isBeingDismissed());
+    auto alert = AlertControllerMethods::showAlertWithTitle("t", "the last price is locked", screen);
+    EXPECT_TRUE(alert) << "the alert is answered as coming";
+    EXPECT_EQ(screen->presentedViewController(), keypad) << "not over the leaving screen";
+    pump();
+    ASSERT_TRUE(shownAlert()) << "the alert came up after the dismissal";
+    EXPECT_EQ(shownAlert()->message().value_or(""), "the last price is locked");
+    EXPECT_FALSE(keypad->presentingViewController());
+
+    // Its choice is reported as for an alert shown at once.
+    shownAlert()->tapActionAtIndex(0);
+    pump();
+    EXPECT_EQ(screen->reports.size(), 1u);
+}
+
 TEST_F(AlertControllerMethodsTest, NoScreenNoAlert) {
     window->setRootViewController(nullptr);
     auto lone = std::make_shared<AlertControllerMethods>();

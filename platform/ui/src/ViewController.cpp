@@ -191,6 +191,21 @@ ViewControllerPtr ViewController::presentingViewController() const {
     return nullptr;
 }
 
+std::shared_ptr<TransitionCoordinator> ViewController::transitionCoordinator() const {
+    // A transition is held by its presentation context (the presenter's topmost ancestor).
+    auto contextOf = [](ViewControllerPtr c) {
+        while (auto p = c->parentViewController()) c = p;
+        return c;
+    };
+    for (const ViewController* c = this; c; c = c->parentViewController().get()) {
+        if (c->m_transitionCoordinator) return c->m_transitionCoordinator;
+        if (auto presenter = c->m_presenting.lock())
+            if (auto holder = contextOf(presenter); holder->m_transitionCoordinator)
+                return holder->m_transitionCoordinator;
+    }
+    return nullptr;
+}
+
 void ViewController::setModalPresentationStyle(ModalPresentationStyle style) {
     m_modalPresentationStyle = style;
     // The popover controller exists from the moment the style is chosen, so that its source can be set before
@@ -294,6 +309,8 @@ void ViewController::presentViewController(const ViewControllerPtr& controller, 
     }
     context->setFinalFrame(TransitionContextKey::To, pc->frameOfPresentedViewInContainerView());
     presenter->m_transitionContext = context;
+    presenter->m_transitionCoordinator = std::make_shared<TransitionCoordinator>(
+        window->bounds().size, animated ? kDefaultTransitionDuration : 0, animated);
     if (animator) {
         animator->animateTransition(*context);
     } else {
@@ -311,6 +328,7 @@ void ViewController::finishPresentation(const ViewControllerPtr& controller, boo
                                         std::function<void()> completion) {
     auto keepAlive = self();
     auto context = std::move(m_transitionContext);
+    auto coordinator = std::move(m_transitionCoordinator);
     auto pc = controller->m_presentationController;
     const bool removesPresenter = pc && pc->shouldRemovePresentersView();
     if (pc) pc->presentationTransitionDidEnd(completed);
@@ -348,6 +366,7 @@ void ViewController::finishPresentation(const ViewControllerPtr& controller, boo
         controller->m_hostWindow.reset();
         m_presented.reset();
     }
+    if (coordinator) coordinator->runCompletions();
     auto after = std::move(m_afterTransition);
     m_afterTransition.clear();
     for (auto& block : after) block();
@@ -411,6 +430,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
             if (!p) return;
             auto keep = p;
             auto context = std::move(p->m_transitionContext);
+            auto coordinator = std::move(p->m_transitionCoordinator);
             auto top = chain.back();
             auto firstPc = chain.front()->m_presentationController;
             if (completed) {
@@ -459,6 +479,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
                 if (firstPc) firstPc->dismissalTransitionDidEnd(false);
             }
             if (animator) animator->animationEnded(completed);
+            if (coordinator) coordinator->runCompletions();
             auto after = std::move(p->m_afterTransition);
             p->m_afterTransition.clear();
             for (auto& block : after) block();
@@ -471,6 +492,9 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
         context->setFinalFrame(TransitionContextKey::To, m_view->convertRectToView(m_view->bounds(), container.get()));
     }
     m_transitionContext = context;
+    const Size containerSize = container ? container->bounds().size : Size();
+    m_transitionCoordinator =
+        std::make_shared<TransitionCoordinator>(containerSize, animated ? kDefaultTransitionDuration : 0, animated);
     if (animator) {
         animator->animateTransition(*context);
     } else {

@@ -299,6 +299,53 @@ TEST_F(ViewControllerTest, CustomTransitionEndsWhenTheAnimatorCompletes) {
     EXPECT_EQ(b->view()->window(), nullptr);
 }
 
+// While a presentation or a dismissal runs, the controllers taking part answer its coordinator, whose completions
+// run once it ended: a presentation refused while a dismissal runs can wait for its end there.
+TEST_F(ViewControllerTest, TheCoordinatorOfARunningTransitionRunsItsCompletionsOnceItEnded) {
+    auto root = logged(log, "root");
+    auto child = std::make_shared<ViewController>();
+    root->addChildViewController(child);
+    window->setRootViewController(root);
+    auto b = logged(log, "b");
+    auto transitions = std::make_shared<Transitions>();
+    b->setModalPresentationStyle(ModalPresentationStyle::Custom);
+    b->setTransitioningDelegate(transitions);
+    EXPECT_FALSE(child->transitionCoordinator());
+
+    log.clear();
+    child->presentViewController(b, true, [&] { log.push_back("presented"); });
+    auto coordinator = child->transitionCoordinator();
+    ASSERT_TRUE(coordinator);
+    EXPECT_EQ(root->transitionCoordinator(), coordinator);
+    EXPECT_EQ(b->transitionCoordinator(), coordinator);
+    coordinator->animateAlongsideTransition(nullptr, [&](TransitionCoordinator&) { log.push_back("coordinated"); });
+    advance(0.6);
+    EXPECT_EQ(log, (Log{"b.willAppear", "b.didAppear", "presented", "coordinated"}));
+    EXPECT_FALSE(child->transitionCoordinator());
+    EXPECT_FALSE(b->transitionCoordinator());
+
+    log.clear();
+    b->dismissViewControllerAnimated(true, [&] { log.push_back("dismissed"); });
+    coordinator = b->transitionCoordinator();
+    ASSERT_TRUE(coordinator);
+    EXPECT_EQ(child->transitionCoordinator(), coordinator);
+    {
+        uitest::LogCapture capture;
+        child->presentViewController(std::make_shared<ViewController>(), false, nullptr);
+        EXPECT_TRUE(capture.contains("already presenting")) << "refused while the dismissal runs, as on the platform";
+    }
+    auto next = std::make_shared<ViewController>();
+    next->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+    coordinator->animateAlongsideTransition(nullptr, [&](TransitionCoordinator&) {
+        log.push_back("coordinated");
+        child->presentViewController(next, false, nullptr);
+    });
+    advance(0.6);
+    EXPECT_EQ(log, (Log{"b.willDisappear", "b.didDisappear", "dismissed", "coordinated"}));
+    EXPECT_EQ(root->presentedViewController(), next);
+    EXPECT_FALSE(b->transitionCoordinator());
+}
+
 TEST_F(ViewControllerTest, ContextReportsOnlyTheFirstCompletion) {
     int calls = 0;
     bool last = false;

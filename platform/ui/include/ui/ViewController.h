@@ -142,6 +142,11 @@ public:
     // nothing, this controller from its presenter. The completion runs when the transition ended (from the main
     // run loop even when nothing is dismissed).
     void dismissViewControllerAnimated(bool animated, std::function<void()> completion);
+    // While a presentation or dismissal runs that this controller takes part in (presented or dismissed, the
+    // presentation context, or a child of either): that transition's coordinator, whose completions run once it
+    // ended (after the transition's own completion, before what was asked to follow it); else null. Work that the
+    // platform refuses during a transition (presenting from a context that is still dismissing) waits for it here.
+    std::shared_ptr<TransitionCoordinator> transitionCoordinator() const;
 
     ModalPresentationStyle modalPresentationStyle() const { return m_modalPresentationStyle; }
     void setModalPresentationStyle(ModalPresentationStyle style);
@@ -256,6 +261,7 @@ private:
     // The context of the presentation or dismissal transition this controller (as presenter) runs, kept alive
     // until the animator completes it; what to do once it ended (a dismissal asked for meanwhile).
     std::shared_ptr<TransitionContext> m_transitionContext;
+    std::shared_ptr<TransitionCoordinator> m_transitionCoordinator;
     std::vector<std::function<void()>> m_afterTransition;
 
     Size m_preferredContentSize;
