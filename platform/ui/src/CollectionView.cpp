@@ -471,3 +471,43 @@ const ns::Class& CollectionView::staticClass() {
 const ns::Class& CollectionView::objectClass() const { return staticClass(); }
 
 }  // namespace ui
+
+namespace ui {
+
+void CollectionView::setFrame(const Rect& frame) {
+    const Rect before = bounds();
+    const bool animatedResize = m_layout && !m_lastBounds.isNull() && View::inheritedAnimationDuration() > 0 &&
+                                frame.size != before.size;
+    if (!animatedResize) {
+        ScrollView::setFrame(frame);
+        return;
+    }
+    Rect after = before;
+    after.size = frame.size;
+    if (!m_layout->shouldInvalidateLayoutForBoundsChange(after)) {
+        ScrollView::setFrame(frame);
+        return;
+    }
+    // As the platform does for a rotation: the layout learns the old bounds, is prepared for the new size at
+    // once, chooses the offset to show, and is told when the animation is over.
+    const std::shared_ptr<CollectionViewLayout> layout = m_layout;
+    layout->prepareForAnimatedBoundsChange(before);
+    ScrollView::setFrame(frame);
+    m_lastBounds = bounds();
+    layout->invalidateLayout();
+    layout->prepareIfNeeded();
+    const Size content = layout->collectionViewContentSize();
+    setContentSize(content);
+    Point proposed = contentOffset();
+    proposed.x = std::max<Float>(0, std::min(proposed.x, content.width - frame.size.width));
+    proposed.y = std::max<Float>(0, std::min(proposed.y, content.height - frame.size.height));
+    setContentOffset(layout->targetContentOffsetForProposedContentOffset(proposed));
+    m_lastBounds = bounds();
+    std::weak_ptr<CollectionViewLayout> weakLayout = layout;
+    // A nested animation inherits the outer one's duration and completes just before it.
+    View::animate(0, [] {}, [weakLayout](bool) {
+        if (auto l = weakLayout.lock()) l->finalizeAnimatedBoundsChange();
+    });
+}
+
+}  // namespace ui

@@ -142,6 +142,10 @@ public:
     // whole item, and not at all when it is already in view.
     void scrollToItemAtIndexPath(ns::IndexPath indexPath, CollectionViewScrollPosition position, bool animated);
 
+    // A change of size inside an animation runs the layout's animated bounds-change hooks (see
+    // CollectionViewLayout); outside one the next layout pass only asks the layout whether to invalidate.
+    void setFrame(const Rect& frame) override;
+
     void touchesBegan(const TouchSet& touches, Event* event) override;
     void touchesEnded(const TouchSet& touches, Event* event) override;
     void touchesCancelled(const TouchSet& touches, Event* event) override;
