@@ -86,8 +86,8 @@ protected:
 TEST_F(CollectionViewAnimatedBoundsChangeTest, ARotationRunsTheHooksInOrderAndShowsTheLayoutsOffset) {
     layout->answer = {1400, 0};
     View::animate(0.3, [&] { collection->setFrame(Rect(0, 0, 700, 300)); });
-    EXPECT_EQ(layout->calls, (std::vector<std::string>{"prepareForAnimatedBoundsChange", "prepare",
-                                                       "targetContentOffset"}));
+    EXPECT_EQ(layout->calls,
+              (std::vector<std::string>{"prepareForAnimatedBoundsChange", "prepare", "targetContentOffset"}));
     EXPECT_EQ(layout->oldBounds, Rect(600, 0, 300, 700)) << "the bounds before the change";
     EXPECT_EQ(layout->preparedFor, Size(700, 300)) << "prepared for the new size before the offset is asked";
     EXPECT_EQ(layout->proposed, Point(600, 0)) << "the offset kept, within the new content (2800 wide)";

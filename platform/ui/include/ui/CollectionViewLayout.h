@@ -41,9 +41,9 @@ public:
     virtual std::vector<CollectionViewLayoutAttributesPtr> layoutAttributesForElementsInRect(const Rect& rect);
     virtual CollectionViewLayoutAttributesPtr layoutAttributesForItemAtIndexPath(ns::IndexPath indexPath);
     virtual CollectionViewLayoutAttributesPtr layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
-                                                                                        ns::IndexPath indexPath);
+                                                                                         ns::IndexPath indexPath);
     virtual CollectionViewLayoutAttributesPtr layoutAttributesForDecorationViewOfKind(const std::string& kind,
-                                                                                     ns::IndexPath indexPath);
+                                                                                      ns::IndexPath indexPath);
     // Asked when the collection's bounds change; true makes the collection invalidate and prepare the layout again.
     virtual bool shouldInvalidateLayoutForBoundsChange(const Rect& newBounds);
     // Makes the collection view prepare the layout again before its next layout pass.
