@@ -38,6 +38,12 @@ public:
     virtual void calendarCollectionViewDidSelectDate(CalendarCollectionView* /*calendar*/, ns::Date /*date*/,
                                                      const CalendarItems& /*details*/, bool /*fromUser*/,
                                                      const ns::IndexPath& /*indexPath*/) {}
+    // Whether the day may leave the selection; one refusal keeps it.
+    virtual bool calendarCollectionViewShouldDeSelectDate(CalendarCollectionView* /*calendar*/, ns::Date /*date*/,
+                                                          const CalendarItems& /*details*/, bool /*fromUser*/,
+                                                          const ns::IndexPath& /*indexPath*/) {
+        return true;
+    }
     // After a day left a multiple selection.
     virtual void calendarCollectionViewDidDeSelectDate(CalendarCollectionView* /*calendar*/, ns::Date /*date*/,
                                                        const CalendarItems& /*details*/, bool /*fromUser*/,
@@ -45,4 +51,16 @@ public:
     // The calendar stopped scrolling; whether the selected day is on show.
     virtual void calendarCollectionViewDidEndScrollWithSelectedDateVisible(CalendarCollectionView* /*calendar*/,
                                                                            bool /*visible*/) {}
+    // The page on show changed; its dates (a week's first and last day, a day inside a month, a year's 42 days).
+    virtual void calendarCollectionViewDidHeaderViewChangedWithDatesArray(CalendarCollectionView* /*calendar*/,
+                                                                          const std::vector<ns::Date>& /*dates*/) {}
+    // A long press on a day: whether it may proceed (one refusal cancels), then that it happened.
+    virtual bool calendarCollectionViewShouldLongPressureTapped(CalendarCollectionView* /*calendar*/, ns::Date /*date*/,
+                                                                const CalendarItems& /*details*/,
+                                                                const ns::IndexPath& /*indexPath*/) {
+        return true;
+    }
+    virtual void calendarCollectionViewDidLongPressureTapped(CalendarCollectionView* /*calendar*/, ns::Date /*date*/,
+                                                             const CalendarItems& /*details*/,
+                                                             const ns::IndexPath& /*indexPath*/) {}
 };

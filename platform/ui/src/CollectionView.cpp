@@ -54,7 +54,7 @@ void CollectionView::registerSupplementaryView(const std::string& kind, const st
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& reuseIdentifier,
-                                                                       ns::IndexPath) {
+                                                                        ns::IndexPath) {
     auto& queue = m_reuseQueues[reuseIdentifier];
     if (!queue.empty()) {
         auto cell = std::dynamic_pointer_cast<CollectionViewCell>(queue.back());
@@ -130,7 +130,8 @@ void CollectionView::loadCountsIfNeeded() {
     std::vector<long> counts;
     if (auto source = dataSource()) {
         const long sections = std::max<long>(0, source->numberOfSectionsInCollectionView(*this));
-        for (long s = 0; s < sections; ++s) counts.push_back(std::max<long>(0, source->numberOfItemsInSection(*this, s)));
+        for (long s = 0; s < sections; ++s)
+            counts.push_back(std::max<long>(0, source->numberOfItemsInSection(*this, s)));
     }
     m_itemCounts = std::move(counts);
 }
@@ -162,11 +163,15 @@ void CollectionView::retire(const ElementKey& key, const std::shared_ptr<Collect
     if (view->superview().get() == this) view->removeFromSuperview();
     std::string queueKey;
     switch (category) {
-        case CollectionElementCategory::Cell: queueKey = view->reuseIdentifier(); break;
+        case CollectionElementCategory::Cell:
+            queueKey = view->reuseIdentifier();
+            break;
         case CollectionElementCategory::SupplementaryView:
             queueKey = supplementaryKey(std::get<1>(key), view->reuseIdentifier());
             break;
-        case CollectionElementCategory::DecorationView: queueKey = decorationQueueKey(std::get<1>(key)); break;
+        case CollectionElementCategory::DecorationView:
+            queueKey = decorationQueueKey(std::get<1>(key));
+            break;
     }
     if (!view->reuseIdentifier().empty() || category == CollectionElementCategory::DecorationView)
         m_reuseQueues[queueKey].push_back(view);
@@ -193,7 +198,8 @@ std::shared_ptr<CollectionReusableView> CollectionView::makeView(const Collectio
                 view->prepareForReuse();
                 return view;
             }
-            auto factory = m_layout ? m_layout->decorationViewFactory(kind) : CollectionViewLayout::ReusableViewFactory{};
+            auto factory =
+                m_layout ? m_layout->decorationViewFactory(kind) : CollectionViewLayout::ReusableViewFactory{};
             if (!factory) return nullptr;  // a decoration kind without a view class shows nothing
             auto view = factory();
             if (view) view->setReuseIdentifier(kind);
@@ -328,7 +334,7 @@ std::optional<ns::IndexPath> CollectionView::indexPathForItemAtPoint(Point point
 }
 
 std::shared_ptr<CollectionReusableView> CollectionView::supplementaryViewForElementKind(const std::string& kind,
-                                                                                       ns::IndexPath indexPath) {
+                                                                                        ns::IndexPath indexPath) {
     auto it = m_visible.find({static_cast<int>(CollectionElementCategory::SupplementaryView), kind, indexPath});
     return it == m_visible.end() ? nullptr : it->second;
 }
@@ -391,12 +397,24 @@ void CollectionView::scrollToItemAtIndexPath(ns::IndexPath indexPath, Collection
                 offset.y = f.maxY() - view.height;
             }
             break;
-        case CollectionViewScrollPosition::Top: offset.y = f.minY(); break;
-        case CollectionViewScrollPosition::CenteredVertically: offset.y = f.midY() - view.height / 2; break;
-        case CollectionViewScrollPosition::Bottom: offset.y = f.maxY() - view.height; break;
-        case CollectionViewScrollPosition::Left: offset.x = f.minX(); break;
-        case CollectionViewScrollPosition::CenteredHorizontally: offset.x = f.midX() - view.width / 2; break;
-        case CollectionViewScrollPosition::Right: offset.x = f.maxX() - view.width; break;
+        case CollectionViewScrollPosition::Top:
+            offset.y = f.minY();
+            break;
+        case CollectionViewScrollPosition::CenteredVertically:
+            offset.y = f.midY() - view.height / 2;
+            break;
+        case CollectionViewScrollPosition::Bottom:
+            offset.y = f.maxY() - view.height;
+            break;
+        case CollectionViewScrollPosition::Left:
+            offset.x = f.minX();
+            break;
+        case CollectionViewScrollPosition::CenteredHorizontally:
+            offset.x = f.midX() - view.width / 2;
+            break;
+        case CollectionViewScrollPosition::Right:
+            offset.x = f.maxX() - view.width;
+            break;
     }
     const Size content = m_layout->collectionViewContentSize();
     offset.x = std::max<Float>(0, std::min(offset.x, content.width - view.width));
@@ -469,5 +487,47 @@ const ns::Class& CollectionView::staticClass() {
 }
 
 const ns::Class& CollectionView::objectClass() const { return staticClass(); }
+
+}  // namespace ui
+
+namespace ui {
+
+void CollectionView::setFrame(const Rect& frame) {
+    const Rect before = bounds();
+    const bool animatedResize =
+        m_layout && !m_lastBounds.isNull() && View::inheritedAnimationDuration() > 0 && frame.size != before.size;
+    if (!animatedResize) {
+        ScrollView::setFrame(frame);
+        return;
+    }
+    Rect after = before;
+    after.size = frame.size;
+    if (!m_layout->shouldInvalidateLayoutForBoundsChange(after)) {
+        ScrollView::setFrame(frame);
+        return;
+    }
+    // As the platform does for a rotation: the layout learns the old bounds, is prepared for the new size at
+    // once, chooses the offset to show, and is told when the animation is over.
+    const std::shared_ptr<CollectionViewLayout> layout = m_layout;
+    layout->prepareForAnimatedBoundsChange(before);
+    ScrollView::setFrame(frame);
+    m_lastBounds = bounds();
+    layout->invalidateLayout();
+    layout->prepareIfNeeded();
+    const Size content = layout->collectionViewContentSize();
+    setContentSize(content);
+    Point proposed = contentOffset();
+    proposed.x = std::max<Float>(0, std::min(proposed.x, content.width - frame.size.width));
+    proposed.y = std::max<Float>(0, std::min(proposed.y, content.height - frame.size.height));
+    setContentOffset(layout->targetContentOffsetForProposedContentOffset(proposed));
+    m_lastBounds = bounds();
+    std::weak_ptr<CollectionViewLayout> weakLayout = layout;
+    // A nested animation inherits the outer one's duration and completes just before it.
+    View::animate(
+        0, [] {},
+        [weakLayout](bool) {
+            if (auto l = weakLayout.lock()) l->finalizeAnimatedBoundsChange();
+        });
+}
 
 }  // namespace ui

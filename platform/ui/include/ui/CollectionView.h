@@ -40,11 +40,11 @@ public:
     virtual long numberOfSectionsInCollectionView(CollectionView&) { return 1; }
     virtual long numberOfItemsInSection(CollectionView& collectionView, long section) = 0;
     virtual std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& collectionView,
-                                                                      ns::IndexPath indexPath) = 0;
+                                                                       ns::IndexPath indexPath) = 0;
     // A header, footer or other supplementary view the layout asks for; null shows none.
     virtual std::shared_ptr<CollectionReusableView> viewForSupplementaryElementOfKind(CollectionView&,
-                                                                                     const std::string&,
-                                                                                     ns::IndexPath) {
+                                                                                      const std::string&,
+                                                                                      ns::IndexPath) {
         return nullptr;
     }
 };
@@ -96,10 +96,10 @@ public:
     // A kept cell of that identifier (after prepareForReuse) or a new one; throws std::invalid_argument for an
     // identifier never registered, as the platform refuses it.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& reuseIdentifier,
-                                                           ns::IndexPath indexPath);
+                                                            ns::IndexPath indexPath);
     std::shared_ptr<CollectionReusableView> dequeueReusableSupplementaryView(const std::string& kind,
-                                                                            const std::string& reuseIdentifier,
-                                                                            ns::IndexPath indexPath);
+                                                                             const std::string& reuseIdentifier,
+                                                                             ns::IndexPath indexPath);
 
     // ---- Data ----
     // Forgets the counts and every shown view (kept for reuse) and lays out again.
@@ -122,7 +122,7 @@ public:
     // The item whose cell frame contains the point (content coordinates); the topmost by z-index.
     std::optional<ns::IndexPath> indexPathForItemAtPoint(Point point);
     std::shared_ptr<CollectionReusableView> supplementaryViewForElementKind(const std::string& kind,
-                                                                           ns::IndexPath indexPath);
+                                                                            ns::IndexPath indexPath);
     // The decoration views shown now, with their attributes' kind; for tests and drawing checks.
     std::vector<std::shared_ptr<CollectionReusableView>> visibleDecorationViews(const std::string& kind);
     CollectionViewLayoutAttributesPtr layoutAttributesForItemAtIndexPath(ns::IndexPath indexPath);
@@ -141,6 +141,10 @@ public:
     // Scrolls so that the item shows at the position (clamped to the content); None moves the least that shows the
     // whole item, and not at all when it is already in view.
     void scrollToItemAtIndexPath(ns::IndexPath indexPath, CollectionViewScrollPosition position, bool animated);
+
+    // A change of size inside an animation runs the layout's animated bounds-change hooks (see
+    // CollectionViewLayout); outside one the next layout pass only asks the layout whether to invalidate.
+    void setFrame(const Rect& frame) override;
 
     void touchesBegan(const TouchSet& touches, Event* event) override;
     void touchesEnded(const TouchSet& touches, Event* event) override;

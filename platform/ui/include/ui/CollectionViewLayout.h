@@ -41,13 +41,24 @@ public:
     virtual std::vector<CollectionViewLayoutAttributesPtr> layoutAttributesForElementsInRect(const Rect& rect);
     virtual CollectionViewLayoutAttributesPtr layoutAttributesForItemAtIndexPath(ns::IndexPath indexPath);
     virtual CollectionViewLayoutAttributesPtr layoutAttributesForSupplementaryViewOfKind(const std::string& kind,
-                                                                                        ns::IndexPath indexPath);
+                                                                                         ns::IndexPath indexPath);
     virtual CollectionViewLayoutAttributesPtr layoutAttributesForDecorationViewOfKind(const std::string& kind,
-                                                                                     ns::IndexPath indexPath);
+                                                                                      ns::IndexPath indexPath);
     // Asked when the collection's bounds change; true makes the collection invalidate and prepare the layout again.
     virtual bool shouldInvalidateLayoutForBoundsChange(const Rect& newBounds);
     // Makes the collection view prepare the layout again before its next layout pass.
     virtual void invalidateLayout();
+
+    // A change of the collection's size inside an animation (a rotation) that the layout agreed to invalidate for:
+    // first prepareForAnimatedBoundsChange with the bounds before the change, then, once the layout has been
+    // prepared for the new size, targetContentOffsetForProposedContentOffset with the offset the collection would
+    // keep (clamped to the new content): its answer becomes the content offset. finalizeAnimatedBoundsChange comes
+    // when the animation completes. The defaults keep the proposed offset and do nothing else.
+    virtual void prepareForAnimatedBoundsChange(const Rect& oldBounds) { (void)oldBounds; }
+    virtual Point targetContentOffsetForProposedContentOffset(Point proposedContentOffset) {
+        return proposedContentOffset;
+    }
+    virtual void finalizeAnimatedBoundsChange() {}
 
     // The view class of a decoration kind: views of that kind are made by the factory (and reused).
     void registerDecorationView(const std::string& kind, ReusableViewFactory factory);
