@@ -937,11 +937,12 @@ constexpr std::size_t kMaxStatementShapes = 4096;
 
 class StatementShapes {
 public:
-    std::optional<std::string> find(const std::string& shape) {
+    // The kept text of the shape, or null. A kept text is never changed or forgotten (the map only grows, and an
+    // entry stays where it is when the map grows), so it may be read after the lock is given back.
+    const std::string* find(const std::string& shape) {
         std::lock_guard lock(m_mutex);
         auto found = m_texts.find(shape);
-        if (found == m_texts.end()) return std::nullopt;
-        return found->second;
+        return found == m_texts.end() ? nullptr : &found->second;
     }
 
     void keep(const std::string& shape, const std::string& text) {
@@ -1018,15 +1019,16 @@ public:
     ns::Array takeBindings() { return std::move(m_bindings); }
 
     // The statement's text: what `build` (the builder calls, replayed from calls()) writes, or the text kept for
-    // the same shape.
+    // the same shape. The text lives as long as this object (a kept one, for the whole run): the kept text is not
+    // copied.
     template <class Build>
-    std::string text(Build&& build) const {
-        if (!m_shaped) return build();
+    std::string_view text(Build&& build) {
+        if (!m_shaped) return m_built = build();
         StatementShapes& shapes = statementShapes();
-        if (std::optional<std::string> kept = shapes.find(m_shape)) return *std::move(kept);
-        std::string built = build();
-        shapes.keep(m_shape, built);
-        return built;
+        if (const std::string* kept = shapes.find(m_shape)) return *kept;
+        m_built = build();
+        shapes.keep(m_shape, m_built);
+        return m_built;
     }
 
 private:
@@ -1118,6 +1120,7 @@ private:
     std::string m_shape;
     std::vector<Call> m_calls;
     ns::Array m_bindings;
+    std::string m_built;  // the text built here (see text())
 };
 
 using StatementMode = StatementValues::Mode;
@@ -1267,7 +1270,7 @@ void NEBOrmModel::load() {
         const std::string qualified = table + "." + column;
         values.where(ns::Value(qualified), qualified, value, m_class->dateFormatterForColumn(column).get());
     }
-    const std::string text = values.text([&] {
+    const std::string_view text = values.text([&] {
         NEBOrmSelectStatement select(m_class, language);
         for (const StatementValues::Call& call : values.calls())
             select.sql().whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
@@ -1608,13 +1611,13 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
         }
     }
     if (!changed) return std::nullopt;
-    std::string text = values.text([&] {
+    std::string text(values.text([&] {
         NEBSqlInsertStatement insert;
         insert.into(log->table());
         for (const StatementValues::Call& call : values.calls())
             insert.columnValue(call.column, call.argument(), call.formatter);
         return insert.statement();
-    });
+    }));
     // Kept when the calls were those of the layout (keptLogInsert computed the key of their column set).
     if (plannable && layout && planKey.recordClass &&
         values.calls().size() == kFixedLogCalls + layout->columns.size()) {
@@ -1747,7 +1750,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     StatementValues values(StatementMode::parameters, (existenceOnly ? "EXISTS|" : "ROW|") + cls.table(), key.size());
     for (const std::string& column : key)
         values.where(ns::Value(column), column, fieldValue(record, column), cls.dateFormatterForColumn(column).get());
-    std::string text = values.text([&] {
+    std::string text(values.text([&] {
         NEBSqlSelectStatement select;
         select.from(cls.table());
         for (const StatementValues::Call& call : values.calls())
@@ -1755,7 +1758,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
         select.limit(1);
         if (existenceOnly) select.column(ns::Value(NEBSqlExpression::sql("1")), "IsFound");
         return select.statement();
-    });
+    }));
     if (plannable) {
         std::vector<std::size_t> identity(key.size());
         for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = i;
@@ -1849,7 +1852,7 @@ void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, column));
         values.where(ns::Value(column), column, value, cls.dateFormatterForColumn(column).get());
     }
-    const std::string text = values.text([&] {
+    const std::string_view text = values.text([&] {
         NEBSqlUpdateStatement update;
         update.table(cls.table());
         for (const StatementValues::Call& call : values.calls()) {
@@ -2008,7 +2011,7 @@ void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog)
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kDeleteKeyUnassigned, column));
         values.where(ns::Value(column), column, value);
     }
-    const std::string text = values.text([&] {
+    const std::string_view text = values.text([&] {
         NEBSqlDeleteStatement remove;
         remove.table(cls.table());
         for (const StatementValues::Call& call : values.calls())
