@@ -1012,13 +1012,14 @@ struct NEBDbConnection::Impl {
         if (d.modelClass != modelClass || d.formatters != formatters) return false;
         const int count = sqlite3_column_count(statement);
         if (count < 0 || static_cast<std::size_t>(count) != d.columns.size()) return false;
+        // Compared in one pass each (a name SQLite gives holds no NUL, nor does the kept copy of one).
         for (int i = 0; i < count; ++i) {
             const std::size_t at = static_cast<std::size_t>(i);
             const char* name = sqlite3_column_name(statement, i);
-            if (d.columns[at].name != (name ? name : "")) return false;
+            if (std::strcmp(d.columns[at].name.c_str(), name ? name : "") != 0) return false;
             const char* declared = sqlite3_column_decltype(statement, i);
             const std::optional<std::string>& kept = d.declaredTypes[at];
-            if (declared ? (!kept || *kept != declared) : kept.has_value()) return false;
+            if (declared ? (!kept || std::strcmp(kept->c_str(), declared) != 0) : kept.has_value()) return false;
         }
         return true;
     }
@@ -1265,11 +1266,11 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
     c->m_isSynchroConnection = forSynchro;
 
-    // The bundle's "db.plist" (a missing file is no list).
-    ns::Value section;
-    if (std::shared_ptr<const ns::Value> sections =
-            dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist")))
-        section = (*sections)[dataSource];
+    // The bundle's "db.plist" (a missing file is no list). The section is read where the kept list holds it.
+    static const ns::Value kNoSection;
+    std::shared_ptr<const ns::Value> sections =
+        dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist"));
+    const ns::Value& section = sections ? (*sections)[dataSource] : kNoSection;
     if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
 
     const ns::Value& type = section["type"];

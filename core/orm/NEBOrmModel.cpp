@@ -163,6 +163,7 @@ NEBOrmClass::NEBOrmClass(std::string name, const NEBOrmClass* parent, ModelFacto
     for (const auto& [field, slot] : m_slots)
         m_fieldKeys.emplace_back(ns::Value(field), static_cast<std::size_t>(slot));
     resolveColumns(ownFields);
+    for (const std::string& column : m_primaryKey) m_primaryKeySlots.push_back(slotOf(column));
 
     RecordClassList& list = recordClassList();
     std::lock_guard lock(list.mutex);
@@ -583,10 +584,14 @@ std::optional<std::string> NEBOrmModel::hashCode() const {
 
 std::optional<std::string> NEBOrmModel::keyDigestText() const {
     std::string text;
-    for (const std::string& column : m_class->primaryKey()) {
-        ns::Value value = valueForKey(column);
+    const std::vector<std::string>& key = m_class->primaryKey();
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        // A key column is a field (read in place); any other name is read as key-value access reads it.
+        const int slot = m_class->primaryKeySlots()[i];
+        const ns::Value other = slot >= 0 ? ns::Value() : valueForKey(key[i]);
+        const ns::Value& value = slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : other;
         if (value.isNull()) continue;
-        text += column;
+        text += key[i];
         text += '=';
         text += value.stringValue();
     }
@@ -1256,6 +1261,12 @@ const ns::Value& NEBOrmModel::columnValue(std::string_view column) const {
     return slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : kNil;
 }
 
+const ns::Value& NEBOrmModel::keyValue(std::size_t index) const {
+    static const ns::Value kNil;
+    const int slot = m_class->primaryKeySlots()[index];
+    return slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : kNil;
+}
+
 void NEBOrmModel::load() {
     if (auto d = delegate()) d->modelWillBeginLoadingRecord(*this);
     const std::vector<std::string>& key = m_class->primaryKey();
@@ -1264,8 +1275,9 @@ void NEBOrmModel::load() {
     const std::string language = SettingsBundle::languageSelection().stringValue();
     const std::string& table = m_class->table();
     StatementValues values(StatementMode::parameters, "LOAD|" + m_class->name() + "|" + language, key.size());
-    for (const std::string& column : key) {
-        const ns::Value& value = columnValue(column);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const std::string& column = key[i];
+        const ns::Value& value = keyValue(i);
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, column));
         const std::string qualified = table + "." + column;
         values.where(ns::Value(qualified), qualified, value, m_class->dateFormatterForColumn(column).get());
@@ -1649,7 +1661,9 @@ NEBOrmModel::State NEBOrmModel::captureState() const {
     state.original = m_original;
     if (m_original) state.originalContents = *m_original;
     state.last = m_last;
-    for (const std::string& column : m_class->primaryKey()) state.key.push_back(columnValue(column));
+    const std::size_t keyColumns = m_class->primaryKey().size();
+    state.key.reserve(keyColumns);
+    for (std::size_t i = 0; i < keyColumns; ++i) state.key.push_back(keyValue(i));
     return state;
 }
 
@@ -1713,6 +1727,13 @@ bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
     return true;
 }
 
+// The value of the record's key column at `index` in cls.primaryKey() (nil for a name that is no field), read by its
+// slot when the record is of that very class.
+const ns::Value& keyFieldValue(const NEBOrmClass& cls, const NEBOrmModel& record, std::size_t index) {
+    if (&record.ormClass() == &cls) return slotValueOr(record, cls.primaryKeySlots()[index]);
+    return fieldValue(record, cls.primaryKey()[index]);
+}
+
 // The statement that reads the stored row of the record's key (each value written with its column's date
 // formatter): for the existence check only "1 AS IsFound", else every column.
 BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& record, bool existenceOnly) {
@@ -1721,7 +1742,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     PlanKey planKey{&cls, PlanKind::existence, {}};
     bool plannable = existenceOnly && key.size() <= CallStates::kMaxCalls;
     for (std::size_t i = 0; i < key.size() && plannable; ++i) {
-        const ns::Value& value = fieldValue(record, key[i]);
+        const ns::Value& value = keyFieldValue(cls, record, i);
         if (value.isNullObject())
             planKey.states.take(i, true);
         else if (StatementValues::isBindable(value))
