@@ -555,8 +555,29 @@ struct ColumnsDescription {
     std::vector<std::size_t> keyOrder;
 };
 
+// The database's date formats a query reads dates in where a column has no formatter of its own (or its text is too
+// short for it), taken at their first use in the query and kept for its rows: each taking applies the device's time
+// zone to the shared formatter, which need not be done again for every date of every row.
+class FallbackDateParsers {
+public:
+    const ns::DateFormatter* dateTime() {
+        if (!m_dateTime) m_dateTime = GlobalFormatters::dbDateTimeFormatter().get();
+        return m_dateTime;
+    }
+    const ns::DateFormatter* dateTimeMSec() {
+        if (!m_dateTimeMSec) m_dateTimeMSec = GlobalFormatters::dbDateTimeMSecFormatter().get();
+        return m_dateTimeMSec;
+    }
+
+private:
+    // The shared formatters live for the whole run.
+    const ns::DateFormatter* m_dateTime{nullptr};
+    const ns::DateFormatter* m_dateTimeMSec{nullptr};
+};
+
 // The value of a column of the current row, read as its type code says; nil for no value.
-ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultColumn& column, int type) {
+ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultColumn& column, int type,
+                             FallbackDateParsers& fallback) {
     // A number stored as a number reads as itself: its text is never empty, blank or the null marker, so asking
     // SQLite to write that text first would change nothing.
     if (type == kNEBColumnInteger || type == kNEBColumnReal) {
@@ -600,13 +621,11 @@ ns::Value columnValueAtIndex(sqlite3_stmt* statement, int index, const ResultCol
             // A text shorter than the column's pattern (a date-only text in a date-time column) is read in the
             // database date-time format.
             const ns::DateFormatter* parser = column.formatter.get();
-            if (!parser || ns::utf16Length(value) < column.patternLength)
-                parser = GlobalFormatters::dbDateTimeFormatter().get();
+            if (!parser || ns::utf16Length(value) < column.patternLength) parser = fallback.dateTime();
             std::optional<ns::Date> date = parser->dateFromString(value);
             // Rows from the server carry milliseconds: read them in that form rather than lose the date (a record
             // saved again would write no date at all).
-            if (!date && parser == GlobalFormatters::dbDateTimeFormatter().get())
-                date = GlobalFormatters::dbDateTimeMSecFormatter()->dateFromString(value);
+            if (!date && parser == fallback.dateTime()) date = fallback.dateTimeMSec()->dateFromString(value);
             return date ? ns::Value(*date) : ns::Value();
         }
         default:
@@ -931,6 +950,7 @@ struct NEBDbConnection::Impl {
         std::shared_ptr<const ColumnsDescription> description;
         std::vector<int> types;         // the columns' type codes in this query
         std::vector<ns::Value> values;  // the current row, by result column
+        FallbackDateParsers fallbackDates;
         int rc;
         while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
             if (!description) {
@@ -944,7 +964,7 @@ struct NEBDbConnection::Impl {
             std::shared_ptr<NEBOrmModel> record = isRecordClass ? modelClass->createModel() : nullptr;
             if (isRecordClass && !record) continue;
             for (std::size_t i = 0; i < columns.size(); ++i)
-                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i]);
+                values[i] = columnValueAtIndex(statement, static_cast<int>(i), columns[i], types[i], fallbackDates);
             if (!record) {
                 ns::Dictionary row;
                 for (std::size_t i : keyOrder)
@@ -992,13 +1012,14 @@ struct NEBDbConnection::Impl {
         if (d.modelClass != modelClass || d.formatters != formatters) return false;
         const int count = sqlite3_column_count(statement);
         if (count < 0 || static_cast<std::size_t>(count) != d.columns.size()) return false;
+        // Compared in one pass each (a name SQLite gives holds no NUL, nor does the kept copy of one).
         for (int i = 0; i < count; ++i) {
             const std::size_t at = static_cast<std::size_t>(i);
             const char* name = sqlite3_column_name(statement, i);
-            if (d.columns[at].name != (name ? name : "")) return false;
+            if (std::strcmp(d.columns[at].name.c_str(), name ? name : "") != 0) return false;
             const char* declared = sqlite3_column_decltype(statement, i);
             const std::optional<std::string>& kept = d.declaredTypes[at];
-            if (declared ? (!kept || *kept != declared) : kept.has_value()) return false;
+            if (declared ? (!kept || std::strcmp(kept->c_str(), declared) != 0) : kept.has_value()) return false;
         }
         return true;
     }
@@ -1245,11 +1266,11 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
     c->m_isSynchroConnection = forSynchro;
 
-    // The bundle's "db.plist" (a missing file is no list).
-    ns::Value section;
-    if (std::shared_ptr<const ns::Value> sections =
-            dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist")))
-        section = (*sections)[dataSource];
+    // The bundle's "db.plist" (a missing file is no list). The section is read where the kept list holds it.
+    static const ns::Value kNoSection;
+    std::shared_ptr<const ns::Value> sections =
+        dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist"));
+    const ns::Value& section = sections ? (*sections)[dataSource] : kNoSection;
     if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
 
     const ns::Value& type = section["type"];

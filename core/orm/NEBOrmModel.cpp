@@ -163,6 +163,7 @@ NEBOrmClass::NEBOrmClass(std::string name, const NEBOrmClass* parent, ModelFacto
     for (const auto& [field, slot] : m_slots)
         m_fieldKeys.emplace_back(ns::Value(field), static_cast<std::size_t>(slot));
     resolveColumns(ownFields);
+    for (const std::string& column : m_primaryKey) m_primaryKeySlots.push_back(slotOf(column));
 
     RecordClassList& list = recordClassList();
     std::lock_guard lock(list.mutex);
@@ -583,10 +584,14 @@ std::optional<std::string> NEBOrmModel::hashCode() const {
 
 std::optional<std::string> NEBOrmModel::keyDigestText() const {
     std::string text;
-    for (const std::string& column : m_class->primaryKey()) {
-        ns::Value value = valueForKey(column);
+    const std::vector<std::string>& key = m_class->primaryKey();
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        // A key column is a field (read in place); any other name is read as key-value access reads it.
+        const int slot = m_class->primaryKeySlots()[i];
+        const ns::Value other = slot >= 0 ? ns::Value() : valueForKey(key[i]);
+        const ns::Value& value = slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : other;
         if (value.isNull()) continue;
-        text += column;
+        text += key[i];
         text += '=';
         text += value.stringValue();
     }
@@ -937,11 +942,12 @@ constexpr std::size_t kMaxStatementShapes = 4096;
 
 class StatementShapes {
 public:
-    std::optional<std::string> find(const std::string& shape) {
+    // The kept text of the shape, or null. A kept text is never changed or forgotten (the map only grows, and an
+    // entry stays where it is when the map grows), so it may be read after the lock is given back.
+    const std::string* find(const std::string& shape) {
         std::lock_guard lock(m_mutex);
         auto found = m_texts.find(shape);
-        if (found == m_texts.end()) return std::nullopt;
-        return found->second;
+        return found == m_texts.end() ? nullptr : &found->second;
     }
 
     void keep(const std::string& shape, const std::string& text) {
@@ -1018,15 +1024,16 @@ public:
     ns::Array takeBindings() { return std::move(m_bindings); }
 
     // The statement's text: what `build` (the builder calls, replayed from calls()) writes, or the text kept for
-    // the same shape.
+    // the same shape. The text lives as long as this object (a kept one, for the whole run): the kept text is not
+    // copied.
     template <class Build>
-    std::string text(Build&& build) const {
-        if (!m_shaped) return build();
+    std::string_view text(Build&& build) {
+        if (!m_shaped) return m_built = build();
         StatementShapes& shapes = statementShapes();
-        if (std::optional<std::string> kept = shapes.find(m_shape)) return *std::move(kept);
-        std::string built = build();
-        shapes.keep(m_shape, built);
-        return built;
+        if (const std::string* kept = shapes.find(m_shape)) return *kept;
+        m_built = build();
+        shapes.keep(m_shape, m_built);
+        return m_built;
     }
 
 private:
@@ -1118,6 +1125,7 @@ private:
     std::string m_shape;
     std::vector<Call> m_calls;
     ns::Array m_bindings;
+    std::string m_built;  // the text built here (see text())
 };
 
 using StatementMode = StatementValues::Mode;
@@ -1253,6 +1261,12 @@ const ns::Value& NEBOrmModel::columnValue(std::string_view column) const {
     return slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : kNil;
 }
 
+const ns::Value& NEBOrmModel::keyValue(std::size_t index) const {
+    static const ns::Value kNil;
+    const int slot = m_class->primaryKeySlots()[index];
+    return slot >= 0 ? m_values[static_cast<std::size_t>(slot)] : kNil;
+}
+
 void NEBOrmModel::load() {
     if (auto d = delegate()) d->modelWillBeginLoadingRecord(*this);
     const std::vector<std::string>& key = m_class->primaryKey();
@@ -1261,13 +1275,14 @@ void NEBOrmModel::load() {
     const std::string language = SettingsBundle::languageSelection().stringValue();
     const std::string& table = m_class->table();
     StatementValues values(StatementMode::parameters, "LOAD|" + m_class->name() + "|" + language, key.size());
-    for (const std::string& column : key) {
-        const ns::Value& value = columnValue(column);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const std::string& column = key[i];
+        const ns::Value& value = keyValue(i);
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, column));
         const std::string qualified = table + "." + column;
         values.where(ns::Value(qualified), qualified, value, m_class->dateFormatterForColumn(column).get());
     }
-    const std::string text = values.text([&] {
+    const std::string_view text = values.text([&] {
         NEBOrmSelectStatement select(m_class, language);
         for (const StatementValues::Call& call : values.calls())
             select.sql().whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
@@ -1608,13 +1623,13 @@ std::optional<BoundStatement> logInsertStatement(const NEBOrmModel& model, std::
         }
     }
     if (!changed) return std::nullopt;
-    std::string text = values.text([&] {
+    std::string text(values.text([&] {
         NEBSqlInsertStatement insert;
         insert.into(log->table());
         for (const StatementValues::Call& call : values.calls())
             insert.columnValue(call.column, call.argument(), call.formatter);
         return insert.statement();
-    });
+    }));
     // Kept when the calls were those of the layout (keptLogInsert computed the key of their column set).
     if (plannable && layout && planKey.recordClass &&
         values.calls().size() == kFixedLogCalls + layout->columns.size()) {
@@ -1646,7 +1661,9 @@ NEBOrmModel::State NEBOrmModel::captureState() const {
     state.original = m_original;
     if (m_original) state.originalContents = *m_original;
     state.last = m_last;
-    for (const std::string& column : m_class->primaryKey()) state.key.push_back(columnValue(column));
+    const std::size_t keyColumns = m_class->primaryKey().size();
+    state.key.reserve(keyColumns);
+    for (std::size_t i = 0; i < keyColumns; ++i) state.key.push_back(keyValue(i));
     return state;
 }
 
@@ -1710,6 +1727,13 @@ bool writeOnConnection(NEBDbConnection* given, bool& committed, Write&& write) {
     return true;
 }
 
+// The value of the record's key column at `index` in cls.primaryKey() (nil for a name that is no field), read by its
+// slot when the record is of that very class.
+const ns::Value& keyFieldValue(const NEBOrmClass& cls, const NEBOrmModel& record, std::size_t index) {
+    if (&record.ormClass() == &cls) return slotValueOr(record, cls.primaryKeySlots()[index]);
+    return fieldValue(record, cls.primaryKey()[index]);
+}
+
 // The statement that reads the stored row of the record's key (each value written with its column's date
 // formatter): for the existence check only "1 AS IsFound", else every column.
 BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& record, bool existenceOnly) {
@@ -1718,7 +1742,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     PlanKey planKey{&cls, PlanKind::existence, {}};
     bool plannable = existenceOnly && key.size() <= CallStates::kMaxCalls;
     for (std::size_t i = 0; i < key.size() && plannable; ++i) {
-        const ns::Value& value = fieldValue(record, key[i]);
+        const ns::Value& value = keyFieldValue(cls, record, i);
         if (value.isNullObject())
             planKey.states.take(i, true);
         else if (StatementValues::isBindable(value))
@@ -1747,7 +1771,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
     StatementValues values(StatementMode::parameters, (existenceOnly ? "EXISTS|" : "ROW|") + cls.table(), key.size());
     for (const std::string& column : key)
         values.where(ns::Value(column), column, fieldValue(record, column), cls.dateFormatterForColumn(column).get());
-    std::string text = values.text([&] {
+    std::string text(values.text([&] {
         NEBSqlSelectStatement select;
         select.from(cls.table());
         for (const StatementValues::Call& call : values.calls())
@@ -1755,7 +1779,7 @@ BoundStatement storedRowStatement(const NEBOrmClass& cls, const NEBOrmModel& rec
         select.limit(1);
         if (existenceOnly) select.column(ns::Value(NEBSqlExpression::sql("1")), "IsFound");
         return select.statement();
-    });
+    }));
     if (plannable) {
         std::vector<std::size_t> identity(key.size());
         for (std::size_t i = 0; i < identity.size(); ++i) identity[i] = i;
@@ -1849,7 +1873,7 @@ void NEBOrmModel::updateRow(NEBDbConnection& c, bool addToLog, const std::string
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kSaveKeyUnassigned, column));
         values.where(ns::Value(column), column, value, cls.dateFormatterForColumn(column).get());
     }
-    const std::string text = values.text([&] {
+    const std::string_view text = values.text([&] {
         NEBSqlUpdateStatement update;
         update.table(cls.table());
         for (const StatementValues::Call& call : values.calls()) {
@@ -2008,7 +2032,7 @@ void NEBOrmModel::deleteOnConnection(NEBDbConnection* connection, bool addToLog)
         if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kDeleteKeyUnassigned, column));
         values.where(ns::Value(column), column, value);
     }
-    const std::string text = values.text([&] {
+    const std::string_view text = values.text([&] {
         NEBSqlDeleteStatement remove;
         remove.table(cls.table());
         for (const StatementValues::Call& call : values.calls())

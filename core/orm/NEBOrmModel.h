@@ -200,6 +200,9 @@ public:
     const std::vector<std::string>& columnTypesArray() const { return m_columnTypes; }
     // The storage slot of each column, parallel to columnsNamesArray() (worked out once, for the hot paths).
     const std::vector<std::size_t>& columnSlots() const { return m_columnSlots; }
+    // The storage slot of each primary-key column, parallel to primaryKey() (-1 for a name that is no field of the
+    // class), worked out once when the class is built.
+    const std::vector<int>& primaryKeySlots() const { return m_primaryKeySlots; }
     // Also worked out once for the hot paths (safe from any thread): the column names as dictionary keys, parallel
     // to columnsNamesArray(); the column positions in the order a dictionary keeps those keys (the order of a
     // snapshot); each column's date formatter as dateFormatterForColumn() answers it (kept as long as the class);
@@ -288,6 +291,7 @@ private:
     std::vector<std::string> m_columnNames;
     std::vector<std::string> m_columnTypes;
     std::vector<std::size_t> m_columnSlots;
+    std::vector<int> m_primaryKeySlots;
     std::vector<ns::Value> m_columnKeys;
     std::vector<std::pair<ns::Value, std::size_t>> m_fieldKeys;
     std::vector<std::size_t> m_columnKeyOrder;
@@ -506,6 +510,8 @@ protected:
 
 private:
     const ns::Value& columnValue(std::string_view column) const;
+    // The value of the primary-key column at `index` in primaryKey(); nil for a name that is no field.
+    const ns::Value& keyValue(std::size_t index) const;
     // Builds the snapshot left pending (see m_pendingSnapshot), if any.
     void buildPendingSnapshot() const {
         if (m_pendingSnapshot != PendingSnapshot::none) buildSnapshotFromValues();

@@ -6,6 +6,7 @@
 #include "DbTestSupport.h"
 #include "GeneralClasses/GlobalFormatters.h"
 #include "ns/Clock.h"
+#include "ns/TimeZone.h"
 #include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 #include "orm/NEBOrmModel.h"
@@ -219,6 +220,34 @@ TEST_F(NEBDbQueryTest, ADateWithMillisecondsIsReadAndKeptOnTheNextSave) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]["note"], ns::Value("again"));
     EXPECT_EQ(stored[0]["stamp"].stringValue().substr(0, 19), "2026-03-04 05:06:07");
+}
+
+// A date read in the database's formats (a column without a formatter of its own, with or without milliseconds) is
+// read in the device's time zone as it is when the query runs: a query after a change of zone reads the same texts
+// as other instants, every row of it alike.
+TEST_F(NEBDbQueryTest, DatesAreReadInTheDevicesZoneAsEachQueryFindsIt) {
+    connection->execute("UPDATE item SET created = '2026-03-04 05:06:07.250' WHERE code = 'B'");
+    const ns::TimeZone before = ns::TimeZone::defaultTimeZone();
+    struct Case {
+        const char* zone;
+        double sinceEpochA;  // '2026-03-04 05:06:07' in that zone
+        double sinceEpochB;  // '2026-03-04 05:06:07.250' in that zone
+    } cases[] = {
+        {"Europe/London", 1772600767.0, 1772600767.25},  // UTC+0 in March
+        {"Europe/Athens", 1772593567.0, 1772593567.25},  // UTC+2 in March
+        {"Europe/London", 1772600767.0, 1772600767.25},
+    };
+    for (const Case& c : cases) {
+        ns::TimeZone::setDefaultTimeZone(*ns::TimeZone::named(c.zone));
+        auto items = connection->queryModels<QueryPlainItem>("SELECT code, created FROM item ORDER BY code",
+                                                             QueryPlainItem::staticOrmClass());
+        ASSERT_EQ(items.size(), 2u) << c.zone;
+        ASSERT_TRUE(items[0]->created().isDate()) << c.zone;
+        ASSERT_TRUE(items[1]->created().isDate()) << c.zone;
+        EXPECT_DOUBLE_EQ(items[0]->created().dateValue().timeIntervalSince1970(), c.sinceEpochA) << c.zone;
+        EXPECT_DOUBLE_EQ(items[1]->created().dateValue().timeIntervalSince1970(), c.sinceEpochB) << c.zone;
+    }
+    ns::TimeZone::setDefaultTimeZone(before);
 }
 
 TEST_F(NEBDbQueryTest, AFailureWhileSteppingRaisesInsteadOfAShortResult) {

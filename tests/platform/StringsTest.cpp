@@ -121,6 +121,20 @@ TEST(Strings, BlankIsEmptyAfterTrimmingWhiteSpaceAndLineEnds) {
     EXPECT_EQ(ns::trimmingCharacters("007", ns::CharacterSet::decimalDigits), "");
 }
 
+// Within ASCII, white space is tab and space and the line ends are line feed to carriage return; the other control
+// codes (the separators 0x1C to 0x1F among them) are neither.
+TEST(Strings, WhiteSpaceAndLineEndsWithinAscii) {
+    for (char32_t cp = 0; cp < 0x80; ++cp) {
+        const bool space = cp == U'\t' || cp == U' ';
+        const bool lineEnd = cp >= U'\n' && cp <= U'\r';
+        EXPECT_EQ(ns::characterSetContains(ns::CharacterSet::whitespace, cp), space) << static_cast<unsigned>(cp);
+        EXPECT_EQ(ns::characterSetContains(ns::CharacterSet::newlines, cp), lineEnd) << static_cast<unsigned>(cp);
+        EXPECT_EQ(ns::characterSetContains(ns::CharacterSet::whitespaceAndNewlines, cp), space || lineEnd)
+            << static_cast<unsigned>(cp);
+        EXPECT_EQ(ns::isBlank(std::string(1, static_cast<char>(cp))), space || lineEnd) << static_cast<unsigned>(cp);
+    }
+}
+
 // The platform's control character set: the control codes (C0, DEL, C1) and the format characters.
 TEST(Strings, ControlCharacters) {
     for (char32_t control :

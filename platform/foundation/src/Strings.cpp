@@ -172,6 +172,20 @@ struct CollatorKey {
 
 bool characterSetContains(CharacterSet set, char32_t cp) {
     const auto c = static_cast<UChar32>(cp);
+    // White space and line ends are asked of nearly every text (blank checks, trimming), most of it ASCII: there
+    // the sets are known without asking ICU (tab and space; line feed to carriage return).
+    if (cp < 0x80) {
+        switch (set) {
+            case CharacterSet::whitespace:
+                return cp == 0x09 || cp == 0x20;
+            case CharacterSet::newlines:
+                return cp >= 0x0A && cp <= 0x0D;
+            case CharacterSet::whitespaceAndNewlines:
+                return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20;
+            default:
+                break;
+        }
+    }
     switch (set) {
         case CharacterSet::whitespace:
             return cp == 0x09 || u_charType(c) == U_SPACE_SEPARATOR;
