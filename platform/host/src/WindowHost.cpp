@@ -449,8 +449,13 @@ std::vector<Rect> WindowHost::redrawDamage(Window& window, const std::vector<Rec
     }
     if (!pixels.empty()) renderer.redraw(m_model, pixels, draw);
     if (m_verifiesRedraws) {
-        // The mended part is shown anew too.
-        const Rect mended = verifyRedraw(renderer.image(draw), pixels, scale);
+        // The whole drawing blurs anew what the partial one may have drawn from a kept picture. The mended part is
+        // shown anew too.
+        const auto whole = [&](GraphicsContext& c) {
+            c.setDrawsBlursAnew(true);
+            draw(c);
+        };
+        const Rect mended = verifyRedraw(renderer.image(whole), pixels, scale);
         if (!mended.isNull()) pixels.push_back(mended);
     }
     return pixels;

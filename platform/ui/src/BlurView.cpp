@@ -15,6 +15,7 @@ namespace ui {
 namespace {
 
 std::atomic<bool> g_updatesEnabled{true};
+std::atomic<std::uint64_t> g_snapshots{0};
 
 // The blur's radius in pixels of the reduced picture, and the least scale taken: a full-screen blur at the screen's
 // scale cost most of a second on every frame it was drawn in (an overlay's fade, a panel sliding under it).
@@ -106,6 +107,7 @@ ImagePtr BlurView::snapshotBeneath(View& view, Float scale) {
 
     ImagePtr image;
     if (root) {
+        g_snapshots.fetch_add(1, std::memory_order_relaxed);
         const Rect inRoot = view.convertRectToView(bounds, root.get());
         ImageRenderer renderer(bounds.size, scale);
         image = renderer.image([&](GraphicsContext& c) {
@@ -117,13 +119,36 @@ ImagePtr BlurView::snapshotBeneath(View& view, Float scale) {
     return image;
 }
 
-ImagePtr BlurView::blurredSnapshotBeneath(View& view, Float radius, int iterations) {
+namespace {
+// The scale at which a blur of the radius is taken.
+Float blurScale(Float radius, int iterations) {
     Float scale = Image::mainScreenScale();
     if (iterations > 0 && radius > 0 && std::isfinite(radius))
         scale = std::clamp(kReducedBlurPixels / radius, kLeastBlurScale, scale);
-    ImagePtr beneath = snapshotBeneath(view, scale);
+    return scale;
+}
+}  // namespace
+
+ImagePtr BlurView::blurredSnapshotBeneath(View& view, Float radius, int iterations) {
+    ImagePtr beneath = snapshotBeneath(view, blurScale(radius, iterations));
     return beneath ? blurredImage(*beneath, radius, iterations) : nullptr;
 }
+
+ImagePtr BlurView::blurredSnapshotBeneath(View& view, Float radius, int iterations, KeptBlur& kept, bool anew) {
+    const std::uint64_t generation = view.layer()->backdropGeneration();
+    const Float scale = blurScale(radius, iterations);
+    ViewPtr root = view.superview();
+    while (root && root->superview()) root = root->superview();
+    const Rect place = root ? view.convertRectToView(view.bounds(), root.get()) : Rect::null();
+    if (!anew && generation != 0 && kept.picture && kept.generation == generation && kept.place == place &&
+        kept.scale == scale && kept.radius == radius && kept.iterations == iterations)
+        return kept.picture;
+    ImagePtr picture = blurredSnapshotBeneath(view, radius, iterations);
+    kept = KeptBlur{picture, generation, place, scale, radius, iterations};
+    return picture;
+}
+
+std::uint64_t BlurView::snapshotCount() { return g_snapshots.load(std::memory_order_relaxed); }
 
 ImagePtr BlurView::blurredImage(const Image& image, Float radius, int iterations) {
     const int pixels = static_cast<int>(std::lround(radius * image.scale()));
@@ -145,7 +170,8 @@ void BlurView::drawRect(GraphicsContext& context, const Rect& rect) {
     // What it shows comes from beneath: a change there redraws all of it.
     layer()->setDrawsBackdrop(true);
     if (!m_blurEnabled) return;
-    if (updatesEnabled() || !m_snapshot) m_snapshot = blurredSnapshotBeneath(*this, m_blurRadius, m_iterations);
+    if (updatesEnabled() || !m_snapshot)
+        m_snapshot = blurredSnapshotBeneath(*this, m_blurRadius, m_iterations, m_kept, context.drawsBlursAnew());
     if (m_snapshot) context.drawImage(*m_snapshot, bounds());
     if (m_tintColor) {
         context.setFillColor(m_tintColor->withAlphaComponent(kTintAlpha));

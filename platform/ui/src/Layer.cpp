@@ -73,6 +73,7 @@ void Layer::addSublayer(const LayerPtr& layer) { insertSublayerAt(layer, m_subla
 void Layer::insertSublayerAt(const LayerPtr& layer, std::size_t index) {
     if (!layer || layer.get() == this) return;
     layer->removeFromSuperlayer();
+    layer->noteMove(this);
     index = std::min(index, m_sublayers.size());
     m_sublayers.insert(m_sublayers.begin() + static_cast<std::ptrdiff_t>(index), layer);
     layer->m_superlayer = std::static_pointer_cast<Layer>(shared_from_this());
@@ -83,22 +84,25 @@ void Layer::insertSublayerAt(const LayerPtr& layer, std::size_t index) {
 void Layer::insertSublayerBelow(const LayerPtr& layer, const Layer* sibling) {
     if (!layer) return;
     layer->removeFromSuperlayer();
-    auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
+    auto it =
+        std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
     insertSublayerAt(layer, it == m_sublayers.end() ? 0 : static_cast<std::size_t>(it - m_sublayers.begin()));
 }
 
 void Layer::insertSublayerAbove(const LayerPtr& layer, const Layer* sibling) {
     if (!layer) return;
     layer->removeFromSuperlayer();
-    auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
-    insertSublayerAt(layer, it == m_sublayers.end() ? m_sublayers.size()
-                                                    : static_cast<std::size_t>(it - m_sublayers.begin()) + 1);
+    auto it =
+        std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == sibling; });
+    insertSublayerAt(
+        layer, it == m_sublayers.end() ? m_sublayers.size() : static_cast<std::size_t>(it - m_sublayers.begin()) + 1);
 }
 
 void Layer::replaceSublayer(const Layer* old, const LayerPtr& replacement) {
     auto it = std::find_if(m_sublayers.begin(), m_sublayers.end(), [&](const LayerPtr& l) { return l.get() == old; });
     if (it == m_sublayers.end() || !replacement) return;
     const auto index = static_cast<std::size_t>(it - m_sublayers.begin());
+    (*it)->noteMove(nullptr);
     (*it)->willChange();
     (*it)->m_superlayer.reset();
     m_sublayers.erase(it);
@@ -108,6 +112,7 @@ void Layer::replaceSublayer(const Layer* old, const LayerPtr& replacement) {
 void Layer::removeFromSuperlayer() {
     auto parent = m_superlayer.lock();
     if (!parent) return;
+    noteMove(nullptr);
     willChange();
     m_superlayer.reset();
     auto& subs = parent->m_sublayers;

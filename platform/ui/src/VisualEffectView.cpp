@@ -31,7 +31,8 @@ void VisualEffectView::setStyle(BlurEffectStyle style) {
 void VisualEffectView::drawRect(GraphicsContext& context, const Rect& rect) {
     // What it shows comes from beneath: a change there redraws all of it.
     layer()->setDrawsBackdrop(true);
-    if (ImagePtr blurred = BlurView::blurredSnapshotBeneath(*this, kBlurRadius / 3, 3))
+    if (ImagePtr blurred =
+            BlurView::blurredSnapshotBeneath(*this, kBlurRadius / 3, 3, m_kept, context.drawsBlursAnew()))
         context.drawImage(*blurred, bounds());
     context.setFillColor(styleOverlay(m_style));
     context.fillRect(rect);

@@ -45,6 +45,7 @@
 #include "ui/TextView.h"
 #include "ui/VectorAnimationView.h"
 #include "ui/ViewController.h"
+#include "ui/VisualEffectView.h"
 #include "ui/Window.h"
 
 namespace {
@@ -735,10 +736,11 @@ Rect unionOf(const std::vector<Rect>& rects) {
     return all;
 }
 
-// The key window drawn whole, as the offscreen host draws it: over black, at the given scale.
+// The key window drawn whole, as the offscreen host draws it: over black, at the given scale, every blur taken anew.
 ImagePtr fullRender(Window& window, Float scale) {
     const Size size = Screen::mainScreen()->bounds().size;
     return ImageRenderer(size, scale, true).image([&](GraphicsContext& c) {
+        c.setDrawsBlursAnew(true);
         c.setFillColor(Color::blackColor());
         c.fillRect({0, 0, size.width, size.height});
         window.layer()->renderInContext(c);
@@ -827,6 +829,95 @@ TEST_F(WindowHostTest, ARedrawNextToAShadowReusesItsBlur) {
         const Rect redrawn = unionOf(host.lastFrameDamage());
         EXPECT_FALSE(redrawn.intersects(card->frame().insetBy(-14, -14))) << toString(redrawn);
         EXPECT_EQ(frame->pixels(), fullRender(*window, scale)->pixels());
+    }
+}
+
+// A blur keeps its picture while nothing beneath it changes: a screen covered by a blur, and a sheet over both. A
+// change of the sheet, or of what lies over the blur, redraws only itself and draws the kept blur there; a change
+// of what the blur shows (what lies beneath it, a view moved from beneath it or into it, a layer that is no view's,
+// which its picture keeps, or the blur's own place) takes it anew and redraws all of it. Every frame is the whole
+// drawing's picture.
+TEST_F(WindowHostTest, ABlurIsTakenAgainOnlyWhenWhatLiesBeneathItChanges) {
+    struct Scene {
+        std::shared_ptr<Window> window;
+        ViewPtr screen, red, blue, blur, sheet, sheetBox;
+        std::shared_ptr<Label> sheetLabel;
+        std::shared_ptr<ShapeLayer> mark;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> change;
+        bool takenAgain;
+    };
+    const Case cases[] = {
+        {"a text of the sheet", [](Scene& s) { s.sheetLabel->setText("Line 2"); }, false},
+        {"a view added to the sheet",
+         [](Scene& s) {
+             auto box = View::create(Rect(120, 10, 30, 30));
+             box->setBackgroundColor(Color::greenColor());
+             s.sheet->addSubview(box);
+         },
+         false},
+        {"a view of the sheet taken away", [](Scene& s) { s.sheetBox->removeFromSuperview(); }, false},
+        {"a view laid over all the rest",
+         [](Scene& s) {
+             auto cover = View::create(Rect(0, 60, 240, 60));
+             cover->setBackgroundColor(Color::white(0, 0.2));
+             s.window->addSubview(cover);
+         },
+         false},
+        {"a colour beneath", [](Scene& s) { s.red->setBackgroundColor(Color::greenColor()); }, true},
+        {"a view beneath taken away", [](Scene& s) { s.blue->removeFromSuperview(); }, true},
+        {"a view beneath brought over the blur", [](Scene& s) { s.screen->bringSubviewToFront(s.red.get()); }, true},
+        {"a view of the sheet put beneath the blur",
+         [](Scene& s) { s.screen->insertSubviewBelow(s.sheetBox, s.blur.get()); }, true},
+        {"a layer after the views, which the picture keeps",
+         [](Scene& s) { s.mark->setFillColor(Color::blackColor()); }, true},
+        {"the blur moved", [](Scene& s) { s.blur->setFrame(Rect(4, 0, 236, 120)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host::WindowHost host(smallTablet(), "test");
+        ASSERT_TRUE(host.open());
+        Scene s;
+        s.window = View::create<Window>(Screen::mainScreen()->bounds());
+        s.window->setBackgroundColor(Color::whiteColor());
+        s.screen = View::create(s.window->bounds());
+        s.window->addSubview(s.screen);
+        s.red = View::create(Rect(10, 10, 100, 100));
+        s.red->setBackgroundColor(Color::redColor());
+        s.blue = View::create(Rect(120, 10, 100, 100));
+        s.blue->setBackgroundColor(Color::blueColor());
+        s.blur = View::create<VisualEffectView>(s.window->bounds(), BlurEffectStyle::Light);
+        for (const ViewPtr& v : {s.red, s.blue, s.blur}) s.screen->addSubview(v);
+        s.sheet = View::create(Rect(30, 30, 180, 60));
+        s.sheet->setBackgroundColor(Color::whiteColor());
+        s.sheetLabel = View::create<Label>(Rect(10, 10, 100, 30));
+        s.sheetLabel->setText("Line 1");
+        s.sheetBox = View::create(Rect(150, 10, 20, 20));
+        s.sheetBox->setBackgroundColor(Color::yellowColor());
+        s.sheet->addSubview(s.sheetLabel);
+        s.sheet->addSubview(s.sheetBox);
+        s.window->addSubview(s.sheet);
+        s.mark = ShapeLayer::create();
+        s.mark->setPath(BezierPath::rect(Rect(0, 0, 8, 8)));
+        s.mark->setFillColor(Color::greenColor());
+        s.mark->setFrame(Rect(220, 100, 8, 8));
+        s.screen->layer()->addSublayer(s.mark);
+        host.showWindow(s.window);
+        std::uint64_t before = BlurView::snapshotCount();
+        ImagePtr frame = host.renderFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(BlurView::snapshotCount() - before, 1u) << "the first frame takes the blur";
+        const Float scale = Float(frame->pixelWidth()) / 240;
+
+        c.change(s);
+        before = BlurView::snapshotCount();
+        frame = host.renderFrame();
+        EXPECT_EQ(BlurView::snapshotCount() - before, c.takenAgain ? 1u : 0u);
+        const Rect redrawn = unionOf(host.lastFrameDamage());
+        EXPECT_EQ(redrawn.contains(s.blur->frame()), c.takenAgain) << toString(redrawn);
+        EXPECT_EQ(frame->pixels(), fullRender(*s.window, scale)->pixels());
     }
 }
 

@@ -12,11 +12,14 @@
 // that picture (`iterations` box-blur passes of `blurRadius`
 // points, approaching a Gaussian blur) and lays the tint over it at kTintAlpha. While updates are disabled
 // (process-wide switch) a view that has drawn once draws its kept picture again; one that never drew renders
-// once. With blurEnabled false the view draws nothing of its own.
+// once. While they are enabled, the view draws its last blurred picture again when nothing beneath it has changed
+// since (as the damage of the window that shows it tells), at the same place and size: the very picture a new
+// snapshot would make. With blurEnabled false the view draws nothing of its own.
 //
 // Threads: main thread only, like all views.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "ui/Color.h"
@@ -64,6 +67,23 @@ public:
     // radius below half a pixel or no iterations).
     static ImagePtr blurredImage(const Image& image, Float radius, int iterations);
 
+    // A blurred picture of what lies beneath a view, kept by the view that draws it.
+    struct KeptBlur {
+        ImagePtr picture;
+        std::uint64_t generation{0};  // the view layer's backdrop generation when it was taken
+        Rect place;                   // the view's rectangle in its root view's coordinates
+        Float scale{0};
+        Float radius{0};
+        int iterations{0};
+    };
+    // What blurredSnapshotBeneath(view, radius, iterations) answers now: the picture in `kept` when it was taken
+    // for the same radius, iterations, scale and place of the view in its tree and nothing beneath the view has
+    // changed since (Layer::backdropGeneration, which the damage of a shown window tells), else a new one, which
+    // `kept` then keeps. With `anew`, always a new one (a check of what is kept).
+    static ImagePtr blurredSnapshotBeneath(View& view, Float radius, int iterations, KeptBlur& kept, bool anew);
+    // How many snapshots beneath a view were taken so far in the process (what drawing cost, for tests).
+    static std::uint64_t snapshotCount();
+
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
@@ -76,6 +96,7 @@ private:
     Float m_blurRadius{40};
     bool m_blurEnabled{true};
     ImagePtr m_snapshot;
+    KeptBlur m_kept;
 };
 
 }  // namespace ui

@@ -111,6 +111,11 @@ public:
     // in the regions are the same and its mask stays the same from one partial drawing to the next.
     void setPartialDrawing(const Rect& box, Float margin, Size bitmap);
 
+    // Whether the blur views drawn in this context take what lies beneath them anew instead of drawing the picture
+    // they kept while nothing beneath them changed (false by default): a whole drawing that checks a partial one.
+    void setDrawsBlursAnew(bool anew) { m_drawsBlursAnew = anew; }
+    bool drawsBlursAnew() const { return m_drawsBlursAnew; }
+
     // ---- Drawing ----
     void fillRect(const Rect& r);
     void strokeRect(const Rect& r);
@@ -176,6 +181,7 @@ private:
     _cairo* m_cr;
     std::vector<State> m_states;
     bool m_mayHaveLoweredAlpha{false};
+    bool m_drawsBlursAnew{false};
     // Of a partial drawing (setPartialDrawing); a null box for a whole one.
     Rect m_partialBox{Rect::null()};
     Float m_partialMargin{0};

@@ -15,6 +15,7 @@
 // by key for the animation engine, which applies their final state itself.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -196,9 +197,19 @@ public:
         DamageSuspension(const DamageSuspension&) = delete;
         DamageSuspension& operator=(const DamageSuspension&) = delete;
     };
-    // Whether the layer draws from what lies beneath it (a blur): damage beneath it reaches all of it.
+    // Whether the layer draws from what lies beneath it (a blur): a change of what its view's snapshot beneath
+    // shows (BlurView::snapshotBeneath: the tree without the view and the views drawn after it, in the view's
+    // rectangle) reaches all of it. Changes of the view itself, of its subviews and of the views drawn after it do
+    // not: the snapshot leaves them out. A layer that is no view's (or a change whose place in the tree cannot be
+    // told: a layer gone, moved or put in another tree) counts wherever it meets the rectangle.
     bool drawsBackdrop() const { return m_drawsBackdrop; }
     void setDrawsBackdrop(bool draws) { m_drawsBackdrop = draws; }
+    // For such a layer: a number that stays the same as long as its tree's damage tells that nothing its snapshot
+    // beneath shows has changed (each take that finds such a change, and a move of the layer or of an ancestor,
+    // give a new one); 0 when that cannot be told (the tree collects no damage, or a change waiting to be taken
+    // may be beneath it). What the layer made of what lies beneath may be drawn again while the number, and the
+    // layer's place and size in the tree, stay the same. Main thread only.
+    std::uint64_t backdropGeneration() const;
     // How far around its rectangle the layer's drawing reaches through another view that draws from it (the
     // shadow, border and arrow a panel's edge draws around the panel): a change of the layer, or of an ancestor,
     // damages that far around it. Changes of its sublayers are not widened.
@@ -242,6 +253,9 @@ protected:
     // Something about to change in the drawing of this layer or its sublayers: notes where they are drawn now
     // (once per take), when the layer's tree collects damage.
     void willChange();
+    // The layer is about to be put under `into` (null: taken out of its tree): the first move during a take of the
+    // tree it leaves or enters keeps where the layer was when the take began.
+    void noteMove(const Layer* into);
 
 private:
     struct DamageCollector;
@@ -281,7 +295,14 @@ private:
     // The damage collected, on a collecting root; the take during which this layer's drawing was last noted.
     std::shared_ptr<DamageCollector> m_damage;
     unsigned long long m_damageNoted{0};
+    // The take during which the layer was last put into or taken out of a tree, and its superlayer in that tree
+    // when the take began (null when it was in none).
+    unsigned long long m_movedTake{0};
+    std::weak_ptr<Layer> m_movedFrom;
     bool m_drawsBackdrop{false};
+    // For a layer that draws what lies beneath it: its backdrop generation and the collector that vouches for it.
+    mutable std::uint64_t m_backdropGeneration{0};
+    mutable unsigned long long m_backdropTracker{0};
     Float m_damageOutset{0};
     // The layer this one masks, for a mask (weak).
     std::weak_ptr<Layer> m_maskedLayer;

@@ -1,5 +1,6 @@
 // VisualEffectView: the platform's visual-effect view with a blur effect. It shows what lies beneath it blurred
-// and lightened or darkened by its style, always live (the live blur switch of BlurView does not apply here).
+// and lightened or darkened by its style, always live (the live blur switch of BlurView does not apply here): the
+// blurred picture is taken anew whenever something beneath the view may have changed (BlurView::KeptBlur).
 //
 // Use:
 //     auto effect = ui::View::create<ui::VisualEffectView>(card->bounds(), ui::BlurEffectStyle::Dark);
@@ -8,6 +9,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include "ui/BlurView.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -33,6 +35,7 @@ protected:
 
 private:
     BlurEffectStyle m_style;
+    BlurView::KeptBlur m_kept;
 };
 
 }  // namespace ui
