@@ -618,6 +618,10 @@ public:
         // for every request would be the proxy's cost, counted in the program's time.
         m_client.set_read_timeout(300, 0);
         m_client.set_keep_alive(true);
+        // Both ways without Nagle's rule, as the program's own client and the service send: a request or an answer
+        // written in two parts would otherwise wait for a delayed acknowledgement (some 40 ms) in the proxy.
+        m_client.set_tcp_nodelay(true);
+        m_server.set_tcp_nodelay(true);
         auto forward = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard forwarding(m_clientMutex);
             httplib::Client& client = m_client;
