@@ -19,8 +19,8 @@
 //       same disk, of the statements the service answered (kept by a proxy between the two), one transaction per
 //       answer: that floor is the statements' execution alone, on one connection opened and keyed before its timing,
 //       with no requests, no reading of the answers' JSON, no status rows and no opening per pass. The service, the
-//       proxy and the program share the cores the benchmark is pinned to: the program's waits for the answers are
-//       the service's own work on those cores.
+//       proxy and the program share the cores the benchmark is pinned to: the service's work on an answer shares
+//       them with the program's apply of the page before (the program asks for the next page while it applies one).
 //       `bench_sync first` runs (d) alone.
 //
 // Passes open their connection as the shipped settings have it (one opened and keyed for each use): the lines named
@@ -618,6 +618,10 @@ public:
         // for every request would be the proxy's cost, counted in the program's time.
         m_client.set_read_timeout(300, 0);
         m_client.set_keep_alive(true);
+        // Both ways without Nagle's rule, as the program's own client and the service send: a request or an answer
+        // written in two parts would otherwise wait for a delayed acknowledgement (some 40 ms) in the proxy.
+        m_client.set_tcp_nodelay(true);
+        m_server.set_tcp_nodelay(true);
         auto forward = [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard forwarding(m_clientMutex);
             httplib::Client& client = m_client;
@@ -734,7 +738,7 @@ struct FirstSync {
     std::size_t statements{0};
     std::size_t packets{0};
     std::size_t before{0};  // statements answered before the timed passes (none expected)
-    double service{0};      // of the program's time, waiting for the service's answers to the GET calls
+    double service{0};      // the service's time answering the GET calls, as the proxy saw it
     int passes{0};
 };
 
@@ -857,8 +861,9 @@ void firstSyncCase(const char* self) {
         "on disk (%s), medians of %d devices, alternating with the raw apply:\n",
         root.c_str(), kRuns);
     std::printf(
-        "    %zu fetched statements in %zu answers, %d passes%s; program %.2f s (%.0f statements/s; of which waiting "
-        "for the service's answers %.2f s), raw SQLCipher one transaction per answer %.3f s (%.0f statements/s)\n",
+        "    %zu fetched statements in %zu answers, %d passes%s; program %.2f s (%.0f statements/s; the service "
+        "answering the GET calls %.2f s, from the second page on while the program applied the page before), raw "
+        "SQLCipher one transaction per answer %.3f s (%.0f statements/s)\n",
         last.statements, last.packets, last.passes,
         last.before ? (", " + std::to_string(last.before) + " statements fetched before the timing").c_str() : "", s,
         s > 0 ? last.statements / s : 0, median(services), r, r > 0 ? last.statements / r : 0);
@@ -872,10 +877,11 @@ void firstSyncCase(const char* self) {
         "first synchronisation on disk, shipped (per-use connection): %.2f s, %.0f statements/s; %.2fx raw (raw, one "
         "transaction per packet: %.3f s) (goal: <= 1.5x raw)\n",
         s, s > 0 ? last.statements / s : 0, r > 0 ? s / r : 0, r);
-    // The program's figure includes its waits for the service's answers, which the raw apply has none of.
+    // The program's figure includes what it waited for the service's answers, which the raw apply has none of; with
+    // the next page asked for during an apply that is less than the service's time, so the figure below is the
+    // program's own time at least.
     const double own = s - median(services);
-    std::printf("  (the program less its waits for the service's answers: %.2f s, %.2fx raw)\n", own,
-                r > 0 ? own / r : 0);
+    std::printf("  (the program less the service's time answering: %.2f s, %.2fx raw)\n", own, r > 0 ? own / r : 0);
 }
 }  // namespace
 

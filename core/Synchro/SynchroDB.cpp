@@ -175,7 +175,11 @@ void SynchroDB::runSynchronizer() {
     if (m_disabled) return;
     std::unique_lock pass(m_passMutex, std::try_to_lock);
     if (!pass.owns_lock()) return;
-    if (!shouldRunSynchronizer() || !shouldContinueWithNewAction()) return;
+    if (!shouldRunSynchronizer() || !shouldContinueWithNewAction()) {
+        // A page asked for ahead is for the pass right after its own; by a later one it may be out of date.
+        dropGetPrefetch();
+        return;
+    }
 
     PassConnectionScope keptConnection(*this);
     std::string resume = activeActionBeforeStopping();
@@ -211,6 +215,8 @@ void SynchroDB::setIsStopping(bool stopping) {
         m_isStopping = stopping;
         if (stopping && !m_activeAction.empty()) m_activeActionBeforeStopping = m_activeAction;
     }
+    // What resumes after a stop asks anew, as it would have without a page asked for ahead.
+    if (stopping) dropGetPrefetch();
     m_stateChanged.notify_all();
 }
 

@@ -17,6 +17,17 @@
 // unavailable stops the synchroniser and drops its timer; becoming available starts the timer again (passes run
 // again once the next ordinary connection has closed and lifted the stop).
 //
+// ---- The next page while one is applied ------------------------------------------------------------------------
+// A GET call answers at most "StatementsLimit"/"GET" statements; a full page means more are waiting, and the next
+// pass asks for the page after it, with the progress that the apply of this one writes. That progress is the last
+// applied statement's log id and date, known from the answer before it is applied: when the next pass's first call
+// is sure to be that page's (the last call of this pass, a full page, the cycle going on at once with the same table
+// first, no statement of the page writing synchro_status), its request goes out while this page is applied, on a
+// thread of its own. The next GET phase takes that answer for its first call only when the call it makes has
+// exactly the text that was sent; anything else drops it: an apply that fails or is stopped, an answer that failed,
+// a stop asked for, a request of the send phase, a pass that does not run, a GET phase that starts without using
+// it. A dropped answer is never applied, and an answer is used once at most.
+//
 // ---- What a change-log row goes through ---------------------------------------------------------------------------
 // Per direction, log_transfer (log_transfer2 for SEND2) goes 0 -> -1 (read into a packet, answer pending) -> 1 (the
 // server applied the packet) or back to 0. Rows are marked 1 only after the server answered success for their
@@ -266,10 +277,11 @@ public:
     // ---- GET phase ----
 
     // The phase: prepares the GET calls when due, then runs each call's fetched statements in one transaction
-    // together with the call's progress (a stop asked for meanwhile commits what ran, and the rest waits).
+    // together with the call's progress (a stop asked for meanwhile commits what ran, and the rest waits). While
+    // the last call's full page is applied, the next page may be asked for ahead (see the file comment).
     void gettingData();
     // The GET statuses of the chosen packet after their server calls; empty when stopping, without a connection
-    // or when nothing is to be fetched.
+    // or when nothing is to be fetched. The first call takes the answer asked for ahead when it is that call's.
     SynchroStatusArray preparingGetStatementsArray();
     // Runs one fetched statement on `connection` and saves `status` on `statusConnection` in the same transaction
     // (a second transaction when the two connections are on different files): both commit or neither. On failure
@@ -338,6 +350,19 @@ private:
     void checkInitialDownload(NEBDbConnection& connection);
     // Counts a finished pass over the chosen GET packet and decides what the next pass fetches.
     void advanceGetCycle();
+    // The next page of a call, asked for while the current page is applied (see the file comment).
+    struct GetPrefetch;
+    // Asks for the next page of `call` (whose fetched statements are about to be applied from the first) when the
+    // next GET phase is sure to ask for it first; otherwise nothing.
+    void prefetchNextPage(const SynchroStatus& call, const SynchroStatusArray& statements);
+    // Whether the next preparation, after this phase ends as it goes, starts with a call for `tbname`: the cycle goes
+    // on at once and the packet it chooses has that table first.
+    bool nextPreparationStartsWith(const std::string& tbname);
+    // The next page asked for, taken out (null when none); dropping it leaves its answer unused.
+    std::shared_ptr<GetPrefetch> takeGetPrefetch();
+    void dropGetPrefetch() { takeGetPrefetch(); }
+    // The preparation, with the answer asked for ahead (may be null) for its first call.
+    SynchroStatusArray preparingGetStatementsArray(const std::shared_ptr<GetPrefetch>& prefetch);
     // Runs the call's fetched statements from `next` on, in one transaction with the save of the call's progress.
     // A failing statement rolls the whole transaction back: the call's progress is put back as it was, its stored
     // row gets status -1 and the error text, and the next pass fetches the same statements again. A stop asked for
@@ -403,4 +428,9 @@ private:
     std::uint64_t m_totalMainPacketGetLoops{0};
     std::optional<ns::Date> m_lastRefreshedGettingDate;
     bool m_getPacketChosen{false};  // the last preparation chose a packet (it had a connection and no stop)
+    // The initial download's table when the last check found the download still pending, else none.
+    std::optional<std::string> m_initialDownloadPendingTable;
+    // The next page asked for ahead; dropped from any thread (a stop), hence its own lock.
+    std::mutex m_prefetchMutex;
+    std::shared_ptr<GetPrefetch> m_getPrefetch;
 };

@@ -3,6 +3,8 @@
 // update of its synchro_status row (a first download brings thousands: a commit each, with its flush to disk,
 // would take minutes).
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "Categories/NSStringAdditions.h"
 #include "Categories/ValueHelpers.h"
@@ -53,7 +55,66 @@ void finishTransaction(NEBDbConnection& connection, bool& succeeded, std::string
     }
 }
 
+// The table name that a fetched statement's marker gives when it writes the synchroniser's own status rows.
+constexpr const char* kStatusTable = "synchro_status";
+
+std::uint64_t maxMainPacketGetLoops() {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load()));
+}
+
+// What the end of a pass over the chosen packet does to the count and the pending list. False when the cycle ends
+// there (the next one after the refresh interval) or is past its end: the next pass does not fetch at once.
+bool advanceCycleState(std::uint64_t& loops, std::vector<std::string>& pending, std::uint64_t maxLoops) {
+    if (loops > maxLoops) return false;
+    if (loops == maxLoops) {
+        loops = 0;
+        pending.clear();
+        return false;
+    }
+    ++loops;
+    if (pending.empty() && loops < maxLoops)
+        loops = maxLoops;
+    else if (!pending.empty() && loops == maxLoops)
+        pending.clear();
+    return true;
+}
+
+// The tables a preparation fetches: the pending ones while the count has not reached its end, the refresh packet
+// at its end, else the main packet (which becomes the pending list). Updates the lists and the count as it goes.
+std::vector<std::string> chooseGetTables(SynchroMethods::PacketsDictionary& packets, std::uint64_t& loops,
+                                         std::uint64_t maxLoops) {
+    auto pendingEntry = packets.find(SYNC_GET_PENDING_PACKET);
+    if (pendingEntry != packets.end() && !pendingEntry->second.empty() && loops < maxLoops) return pendingEntry->second;
+    if (loops == maxLoops) {
+        packets[SYNC_GET_PENDING_PACKET] = {};
+        return packets[SYNC_GET_REFRESH_PACKET];
+    }
+    std::vector<std::string> tables = packets[SYNC_GET_MAIN_PACKET];
+    if (!tables.empty()) packets[SYNC_GET_PENDING_PACKET] = tables;
+    if (loops > maxLoops) loops = 0;
+    return tables;
+}
+
 }  // namespace
+
+// The answer of a call asked for ahead, filled once by the thread that asks.
+struct SynchroDB::GetPrefetch {
+    std::string call;
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<SynchroMethods::GetCallAnswer> answer;
+
+    // The answer, waited for, when `text` is the call that was sent and the service answered it; else none (the
+    // caller then sends its call itself). Taken once.
+    std::optional<SynchroMethods::GetCallAnswer> answerFor(const std::string& text) {
+        if (text != call) return std::nullopt;
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [this] { return answer.has_value(); });
+        std::optional<SynchroMethods::GetCallAnswer> taken = std::exchange(answer, SynchroMethods::GetCallAnswer{});
+        if (taken->status != 1) return std::nullopt;
+        return taken;
+    }
+};
 
 SynchroDB::PacketsDictionary& SynchroDB::getPacketsMutableDictionary() {
     // Built from the settings once, and again only while it holds fewer than two lists.
@@ -84,6 +145,8 @@ std::string SynchroDB::replacementsForGetSQL(std::string_view text) {
 void SynchroDB::gettingData() {
     std::lock_guard pass(m_passMutex);
     PassConnectionScope keptConnection(*this);
+    // A page asked for ahead serves this phase's first call or nothing.
+    const std::shared_ptr<GetPrefetch> prefetch = takeGetPrefetch();
     if (!shouldContinueWithNewAction() || isExecuting()) {
         setActiveAction("");
         return;
@@ -102,15 +165,13 @@ void SynchroDB::gettingData() {
     } clearAction{*this};
 
     if (m_getData.empty()) {
-        SynchroStatusArray prepared = preparingGetStatementsArray();
+        SynchroStatusArray prepared = preparingGetStatementsArray(prefetch);
         m_getData.insert(m_getData.end(), prepared.begin(), prepared.end());
     }
     if (m_getData.empty()) {
         // A refresh packet that gave nothing to fetch (an empty list) still ends the cycle: otherwise the count
         // would stay at its end and the main packet would never be fetched again.
-        if (m_getPacketChosen && !isStopping() &&
-            m_totalMainPacketGetLoops ==
-                static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load())))
+        if (m_getPacketChosen && !isStopping() && m_totalMainPacketGetLoops == maxMainPacketGetLoops())
             advanceGetCycle();
         return;
     }
@@ -142,7 +203,12 @@ void SynchroDB::gettingData() {
         // after every statement would copy the rest of a call of thousands of statements each time).
         std::size_t next = 0;
         PacketOutcome outcome = PacketOutcome::applied;
-        if (!statements.empty()) outcome = applyFetchedPacket(*call, statements, next, *connection);
+        if (!statements.empty()) {
+            if (m_getData.size() == 1) prefetchNextPage(*call, statements);
+            outcome = applyFetchedPacket(*call, statements, next, *connection);
+            // The next page was asked for with the progress of this one applied whole.
+            if (outcome != PacketOutcome::applied) dropGetPrefetch();
+        }
         if (outcome == PacketOutcome::stopped) {
             // Stopped: the call stays at the head with what is left.
             if (next > 0)
@@ -169,20 +235,8 @@ void SynchroDB::advanceGetCycle() {
     std::vector<std::string> unstoredPending;
     auto pendingEntry = packets.find(SYNC_GET_PENDING_PACKET);
     std::vector<std::string>& pending = pendingEntry != packets.end() ? pendingEntry->second : unstoredPending;
-    const auto maxLoops = static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load()));
-    std::uint64_t& loops = m_totalMainPacketGetLoops;
-    if (loops > maxLoops) return;
-    if (loops == maxLoops) {
-        // The cycle is over: the next one starts after the refresh interval.
-        loops = 0;
-        pending.clear();
-        return;
-    }
-    ++loops;
-    if (pending.empty() && loops < maxLoops)
-        loops = maxLoops;
-    else if (!pending.empty() && loops == maxLoops)
-        pending.clear();
+    // At the cycle's end the next one starts after the refresh interval.
+    if (!advanceCycleState(m_totalMainPacketGetLoops, pending, maxMainPacketGetLoops())) return;
     // Fetch again at the next tick, without the send phase.
     m_lastRefreshedGettingDate.reset();
     setActiveActionBeforeStopping(kActionGet);
@@ -196,6 +250,7 @@ void SynchroDB::resetProcessStateForTesting() {
 // ---- Preparation -------------------------------------------------------------------------------------------------
 
 void SynchroDB::checkInitialDownload(NEBDbConnection& connection) {
+    m_initialDownloadPendingTable.reset();
     if (g_initialDownloadComplete.load()) return;
     PacketsDictionary& packets = getPacketsMutableDictionary();
     const std::string pda = Globals::sharedSingletonInstance()->pda();
@@ -208,6 +263,7 @@ void SynchroDB::checkInitialDownload(NEBDbConnection& connection) {
             if (!g_pendingNotificationPosted.exchange(true))
                 postOnMainQueue(SYNC_PENDING_INITIALIZATION_NOTIF, ns::Value(initialRow));
             packets[SYNC_GET_PENDING_PACKET] = {initialRow->tbname().stringValue()};
+            m_initialDownloadPendingTable = initialRow->tbname().stringValue();
             return;
         }
         ns::Error error;
@@ -222,7 +278,9 @@ void SynchroDB::checkInitialDownload(NEBDbConnection& connection) {
     m_totalMainPacketGetLoops = 0;
 }
 
-SynchroStatusArray SynchroDB::preparingGetStatementsArray() {
+SynchroStatusArray SynchroDB::preparingGetStatementsArray() { return preparingGetStatementsArray(takeGetPrefetch()); }
+
+SynchroStatusArray SynchroDB::preparingGetStatementsArray(const std::shared_ptr<GetPrefetch>& prefetch) {
     std::lock_guard pass(m_passMutex);
     m_getPacketChosen = false;
     if (isStopping()) return {};
@@ -242,21 +300,9 @@ SynchroStatusArray SynchroDB::preparingGetStatementsArray() {
     }
 
     PacketsDictionary& packets = getPacketsMutableDictionary();
-    const auto maxLoops = static_cast<std::uint64_t>(std::max<std::int64_t>(0, SyncMaxMainPacketGetLoops.load()));
-    std::uint64_t& loops = m_totalMainPacketGetLoops;
-    auto pendingEntry = packets.find(SYNC_GET_PENDING_PACKET);
     m_getPacketChosen = true;
-    std::vector<std::string> tables;
-    if (pendingEntry != packets.end() && !pendingEntry->second.empty() && loops < maxLoops) {
-        tables = pendingEntry->second;
-    } else if (loops == maxLoops) {
-        tables = packets[SYNC_GET_REFRESH_PACKET];
-        packets[SYNC_GET_PENDING_PACKET] = {};
-    } else {
-        tables = packets[SYNC_GET_MAIN_PACKET];
-        if (!tables.empty()) packets[SYNC_GET_PENDING_PACKET] = tables;
-        if (loops > maxLoops) loops = 0;
-    }
+    const std::vector<std::string> tables =
+        chooseGetTables(packets, m_totalMainPacketGetLoops, maxMainPacketGetLoops());
 
     std::vector<std::string> dropped;
     for (const std::string& table : tables) {
@@ -280,11 +326,81 @@ SynchroStatusArray SynchroDB::preparingGetStatementsArray() {
     if (!result.empty()) {
         std::optional<std::string> logComments;
         if (GeneralAppSettingsPlist::EnableSynchroLog()) logComments = "[[SYNCHRO]]";
-        result = SynchroMethods::defaultMethods().callGetProceduresForSynchroStatusArray(result, logComments);
+        result = SynchroMethods::defaultMethods().callGetProceduresWithFirstAnswer(
+            result, logComments, [&](const std::string& call) -> std::optional<SynchroMethods::GetCallAnswer> {
+                if (!prefetch) return std::nullopt;
+                return prefetch->answerFor(call);
+            });
     }
     if (g_initialDownloadComplete.load()) m_lastRefreshedGettingDate = ns::Date::now();
     synchroActivating(false, "2.a Getting Data");
     return result;
+}
+
+// ---- The next page ahead ----------------------------------------------------------------------------------------
+
+bool SynchroDB::nextPreparationStartsWith(const std::string& tbname) {
+    // On copies: what the end of this phase and the next preparation will do to the lists and the count.
+    PacketsDictionary packets = getPacketsMutableDictionary();
+    std::uint64_t loops = m_totalMainPacketGetLoops;
+    const std::uint64_t maxLoops = maxMainPacketGetLoops();
+    if (!advanceCycleState(loops, packets[SYNC_GET_PENDING_PACKET], maxLoops)) return false;
+    if (!g_initialDownloadComplete.load()) {
+        // The check at the next preparation finds the download pending again (this page writes no status row);
+        // found complete, it would change the lists.
+        if (!m_initialDownloadPendingTable) return false;
+        packets[SYNC_GET_PENDING_PACKET] = {*m_initialDownloadPendingTable};
+    }
+    const std::vector<std::string> tables = chooseGetTables(packets, loops, maxLoops);
+    return !tables.empty() && tables.front() == tbname;
+}
+
+void SynchroDB::prefetchNextPage(const SynchroStatus& call, const SynchroStatusArray& statements) {
+    // Only a full page says that more is waiting.
+    if (valuehelpers::integerOrZero(call.total_statements()) < SynchroMethods::synchroGetStatementsLimit()) return;
+    const SynchroStatus* last = nullptr;
+    for (const SynchroStatusPtr& statement : statements) {
+        const std::optional<std::string>& table = statement->tableStatement();
+        if (table && *table == kStatusTable) return;
+        if (!isEmptyString(statement->sqlStatement())) last = statement.get();
+    }
+    if (!last || !call.procedureTransfer()) return;
+    const std::string tbname = call.tbname().stringValue();
+    if (!nextPreparationStartsWith(tbname)) return;
+    // The call as the next preparation writes it: this one with the progress the apply leaves (the last executed
+    // statement's log id and date).
+    std::optional<std::string> text = SynchroMethods::callWithProgressOf(*call.procedureTransfer(), call, *last);
+    if (!text) return;
+
+    auto prefetch = std::make_shared<GetPrefetch>();
+    prefetch->call = std::move(*text);
+    std::string packet = call.packet().stringValue();
+    std::string tipos = call.tipos().stringValue();
+    {
+        std::lock_guard lock(m_prefetchMutex);
+        m_getPrefetch = prefetch;
+    }
+    // A stop from here on drops it; one asked for before is seen now.
+    if (isStopping()) {
+        dropGetPrefetch();
+        return;
+    }
+    // A thread of its own: the request never waits behind other work, nor another page's request behind it.
+    ns::DispatchQueue::createSerial("SynchroDB.nextPage")
+        ->async([prefetch, packet = std::move(packet), tbname, tipos = std::move(tipos)] {
+            SynchroMethods::GetCallAnswer answer =
+                SynchroMethods::defaultMethods().answerGetCall(prefetch->call, packet, tbname, tipos);
+            {
+                std::lock_guard lock(prefetch->mutex);
+                prefetch->answer = std::move(answer);
+            }
+            prefetch->answered.notify_all();
+        });
+}
+
+std::shared_ptr<SynchroDB::GetPrefetch> SynchroDB::takeGetPrefetch() {
+    std::lock_guard lock(m_prefetchMutex);
+    return std::exchange(m_getPrefetch, nullptr);
 }
 
 // ---- Fetched statements ------------------------------------------------------------------------------------------

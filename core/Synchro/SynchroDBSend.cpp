@@ -439,6 +439,8 @@ ns::Value SynchroDB::synchroJSONQuery(const std::string& sql, const std::string&
 
 ns::Value SynchroDB::sendRequest(const std::string& sql, const std::string& direction) {
     const std::string urlType = direction == SYNC_ACTION_SEND2 ? JSON_URL_SYNCHRO2 : JSON_URL_SYNCHRO;
+    // A GET page asked for ahead went before this request; the GET phase after it asks again, in its turn.
+    dropGetPrefetch();
     try {
         ns::Value answer = synchroJSONQuery(sql, JSON_QUERY_NOT, urlType);
         if (answer.isDictionary() && answer["status"].isNumber()) return answer;

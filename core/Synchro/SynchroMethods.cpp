@@ -426,9 +426,7 @@ std::string SynchroMethods::getProcedureTransferSyntaxForSynchroStatus(const Syn
     if (std::optional<std::string> user = globals->iuserCode(); user && !ns::isBlank(*user))
         call += ns::format(",@iuser = N'%@'", argumentLiteralBody(*user));
     call += ns::format(",@maxline = %@", synchroGetStatementsLimit());
-    call += ns::format(",@lastid = %@", status.getLastId());
-    call +=
-        ns::format(",@lastdate = '%@'", GlobalFormatters::dbDateTimeFormatter()->stringFromDate(status.getLastDate()));
+    call += progressArguments(status);
     call += ",@log_trace = 1";
     call += ns::format(",@version_ios = N'%@'", argumentLiteralBody(ns::ProcessInfo::systemVersion()));
     if (std::optional<std::string> stores = SetupIpad::getInitializedStoreCodes())
@@ -436,12 +434,35 @@ std::string SynchroMethods::getProcedureTransferSyntaxForSynchroStatus(const Syn
     return call;
 }
 
+std::string SynchroMethods::progressArguments(const SynchroStatus& status) {
+    return ns::format(",@lastid = %@", status.getLastId()) +
+           ns::format(",@lastdate = '%@'",
+                      GlobalFormatters::dbDateTimeFormatter()->stringFromDate(status.getLastDate()));
+}
+
+std::optional<std::string> SynchroMethods::callWithProgressOf(const std::string& call, const SynchroStatus& made,
+                                                              const SynchroStatus& after) {
+    const std::string before = progressArguments(made);
+    const std::size_t at = call.find(before);
+    if (at == std::string::npos || call.find(before, at + 1) != std::string::npos) return std::nullopt;
+    std::string next = call;
+    next.replace(at, before.size(), progressArguments(after));
+    return next;
+}
+
 SynchroMethods::SynchroStatusArray SynchroMethods::callGetProceduresForSynchroStatusArray(
     const SynchroStatusArray& statuses, const std::optional<std::string>& logComments) const {
+    return callGetProceduresWithFirstAnswer(statuses, logComments, {});
+}
+
+SynchroMethods::SynchroStatusArray SynchroMethods::callGetProceduresWithFirstAnswer(
+    const SynchroStatusArray& statuses, const std::optional<std::string>& logComments,
+    const FirstAnswer& firstAnswer) const {
     SynchroStatusArray answered;
     std::int64_t last = 1;
     ns::Value errorCode;
     ns::Value errorText;
+    bool first = true;
     for (const SynchroStatusPtr& status : statuses) {
         if (!status) continue;
         const std::string call = status->procedureTransfer().value_or("");
@@ -451,41 +472,16 @@ SynchroMethods::SynchroStatusArray SynchroMethods::callGetProceduresForSynchroSt
         if (last != kStatusServiceFailed) {
             if (logComments)
                 NSStringAdditions::log(ns::format("%@ >>Getting Packet: %@____", *logComments, status->tbname()));
-            const ns::Value answer = JSON::synchroJSONQuery(call, JSON_QUERY, JSON_URL_SYNCHRO);
-            last = answer["status"].integerValue();
-            errorCode = answer["errorCode"];
-            errorText = answer["errorText"];
-            const ns::Value& rows = answer["results"];
-            if (last == 1 && rows.count() > 0) {
-                const std::string packet = text(status->packet());
-                const std::string tbname = text(status->tbname());
-                const std::string tipos = text(status->tipos());
-                fetched.reserve(rows.count());
-                for (const ns::Value& row : rows.array()) {
-                    std::string statement = text(row[SYNC_GET_STATEMENT]);
-                    std::optional<std::string> table;
-                    // The block is where the answer puts it, in the statement's SQL; a text value that holds the same
-                    // characters is data and arrives exactly as it was stored.
-                    const std::size_t marker = markerOutsideLiterals(statement);
-                    if (marker != std::string::npos) {
-                        if (std::optional<std::string> block =
-                                getStringForStatement(std::string_view(statement).substr(marker), kMarker, "")) {
-                            table = getStringForStatement(*block, kTableStart, kTableEnd);
-                            statement.erase(marker, 2 * std::string_view(kMarker).size() + block->size());
-                        }
-                    }
-                    statement = replacementsForGetSQLFromStatement(statement);
-                    if (ns::isBlank(statement)) continue;
-                    SynchroStatusPtr item = SynchroStatus::synchroStatusForPacket(packet, tbname, tipos);
-                    item->setSqlStatement(std::move(statement));
-                    item->setTableStatement(std::move(table));
-                    item->setLastid(row[SYNC_GET_LOGID]);
-                    std::optional<ns::Date> date = getDateFromString(text(row[SYNC_GET_INS_DATE]));
-                    item->setLastdate(date ? ns::Value(*date) : ns::Value());
-                    fetched.push_back(std::move(item));
-                }
-            }
+            std::optional<GetCallAnswer> answer;
+            if (first && firstAnswer) answer = firstAnswer(call);
+            if (!answer)
+                answer = answerGetCall(call, text(status->packet()), text(status->tbname()), text(status->tipos()));
+            last = answer->status;
+            errorCode = std::move(answer->errorCode);
+            errorText = std::move(answer->errorText);
+            fetched = std::move(answer->fetched);
         }
+        first = false;
         status->setStatus(last);
         status->setStatus_date(ns::Date::now());
         status->setError_code(errorCode);
@@ -496,6 +492,42 @@ SynchroMethods::SynchroStatusArray SynchroMethods::callGetProceduresForSynchroSt
         answered.push_back(status);
     }
     return answered;
+}
+
+SynchroMethods::GetCallAnswer SynchroMethods::answerGetCall(const std::string& call, const std::string& packet,
+                                                            const std::string& tbname, const std::string& tipos) const {
+    const ns::Value answer = JSON::synchroJSONQuery(call, JSON_QUERY, JSON_URL_SYNCHRO);
+    GetCallAnswer out;
+    out.status = answer["status"].integerValue();
+    out.errorCode = answer["errorCode"];
+    out.errorText = answer["errorText"];
+    const ns::Value& rows = answer["results"];
+    if (out.status != 1 || rows.count() == 0) return out;
+    out.fetched.reserve(rows.count());
+    for (const ns::Value& row : rows.array()) {
+        std::string statement = text(row[SYNC_GET_STATEMENT]);
+        std::optional<std::string> table;
+        // The block is where the answer puts it, in the statement's SQL; a text value that holds the same
+        // characters is data and arrives exactly as it was stored.
+        const std::size_t marker = markerOutsideLiterals(statement);
+        if (marker != std::string::npos) {
+            if (std::optional<std::string> block =
+                    getStringForStatement(std::string_view(statement).substr(marker), kMarker, "")) {
+                table = getStringForStatement(*block, kTableStart, kTableEnd);
+                statement.erase(marker, 2 * std::string_view(kMarker).size() + block->size());
+            }
+        }
+        statement = replacementsForGetSQLFromStatement(statement);
+        if (ns::isBlank(statement)) continue;
+        SynchroStatusPtr item = SynchroStatus::synchroStatusForPacket(packet, tbname, tipos);
+        item->setSqlStatement(std::move(statement));
+        item->setTableStatement(std::move(table));
+        item->setLastid(row[SYNC_GET_LOGID]);
+        std::optional<ns::Date> date = getDateFromString(text(row[SYNC_GET_INS_DATE]));
+        item->setLastdate(date ? ns::Value(*date) : ns::Value());
+        out.fetched.push_back(std::move(item));
+    }
+    return out;
 }
 
 std::optional<std::string> SynchroMethods::getStringForStatement(std::string_view text, std::string_view from,

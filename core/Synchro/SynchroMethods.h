@@ -49,6 +49,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,7 @@
 #include "ns/Value.h"
 
 class NEBDbConnection;
+class NEBOrmModel;
 class SynchroStatus;
 
 // ---- Exported constants -----------------------------------------------------------------------------------------
@@ -224,6 +226,13 @@ public:
     // the setup answers none. Every value inside N'...' has its single quotes doubled, so no value can change the
     // shape of the call.
     virtual std::string getProcedureTransferSyntaxForSynchroStatus(const SynchroStatus& status) const;
+    // The part of that call that carries the status's progress: ",@lastid = <getLastId()>,@lastdate =
+    // '<getLastDate() as yyyy-MM-dd HH:mm:ss>'".
+    static std::string progressArguments(const SynchroStatus& status);
+    // A call made for the status `made` with the progress of `after` in place of made's (the call of the next page
+    // once the statements up to `after` are applied). Nullopt unless made's progress occurs exactly once in it.
+    static std::optional<std::string> callWithProgressOf(const std::string& call, const SynchroStatus& made,
+                                                         const SynchroStatus& after);
 
     // Runs the GET calls in order, each status's procedureTransfer as a "query" on "url_synchro"
     // (JSON::synchroJSONQuery), and fills each status: status := the answer's status, status_date := now,
@@ -238,6 +247,26 @@ public:
     // for a failed call (the status carries it).
     virtual SynchroStatusArray callGetProceduresForSynchroStatusArray(
         const SynchroStatusArray& statuses, const std::optional<std::string>& logComments) const;
+
+    // What one GET call answered, its rows made into statements as callGetProceduresForSynchroStatusArray
+    // describes. Movable, so that a call answered on another thread can be handed over whole.
+    struct GetCallAnswer {
+        std::int64_t status{0};  // the answer's "status"
+        ns::Value errorCode;
+        ns::Value errorText;
+        std::vector<std::shared_ptr<NEBOrmModel>> fetched;  // one new status per kept row, of the call's key
+    };
+    // Sends one call ("query" on "url_synchro") and reads its answer; the fetched statuses get the key given.
+    // Blocks on the network; never raises for a failed call. Safe from any thread (the hooks it uses hold no state).
+    GetCallAnswer answerGetCall(const std::string& call, const std::string& packet, const std::string& tbname,
+                                const std::string& tipos) const;
+    // The answer of the first call of a list when it is already known (given the call's text), else nullopt.
+    using FirstAnswer = std::function<std::optional<GetCallAnswer>(const std::string& call)>;
+    // callGetProceduresForSynchroStatusArray, except that the first status's call is not sent when `firstAnswer`
+    // answers for its text: that answer is taken instead. The statuses are filled in the same way either way.
+    SynchroStatusArray callGetProceduresWithFirstAnswer(const SynchroStatusArray& statuses,
+                                                        const std::optional<std::string>& logComments,
+                                                        const FirstAnswer& firstAnswer) const;
 
     // The text between the first `from` in `text` (exact case) and the next `to` after it (any case); an empty `to`
     // means `from`. Nullopt when text or from is empty, or either marker is not found.

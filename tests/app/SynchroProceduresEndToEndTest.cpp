@@ -17,6 +17,7 @@
 #include "GeneralClasses/JSON.h"
 #include "RecordSyncTest.h"
 #include "ReferenceRows.h"
+#include "SetupClasses/SetupIpad.h"
 #include "SynchroDBTestSupport.h"
 #include "WebServiceTestSupport.h"
 #include "ns/NotificationCenter.h"
@@ -248,6 +249,42 @@ TEST_F(SynchroProceduresEndToEndTest, AManualRefreshAppliesTheModulesChangesSave
               0);
     EXPECT_EQ(localScalar("SELECT statements FROM synchro_status WHERE packet = 'log_master' AND tipos = 'GET'"), 1);
     EXPECT_EQ(posted, std::vector<std::string>{"log_master"});
+}
+
+TEST_F(SynchroProceduresEndToEndTest, AFirstDownloadAsksForEachPageOnceTheNextWhileOneIsApplied) {
+    // Pages of two statements, with the application's calls.
+    setSynchroSetting("StatementsLimit", Value{{"SEND", Value(2000)}, {"GET", Value(2)}});
+    recreateSynchro();
+    synchro->setSynchroDelegate(std::make_shared<SetUpSynchroDelegate>());
+    ns::Error error;
+    ASSERT_TRUE(central->executeCentral(
+        "INSERT INTO brand (code, descr) VALUES ('B1', 'one'), ('B2', 'two'), ('B3', 'three'), ('B4', 'four'), "
+        "('B5', 'five')",
+        &error))
+        << error.localizedDescription();
+    SynchroStatus::checkAndInsertLogInitialSynchroStatus();
+    auto downloadCalls = [&] {
+        std::vector<long long> ids;
+        for (const devserver::ProcedureCall& call : central->procedureCalls())
+            if (call.name.find("_synchronization") != std::string::npos &&
+                call.argument("tbname") == Value("log_initial"))
+                ids.push_back(call.argument("lastid").integerValue());
+        return ids;
+    };
+
+    // The second page's call went out while the first page was applied; the next pass takes its answer.
+    pass();
+    ASSERT_TRUE(pumpUntil([&] { return downloadCalls().size() == 2; }));
+    const std::string pda = Globals::sharedSingletonInstance()->pda();
+    for (int i = 0; i < 20 && !SetupIpad::isSetupCompletedForKeycode(pda, "log_initial"); ++i) pass();
+    ASSERT_TRUE(SetupIpad::isSetupCompletedForKeycode(pda, "log_initial"));
+
+    // Each page asked for once, from where the one before ended.
+    const std::vector<long long> ids = downloadCalls();
+    ASSERT_GE(ids.size(), 3u);
+    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], static_cast<long long>(2 * i)) << i;
+    EXPECT_EQ(localRows("brand", "code,descr"), centralRows(*central, "brand", "code,descr"));
+    EXPECT_EQ(localScalar("SELECT count(*) FROM brand"), 5);
 }
 
 TEST_F(SynchroProceduresEndToEndTest, HostileCodesAndDatesReachTheServiceIntact) {

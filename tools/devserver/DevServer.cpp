@@ -151,6 +151,9 @@ struct DevServer::Impl {
             setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
         });
         server->set_keep_alive_timeout(kKeepAliveSeconds);
+        // An answer goes out as its header and then its body: with Nagle's rule the body would wait for the
+        // client's delayed acknowledgement of the header (some 40 ms on loopback) before it is sent.
+        server->set_tcp_nodelay(true);
         int bound = 0;
         if (requestedPort == 0) {
             bound = server->bind_to_any_port(kHost);
