@@ -5,6 +5,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "agenda/calendar/CalendarCollectionViewCell.h"
 #include "ns/Calendar.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr std::int64_t kHeaderInvertedColorIndex = 4;
-constexpr std::int64_t kHeaderDisabledTextColorIndex = 14;
+constexpr const char* kHeaderDisabledTextColorName = "buttonDisabledTextColor";
 
 ns::Value fontAttributes(const ui::FontPtr& font) {
     ns::Value attributes{ns::Dictionary()};
@@ -123,9 +124,13 @@ void CalendarCollectionHeaderView::applySkin() {
 }
 
 void CalendarCollectionHeaderView::applySkinForDisabledView() {
-    setBackgroundColor(UIColorSkin::colorThemeName("calendarDisableBackgroundColor", kColorCategoryBack));
+    // The overlay names the page being dragged to: its text must stay readable over the overlay's background,
+    // which the skin's disabled button colour is not.
+    auto background = UIColorSkin::colorThemeName("calendarDisableBackgroundColor", kColorCategoryBack);
+    if (!background) background = CalendarCollectionViewCell::fallbackColor("calendarDisableBackgroundColor");
+    setBackgroundColor(background);
     if (auto label = monthYearLabel()) {
-        label->setTextColor(UIColorSkin::colorTheme(kHeaderDisabledTextColorIndex));
+        label->setTextColor(UIColorSkin::colorThemeName(kHeaderDisabledTextColorName, kColorCategoryFont));
         label->setTextAlignment(ui::TextAlignment::Center);
     }
     m_yearFont = UIFontSkin::fontThemeName("calendarYearLabelDisabled");

@@ -1,6 +1,7 @@
 #include "agenda/calendar/CalendarCollectionViewCell.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "Categories/UIViewConstraints.h"
@@ -47,7 +48,8 @@ ui::ColorPtr namedColor(const std::string& name) {
     if (name == "default") return UIColorSkin::colorTheme(0);
     if (name == "inverted") return UIColorSkin::colorTheme(4);
     if (name == "tintDefaultColor") return UIColorSkin::colorTheme(6);
-    return UIColorSkin::colorThemeName(name, kColorCategoryAll);
+    if (auto color = UIColorSkin::colorThemeName(name, kColorCategoryAll)) return color;
+    return CalendarCollectionViewCell::fallbackColor(name);
 }
 
 std::shared_ptr<ZOVLabel> centredLabel() {
@@ -376,6 +378,35 @@ void CalendarCollectionViewCell::addColorName(const std::string& name, std::int6
     }
 }
 
+ui::ColorPtr CalendarCollectionViewCell::fallbackColor(const std::string& name) {
+    struct Fallback {
+        const char* name;
+        std::int64_t category;
+    };
+    static const std::map<std::string, Fallback> fallbacks = {
+        {"userAgendaMonthTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaNumberCellCurrentMonthTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaDayNameTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaUnSelectedTextColor", {"default", kColorCategoryFont}},
+        {"agendaCalendarUnSelectedTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaNumberCellOtherMonthTextColor", {"buttonDisabledTextColor", kColorCategoryFont}},
+        {"userAgendaNumberCellSelectedTextColor", {"buttonHighlightedTextColor", kColorCategoryFont}},
+        {"agendaCalendarSelectedTextColor", {"buttonHighlightedTextColor", kColorCategoryFont}},
+        {"userAgendaMonthTodayTextColor", {"tintDefaultColor", kColorCategoryFont}},
+        {"userAgendaTodayBackgroundColor", {"tintDefaultColor", kColorCategoryBack}},
+        {"userAgendaNumberCellSelectedBackgroundColor", {"tintDefaultColor", kColorCategoryBack}},
+        {"agendaCalendarSelectedBackgroundColor", {"tintDefaultColor", kColorCategoryBack}},
+        {"userAgendaScheduledSelectedDayBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
+        {"userAgendaMonthEnableBackgroundColor", {"default", kColorCategoryBack}},
+        {"agendaCalendarUnSelectedBackgroundColor", {"default", kColorCategoryBack}},
+        {"userAgendaMonthDisableBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
+        {"calendarDisableBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
+    };
+    auto found = fallbacks.find(name);
+    if (found == fallbacks.end()) return nullptr;
+    return UIColorSkin::colorThemeName(found->second.name, found->second.category);
+}
+
 std::optional<std::string> CalendarCollectionViewCell::getColorNameForType(std::int64_t type) const {
     auto it = m_colors.find(type);
     if (it == m_colors.end()) return std::nullopt;
@@ -462,6 +493,10 @@ void CalendarCollectionViewCell::applySkin() {
     auto number = dayLabel();
     auto back = dayLabelBackgroundImageView();
     if (back) back->layer()->setCornerRadius(13);
+    // The number and the day's name sit on the backgrounds of today and the selection: the default theme's fill of
+    // the labels would hide them.
+    if (number) number->setBackgroundColor(ui::Color::clearColor());
+    if (name) name->setBackgroundColor(ui::Color::clearColor());
     auto setName = [&](std::int64_t style, std::int64_t size, const char* color) {
         if (!name) return;
         name->setFont(UIFontSkin::fontWithStyle(style, size));
@@ -656,8 +691,12 @@ void CalendarCollectionViewCell::applySkinForSelected(bool selected) {
         }
     }
     if (b)
-        if (auto name = getColorNameForType(*b))
+        if (auto name = getColorNameForType(*b)) {
             if (auto back = dayLabelBackgroundImageView()) back->setBackgroundColor(namedColor(*name));
+            // A week day's name takes the number's colour, so it sits on the number's background too.
+            if (m_calendarSubType == kSubTypeWeekAgenda)
+                if (auto row = dayNameLabelContainerView()) row->setBackgroundColor(namedColor(*name));
+        }
     if (t) {
         colourLabel(dayLabel(), *t);
         if (m_calendarSubType == kSubTypeWeekAgenda) colourLabel(dayNameLabel(), *t);

@@ -20,6 +20,7 @@
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ns/Date.h"
+#include "ui/Color.h"
 #include "ui/TableView.h"
 
 class CalendarCollectionView;
@@ -111,6 +112,10 @@ public:
     void applySkinForSelected(bool selected);
     void addColorName(const std::string& name, std::int64_t type);
     std::optional<std::string> getColorNameForType(std::int64_t type) const;
+    // The skin's colour for a calendar colour name that the skin does not define: day numbers in the theme's text
+    // colour, today and the selection in its tint, covers in its disabled background. Null for a name the calendar
+    // does not use.
+    static ui::ColorPtr fallbackColor(const std::string& name);
     bool shouldChangeTodayDayLabelTextColor() const { return m_calendarSubType == kSubTypeWeekMB; }
     bool shouldChangeTodayDayLabelBackground() const;
     bool shouldChangeSelectedDayLabelBackground() const;
