@@ -225,8 +225,10 @@ struct CalendarCollectionViewCellNib {
                     auto label = centredLabel();
                     label->setTranslatesAutoresizingMaskIntoConstraints(false);
                     grid->addSubview(label);
-                    constraints.push_back(label->widthAnchor().constraintEqualToAnchor(grid->widthAnchor(), 1.0 / 7));
-                    constraints.push_back(label->heightAnchor().constraintEqualToAnchor(grid->heightAnchor(), 1.0 / 7));
+                    constraints.push_back(
+                        label->widthAnchor().constraintEqualToAnchorMultiplier(grid->widthAnchor(), 1.0 / 7));
+                    constraints.push_back(
+                        label->heightAnchor().constraintEqualToAnchorMultiplier(grid->heightAnchor(), 1.0 / 7));
                     constraints.push_back(
                         c == 0 ? label->leadingAnchor().constraintEqualToAnchor(grid->leadingAnchor())
                                : label->leadingAnchor().constraintEqualToAnchor(all[all.size() - 1]->trailingAnchor()));
@@ -662,7 +664,9 @@ void CalendarCollectionViewCell::loadYearWithMonthArray(const std::vector<ns::Da
             label->setBackgroundColor(namedColor("userAgendaMonthDisableBackgroundColor"));
             label->setTextColor(namedColor("userAgendaMonthTodayTextColor"));
         } else if (dates[i] == today) {
-            label->setTextColor(namedColor("userAgendaMonthTodayTextColor"));
+            // On today's background the text takes the colour that the month and week pages use there: the
+            // month's today text colour is made for the plain background and does not read on it.
+            label->setTextColor(namedColor("agendaCalendarSelectedTextColor"));
             label->setBackgroundColor(namedColor("userAgendaTodayBackgroundColor"));
         } else {
             label->setTextColor(namedColor("userAgendaMonthTextColor"));
