@@ -116,11 +116,23 @@ void CalendarTableViewCell::applySkin() {
     setBackgroundColor(ui::Color::clearColor());
     if (auto title = titleLabel()) {
         title->setTextColor(UIColorSkin::colorTheme(kCalendarRowTextColorIndex));
-        title->setFont(UIFontSkin::fontWithStyle(kFontStyleRegular, 1));
-        title->setAdjustsFontSizeToFitWidth(false);
+        auto font = UIFontSkin::fontWithStyle(kFontStyleRegular, 1);
+        title->setFont(font);
+        // A name a little too long for the day's width shrinks, down to the smallest size that still reads.
+        title->setAdjustsFontSizeToFitWidth(true);
+        if (font && font->pointSize() > 0)
+            title->setMinimumScaleFactor(std::min(1.0, kMinimumTitlePointSize / font->pointSize()));
     }
     if (auto image = titleImageView()) image->setClipsToBounds(true);
     if (auto status = statusImageView()) status->setContentMode(ui::ViewContentMode::BottomRight);
+}
+
+void CalendarTableViewCell::layoutSubviews() {
+    ZOVTableViewCell::layoutSubviews();
+    // A day too narrow for any text (a week on a phone) shows its items by their markers alone, not as ellipses.
+    // The title's width is the row's less the marker, the status mark and their gaps.
+    const double titleWidth = bounds().width() - markerWidth() - kTitleInsets;
+    if (auto title = titleLabel()) title->setHidden(titleWidth < kMinimumTitleWidth);
 }
 
 void CalendarTableViewCell::setCalendarItem(const std::shared_ptr<CalendarTableViewItem>& item) {
@@ -401,7 +413,8 @@ ui::ColorPtr CalendarCollectionViewCell::fallbackColor(const std::string& name) 
         {"userAgendaScheduledSelectedDayBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
         {"userAgendaMonthEnableBackgroundColor", {"default", kColorCategoryBack}},
         {"agendaCalendarUnSelectedBackgroundColor", {"default", kColorCategoryBack}},
-        {"userAgendaMonthDisableBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
+        // The cover dims a day outside the page's month: the day stays readable under it.
+        {"userAgendaMonthDisableBackgroundColor", {"disableBackgroundColor||35", kColorCategoryBack}},
         {"calendarDisableBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
     };
     auto found = fallbacks.find(name);

@@ -41,6 +41,11 @@ class CalendarTableViewCell : public ZOVTableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "calendarTableViewCellIdentifier";
     static constexpr double kRowHeight = 20;
+    // The narrowest title that shows, and the smallest size a title shrinks to.
+    static constexpr double kMinimumTitleWidth = 24;
+    static constexpr double kMinimumTitlePointSize = 9;
+    // The gaps around the title and the status mark's width (2 + 3 + 2 + 12 + 2).
+    static constexpr double kTitleInsets = 21;
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
@@ -51,6 +56,9 @@ public:
     std::shared_ptr<ZOVLabel> titleLabel() const { return m_titleLabel.lock(); }
     std::shared_ptr<ZOVImageView> statusImageView() const { return m_statusImageView.lock(); }
     double markerWidth() const;
+
+protected:
+    void layoutSubviews() override;
 
 private:
     friend struct CalendarTableViewCellNib;
