@@ -132,6 +132,7 @@ void CalendarCollectionHeaderView::applySkinForDisabledView() {
     if (auto label = monthYearLabel()) {
         label->setTextColor(UIColorSkin::colorThemeName(kHeaderDisabledTextColorName, kColorCategoryFont));
         label->setTextAlignment(ui::TextAlignment::Center);
+        label->setBackgroundColor(ui::Color::clearColor());
     }
     m_yearFont = UIFontSkin::fontThemeName("calendarYearLabelDisabled");
     m_monthFont = UIFontSkin::fontThemeName("calendarMonthLabelDisabled");
