@@ -151,6 +151,28 @@ TEST_F(CalendarScreensTest, AYearPagesMonthsLayTheirSixWeeksOutInsideTheirBox) {
     EXPECT_EQ(days[41]->text(), "6");
 }
 
+TEST_F(CalendarScreensTest, APagesHeaderDrawsNothingOverItsFirstColumn) {
+    show(testsupport::kScreenSkins[0], testsupport::kScreenForms[0], CalendarCollectionView::kCalendarTypeMonth, false);
+    auto calendar = picker->mainCalendarCollectionView();
+    auto ip = calendar->getIndexPathForDate(day("2025-03-10"));
+    ASSERT_TRUE(ip);
+    auto header = calendar->supplementaryViewForElementKind(ui::kCollectionElementKindSectionHeader,
+                                                            ns::IndexPath::forRow(0, ip->section));
+    ASSERT_TRUE(header);
+    auto first =
+        static_cast<ui::CollectionView&>(*calendar).cellForItemAtIndexPath(ns::IndexPath::forRow(1, ip->section));
+    ASSERT_TRUE(first);
+    const ui::Rect column = first->convertRectToView(first->bounds(), calendar.get());
+    for (const auto& sub : header->subviews()) {
+        if (sub->isHidden()) continue;
+        ui::Rect drawn = sub->convertRectToView(sub->bounds(), calendar.get());
+        if (header->clipsToBounds())
+            drawn = drawn.intersection(header->convertRectToView(header->bounds(), calendar.get()));
+        EXPECT_FALSE(drawn.intersects(column))
+            << "the header's " << sub->objectClass().name() << " covers the first column";
+    }
+}
+
 TEST_F(CalendarScreensTest, TheOverlayHeaderWhileAMonthIsDraggedPassesTheAudit) {
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {

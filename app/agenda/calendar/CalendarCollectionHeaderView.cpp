@@ -115,6 +115,13 @@ std::optional<ns::AttributedString> CalendarCollectionHeaderView::calendarHeader
     return text;
 }
 
+void CalendarCollectionHeaderView::layoutSubviews() {
+    ZOVCollectionReusableView::layoutSubviews();
+    // As a page's section header the view is a point wide: its label, wider than the view, would lie over the
+    // page's first column.
+    if (auto label = monthYearLabel()) label->setHidden(bounds().width() < kMinimumLabelWidth);
+}
+
 void CalendarCollectionHeaderView::applySkin() {
     ZOVCollectionReusableView::applySkin();
     if (auto label = monthYearLabel()) label->setTextColor(UIColorSkin::colorTheme(kHeaderInvertedColorIndex));
