@@ -5,6 +5,7 @@
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "agenda/calendar/CalendarCollectionViewCell.h"
 #include "ns/Calendar.h"
 #include "ns/DateFormatter.h"
 #include "ns/Format.h"
@@ -15,7 +16,7 @@
 namespace {
 
 constexpr std::int64_t kHeaderInvertedColorIndex = 4;
-constexpr std::int64_t kHeaderDisabledTextColorIndex = 14;
+constexpr const char* kHeaderDisabledTextColorName = "buttonDisabledTextColor";
 
 ns::Value fontAttributes(const ui::FontPtr& font) {
     ns::Value attributes{ns::Dictionary()};
@@ -114,6 +115,13 @@ std::optional<ns::AttributedString> CalendarCollectionHeaderView::calendarHeader
     return text;
 }
 
+void CalendarCollectionHeaderView::layoutSubviews() {
+    ZOVCollectionReusableView::layoutSubviews();
+    // As a page's section header the view is a point wide: its label, wider than the view, would lie over the
+    // page's first column.
+    if (auto label = monthYearLabel()) label->setHidden(bounds().width() < kMinimumLabelWidth);
+}
+
 void CalendarCollectionHeaderView::applySkin() {
     ZOVCollectionReusableView::applySkin();
     if (auto label = monthYearLabel()) label->setTextColor(UIColorSkin::colorTheme(kHeaderInvertedColorIndex));
@@ -123,10 +131,15 @@ void CalendarCollectionHeaderView::applySkin() {
 }
 
 void CalendarCollectionHeaderView::applySkinForDisabledView() {
-    setBackgroundColor(UIColorSkin::colorThemeName("calendarDisableBackgroundColor", kColorCategoryBack));
+    // The overlay names the page being dragged to: its text must stay readable over the overlay's background,
+    // which the skin's disabled button colour is not.
+    auto background = UIColorSkin::colorThemeName("calendarDisableBackgroundColor", kColorCategoryBack);
+    if (!background) background = CalendarCollectionViewCell::fallbackColor("calendarDisableBackgroundColor");
+    setBackgroundColor(background);
     if (auto label = monthYearLabel()) {
-        label->setTextColor(UIColorSkin::colorTheme(kHeaderDisabledTextColorIndex));
+        label->setTextColor(UIColorSkin::colorThemeName(kHeaderDisabledTextColorName, kColorCategoryFont));
         label->setTextAlignment(ui::TextAlignment::Center);
+        label->setBackgroundColor(ui::Color::clearColor());
     }
     m_yearFont = UIFontSkin::fontThemeName("calendarYearLabelDisabled");
     m_monthFont = UIFontSkin::fontThemeName("calendarMonthLabelDisabled");

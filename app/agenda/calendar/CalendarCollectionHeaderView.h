@@ -39,7 +39,12 @@ public:
     void applyLanguage() override;
 
     std::shared_ptr<ZOVLabel> monthYearLabel() const { return m_monthYearLabel.lock(); }
+    // The narrowest view that shows its label (a page's section header is narrower).
+    static constexpr double kMinimumLabelWidth = 40;
     const std::vector<ns::Date>& dateArray() const { return m_dateArray; }
+
+protected:
+    void layoutSubviews() override;
 
 private:
     friend struct CalendarCollectionHeaderViewNib;

@@ -1,6 +1,7 @@
 #include "agenda/calendar/CalendarCollectionViewCell.h"
 
 #include <algorithm>
+#include <map>
 
 #include "Categories/NSStringTranslationAdditions.h"
 #include "Categories/UIViewConstraints.h"
@@ -47,7 +48,8 @@ ui::ColorPtr namedColor(const std::string& name) {
     if (name == "default") return UIColorSkin::colorTheme(0);
     if (name == "inverted") return UIColorSkin::colorTheme(4);
     if (name == "tintDefaultColor") return UIColorSkin::colorTheme(6);
-    return UIColorSkin::colorThemeName(name, kColorCategoryAll);
+    if (auto color = UIColorSkin::colorThemeName(name, kColorCategoryAll)) return color;
+    return CalendarCollectionViewCell::fallbackColor(name);
 }
 
 std::shared_ptr<ZOVLabel> centredLabel() {
@@ -114,11 +116,23 @@ void CalendarTableViewCell::applySkin() {
     setBackgroundColor(ui::Color::clearColor());
     if (auto title = titleLabel()) {
         title->setTextColor(UIColorSkin::colorTheme(kCalendarRowTextColorIndex));
-        title->setFont(UIFontSkin::fontWithStyle(kFontStyleRegular, 1));
-        title->setAdjustsFontSizeToFitWidth(false);
+        auto font = UIFontSkin::fontWithStyle(kFontStyleRegular, 1);
+        title->setFont(font);
+        // A name a little too long for the day's width shrinks, down to the smallest size that still reads.
+        title->setAdjustsFontSizeToFitWidth(true);
+        if (font && font->pointSize() > 0)
+            title->setMinimumScaleFactor(std::min(1.0, kMinimumTitlePointSize / font->pointSize()));
     }
     if (auto image = titleImageView()) image->setClipsToBounds(true);
     if (auto status = statusImageView()) status->setContentMode(ui::ViewContentMode::BottomRight);
+}
+
+void CalendarTableViewCell::layoutSubviews() {
+    ZOVTableViewCell::layoutSubviews();
+    // A day too narrow for any text (a week on a phone) shows its items by their markers alone, not as ellipses.
+    // The title's width is the row's less the marker, the status mark and their gaps.
+    const double titleWidth = bounds().width() - markerWidth() - kTitleInsets;
+    if (auto title = titleLabel()) title->setHidden(titleWidth < kMinimumTitleWidth);
 }
 
 void CalendarTableViewCell::setCalendarItem(const std::shared_ptr<CalendarTableViewItem>& item) {
@@ -223,8 +237,10 @@ struct CalendarCollectionViewCellNib {
                     auto label = centredLabel();
                     label->setTranslatesAutoresizingMaskIntoConstraints(false);
                     grid->addSubview(label);
-                    constraints.push_back(label->widthAnchor().constraintEqualToAnchor(grid->widthAnchor(), 1.0 / 7));
-                    constraints.push_back(label->heightAnchor().constraintEqualToAnchor(grid->heightAnchor(), 1.0 / 7));
+                    constraints.push_back(
+                        label->widthAnchor().constraintEqualToAnchorMultiplier(grid->widthAnchor(), 1.0 / 7));
+                    constraints.push_back(
+                        label->heightAnchor().constraintEqualToAnchorMultiplier(grid->heightAnchor(), 1.0 / 7));
                     constraints.push_back(
                         c == 0 ? label->leadingAnchor().constraintEqualToAnchor(grid->leadingAnchor())
                                : label->leadingAnchor().constraintEqualToAnchor(all[all.size() - 1]->trailingAnchor()));
@@ -376,6 +392,36 @@ void CalendarCollectionViewCell::addColorName(const std::string& name, std::int6
     }
 }
 
+ui::ColorPtr CalendarCollectionViewCell::fallbackColor(const std::string& name) {
+    struct Fallback {
+        const char* name;
+        std::int64_t category;
+    };
+    static const std::map<std::string, Fallback> fallbacks = {
+        {"userAgendaMonthTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaNumberCellCurrentMonthTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaDayNameTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaUnSelectedTextColor", {"default", kColorCategoryFont}},
+        {"agendaCalendarUnSelectedTextColor", {"default", kColorCategoryFont}},
+        {"userAgendaNumberCellOtherMonthTextColor", {"buttonDisabledTextColor", kColorCategoryFont}},
+        {"userAgendaNumberCellSelectedTextColor", {"buttonHighlightedTextColor", kColorCategoryFont}},
+        {"agendaCalendarSelectedTextColor", {"buttonHighlightedTextColor", kColorCategoryFont}},
+        {"userAgendaMonthTodayTextColor", {"tintDefaultColor", kColorCategoryFont}},
+        {"userAgendaTodayBackgroundColor", {"tintDefaultColor", kColorCategoryBack}},
+        {"userAgendaNumberCellSelectedBackgroundColor", {"tintDefaultColor", kColorCategoryBack}},
+        {"agendaCalendarSelectedBackgroundColor", {"tintDefaultColor", kColorCategoryBack}},
+        {"userAgendaScheduledSelectedDayBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
+        {"userAgendaMonthEnableBackgroundColor", {"default", kColorCategoryBack}},
+        {"agendaCalendarUnSelectedBackgroundColor", {"default", kColorCategoryBack}},
+        // The cover dims a day outside the page's month: the day stays readable under it.
+        {"userAgendaMonthDisableBackgroundColor", {"disableBackgroundColor||35", kColorCategoryBack}},
+        {"calendarDisableBackgroundColor", {"disableBackgroundColor", kColorCategoryBack}},
+    };
+    auto found = fallbacks.find(name);
+    if (found == fallbacks.end()) return nullptr;
+    return UIColorSkin::colorThemeName(found->second.name, found->second.category);
+}
+
 std::optional<std::string> CalendarCollectionViewCell::getColorNameForType(std::int64_t type) const {
     auto it = m_colors.find(type);
     if (it == m_colors.end()) return std::nullopt;
@@ -462,6 +508,10 @@ void CalendarCollectionViewCell::applySkin() {
     auto number = dayLabel();
     auto back = dayLabelBackgroundImageView();
     if (back) back->layer()->setCornerRadius(13);
+    // The number and the day's name sit on the backgrounds of today and the selection: the default theme's fill of
+    // the labels would hide them.
+    if (number) number->setBackgroundColor(ui::Color::clearColor());
+    if (name) name->setBackgroundColor(ui::Color::clearColor());
     auto setName = [&](std::int64_t style, std::int64_t size, const char* color) {
         if (!name) return;
         name->setFont(UIFontSkin::fontWithStyle(style, size));
@@ -627,7 +677,9 @@ void CalendarCollectionViewCell::loadYearWithMonthArray(const std::vector<ns::Da
             label->setBackgroundColor(namedColor("userAgendaMonthDisableBackgroundColor"));
             label->setTextColor(namedColor("userAgendaMonthTodayTextColor"));
         } else if (dates[i] == today) {
-            label->setTextColor(namedColor("userAgendaMonthTodayTextColor"));
+            // On today's background the text takes the colour that the month and week pages use there: the
+            // month's today text colour is made for the plain background and does not read on it.
+            label->setTextColor(namedColor("agendaCalendarSelectedTextColor"));
             label->setBackgroundColor(namedColor("userAgendaTodayBackgroundColor"));
         } else {
             label->setTextColor(namedColor("userAgendaMonthTextColor"));
@@ -656,8 +708,12 @@ void CalendarCollectionViewCell::applySkinForSelected(bool selected) {
         }
     }
     if (b)
-        if (auto name = getColorNameForType(*b))
+        if (auto name = getColorNameForType(*b)) {
             if (auto back = dayLabelBackgroundImageView()) back->setBackgroundColor(namedColor(*name));
+            // A week day's name takes the number's colour, so it sits on the number's background too.
+            if (m_calendarSubType == kSubTypeWeekAgenda)
+                if (auto row = dayNameLabelContainerView()) row->setBackgroundColor(namedColor(*name));
+        }
     if (t) {
         colourLabel(dayLabel(), *t);
         if (m_calendarSubType == kSubTypeWeekAgenda) colourLabel(dayNameLabel(), *t);

@@ -20,6 +20,7 @@
 #include "ZOVClasses/ZOVCollectionViewCell.h"
 #include "ZOVClasses/ZOVTableViewCell.h"
 #include "ns/Date.h"
+#include "ui/Color.h"
 #include "ui/TableView.h"
 
 class CalendarCollectionView;
@@ -40,6 +41,11 @@ class CalendarTableViewCell : public ZOVTableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "calendarTableViewCellIdentifier";
     static constexpr double kRowHeight = 20;
+    // The narrowest title that shows, and the smallest size a title shrinks to.
+    static constexpr double kMinimumTitleWidth = 24;
+    static constexpr double kMinimumTitlePointSize = 9;
+    // The gaps around the title and the status mark's width (2 + 3 + 2 + 12 + 2).
+    static constexpr double kTitleInsets = 21;
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
 
@@ -50,6 +56,9 @@ public:
     std::shared_ptr<ZOVLabel> titleLabel() const { return m_titleLabel.lock(); }
     std::shared_ptr<ZOVImageView> statusImageView() const { return m_statusImageView.lock(); }
     double markerWidth() const;
+
+protected:
+    void layoutSubviews() override;
 
 private:
     friend struct CalendarTableViewCellNib;
@@ -111,6 +120,10 @@ public:
     void applySkinForSelected(bool selected);
     void addColorName(const std::string& name, std::int64_t type);
     std::optional<std::string> getColorNameForType(std::int64_t type) const;
+    // The skin's colour for a calendar colour name that the skin does not define: day numbers in the theme's text
+    // colour, today and the selection in its tint, covers in its disabled background. Null for a name the calendar
+    // does not use.
+    static ui::ColorPtr fallbackColor(const std::string& name);
     bool shouldChangeTodayDayLabelTextColor() const { return m_calendarSubType == kSubTypeWeekMB; }
     bool shouldChangeTodayDayLabelBackground() const;
     bool shouldChangeSelectedDayLabelBackground() const;
