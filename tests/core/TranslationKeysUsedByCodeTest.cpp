@@ -29,6 +29,7 @@ const std::map<std::string, const char*> kNotTranslationKeys = {
     {"labelFontThemeName", "a property key of picker values"},
     {"labelTextColorName", "a property key of picker values"},
     {"titleAll", "a key of the print info dictionary (titles on every page)"},
+    {"titleColorName", "a property key of calendar items"},
     {"titleImageView", "the icon image of the title field"},
 };
 
