@@ -118,21 +118,9 @@ protected:
         RecordSyncTest::TearDown();
     }
 
-    void online() {
-        webtest::pointClientAt(bundle, Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(central->baseUrl(), "", kKey)}});
-        webtest::settledChecker();
-        ASSERT_TRUE(CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl());
-    }
-    void offline() {
-        webtest::pointClientAt(bundle,
-                               Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(webtest::closedAddress(), "", kKey)}});
-        webtest::settledChecker();
-        ASSERT_FALSE(CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl());
-    }
-    void centralExecute(const std::string& sql) {
-        ns::Error error;
-        ASSERT_TRUE(central->executeCentral(sql, &error)) << error.localizedDescription() << " " << sql;
-    }
+    void online() { pointSynchroAt(central.get()); }
+    void offline() { pointSynchroAt(nullptr); }
+    void centralExecute(const std::string& sql) { executeCentral(*central, sql); }
     const devserver::ProcedureCall* lastTransfer() {
         m_calls = central->procedureCalls();
         for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it)

@@ -8,6 +8,8 @@
 
 #include "AppTestSupport.h"
 #include "DevServer.h"
+#include "GeneralClasses/CheckConnection.h"
+#include "GeneralClasses/JSON.h"
 #include "GeneralClasses/Globals.h"
 #include "Synchro/SynchroMethods.h"
 #include "SynchroDBTestSupport.h"
@@ -39,6 +41,20 @@ protected:
         ns::Error error;
         EXPECT_GT(server->start(0, &error), 0) << error.localizedDescription();
         return server;
+    }
+
+    // The synchroniser's address pointed at `server` (or, with none, at a closed port), and the connection checker
+    // settled on what it finds there.
+    void pointSynchroAt(const devserver::DevServer* server) {
+        const std::string address = server ? server->baseUrl() : webtest::closedAddress();
+        webtest::pointClientAt(bundle,
+                               ns::Value{{JSON_URL_SYNCHRO, webtest::hmacEntry(address, "", synctest::kKey)}});
+        webtest::settledChecker();
+        ASSERT_EQ(CheckConnection::sharedCheckConnection()->isConnectionEnabledForSynchroUrl(), server != nullptr);
+    }
+    static void executeCentral(devserver::DevServer& server, const std::string& sql) {
+        ns::Error error;
+        ASSERT_TRUE(server.executeCentral(sql, &error)) << error.localizedDescription() << " " << sql;
     }
 
     void becomeSecondDevice() {
