@@ -131,7 +131,13 @@ struct CustomerActivityEditViewController::HeldValues {
     }
     void putBack() const {
         for (const auto& kept : records)
-            for (const auto& [column, value] : kept.values) kept.record->setValueForKey(value, column);
+            for (const auto& [column, value] : kept.values) {
+                // The entry's own setter also lets go of a finish activity it held for the link.
+                if (auto agd = std::dynamic_pointer_cast<Agd>(kept.record); agd && column == "finish_atid")
+                    agd->setFinish_atid(value);
+                else
+                    kept.record->setValueForKey(value, column);
+            }
     }
 };
 
@@ -1148,7 +1154,6 @@ void CustomerActivityEditViewController::didBeginUpdateModel(const ModelPtr& mod
                 } else {
                     agd->setFinish_atid(customerAt()->atid());
                     agd->setFinish_pda(customerAt()->pda());
-                    agd->setFinishAt(customerAt());
                 }
             }
         } else if (model == m_campaignModel && m_isNew && m_campaignActivity) {
@@ -1232,10 +1237,10 @@ void CustomerActivityEditViewController::didEndUpdateModelsArray(const std::vect
     for (const auto& item : editTableViewItemsMutableArray()) {
         if (!item) continue;
         if (auto list = item->customListViewController()) {
-            if (auto reminders = std::dynamic_pointer_cast<NotificationsViewController>(list))
-                reminders->unRegisterNotification(kUpdateNotificationName);
-            else
-                list->registerSynchroNotifications(false);
+            if (std::dynamic_pointer_cast<NotificationsViewController>(list))
+                list->unRegisterNotification(kUpdateNotificationName);
+            else if (std::dynamic_pointer_cast<CustomerListViewController>(list))
+                list->unRegisterNotification(CustomerSearchMainViewController::kNewCustomerNotification);
         }
     }
 }
