@@ -66,7 +66,9 @@ protected:
     // The callers present the editor behind the progress indicator, which hops through a background queue first:
     // waits for the hop to come back, then lets the presentation run.
     void settlePresented(bool expected = true) {
-        if (expected) EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return containedOver(host) != nullptr; }, 10));
+        if (expected) {
+            EXPECT_TRUE(ns::RunLoop::main().runUntil([&] { return containedOver(host) != nullptr; }, 10));
+        }
         settle();
     }
 };
