@@ -4,9 +4,11 @@
 // does not have, registered under its class name for a test.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AgendaTestSupport.h"
@@ -15,6 +17,7 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "customers/edit/CustomerActivityScreensInterface.h"
+#include "ns/RunLoop.h"
 #include "records/Agd.h"
 #include "records/At.h"
 #include "records/CampaignActivity.h"
@@ -140,6 +143,24 @@ inline std::vector<std::int64_t> codesOf(const std::vector<ModelDataPickerObject
 inline std::shared_ptr<ZOVViewController> presentedInContainer(const std::shared_ptr<ui::ViewController>& from) {
     auto container = std::dynamic_pointer_cast<TopContainerViewController>(from->presentedViewController());
     return container ? std::dynamic_pointer_cast<ZOVViewController>(container->containerZOVViewController()) : nullptr;
+}
+
+// Pumps the main loop until the screen presents something: a presentation behind the progress indicator passes
+// through a background queue first, which on a loaded machine takes a while. Gives up after half a minute.
+inline std::shared_ptr<ui::ViewController> waitForPresented(const std::shared_ptr<ui::ViewController>& from) {
+    const auto start = std::chrono::steady_clock::now();
+    ns::RunLoop::main().runUntilIdle();
+    while (!from->presentedViewController() && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ns::RunLoop::main().runUntilIdle();
+    }
+    return from->presentedViewController();
+}
+
+// Closes the modal container presented over the screen, if any, as its close button does.
+inline void closeContainer(const std::shared_ptr<ui::ViewController>& from) {
+    if (auto container = std::dynamic_pointer_cast<TopContainerViewController>(from->presentedViewController()))
+        container->dismissWithReturnedObject(nullptr, false);
 }
 
 }  // namespace activitystatustest

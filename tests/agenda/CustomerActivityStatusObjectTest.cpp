@@ -488,15 +488,18 @@ TEST_F(CustomerActivityStatusObjectTest, ChoicesOfAppointmentsAndActivitiesOpenT
     auto pending = appointment(1);
     auto done = appointment(2, 0, true);
     auto plain = activity({3, "SALE"});
+    // What the editor was told: a new follow-up completing the appointment, the cancellation of the appointment
+    // or activity, or (the appointment being completed) the cancellation of its completion.
     const struct {
         const char* name;
         std::shared_ptr<NEBOrmModel> model;
         std::int64_t choice;
+        bool isNew, isForCancelation, isCompletion;
     } cases[] = {
-        {"complete a pending appointment", pending, 1},
-        {"cancel a pending appointment", pending, 3},
-        {"undo a completion", done, 4},
-        {"cancel an activity", plain, 3},
+        {"complete a pending appointment", pending, 1, true, false, false},
+        {"cancel a pending appointment", pending, 3, false, true, false},
+        {"undo a completion", done, 4, false, true, true},
+        {"cancel an activity", plain, 3, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,12 +511,37 @@ TEST_F(CustomerActivityStatusObjectTest, ChoicesOfAppointmentsAndActivitiesOpenT
             if (e->codeid() == c.choice) chosen = e;
         ASSERT_TRUE(chosen);
         status->didSelectStatusPickerObject(chosen);
-        screens.pump();
+        waitForPresented(host);
         auto editor = std::dynamic_pointer_cast<CustomerActivityEditViewController>(presentedInContainer(host));
         ASSERT_TRUE(editor) << "the editor opens in the modal container";
-        host->dismissViewControllerAnimated(false, nullptr);
+        EXPECT_EQ(editor->isNew(), c.isNew);
+        EXPECT_EQ(editor->isForCancelation(), c.isForCancelation);
+        EXPECT_EQ(editor->isCompletion(), c.isCompletion);
+        if (auto agd = std::dynamic_pointer_cast<Agd>(c.model)) {
+            ASSERT_TRUE(editor->holdsCustomerAgd());
+            EXPECT_EQ(editor->customerAgd()->codeid(), agd->codeid());
+            if (c.isNew) EXPECT_EQ(editor->customerAt()->relatid(), agd->start_atid()) << "a follow-up of the start";
+        } else {
+            EXPECT_EQ(editor->customerAt()->atid(), c.model->valueForKey("atid"));
+        }
+        closeContainer(host);
         screens.pump();
     }
+    // A campaign action of any other kind: the editor makes the activity of the row and the action.
+    auto row = campaignRow(0);
+    auto campaign = std::make_shared<Status>();
+    campaign->setZovViewController(host);
+    campaign->loadWithModel(row);
+    campaign->setCampaignActivityArray({campaignAction("CALL", 1, 1)});
+    campaign->didSelectStatusPickerObject(campaign->statusActionPickerArray()->front());
+    waitForPresented(host);
+    auto editor = std::dynamic_pointer_cast<CustomerActivityEditViewController>(presentedInContainer(host));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->campaignModel(), row);
+    EXPECT_EQ(textOf(editor->customerAt()->activity()), "CALL");
+    closeContainer(host);
+    screens.pump();
+
     // No screen to present from: the choice is ignored.
     auto status = std::make_shared<Status>();
     status->loadWithModel(pending);
@@ -534,18 +562,18 @@ TEST_F(CustomerActivityStatusObjectTest, AGiftExchangeActionOpensTheExchangeOnTa
         status->setCampaignActivityArray({campaignAction("GIFT", 1, std::nullopt)});
         status->didSelectStatusPickerObject(status->statusActionPickerArray()->front());
         screens.pump();
-        auto shown = presentedInContainer(host);
         if (form.idiom == ui::UserInterfaceIdiom::Phone) {
             EXPECT_FALSE(host->presentedViewController()) << "the exchange has no phone layout";
             continue;
         }
-        auto exchange = LoyaltyExchangeScreenInterface::of(shown);
+        waitForPresented(host);
+        auto exchange = LoyaltyExchangeScreenInterface::of(presentedInContainer(host));
         ASSERT_TRUE(exchange) << "the exchange screen opens in the modal container";
         auto model = std::dynamic_pointer_cast<TransactionExchangeObject>(exchange->getExchangeObject());
         ASSERT_TRUE(model);
         EXPECT_EQ(model->campaignModel(), row);
         EXPECT_EQ(textOf(model->campaignActivity()->valueForKey("activity")), "GIFT");
-        host->dismissViewControllerAnimated(false, nullptr);
+        closeContainer(host);
         screens.pump();
     }
 }
