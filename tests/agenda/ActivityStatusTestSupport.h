@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,15 +15,22 @@
 #include "AgendaTestSupport.h"
 #include "AppTestSupport.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ScreenForms.h"
+#include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "TestContainer.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "customers/edit/CustomerActivityScreensInterface.h"
+#include "ns/Bundle.h"
+#include "ns/PropertyList.h"
 #include "ns/RunLoop.h"
 #include "records/Agd.h"
 #include "records/At.h"
 #include "records/CampaignActivity.h"
 #include "records/CampaignTranDetail.h"
+#include "records/CustomerModules.h"
 #include "records/RecordValues.h"
+#include "ui/Device.h"
 
 namespace activitystatustest {
 
@@ -89,11 +97,12 @@ inline void insertAt(const AtRow& r) {
 // An appointment: its start activity, and a finish activity when finishContactWay or finished is given.
 inline std::shared_ptr<Agd> appointment(long long id, int canceled = 0, bool finished = false,
                                         std::optional<int> finishContactWay = std::nullopt,
-                                        const std::string& customer = "C1", bool withStart = true) {
-    if (withStart) insertAt({id, "APP", "S1", canceled, std::nullopt, customer});
+                                        const std::string& customer = "C1", bool withStart = true,
+                                        const std::string& activityCode = "APP") {
+    if (withStart) insertAt({id, activityCode, "S1", canceled, std::nullopt, customer});
     std::string finish = "NULL, NULL";
     if (finished) {
-        insertAt({id + 1000, "APP", "S1", 0, finishContactWay, customer});
+        insertAt({id + 1000, activityCode, "S1", 0, finishContactWay, customer});
         finish = std::to_string(id + 1000) + ", 'PDA-A1'";
     }
     apptest::rawExecute(
@@ -162,5 +171,72 @@ inline void closeContainer(const std::shared_ptr<ui::ViewController>& from) {
     if (auto container = std::dynamic_pointer_cast<TopContainerViewController>(from->presentedViewController()))
         container->dismissWithReturnedObject(nullptr, false);
 }
+
+// Makes the customer modules of the test bundle's general settings those the menu asks for: sales, appointments
+// and calls, and the customer's profile; the kept lists are dropped so that they are read again.
+inline ns::Value moduleEntry(const std::vector<std::string>& ids) {
+    ns::Value list = ns::Value::array({});
+    for (const std::string& id : ids)
+        list.mutableArray().push_back(ns::Value{{"active", ns::Value(true)}, {"moduleID", ns::Value(id)}});
+    return ns::Value{{"active", ns::Value(!ids.empty())}, {"SubModules", list}};
+}
+inline void useCustomerModules(const std::vector<std::string>& actions) {
+    const std::string file = ns::Bundle::main()->bundlePath() + "/GeneralAppSettings.plist";
+    std::optional<ns::Value> read = ns::PropertyList::readFile(file);
+    ns::Value root = read && read->isDictionary() ? *read : ns::Value(ns::Dictionary{});
+    ns::Value section = root.objectForKey(ns::Value("DEFAULT"));
+    if (!section.isDictionary()) section = ns::Value(ns::Dictionary{});
+    ns::Value customers{{"TransactionModule", moduleEntry({"transactionSalesID"})},
+                        {"ActionModule", moduleEntry(actions)},
+                        {"ProfileModule", moduleEntry({"customerProfileInfoID"})}};
+    section.mutableDictionary().insert_or_assign(ns::Value("Customers"), customers);
+    root.mutableDictionary().insert_or_assign(ns::Value("DEFAULT"), section);
+    std::filesystem::remove(file);
+    testsupport::writePlist(file, root);
+    GeneralAppSettingsPlist::resetCacheForTesting();
+    CustomerModules::resetForTesting();
+}
+
+// The records' fixture of these tests: the activity types, two stores (S1 the session's), the customer C1, the
+// appointment stand-in registered, and a window in which a plain screen can be shown for the choices to present
+// from; its pictures go to build/screens/<area>/.
+class ActivityRecordsTest : public apptest::AppRecordsTest {
+protected:
+    explicit ActivityRecordsTest(const std::string& area) : screens(area) {}
+    void SetUp() override {
+        AppRecordsTest::SetUp();
+        insertStatusActivityTypes();
+        apptest::rawExecute("INSERT INTO store (code, descr) VALUES ('S1', 'Centre'), ('S2', 'Harbour')");
+        apptest::rawExecute("INSERT INTO customer (code, lname, active) VALUES ('C1', 'Papadopoulou', 1)");
+        withoutStandIn = ns::Class::registrations();
+        AppointmentStandIn::staticClass().registerUnderItsName();
+        appointmentLog().clear();
+    }
+    void TearDown() override {
+        screens.TearDown();
+        AppRecordsTest::TearDown();
+        GeneralAppSettingsPlist::resetCacheForTesting();
+        CustomerModules::resetForTesting();
+    }
+    // A plain screen shown in a window of the form, from which the choices present.
+    std::shared_ptr<ZOVViewController> showHost(const testsupport::ScreenForm& form) {
+        screens.openWindow("ZV", form);
+        auto host = ZOVViewController::create<ZOVViewController>();
+        screens.showInWindow(host);
+        return host;
+    }
+    static void useDevice(bool phone) {
+        ui::Device::currentDevice()->setUserInterfaceIdiom(phone ? ui::UserInterfaceIdiom::Phone
+                                                                 : ui::UserInterfaceIdiom::Pad);
+    }
+    static std::vector<std::string> textsOf(const std::vector<ModelDataPickerObject::Ptr>& entries) {
+        std::vector<std::string> out;
+        for (const auto& e : entries) out.push_back(e->translationKey().empty() ? e->descr() : e->translationKey());
+        return out;
+    }
+
+    testsupport::ScreenWindow screens;
+    ns::Class::Registrations withoutStandIn;
+};
 
 }  // namespace activitystatustest

@@ -24,40 +24,9 @@ namespace ORVAN_TEST_FILE {
 using namespace activitystatustest;
 using Status = CustomerActivityStatusObject;
 
-class CustomerActivityStatusObjectTest : public apptest::AppRecordsTest {
+class CustomerActivityStatusObjectTest : public ActivityRecordsTest {
 protected:
-    void SetUp() override {
-        AppRecordsTest::SetUp();
-        insertStatusActivityTypes();
-        apptest::rawExecute("INSERT INTO store (code, descr) VALUES ('S1', 'Centre'), ('S2', 'Harbour')");
-        apptest::rawExecute("INSERT INTO customer (code, lname, active) VALUES ('C1', 'Papadopoulou', 1)");
-        withoutStandIn = ns::Class::registrations();
-        AppointmentStandIn::staticClass().registerUnderItsName();
-        appointmentLog().clear();
-    }
-    void TearDown() override {
-        screens.TearDown();
-        AppRecordsTest::TearDown();
-    }
-    // A plain screen shown in a window of the form, from which the choices present.
-    std::shared_ptr<ZOVViewController> showHost(const testsupport::ScreenForm& form) {
-        screens.openWindow("ZV", form);
-        auto host = ZOVViewController::create<ZOVViewController>();
-        screens.showInWindow(host);
-        return host;
-    }
-    static void useDevice(bool phone) {
-        ui::Device::currentDevice()->setUserInterfaceIdiom(phone ? ui::UserInterfaceIdiom::Phone
-                                                                 : ui::UserInterfaceIdiom::Pad);
-    }
-    static std::vector<std::string> textsOf(const std::vector<ModelDataPickerObject::Ptr>& entries) {
-        std::vector<std::string> out;
-        for (const auto& e : entries) out.push_back(e->translationKey().empty() ? e->descr() : e->translationKey());
-        return out;
-    }
-
-    testsupport::ScreenWindow screens{"agenda-activity-status"};
-    ns::Class::Registrations withoutStandIn;
+    CustomerActivityStatusObjectTest() : ActivityRecordsTest("agenda-activity-status") {}
 };
 
 // A custom activity as the appointment query gives it: pending until it has a finish link.
