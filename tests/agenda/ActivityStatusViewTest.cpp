@@ -5,6 +5,7 @@
 // tablet size, held to the screen audit (pictures under build/screens/agenda-activity-badge/).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
