@@ -420,8 +420,9 @@ TEST_F(TableViewTest, RowChangesAskOnlyForTheRowsTheyBringAndKeepTheOtherCells) 
             ASSERT_NE(cell, nullptr);
             EXPECT_EQ(cell->textLabel()->text(), names->names[row]);
             EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(IndexPath::forRow(std::int64_t(row), 0)));
-            if (auto kept = before.find(names->names[row]); kept != before.end())
+            if (auto kept = before.find(names->names[row]); kept != before.end()) {
                 EXPECT_EQ(cell.get(), kept->second.get()) << names->names[row] << " keeps its cell";
+            }
         }
         const auto draw = [&](TableView& t) {
             return ImageRenderer({320, 440}, 1).image([&](GraphicsContext& g) { t.layer()->renderInContext(g); });
