@@ -1253,6 +1253,43 @@ const ns::Value& fieldValue(const NEBOrmModel& record, std::string_view field) {
     return slot >= 0 ? record.slotValue(static_cast<std::size_t>(slot)) : kNil;
 }
 
+// The texts of the loads by key, by class and language (see load()). Past kMaxStatementShapes no more are kept. A
+// kept text is never changed or forgotten, and stays where it is when the map grows, so it may be read after the
+// lock is given back. Thread-safe.
+struct LoadTextKey {
+    const NEBOrmClass* recordClass;
+    std::string language;
+    bool operator==(const LoadTextKey&) const = default;
+};
+
+struct LoadTextKeyHash {
+    std::size_t operator()(const LoadTextKey& key) const {
+        return std::hash<const void*>()(key.recordClass) * 1099511628211ULL ^ std::hash<std::string>()(key.language);
+    }
+};
+
+class LoadTexts {
+public:
+    const std::string* find(const LoadTextKey& key) {
+        std::lock_guard lock(m_mutex);
+        auto found = m_texts.find(key);
+        return found == m_texts.end() ? nullptr : &found->second;
+    }
+    void keep(const LoadTextKey& key, std::string_view text) {
+        std::lock_guard lock(m_mutex);
+        if (m_texts.size() < kMaxStatementShapes) m_texts.emplace(key, std::string(text));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<LoadTextKey, std::string, LoadTextKeyHash> m_texts;
+};
+
+LoadTexts& loadTexts() {
+    static auto* texts = new LoadTexts;  // never destroyed: records may be loaded until the process ends
+    return *texts;
+}
+
 }  // namespace
 
 const ns::Value& NEBOrmModel::columnValue(std::string_view column) const {
@@ -1273,23 +1310,49 @@ void NEBOrmModel::load() {
     if (key.empty()) throw NEBOrmException(kLoadNoKey);
 
     const std::string language = SettingsBundle::languageSelection().stringValue();
-    const std::string& table = m_class->table();
-    StatementValues values(StatementMode::parameters, "LOAD|" + m_class->name() + "|" + language, key.size());
+    // The text of a load depends on the class and the language alone where every key column holds a value that is
+    // bound (an unassigned one raises here, the null object included): then a kept text takes the key's values.
+    // Any other value goes the builders' way, which raises for it where it always did.
+    const LoadTextKey textKey{m_class, language};
+    bool keepable = true;
     for (std::size_t i = 0; i < key.size(); ++i) {
-        const std::string& column = key[i];
         const ns::Value& value = keyValue(i);
-        if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, column));
-        const std::string qualified = table + "." + column;
-        values.where(ns::Value(qualified), qualified, value, m_class->dateFormatterForColumn(column).get());
+        if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, key[i]));
+        if (!StatementValues::isBindable(value)) {
+            keepable = false;
+            break;
+        }
     }
-    const std::string_view text = values.text([&] {
-        NEBOrmSelectStatement select(m_class, language);
-        for (const StatementValues::Call& call : values.calls())
-            select.sql().whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
-        select.limit(1);
-        return select.statement();
-    });
-    ns::Value rows = NEBDbConnection::classQuery(text, values.bindings(), m_class, &m_class->dateFormatterDictionary());
+    ns::Value rows;
+    if (const std::string* kept = keepable ? loadTexts().find(textKey) : nullptr) {
+        ns::Array bindings;
+        bindings.reserve(key.size());
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const ns::Value& value = keyValue(i);
+            bindings.push_back(StatementValues::boundValue(
+                value, value.isDate() ? m_class->dateFormatterForColumn(key[i]).get() : nullptr));
+        }
+        rows = NEBDbConnection::classQuery(*kept, bindings, m_class, &m_class->dateFormatterDictionary());
+    } else {
+        const std::string& table = m_class->table();
+        StatementValues values(StatementMode::parameters, "LOAD|" + m_class->name() + "|" + language, key.size());
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            const std::string& column = key[i];
+            const ns::Value& value = keyValue(i);
+            if (isUnassignedKey(value)) throw NEBOrmException(ns::format(kLoadKeyUnassigned, column));
+            const std::string qualified = table + "." + column;
+            values.where(ns::Value(qualified), qualified, value, m_class->dateFormatterForColumn(column).get());
+        }
+        const std::string_view text = values.text([&] {
+            NEBOrmSelectStatement select(m_class, language);
+            for (const StatementValues::Call& call : values.calls())
+                select.sql().whereOperatorValue(call.column, "=", call.argument(), call.formatter, "AND");
+            select.limit(1);
+            return select.statement();
+        });
+        if (keepable && values.shaped()) loadTexts().keep(textKey, text);
+        rows = NEBDbConnection::classQuery(text, values.bindings(), m_class, &m_class->dateFormatterDictionary());
+    }
     std::shared_ptr<NEBOrmModel> found = rows.count() == 1 ? rows.at(0).objectAs<NEBOrmModel>() : nullptr;
     if (!found) throw NEBOrmException(kNoRecordsFound);
 

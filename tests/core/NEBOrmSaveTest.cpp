@@ -325,6 +325,54 @@ TEST_F(NEBOrmSaveTest, TheKeyDecidesBetweenInsertAndUpdate) {
     expectColumns(logRows("shop_log", "code = 'D'").back(), {{"log_action", "UPDATE"}, {"city", "Delft"}});
 }
 
+TEST_F(NEBOrmSaveTest, AKeyNotKnownToBeStoredDecidesTheSameOnTheFirstSaveOfItsKindAndTheNext) {
+    // The first save of a class and column set in the process builds its statements (the existence check, the log
+    // row, the row); the later ones take them as kept. Either way the key decides, the log row comes before the
+    // row, and a refused row leaves neither.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        const std::string n = std::to_string(pass);
+        struct Case {
+            const char* name;
+            std::string code;
+            const char* city;
+            std::string reason;
+            std::vector<std::string> logActions;  // of the code after the save, in order
+        };
+        const Case cases[] = {
+            {"absent key: insert", "N" + n, "Nice", "", {"INSERT"}},
+            {"stored key: update", "A", "Athens", "", std::vector<std::string>(pass + 1, "UPDATE")},
+            {"absent key, the row refused", "F" + n, "FAIL", kRefused, {}},
+            {"the key just inserted", "N" + n, "Naples", "", {"INSERT", "UPDATE"}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto shop = std::make_shared<Shop>();  // new in memory: nothing tells whether its key is stored
+            shop->setCode(c.code);
+            shop->setDescr("pass " + n);
+            shop->setCity(c.city);
+            const int logsBefore = rawCount("shop_log");
+            EXPECT_EQ(reasonOf([&] { shop->saveOnConnection(nullptr); }), c.reason);
+
+            std::vector<std::string> actions;
+            for (const RawRow& row : logRows("shop_log", "code = '" + c.code + "'"))
+                actions.push_back(row.at("log_action"));
+            EXPECT_EQ(actions, c.logActions);
+            const int stored = rawCount("shop WHERE code = '" + c.code + "' AND city = '" + c.city + "'");
+            EXPECT_EQ(stored, c.reason.empty() ? 1 : 0);
+            const bool inserted = c.logActions == std::vector<std::string>{"INSERT"};
+            if (inserted || !c.reason.empty()) {
+                EXPECT_EQ(shop->isNew(), !inserted);
+            }
+            if (inserted) {  // the row saw its log row already written
+                EXPECT_EQ(rawRows("SELECT logs FROM seen WHERE what = 'shop' ORDER BY rowid").back().at("logs"),
+                          std::to_string(logsBefore + 1));
+            }
+        }
+    }
+    EXPECT_EQ(rawCount("shop"), 3);
+}
+
 TEST_F(NEBOrmSaveTest, KeysOfDatesAndRealsFindTheirStoredRows) {
     const ns::Date first = ns::Date::fromTimeIntervalSince1970(1767225600.0);
     const ns::Date second = ns::Date::fromTimeIntervalSince1970(1767312000.0);

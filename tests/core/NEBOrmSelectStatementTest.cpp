@@ -6,6 +6,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "RecordTestRecords.h"
 #include "SetupClasses/SettingsBundle.h"
+#include "orm/NEBDbConnection.h"
 #include "orm/NEBException.h"
 #include "orm/NEBOrmModel.h"
 #include "orm/NEBOrmSelectStatement.h"
@@ -179,6 +180,49 @@ TEST_F(NEBOrmSelectStatementTest, LoadFillsTheRecordByItsKey) {
     EXPECT_FALSE(missing->saved().has_value());
     EXPECT_EQ(reasonOf([] { std::make_shared<Shop>()->load(); }),
               "Failed to load record because column 'code' is not assigned a value.");
+}
+
+TEST_F(NEBOrmSelectStatementTest, LoadsByKeyTellClassesAndLanguagesApartEveryTime) {
+    // A load's text is kept per class and language: the same loads twice over (the second time from the kept texts)
+    // read what the first did.
+    ASSERT_TRUE(NEBDbConnection::executeStatementsFromArray(
+        {"INSERT INTO stock_level (shop, item, qty) VALUES ('A', 'ink', 1), ('A', 'pen', 2), ('B', 'pen', 3)"}));
+    struct ShopCase {
+        const char* language;
+        const char* code;
+        const char* descr;
+    };
+    const ShopCase shops[] = {{"", "A", "Alpha"},
+                              {"el", "A", "Alpha in Greek"},
+                              {"en", "A", "Alpha in English"},
+                              {"el", "B", "Beta in Greek"},
+                              {"", "B", "Beta"}};
+    struct StockCase {
+        const char* shop;
+        const char* item;
+        long long qty;
+    };
+    const StockCase stocks[] = {{"A", "ink", 1}, {"A", "pen", 2}, {"B", "pen", 3}};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const ShopCase& c : shops) {
+            SCOPED_TRACE(std::string(c.language) + " " + c.code);
+            selectLanguage(c.language);
+            auto shop = std::make_shared<Shop>();
+            shop->setCode(c.code);
+            shop->load();
+            EXPECT_EQ(shop->descr(), ns::Value(c.descr));
+        }
+        selectLanguage("");
+        for (const StockCase& c : stocks) {
+            SCOPED_TRACE(std::string(c.shop) + " " + c.item);
+            auto level = std::make_shared<StockLevel>();
+            level->setShop(c.shop);
+            level->setItem(c.item);
+            level->load();
+            EXPECT_EQ(level->qty(), ns::Value(c.qty));
+        }
+    }
 }
 
 TEST_F(NEBOrmSelectStatementTest, Relations) {
