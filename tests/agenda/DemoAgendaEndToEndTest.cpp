@@ -4,18 +4,22 @@
 // delegates asked to refresh; a device that received the days in an earlier run gets them moved with its next fetch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AgendaEngineTestSupport.h"
+#include "DbTestSupport.h"
 #include "DemoAgenda.h"
 #include "DemoData.h"
 #include "RecordSyncTest.h"
 #include "SynchroDBTestSupport.h"
+#include "agenda/activity/CustomerActivityEditViewController.h"
 #include "agenda/engine/UserAgendaMethods.h"
 #include "ns/PropertyList.h"
+#include "orm/AppDBConnection.h"
 #include "orm/NEBOrmModel.h"
 #include "records/Agd.h"
 #include "records/AppNeighbours.h"
@@ -66,15 +70,41 @@ protected:
         ASSERT_TRUE(shipped);
         setSynchroSetting("GET", (*shipped)["DEFAULT"]["GET"]);
         recreateSynchro();
-        // The store's first data of the modules the agenda reads.
-        for (const char* module : {"log_master", "log_customer", "log_at", "log_agenda"})
+        setUpStore();
+        today = UserAgendaMethods::dayKeyForDate(ns::Date::now());
+        newEngine();
+    }
+    // The store's first data of the modules the agenda reads, as the device's set-up fetches them.
+    static void setUpStore() {
+        for (const char* module : {"log_master", "log_customer", "log_at", "log_agenda"}) {
+            ns::Error error;
             ASSERT_TRUE(RemoteSetupIpad::executeProcedureFor("store", kUser, DemoAgenda::kStore, module, &error))
                 << module << ": " << error.localizedDescription();
+        }
         NEBOrmClass::uncacheAllModelsDictionary();
-        today = UserAgendaMethods::dayKeyForDate(ns::Date::now());
+    }
+    void newEngine() {
         engine = UserAgendaMethods::init();
         engine->setUserFilter(2);
         engine->addDelegate(delegate);
+    }
+    // The device's database file kept aside at `path`, or the device of that identifier back on its kept file.
+    static void keepDeviceAt(const std::string& path) {
+        AppDBConnection::sharedDBConnection().closeAllConnections();
+        std::filesystem::rename(dbtest::libraryFile(dbtest::kMainFile), path);
+    }
+    void returnToDevice(const std::string& pda, const std::string& path) {
+        engine.reset();
+        AppDBConnection::sharedDBConnection().closeAllConnections();
+        // Moved, not copied over: a handle still open on the other device's file keeps reading that file.
+        std::filesystem::rename(dbtest::libraryFile(dbtest::kMainFile), path + ".other");
+        std::filesystem::rename(path, dbtest::libraryFile(dbtest::kMainFile));
+        Globals::sharedSingletonInstance()->setPda(pda);
+        SynchroMethods::resetProcessStateForTesting();
+        SynchroDB::resetProcessStateForTesting();
+        recreateSynchro();
+        NEBOrmClass::uncacheAllModelsDictionary();
+        newEngine();
     }
     void TearDown() override {
         engine.reset();
@@ -91,6 +121,13 @@ protected:
                 out[agd->start_atid().integerValue()] = agd->getAgendaStatus();
         }
         return out;
+    }
+    // The rows of a query on the central database.
+    ns::Array queryCentral(const std::string& sql) {
+        ns::Error error;
+        auto rows = central->queryCentral(sql, &error);
+        EXPECT_TRUE(rows) << error.localizedDescription();
+        return rows.value_or(ns::Array{});
     }
     bool settled() {
         return pumpUntil([&] { return !engine->isDownloadingMissingData(); });
@@ -146,6 +183,42 @@ TEST_F(DemoAgendaEndToEndTest, ADeviceOfAnEarlierRunGetsTheDaysMovedWithItsNextF
     EXPECT_EQ(entriesOn(0), (std::map<long long, std::int64_t>{{7001, kPending}, {7002, kPending}}));
     EXPECT_EQ(entriesOn(3), (std::map<long long, std::int64_t>{{7007, kPending}}));
     EXPECT_TRUE(entriesOn(-3).empty());
+}
+
+TEST_F(DemoAgendaEndToEndTest, AnAppointmentCompletedOnOneDeviceShowsDoneOnAnother) {
+    EXPECT_EQ(entriesOn(0), (std::map<long long, std::int64_t>{{7001, kPending}, {7002, kPending}}));
+    ASSERT_TRUE(settled());
+    const std::string watcher = testsupport::tempDir() + "/watcher.sqlite";
+    keepDeviceAt(watcher);
+
+    // The second tablet of the store: set up, the first appointment completed in the editor, the pass sends it.
+    engine.reset();
+    becomeSecondDevice();
+    setUpStore();
+    auto agd = Agd::initWithCodeid(7001, DemoAgenda::kDevice);
+    ASSERT_TRUE(agd);
+    auto form = ZOVViewController::newFromXib<CustomerActivityEditViewController>();
+    form->completeActivityWithModel(agd);
+    (void)form->view();
+    form->prepareEditViewController();
+    ASSERT_TRUE(form->isCompletion());
+    ASSERT_EQ(form->updateEditModels(), 1);
+    const long long completion = form->customerAt()->atid().integerValue();
+    sendingPass();
+    const auto central = queryCentral(
+        "SELECT at.activity AS activity, at.relatid AS relatid, at.notes AS notes FROM agd JOIN at ON at.atid = "
+        "agd.finish_atid AND at.pda = agd.finish_pda WHERE agd.codeid = 7001 AND agd.pda = 'TAB-ST02'");
+    ASSERT_EQ(central.size(), 1u) << "the completion reached the central database";
+    EXPECT_EQ(central[0]["activity"], Value("VISIT"));
+    EXPECT_EQ(central[0]["relatid"].integerValue(), 7001);
+
+    // The first tablet's next pass brings the completion: its engine shows the appointment done.
+    returnToDevice(kDevice, watcher);
+    EXPECT_EQ(entriesOn(0)[7001], kPending) << "before its pass";
+    pass();
+    EXPECT_EQ(entriesOn(0), (std::map<long long, std::int64_t>{{7001, kDone}, {7002, kPending}}));
+    EXPECT_EQ(localScalar("SELECT count(*) FROM at WHERE atid = " + std::to_string(completion) + " AND relatid = 7001"),
+              1);
 }
 
 }  // namespace

@@ -42,10 +42,10 @@ constexpr std::array<ActivityType, 8> kActivityTypes{{
     {"APPT", "Appointment", "Ραντεβού", 1, 1, "VISIT", 0},
     {"PCALL", "Call appointment", "Τηλεφωνικό ραντεβού", 6, 1, "CALL", 0},
     {"FCALL", "Future call", "Μελλοντική κλήση", 7, 1, "CALL", 0},
-    {"CALL", "Phone call", "Τηλεφωνική κλήση", 2, 2, nullptr, 1},
-    {"SMS", "Text message", "Μήνυμα", 4, 2, nullptr, 0},
-    {"SERV", "Skin check", "Έλεγχος επιδερμίδας", 3, 3, nullptr, 0},
-    {"VISIT", "Store visit", "Επίσκεψη", 0, 4, nullptr, 1},
+    {"CALL", "Phone call", "Τηλεφωνική κλήση", 2, 2, nullptr, 0},
+    {"SMS", "Text message", "Μήνυμα", 4, 2, nullptr, 1},
+    {"SERV", "Skin check", "Έλεγχος επιδερμίδας", 3, 3, nullptr, 1},
+    {"VISIT", "Store visit", "Επίσκεψη", 0, 4, nullptr, 0},
     {"SPRCALL", "Spring offers call", "Κλήση προσφορών", 2, 2, nullptr, 0},
 }};
 
