@@ -241,6 +241,9 @@ def icon(kind, fg):
         elif kind == "phoneClock":
             circle(img, 17.5, 6.5, 4, fg, ring=1.5)
             stroke(img, [(17.5, 4.5), (17.5, 6.5), (19, 7.5)], 1.2, fg)
+    elif kind == "clock":
+        circle(img, 12, 12, 8.5, fg, ring=2)
+        stroke(img, [(12, 7), (12, 12), (15.5, 12)], 2, fg)
     elif kind == "service":
         circle(img, 12, 12, 8.5, fg, ring=2)
         stroke(img, [(12, 7), (12, 12), (16, 14)], 2, fg)
@@ -726,6 +729,13 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Store", "itemImageView", icon("boxes", fg))
         for n in range(1, 5):
             out("Store", "itemCat%dImageView" % n, icon("listDrop", fg))
+        # The activity editor's rows: the activity, action group, action and action event, the appointment's
+        # reminder, and the time row (templates: the rows tint them).
+        for name, kind in (("atActivityImageView", "clipboard"), ("atActionGroupImageView", "group"),
+                           ("atActionImageView", "bolt"), ("atActionEventImageView", "star"),
+                           ("agendaReminder", "bell")):
+            out("Customer", name, icon(kind, fg))
+        out("Global", "timeImageView", icon("clock", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),
