@@ -166,8 +166,21 @@ void report(const std::string& step, const std::vector<Sample>& samples, const s
     std::fflush(results());
 }
 
+// With STEPS_PERF_CTL naming the control FIFO of `perf record -D -1 --control fifo:FIFO`, the profile is taken
+// only while steps are timed.
+void perfControl(const char* what) {
+    static FILE* ctl = getenv("STEPS_PERF_CTL") ? std::fopen(getenv("STEPS_PERF_CTL"), "w") : nullptr;
+    if (!ctl) return;
+    std::fputs(what, ctl);
+    std::fflush(ctl);
+}
+
 // Times the step: the block does the person's tap and waits for its screen in place; one frame is then drawn.
 Sample timeStep(const std::function<void()>& block) {
+    perfControl("enable\n");
+    struct Off {
+        ~Off() { perfControl("disable\n"); }
+    } off;
     const double cpuStart = bench::threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     block();
@@ -516,6 +529,19 @@ bool customerSearches(const Options& options, const std::string& label) {
 
 void customerPages(const Options& options, const std::string& label) {
     std::vector<Sample> samples;
+    // The loading indicator's appearances and disappearances, with the taps, for the message if a step blocks.
+    static std::vector<std::string> hudLog;
+    static std::vector<ns::ObserverToken> hudObservers;
+    if (hudObservers.empty())
+        for (const char* name : {ZOVProgressHUDWillAppearNotification, ZOVProgressHUDDidAppearNotification,
+                                 ZOVProgressHUDWillDisappearNotification, ZOVProgressHUDDidDisappearNotification})
+            hudObservers.push_back(ns::NotificationCenter::defaultCenter().addObserver(
+                name, ns::Value(), [name](const ns::Notification& n) {
+                    auto hud = n.object.objectAs<ZOVProgressHUD>();
+                    hudLog.push_back(std::string(name) +
+                                     (hud && hud == ZOVProgressHUD::sharedView() ? " (shared)" : "") + " '" +
+                                     ZOVProgressHUD::status() + "'");
+                }));
     // A customer of the demo content, of the user's store (a generated one has no data parts to open).
     const std::string code =
         deviceText("SELECT min(c.code) FROM customer c JOIN club_customer m ON m.customer = c.code WHERE m.club IN (" +
@@ -542,6 +568,7 @@ void customerPages(const Options& options, const std::string& label) {
             if (!profile) die("the open row offers no profile");
         }
         std::string notMeasured;
+        hudLog.push_back("-- row tapped, sample " + std::to_string(i + 1));
         const Sample sample = timeStep([&] {
             Session::tapView(profile ? std::static_pointer_cast<ui::View>(profile)
                                      : std::static_pointer_cast<ui::View>(row));
@@ -579,12 +606,31 @@ void customerPages(const Options& options, const std::string& label) {
         // Back to the search.
         auto shown = page();
         auto back = shown ? barButton(*shown, false) : nullptr;
+        // What the tap on back reaches, for the message if the search does not come back.
+        std::string backHit = "no back button";
+        if (back) {
+            const ui::Rect frame = back->convertRectToView(back->bounds(), Session::window().get());
+            auto hit = Session::window()->hitTest({frame.midX(), frame.midY()}, nullptr);
+            backHit = std::string("the tap on back reaches ") + (hit ? hit->objectClass().name() : "nothing");
+            if (hit && (hit == back || hit->isDescendantOfView(back.get()))) backHit += " (the button)";
+            if (hit && hit == ZOVProgressHUD::sharedView()->overlayView())
+                backHit += " (the loading indicator's cover)";
+        }
+        hudLog.push_back("-- back tapped, sample " + std::to_string(i + 1));
         if (back)
             Session::tapView(back);
         else if (search->navigationController())
             search->navigationController()->popViewControllerAnimated(false);
         Session::settle();
-        waitOrDie([&] { return !page(); }, "the search again after the customer page");
+        if (!waitUntil([&] { return !page(); }, kStepWait)) {
+            std::string events;
+            for (std::size_t e = hudLog.size() > 12 ? hudLog.size() - 12 : 0; e < hudLog.size(); ++e)
+                events += hudLog[e] + "; ";
+            die("waited " + std::to_string(static_cast<int>(kStepWait)) +
+                " s for the search again after the customer page (" + Session::alertText() + "): " + backHit +
+                "; the loading indicator is " + (ZOVProgressHUD::isVisible() ? "shown" : "not shown") +
+                "; its last events: " + events);
+        }
     }
     report("customer page from a row" + label, samples);
 }

@@ -1,6 +1,6 @@
 // The activity editor's items as a person changes them in the shown form: the club's cascade over the action
-// group, the action and the action event; and the appointment's reminder row, a list on tablets whose choice the
-// save schedules, none on phones, where a save sets no reminder.
+// group, the action and the action event; a day chosen keeping the times of day; and the appointment's reminder
+// row, a list on tablets whose choice the save schedules, none on phones, where a save sets no reminder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,6 +111,21 @@ TEST_F(ActivityEditFormTest, TheClubClearsGroupActionAndEventAndTheGroupOnlyTheA
         choose(item(*form, "action_group"), "G1");
         choose(item(*form, "action_event"), "E1");
     }
+}
+
+TEST_F(ActivityEditFormTest, ADayChosenForTheActivityKeepsItsTimesOfDay) {
+    auto form = newEditor();
+    form->createActivityForCustomerCode("C1", 2);
+    present(form);
+    form->applyTimeIntervalFromDate(at("2026-03-10 16:20:00"), at("2026-03-10 17:05:00"), false);
+    auto day = form->getItemForColumn(CustomerActivityEditViewController::kStartDateColumn);
+    ASSERT_TRUE(day && day->isDatePicker());
+    day->applyColumnValueAndRefreshDisplayValue(ns::Value(at("2026-03-15 00:00:00")), true);
+    EXPECT_EQ(form->customerAt()->start(), ns::Value(at("2026-03-15 16:20:00")));
+    EXPECT_EQ(form->customerAt()->finish(), ns::Value(at("2026-03-15 17:05:00")));
+    auto start = form->getItemForColumn("start", form->customerAt());
+    ASSERT_TRUE(start);
+    EXPECT_EQ(start->getColumnValue(), ns::Value(at("2026-03-15 16:20:00"))) << "the time row shows the new day";
 }
 
 TEST_F(ActivityEditFormTest, AnAppointmentsReminderIsAListOnTabletsAndNoneOnPhones) {

@@ -701,6 +701,16 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("contactWaySMS", "phone"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
                            ("actionInstantService", "service")):
             out("Action", name, icon(kind, fg))
+        # The activity status badge and its menus: the other contact ways, the statuses of the action group, and
+        # the activity menu's entries (templates: the badge and the lists tint them).
+        for name, kind in (("contactWayCall", "phone"), ("contactWayPost", "document"), ("contactWayChat", "notes"),
+                           ("statusEmptyImageView", "dot"), ("statusPendingImageView", "calendar"),
+                           ("statusUndoCompletionImageView", "return")):
+            out("Action", name, icon(kind, fg))
+        for name, kind in (("customerEditButton", "user"), ("saleButton", "bag"), ("listCustomerNewButton", "add"),
+                           ("listAppointmentActionButton", "agenda"), ("listAppointmentButton", "calendar"),
+                           ("listCallAppointmentButton", "phoneCalendar"), ("listCallFutureButton", "phoneClock")):
+            out("Customer", name, icon(kind, fg))
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))

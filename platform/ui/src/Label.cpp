@@ -8,9 +8,17 @@ namespace ui {
 
 namespace {
 constexpr Float kDefaultLabelFontSize = 17;
+// Layouts a label keeps: the intrinsic size, a fitting size and the drawing each want their own width.
+constexpr std::size_t kKeptLayouts = 4;
 // Halvings of the scale range when shrinking text of several lines: finer than a tenth of a point.
 constexpr int kMultiLineFitSteps = 10;
 Size ceilSize(Size s) { return {std::ceil(s.width - 1e-6), std::ceil(s.height - 1e-6)}; }
+// A width or height as TextLayout takes it: none unless finite and above 0.
+Float room(Float value) { return std::isfinite(value) && value > 0 ? value : -1; }
+bool sameFont(const FontPtr& a, const FontPtr& b) {
+    if (a == b) return true;
+    return a && b && a->pointSize() == b->pointSize() && a->pangoDescription() == b->pangoDescription();
+}
 }  // namespace
 
 Label::Label() : m_font(Font::systemFontOfSize(kDefaultLabelFontSize)) {
@@ -18,12 +26,29 @@ Label::Label() : m_font(Font::systemFontOfSize(kDefaultLabelFontSize)) {
     setOpaque(false);
 }
 
+void Label::forgetLayouts() {
+    m_layouts.clear();
+    m_effectiveFontSize.reset();
+}
+
 void Label::changed() {
+    forgetLayouts();
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
 
+void Label::restyled() {
+    forgetLayouts();
+    setNeedsDisplay();
+}
+
 void Label::setText(std::string text) {
+    if (text == m_text && !m_attributedText) {
+        // The same text again: what is laid out stays, the label is still drawn and measured again.
+        setNeedsDisplay();
+        invalidateIntrinsicContentSize();
+        return;
+    }
     m_text = std::move(text);
     m_attributedText.reset();
     changed();
@@ -44,20 +69,27 @@ void Label::setAttributedText(const ns::AttributedString& text) {
 }
 
 void Label::setFont(FontPtr font) {
-    m_font = font ? std::move(font) : Font::systemFontOfSize(kDefaultLabelFontSize);
-    changed();
+    FontPtr chosen = font ? std::move(font) : Font::systemFontOfSize(kDefaultLabelFontSize);
+    const bool same = sameFont(chosen, m_font);
+    m_font = std::move(chosen);
+    if (!same) return changed();
+    setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 void Label::setTextColor(ColorPtr color) {
-    m_textColor = color ? std::move(color) : Color::blackColor();
+    ColorPtr chosen = color ? std::move(color) : Color::blackColor();
+    const bool same = colorsEqual(chosen, m_textColor);
+    m_textColor = std::move(chosen);
+    if (!same) return restyled();
     setNeedsDisplay();
 }
 void Label::setHighlightedTextColor(ColorPtr color) {
     m_highlightedTextColor = std::move(color);
-    setNeedsDisplay();
+    restyled();
 }
 void Label::setTextAlignment(TextAlignment alignment) {
     m_alignment = alignment;
-    setNeedsDisplay();
+    restyled();
 }
 void Label::setNumberOfLines(int lines) {
     m_numberOfLines = std::max(0, lines);
@@ -69,11 +101,11 @@ void Label::setLineBreakMode(LineBreakMode mode) {
 }
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
     m_adjustsFontSize = adjusts;
-    setNeedsDisplay();
+    restyled();
 }
 void Label::setMinimumScaleFactor(Float factor) {
     m_minimumScaleFactor = std::clamp<Float>(std::isfinite(factor) ? factor : 0, 0, 1);
-    setNeedsDisplay();
+    restyled();
 }
 void Label::setPreferredMaxLayoutWidth(Float width) {
     m_preferredMaxLayoutWidth = std::max<Float>(0, std::isfinite(width) ? width : 0);
@@ -81,11 +113,11 @@ void Label::setPreferredMaxLayoutWidth(Float width) {
 }
 void Label::setHighlighted(bool highlighted) {
     m_highlighted = highlighted;
-    setNeedsDisplay();
+    restyled();
 }
 void Label::setEnabled(bool enabled) {
     m_enabled = enabled;
-    setNeedsDisplay();
+    restyled();
 }
 
 TextDefaults Label::defaults(Float fontScale) const {
@@ -113,30 +145,40 @@ std::unique_ptr<TextLayout> Label::makeLayout(Float fontScale) const {
     return layout;
 }
 
+TextLayout& Label::layoutFor(Float fontScale, Float width, Float maxHeight, int numberOfLines) const {
+    width = room(width);
+    maxHeight = room(maxHeight);
+    numberOfLines = std::max(0, numberOfLines);
+    const ColorPtr linkColor = tintColor();
+    for (KeptLayout& kept : m_layouts) {
+        if (kept.fontScale == fontScale && kept.width == width && kept.maxHeight == maxHeight &&
+            kept.numberOfLines == numberOfLines && colorsEqual(kept.linkColor, linkColor) && kept.layout->isCurrent())
+            return *kept.layout;
+    }
+    auto layout = makeLayout(fontScale);
+    layout->setNumberOfLines(numberOfLines);
+    layout->setWidth(width);
+    layout->setMaxHeight(maxHeight);
+    if (m_layouts.size() >= kKeptLayouts) m_layouts.erase(m_layouts.begin());
+    m_layouts.push_back({fontScale, width, maxHeight, numberOfLines, linkColor, std::move(layout)});
+    return *m_layouts.back().layout;
+}
+
 Size Label::intrinsicContentSize() const {
     if (m_text.empty()) return {0, 0};
-    auto layout = makeLayout();
-    if (m_numberOfLines != 1) {
-        const Float width = m_preferredMaxLayoutWidth > 0 ? m_preferredMaxLayoutWidth : bounds().width();
-        layout->setWidth(width);
-    }
-    return ceilSize(layout->size());
+    Float width = 0;
+    if (m_numberOfLines != 1) width = m_preferredMaxLayoutWidth > 0 ? m_preferredMaxLayoutWidth : bounds().width();
+    return ceilSize(layoutFor(1, width, 0, m_numberOfLines).size());
 }
 
 Size Label::sizeThatFits(Size size) const {
     if (m_text.empty()) return {0, 0};
-    auto layout = makeLayout();
-    if (m_numberOfLines != 1) layout->setWidth(size.width);
-    return ceilSize(layout->size());
+    return ceilSize(layoutFor(1, m_numberOfLines != 1 ? size.width : 0, 0, m_numberOfLines).size());
 }
 
 Rect Label::textRectForBounds(const Rect& bounds, int numberOfLines) const {
     if (m_text.empty()) return Rect(bounds.origin, {0, 0});
-    auto layout = makeLayout();
-    layout->setNumberOfLines(numberOfLines);
-    layout->setWidth(bounds.width());
-    layout->setMaxHeight(bounds.height());
-    const Size s = layout->size();
+    const Size s = layoutFor(1, bounds.width(), bounds.height(), numberOfLines).size();
     return Rect(bounds.origin, {std::min(std::ceil(s.width - 1e-6), bounds.width()),
                                 std::min(std::ceil(s.height - 1e-6), bounds.height())});
 }
@@ -145,6 +187,13 @@ Float Label::effectiveFontSize() const {
     const Float size = m_font ? m_font->pointSize() : kDefaultLabelFontSize;
     // A factor of 0 makes the current size the smallest one: the text truncates instead of shrinking.
     if (!m_adjustsFontSize || m_minimumScaleFactor <= 0 || m_text.empty() || bounds().width() <= 0) return size;
+    if (m_effectiveFontSize && m_effectiveFontSize->first == bounds().size) return m_effectiveFontSize->second;
+    const Float fitted = fittedFontSize(size);
+    m_effectiveFontSize = std::make_pair(bounds().size, fitted);
+    return fitted;
+}
+
+Float Label::fittedFontSize(Float size) const {
     if (m_numberOfLines != 1) {
         // Text of several lines shrinks as a whole, as the platform's label does, until its lines fit the bounds
         // without being cut, or down to the minimum scale factor.
@@ -182,9 +231,7 @@ Float Label::effectiveFontSize() const {
         }
         return size * low;
     }
-    auto layout = makeLayout();
-    layout->setNumberOfLines(0);
-    const Float natural = layout->size().width;
+    const Float natural = layoutFor(1, 0, 0, 0).size().width;
     if (natural <= bounds().width()) return size;
     return size * std::max(m_minimumScaleFactor, bounds().width() / natural);
 }
@@ -194,13 +241,11 @@ void Label::drawRect(GraphicsContext& context, const Rect&) { drawTextInRect(con
 void Label::drawTextInRect(GraphicsContext& context, const Rect& rect) {
     if (m_text.empty() || rect.isEmpty()) return;
     const Float base = m_font ? m_font->pointSize() : kDefaultLabelFontSize;
-    auto layout = makeLayout(effectiveFontSize() / base);
-    layout->setWidth(rect.width());
-    layout->setMaxHeight(rect.height());
-    const Size used = layout->size();
+    TextLayout& layout = layoutFor(effectiveFontSize() / base, rect.width(), rect.height(), m_numberOfLines);
+    const Size used = layout.size();
     // Vertically centred in the rectangle, as the platform's label draws.
     const Float y = rect.minY() + std::max<Float>(0, (rect.height() - used.height) / 2);
-    layout->draw(context, Rect(rect.minX(), y, rect.width(), used.height));
+    layout.draw(context, Rect(rect.minX(), y, rect.width(), used.height));
 }
 
 const ns::Class& Label::staticClass() {

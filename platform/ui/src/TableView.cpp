@@ -276,11 +276,30 @@ void TableView::reloadData() {
     setNeedsLayout();
 }
 
-void TableView::rowsChanged() {
+void TableView::rowsChanged(bool recycleShown) {
     if (m_updateDepth > 0) return;  // endUpdates measures once for all
-    recycleAllCells();
+    if (recycleShown) recycleAllCells();
     measure();
     setNeedsLayout();
+}
+
+void TableView::shiftShownRows(ns::IndexPath from, std::int64_t by) {
+    const auto moves = [&](const ns::IndexPath& p) { return p.section == from.section && p.row >= from.row; };
+    std::map<ns::IndexPath, std::shared_ptr<TableViewCell>> shown;
+    for (auto& [indexPath, cell] : m_shown)
+        shown.emplace(moves(indexPath) ? ns::IndexPath::forRow(indexPath.row + by, indexPath.section) : indexPath,
+                      std::move(cell));
+    m_shown = std::move(shown);
+    for (std::optional<ns::IndexPath>* row : {&m_touchedRow, &m_swipedRow, &m_swipeRow})
+        if (*row && moves(**row)) (*row)->row += by;
+}
+
+void TableView::recycleShownRow(ns::IndexPath indexPath) {
+    auto found = m_shown.find(indexPath);
+    if (found == m_shown.end()) return;
+    auto cell = found->second;
+    m_shown.erase(found);
+    recycleCell(cell, indexPath);
 }
 
 void TableView::insertRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation) {
@@ -290,8 +309,11 @@ void TableView::insertRows(const std::vector<ns::IndexPath>& indexPaths, TableVi
         if (inserted.row < 0 || inserted.section < 0) continue;
         for (ns::IndexPath& s : m_selected)
             if (s.section == inserted.section && s.row >= inserted.row) ++s.row;
+        // Outside an update the cells shown move down with their rows, as the platform's table keeps them: only
+        // the new rows are asked for.
+        if (m_updateDepth == 0) shiftShownRows(inserted, 1);
     }
-    rowsChanged();
+    rowsChanged(false);
 }
 
 void TableView::deleteRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation) {
@@ -301,13 +323,20 @@ void TableView::deleteRows(const std::vector<ns::IndexPath>& indexPaths, TableVi
         std::erase(m_selected, deleted);
         for (ns::IndexPath& s : m_selected)
             if (s.section == deleted.section && s.row > deleted.row) --s.row;
+        if (m_updateDepth == 0 && deleted.row >= 0) {
+            recycleShownRow(deleted);
+            shiftShownRows(ns::IndexPath::forRow(deleted.row + 1, deleted.section), -1);
+        }
     }
-    rowsChanged();
+    rowsChanged(false);
 }
 
 void TableView::reloadRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation) {
-    for (const ns::IndexPath& reloaded : indexPaths) std::erase(m_selected, reloaded);
-    rowsChanged();
+    for (const ns::IndexPath& reloaded : indexPaths) {
+        std::erase(m_selected, reloaded);
+        if (m_updateDepth == 0) recycleShownRow(reloaded);
+    }
+    rowsChanged(false);
 }
 
 void TableView::insertSections(const std::vector<std::int64_t>& sections, TableViewRowAnimation) {
@@ -318,7 +347,7 @@ void TableView::insertSections(const std::vector<std::int64_t>& sections, TableV
         for (ns::IndexPath& s : m_selected)
             if (s.section >= inserted) ++s.section;
     }
-    rowsChanged();
+    rowsChanged(true);
 }
 
 void TableView::deleteSections(const std::vector<std::int64_t>& sections, TableViewRowAnimation) {
@@ -329,13 +358,13 @@ void TableView::deleteSections(const std::vector<std::int64_t>& sections, TableV
         for (ns::IndexPath& s : m_selected)
             if (s.section > deleted) --s.section;
     }
-    rowsChanged();
+    rowsChanged(true);
 }
 
 void TableView::reloadSections(const std::vector<std::int64_t>& sections, TableViewRowAnimation) {
     for (std::int64_t reloaded : sections)
         std::erase_if(m_selected, [&](const ns::IndexPath& s) { return s.section == reloaded; });
-    rowsChanged();
+    rowsChanged(true);
 }
 
 void TableView::beginUpdates() { ++m_updateDepth; }

@@ -3,6 +3,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -22,6 +23,8 @@ namespace {
 // The platform's default paragraph style: twelve left tab stops, 28 points apart.
 constexpr int kDefaultTabStops = 12;
 constexpr double kDefaultTabInterval = 28.0;
+
+std::atomic<std::uint64_t> g_layoutsMade{0};
 
 ColorPtr defaultLinkColor() { return Color::rgba(0, 122 / 255.0, 1); }
 
@@ -103,6 +106,7 @@ struct TextLayout::Impl {
 
     void build(const ns::AttributedString* attributed) {
         std::lock_guard lock(detail::pangoLock());
+        g_layoutsMade.fetch_add(1, std::memory_order_relaxed);
         if (!defaults.font) defaults.font = Font::systemFontOfSize(12);
         if (!defaults.color) defaults.color = Color::blackColor();
         if (!defaults.linkColor) defaults.linkColor = defaultLinkColor();
@@ -412,6 +416,13 @@ std::size_t TextLayout::characterIndexAtPoint(Point point) {
     hitTest(m_impl->layout, text, m_impl->used.height, point, index, trailing);
     return ns::utf16OffsetForByteOffset(text, static_cast<std::size_t>(index));
 }
+
+bool TextLayout::isCurrent() const {
+    std::lock_guard lock(detail::pangoLock());
+    return pango_context_get_font_map(m_impl->context) == detail::fontMap();
+}
+
+std::uint64_t TextLayout::madeCount() { return g_layoutsMade.load(std::memory_order_relaxed); }
 
 void TextLayout::draw(GraphicsContext& context, const Rect& rect) {
     std::lock_guard lock(detail::pangoLock());

@@ -521,17 +521,21 @@ EdgeInsets View::safeAreaInsetsWithin(const View& parent, const EdgeInsets& p) c
     // Only what covers the superview (its inset strips) is unsafe: a side without an inset is open, so that a part
     // of this view beyond the superview's edge (slid aside by a menu, on its way in during a transition) leaves the
     // safe area as it is instead of shrinking it to the part on the screen.
-    const Rect pb = parent.bounds();
-    constexpr Float kOpen = 1e7;
-    const Float minX = p.left > 0 ? pb.minX() + p.left : -kOpen;
-    const Float minY = p.top > 0 ? pb.minY() + p.top : -kOpen;
-    const Float maxX = p.right > 0 ? pb.maxX() - p.right : kOpen;
-    const Float maxY = p.bottom > 0 ? pb.maxY() - p.bottom : kOpen;
-    const Rect safeInParent(minX, minY, std::max<Float>(0, maxX - minX), std::max<Float>(0, maxY - minY));
-    const Rect safe = convertRectFromView(safeInParent, &parent);
-    const Rect b = bounds();
-    EdgeInsets insets{std::max<Float>(0, safe.minY() - b.minY()), std::max<Float>(0, safe.minX() - b.minX()),
-                      std::max<Float>(0, b.maxY() - safe.maxY()), std::max<Float>(0, b.maxX() - safe.maxX())};
+    EdgeInsets insets;
+    // A superview without inset strips is open on every side: nothing is inherited, and there is nothing to convert.
+    if (p.top > 0 || p.left > 0 || p.bottom > 0 || p.right > 0) {
+        const Rect pb = parent.bounds();
+        constexpr Float kOpen = 1e7;
+        const Float minX = p.left > 0 ? pb.minX() + p.left : -kOpen;
+        const Float minY = p.top > 0 ? pb.minY() + p.top : -kOpen;
+        const Float maxX = p.right > 0 ? pb.maxX() - p.right : kOpen;
+        const Float maxY = p.bottom > 0 ? pb.maxY() - p.bottom : kOpen;
+        const Rect safeInParent(minX, minY, std::max<Float>(0, maxX - minX), std::max<Float>(0, maxY - minY));
+        const Rect safe = convertRectFromView(safeInParent, &parent);
+        const Rect b = bounds();
+        insets = {std::max<Float>(0, safe.minY() - b.minY()), std::max<Float>(0, safe.minX() - b.minX()),
+                  std::max<Float>(0, b.maxY() - safe.maxY()), std::max<Float>(0, b.maxX() - safe.maxX())};
+    }
     if (auto vc = m_viewController.lock()) {
         const EdgeInsets add = vc->rootViewSafeAreaAddition();
         insets.top += add.top;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -135,6 +137,85 @@ TEST(Label, DrawsCentredVerticallyThroughItsLayer) {
     EXPECT_EQ(inset->draws, 1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 10; ++x) EXPECT_LT(insetShot->colorAtPixel(x, y)->alpha(), 0.1) << x << "," << y;
+}
+
+// A label keeps its text's layout while nothing it is laid out from changes: drawn again, measured again or given
+// the same text, font or colour, it makes no new layout; any change makes one, and the picture is the very one a
+// label drawn for the first time with the change makes (also after a drawing at another scale).
+TEST(Label, KeepsItsTextLayoutWhileTextFontColoursAndRoomStay) {
+    struct Case {
+        const char* name;
+        std::function<void(Label&)> change;
+        bool laysOutAgain;
+    };
+    const auto linked = [] {
+        ns::AttributedString text("Open the terms");
+        text.addAttribute(kLinkAttributeName, ns::Value("https://example.org/terms"), ns::Range{9, 5});
+        return text;
+    };
+    const Case cases[] = {
+        {"unchanged", [](Label&) {}, false},
+        {"drawn at another scale first", [](Label& l) { snapshotOfView(l, 2); }, false},
+        {"measured",
+         [](Label& l) {
+             (void)l.intrinsicContentSize(), (void)l.sizeThatFits({80, 100});
+         },
+         false},
+        {"the same text again", [](Label& l) { l.setText(std::string(l.text())); }, false},
+        {"an equal font", [](Label& l) { l.setFont(Font::fontWithName("HelveticaNeue", 15)); }, false},
+        {"an equal colour", [](Label& l) { l.setTextColor(Color::rgba(0.1, 0.2, 0.6, 1)); }, false},
+        {"another text", [](Label& l) { l.setText("Points and gifts"); }, true},
+        {"another font", [](Label& l) { l.setFont(Font::fontWithName("HelveticaNeue-Bold", 15)); }, true},
+        {"another colour", [](Label& l) { l.setTextColor(Color::redColor()); }, true},
+        {"centred", [](Label& l) { l.setTextAlignment(TextAlignment::Center); }, true},
+        {"narrower", [](Label& l) { l.setFrame(Rect(0, 0, 70, 50)); }, true},
+        {"two lines", [](Label& l) { l.setNumberOfLines(2); }, true},
+        {"highlighted", [](Label& l) { l.setHighlightedTextColor(Color::greenColor()), l.setHighlighted(true); }, true},
+        {"disabled", [](Label& l) { l.setEnabled(false); }, true},
+        {"shrinking to fit", [](Label& l) { l.setAdjustsFontSizeToFitWidth(true), l.setMinimumScaleFactor(0.5); },
+         true},
+        {"attributed", [&](Label& l) { l.setAttributedText(linked()); }, true},
+        {"a new tint for its link",
+         [&](Label& l) {
+             l.setAttributedText(linked());
+             snapshotOfView(l, 1);
+             l.setTintColor(Color::redColor());
+         },
+         true},
+    };
+    const auto make = [] {
+        auto label = View::create<Label>(Rect(0, 0, 110, 50));
+        label->setBackgroundColor(Color::whiteColor());
+        label->setFont(Font::fontWithName("HelveticaNeue", 15));
+        label->setTextColor(Color::rgba(0.1, 0.2, 0.6, 1));
+        label->setText("Customer loyalty points");
+        return label;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto drawn = make();
+        ASSERT_NE(snapshotOfView(*drawn, 1), nullptr);
+        (void)drawn->intrinsicContentSize();
+        c.change(*drawn);
+        const std::uint64_t before = TextLayout::madeCount();
+        ImagePtr again = snapshotOfView(*drawn, 1);
+        (void)drawn->intrinsicContentSize();
+        ImagePtr third = snapshotOfView(*drawn, 1);
+        const std::uint64_t made = TextLayout::madeCount() - before;
+        if (c.laysOutAgain)
+            EXPECT_GT(made, 0u);
+        else
+            EXPECT_EQ(made, 0u);
+
+        auto fresh = make();
+        c.change(*fresh);
+        ImagePtr expected = snapshotOfView(*fresh, 1);
+        ASSERT_NE(again, nullptr);
+        ASSERT_NE(third, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(again->pixels(), expected->pixels()) << "the kept layout draws what a new one draws";
+        EXPECT_EQ(third->pixels(), expected->pixels());
+    }
 }
 
 TEST(ImageView, IntrinsicSizePlacementTintAndHighlight) {

@@ -339,6 +339,110 @@ TEST_F(TableViewTest, ChangesKeepSelectionWithItsRowAndUpdatesRemeasure) {
     EXPECT_EQ(cellBelow->frame().minY(), 132 + 76);
 }
 
+// A list of names whose cells show their name: a row change is told to the table as the list changes.
+class NamesModel : public TableViewDataSource {
+public:
+    std::vector<std::string> names;
+    std::vector<IndexPath> asked;  // the rows cells were asked for
+
+    std::int64_t tableViewNumberOfRowsInSection(TableView&, std::int64_t) override {
+        return std::int64_t(names.size());
+    }
+    std::shared_ptr<TableViewCell> tableViewCellForRowAtIndexPath(TableView& table, IndexPath path) override {
+        asked.push_back(path);
+        auto cell = table.dequeueReusableCell("row", path);
+        cell->textLabel()->setText(names[std::size_t(path.row)]);
+        return cell;
+    }
+};
+
+// Rows inserted, deleted or reloaded outside an update: the cells shown stay with their rows (moved by the rows
+// added or removed above them) and only the new or reloaded rows are asked for; the table then draws what a table
+// loaded afresh with the same list draws.
+TEST_F(TableViewTest, RowChangesAskOnlyForTheRowsTheyBringAndKeepTheOtherCells) {
+    struct Case {
+        const char* name;
+        std::function<void(NamesModel&, TableView&)> change;
+        std::vector<IndexPath> asked;
+    };
+    const auto rows = [](std::vector<std::int64_t> r) {
+        std::vector<IndexPath> paths;
+        for (auto row : r) paths.push_back(IndexPath::forRow(row, 0));
+        return paths;
+    };
+    const Case cases[] = {
+        {"appended at the end",
+         [&](NamesModel& m, TableView& t) {
+             m.names.push_back("Added");
+             t.insertRows(rows({5}), TableViewRowAnimation::None);
+         },
+         rows({5})},
+        {"two inserted above shown rows",
+         [&](NamesModel& m, TableView& t) {
+             m.names.insert(m.names.begin() + 3, "Third new");
+             m.names.insert(m.names.begin(), "First new");
+             t.insertRows(rows({4, 0}), TableViewRowAnimation::None);
+         },
+         rows({0, 4})},
+        {"two deleted",
+         [&](NamesModel& m, TableView& t) {
+             m.names.erase(m.names.begin() + 3);
+             m.names.erase(m.names.begin() + 1);
+             t.deleteRows(rows({1, 3}), TableViewRowAnimation::None);
+         },
+         {}},
+        {"one reloaded",
+         [&](NamesModel& m, TableView& t) {
+             m.names[2] = "Changed";
+             t.reloadRows(rows({2}), TableViewRowAnimation::None);
+         },
+         rows({2})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto names = std::make_shared<NamesModel>();
+        names->names = {"Anna", "Boris", "Chloe", "Dimitri", "Eva"};
+        table->setDataSource(names);
+        table->setDelegate(std::weak_ptr<TableViewDelegate>());
+        table->setBackgroundColor(Color::whiteColor());
+        table->reloadData();
+        table->layoutIfNeeded();
+        std::map<std::string, std::shared_ptr<TableViewCell>> before;
+        for (const auto& cell : table->visibleCells()) before[cell->textLabel()->text()] = cell;
+        names->asked.clear();
+
+        c.change(*names, *table);
+        table->layoutIfNeeded();
+        EXPECT_EQ(names->asked, c.asked);
+        ASSERT_EQ(table->indexPathsForVisibleRows().size(), names->names.size());
+        for (std::size_t row = 0; row < names->names.size(); ++row) {
+            auto cell = table->cellForRowAtIndexPath(IndexPath::forRow(std::int64_t(row), 0));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->textLabel()->text(), names->names[row]);
+            EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(IndexPath::forRow(std::int64_t(row), 0)));
+            if (auto kept = before.find(names->names[row]); kept != before.end()) {
+                EXPECT_EQ(cell.get(), kept->second.get()) << names->names[row] << " keeps its cell";
+            }
+        }
+        const auto draw = [&](TableView& t) {
+            return ImageRenderer({320, 440}, 1).image([&](GraphicsContext& g) { t.layer()->renderInContext(g); });
+        };
+        ImagePtr changed = draw(*table);
+        auto fresh = View::create<TableView>(Rect(0, 0, 320, 440));
+        fresh->registerCell<CountingCell>("row");
+        fresh->setDataSource(names);
+        fresh->setBackgroundColor(Color::whiteColor());
+        window->addSubview(fresh);
+        fresh->reloadData();
+        fresh->layoutIfNeeded();
+        ImagePtr expected = draw(*fresh);
+        fresh->removeFromSuperview();
+        ASSERT_NE(changed, nullptr);
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(changed->pixels(), expected->pixels()) << "the kept cells draw what new cells draw";
+    }
+}
+
 TEST_F(TableViewTest, ScrollToRowPositions) {
     model->rows = {100, 0};
     table->reloadData();

@@ -12,11 +12,16 @@
 // is drawn in a smaller font, down to minimumScaleFactor of the font size; a factor of 0 (the default) makes the
 // current size the smallest, so such a text truncates like any other.
 //
+// The text's layout is kept between measurements and drawings while the text, the font, the colours, the attributes,
+// the settings and the room given stay, so a label drawn again unchanged shapes no text.
+//
 // Ownership and threads: as every view (held by shared_ptr, main thread only).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ns/AttributedString.h"
 #include "ui/Font.h"
@@ -86,9 +91,34 @@ protected:
     virtual void drawTextInRect(GraphicsContext& context, const Rect& rect);
 
 private:
+    // A laid-out text kept for what it was laid out with: the font scale, the width and height it was given and the
+    // number of lines (the link colour too, which comes from the tint the label inherits).
+    struct KeptLayout {
+        Float fontScale;
+        Float width;
+        Float maxHeight;
+        int numberOfLines;
+        ColorPtr linkColor;
+        std::unique_ptr<TextLayout> layout;
+    };
+
     TextDefaults defaults(Float fontScale = 1) const;
     std::unique_ptr<TextLayout> makeLayout(Float fontScale = 1) const;
+    // The text laid out with the font scale, within the width and height (0 or less: none) and in at most that many
+    // lines: one kept from an earlier call while the label's text and its settings stay, else a new one (kept).
+    TextLayout& layoutFor(Float fontScale, Float width, Float maxHeight, int numberOfLines) const;
+    // The font size the text fits the bounds at, from the font's `size` (adjusting to fit).
+    Float fittedFontSize(Float size) const;
+    // The text, or a setting its size depends on, changed: drawn again and measured again.
     void changed();
+    // A setting only the drawing depends on changed.
+    void restyled();
+    void forgetLayouts();
+
+    // The layouts kept (a few: the label measures and draws with different widths), dropped at every change.
+    mutable std::vector<KeptLayout> m_layouts;
+    // The font size last worked out for the bounds' size.
+    mutable std::optional<std::pair<Size, Float>> m_effectiveFontSize;
 
     std::string m_text;
     std::optional<ns::AttributedString> m_attributedText;

@@ -172,9 +172,11 @@ public:
     std::int64_t numberOfSections() const { return std::int64_t(m_sections.size()); }
     // 0 for a section that does not exist.
     std::int64_t numberOfRowsInSection(std::int64_t section) const;
-    // Row and section changes: the data source has already changed; the table asks again and shows the rows
-    // anew. Selected rows follow their rows (a deleted row's selection is dropped). Index paths or sections out
-    // of range are ignored.
+    // Row and section changes: the data source has already changed; the table asks again for the counts and
+    // heights. Selected rows follow their rows (a deleted row's selection is dropped). Index paths or sections out
+    // of range are ignored. Outside beginUpdates/endUpdates, a row change keeps the cells shown with their rows
+    // (moved by the inserted and deleted rows above them) and asks only for the inserted and reloaded rows, as the
+    // platform's table does; a section change, or any change inside an update, shows the rows anew.
     void insertRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation animation);
     void deleteRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation animation);
     void reloadRows(const std::vector<ns::IndexPath>& indexPaths, TableViewRowAnimation animation);
@@ -300,7 +302,13 @@ private:
     std::shared_ptr<TableViewCell> makeCell(ns::IndexPath indexPath);
     ViewPtr makeSupplement(std::int64_t section, bool header);
     void applyCellState(TableViewCell& cell, ns::IndexPath indexPath);
-    void rowsChanged();
+    // Measures again after a change of rows (outside an update); the cells shown go to the reuse queues when
+    // `recycleShown` (the rows they showed may be gone), else they stay with the rows they were moved to.
+    void rowsChanged(bool recycleShown);
+    // Moves the cells shown (and the touched and swiped rows) of `from`'s section, from its row on, by `by` rows.
+    void shiftShownRows(ns::IndexPath from, std::int64_t by);
+    // The cell shown for the row, if any, to the reuse queue.
+    void recycleShownRow(ns::IndexPath indexPath);
     void userSelect(ns::IndexPath indexPath);
     bool isSelected(ns::IndexPath indexPath) const;
     // Swipe actions and editing controls.

@@ -15,6 +15,7 @@
 // is for one thread at a time (different layouts may be used from different threads).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,11 @@ public:
     // or beside the visible lines counts as on the nearest visible line. 0 for empty text.
     std::size_t closestOffsetToPoint(Point point);
     std::size_t characterIndexAtPoint(Point point);
+
+    // Whether the layout is on the fonts now in use (a layout made before the font bundle changed is not).
+    bool isCurrent() const;
+    // How many layouts were made so far in the process (what measuring and drawing text cost, for tests).
+    static std::uint64_t madeCount();
 
     // Draws the visible lines from the top of the rectangle, aligned within its width (a layout without a width
     // is given the rectangle's). The lines are not clipped to the rectangle.
