@@ -541,7 +541,7 @@ void UserTransactionsViewController::viewWillAppearForFirstTime() {
         m_shouldRefreshData = true;
         return;
     }
-    m_userFilter = kFilterStoreUsers;
+    m_userFilter = kFilterStore;
     for (const char* name : {kActivityNotification, kSalesNotification, kTempDeleteNotification, kExchangesNotification,
                              kCustomerNewNotification, kCustomerPrNotification, kConsultationNotification})
         registerNotification(name);

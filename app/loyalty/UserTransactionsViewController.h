@@ -29,7 +29,7 @@
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "loyalty/UserTransactionsObject.h"
-#include "loyalty/UsersSelectionViewDelegate.h"
+#include "shell/UsersFilterDelegate.h"
 #include "ui/TableView.h"
 
 class FilterButton;
@@ -46,7 +46,7 @@ class UserTransactionsViewController : public ZOVViewController,
                                        public SegmentedButtonsViewDelegate,
                                        public ActionMenuButtonDelegate,
                                        public FilterViewControllerDelegate,
-                                       public UsersSelectionViewDelegate,
+                                       public UsersFilterDelegate,
                                        public TopContainerViewControllerDelegate,
                                        public AlertControllerMethodsDelegate {
 public:

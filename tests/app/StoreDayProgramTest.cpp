@@ -1,7 +1,8 @@
 // A store day in the shipped program, as one employee works it on a tablet: the program started through its start
 // function with the shipped bundle (its synchronisation lists, menu list and settings, nothing overridden) against
 // the development web service. By taps, pans and typing the employee creates a customer in a club with a card and a
-// drawn signature, finds the customer by name, sells two lines (one with a discount), sets a price in the price list,
+// drawn signature, finds the customer by name, sells two lines (one with a discount), records an activity from the
+// customer's row, sets a price in the price list,
 // adds a discount value, marks an inbox card read and ends the shift. Then the central database is read: every row
 // the day wrote must be there, with its values. Pictures go to build/screens/store-day/.
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTextView.h"
+#include "agenda/activity/CustomerActivityEditViewController.h"
 #include "consent/CustomerSignatureTermsAndChannelsViewController.h"
 #include "consent/SignatureChannelsCollectionViewCell.h"
 #include "consent/SignatureChannelsTableViewCell.h"
@@ -83,6 +85,11 @@ constexpr const char* kLastName = "Storeday";
 constexpr const char* kMobile = "6944123987";
 constexpr const char* kClub = "CL01";
 constexpr const char* kCardNumber = "7700112233";
+// The activity recorded for the customer: a phone call (no action groups), its action and a note with a quote and a
+// semicolon.
+constexpr const char* kActivityType = "CALL";
+constexpr const char* kActivityAction = "FOLLOW";
+constexpr const char* kActivityNotes = "Sent the spring catalogue; she'll call back";
 // The demo notification that comes unread.
 constexpr std::int64_t kUnreadNotification = 904;
 
@@ -496,6 +503,50 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         ASSERT_FALSE(Person::alert()) << Person::alertText();
         EXPECT_EQ(deviceText("SELECT count(*) FROM pt WHERE map = " + map), "2");
 
+        // ---- An activity recorded from the customer's row: a phone call with its action and a note ----
+        // The search still lists the customer after the sale.
+        ASSERT_EQ(search->tableViewRowCount(), 1);
+        ASSERT_TRUE(search->customerAtRow(0));
+        ASSERT_EQ(textOf(search->customerAtRow(0)->code()), code);
+        found = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+            search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        ASSERT_TRUE(found);
+        customerroads::tapRowAction(found, CustomerSearchViewController::kActionActivity);
+        auto activityForm = waitForScreen<CustomerActivityEditViewController>(30);
+        ASSERT_TRUE(activityForm) << "the row's action entry opens the activity editor " << Person::alertText();
+        Person::settle();
+        shoot("08b-activity-new");
+        const auto choose = [&](const char* column, const char* code) {
+            auto item = activityForm->getItemForColumn(column);
+            ASSERT_TRUE(item) << column;
+            bool offered = false;
+            for (const ns::Value& entry : item->listArray().value_or(ns::Array{}))
+                offered = offered || textOf(EditTableViewItem::entryValueForKey(entry, "code")) == code;
+            ASSERT_TRUE(offered) << column << " offers " << code;
+            item->refreshWithColumnValue(ns::Value(code));
+            activityForm->refreshEditView();
+            Person::settle();
+        };
+        choose("activity", kActivityType);
+        choose("action", kActivityAction);
+        {
+            // The notes are a text view: tapped, typed into, its editing ended.
+            auto notesRow = Person::formRowOf(*activityForm, "notes");
+            ASSERT_TRUE(notesRow && notesRow->editTextView()) << "the form shows the notes";
+            Person::tapAndType(notesRow->editTextView(), kActivityNotes);
+            notesRow->editTextView()->resignFirstResponder();
+            Person::settle(0.3);
+        }
+        shoot("08c-activity-filled");
+        ASSERT_TRUE(activityForm->isUpdateActionEnabled());
+        tapBarButton(*activityForm, true);
+        Person::waitFor([&] { return !Person::shown<CustomerActivityEditViewController>() || Person::alert(); }, 30);
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        const std::string activityId = activityForm->customerAt()->atid().description();
+        EXPECT_EQ(deviceText("SELECT customer || '/' || activity || '/' || action FROM at WHERE atid = " + activityId),
+                  code + "/" + kActivityType + "/" + kActivityAction);
+
         // ---- A price set in the price list ----
         chooseMenuEntry("priceListMenuID");
         auto prices = waitForScreen<ItemPriceListSearchViewController>(30);
@@ -645,6 +696,11 @@ TEST_F(StoreDayProgramTest, WhatAnEmployeeDoesReachesTheCentralDatabase) {
         EXPECT_EQ(program.centralText("SELECT value FROM disc_policy_data WHERE code = '" + policyCode +
                                       "' AND dim2 = '" + brand + "' AND iscancelrow = 0"),
                   "12");
+        EXPECT_EQ(program.centralText("SELECT customer || '/' || activity || '/' || action || '/' || notes FROM at "
+                                      "WHERE atid = " +
+                                      activityId),
+                  code + "/" + kActivityType + "/" + kActivityAction + "/" + kActivityNotes)
+            << "the activity, its note as typed";
         EXPECT_EQ(program.centralText("SELECT reading FROM notification WHERE codeid = " +
                                       std::to_string(kUnreadNotification)),
                   "1");

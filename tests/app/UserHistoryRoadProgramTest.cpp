@@ -20,6 +20,7 @@
 #include "ScreenAudit.h"
 #include "ZOVClasses/ZOVButton.h"
 #include "ZOVClasses/ZOVLabel.h"
+#include "agenda/activity/CustomerActivityEditViewController.h"
 #include "loyalty/UserTransactionsTableViewCell.h"
 #include "loyalty/UserTransactionsViewController.h"
 #include "orm/AppDBConnection.h"
@@ -37,15 +38,16 @@ using programtest::Person;
 // The demo's finalised sale of the device's history (written for every new device in the demo login's store).
 constexpr std::int64_t kDemoSale = 910001;
 constexpr const char* kHistoryStore = "ST04";
+// The demo's call of the device's history, linked to the finalised sale.
+constexpr std::int64_t kDemoCall = 910007;
 
 class UserHistoryRoadProgramTest : public programtest::RoadTest<::testing::Test> {
 protected:
     UserHistoryRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-history") {}
 
-
     // The row of the entry on the history's shown page (scrolled into view); null when it is not listed.
     static std::shared_ptr<UserTransactionsTableViewCell> historyRow(UserTransactionsViewController& history,
-                                                                    std::int64_t source, std::int64_t map) {
+                                                                     std::int64_t source, std::int64_t map) {
         auto pages = history.transactionsCollectionView();
         auto table = history.tableViewForPage(pages ? pages->selectedSection() : 0);
         if (!table) return nullptr;
@@ -68,6 +70,38 @@ protected:
         AppDBConnection::sharedDBConnection().closeConnection(connection);
     }
 
+    // The demo login of the history's store.
+    static devserver::DemoLogin historyLogin() {
+        devserver::DemoLogin demo;
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == kHistoryStore) demo = login;
+        return demo;
+    }
+    // The history's row of the entry, with the period widened to two days back when today's does not list it
+    // (the demo's entries are of the last hours).
+    static std::shared_ptr<UserTransactionsTableViewCell> historyRowOfRecentEntry(
+        UserTransactionsViewController& history, std::int64_t source, std::int64_t map) {
+        auto row = historyRow(history, source, map);
+        if (row) return row;
+        history.setDatesArray(std::make_pair(ns::Date::now().addingTimeInterval(-2 * 86400), ns::Date::now()));
+        Person::settle();
+        return historyRow(history, source, map);
+    }
+    // The user bar's agenda button tapped: the user page, whose first page is the history (null with a failure).
+    static std::shared_ptr<UserTransactionsViewController> openHistory(AppMainViewController& main) {
+        auto bar = main.getMenuUserBarButtonItemView();
+        EXPECT_TRUE(bar && bar->userAgendaButton());
+        if (!bar || !bar->userAgendaButton()) return nullptr;
+        Person::tapView(bar->userAgendaButton());
+        EXPECT_TRUE(waitForScreen<UserPageViewController>()) << "the agenda button opens the user page";
+        auto history = waitForScreen<UserTransactionsViewController>(
+            [](UserTransactionsViewController& s) { return !s.shouldShowTempTransactions() && s.isViewLoaded(); });
+        EXPECT_TRUE(history) << "the user page shows the history";
+        if (history) {
+            EXPECT_FALSE(history->fetchError()) << *history->fetchError();
+        }
+        return history;
+    }
 };
 
 TEST_F(UserHistoryRoadProgramTest, AFinalisedSaleIsFoundInTheHistoryAndCancelled) {
@@ -95,8 +129,7 @@ TEST_F(UserHistoryRoadProgramTest, AFinalisedSaleIsFoundInTheHistoryAndCancelled
         // The demo's entries are of the last hours: today's (and, near midnight, yesterday's) period lists them.
         auto sale = historyRow(*history, 1, kDemoSale);
         if (!sale) {
-            history->setDatesArray(
-                std::make_pair(ns::Date::now().addingTimeInterval(-2 * 86400), ns::Date::now()));
+            history->setDatesArray(std::make_pair(ns::Date::now().addingTimeInterval(-2 * 86400), ns::Date::now()));
             Person::settle();
             sale = historyRow(*history, 1, kDemoSale);
         }
@@ -122,9 +155,10 @@ TEST_F(UserHistoryRoadProgramTest, AFinalisedSaleIsFoundInTheHistoryAndCancelled
                   "0");
 
         // An unfinished document of the device shows on the badge button, which opens its screen.
-        deviceExecute("INSERT INTO dt_temp (map, pda, store, iuser, doccode, customer, curdate, canceled, status) "
-                      "SELECT 1, pda, store, iuser, 'RS', customer, curdate, 0, 0 FROM dt WHERE map = " +
-                      std::to_string(kDemoSale));
+        deviceExecute(
+            "INSERT INTO dt_temp (map, pda, store, iuser, doccode, customer, curdate, canceled, status) "
+            "SELECT 1, pda, store, iuser, 'RS', customer, curdate, 0, 0 FROM dt WHERE map = " +
+            std::to_string(kDemoSale));
         history->refreshTableViewData();
         Person::settle();
         auto badgeButton = history->customerDtTempsButton();
@@ -139,6 +173,54 @@ TEST_F(UserHistoryRoadProgramTest, AFinalisedSaleIsFoundInTheHistoryAndCancelled
         Person::settle();
         EXPECT_TRUE(historyRow(*temps, 9, 1));
         shoot("unfinished");
+    });
+}
+
+TEST_F(UserHistoryRoadProgramTest, AnActivityOfTheHistoryOpensInTheEditorAndIsCancelledThere) {
+    const devserver::DemoLogin demo = historyLogin();
+    ASSERT_FALSE(demo.user.empty()) << "the demo has a login of " << kHistoryStore;
+    programtest::ProgramOptions options;
+    options.device = "tablet";
+    program.start(options, [&] {
+        auto main = Person::startShift(Person::logIn(demo), demo);
+        ASSERT_TRUE(main) << Person::alertText();
+        Person::settle();
+        auto history = openHistory(*main);
+        ASSERT_TRUE(history);
+        history->segmentedButtonsView()->tapButtonAtSegment(1);
+        Person::settle();
+        auto call = historyRowOfRecentEntry(*history, UserTransactionsObject::kSourceActivity, kDemoCall);
+        ASSERT_TRUE(call) << "the activities page lists the demo's call";
+        shoot("activities");
+
+        // Its menu's edit opens the call in the activity editor; the editor's cancel leaves it unchanged.
+        chooseRowAction(*call, ActionMenuButton::kActionEdit);
+        auto editor = waitForScreen<CustomerActivityEditViewController>(20);
+        ASSERT_TRUE(editor) << "edit opens the activity editor";
+        Person::settle();
+        EXPECT_FALSE(editor->isForCancelation());
+        EXPECT_EQ(editor->customerAt()->atid().integerValue(), kDemoCall);
+        shoot("activity-edit");
+        Person::tapView(barButton(*editor, false));
+        Person::waitFor([&] { return !Person::shown<CustomerActivityEditViewController>(); }, 20);
+        Person::settle();
+        ASSERT_FALSE(Person::shown<CustomerActivityEditViewController>()) << "the editor's cancel closes it";
+
+        // Its menu's cancel opens the editor's cancellation, whose save cancels the call.
+        call = historyRowOfRecentEntry(*history, UserTransactionsObject::kSourceActivity, kDemoCall);
+        ASSERT_TRUE(call);
+        chooseRowAction(*call, ActionMenuButton::kActionCancel);
+        editor = waitForScreen<CustomerActivityEditViewController>(20);
+        ASSERT_TRUE(editor) << "cancel opens the activity editor";
+        Person::settle();
+        EXPECT_TRUE(editor->isForCancelation());
+        shoot("activity-cancel");
+        Person::tapView(barButton(*editor, true));
+        Person::waitFor([&] { return !Person::shown<CustomerActivityEditViewController>() || Person::alert(); }, 20);
+        Person::settle();
+        ASSERT_FALSE(Person::alert()) << Person::alertText();
+        EXPECT_EQ(deviceText("SELECT iscanceled FROM at WHERE atid = " + std::to_string(kDemoCall)), "1");
+        shoot("activity-cancelled");
     });
 }
 

@@ -554,7 +554,7 @@ TEST_F(SynchroMethodsTest, SendEntriesThatSendNothingAreProblemsLoggedOnceAndSho
 TEST(ShippedSynchroSettings, TheListReadsWithItsCompanySection) {
     EXPECT_EQ(InfoPlist::companyIdentifier(), Value("ORVANDEMO"));
     EXPECT_EQ(SynchroMethods::getPacketsDictionary(),
-              (Packets{{SYNC_GET_MAIN_PACKET, {"log_other"}}, {SYNC_GET_REFRESH_PACKET, {}}}));
+              (Packets{{SYNC_GET_MAIN_PACKET, {"log_other", "log_at", "log_agenda"}}, {SYNC_GET_REFRESH_PACKET, {}}}));
     EXPECT_EQ(methods().mainGetProcedureName(), "spc_orvan_synchronization");
     EXPECT_EQ(SynchroMethods::synchroSendStatementsLimit(), 2000);
     EXPECT_EQ(SynchroMethods::synchroGetStatementsLimit(), 2000);

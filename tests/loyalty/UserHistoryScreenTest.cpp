@@ -60,7 +60,7 @@ TEST_F(UserHistoryScreenTest, PagesByCategoryAndDayWithTheUserFilterAndTheUnfini
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->translationsArray(),
               (std::vector<std::string>{"labelAll", "labelActivities", "labelTransactions", "labelCustomers"}));
-    EXPECT_EQ(screen->userFilter(), UsersSelectionViewDelegate::kFilterStoreUsers);
+    EXPECT_EQ(screen->userFilter(), UsersFilterDelegate::kFilterStore);
     ASSERT_TRUE(screen->datesArray());  // today, the first period
     auto all = page(*screen, 0);
     ASSERT_TRUE(all);
@@ -78,8 +78,11 @@ TEST_F(UserHistoryScreenTest, PagesByCategoryAndDayWithTheUserFilterAndTheUnfini
     EXPECT_EQ(rowsOf(*documents).size(), 5u);
     EXPECT_EQ(screen->segmentedButtonsView()->selectedSegment(), 2u);
 
-    // Only the current user's entries: the sale by U2 goes, and the user column with it.
-    screen->usersFilterViewDidSelectedUsersFilter(nullptr, UsersSelectionViewDelegate::kFilterJustMe);
+    // Only the current user's entries, chosen through the users choice's delegate interface (the history proposes
+    // no filter of its own): the sale by U2 goes, and the user column with it.
+    UsersFilterDelegate& usersChoice = *screen;
+    EXPECT_EQ(usersChoice.usersFilterViewApplyDefaultUsersFilter(nullptr), UsersFilterDelegate::kFilterOther);
+    usersChoice.usersFilterViewDidSelectedUsersFilter(nullptr, UsersFilterDelegate::kFilterJustMe);
     settle();
     EXPECT_EQ(rowsOf(*documents).size(), 4u);
     EXPECT_FALSE(rowFor(*documents, 1, 102));

@@ -32,16 +32,21 @@ struct ActivityType {
     const char* greek;
     int type;
     int group;
+    const char* completedAs;  // the type an appointment is completed with (null: none)
+    int withGroupsAndEvents;  // 1: the editor asks for an action group and an action event
 };
-// One or more of each type group: appointments (1), calls and messages (2), instant services (3), other (4).
-constexpr std::array<ActivityType, 7> kActivityTypes{{
-    {"APPT", "Appointment", "Ραντεβού", 1, 1},
-    {"FCALL", "Future call", "Μελλοντική κλήση", 7, 1},
-    {"CALL", "Phone call", "Τηλεφωνική κλήση", 2, 2},
-    {"SMS", "Text message", "Μήνυμα", 4, 2},
-    {"SERV", "Skin check", "Έλεγχος επιδερμίδας", 3, 3},
-    {"VISIT", "Store visit", "Επίσκεψη", 0, 4},
-    {"SPRCALL", "Spring offers call", "Κλήση προσφορών", 2, 2},
+// One or more of each type group: appointments (1) of the three appointment types (in person, by phone, a call to
+// make later), calls and messages (2), instant services (3), other (4). The types outside group 1, which the
+// customer's action entry offers, include two that classify their actions by group and event.
+constexpr std::array<ActivityType, 8> kActivityTypes{{
+    {"APPT", "Appointment", "Ραντεβού", 1, 1, "VISIT", 0},
+    {"PCALL", "Call appointment", "Τηλεφωνικό ραντεβού", 6, 1, "CALL", 0},
+    {"FCALL", "Future call", "Μελλοντική κλήση", 7, 1, "CALL", 0},
+    {"CALL", "Phone call", "Τηλεφωνική κλήση", 2, 2, nullptr, 0},
+    {"SMS", "Text message", "Μήνυμα", 4, 2, nullptr, 1},
+    {"SERV", "Skin check", "Έλεγχος επιδερμίδας", 3, 3, nullptr, 1},
+    {"VISIT", "Store visit", "Επίσκεψη", 0, 4, nullptr, 0},
+    {"SPRCALL", "Spring offers call", "Κλήση προσφορών", 2, 2, nullptr, 0},
 }};
 
 struct Described {
@@ -58,6 +63,49 @@ constexpr std::array<Described, 3> kActions{{
 constexpr std::array<Described, 2> kActionEvents{{
     {"NEWCOL", "New collection", "Νέα συλλογή"},
     {"BDAY", "Birthday", "Γενέθλια"},
+}};
+// Actions, groups and events are active over the years the demo runs in.
+constexpr const char* kActiveFrom = "2020-01-01 00:00:00";
+constexpr const char* kActiveTo = "2099-12-31 23:59:59";
+
+// Which club offers which action, action group and action event ("*": every club), which activity types take which
+// action ("*": every type), and which actions each group holds. The second club offers fewer of them, so that a
+// change of club changes the lists.
+using Pair = std::array<const char*, 2>;
+constexpr std::array<Pair, 4> kActionsPerClub{
+    {{"INFO", "*"}, {"FOLLOW", "CL01"}, {"FOLLOW", "CL02"}, {"REQ'1", "CL01"}}};
+constexpr std::array<Pair, 8> kActionsPerActivity{{{"INFO", "*"},
+                                                   {"FOLLOW", "CALL"},
+                                                   {"FOLLOW", "SMS"},
+                                                   {"FOLLOW", "PCALL"},
+                                                   {"FOLLOW", "FCALL"},
+                                                   {"REQ'1", "CALL"},
+                                                   {"REQ'1", "VISIT"},
+                                                   {"REQ'1", "APPT"}}};
+constexpr std::array<Described, 2> kActionGroups{{
+    {"ADVICE", "Advice", "Συμβουλές"},
+    {"AFTER", "After the sale", "Μετά την πώληση"},
+}};
+constexpr std::array<Pair, 2> kActionGroupsPerClub{{{"ADVICE", "*"}, {"AFTER", "CL01"}}};
+constexpr std::array<Pair, 4> kActionGroupActions{
+    {{"ADVICE", "INFO"}, {"ADVICE", "REQ'1"}, {"AFTER", "FOLLOW"}, {"AFTER", "INFO"}}};
+constexpr std::array<Pair, 2> kActionEventsPerClub{{{"NEWCOL", "CL01"}, {"BDAY", "*"}}};
+
+// The statuses an activity type reaches; progress 2 is the one that finishes it.
+struct DemoStatus {
+    const char* code;
+    const char* activity;
+    const char* descr;
+    const char* greek;
+    int progress;
+};
+constexpr std::array<DemoStatus, 6> kActivityStatuses{{
+    {"VOPEN", "VISIT", "Browsing", "Περιήγηση", 1},
+    {"VDONE", "VISIT", "Bought", "Αγορά", 2},
+    {"CNOANS", "CALL", "No answer", "Δεν απάντησε", 1},
+    {"CDONE", "CALL", "Reached", "Επικοινωνία", 2},
+    {"SOPEN", "SERV", "Under way", "Σε εξέλιξη", 1},
+    {"SDONE", "SERV", "Done", "Ολοκληρώθηκε", 2},
 }};
 
 // One activity of a customer's history. `follows` is the index (in this list) of the activity it follows, or -1;
@@ -102,27 +150,52 @@ std::string customerCode(int number) {
 }
 
 void addActivityReferenceData(CentralDatabase& database) {
-    Rows types(database, "activity", {"code", "descr", "type", "type_group", "view_list", "view_data"});
+    Rows types(database, "activity",
+               {"code", "descr", "type", "type_group", "view_list", "view_data", "complete_appointment_code",
+                "view_action_group", "view_action_event"});
     Rows typeNames(database, "activity_lang_descr", {"code", "language", "descr"});
     for (const ActivityType& t : kActivityTypes) {
-        types.add({cell(t.code), cell(t.descr), cell(t.type), cell(t.group), cell(1), cell(1)});
+        types.add({cell(t.code), cell(t.descr), cell(t.type), cell(t.group), cell(1), cell(1), cell(t.completedAs),
+                   cell(t.withGroupsAndEvents), cell(t.withGroupsAndEvents)});
         typeNames.add({cell(t.code), cell("el"), cell(t.greek)});
     }
-    Rows actions(database, "action", {"code", "descr", "sort"});
+    Rows statuses(database, "activity_status", {"code", "descr", "activity", "progress"});
+    Rows statusNames(database, "activity_status_lang_descr", {"code", "language", "descr"});
+    for (const DemoStatus& st : kActivityStatuses) {
+        statuses.add({cell(st.code), cell(st.descr), cell(st.activity), cell(st.progress)});
+        statusNames.add({cell(st.code), cell("el"), cell(st.greek)});
+    }
+    Rows actions(database, "action", {"code", "descr", "fdateactive", "tdateactive", "sort"});
     Rows actionNames(database, "action_lang_descr", {"code", "language", "descr"});
     int sort = 0;
     for (const Described& a : kActions) {
-        actions.add({cell(a.code), cell(a.descr), cell(++sort)});
+        actions.add({cell(a.code), cell(a.descr), cell(kActiveFrom), cell(kActiveTo), cell(++sort)});
         actionNames.add({cell(a.code), cell("el"), cell(a.greek)});
         actionNames.add({cell(a.code), cell("en"), cell(a.descr)});
     }
-    Rows events(database, "action_event", {"code", "descr", "sort"});
+    const auto addPairs = [&database](const char* table, std::vector<std::string> columns, const auto& pairs) {
+        Rows rows(database, table, std::move(columns));
+        for (const Pair& p : pairs) rows.add({cell(p[0]), cell(p[1])});
+    };
+    addPairs("action_per_club", {"action", "club"}, kActionsPerClub);
+    addPairs("action_per_activity", {"action", "activity"}, kActionsPerActivity);
+    Rows groups(database, "action_group", {"code", "descr", "fdateactive", "tdateactive", "sort"});
+    Rows groupNames(database, "action_group_lang_descr", {"code", "language", "descr"});
+    sort = 0;
+    for (const Described& g : kActionGroups) {
+        groups.add({cell(g.code), cell(g.descr), cell(kActiveFrom), cell(kActiveTo), cell(++sort)});
+        groupNames.add({cell(g.code), cell("el"), cell(g.greek)});
+    }
+    addPairs("action_group_per_club", {"action_group", "club"}, kActionGroupsPerClub);
+    addPairs("action_group_per_action", {"action_group", "action"}, kActionGroupActions);
+    Rows events(database, "action_event", {"code", "descr", "fdateactive", "tdateactive", "sort"});
     Rows eventNames(database, "action_event_lang_descr", {"code", "language", "descr"});
     sort = 0;
     for (const Described& e : kActionEvents) {
-        events.add({cell(e.code), cell(e.descr), cell(++sort)});
+        events.add({cell(e.code), cell(e.descr), cell(kActiveFrom), cell(kActiveTo), cell(++sort)});
         eventNames.add({cell(e.code), cell("el"), cell(e.greek)});
     }
+    addPairs("action_event_per_club", {"action_event", "club"}, kActionEventsPerClub);
     Rows(database, "campaign", {"code", "descr", "fdateactive", "tdateactive", "action"})
         .add({cell("SPRING"), cell("Spring offers"), cell("2026-01-01 00:00:00"), cell("2026-06-30 23:59:59"),
               cell("INFO")});

@@ -11,6 +11,7 @@
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
 #include "DemoActivities.h"
+#include "DemoAgenda.h"
 #include "DemoConsent.h"
 #include "DemoDiscounts.h"
 #include "DemoDocuments.h"
@@ -376,9 +377,18 @@ const std::vector<std::pair<std::string, std::string>> kModuleTables{
     {"log_master", "action"},
     {"log_master", "action_event"},
     {"log_master", "action_event_lang_descr"},
+    {"log_master", "action_event_per_club"},
+    {"log_master", "action_group"},
+    {"log_master", "action_group_lang_descr"},
+    {"log_master", "action_group_per_action"},
+    {"log_master", "action_group_per_club"},
     {"log_master", "action_lang_descr"},
+    {"log_master", "action_per_activity"},
+    {"log_master", "action_per_club"},
     {"log_master", "activity"},
     {"log_master", "activity_lang_descr"},
+    {"log_master", "activity_status"},
+    {"log_master", "activity_status_lang_descr"},
     {"log_master", "campaign"},
     {"log_master", "campaign_lang_descr"},
     {"log_master", "club"},
@@ -791,6 +801,7 @@ DemoData::Outcome DemoData::generate(CentralDatabase& database) {
         DemoPurchases::add(database);
         DemoDocuments::add(database);
         DemoActivities::add(database);
+        DemoAgenda::add(database);
         DemoConsent::add(database);
         DemoLoyalty::add(database);
         DemoPriceLists::add(database);

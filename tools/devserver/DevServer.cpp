@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -14,6 +15,7 @@
 
 #include "CentralDatabase.h"
 #include "ChangeLog.h"
+#include "DemoAgenda.h"
 #include "DemoNotifications.h"
 #include "DemoPages.h"
 #include "ExecuteService.h"
@@ -102,6 +104,16 @@ bool constantTimeEqual(const std::string& a, const std::string& b) {
 
 ns::Error makeError(const std::string& message) {
     return ns::Error::withDescription(DevServer::kErrorDomain, 0, message);
+}
+
+// Today on this machine, "yyyy-MM-dd", as the devices on it read their local dates.
+std::string localToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[16];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
 }
 
 }  // namespace
@@ -537,6 +549,12 @@ int DevServer::start(int port, ns::Error* error) {
             DemoNotifications::pointLinksAt(*d.database, "http://" + std::string(kHost) + ":" + std::to_string(bound));
         } catch (const std::exception&) {
             // No notifications in this central database.
+        }
+        // The demo agenda's days stand around the day the service starts, also a change like any other.
+        try {
+            DemoAgenda::placeAround(*d.database, localToday());
+        } catch (const std::exception&) {
+            // No agenda tables in this central database.
         }
     }
     {
