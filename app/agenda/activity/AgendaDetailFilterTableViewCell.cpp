@@ -1,0 +1,255 @@
+#include "agenda/activity/AgendaDetailFilterTableViewCell.h"
+
+#include <string>
+#include <vector>
+
+#include "GeneralClasses/GlobalMethods.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVView.h"
+#include "agenda/engine/CalendarTableViewItem.h"
+#include "records/AppImageGroups.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+
+namespace {
+constexpr const char* kMainTextColor = "inverted";
+constexpr const char* kTickImage = "agendaCategoryTick";
+constexpr const char* kBubbleColor = "userAgendaBubbleCounter";
+constexpr const char* kBubbleTextColor = "userAgendaBubbleCounterText";
+constexpr const char* kArrowImage = "rightArrowButton";
+constexpr const char* kArrowTint = "editArrowListColor";
+constexpr const char* kSelectedColor = "tintDefaultColor";
+constexpr const char* kNormalColor = "default";
+constexpr const char* kIconDefaultTint = "tintDefaultColor";
+// Corners of half the bubble's height.
+constexpr std::int64_t kBubbleLayerTheme = 32;
+constexpr std::int64_t kContentModeBottomRight = 12;
+constexpr std::uint64_t kStateNormal = 0;
+constexpr std::uint64_t kStateSelected = 4;
+
+constexpr double kMargin = 12;
+constexpr double kGap = 10;
+constexpr double kSelectionBarWidth = 4;
+constexpr double kTickSide = 12;
+constexpr double kBubbleHeight = 20;
+constexpr double kBubbleMinWidth = 20;
+constexpr double kArrowSide = 16;
+}  // namespace
+
+// The row: [selection bar (tablet)] [image with the tick at its lower right] [caption] [bubble] [arrow (phone)].
+struct AgendaDetailFilterTableViewCellNib {
+    static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
+        const bool phone = GlobalMethods::isIphoneDevice();
+        auto cell = ui::View::create<AgendaDetailFilterTableViewCell>(
+            ui::Rect(0, 0, phone ? 375 : 300, AgendaDetailFilterTableViewCell::kRowHeight));
+        const std::shared_ptr<ui::View> content = cell->contentView();
+        auto main = ui::View::create<ZOVView>();
+        auto image = ui::View::create<ZOVImageView>();
+        auto tick = ui::View::create<ZOVImageView>();
+        auto descr = ui::View::create<ZOVLabel>();
+        auto count = ui::View::create<ZOVLabel>();
+        auto side = ui::View::create<ZOVImageView>();  // the selection bar or the arrow
+        main->setTranslatesAutoresizingMaskIntoConstraints(false);
+        content->addSubview(main);
+        for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{side, image, descr, count, tick}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            main->addSubview(v);
+        }
+        auto height = image->heightAnchor().constraintEqualToConstant(AgendaDetailFilterTableViewCell::kIconSide);
+        auto tickTrailing = tick->trailingAnchor().constraintEqualToAnchor(
+            image->trailingAnchor(), AgendaDetailFilterTableViewCell::kIconTickTrailing);
+        std::vector<std::shared_ptr<ui::LayoutConstraint>> c{
+            main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+            main->topAnchor().constraintEqualToAnchor(content->topAnchor()),
+            content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
+            content->bottomAnchor().constraintEqualToAnchor(main->bottomAnchor()),
+            height,
+            image->widthAnchor().constraintEqualToAnchor(image->heightAnchor()),
+            image->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
+            image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin + kSelectionBarWidth),
+            tickTrailing,
+            tick->bottomAnchor().constraintEqualToAnchor(image->bottomAnchor(), 3),
+            tick->widthAnchor().constraintEqualToConstant(kTickSide),
+            tick->heightAnchor().constraintEqualToConstant(kTickSide),
+            descr->leadingAnchor().constraintEqualToAnchor(image->leadingAnchor(),
+                                                           AgendaDetailFilterTableViewCell::kIconSide + kGap),
+            descr->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), 4),
+            main->bottomAnchor().constraintGreaterThanOrEqualToAnchor(descr->bottomAnchor(), 4),
+            descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
+            count->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 8),
+            count->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
+            count->heightAnchor().constraintEqualToConstant(kBubbleHeight),
+            count->widthAnchor().constraintGreaterThanOrEqualToConstant(kBubbleMinWidth),
+        };
+        if (phone) {
+            c.push_back(side->widthAnchor().constraintEqualToConstant(kArrowSide));
+            c.push_back(side->heightAnchor().constraintEqualToConstant(kArrowSide));
+            c.push_back(side->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
+            c.push_back(main->trailingAnchor().constraintEqualToAnchor(side->trailingAnchor(), kMargin));
+            c.push_back(side->leadingAnchor().constraintEqualToAnchor(count->trailingAnchor(), 8));
+        } else {
+            c.push_back(side->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()));
+            c.push_back(side->topAnchor().constraintEqualToAnchor(main->topAnchor()));
+            c.push_back(main->bottomAnchor().constraintEqualToAnchor(side->bottomAnchor()));
+            c.push_back(side->widthAnchor().constraintEqualToConstant(kSelectionBarWidth));
+            c.push_back(main->trailingAnchor().constraintEqualToAnchor(count->trailingAnchor(), kMargin));
+        }
+        ui::LayoutConstraint::activateConstraints(c);
+        cell->m_mainView = main;
+        cell->m_filterImageView = image;
+        cell->m_statusImageView = tick;
+        cell->m_descrLabel = descr;
+        cell->m_countLabel = count;
+        if (phone)
+            cell->m_arrowImageView = side;
+        else
+            cell->m_selectedImageView = side;
+        cell->m_filterImageViewHeightConstraint = height;
+        cell->m_statusImageViewTrailingConstraint = tickTrailing;
+        return {cell};
+    }
+};
+
+namespace {
+const bool kAgendaDetailFilterTableViewCellNibRegistered = (AgendaDetailFilterTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kAgendaDetailFilterTableViewCellRegistered =
+    AgendaDetailFilterTableViewCell::staticClass();
+}  // namespace
+
+void AgendaDetailFilterTableViewCell::registerNib() {
+    static const bool registered = [] {
+        ui::Nib::registerNib(kNibName, &AgendaDetailFilterTableViewCellNib::build);
+        return true;
+    }();
+    (void)registered;
+    (void)kAgendaDetailFilterTableViewCellNibRegistered;
+}
+
+void AgendaDetailFilterTableViewCell::awakeFromNib() {
+    ZOVTableViewCell::awakeFromNib();
+    if (auto count = countLabel()) count->setTextAlignment(ui::TextAlignment::Center);
+    if (auto descr = descrLabel()) {
+        descr->setNumberOfLines(2);
+        descr->setAdjustsFontSizeToFitWidth(false);
+    }
+}
+
+void AgendaDetailFilterTableViewCell::applySkin() {
+    ZOVTableViewCell::applySkin();
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    if (auto main = mainView()) UIViewTheme::applyThemeTextColorName(main, kMainTextColor);
+    if (auto tick = statusImageView()) {
+        tick->applyThemeBackgroundImageName(kTickImage, AppImageGroups::kUser);
+        tick->applyThemeBackgroundImageContentMode(kContentModeBottomRight);
+    }
+    if (auto count = countLabel()) {
+        UIViewTheme::applyThemeBackgroundColorName(count, kBubbleColor);
+        UIViewTheme::applyThemeTextColorName(count, kBubbleTextColor);
+        UIViewTheme::applyLayerTheme(count, kBubbleLayerTheme);
+        UIViewTheme::applyThemeFontStyle(count, kFontStyleRegular, kFontSizeSmall);
+        count->setTextAlignment(ui::TextAlignment::Center);
+    }
+    if (auto descr = descrLabel()) {
+        descr->setNumberOfLines(2);
+        descr->setAdjustsFontSizeToFitWidth(false);
+    }
+    if (auto arrow = arrowImageView())
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kImageGroupGlobal, 0,
+                                                                           kArrowTint, kColorCategoryBack);
+    if (auto bar = selectedImageView()) {
+        bar->applyThemeBackgroundColorName(kSelectedColor, kStateSelected);
+        bar->applyThemeBackgroundColorName(kNormalColor, kStateNormal);
+    }
+}
+
+void AgendaDetailFilterTableViewCell::setFilterItem(const std::shared_ptr<CalendarTableViewItem>& item) {
+    m_filterItem = item;
+    auto count = countLabel();
+    auto descr = descrLabel();
+    if (count) count->setText("");
+    if (descr) descr->setText("");
+    if (!item) {
+        applyFilterStatus();
+        return;
+    }
+    if (descr) {
+        descr->applyTranslationKey(item->title());
+        if (!item->titleColorName().empty()) UIViewTheme::applyThemeTextColorName(descr, item->titleColorName());
+    }
+    auto image = filterImageView();
+    const bool withIcon = !item->imageName().empty() && item->imageBundle().has_value();
+    if (withIcon) {
+        m_filterImageViewHeightConstraint->setConstant(kIconSide);
+        m_statusImageViewTrailingConstraint->setConstant(kIconTickTrailing);
+        if (image) {
+            image->setBackgroundColor(ui::Color::clearColor());
+            const std::string tint = item->backColorName().empty() ? kIconDefaultTint : item->backColorName();
+            image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(item->imageName(), *item->imageBundle(),
+                                                                               0, tint, kColorCategoryBack);
+        }
+    } else {
+        m_filterImageViewHeightConstraint->setConstant(kSquareSide);
+        m_statusImageViewTrailingConstraint->setConstant(kSquareTickTrailing);
+        if (image) {
+            image->setImage(nullptr);
+            if (image->layer()->cornerRadius() != kSquareCornerRadius) image->layer()->setCornerRadius(kSquareCornerRadius);
+            const std::string& back = item->backColorName();
+            if (back.find('|') != std::string::npos) {
+                ui::ColorPtr colour = UIColorSkin::colorFromRGBString(back);
+                image->setBackgroundColor(colour ? colour : ui::Color::clearColor());
+            } else if (!back.empty()) {
+                image->applyThemeBackgroundColorName(back);
+            } else {
+                image->setBackgroundColor(ui::Color::clearColor());
+            }
+        }
+    }
+    applyFilterStatus();
+}
+
+void AgendaDetailFilterTableViewCell::applyFilterStatus() {
+    auto tick = statusImageView();
+    auto count = countLabel();
+    if (m_filterItem && m_filterItem->getStatus() == 1) {
+        if (tick) tick->setAlpha(1);
+        if (count) count->setAlpha(0);
+        return;
+    }
+    if (tick) tick->setAlpha(0);
+    if (!count) return;
+    const std::optional<std::int64_t> pending = m_filterItem ? m_filterItem->getPending() : std::nullopt;
+    if (pending) {
+        count->setText(std::to_string(*pending));
+        count->setAlpha(1);
+    } else {
+        count->setAlpha(0);
+    }
+}
+
+void AgendaDetailFilterTableViewCell::setIsForSummary(bool summary) {
+    m_isForSummary = summary;
+    if (auto bar = selectedImageView()) bar->setAlpha(summary ? 0 : 1);
+}
+
+void AgendaDetailFilterTableViewCell::setSelected(bool selected, bool animated) {
+    ZOVTableViewCell::setSelected(selected, animated);
+    if (m_isForSummary) return;
+    const std::uint64_t state = selected ? kStateSelected : kStateNormal;
+    if (auto bar = selectedImageView()) bar->setCurrentState(state);
+    if (auto image = filterImageView()) image->setCurrentState(state);
+}
+
+const ns::Class& AgendaDetailFilterTableViewCell::staticClass() {
+    static const ns::Class cls("AgendaDetailFilterTableViewCell", &ZOVTableViewCell::staticClass(), [] {
+        AgendaDetailFilterTableViewCell::registerNib();
+        return ZOVTableViewCell::newFromXibName<AgendaDetailFilterTableViewCell>(kNibName);
+    });
+    return cls;
+}
+const ns::Class& AgendaDetailFilterTableViewCell::objectClass() const { return staticClass(); }
