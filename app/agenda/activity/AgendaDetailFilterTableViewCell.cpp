@@ -18,28 +18,28 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kMainTextColor = "inverted";
-constexpr const char* kTickImage = "agendaCategoryTick";
-constexpr const char* kBubbleColor = "userAgendaBubbleCounter";
-constexpr const char* kBubbleTextColor = "userAgendaBubbleCounterText";
-constexpr const char* kArrowImage = "rightArrowButton";
-constexpr const char* kArrowTint = "editArrowListColor";
-constexpr const char* kSelectedColor = "tintDefaultColor";
-constexpr const char* kNormalColor = "default";
-constexpr const char* kIconDefaultTint = "tintDefaultColor";
+constexpr const char* kFilterMainTextColor = "inverted";
+constexpr const char* kFilterTickImage = "agendaCategoryTick";
+constexpr const char* kFilterBubbleColor = "userAgendaBubbleCounter";
+constexpr const char* kFilterBubbleTextColor = "userAgendaBubbleCounterText";
+constexpr const char* kFilterArrowImage = "rightArrowButton";
+constexpr const char* kFilterArrowTint = "editArrowListColor";
+constexpr const char* kFilterSelectedColor = "tintDefaultColor";
+constexpr const char* kFilterNormalColor = "default";
+constexpr const char* kFilterIconDefaultTint = "tintDefaultColor";
 // Corners of half the bubble's height.
-constexpr std::int64_t kBubbleLayerTheme = 32;
-constexpr std::int64_t kContentModeBottomRight = 12;
-constexpr std::uint64_t kStateNormal = 0;
-constexpr std::uint64_t kStateSelected = 4;
+constexpr std::int64_t kFilterBubbleLayerTheme = 32;
+constexpr std::int64_t kFilterContentModeBottomRight = 12;
+constexpr std::uint64_t kFilterStateNormal = 0;
+constexpr std::uint64_t kFilterStateSelected = 4;
 
-constexpr double kMargin = 12;
-constexpr double kGap = 10;
-constexpr double kSelectionBarWidth = 4;
-constexpr double kTickSide = 12;
-constexpr double kBubbleHeight = 20;
-constexpr double kBubbleMinWidth = 20;
-constexpr double kArrowSide = 16;
+constexpr double kFilterMargin = 12;
+constexpr double kFilterGap = 10;
+constexpr double kFilterSelectionBarWidth = 4;
+constexpr double kFilterTickSide = 12;
+constexpr double kFilterBubbleHeight = 20;
+constexpr double kFilterBubbleMinWidth = 20;
+constexpr double kFilterArrowSide = 16;
 }  // namespace
 
 // The row: [selection bar (tablet)] [image with the tick at its lower right] [caption] [bubble] [arrow (phone)].
@@ -57,7 +57,8 @@ struct AgendaDetailFilterTableViewCellNib {
         auto side = ui::View::create<ZOVImageView>();  // the selection bar or the arrow
         main->setTranslatesAutoresizingMaskIntoConstraints(false);
         content->addSubview(main);
-        for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{side, image, descr, count, tick}) {
+        for (const std::shared_ptr<ui::View>& v :
+             std::vector<std::shared_ptr<ui::View>>{side, image, descr, count, tick}) {
             v->setTranslatesAutoresizingMaskIntoConstraints(false);
             main->addSubview(v);
         }
@@ -72,33 +73,34 @@ struct AgendaDetailFilterTableViewCellNib {
             height,
             image->widthAnchor().constraintEqualToAnchor(image->heightAnchor()),
             image->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), kMargin + kSelectionBarWidth),
+            image->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(),
+                                                           kFilterMargin + kFilterSelectionBarWidth),
             tickTrailing,
             tick->bottomAnchor().constraintEqualToAnchor(image->bottomAnchor(), 3),
-            tick->widthAnchor().constraintEqualToConstant(kTickSide),
-            tick->heightAnchor().constraintEqualToConstant(kTickSide),
+            tick->widthAnchor().constraintEqualToConstant(kFilterTickSide),
+            tick->heightAnchor().constraintEqualToConstant(kFilterTickSide),
             descr->leadingAnchor().constraintEqualToAnchor(image->leadingAnchor(),
-                                                           AgendaDetailFilterTableViewCell::kIconSide + kGap),
+                                                           AgendaDetailFilterTableViewCell::kIconSide + kFilterGap),
             descr->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), 4),
             main->bottomAnchor().constraintGreaterThanOrEqualToAnchor(descr->bottomAnchor(), 4),
             descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             count->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 8),
             count->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            count->heightAnchor().constraintEqualToConstant(kBubbleHeight),
-            count->widthAnchor().constraintGreaterThanOrEqualToConstant(kBubbleMinWidth),
+            count->heightAnchor().constraintEqualToConstant(kFilterBubbleHeight),
+            count->widthAnchor().constraintGreaterThanOrEqualToConstant(kFilterBubbleMinWidth),
         };
         if (phone) {
-            c.push_back(side->widthAnchor().constraintEqualToConstant(kArrowSide));
-            c.push_back(side->heightAnchor().constraintEqualToConstant(kArrowSide));
+            c.push_back(side->widthAnchor().constraintEqualToConstant(kFilterArrowSide));
+            c.push_back(side->heightAnchor().constraintEqualToConstant(kFilterArrowSide));
             c.push_back(side->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()));
-            c.push_back(main->trailingAnchor().constraintEqualToAnchor(side->trailingAnchor(), kMargin));
+            c.push_back(main->trailingAnchor().constraintEqualToAnchor(side->trailingAnchor(), kFilterMargin));
             c.push_back(side->leadingAnchor().constraintEqualToAnchor(count->trailingAnchor(), 8));
         } else {
             c.push_back(side->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor()));
             c.push_back(side->topAnchor().constraintEqualToAnchor(main->topAnchor()));
             c.push_back(main->bottomAnchor().constraintEqualToAnchor(side->bottomAnchor()));
-            c.push_back(side->widthAnchor().constraintEqualToConstant(kSelectionBarWidth));
-            c.push_back(main->trailingAnchor().constraintEqualToAnchor(count->trailingAnchor(), kMargin));
+            c.push_back(side->widthAnchor().constraintEqualToConstant(kFilterSelectionBarWidth));
+            c.push_back(main->trailingAnchor().constraintEqualToAnchor(count->trailingAnchor(), kFilterMargin));
         }
         ui::LayoutConstraint::activateConstraints(c);
         cell->m_mainView = main;
@@ -143,15 +145,15 @@ void AgendaDetailFilterTableViewCell::awakeFromNib() {
 void AgendaDetailFilterTableViewCell::applySkin() {
     ZOVTableViewCell::applySkin();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    if (auto main = mainView()) UIViewTheme::applyThemeTextColorName(main, kMainTextColor);
+    if (auto main = mainView()) UIViewTheme::applyThemeTextColorName(main, kFilterMainTextColor);
     if (auto tick = statusImageView()) {
-        tick->applyThemeBackgroundImageName(kTickImage, AppImageGroups::kUser);
-        tick->applyThemeBackgroundImageContentMode(kContentModeBottomRight);
+        tick->applyThemeBackgroundImageName(kFilterTickImage, AppImageGroups::kUser);
+        tick->applyThemeBackgroundImageContentMode(kFilterContentModeBottomRight);
     }
     if (auto count = countLabel()) {
-        UIViewTheme::applyThemeBackgroundColorName(count, kBubbleColor);
-        UIViewTheme::applyThemeTextColorName(count, kBubbleTextColor);
-        UIViewTheme::applyLayerTheme(count, kBubbleLayerTheme);
+        UIViewTheme::applyThemeBackgroundColorName(count, kFilterBubbleColor);
+        UIViewTheme::applyThemeTextColorName(count, kFilterBubbleTextColor);
+        UIViewTheme::applyLayerTheme(count, kFilterBubbleLayerTheme);
         UIViewTheme::applyThemeFontStyle(count, kFontStyleRegular, kFontSizeSmall);
         count->setTextAlignment(ui::TextAlignment::Center);
     }
@@ -160,11 +162,11 @@ void AgendaDetailFilterTableViewCell::applySkin() {
         descr->setAdjustsFontSizeToFitWidth(false);
     }
     if (auto arrow = arrowImageView())
-        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kArrowImage, kImageGroupGlobal, 0,
-                                                                           kArrowTint, kColorCategoryBack);
+        arrow->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kFilterArrowImage, kImageGroupGlobal, 0,
+                                                                            kFilterArrowTint, kColorCategoryBack);
     if (auto bar = selectedImageView()) {
-        bar->applyThemeBackgroundColorName(kSelectedColor, kStateSelected);
-        bar->applyThemeBackgroundColorName(kNormalColor, kStateNormal);
+        bar->applyThemeBackgroundColorName(kFilterSelectedColor, kFilterStateSelected);
+        bar->applyThemeBackgroundColorName(kFilterNormalColor, kFilterStateNormal);
     }
 }
 
@@ -189,16 +191,17 @@ void AgendaDetailFilterTableViewCell::setFilterItem(const std::shared_ptr<Calend
         m_statusImageViewTrailingConstraint->setConstant(kIconTickTrailing);
         if (image) {
             image->setBackgroundColor(ui::Color::clearColor());
-            const std::string tint = item->backColorName().empty() ? kIconDefaultTint : item->backColorName();
+            const std::string tint = item->backColorName().empty() ? kFilterIconDefaultTint : item->backColorName();
             image->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(item->imageName(), *item->imageBundle(),
-                                                                               0, tint, kColorCategoryBack);
+                                                                                0, tint, kColorCategoryBack);
         }
     } else {
         m_filterImageViewHeightConstraint->setConstant(kSquareSide);
         m_statusImageViewTrailingConstraint->setConstant(kSquareTickTrailing);
         if (image) {
             image->setImage(nullptr);
-            if (image->layer()->cornerRadius() != kSquareCornerRadius) image->layer()->setCornerRadius(kSquareCornerRadius);
+            if (image->layer()->cornerRadius() != kSquareCornerRadius)
+                image->layer()->setCornerRadius(kSquareCornerRadius);
             const std::string& back = item->backColorName();
             if (back.find('|') != std::string::npos) {
                 ui::ColorPtr colour = UIColorSkin::colorFromRGBString(back);
@@ -240,7 +243,7 @@ void AgendaDetailFilterTableViewCell::setIsForSummary(bool summary) {
 void AgendaDetailFilterTableViewCell::setSelected(bool selected, bool animated) {
     ZOVTableViewCell::setSelected(selected, animated);
     if (m_isForSummary) return;
-    const std::uint64_t state = selected ? kStateSelected : kStateNormal;
+    const std::uint64_t state = selected ? kFilterStateSelected : kFilterStateNormal;
     if (auto bar = selectedImageView()) bar->setCurrentState(state);
     if (auto image = filterImageView()) image->setCurrentState(state);
 }

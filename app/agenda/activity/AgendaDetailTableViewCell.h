@@ -31,8 +31,7 @@ class AgendaDetailTableViewCellMethodsDelegate {
 public:
     virtual ~AgendaDetailTableViewCellMethodsDelegate() = default;
     // A button of the row was tapped (sent to the row's agendaDetailDelegate, the page).
-    virtual void agendaDetailTableViewCellDidButtonTapped(AgendaDetailTableViewCell& /*row*/, ui::Button& /*button*/) {
-    }
+    virtual void agendaDetailTableViewCellDidButtonTapped(AgendaDetailTableViewCell& /*row*/, ui::Button& /*button*/) {}
     // The row asks to open the customer of that code (sent to the row's agendaMainDelegate, the main screen).
     virtual void zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(ZOVTableViewCell& /*row*/,
                                                                                  const std::string& /*code*/) {}
