@@ -698,6 +698,15 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("contactWaySMS", "phone"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
                            ("actionInstantService", "service")):
             out("Action", name, icon(kind, fg))
+        # The agenda's activity rows: the appointment kinds, the filter column's tick and the summary's status marks,
+        # and the activity detail's row icons (templates: the rows tint them).
+        for name, kind in (("agendaAppointmentTypeAppointment", "calendar"), ("agendaAppointmentTypePhonecall", "phone"),
+                           ("agendaAppointmentTypeFutureCall", "phoneClock"), ("atActionImageView", "bolt"),
+                           ("atActionEventImageView", "star"), ("menuCampaign", "bell"), ("menuStore", "bag"),
+                           ("notesImageView", "notes")):
+            out("Customer", name, icon(kind, fg))
+        for name, kind in (("agendaCategoryTick", "check"), ("agendaCategoryCancel", "close")):
+            out("User", name, icon(kind, fg))
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))

@@ -41,7 +41,9 @@ constexpr const char* kHeaderFont = "labelTableViewHeader";
 constexpr const char* kAgendaTextColor = "userAgendaSelectedTextColor";
 constexpr const char* kSaleTint = "userAgendaTickColor";
 constexpr const char* kSaleImage = "completedImageView";
-constexpr std::int64_t kRowTextColorIndex = 4;
+// The default text colour rather than the inverted one (theme 4, for coloured rows): the rows are light, or dark
+// with the skin.
+constexpr std::int64_t kRowTextColorIndex = 0;
 constexpr std::int64_t kContactWayTintIndex = 6;
 constexpr std::int64_t kCaptionFontStyle = 4;
 constexpr std::int64_t kCaptionFontSize = 3;

@@ -18,7 +18,9 @@
 #include "ui/Nib.h"
 
 namespace {
-constexpr const char* kFilterMainTextColor = "inverted";
+// The default text colour rather than the inverted one (for coloured rows): the filter rows are light, or dark
+// with the skin.
+constexpr const char* kFilterMainTextColor = "default";
 constexpr const char* kFilterTickImage = "agendaCategoryTick";
 constexpr const char* kFilterBubbleColor = "userAgendaBubbleCounter";
 constexpr const char* kFilterBubbleTextColor = "userAgendaBubbleCounterText";

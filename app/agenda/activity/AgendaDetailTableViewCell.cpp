@@ -6,7 +6,9 @@
 #include "agenda/engine/CalendarTableViewItem.h"
 
 namespace {
-constexpr const char* kRowTextColor = "inverted";
+// Text colour theme 4 is the inverted one, for coloured rows; the list rows are light (or dark with the skin), so
+// their texts take the default colour.
+constexpr const char* kRowTextColor = "default";
 constexpr const char* kRowBackgroundColor = "defaultListCellBackgroundColor";
 constexpr const char* kMenuButtonDisabledTint = "buttonDisableColor";
 }  // namespace
