@@ -90,6 +90,9 @@ public:
     virtual bool isFinalized() = 0;
     // Whether the exchange holds at least one gift line.
     virtual bool hasExchangedItems() const = 0;
+    // The campaign row and the campaign action a campaign exchange was loaded with; null for other exchanges.
+    virtual std::shared_ptr<NEBOrmModel> campaignModel() const { return nullptr; }
+    virtual std::shared_ptr<NEBOrmModel> campaignActivity() const { return nullptr; }
 };
 
 // The exchange screen as the document screens use it.

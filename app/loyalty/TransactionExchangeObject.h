@@ -78,8 +78,8 @@ public:
     const std::shared_ptr<Customer>& customer() const { return m_customer; }
     const std::shared_ptr<Dt>& myDt() const { return m_myDt; }
     std::shared_ptr<TransactionsObject> tranObject() const { return m_tranObject.lock(); }
-    const std::shared_ptr<NEBOrmModel>& campaignModel() const { return m_campaignModel; }
-    const std::shared_ptr<NEBOrmModel>& campaignActivity() const { return m_campaignActivity; }
+    std::shared_ptr<NEBOrmModel> campaignModel() const override { return m_campaignModel; }
+    std::shared_ptr<NEBOrmModel> campaignActivity() const override { return m_campaignActivity; }
     const std::vector<std::string>& filteredClubCodesArray() const { return m_filteredClubCodes; }
 
     bool useMainClubOnly() const { return m_useMainClubOnly; }

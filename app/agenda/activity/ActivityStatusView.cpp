@@ -1,6 +1,95 @@
 #include "agenda/activity/ActivityStatusView.h"
 
+#include <vector>
+
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVViewController.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
+#include "ui/GestureRecognizer.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+
+namespace {
+
+constexpr std::int64_t kBadgeTextColorIndex = 4;
+constexpr std::int64_t kBadgeFontStyle = 4;
+constexpr std::int64_t kBadgeFontSize = 3;
+constexpr std::int64_t kBadgeBorderLayerTheme = 10;
+constexpr std::int64_t kBadgeCornerLayerTheme = 31;
+constexpr std::int64_t kBadgeBorderColorIndex = 8;
+constexpr std::int64_t kBadgeBackgroundColorIndex = 0;
+constexpr std::int64_t kBadgeButtonTintColorIndex = 4;
+constexpr const char* kBadgeDisabledColorName = "statusDisabledBackgroundColor";
+constexpr const char* kBadgeContactWayTintName = "contactWayCompletedImageColor";
+// The badge's parts, in points.
+constexpr double kBadgeWidth = 150;
+constexpr double kBadgeHeight = 34;
+constexpr double kBadgeInset = 8;
+constexpr double kBadgeImageSide = 18;
+constexpr double kBadgeGap = 6;
+constexpr double kBadgeActionWidth = 30;
+
+}  // namespace
+
+// The badge: the status image and title from the leading edge; at the trailing edge the area of the menu button,
+// where the contact-way image of a badge that takes no taps shows instead.
+struct ActivityStatusViewNib {
+    static std::vector<std::shared_ptr<ns::Object>> build(bool withButton) {
+        auto badge = ui::View::create<ActivityStatusView>(ui::Rect(0, 0, kBadgeWidth, kBadgeHeight));
+        auto image = ui::View::create<ZOVImageView>();
+        auto title = ui::View::create<ZOVLabel>();
+        auto trailing = ui::View::create<ZOVView>();
+        auto contactWay = ui::View::create<ZOVImageView>();
+        for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{image, title, trailing}) {
+            v->setTranslatesAutoresizingMaskIntoConstraints(false);
+            badge->addSubview(v);
+        }
+        contactWay->setTranslatesAutoresizingMaskIntoConstraints(false);
+        trailing->addSubview(contactWay);
+        title->setNumberOfLines(1);
+        title->setAdjustsFontSizeToFitWidth(true);
+        title->setMinimumScaleFactor(0.7);
+        std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
+            image->leadingAnchor().constraintEqualToAnchor(badge->leadingAnchor(), kBadgeInset),
+            image->centerYAnchor().constraintEqualToAnchor(badge->centerYAnchor()),
+            image->widthAnchor().constraintEqualToConstant(kBadgeImageSide),
+            image->heightAnchor().constraintEqualToConstant(kBadgeImageSide),
+            title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), kBadgeGap),
+            title->topAnchor().constraintEqualToAnchor(badge->topAnchor()),
+            badge->bottomAnchor().constraintEqualToAnchor(title->bottomAnchor()),
+            trailing->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kBadgeGap / 2),
+            trailing->topAnchor().constraintEqualToAnchor(badge->topAnchor()),
+            badge->bottomAnchor().constraintEqualToAnchor(trailing->bottomAnchor()),
+            badge->trailingAnchor().constraintEqualToAnchor(trailing->trailingAnchor(), kBadgeGap / 2),
+            trailing->widthAnchor().constraintEqualToConstant(kBadgeActionWidth),
+            contactWay->centerXAnchor().constraintEqualToAnchor(trailing->centerXAnchor()),
+            contactWay->centerYAnchor().constraintEqualToAnchor(trailing->centerYAnchor()),
+            contactWay->widthAnchor().constraintEqualToConstant(kBadgeImageSide),
+            contactWay->heightAnchor().constraintEqualToConstant(kBadgeImageSide),
+        };
+        if (withButton) {
+            auto button = ui::View::create<ActionMenuButton>();
+            button->setTranslatesAutoresizingMaskIntoConstraints(false);
+            trailing->addSubview(button);
+            for (auto c : {button->leadingAnchor().constraintEqualToAnchor(trailing->leadingAnchor()),
+                           button->topAnchor().constraintEqualToAnchor(trailing->topAnchor()),
+                           trailing->trailingAnchor().constraintEqualToAnchor(button->trailingAnchor()),
+                           trailing->bottomAnchor().constraintEqualToAnchor(button->bottomAnchor())})
+                constraints.push_back(c);
+            badge->m_actionButton = button;
+            badge->m_actionView = trailing;
+        }
+        ui::LayoutConstraint::activateConstraints(constraints);
+        badge->m_statusImageView = image;
+        badge->m_statusTitleLabel = title;
+        badge->m_completedActionImageView = contactWay;
+        return {badge};
+    }
+};
 
 const ns::Class& ActivityStatusView::staticClass() {
     static const ns::Class cls("ActivityStatusView", &ZOVView::staticClass(),
@@ -8,23 +97,169 @@ const ns::Class& ActivityStatusView::staticClass() {
     return cls;
 }
 const ns::Class& ActivityStatusView::objectClass() const { return staticClass(); }
-void ActivityStatusView::registerClass() { (void)staticClass(); }
 
-void ActivityStatusView::loadWithModel(const std::shared_ptr<ns::Object>&) {}
-void ActivityStatusView::refreshCurrentStatusTitleWithDictionary(
-    const std::optional<std::map<std::int64_t, std::string>>&) {}
-void ActivityStatusView::setAllowUserInteraction(bool allow) { m_allowUserInteraction = allow; }
-void ActivityStatusView::setZovViewController(const std::shared_ptr<ZOVViewController>& screen) {
-    m_zovViewController = screen;
+void ActivityStatusView::registerClass() {
+    static const bool registered = [] {
+        ui::Nib::registerNib(xibName(),
+                             [](const std::shared_ptr<ns::Object>&) { return ActivityStatusViewNib::build(true); });
+        ui::Nib::registerNib(kStaticXibName,
+                             [](const std::shared_ptr<ns::Object>&) { return ActivityStatusViewNib::build(false); });
+        (void)staticClass();
+        return true;
+    }();
+    (void)registered;
 }
+
+namespace {
+[[maybe_unused]] const bool kActivityStatusViewRegistered = (ActivityStatusView::registerClass(), true);
+}
+
+// ---- Set-up ------------------------------------------------------------------------------------------------------
+
+void ActivityStatusView::awakeFromNib() {
+    ZOVView::awakeFromNib();
+    if (auto button = actionButton()) {
+        auto tap = ui::GestureRecognizer::create<ui::TapGestureRecognizer>();
+        std::weak_ptr<ActivityStatusView> weak = std::static_pointer_cast<ActivityStatusView>(shared_from_this());
+        tap->addTarget(weak, [weak](ui::GestureRecognizer&) {
+            if (auto self = weak.lock()) self->didViewTapped();
+        });
+        addGestureRecognizer(tap);
+        // The whole badge is the touch target.
+        button->setUserInteractionEnabled(false);
+    }
+    if (auto contactWay = completedActionImageView()) contactWay->setAlpha(0);
+}
+
+void ActivityStatusView::applySkin() {
+    ZOVView::applySkin();
+    if (auto title = statusTitleLabel()) {
+        UIViewTheme::applyThemeTextColor(title, kBadgeTextColorIndex);
+        UIViewTheme::applyThemeFontStyle(title, kBadgeFontStyle, kBadgeFontSize);
+    }
+    auto button = actionButton();
+    if (!button) return;
+    auto me = std::static_pointer_cast<ui::View>(shared_from_this());
+    UIViewTheme::applyLayerThemeWithColorTheme(me, kBadgeBorderLayerTheme, kBadgeBorderColorIndex, kColorCategoryBack);
+    UIViewTheme::applyLayerTheme(me, kBadgeCornerLayerTheme);
+    button->applyTheme(ActionMenuButton::kThemeArrow, nullptr);
+    UIViewTheme::applyThemeTintColor(button, kBadgeButtonTintColorIndex, kColorCategoryFont);
+    button->setPopoverArrowDirection(ui::PopoverArrowDirectionRight);
+}
+
+// ---- Showing a record --------------------------------------------------------------------------------------------
+
 const std::shared_ptr<CustomerActivityStatusObject>& ActivityStatusView::myActivityStatusObject() {
-    if (!m_myActivityStatusObject) m_myActivityStatusObject = std::make_shared<CustomerActivityStatusObject>();
+    if (!m_myActivityStatusObject) {
+        m_myActivityStatusObject = std::make_shared<CustomerActivityStatusObject>();
+        m_myActivityStatusObject->setZovViewController(zovViewController());
+    }
     return m_myActivityStatusObject;
 }
-void ActivityStatusView::didViewTapped() {}
-void ActivityStatusView::actionMenuButtonDidSelectActionDataPickerObject(ActionMenuButton&,
-                                                                         const ModelDataPickerObject::Ptr&) {}
-void ActivityStatusView::applySkin() { ZOVView::applySkin(); }
-void ActivityStatusView::awakeFromNib() { ZOVView::awakeFromNib(); }
-void ActivityStatusView::applyEntryImage(const std::shared_ptr<ZOVImageView>&, const ModelDataPickerObject::Ptr&,
-                                         const std::string&) {}
+
+void ActivityStatusView::setZovViewController(const std::shared_ptr<ZOVViewController>& screen) {
+    m_zovViewController = screen;
+    if (auto button = actionButton()) button->setZovViewController(screen);
+    if (auto status = activityStatusObject()) status->setZovViewController(screen);
+}
+
+void ActivityStatusView::applyEntryImage(const std::shared_ptr<ZOVImageView>& view,
+                                         const ModelDataPickerObject::Ptr& entry, const std::string& tintColorName) {
+    if (!view) return;
+    if (!entry || entry->imageName().empty()) {
+        view->applyThemeBackgroundImageName(std::nullopt, CustomerActivityStatusObject::kGlobalImageGroup);
+        view->setImage(nullptr);
+        return;
+    }
+    view->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(
+        entry->imageName(), entry->imageBundlePath().value_or(CustomerActivityStatusObject::kGlobalImageGroup), 0,
+        tintColorName.empty() ? ThemeName() : ThemeName(tintColorName), kColorCategoryBack);
+}
+
+void ActivityStatusView::loadWithModel(const std::shared_ptr<ns::Object>& model) {
+    std::shared_ptr<CustomerActivityStatusObject> status =
+        std::dynamic_pointer_cast<CustomerActivityStatusObject>(model);
+    if (!status) {
+        status = myActivityStatusObject();
+        status->loadWithModel(model);
+    }
+    m_activityStatusObject = status;
+    status->setZovViewController(zovViewController());
+    if (auto button = actionButton()) {
+        button->setZovViewController(zovViewController());
+        button->setUserInfoObject(status->mainModel());
+        button->actionPickerMutableArray().clear();
+    }
+    auto current = status->getCurrentStatusPickerObject();
+    applyEntryImage(statusImageView(), current, current ? current->imageTintColorName() : std::string());
+    if (auto title = statusTitleLabel())
+        title->applyTranslationKey(current ? current->translationKey() : std::string());
+    setAllowUserInteraction(status->shouldAllowUserInteraction());
+    auto contactWay = status->getCurrentContactWayPickerObject();
+    if (auto view = completedActionImageView()) {
+        if (contactWay) {
+            applyEntryImage(view, contactWay, kBadgeContactWayTintName);
+        } else {
+            view->setAlpha(0);
+        }
+    }
+}
+
+void ActivityStatusView::refreshCurrentStatusTitleWithDictionary(
+    const std::optional<std::map<std::int64_t, std::string>>& titles) {
+    auto status = activityStatusObject();
+    if (!status) return;
+    status->applyStatusTitleDictionary(titles);
+    auto current = status->getCurrentStatusPickerObject();
+    if (auto title = statusTitleLabel())
+        title->applyTranslationKey(current ? current->translationKey() : std::string());
+}
+
+// ---- Interaction -------------------------------------------------------------------------------------------------
+
+void ActivityStatusView::setAllowUserInteraction(bool allow) {
+    m_allowUserInteraction = allow;
+    setUserInteractionEnabled(allow);
+    auto button = actionButton();
+    auto me = std::static_pointer_cast<ui::View>(shared_from_this());
+    if (allow) {
+        if (auto view = completedActionImageView()) view->setAlpha(0);
+        if (button) {
+            button->setAlpha(1);
+            UIViewTheme::applyThemeBackgroundColor(me, kBadgeBackgroundColorIndex);
+            UIViewTheme::applyLayerThemeWithColorTheme(me, kBadgeBorderLayerTheme, kBadgeBorderColorIndex,
+                                                       kColorCategoryBack);
+        }
+        return;
+    }
+    if (auto view = completedActionImageView())
+        view->setAlpha(static_cast<std::int64_t>(view->currentState()) == kThemeNotFound ? 0 : 1);
+    if (button) {
+        button->setAlpha(0);
+        UIViewTheme::applyThemeBackgroundColorName(me, kBadgeDisabledColorName);
+        UIViewTheme::applyLayerThemeWithColorThemeName(me, kBadgeBorderLayerTheme, kBadgeDisabledColorName,
+                                                       kColorCategoryBack);
+    }
+}
+
+void ActivityStatusView::didViewTapped() {
+    auto button = actionButton();
+    // Only a fully opaque button means the badge takes taps; a fading or hidden one opens nothing.
+    if (!button || button->alpha() != 1.0) return;
+    auto status = activityStatusObject();
+    if (!status) return;
+    button->addDelegate(std::static_pointer_cast<ns::Object>(shared_from_this()));
+    button->actionPickerMutableArray().clear();
+    const auto& choices = status->statusActionPickerArray();
+    if (!choices || choices->empty()) return;
+    const auto& ways = status->contactWayPickerArray();
+    button->setPreActionStep(ways && !ways->empty());
+    for (const auto& entry : *choices) button->actionPickerMutableArray().push_back(entry);
+    button->didButtonTapped();
+}
+
+void ActivityStatusView::actionMenuButtonDidSelectActionDataPickerObject(ActionMenuButton& button,
+                                                                         const ModelDataPickerObject::Ptr& entry) {
+    if (!button.userInfoObject()) return;
+    if (auto status = activityStatusObject()) status->didSelectStatusPickerObject(entry);
+}

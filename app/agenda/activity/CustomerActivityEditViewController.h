@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "EditTableViewController/EditTableViewController.h"
+#include "EditTableViewController/EditTableViewItemDelegate.h"
 #include "customers/edit/CustomerActivityScreensInterface.h"
 #include "documents/TransactionsActivityEditScreenInterface.h"
 #include "loyalty/UserTransactionsActivityScreens.h"
@@ -54,7 +55,8 @@ class ModelDataPickerObject;
 class CustomerActivityEditViewController : public EditTableViewController,
                                            public CustomerActivityEditScreenInterface,
                                            public TransactionsActivityEditScreenInterface,
-                                           public UserTransactionsActivityEditScreen {
+                                           public UserTransactionsActivityEditScreen,
+                                           public EditTableViewItemDelegate {
 public:
     static constexpr const char* kClassName = "CustomerActivityEditViewController";
     static constexpr const char* kUpdateNotificationName = "customerActivityNotification";
@@ -207,6 +209,8 @@ public:
                                                             const std::shared_ptr<ns::Object>& model,
                                                             const ItemPtr& item) override;
     void editDelegateUpdateEnableUpdateAction(ns::Object* form, bool enabled) override;
+    // An item that has the form as its delegate (the time row while it is hidden) passes its applied value on.
+    void editTableViewItemDidValueApplied(EditTableViewItem& item) override;
 
     // ---- Hooks of the save ----
     bool shouldBeginUpdateForModel(const ModelPtr& model, bool isDetailModel) override;
@@ -217,6 +221,13 @@ public:
                         const std::optional<ns::Value>& transaction) override;
     // The base's commit; a failing commit puts the held records' values back as well.
     void commitUpdateTransaction(NEBDbConnection& connection) override;
+    // The base's; a transaction that does not begin puts the held records' values back.
+    ns::Value beginUpdateTransaction(NEBDbConnection& connection) override;
+    // The base's Save; a save that fails (also for want of a connection) puts the held records' values back.
+    void didDoneButtonTapped(const std::shared_ptr<ns::Object>& sender) override;
+    // The temporary activity of a sale is handed back as TransactionsActivityEditScreenInterface::ReturnedRecords;
+    // any other form hands back the base's save list.
+    void dismissEditViewController() override;
     void didEndUpdateModel(const ModelPtr& model) override;
     void didEndUpdateModelsArray(const std::vector<ModelPtr>& models) override;
 

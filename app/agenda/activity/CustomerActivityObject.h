@@ -28,10 +28,10 @@
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ns/Object.h"
 #include "ns/Value.h"
+#include "orm/NEBOrmModel.h"
 
 class Agd;
 class At;
-class NEBOrmModel;
 class ZOVViewController;
 
 class CustomerActivityObject : public ns::Object {
@@ -125,6 +125,8 @@ private:
     ModelDataPickerObject::Ptr entryForCode(std::int64_t codeid) const;
     void appendEntry(const ModelDataPickerObject::Ptr& entry);
     std::shared_ptr<At> finishAt() const;
+    // The new-customer screens for the anonymous customer of a completed appointment (entry 93).
+    void registerCustomer(const std::shared_ptr<ZOVViewController>& from);
 
     std::weak_ptr<Agd> m_agdModel;
     std::weak_ptr<At> m_atModel;

@@ -28,11 +28,11 @@
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "documents/LoyaltyExchangeScreenInterface.h"
 #include "ns/Object.h"
+#include "orm/NEBOrmModel.h"
 
 class Agd;
 class At;
 class CampaignActivity;
-class NEBOrmModel;
 class ZOVViewController;
 
 class CustomerActivityStatusObject : public ns::Object, public TransactionExchangeDelegate {

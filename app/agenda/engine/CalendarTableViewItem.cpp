@@ -7,10 +7,10 @@
 
 namespace {
 
-using Item = CalendarTableViewItem;
+using CalendarItem = CalendarTableViewItem;
 
-const Item& itemOf(const ns::Object& o) { return static_cast<const Item&>(o); }
-Item& itemOf(ns::Object& o) { return static_cast<Item&>(o); }
+const CalendarItem& itemOf(const ns::Object& o) { return static_cast<const CalendarItem&>(o); }
+CalendarItem& itemOf(ns::Object& o) { return static_cast<CalendarItem&>(o); }
 
 ns::Value itemNumberValue(const std::optional<std::int64_t>& n) { return n ? ns::Value(*n) : ns::Value(); }
 std::optional<std::int64_t> itemNumber(const ns::Value& v) {
@@ -23,43 +23,43 @@ std::optional<ns::Date> itemDate(const ns::Value& v) {
     return v.dateValue();
 }
 std::string itemText(const ns::Value& v) { return v.isNull() ? std::string() : v.stringValue(); }
-ns::Value itemsValue(const Item::Items& items) {
+ns::Value itemsValue(const CalendarItem::Items& items) {
     ns::Array out;
     for (const auto& item : items) out.emplace_back(item);
     return ns::Value(std::move(out));
 }
-Item::Items itemsOf(const ns::Value& v) {
-    Item::Items out;
+CalendarItem::Items itemsOf(const ns::Value& v) {
+    CalendarItem::Items out;
     for (const auto& element : v.array())
-        if (auto item = element.objectAs<Item>()) out.push_back(std::move(item));
+        if (auto item = element.objectAs<CalendarItem>()) out.push_back(std::move(item));
     return out;
 }
 
-ns::Class::Property text(const char* name, const std::string& (Item::*get)() const,
-                         void (Item::*set)(const std::string&)) {
+ns::Class::Property text(const char* name, const std::string& (CalendarItem::*get)() const,
+                         void (CalendarItem::*set)(const std::string&)) {
     return {name, "NSString", [get](const ns::Object& o) { return ns::Value((itemOf(o).*get)()); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(itemText(v)); }};
 }
-ns::Class::Property number(const char* name, const std::optional<std::int64_t>& (Item::*get)() const,
-                           void (Item::*set)(std::optional<std::int64_t>)) {
+ns::Class::Property number(const char* name, const std::optional<std::int64_t>& (CalendarItem::*get)() const,
+                           void (CalendarItem::*set)(std::optional<std::int64_t>)) {
     return {name, "NSNumber", [get](const ns::Object& o) { return itemNumberValue((itemOf(o).*get)()); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(itemNumber(v)); }};
 }
-ns::Class::Property flag(const char* name, bool (Item::*get)() const, void (Item::*set)(bool)) {
+ns::Class::Property flag(const char* name, bool (CalendarItem::*get)() const, void (CalendarItem::*set)(bool)) {
     return {name, "NSNumber", [get](const ns::Object& o) { return ns::Value((itemOf(o).*get)() ? 1 : 0); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(v.boolValue()); }};
 }
-ns::Class::Property date(const char* name, const std::optional<ns::Date>& (Item::*get)() const,
-                         void (Item::*set)(std::optional<ns::Date>)) {
+ns::Class::Property date(const char* name, const std::optional<ns::Date>& (CalendarItem::*get)() const,
+                         void (CalendarItem::*set)(std::optional<ns::Date>)) {
     return {name, "NSDate", [get](const ns::Object& o) { return itemDateValue((itemOf(o).*get)()); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(itemDate(v)); }};
 }
-ns::Class::Property object(const char* name, const ns::Value& (Item::*get)() const,
-                           void (Item::*set)(const ns::Value&)) {
+ns::Class::Property object(const char* name, const ns::Value& (CalendarItem::*get)() const,
+                           void (CalendarItem::*set)(const ns::Value&)) {
     return {name, "id", [get](const ns::Object& o) { return (itemOf(o).*get)(); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(v); }};
 }
-ns::Class::Property items(const char* name, const Item::Items& (Item::*get)() const, void (Item::*set)(Item::Items)) {
+ns::Class::Property items(const char* name, const CalendarItem::Items& (CalendarItem::*get)() const, void (CalendarItem::*set)(CalendarItem::Items)) {
     return {name, "NSArray", [get](const ns::Object& o) { return itemsValue((itemOf(o).*get)()); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(itemsOf(v)); }};
 }
@@ -70,32 +70,32 @@ const ns::Class& CalendarTableViewItem::staticClass() {
     static const ns::Class cls(
         "CalendarTableViewItem", &ns::Class::rootClass(), [] { return std::make_shared<CalendarTableViewItem>(); },
         {
-            date("selectedDate", &Item::selectedDate, &Item::setSelectedDate),
+            date("selectedDate", &CalendarItem::selectedDate, &CalendarItem::setSelectedDate),
             {"title", "NSString", [](const ns::Object& o) { return ns::Value(itemOf(o).title()); },
              [](ns::Object& o, const ns::Value& v) { itemOf(o).setTitle(itemText(v)); }},
             {"shortTitle", "NSString", [](const ns::Object& o) { return ns::Value(itemOf(o).shortTitle()); },
              [](ns::Object& o, const ns::Value& v) { itemOf(o).setShortTitle(itemText(v)); }},
-            text("backColorName", &Item::backColorName, &Item::setBackColorName),
-            text("borderColorName", &Item::borderColorName, &Item::setBorderColorName),
-            text("titleColorName", &Item::titleColorName, &Item::setTitleColorName),
-            object("itemObject", &Item::itemObject, &Item::setItemObject),
-            text("iuserCode", &Item::iuserCode, &Item::setIuserCode),
-            text("storeCode", &Item::storeCode, &Item::setStoreCode),
-            text("clubCode", &Item::clubCode, &Item::setClubCode),
-            text("imageName", &Item::imageName, &Item::setImageName),
-            number("imageBundle", &Item::imageBundle, &Item::setImageBundle),
-            number("imageStatus", &Item::imageStatus, &Item::setImageStatus),
-            date("startDate", &Item::startDate, &Item::setStartDate),
-            object("sectionObject", &Item::sectionObject, &Item::setSectionObject),
-            items("sectionArray", &Item::sectionArray, &Item::setSectionArray),
-            object("groupByObject", &Item::groupByObject, &Item::setGroupByObject),
-            items("groupByArray", &Item::groupByArray, &Item::setGroupByArray),
-            number("status", &Item::status, &Item::setStatus),
-            number("mainFilter", &Item::mainFilter, &Item::setMainFilter),
-            flag("isTemp", &Item::isTemp, &Item::setIsTemp),
-            flag("isLastUpdatedItemObject", &Item::isLastUpdatedItemObject, &Item::setIsLastUpdatedItemObject),
-            flag("isHidden", &Item::isHidden, &Item::setIsHidden),
-            number("activeTitleKey", &Item::activeTitleKey, &Item::setActiveTitleKey),
+            text("backColorName", &CalendarItem::backColorName, &CalendarItem::setBackColorName),
+            text("borderColorName", &CalendarItem::borderColorName, &CalendarItem::setBorderColorName),
+            text("titleColorName", &CalendarItem::titleColorName, &CalendarItem::setTitleColorName),
+            object("itemObject", &CalendarItem::itemObject, &CalendarItem::setItemObject),
+            text("iuserCode", &CalendarItem::iuserCode, &CalendarItem::setIuserCode),
+            text("storeCode", &CalendarItem::storeCode, &CalendarItem::setStoreCode),
+            text("clubCode", &CalendarItem::clubCode, &CalendarItem::setClubCode),
+            text("imageName", &CalendarItem::imageName, &CalendarItem::setImageName),
+            number("imageBundle", &CalendarItem::imageBundle, &CalendarItem::setImageBundle),
+            number("imageStatus", &CalendarItem::imageStatus, &CalendarItem::setImageStatus),
+            date("startDate", &CalendarItem::startDate, &CalendarItem::setStartDate),
+            object("sectionObject", &CalendarItem::sectionObject, &CalendarItem::setSectionObject),
+            items("sectionArray", &CalendarItem::sectionArray, &CalendarItem::setSectionArray),
+            object("groupByObject", &CalendarItem::groupByObject, &CalendarItem::setGroupByObject),
+            items("groupByArray", &CalendarItem::groupByArray, &CalendarItem::setGroupByArray),
+            number("status", &CalendarItem::status, &CalendarItem::setStatus),
+            number("mainFilter", &CalendarItem::mainFilter, &CalendarItem::setMainFilter),
+            flag("isTemp", &CalendarItem::isTemp, &CalendarItem::setIsTemp),
+            flag("isLastUpdatedItemObject", &CalendarItem::isLastUpdatedItemObject, &CalendarItem::setIsLastUpdatedItemObject),
+            flag("isHidden", &CalendarItem::isHidden, &CalendarItem::setIsHidden),
+            number("activeTitleKey", &CalendarItem::activeTitleKey, &CalendarItem::setActiveTitleKey),
         });
     return cls;
 }

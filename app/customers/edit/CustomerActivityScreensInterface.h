@@ -25,8 +25,11 @@
 
 #include "ns/Object.h"
 
+class Agd;
+class CampaignActivity;
 class Customer;
 class ModelDataPickerObject;
+class NEBOrmModel;
 class ZOVViewController;
 namespace ui {
 class ViewController;
@@ -91,6 +94,15 @@ public:
     // The customer object of the list the screen was opened from (never the anonymous customer).
     virtual void setListCustomer(const std::shared_ptr<Customer>& customer) = 0;
     virtual void setCustomerCode(const std::string& customerCode) = 0;
+    // What the agenda's status menus and activity menus hand it (each optional; a screen without it ignores it):
+    // the pending appointment to edit, the activity type of a new appointment, and the campaign row with the
+    // campaign action an appointment is made for.
+    virtual void setCustomerAgd(const std::shared_ptr<Agd>& agd) { (void)agd; }
+    virtual void setActivityCode(const std::string& activityCode) { (void)activityCode; }
+    virtual void setCampaignModel(const std::shared_ptr<NEBOrmModel>& campaignModel) { (void)campaignModel; }
+    virtual void setCampaignActivity(const std::shared_ptr<CampaignActivity>& campaignActivity) {
+        (void)campaignActivity;
+    }
     // Presents itself over the screen, in the modal container with the progress indicator and a navigation bar.
     virtual void presentFromViewController(const std::shared_ptr<ui::ViewController>& from) = 0;
 };
