@@ -11,23 +11,32 @@
 #include <string>
 
 #include "AppTestSupport.h"
-#include "ScreenForms.h"
-#include "TestFonts.h"
 #include "GeneralClasses/GlobalMethods.h"
-#include "ZOVClasses/ZOVNavigationController.h"
-#include "ns/PropertyList.h"
-#include "shell/AppSettings.h"
-#include "orm/AppDBConnection.h"
-#include "ZOVClasses/ZOVViewController.h"
-#include "ns/Bundle.h"
-#include "records/AppImageGroups.h"
-#include "records/Agd.h"
-#include "records/At.h"
+#include "ScreenForms.h"
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestContainer.h"
+#include "TestFonts.h"
+#include "ZOVClasses/ZOVNavigationController.h"
+#include "ZOVClasses/ZOVViewController.h"
+#include "ns/Bundle.h"
+#include "ns/PropertyList.h"
+#include "orm/AppDBConnection.h"
+#include "records/Agd.h"
+#include "records/AppImageGroups.h"
+#include "records/At.h"
+#include "shell/AppSettings.h"
 #include "ui/EventInjector.h"
 
 namespace agendarows {
+
+// The findings of a picture that fall to the rows and screens themselves: the status badge placed in them is
+// another class (ActivityStatusView) with screen tests of its own, so its findings are left to those.
+inline testsupport::ScreenAuditReport withoutBadgeFindings(const testsupport::ScreenAuditReport& report) {
+    testsupport::ScreenAuditReport own;
+    for (const auto& finding : report.findings)
+        if (finding.view.find("ActivityStatusView") == std::string::npos) own.findings.push_back(finding);
+    return own;
+}
 
 class ActivityRowsTest : public apptest::AppRecordsTest {
 protected:
@@ -49,9 +58,11 @@ protected:
         apptest::rawExecute(
             "INSERT INTO store (code, descr, country, vatcat, active) VALUES ('S1', 'Athens Centre', 'GR', 1, 1), "
             "('S2', 'Piraeus Port', 'GR', 1, 1)");
-        apptest::rawExecute("INSERT INTO iuser (code, descr, country, clubs) VALUES ('U1', 'Maria Kosta', 'GR', 'GOLD')");
         apptest::rawExecute(
-            "INSERT INTO club (code, descr, active, shortcut, list_view_label) VALUES ('GOLD', 'Gold club', 1, 'GLD', 1)");
+            "INSERT INTO iuser (code, descr, country, clubs) VALUES ('U1', 'Maria Kosta', 'GR', 'GOLD')");
+        apptest::rawExecute(
+            "INSERT INTO club (code, descr, active, shortcut, list_view_label) VALUES ('GOLD', 'Gold club', 1, 'GLD', "
+            "1)");
         apptest::rawExecute(
             "INSERT INTO customer (code, fname, lname, mobile, active) VALUES "
             "('C1', 'Eleni', 'Georgiou', '6941234567', 1), ('C2', 'Nikos', 'Dimitriou', '6947654321', 1)");
@@ -82,8 +93,8 @@ protected:
         int cancelled{0};
         std::string store{"S1"};
         std::string customer{"C1"};
-        std::string extra;         // more columns, each with a leading comma: ", campaign"
-        std::string extraValues;   // their values, likewise: ", 'CMP1'"
+        std::string extra;        // more columns, each with a leading comma: ", campaign"
+        std::string extraValues;  // their values, likewise: ", 'CMP1'"
     };
     static std::shared_ptr<At> storedAt(const Activity& a) {
         apptest::rawExecute(
@@ -126,12 +137,13 @@ protected:
         const std::string after = GlobalMethods::getApplicationLibraryPath().value_or("");
         ASSERT_TRUE(AppSettings::isRetailProduct());
         if (before != after)
-            std::filesystem::copy(before, after,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy(
+                before, after,
+                std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     }
     // Shows the screen in a navigation in the window and lets it settle.
-    void showScreen(const char* skin, const testsupport::ScreenForm& form, const std::shared_ptr<ZOVViewController>& screen) {
+    void showScreen(const char* skin, const testsupport::ScreenForm& form,
+                    const std::shared_ptr<ZOVViewController>& screen) {
         screens.openWindow(skin, form);
         screens.showInWindow(ZOVNavigationController::createWithRoot(screen));
         settle();

@@ -182,7 +182,8 @@ TEST_F(AgendaListRowsTest, ItemRowHandsItsPageToTheButtonWhicheverCameFirst) {
         row->setZovViewController(page);
         if (!buttonFirst) row->setMenuActionButon(button);
         EXPECT_EQ(button->zovViewController(), page);
-        EXPECT_EQ(row->agendaDetailDelegate(), std::static_pointer_cast<AgendaDetailTableViewCellMethodsDelegate>(page));
+        EXPECT_EQ(row->agendaDetailDelegate(),
+                  std::static_pointer_cast<AgendaDetailTableViewCellMethodsDelegate>(page));
         EXPECT_EQ(row->menuActionButon(), button);
     }
     // A page that does not answer the rows' delegate is no delegate.

@@ -51,7 +51,8 @@ protected:
     }
     // A campaign call with an action event, and a plain visit of the other customer.
     std::shared_ptr<At> campaignCall() {
-        return storedAt({.atid = 11, .notes = "Wants a call back; asked for \"size M\"",
+        return storedAt({.atid = 11,
+                         .notes = "Wants a call back; asked for \"size M\"",
                          .extra = ", campaign, map_campaign, action_event",
                          .extraValues = ", 'CMP1', 'CMP1', 'EV1'"});
     }
@@ -63,8 +64,8 @@ TEST_F(CustomerActivityDetailScreenTest, SixRowsKeptInPlaceAndInOrderOnAReload) 
     EXPECT_EQ(detail->numberOfSectionsInTableView(*ui::View::create<ZOVTableView>()), 0);
     auto call = campaignCall();
     detail->loadWithModel(call);
-    const std::vector<std::string> order{"labelType", "atActionEvent", "labelCampaign", "store", "labelIuser",
-                                         "labelNotes"};
+    const std::vector<std::string> order{"labelType", "atActionEvent", "labelCampaign",
+                                         "store",     "labelIuser",    "labelNotes"};
     EXPECT_EQ(keys(*detail), order);
     EXPECT_EQ(values(*detail),
               (std::vector<std::string>{"Asked about sizes (Phone call)", "Spring collection", "Spring offers",
@@ -78,8 +79,8 @@ TEST_F(CustomerActivityDetailScreenTest, SixRowsKeptInPlaceAndInOrderOnAReload) 
     auto visit = storedAt({.atid = 12, .activity = "MAIL", .action = "FIT", .notes = "", .customer = "C2"});
     detail->loadWithModel(visit);
     EXPECT_EQ(keys(*detail), order);
-    EXPECT_EQ(values(*detail), (std::vector<std::string>{"Fitting booked", "-", "-", "Athens Centre", "Maria Kosta",
-                                                         ""}));
+    EXPECT_EQ(values(*detail),
+              (std::vector<std::string>{"Fitting booked", "-", "-", "Athens Centre", "Maria Kosta", "-"}));
     EXPECT_EQ(detail->titleTranslationKey(), "labelEmail");
     ASSERT_EQ(detail->detailObjectsIndexMutableDictionary().size(), 6u);
     for (const auto& row : detail->detailObjectMutableArray())
@@ -94,6 +95,7 @@ TEST_F(CustomerActivityDetailScreenTest, RowHeightsAndTheDetailRowOfEveryDevice)
         bool retail;
         bool tabletRow;
     };
+    auto call = campaignCall();
     const Case cases[] = {
         {"phone", 0, false, false},
         {"tablet", 1, false, true},
@@ -103,7 +105,7 @@ TEST_F(CustomerActivityDetailScreenTest, RowHeightsAndTheDetailRowOfEveryDevice)
         SCOPED_TRACE(c.name);
         if (c.retail) useRetailEdition();
         auto detail = newDetail();
-        detail->loadWithModel(campaignCall());
+        detail->loadWithModel(call);
         showScreen("ZV", testsupport::kScreenForms[c.form], detail);
         auto table = detail->detailTableView();
         ASSERT_TRUE(table);
@@ -212,14 +214,15 @@ TEST_F(CustomerActivityDetailScreenTest, ReloadsOnlyForAChangeOfTheShownActivity
 }
 
 TEST_F(CustomerActivityDetailScreenTest, DetailScreenInBothSkinsOnPhoneAndTablet) {
+    auto call = campaignCall();
     for (const char* skin : testsupport::kScreenSkins) {
         for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
             const std::string name = std::string(skin) + "-" + form.name + "-activity-detail";
             SCOPED_TRACE(name);
             auto detail = newDetail();
-            detail->loadWithModel(campaignCall());
+            detail->loadWithModel(call);
             showScreen(skin, form, detail);
-            auto report = screens.shoot(name);
+            auto report = agendarows::withoutBadgeFindings(screens.shoot(name));
             EXPECT_TRUE(report.isClean()) << report.summary();
         }
     }

@@ -703,7 +703,7 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("agendaAppointmentTypeAppointment", "calendar"), ("agendaAppointmentTypePhonecall", "phone"),
                            ("agendaAppointmentTypeFutureCall", "phoneClock"), ("atActionImageView", "bolt"),
                            ("atActionEventImageView", "star"), ("menuCampaign", "bell"), ("menuStore", "bag"),
-                           ("notesImageView", "notes")):
+                           ("notesImageView", "clipboard")):
             out("Customer", name, icon(kind, fg))
         for name, kind in (("agendaCategoryTick", "check"), ("agendaCategoryCancel", "close")):
             out("User", name, icon(kind, fg))

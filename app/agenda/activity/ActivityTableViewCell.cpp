@@ -6,6 +6,7 @@
 #include "GeneralClasses/GlobalFormatters.h"
 #include "GeneralClasses/GlobalMethods.h"
 #include "Methods/DateTimeMethods.h"
+#include "ThemeCategories/UIButtonTheme.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIFontSkin.h"
 #include "ThemeCategories/UIImageSkin.h"
@@ -27,6 +28,7 @@
 #include "records/At.h"
 #include "records/Customer.h"
 #include "records/RecordValues.h"
+#include "ui/Color.h"
 #include "ui/LayoutAnchor.h"
 #include "ui/LayoutConstraint.h"
 #include "ui/Nib.h"
@@ -41,6 +43,8 @@ constexpr const char* kHeaderFont = "labelTableViewHeader";
 constexpr const char* kAgendaTextColor = "userAgendaSelectedTextColor";
 constexpr const char* kSaleTint = "userAgendaTickColor";
 constexpr const char* kSaleImage = "completedImageView";
+constexpr const char* kMoreImage = "moreInfoButton";
+constexpr const char* kMoreTint = "tintDefaultColor";
 // The default text colour rather than the inverted one (theme 4, for coloured rows): the rows are light, or dark
 // with the skin.
 constexpr std::int64_t kRowTextColorIndex = 0;
@@ -63,14 +67,30 @@ struct RowMetrics {
     double agendaImagesLeading;
     double agendaCustomerLeading;
 };
-constexpr RowMetrics kTabletRow{130, 150, 230, 210, 120, 36, 50, 154};
-constexpr RowMetrics kPhoneRow{125, 141, 104, 12, 80, 28, 50, 104};
+constexpr RowMetrics kTabletRow{160, 180, 260, 240, 150, 36, 50, 154};
+// Phones: the date over the images and the action; in the agenda the time over the kind's image, the customer
+// beside them.
+constexpr RowMetrics kPhoneRow{180, 12, 104, 12, 70, 28, 12, 48};
 constexpr double kSummaryImagesLeading = 8;
 constexpr double kSummaryCustomerLeading = 104;
 constexpr double kRowSideMargin = 12;
 constexpr double kImageSide = 24;
 constexpr double kSaleSide = 20;
+// The sale mark's frame, wide enough for the header's caption.
+constexpr double kSaleFrameWidth = 44;
+constexpr double kPhoneSaleFrameWidth = 26;
+// The agenda's time column is narrow: its text shrinks down to this share of its size to fit.
+constexpr double kAgendaTimeMinimumScale = 0.7;
+// The header's captions over narrow columns shrink down to this share of their size.
+constexpr double kHeaderCaptionMinimumScale = 0.6;
+// The club's shortcut beside the customer.
+constexpr double kClubWidth = 40;
+constexpr double kPhoneClubWidth = 30;
+// The extra area's captions and values.
+constexpr double kDetailCaptionHeight = 18;
+constexpr double kDetailValueHeight = 22;
 constexpr double kBulletSide = 18;
+constexpr double kMenuButtonSide = 48;
 
 struct StateImage {
     std::uint64_t state;
@@ -112,6 +132,7 @@ std::shared_ptr<ZOVLabel> headerCaption(const std::shared_ptr<ui::View>& parent,
     label->applyTranslationKey(key);
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(kHeaderCaptionMinimumScale);
     parent->addSubview(label);
     return label;
 }
@@ -133,7 +154,7 @@ struct ActivityTableViewCellNib {
     static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
         const bool phone = GlobalMethods::isIphoneDevice();
         const RowMetrics& m = phone ? kPhoneRow : kTabletRow;
-        auto cell = ui::View::create<ActivityTableViewCell>(ui::Rect(0, 0, phone ? 375 : 900, 150));
+        auto cell = ui::View::create<ActivityTableViewCell>(ui::Rect(0, 0, phone ? 375 : 900, 250));
         const std::shared_ptr<ui::View> content = cell->contentView();
         std::vector<std::shared_ptr<ui::LayoutConstraint>> c;
         auto make = [](auto view, const std::shared_ptr<ui::View>& parent) {
@@ -141,32 +162,31 @@ struct ActivityTableViewCellNib {
             parent->addSubview(view);
             return view;
         };
+        auto add = [&c](std::initializer_list<std::shared_ptr<ui::LayoutConstraint>> more) { c.insert(c.end(), more); };
         auto main = make(ui::View::create<ZOVView>(), content);
         auto detail = make(ui::View::create<ZOVView>(), content);
         detail->setClipsToBounds(true);
         auto mainTop = main->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0);
         auto detailTop = detail->topAnchor().constraintEqualToAnchor(content->topAnchor(),
                                                                      ActivityTableViewCell::kDefaultMainViewHeight);
-        c.insert(c.end(), {
-                              main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
-                              content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                              mainTop,
-                              main->bottomAnchor().constraintEqualToAnchor(detail->topAnchor()),
-                              detail->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
-                              content->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()),
-                              detailTop,
-                              content->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor()),
-                          });
+        add({main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+             content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()), mainTop,
+             main->bottomAnchor().constraintEqualToAnchor(detail->topAnchor()),
+             detail->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+             content->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()), detailTop,
+             content->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor())});
 
-        // The sub-area spans the main area.
+        // The sub-area spans the main area; without its leading constraint (the agenda) it still starts at the
+        // main area's edge.
         auto sub = make(ui::View::create<ZOVView>(), main);
         auto subLeading = sub->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor());
         auto subLeadingKept = sub->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor());
-        subLeadingKept->setPriority(ui::kLayoutPriorityDefaultLow);
-        c.insert(c.end(),
-                 {subLeading, subLeadingKept, main->trailingAnchor().constraintEqualToAnchor(sub->trailingAnchor()),
-                  sub->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-                  main->bottomAnchor().constraintEqualToAnchor(sub->bottomAnchor())});
+        subLeadingKept->setPriority(ui::kLayoutPriorityDefaultHigh);
+        add({subLeading, subLeadingKept,
+             sub->leadingAnchor().constraintGreaterThanOrEqualToAnchor(main->leadingAnchor()),
+             main->trailingAnchor().constraintEqualToAnchor(sub->trailingAnchor()),
+             sub->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+             main->bottomAnchor().constraintEqualToAnchor(sub->bottomAnchor())});
         auto more = make(ui::View::create<ZOVButton>(), sub);
         auto action = make(ui::View::create<ActionMenuButton>(), sub);
         auto status = make(ui::View::create<ZOVContainerView>(), sub);
@@ -174,154 +194,157 @@ struct ActivityTableViewCellNib {
         auto sales = make(ui::View::create<ZOVImageView>(), salesFrame);
         auto date = make(ui::View::create<ZOVLabel>(), sub);
         auto customerAction = make(ui::View::create<ZOVLabel>(), sub);
-        c.insert(
-            c.end(),
-            {
-                sub->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), 6),
-                more->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
-                more->widthAnchor().constraintEqualToConstant(m.buttonSide),
-                more->heightAnchor().constraintEqualToConstant(m.buttonSide),
-                more->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor(), 2),
-                action->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
-                action->widthAnchor().constraintEqualToConstant(m.buttonSide),
-                action->heightAnchor().constraintEqualToConstant(m.buttonSide),
-                action->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 4),
-                status->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
-                status->widthAnchor().constraintEqualToConstant(m.statusWidth),
-                status->heightAnchor().constraintEqualToConstant(phone ? 28 : 32),
-                status->leadingAnchor().constraintEqualToAnchor(salesFrame->trailingAnchor(), 4),
-                salesFrame->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
-                salesFrame->widthAnchor().constraintEqualToConstant(kSaleSide + 4),
-                salesFrame->heightAnchor().constraintEqualToConstant(kSaleSide + 4),
-                sales->centerXAnchor().constraintEqualToAnchor(salesFrame->centerXAnchor()),
-                sales->centerYAnchor().constraintEqualToAnchor(salesFrame->centerYAnchor()),
-                sales->widthAnchor().constraintEqualToConstant(kSaleSide),
-                sales->heightAnchor().constraintEqualToConstant(kSaleSide),
-                date->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), kRowSideMargin),
-                customerAction->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), m.actionLeading),
-                salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->trailingAnchor(), 8),
-            });
+        add({sub->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), 6),
+             more->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             more->widthAnchor().constraintEqualToConstant(m.buttonSide),
+             more->heightAnchor().constraintEqualToConstant(m.buttonSide),
+             more->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor(), 4),
+             action->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             // The menu button's frame is twice its image: the button is as wide, so it stays off the more button.
+             action->widthAnchor().constraintEqualToConstant(kMenuButtonSide),
+             action->heightAnchor().constraintEqualToConstant(kMenuButtonSide),
+             action->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 6),
+             status->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             status->widthAnchor().constraintEqualToConstant(m.statusWidth),
+             status->heightAnchor().constraintEqualToConstant(phone ? 28 : 32),
+             status->leadingAnchor().constraintEqualToAnchor(salesFrame->trailingAnchor(), 4),
+             salesFrame->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             salesFrame->widthAnchor().constraintEqualToConstant(phone ? kPhoneSaleFrameWidth : kSaleFrameWidth),
+             salesFrame->heightAnchor().constraintEqualToConstant(kSaleSide + 4),
+             sales->centerXAnchor().constraintEqualToAnchor(salesFrame->centerXAnchor()),
+             sales->centerYAnchor().constraintEqualToAnchor(salesFrame->centerYAnchor()),
+             sales->widthAnchor().constraintEqualToConstant(kSaleSide),
+             sales->heightAnchor().constraintEqualToConstant(kSaleSide),
+             date->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), kRowSideMargin),
+             salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->trailingAnchor(), 8),
+             salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(date->trailingAnchor(), 4)});
         auto dateWidth = date->widthAnchor().constraintEqualToConstant(m.dateWidth);
         dateWidth->setPriority(ui::kLayoutPriorityDefaultHigh);
-        c.push_back(dateWidth);
+        auto actionAt = customerAction->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), m.actionLeading);
+        actionAt->setPriority(ui::kLayoutPriorityDefaultLow);
+        add({dateWidth, actionAt});
         if (phone) {
-            // Two lines: the date over the action.
-            c.push_back(date->bottomAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 1));
-            c.push_back(customerAction->topAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 1));
+            // Two lines: the date over the images and the action.
+            add({date->bottomAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 1),
+                 customerAction->topAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 2)});
         } else {
-            c.push_back(date->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()));
-            c.push_back(customerAction->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()));
+            add({date->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+                 customerAction->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor())});
         }
 
         // The images and the customer column, over the sub-area.
         auto images = make(ui::View::create<ZOVView>(), main);
         auto type = make(ui::View::create<ZOVImageView>(), images);
         auto way = make(ui::View::create<ZOVImageView>(), images);
+        const double side = phone ? 20 : kImageSide;
         auto imagesLeading = images->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.imagesLeading);
         auto imagesKept = images->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.imagesLeading);
-        imagesKept->setPriority(ui::kLayoutPriorityDefaultLow);
-        auto wayWidth = way->widthAnchor().constraintEqualToConstant(kImageSide);
+        imagesKept->setPriority(ui::kLayoutPriorityDefaultHigh);
+        // Phones show the images on the second line, under the date (centred again in the summary).
+        auto imagesCentre = images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor(), phone ? 12 : 0);
+        // The kind's image takes no room while hidden (the row is no appointment).
+        auto typeWidth = type->widthAnchor().constraintEqualToConstant(side);
+        auto wayGap = way->leadingAnchor().constraintEqualToAnchor(type->trailingAnchor(), 4);
+        auto wayWidth = way->widthAnchor().constraintEqualToConstant(side);
         auto wayNone = way->widthAnchor().constraintEqualToConstant(0);
         wayNone->setPriority(ui::kLayoutPriorityDefaultLow);
-        c.insert(c.end(), {
-                              imagesLeading,
-                              imagesKept,
-                              images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-                              images->heightAnchor().constraintEqualToConstant(kImageSide),
-                              date->trailingAnchor().constraintLessThanOrEqualToAnchor(images->leadingAnchor(), -4),
-                              type->leadingAnchor().constraintEqualToAnchor(images->leadingAnchor()),
-                              type->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()),
-                              type->widthAnchor().constraintEqualToConstant(kImageSide),
-                              type->heightAnchor().constraintEqualToConstant(kImageSide),
-                              way->leadingAnchor().constraintEqualToAnchor(type->trailingAnchor(), 4),
-                              way->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()),
-                              way->heightAnchor().constraintEqualToConstant(kImageSide),
-                              wayWidth,
-                              wayNone,
-                              images->trailingAnchor().constraintEqualToAnchor(way->trailingAnchor()),
-                          });
+        add({imagesLeading, imagesKept, imagesCentre, images->heightAnchor().constraintEqualToConstant(side),
+             customerAction->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 8),
+             type->leadingAnchor().constraintEqualToAnchor(images->leadingAnchor()),
+             type->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()), typeWidth,
+             type->heightAnchor().constraintEqualToConstant(side), wayGap,
+             way->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()),
+             way->heightAnchor().constraintEqualToConstant(side), wayWidth, wayNone,
+             images->trailingAnchor().constraintEqualToAnchor(way->trailingAnchor())});
+        if (!phone) add({date->trailingAnchor().constraintLessThanOrEqualToAnchor(images->leadingAnchor(), -4)});
         auto customerView = make(ui::View::create<ZOVView>(), main);
         auto customer = make(ui::View::create<ZOVLabel>(), customerView);
         auto club = make(ui::View::create<ZOVLabel>(), customerView);
         auto customerLeading =
             customerView->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.customerLeading);
-        c.insert(c.end(),
-                 {
-                     customerLeading,
-                     customerView->topAnchor().constraintEqualToAnchor(main->topAnchor()),
-                     main->bottomAnchor().constraintEqualToAnchor(customerView->bottomAnchor()),
-                     customerView->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 2),
-                     customer->leadingAnchor().constraintEqualToAnchor(customerView->leadingAnchor()),
-                     customer->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor()),
-                     club->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customer->trailingAnchor(), 4),
-                     customerView->trailingAnchor().constraintEqualToAnchor(club->trailingAnchor(), 4),
-                     club->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor()),
-                 });
-        // The customer column ends before the sale mark, or at the row's end once the sub-area is gone.
-        auto customerEnd =
-            customerView->trailingAnchor().constraintLessThanOrEqualToAnchor(salesFrame->leadingAnchor(), -4);
+        // The customer column ends before the sale mark, or at the bullet once the sub-area is gone.
         auto customerFar = main->trailingAnchor().constraintEqualToAnchor(customerView->trailingAnchor(),
                                                                           kRowSideMargin + kBulletSide + 8);
         customerFar->setPriority(ui::kLayoutPriorityDefaultLow);
-        c.push_back(customerEnd);
-        c.push_back(customerFar);
+        auto clubHug = club->widthAnchor().constraintEqualToConstant(phone ? kPhoneClubWidth : kClubWidth);
+        add({customerLeading, customerFar, clubHug,
+             customerView->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+             main->bottomAnchor().constraintEqualToAnchor(customerView->bottomAnchor()),
+             customerView->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 2),
+             customerView->trailingAnchor().constraintLessThanOrEqualToAnchor(salesFrame->leadingAnchor(), -4),
+             main->trailingAnchor().constraintGreaterThanOrEqualToAnchor(customerView->trailingAnchor(),
+                                                                         kRowSideMargin + kBulletSide + 8),
+             customer->leadingAnchor().constraintEqualToAnchor(customerView->leadingAnchor()),
+             customer->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor()),
+             customer->topAnchor().constraintGreaterThanOrEqualToAnchor(customerView->topAnchor()),
+             club->leadingAnchor().constraintEqualToAnchor(customer->trailingAnchor(), 6),
+             customerView->trailingAnchor().constraintEqualToAnchor(club->trailingAnchor(), 4),
+             // The time of an agenda row ends where the customer's column begins.
+             date->trailingAnchor().constraintLessThanOrEqualToAnchor(customerView->leadingAnchor(), -2),
+             club->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor())});
         auto bullet = make(ui::View::create<ZOVImageView>(), main);
-        c.insert(c.end(), {
-                              main->trailingAnchor().constraintEqualToAnchor(bullet->trailingAnchor(), kRowSideMargin),
-                              bullet->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-                              bullet->widthAnchor().constraintEqualToConstant(kBulletSide),
-                              bullet->heightAnchor().constraintEqualToConstant(kBulletSide),
-                          });
+        add({main->trailingAnchor().constraintEqualToAnchor(bullet->trailingAnchor(), kRowSideMargin),
+             bullet->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
+             bullet->widthAnchor().constraintEqualToConstant(kBulletSide),
+             bullet->heightAnchor().constraintEqualToConstant(kBulletSide)});
 
-        // The extra area: three columns of captions over values in two lines, the notes in a fourth column.
+        // The extra area: captions over values in columns (tablets: three columns of two and the notes in a
+        // fourth; phones: two columns of three and the notes under them).
+        const int columnsCount = phone ? 2 : 4;
         std::vector<std::shared_ptr<ZOVView>> columns;
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < columnsCount; ++i) {
             auto column = make(ui::View::create<ZOVView>(), detail);
-            c.push_back(column->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4));
-            c.push_back(detail->bottomAnchor().constraintEqualToAnchor(column->bottomAnchor(), 4));
-            c.push_back(column->widthAnchor().constraintEqualToAnchor(detail->widthAnchor(), 0.25, -kRowSideMargin));
-            c.push_back(i == 0
-                            ? column->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin)
-                            : column->leadingAnchor().constraintEqualToAnchor(columns.back()->trailingAnchor(),
-                                                                              kRowSideMargin * 0.75));
+            column->setBackgroundColor(ui::Color::clearColor());
+            add({column->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4),
+                 column->widthAnchor().constraintEqualToAnchor(detail->widthAnchor(), 1.0 / columnsCount,
+                                                               -kRowSideMargin * 1.25),
+                 i == 0 ? column->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin)
+                        : column->leadingAnchor().constraintEqualToAnchor(columns.back()->trailingAnchor(),
+                                                                          kRowSideMargin)});
             columns.push_back(column);
         }
-        const double pair = phone ? 23 : 30;
+        const double pair = kDetailCaptionHeight + kDetailValueHeight + 4;
         auto addPair = [&](const std::shared_ptr<ZOVView>& column, int line) {
             auto caption = make(ui::View::create<ZOVLabel>(), column);
             auto value = make(ui::View::create<ZOVLabel>(), column);
-            c.insert(c.end(),
-                     {
-                         caption->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor()),
-                         column->trailingAnchor().constraintGreaterThanOrEqualToAnchor(caption->trailingAnchor()),
-                         caption->topAnchor().constraintEqualToAnchor(column->topAnchor(), line * (2 * pair + 4)),
-                         caption->heightAnchor().constraintEqualToConstant(pair),
-                         value->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor()),
-                         column->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor()),
-                         value->topAnchor().constraintEqualToAnchor(caption->bottomAnchor()),
-                         value->heightAnchor().constraintGreaterThanOrEqualToConstant(pair),
-                     });
+            add({caption->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor()),
+                 column->trailingAnchor().constraintGreaterThanOrEqualToAnchor(caption->trailingAnchor()),
+                 caption->topAnchor().constraintEqualToAnchor(column->topAnchor(), line * pair),
+                 caption->heightAnchor().constraintEqualToConstant(kDetailCaptionHeight),
+                 value->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor()),
+                 column->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor()),
+                 value->topAnchor().constraintEqualToAnchor(caption->bottomAnchor()),
+                 value->heightAnchor().constraintEqualToConstant(kDetailValueHeight)});
             return std::make_pair(caption, value);
         };
-        auto [iuserCaption, iuserValue] = addPair(columns[0], 0);
-        auto [actionCaption, actionValue] = addPair(columns[0], 1);
-        auto [storeCaption, storeValue] = addPair(columns[1], 0);
-        auto [campaignCaption, campaignValue] = addPair(columns[1], 1);
-        auto [finishCaption, finishValue] = addPair(columns[2], 0);
-        auto [activityCaption, activityValue] = addPair(columns[2], 1);
-        auto notesCaption = make(ui::View::create<ZOVLabel>(), columns[3]);
-        auto notes = make(ui::View::create<ZOVTextView>(), columns[3]);
-        c.insert(c.end(),
-                 {
-                     notesCaption->leadingAnchor().constraintEqualToAnchor(columns[3]->leadingAnchor()),
-                     columns[3]->trailingAnchor().constraintGreaterThanOrEqualToAnchor(notesCaption->trailingAnchor()),
-                     notesCaption->topAnchor().constraintEqualToAnchor(columns[3]->topAnchor()),
-                     notesCaption->heightAnchor().constraintEqualToConstant(pair),
-                     notes->leadingAnchor().constraintEqualToAnchor(columns[3]->leadingAnchor()),
-                     columns[3]->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor()),
-                     notes->topAnchor().constraintEqualToAnchor(notesCaption->bottomAnchor()),
-                     columns[3]->bottomAnchor().constraintEqualToAnchor(notes->bottomAnchor()),
-                 });
+        // Tablet: iuser/action | store/campaign | finish/activity | notes. Phone: iuser/store/finish |
+        // action/campaign/activity, notes below.
+        const std::shared_ptr<ZOVView>& a = columns[0];
+        const std::shared_ptr<ZOVView>& b = columns[1];
+        const std::shared_ptr<ZOVView>& f = phone ? columns[0] : columns[2];
+        auto [iuserCaption, iuserValue] = addPair(a, 0);
+        auto [actionCaption, actionValue] = addPair(phone ? b : a, phone ? 0 : 1);
+        auto [storeCaption, storeValue] = addPair(phone ? a : b, phone ? 1 : 0);
+        auto [campaignCaption, campaignValue] = addPair(b, 1);
+        auto [finishCaption, finishValue] = addPair(f, phone ? 2 : 0);
+        auto [activityCaption, activityValue] = addPair(phone ? b : columns[2], phone ? 2 : 1);
+        auto notesCaption = make(ui::View::create<ZOVLabel>(), detail);
+        auto notes = make(ui::View::create<ZOVTextView>(), detail);
+        if (phone) {
+            add({notesCaption->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin),
+                 notesCaption->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4 + 3 * pair),
+                 notes->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin),
+                 detail->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor(), kRowSideMargin)});
+        } else {
+            add({notesCaption->leadingAnchor().constraintEqualToAnchor(columns[3]->leadingAnchor()),
+                 notesCaption->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4),
+                 notes->leadingAnchor().constraintEqualToAnchor(columns[3]->leadingAnchor()),
+                 columns[3]->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor())});
+        }
+        add({notesCaption->heightAnchor().constraintEqualToConstant(kDetailCaptionHeight),
+             detail->trailingAnchor().constraintGreaterThanOrEqualToAnchor(notesCaption->trailingAnchor()),
+             notes->topAnchor().constraintEqualToAnchor(notesCaption->bottomAnchor()),
+             notes->heightAnchor().constraintEqualToConstant(phone ? 2 * kDetailValueHeight + 8 : 2 * pair - 26)});
         ui::LayoutConstraint::activateConstraints(c);
 
         cell->m_mainView = main;
@@ -361,6 +384,10 @@ struct ActivityTableViewCellNib {
         cell->m_customerViewLeadingConstraint = customerLeading;
         cell->m_mainViewTopConstraint = mainTop;
         cell->m_detailViewTopConstraint = detailTop;
+        cell->m_imagesCenterConstraint = imagesCentre;
+        cell->m_typeImageViewWidthConstraint = typeWidth;
+        cell->m_typeImageViewGapConstraint = wayGap;
+        cell->m_imageSide = side;
         return {cell};
     }
 };
@@ -429,6 +456,9 @@ void ActivityTableViewCell::applySkin() {
             type->applyThemeBackgroundImageName(i.name, AppImageGroups::kCustomer, static_cast<std::int64_t>(i.state),
                                                 false);
     }
+    if (auto more = moreButton())
+        UIButtonTheme::applyThemeForegroundImageName(more, kMoreImage, kImageGroupGlobal, kMoreTint,
+                                                     kColorCategoryFont);
     if (auto sales = salesImageView())
         sales->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kSaleImage, kImageGroupGlobal, 0, kSaleTint,
                                                                             kColorCategoryBack);
@@ -444,11 +474,19 @@ void ActivityTableViewCell::applySkin() {
         l->setAdjustsFontSizeToFitWidth(false);
         l->setNumberOfLines(3);
     }
-    if (auto l = customerActionLabel()) l->setAdjustsFontSizeToFitWidth(false);
+    if (auto l = clubDataLabel(); l && GlobalMethods::isIphoneDevice())
+        UIViewTheme::applyThemeFontStyle(l, kFontStyleRegular, kFontSizeSmall);
+    if (auto l = customerActionLabel()) {
+        l->setAdjustsFontSizeToFitWidth(false);
+        // Phones show it on the second line, beside the images, in the smaller size.
+        if (GlobalMethods::isIphoneDevice()) UIViewTheme::applyThemeFontStyle(l, kFontStyleRegular, kFontSizeSmall);
+    }
     if (auto l = customerLabel()) {
         l->setAdjustsFontSizeToFitWidth(false);
         l->setNumberOfLines(2);
-        UIViewTheme::applyThemeFontStyle(l, kCaptionFontStyle, kCaptionFontSize);
+        // Phones give the customer's column a third of the row: its two lines take the smaller size there.
+        UIViewTheme::applyThemeFontStyle(l, kCaptionFontStyle,
+                                         GlobalMethods::isIphoneDevice() ? kFontSizeSmall : kCaptionFontSize);
     }
     if (m_didApplyAgendaLayout) {
         UIViewTheme::applyThemeTextColorName(dateLabel(), kAgendaTextColor);
@@ -530,6 +568,10 @@ void ActivityTableViewCell::applyAgendaLayout() {
     m_didApplyAgendaLayout = true;
     const RowMetrics& m = GlobalMethods::isIphoneDevice() ? kPhoneRow : kTabletRow;
     UIViewTheme::applyThemeTextColorName(dateLabel(), kAgendaTextColor);
+    if (auto date = dateLabel()) {
+        date->setAdjustsFontSizeToFitWidth(true);
+        date->setMinimumScaleFactor(kAgendaTimeMinimumScale);
+    }
     if (auto type = typeImageView()) type->applyThemeTintColorName(kAgendaTextColor, kColorCategoryFont);
     m_imagesViewLeadingConstraint->setConstant(m.agendaImagesLeading);
     if (auto c = customerViewLeadingConstraint()) c->setConstant(m.agendaCustomerLeading);
@@ -540,6 +582,7 @@ void ActivityTableViewCell::applyAgendaLayout() {
 void ActivityTableViewCell::applySummaryLayout() {
     m_didApplySummaryLayout = true;
     m_imagesViewLeadingConstraint->setConstant(kSummaryImagesLeading);
+    if (m_imagesCenterConstraint) m_imagesCenterConstraint->setConstant(0);
     if (auto c = customerViewLeadingConstraint()) c->setConstant(kSummaryCustomerLeading);
     if (auto sub = mainSubView()) {
         for (const auto& v : std::vector<std::shared_ptr<ui::View>>(sub->subviews())) v->removeFromSuperview();
@@ -657,7 +700,8 @@ void ActivityTableViewCell::loadMainInfo() {
     const std::int64_t group = type && type->type_group().isNumber() ? type->type_group().integerValue() : -1;
     const std::int64_t kind = type && type->type().isNumber() ? type->type().integerValue() : -1;
     auto typeImage = typeImageView();
-    if (group == 1 && kind >= 0) {
+    const bool appointment = group == 1 && kind >= 0;
+    if (appointment) {
         if (typeImage) {
             typeImage->setCurrentState(static_cast<std::uint64_t>(kind));
             typeImage->setAlpha(1);
@@ -667,6 +711,8 @@ void ActivityTableViewCell::loadMainInfo() {
         if (typeImage) typeImage->setAlpha(0);
         m_imagesViewLeadingConstraint->setActive(false);
     }
+    if (m_typeImageViewWidthConstraint) m_typeImageViewWidthConstraint->setConstant(appointment ? m_imageSide : 0);
+    if (m_typeImageViewGapConstraint) m_typeImageViewGapConstraint->setConstant(appointment ? 4 : 0);
     const bool contactWay = group == 4 && (kind == 4 || kind == 5 || kind == 0);
     for (const auto& v :
          std::vector<std::shared_ptr<ui::View>>{activityDataLabel(), activityLabel(), activityImageView()})

@@ -184,4 +184,10 @@ private:
     std::weak_ptr<ui::LayoutConstraint> m_customerViewLeadingConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_mainViewTopConstraint;
     std::weak_ptr<ui::LayoutConstraint> m_detailViewTopConstraint;
+    // The images' vertical place (phones: the second line, centred again in the summary).
+    std::shared_ptr<ui::LayoutConstraint> m_imagesCenterConstraint;
+    // The kind's image and the gap after it, which take no room while the image is hidden.
+    std::shared_ptr<ui::LayoutConstraint> m_typeImageViewWidthConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_typeImageViewGapConstraint;
+    double m_imageSide{0};
 };

@@ -21,7 +21,7 @@
 
 namespace {
 constexpr double kSummaryMargin = 20;
-constexpr double kSummaryLineHeight = 34;
+constexpr double kSummaryLineHeight = 38;
 constexpr double kSummaryCaptionWidth = 150;
 constexpr double kSummaryPhoneCaptionWidth = 110;
 constexpr double kSummaryBadgeWidth = 130;
@@ -83,11 +83,11 @@ struct CustomerActivityDetailTableViewCellNib {
             auto value = ui::View::create<ZOVLabel>();
             add(caption);
             add(value);
-            value->setNumberOfLines(i == 2 ? 2 : 1);
+            value->setNumberOfLines(2);
             c.push_back(caption->leadingAnchor().constraintEqualToAnchor(card->leadingAnchor(), kSummaryMargin));
             c.push_back(caption->widthAnchor().constraintEqualToConstant(phone ? kSummaryPhoneCaptionWidth
                                                                                : kSummaryCaptionWidth));
-            c.push_back(caption->topAnchor().constraintEqualToAnchor(above->bottomAnchor(), i == 0 ? 22 : 8));
+            c.push_back(caption->topAnchor().constraintEqualToAnchor(above->bottomAnchor(), i == 0 ? 18 : 6));
             c.push_back(caption->heightAnchor().constraintEqualToConstant(kSummaryLineHeight));
             c.push_back(value->leadingAnchor().constraintEqualToAnchor(caption->trailingAnchor(), 8));
             c.push_back(card->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor(), kSummaryMargin));

@@ -2,7 +2,6 @@
 
 #include "Categories/NSNumberAdditions.h"
 #include "GeneralClasses/GlobalMethods.h"
-#include "Menu/MenuScreenClass.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVTableView.h"
@@ -230,8 +229,11 @@ ui::Float CustomerActivityDetailViewController::tableViewHeightForRowAtIndexPath
 }
 
 const ns::Class& CustomerActivityDetailViewController::staticClass() {
-    static const ZOVScreenClass<CustomerActivityDetailViewController> cls("CustomerActivityDetailViewController",
-                                                                          &DetailDataViewController::staticClass());
+    // Made from its nib (the base's), as the timeline asks for it by class name.
+    static const ns::Class cls("CustomerActivityDetailViewController", &DetailDataViewController::staticClass(), [] {
+        return std::static_pointer_cast<ns::Object>(
+            ZOVViewController::newFromXib<CustomerActivityDetailViewController>());
+    });
     return cls;
 }
 const ns::Class& CustomerActivityDetailViewController::objectClass() const { return staticClass(); }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "GeneralClasses/GlobalMethods.h"
 #include "ModelDataPicker/ResizableTableViewCell.h"
 #include "ZOVClasses/ZOVTableViewCell.h"
 
@@ -23,6 +24,12 @@ class ZOVViewController;
 class ActivityRowInterface {
 public:
     static constexpr const char* kNibName = "ActivityTableViewCell";
+    static constexpr double kExpandedRowHeight = 150;
+    static constexpr double kPhoneExpandedRowHeight = 260;
+    // The height of an opened row: its main area and the extra area under it (on phones in more lines).
+    static double expandedRowHeight() {
+        return GlobalMethods::isIphoneDevice() ? kPhoneExpandedRowHeight : kExpandedRowHeight;
+    }
 
     virtual ~ActivityRowInterface() = default;
     // Lays the row out as the list's column header (captions instead of values).

@@ -136,8 +136,9 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileActivityCollectionViewCell::ta
 
 ui::Float CustomerProfileActivityCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                       ns::IndexPath indexPath) {
-    return NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString ? kExpandedRowHeight
-                                                                                             : kRowHeight;
+    return NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString
+               ? ActivityRowInterface::expandedRowHeight()
+               : kRowHeight;
 }
 
 void CustomerProfileActivityCollectionViewCell::resizableTableViewCellDidMoreInfoButtonTapped(

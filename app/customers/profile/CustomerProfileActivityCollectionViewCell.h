@@ -27,7 +27,6 @@ public:
     static constexpr const char* kNibName = "CustomerProfileActivityCollectionViewCell";
     static constexpr const char* kRowIdentifier = "ActivityTableViewCellIdentifier";
     static constexpr double kRowHeight = 50;
-    static constexpr double kExpandedRowHeight = 150;
     static constexpr double kExpandDuration = 0.4;
 
     static void registerNib();
