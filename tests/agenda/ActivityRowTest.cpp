@@ -220,7 +220,9 @@ TEST_F(ActivityRowTest, AppointmentKindAndContactWayImages) {
         auto row = page->rowAt(static_cast<std::int64_t>(i));
         ASSERT_TRUE(row);
         EXPECT_DOUBLE_EQ(row->typeImageView()->alpha(), c.typeAlpha);
-        if (c.typeAlpha == 1) EXPECT_EQ(row->typeImageView()->currentState(), c.typeState);
+        if (c.typeAlpha == 1) {
+            EXPECT_EQ(row->typeImageView()->currentState(), c.typeState);
+        }
         EXPECT_EQ(row->imagesViewLeadingConstraint()->isActive(), c.typeAlpha == 1);
         EXPECT_DOUBLE_EQ(row->activityImageView()->alpha(), c.wayAlpha);
         EXPECT_DOUBLE_EQ(row->activityLabel()->alpha(), c.wayAlpha);

@@ -93,8 +93,8 @@ protected:
         int cancelled{0};
         std::string store{"S1"};
         std::string customer{"C1"};
-        std::string extra;        // more columns, each with a leading comma: ", campaign"
-        std::string extraValues;  // their values, likewise: ", 'CMP1'"
+        std::string extra{};        // more columns, each with a leading comma: ", campaign"
+        std::string extraValues{};  // their values, likewise: ", 'CMP1'"
     };
     static std::shared_ptr<At> storedAt(const Activity& a) {
         apptest::rawExecute(

@@ -80,7 +80,9 @@ TEST_F(AgendaListRowsTest, FilterRowShowsTheTickWhenAllAreDoneElseThePendingCoun
         row->setFilterItem(section("labelCampaign", c.statuses));
         EXPECT_DOUBLE_EQ(row->statusImageView()->alpha(), c.tick);
         EXPECT_DOUBLE_EQ(row->countLabel()->alpha(), c.bubble);
-        if (c.bubble == 1) EXPECT_EQ(row->countLabel()->text(), c.count);
+        if (c.bubble == 1) {
+            EXPECT_EQ(row->countLabel()->text(), c.count);
+        }
     }
 
     // The page marks the last pending item done and asks the row again.
@@ -147,11 +149,15 @@ TEST_F(AgendaListRowsTest, FilterRowSelectionMarksOnlyOutsideTheSummary) {
             EXPECT_EQ(row->selectedImageView() == nullptr, phone);
             EXPECT_EQ(row->arrowImageView() == nullptr, !phone);
             row->setIsForSummary(summary);
-            if (auto bar = row->selectedImageView()) EXPECT_DOUBLE_EQ(bar->alpha(), summary ? 0 : 1);
+            if (auto bar = row->selectedImageView()) {
+                EXPECT_DOUBLE_EQ(bar->alpha(), summary ? 0 : 1);
+            }
             row->setFilterItem(section("labelCampaign", {0}));
             row->setSelected(true, false);
             EXPECT_EQ(row->filterImageView()->currentState(), summary ? 0u : 4u);
-            if (auto bar = row->selectedImageView()) EXPECT_EQ(bar->currentState(), summary ? 0u : 4u);
+            if (auto bar = row->selectedImageView()) {
+                EXPECT_EQ(bar->currentState(), summary ? 0u : 4u);
+            }
             row->setSelected(false, false);
             EXPECT_EQ(row->filterImageView()->currentState(), 0u);
         }

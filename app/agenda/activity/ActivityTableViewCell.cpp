@@ -39,6 +39,7 @@ constexpr const char* kCustomerNewNotification = "customerNewNotification";
 constexpr const char* kRowBackground = "defaultListCellBackgroundColor";
 constexpr const char* kHeaderBackground = "tableHeaderListBackgroundColor";
 constexpr const char* kRowFont = "labelTableViewData";
+constexpr const char* kClearBackground = "clearBackgroundColor";
 constexpr const char* kHeaderFont = "labelTableViewHeader";
 constexpr const char* kAgendaTextColor = "userAgendaSelectedTextColor";
 constexpr const char* kSaleTint = "userAgendaTickColor";
@@ -467,6 +468,12 @@ void ActivityTableViewCell::applySkin() {
             way->applyThemeBackgroundImageNameUsingRenderingModeTintColor(i.name, AppImageGroups::kAction,
                                                                           static_cast<std::int64_t>(i.state),
                                                                           kContactWayTintIndex, kColorCategoryBack);
+    // The bullet (an image only in the summary) and the extra area's texts lie on the row's own background.
+    for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{
+             bulletImageView(), actionLabel(), iuserLabel(), storeLabel(), notesLabel(), campaignLabel(),
+             finishDateLabel(), activityLabel(), actionDataLabel(), iuserDataLabel(), storeDataLabel(),
+             campaignDataLabel(), finishDateDataLabel(), activityDataLabel(), notesTextView()})
+        if (v) UIViewTheme::applyThemeBackgroundColorName(v, kClearBackground);
     for (const auto& caption :
          {actionLabel(), iuserLabel(), storeLabel(), notesLabel(), campaignLabel(), finishDateLabel(), activityLabel()})
         UIViewTheme::applyThemeFontStyle(caption, kCaptionFontStyle, kCaptionFontSize);

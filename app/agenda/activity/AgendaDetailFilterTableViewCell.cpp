@@ -40,7 +40,8 @@ constexpr double kFilterGap = 10;
 constexpr double kFilterSelectionBarWidth = 4;
 constexpr double kFilterTickSide = 12;
 constexpr double kFilterBubbleHeight = 20;
-constexpr double kFilterBubbleMinWidth = 20;
+// Room for three digits.
+constexpr double kFilterBubbleWidth = 32;
 constexpr double kFilterArrowSide = 16;
 }  // namespace
 
@@ -86,10 +87,10 @@ struct AgendaDetailFilterTableViewCellNib {
             descr->topAnchor().constraintGreaterThanOrEqualToAnchor(main->topAnchor(), 4),
             main->bottomAnchor().constraintGreaterThanOrEqualToAnchor(descr->bottomAnchor(), 4),
             descr->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
-            count->leadingAnchor().constraintEqualToAnchor(descr->trailingAnchor(), 8),
+            count->leadingAnchor().constraintGreaterThanOrEqualToAnchor(descr->trailingAnchor(), 8),
             count->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
             count->heightAnchor().constraintEqualToConstant(kFilterBubbleHeight),
-            count->widthAnchor().constraintGreaterThanOrEqualToConstant(kFilterBubbleMinWidth),
+            count->widthAnchor().constraintEqualToConstant(kFilterBubbleWidth),
         };
         if (phone) {
             c.push_back(side->widthAnchor().constraintEqualToConstant(kFilterArrowSide));
