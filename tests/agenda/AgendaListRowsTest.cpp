@@ -240,8 +240,8 @@ TEST_F(AgendaListRowsTest, FilterRowsInBothSkinsOnPhoneAndTablet) {
             SCOPED_TRACE(name);
             auto page = ZOVViewController::create<FilterPage>();
             auto spring = section("labelCampaignSpring", {0, 0, 1});
-            spring->setImageName("agendaCategoryTick");
-            spring->setImageBundle(AppImageGroups::kUser);
+            spring->setImageName("menuCampaign");
+            spring->setImageBundle(AppImageGroups::kCustomer);
             auto calls = section("labelCampaignCalls", {0});
             calls->setBackColorName("46|139|87");
             auto done = section("labelCampaignDone", {1, 1});
