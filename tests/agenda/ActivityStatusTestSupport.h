@@ -17,6 +17,7 @@
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ScreenForms.h"
 #include "SetupClasses/GeneralAppSettingsPlist.h"
+#include "SetupClasses/SettingsInsideApplicationPlist.h"
 #include "TestContainer.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVViewController.h"
@@ -25,6 +26,7 @@
 #include "ns/PropertyList.h"
 #include "ns/RunLoop.h"
 #include "records/Agd.h"
+#include "records/AppImageGroups.h"
 #include "records/At.h"
 #include "records/CampaignActivity.h"
 #include "records/CampaignTranDetail.h"
@@ -205,6 +207,16 @@ protected:
     explicit ActivityRecordsTest(const std::string& area) : screens(area) {}
     void SetUp() override {
         AppRecordsTest::SetUp();
+        // The records' bundle holds the database settings only: the badge and the menus also need the skins, the
+        // pictures and the string files of the application's bundle.
+        const std::filesystem::path bundle = ns::Bundle::main()->bundlePath();
+        for (const char* resource : {"Colors-Skin.plist", "Fonts-Skin.plist", "Fonts.plist", "FontNames.plist",
+                                     "ZV-Images.bundle", "ZVDark-Images.bundle", "en.lproj", "el.lproj",
+                                     "SettingsInsideApplication.plist", "MenuPropertyList.plist"})
+            std::filesystem::create_symlink(std::filesystem::path(ORVAN_RESOURCES_DIR) / resource, bundle / resource);
+        SettingsInsideApplicationPlist::resetCacheForTesting();
+        AppImageGroups::install();
+        testsupport::selectLanguage("en");
         insertStatusActivityTypes();
         apptest::rawExecute("INSERT INTO store (code, descr) VALUES ('S1', 'Centre'), ('S2', 'Harbour')");
         apptest::rawExecute("INSERT INTO customer (code, lname, active) VALUES ('C1', 'Papadopoulou', 1)");

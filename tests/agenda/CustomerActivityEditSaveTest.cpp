@@ -208,6 +208,37 @@ TEST_F(ActivityEditSaveTest, CampaignActivitiesAreNumberedPerRowAndACancelledOne
               (std::map<std::string, std::string>{{"activity", "NULL"}, {"status", "0"}, {"contact_way", "1"}}));
 }
 
+TEST_F(ActivityEditSaveTest, TheHiddenModePreparesTheActivityAndTheRowAndWritesNothing) {
+    auto line = campaignRow();
+    saveCampaignActivity(line, "CALL");
+    posted.clear();
+    clock->setNow(at("2026-03-10 16:45:37"));
+    auto hidden = CustomerActivityEditViewController::create();
+    auto row = CampaignTranDetail::initWithMap(ns::Value(900), "PDA-A1", "C1");
+    auto records = hidden->getModelsShouldBeUpdatedForCampaignModel(
+        row, CampaignActivity::cachedCampaignActivity("SALE", "SPRING"));
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 2u);
+    auto activity = std::dynamic_pointer_cast<At>((*records)[0]);
+    ASSERT_TRUE(activity);
+    EXPECT_EQ((*records)[1], row);
+    EXPECT_TRUE(hidden->isHiddenMode());
+    EXPECT_EQ(activity->rel_linenum().integerValue(), 2) << "numbered after the row's first activity";
+    EXPECT_EQ(activity->start(), ns::Value(at("2026-03-10 16:45:00")));
+    EXPECT_EQ(activity->finish(), ns::Value(at("2026-03-10 16:46:00")));
+    EXPECT_EQ(textOf(activity->activity()), "SALE");
+    EXPECT_EQ(row->valueForKey("status"), ns::Value(5));
+    EXPECT_EQ(row->valueForKey("contact_way"), ns::Value(1));
+    EXPECT_EQ(number("SELECT count(*) FROM at"), 1) << "the exchange saves them, not the editor";
+    EXPECT_TRUE(posted.empty());
+
+    // A row of another kind gives nothing.
+    auto other = CustomerActivityEditViewController::create();
+    EXPECT_FALSE(other->getModelsShouldBeUpdatedForCampaignModel(
+        activity, CampaignActivity::cachedCampaignActivity("SALE", "SPRING")));
+    EXPECT_FALSE(other->isHiddenMode());
+}
+
 TEST_F(ActivityEditSaveTest, APlainActivitySavedAlonePostsNoRecordsAndAnUnchangedEditWritesNothing) {
     auto form = newEditor();
     form->createActivityForCustomerCode("C1", 2);

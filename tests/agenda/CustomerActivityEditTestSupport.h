@@ -145,17 +145,24 @@ protected:
 
     // Presents the editor in its modal container from the host, in a tablet window, as the callers do.
     void present(const std::shared_ptr<CustomerActivityEditViewController>& form, bool phone = false) {
-        screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[phone ? 0 : 1]);
-        host = ZOVViewController::create<EditorHost>();
-        screens.showInWindow(ZOVNavigationController::createWithRoot(host));
+        openHost(phone);
         TopContainerViewController::presentVC(form, false, 2, host);
         settle();
     }
+    // A window showing the host screen, on a phone or a tablet.
+    void openHost(bool phone = false) {
+        screens.openWindow(testsupport::kScreenSkins[0], testsupport::kScreenForms[phone ? 0 : 1]);
+        host = ZOVViewController::create<EditorHost>();
+        screens.showInWindow(ZOVNavigationController::createWithRoot(host));
+        settle();
+    }
+    // Lets the screens settle: the manual clock moves on through the presentations' animations and delays.
     void settle() {
-        ui::EventInjector::wait(1.0);
-        screens.pump();
-        if (screens.window) screens.window->layoutIfNeeded();
-        screens.pump();
+        for (int i = 0; i < 4; ++i) {
+            clock->advance(0.5);
+            screens.pump();
+            if (screens.window) screens.window->layoutIfNeeded();
+        }
     }
 
     // The device's pending reminders of the activity id.

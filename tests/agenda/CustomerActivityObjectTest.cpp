@@ -4,6 +4,8 @@
 // on real database files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "ZOVClasses/ZOVAlertViewController.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "agenda/activity/CustomerActivityObject.h"
+#include "consent/CustomerSignatureTermsAndChannelsViewController.h"
 #include "customers/edit/CustomerEditViewController.h"
 #include "customers/page/CustomerNewPageViewController.h"
 #include "documents/TransactionsViewController.h"
@@ -299,6 +302,27 @@ TEST_F(CustomerActivityObjectTest, RegisteringTheAnonymousCustomerHandsTheRecord
         closeContainer(host);
         screens.pump();
     }
+}
+
+TEST_F(CustomerActivityObjectTest, AClubWhoseConsentComesFirstRegistersThroughTheConsentScreen) {
+    apptest::rawExecute("UPDATE store SET country = 'GR' WHERE code = 'S1'");
+    apptest::rawExecute("INSERT INTO term_param (code, descr, term) VALUES ('T1', 'Main', 'TERMS')");
+    apptest::rawExecute(
+        "INSERT INTO term_param_per_store (term_param, country, store, club, fdateactive, expiredate, gdpr_step) "
+        "VALUES ('T1', 'GR', '*', 'GOLD', '2000-01-01 00:00:00', '2099-12-31 23:59:59', 1)");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    auto host = showHost(testsupport::kScreenForms[1]);
+    auto done = appointment(1, 0, true, std::nullopt, Customer::defCustomerCode());
+    auto row = rowFor(done, host);
+    row->didSelectPickerObject(row->getRegisterCustomerPickerObject());
+    waitForPresented(host);
+    auto consent =
+        std::dynamic_pointer_cast<CustomerSignatureTermsAndChannelsViewController>(presentedInContainer(host));
+    ASSERT_TRUE(consent) << "the consent screen first";
+    ASSERT_EQ(consent->atModelsArray().size(), 3u);
+    EXPECT_EQ(consent->atModelsArray()[2], done);
+    closeContainer(host);
+    screens.pump();
 }
 
 }  // namespace ORVAN_TEST_FILE

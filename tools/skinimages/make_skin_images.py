@@ -255,6 +255,9 @@ def icon(kind, fg):
         elif kind == "phoneClock":
             circle(img, 17.5, 6.5, 4, fg, ring=1.5)
             stroke(img, [(17.5, 4.5), (17.5, 6.5), (19, 7.5)], 1.2, fg)
+    elif kind == "clock":
+        circle(img, 12, 12, 8.5, fg, ring=2)
+        stroke(img, [(12, 7), (12, 12), (15.5, 12)], 2, fg)
     elif kind == "service":
         circle(img, 12, 12, 8.5, fg, ring=2)
         stroke(img, [(12, 7), (12, 12), (16, 14)], 2, fg)
@@ -725,6 +728,16 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind, colour in (("agendaCategoryTick", "check", STATUS_MARK_COLOURS[skin][0]),
                                    ("agendaCategoryCancel", "cross", STATUS_MARK_COLOURS[skin][1])):
             out("User", name, status_mark(kind, colour))
+        # The activity status badge and its menus: the other contact ways, the statuses of the action group, and
+        # the activity menu's entries (templates: the badge and the lists tint them).
+        for name, kind in (("contactWayCall", "phone"), ("contactWayPost", "document"), ("contactWayChat", "notes"),
+                           ("statusEmptyImageView", "dot"), ("statusPendingImageView", "calendar"),
+                           ("statusUndoCompletionImageView", "return")):
+            out("Action", name, icon(kind, fg))
+        for name, kind in (("customerEditButton", "user"), ("saleButton", "bag"), ("listCustomerNewButton", "add"),
+                           ("listAppointmentActionButton", "agenda"), ("listAppointmentButton", "calendar"),
+                           ("listCallAppointmentButton", "phoneCalendar"), ("listCallFutureButton", "phoneClock")):
+            out("Customer", name, icon(kind, fg))
         # The barcode scanner's camera switch and the chosen-items list's close button (templates).
         out("Global", "switchCameraButton", icon("switchCamera", fg))
         out("Global", "downListButton", icon("down", fg))
@@ -753,6 +766,13 @@ def draw_skins(root, suffix, only=None, drawn=None):
         out("Store", "itemImageView", icon("boxes", fg))
         for n in range(1, 5):
             out("Store", "itemCat%dImageView" % n, icon("listDrop", fg))
+        # The activity editor's rows: the activity, action group, action and action event, the appointment's
+        # reminder, and the time row (templates: the rows tint them).
+        for name, kind in (("atActivityImageView", "clipboard"), ("atActionGroupImageView", "group"),
+                           ("atActionImageView", "bolt"), ("atActionEventImageView", "star"),
+                           ("agendaReminder", "bell")):
+            out("Customer", name, icon(kind, fg))
+        out("Global", "timeImageView", icon("clock", fg))
         if not full:
             continue
         for name, kind in (("addButton", "add"), ("editButton", "edit"),

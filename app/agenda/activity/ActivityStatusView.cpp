@@ -15,14 +15,16 @@
 
 namespace {
 
-constexpr std::int64_t kBadgeTextColorIndex = 4;
+// The badge shows its title and arrow on the light "default" background of the screens' rows, where the inverted
+// text colour of the theme (white, made for coloured headers) could not be read: both take colours of their own.
+constexpr const char* kBadgeTextColorName = "activityStatusTextColor";
+constexpr const char* kBadgeArrowColorName = "activityStatusArrowColor";
 constexpr std::int64_t kBadgeFontStyle = 4;
 constexpr std::int64_t kBadgeFontSize = 3;
 constexpr std::int64_t kBadgeBorderLayerTheme = 10;
 constexpr std::int64_t kBadgeCornerLayerTheme = 31;
 constexpr std::int64_t kBadgeBorderColorIndex = 8;
 constexpr std::int64_t kBadgeBackgroundColorIndex = 0;
-constexpr std::int64_t kBadgeButtonTintColorIndex = 4;
 constexpr const char* kBadgeDisabledColorName = "statusDisabledBackgroundColor";
 constexpr const char* kBadgeContactWayTintName = "contactWayCompletedImageColor";
 // The badge's parts, in points.
@@ -133,17 +135,22 @@ void ActivityStatusView::awakeFromNib() {
 
 void ActivityStatusView::applySkin() {
     ZOVView::applySkin();
+    auto me = std::static_pointer_cast<ui::View>(shared_from_this());
     if (auto title = statusTitleLabel()) {
-        UIViewTheme::applyThemeTextColor(title, kBadgeTextColorIndex);
+        UIViewTheme::applyThemeTextColorName(title, kBadgeTextColorName);
         UIViewTheme::applyThemeFontStyle(title, kBadgeFontStyle, kBadgeFontSize);
     }
+    // The parts show the badge's background, enabled or disabled, through them.
+    for (const std::shared_ptr<ui::View>& part : std::vector<std::shared_ptr<ui::View>>{
+             statusTitleLabel(), statusImageView(), completedActionImageView(), actionView()})
+        if (part) part->setBackgroundColor(ui::Color::clearColor());
     auto button = actionButton();
     if (!button) return;
-    auto me = std::static_pointer_cast<ui::View>(shared_from_this());
     UIViewTheme::applyLayerThemeWithColorTheme(me, kBadgeBorderLayerTheme, kBadgeBorderColorIndex, kColorCategoryBack);
     UIViewTheme::applyLayerTheme(me, kBadgeCornerLayerTheme);
+    button->applyThemeTextColorName(kBadgeArrowColorName);
+    button->applyThemeTintColorName(kBadgeArrowColorName, kColorCategoryFont);
     button->applyTheme(ActionMenuButton::kThemeArrow, nullptr);
-    UIViewTheme::applyThemeTintColor(button, kBadgeButtonTintColorIndex, kColorCategoryFont);
     button->setPopoverArrowDirection(ui::PopoverArrowDirectionRight);
 }
 

@@ -1086,8 +1086,6 @@ bool CustomerActivityEditViewController::shouldBeginUpdateForModel(const ModelPt
 std::vector<CustomerActivityEditViewController::ModelPtr>
 CustomerActivityEditViewController::updateWillBeginWithModelsArray(std::vector<ModelPtr> models) {
     models = EditTableViewController::updateWillBeginWithModelsArray(std::move(models));
-    // A save that ended without a word (no connection) left its values in the records: start again from them.
-    restoreHeldValues();
     m_heldValues = std::make_unique<HeldValues>();
     m_heldValues->keep(m_customerAt, ae::activityPreparedColumns());
     m_heldValues->keep(m_customerAgd, ae::agendaPreparedColumns());
@@ -1104,6 +1102,8 @@ CustomerActivityEditViewController::updateWillBeginWithModelsArray(std::vector<M
             models.insert(models.end(), cancel->begin(), cancel->end());
         }
     }
+    // Nothing to save: nothing will be prepared, and nothing is to be put back later.
+    if (models.empty()) m_heldValues.reset();
     return models;
 }
 

@@ -104,7 +104,10 @@ public:
         return m_campaignActivityArray;
     }
     void setCampaignActivityArray(std::vector<std::shared_ptr<CampaignActivity>> actions);
-    // The status choices, built on first read while a status is set; none while there is no status.
+    // The status choices, built on first read while a status is set; none while there is no status. A campaign row's
+    // choices are its actions, flat, or (several contact ways, or one on a phone) one entry per contact way in
+    // ascending order carrying that way's actions as a second level; actions that name no contact way (none or 0)
+    // then follow the contact ways as entries of their own.
     const std::optional<PickerArray>& statusActionPickerArray();
     // Replaces the choices (none: rebuilt on the next read) and drops the contact-way level.
     void setStatusActionPickerArray(std::optional<PickerArray> choices);

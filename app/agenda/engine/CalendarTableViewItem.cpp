@@ -59,7 +59,8 @@ ns::Class::Property object(const char* name, const ns::Value& (CalendarItem::*ge
     return {name, "id", [get](const ns::Object& o) { return (itemOf(o).*get)(); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(v); }};
 }
-ns::Class::Property items(const char* name, const CalendarItem::Items& (CalendarItem::*get)() const, void (CalendarItem::*set)(CalendarItem::Items)) {
+ns::Class::Property items(const char* name, const CalendarItem::Items& (CalendarItem::*get)() const,
+                          void (CalendarItem::*set)(CalendarItem::Items)) {
     return {name, "NSArray", [get](const ns::Object& o) { return itemsValue((itemOf(o).*get)()); },
             [set](ns::Object& o, const ns::Value& v) { (itemOf(o).*set)(itemsOf(v)); }};
 }
@@ -93,7 +94,8 @@ const ns::Class& CalendarTableViewItem::staticClass() {
             number("status", &CalendarItem::status, &CalendarItem::setStatus),
             number("mainFilter", &CalendarItem::mainFilter, &CalendarItem::setMainFilter),
             flag("isTemp", &CalendarItem::isTemp, &CalendarItem::setIsTemp),
-            flag("isLastUpdatedItemObject", &CalendarItem::isLastUpdatedItemObject, &CalendarItem::setIsLastUpdatedItemObject),
+            flag("isLastUpdatedItemObject", &CalendarItem::isLastUpdatedItemObject,
+                 &CalendarItem::setIsLastUpdatedItemObject),
             flag("isHidden", &CalendarItem::isHidden, &CalendarItem::setIsHidden),
             number("activeTitleKey", &CalendarItem::activeTitleKey, &CalendarItem::setActiveTitleKey),
         });

@@ -1,0 +1,59 @@
+// The shipped program, started through its start function, carries the agenda's activity editor: the class
+// "CustomerActivityEditViewController" found by name, answering the customer screens' class operation, and the
+// editor that the customer screens, a sale's link screen and the user history make through their interfaces.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "ProgramDriver.h"
+#include "customers/edit/CustomerActivityScreensInterface.h"
+#include "documents/TransactionsActivityEditScreenInterface.h"
+#include "loyalty/UserTransactionsActivityScreens.h"
+#include "ui/Application.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+class ActivityEditorProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
+    }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+    }
+
+    programtest::Program program;
+    std::function<void(int)> previousExit;
+};
+
+TEST_P(ActivityEditorProgramTest, TheProgramCarriesTheActivityEditor) {
+    bool checked = false;
+    programtest::ProgramOptions options;
+    options.device = GetParam();
+    const int status = program.start(options, [&] {
+        EXPECT_NE(dynamic_cast<const CustomerActivityEditScreenClass*>(
+                      ns::Class::named(CustomerActivityEditScreenInterface::kClassName)),
+                  nullptr);
+        const auto customers = CustomerActivityEditScreenInterface::newActivityEditScreen();
+        const auto documents = TransactionsActivityEditScreenInterface::newActivityEditScreen();
+        const auto history = UserTransactionsActivityEditScreen::newActivityEditScreen();
+        for (const auto& screen : {customers.screen, documents.screen, history.screen}) {
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->objectClass().name(), "CustomerActivityEditViewController");
+        }
+        EXPECT_TRUE(customers.interface && documents.interface && history.interface);
+        // The appointment screen belongs to the agenda's second part: the program has none yet.
+        EXPECT_EQ(ns::Class::named(CustomerAppointmentScreenInterface::kClassName), nullptr);
+        checked = true;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ActivityEditorProgramTest, ::testing::Values("tablet", "phone"));
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
