@@ -17,17 +17,70 @@
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVTableView.h"
-#include "customers/profile/ActivityTableViewCell.h"
+#include "customers/profile/ActivityRowInterface.h"
 #include "customers/profile/CustomerProfileActivityCollectionViewCell.h"
 #include "customers/profile/CustomerProfileActivityViewController.h"
 #include "ns/NotificationCenter.h"
 #include "records/At.h"
+#include "records/RecordValues.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
 
 using Page = CustomerProfileActivityViewController;
 using Card = CustomerProfileActivityCollectionViewCell;
+
+// The agenda's activity row stands behind its nib: the card reaches it through ActivityRowInterface only. This one
+// shows the activity's notes and start in its main area and keeps what the card asked of it.
+class ActivityRowStandIn : public ResizableTableViewCell, public ActivityRowInterface {
+public:
+    using ResizableTableViewCell::ResizableTableViewCell;
+    void loadAsHeader() override {
+        header = true;
+        if (m_label) m_label->setText("Activities");
+    }
+    void loadWithAt(const std::shared_ptr<At>& activity) override {
+        shown = activity;
+        if (m_label) m_label->setText(activity ? textOf(activity->notes()) : std::string());
+    }
+    std::shared_ptr<ZOVView> mainView() const override { return m_main; }
+    void setMainViewHeight(double height) override { mainViewHeight = height; }
+    void setZovViewController(const std::shared_ptr<ZOVViewController>& screen) override { this->screen = screen; }
+    std::string text() const { return m_label ? m_label->text() : std::string(); }
+
+    static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
+        auto row = ui::View::create<ActivityRowStandIn>(ui::Rect(0, 0, 600, 150));
+        row->m_main = ui::View::create<ZOVView>();
+        row->m_label = ui::View::create<ZOVLabel>();
+        row->m_main->setTranslatesAutoresizingMaskIntoConstraints(false);
+        row->m_label->setTranslatesAutoresizingMaskIntoConstraints(false);
+        row->contentView()->addSubview(row->m_main);
+        row->m_main->addSubview(row->m_label);
+        const auto& content = row->contentView();
+        ui::LayoutConstraint::activateConstraints({
+            row->m_main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+            row->m_main->topAnchor().constraintEqualToAnchor(content->topAnchor()),
+            content->trailingAnchor().constraintEqualToAnchor(row->m_main->trailingAnchor()),
+            row->m_main->heightAnchor().constraintEqualToConstant(50),
+            row->m_label->leadingAnchor().constraintEqualToAnchor(row->m_main->leadingAnchor(), 12),
+            row->m_label->centerYAnchor().constraintEqualToAnchor(row->m_main->centerYAnchor()),
+            row->m_main->trailingAnchor().constraintGreaterThanOrEqualToAnchor(row->m_label->trailingAnchor(), 12),
+        });
+        return {row};
+    }
+
+    bool header{false};
+    std::shared_ptr<At> shown;
+    double mainViewHeight{0};
+    std::weak_ptr<ZOVViewController> screen;
+
+private:
+    std::shared_ptr<ZOVView> m_main;
+    std::shared_ptr<ZOVLabel> m_label;
+};
 
 class CustomerProfileActivityPageTest : public customerpage::CustomerPageTest {
 protected:
@@ -45,6 +98,11 @@ protected:
             "(2, 'PDA-A1', 'S1', 'C1', 'CALL', 'ASK', '2026-02-10 09:00:00', 'Sizes M and L', 0, 1)");
         apptest::addTranslations({{"labelActivityType", "Activity"}, {"labelActivityFinish", "Finish"}});
         useActionModules({"actionAppointmentID", "actionCallID"});
+        ui::Nib::registerNib(ActivityRowInterface::kNibName, &ActivityRowStandIn::build);
+    }
+    void TearDown() override {
+        ui::Nib::unregisterNib(ActivityRowInterface::kNibName);
+        CustomerPageTest::TearDown();
     }
     void useActionModules(const std::vector<std::string>& ids) {
         const auto file = bundle / "GeneralAppSettings.plist";
@@ -146,14 +204,20 @@ TEST_F(CustomerProfileActivityPageTest, RowsExpandOneAtATimeAndReloadForTheCusto
     ASSERT_EQ(card->detailsArray().size(), 2u);
     auto table = card->mainTableView();
     auto rowAt = [&](int row) {
-        return std::dynamic_pointer_cast<ActivityTableViewCell>(
+        return std::dynamic_pointer_cast<ActivityRowStandIn>(
             table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
     };
     auto height = [&](int row) {
         return card->tableViewHeightForRowAtIndexPath(*table, ns::IndexPath::forRow(row, 0));
     };
     ASSERT_TRUE(rowAt(0));
-    EXPECT_EQ(rowAt(0)->notesLabel()->text(), "Wants a call back");
+    EXPECT_EQ(rowAt(0)->text(), "Wants a call back");
+    EXPECT_DOUBLE_EQ(rowAt(0)->mainViewHeight, Card::kRowHeight);
+    EXPECT_EQ(rowAt(0)->screen.lock(), page);
+    auto header = std::dynamic_pointer_cast<ActivityRowStandIn>(card->headerRow());
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->header);
+    EXPECT_TRUE(header->mainView()->isDescendantOfView(card->titleContainerView().get()));
     card->didMoreInfoTappedForRow(rowAt(0).get());
     EXPECT_EQ(card->selectedIndexPathString(), NSStringAdditions::getStringFromIndexPath(ns::IndexPath::forRow(0, 0)));
     EXPECT_DOUBLE_EQ(height(0), 150);
@@ -181,6 +245,20 @@ TEST_F(CustomerProfileActivityPageTest, RowsExpandOneAtATimeAndReloadForTheCusto
         screens.pump();
     }
     EXPECT_EQ(card->detailsArray().size(), 3u);
+}
+
+TEST_F(CustomerProfileActivityPageTest, WithoutTheActivityRowTheCardShowsNoRows) {
+    ui::Nib::unregisterNib(ActivityRowInterface::kNibName);
+    auto page = shownPage();
+    selectSegment(*page, 1);
+    auto card = visibleCard(*page, 24);
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->headerRow());
+    auto table = card->mainTableView();
+    ASSERT_EQ(card->detailsArray().size(), 2u);
+    auto cell = card->tableViewCellForRowAtIndexPath(*table, ns::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(ActivityRowInterface::of(cell.get()));
 }
 
 TEST_F(CustomerProfileActivityPageTest, ActivitiesPageInBothSkinsOnPhoneAndTablet) {

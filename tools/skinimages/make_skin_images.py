@@ -84,6 +84,20 @@ def stroke(img, points, width, color):
     paint(img, lambda x, y: any(seg_dist(x, y, *a, *b) <= width / 2 for a, b in segs), color)
 
 
+def status_mark(kind, bg):
+    """A small round mark (12 points) in its own colour with a white tick or cross: drawn at the lower right of
+    another picture, so it is not tinted."""
+    img = canvas(12, 12)
+    paint(img, lambda x, y: (x - 6) ** 2 + (y - 6) ** 2 <= 36, bg)
+    white = (255, 255, 255, 255)
+    if kind == "check":
+        stroke(img, [(3.2, 6.3), (5.2, 8.3), (8.8, 4.2)], 1.6, white)
+    else:
+        stroke(img, [(4.2, 4.2), (7.8, 7.8)], 1.6, white)
+        stroke(img, [(7.8, 4.2), (4.2, 7.8)], 1.6, white)
+    return img
+
+
 def circle(img, cx, cy, r, color, ring=None):
     if ring is None:
         paint(img, lambda x, y: math.hypot(x - cx, y - cy) <= r, color)
@@ -476,6 +490,8 @@ SKINS = {
 BAR_ITEM_COLOURS = {"ZV": (255, 255, 255, 255), "ZVDark": (255, 153, 0, 255)}
 # The picture behind the main container's screens: the skin's paper colour.
 MAIN_BACKGROUND_COLOURS = {"ZV": (250, 250, 252, 255), "ZVDark": (24, 24, 28, 255)}
+# The agenda's done and cancelled marks: the skins' success and error colours.
+STATUS_MARK_COLOURS = {"ZV": ((30, 125, 65, 255), (200, 40, 40, 255)), "ZVDark": ((90, 200, 120, 255), (255, 96, 96, 255))}
 # Marks that ask for attention (missing data, a value the consent keeps back): the skins' warning colours.
 WARNING_COLOURS = {"ZV": (160, 92, 0, 255), "ZVDark": (250, 188, 60, 255)}
 # The customer fields' icons (image group Customer), each drawn from one of the shapes above.
@@ -701,6 +717,17 @@ def draw_skins(root, suffix, only=None, drawn=None):
         for name, kind in (("contactWaySMS", "phone"), ("contactWayEmail", "mail"), ("contactWayOther", "bolt"),
                            ("actionInstantService", "service")):
             out("Action", name, icon(kind, fg))
+        # The agenda's activity rows: the appointment kinds, the filter column's tick and the summary's status marks,
+        # and the activity detail's row icons (templates: the rows tint them).
+        for name, kind in (("agendaAppointmentTypeAppointment", "calendar"), ("agendaAppointmentTypePhonecall", "phone"),
+                           ("agendaAppointmentTypeFutureCall", "phoneClock"), ("atActionImageView", "bolt"),
+                           ("atActionEventImageView", "star"), ("menuCampaign", "bell"), ("menuStore", "bag"),
+                           ("notesImageView", "clipboard")):
+            out("Customer", name, icon(kind, fg))
+        # The marks of a done and a cancelled section or appointment: the skins' success and error colours.
+        for name, kind, colour in (("agendaCategoryTick", "check", STATUS_MARK_COLOURS[skin][0]),
+                                   ("agendaCategoryCancel", "cross", STATUS_MARK_COLOURS[skin][1])):
+            out("User", name, status_mark(kind, colour))
         # The activity status badge and its menus: the other contact ways, the statuses of the action group, and
         # the activity menu's entries (templates: the badge and the lists tint them).
         for name, kind in (("contactWayCall", "phone"), ("contactWayPost", "document"), ("contactWayChat", "notes"),

@@ -329,9 +329,21 @@ void CustomerActivityObject::loadActionArray() {
     }
 }
 
+namespace {
+// The active new-appointment sub-modules once read (the outer optional: not read yet).
+std::optional<std::optional<CustomerActivityObject::PickerArray>>& appointmentSubModules() {
+    static std::optional<std::optional<CustomerActivityObject::PickerArray>> read;
+    return read;
+}
+}  // namespace
+
+void CustomerActivityObject::forgetNewAppointmentSubModulesForTesting() { appointmentSubModules().reset(); }
+
 std::optional<CustomerActivityObject::PickerArray> CustomerActivityObject::newMenuAppointmentArray() {
     // The active sub-modules are read once per process, as the module settings are fixed for a session.
-    static const std::optional<PickerArray> subModules = CustomerModules::getAppointmentPickerObjectsArray();
+    std::optional<std::optional<PickerArray>>& read = appointmentSubModules();
+    if (!read) read = CustomerModules::getAppointmentPickerObjectsArray();
+    const std::optional<PickerArray>& subModules = *read;
     if (!subModules || subModules->empty()) return std::nullopt;
     PickerArray entries;
     for (const auto& module : *subModules) {

@@ -108,6 +108,9 @@ public:
     }
     // The entries of the active new-appointment sub-modules (read once per process); none when there are none.
     std::optional<PickerArray> newMenuAppointmentArray();
+    // Forgets the sub-modules read, so that the next read takes the settings then in force (tests: each test's own
+    // settings, as a process of its own would read them). Main thread only.
+    static void forgetNewAppointmentSubModulesForTesting();
     // The menu's entry under codeid 0, 1, 91, 92, 93; null when the menu has none.
     ModelDataPickerObject::Ptr getEditActivityPickerObject() const;
     ModelDataPickerObject::Ptr getCustomerViewPickerObject() const;

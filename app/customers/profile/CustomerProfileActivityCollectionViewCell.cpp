@@ -5,7 +5,6 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "customers/CustomerHelpers.h"
-#include "customers/profile/ActivityTableViewCell.h"
 #include "records/At.h"
 #include "records/Customer.h"
 #include "records/RecordValues.h"
@@ -48,25 +47,31 @@ std::shared_ptr<CustomerProfileActivityCollectionViewCell> CustomerProfileActivi
     return std::static_pointer_cast<CustomerProfileActivityCollectionViewCell>(shared_from_this());
 }
 
-std::optional<std::int64_t> CustomerProfileActivityCollectionViewCell::typeGroupForSection(const ns::Value& identifier) {
+std::optional<std::int64_t> CustomerProfileActivityCollectionViewCell::typeGroupForSection(
+    const ns::Value& identifier) {
     if (!identifier.isNumber()) return std::nullopt;
     switch (identifier.integerValue()) {
-        case 21: return 1;
-        case 24: return 2;
-        case 25: return 3;
-        case 26: return 4;
-        default: return std::nullopt;
+        case 21:
+            return 1;
+        case 24:
+            return 2;
+        case 25:
+            return 3;
+        case 26:
+            return 4;
+        default:
+            return std::nullopt;
     }
 }
 
 void CustomerProfileActivityCollectionViewCell::awakeFromNib() {
     CustomerProfileCollectionViewCell::awakeFromNib();
     // The column captions above the rows.
-    m_headerRow = ZOVTableViewCell::newFromXib<ActivityTableViewCell>();
-    if (m_headerRow) {
-        m_headerRow->loadAsHeader();
-        if (auto title = titleContainerView(); title && m_headerRow->mainView()) {
-            auto main = m_headerRow->mainView();
+    m_headerRow = ActivityRowInterface::newRow();
+    if (ActivityRowInterface* header = ActivityRowInterface::of(m_headerRow.get())) {
+        header->loadAsHeader();
+        if (auto title = titleContainerView(); title && header->mainView()) {
+            auto main = header->mainView();
             main->removeFromSuperview();
             main->setTranslatesAutoresizingMaskIntoConstraints(false);
             title->addSubview(main);
@@ -79,9 +84,10 @@ void CustomerProfileActivityCollectionViewCell::awakeFromNib() {
         }
     }
     std::weak_ptr<CustomerProfileActivityCollectionViewCell> weak = activitySelf();
-    m_syncRegistration = SynchroMethods::registerSyncNotificationsTo(shared_from_this(), [weak](const ns::Notification& n) {
-        if (auto self = weak.lock()) self->synchroNotificationCenter(n);
-    });
+    m_syncRegistration =
+        SynchroMethods::registerSyncNotificationsTo(shared_from_this(), [weak](const ns::Notification& n) {
+            if (auto self = weak.lock()) self->synchroNotificationCenter(n);
+        });
     SynchroMethods::enableSyncNotificationModule(kActivitiesModule);
     SynchroMethods::enableSyncNotificationModule(kAgendaModule);
     registerNotification("customerActivityNotification");
@@ -114,23 +120,25 @@ void CustomerProfileActivityCollectionViewCell::initializeDetailsData() { (void)
 
 std::shared_ptr<ui::TableViewCell> CustomerProfileActivityCollectionViewCell::tableViewCellForRowAtIndexPath(
     ui::TableView& table, ns::IndexPath indexPath) {
-    auto row = std::dynamic_pointer_cast<ActivityTableViewCell>(table.dequeueReusableCell(kRowIdentifier, indexPath));
-    if (!row) return ui::View::create<ui::TableViewCell>();
-    row->setMainViewHeight(kRowHeight);
+    auto row = std::dynamic_pointer_cast<ResizableTableViewCell>(table.dequeueReusableCell(kRowIdentifier, indexPath));
+    ActivityRowInterface* activityRow = ActivityRowInterface::of(row.get());
+    if (!activityRow) return ui::View::create<ui::TableViewCell>();
+    activityRow->setMainViewHeight(kRowHeight);
     row->setResizableCellDelegate(std::static_pointer_cast<ResizableTableViewCellDelegate>(activitySelf()));
-    row->setZovViewController(containerViewController());
+    activityRow->setZovViewController(containerViewController());
     row->applyMoreInfoSelection(NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString,
                                 false);
     const ns::Array& rows = detailsArray();
     if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < rows.size())
-        row->loadWithAt(rows[static_cast<std::size_t>(indexPath.row)].objectAs<At>());
+        activityRow->loadWithAt(rows[static_cast<std::size_t>(indexPath.row)].objectAs<At>());
     return row;
 }
 
 ui::Float CustomerProfileActivityCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&,
                                                                                       ns::IndexPath indexPath) {
-    return NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString ? kExpandedRowHeight
-                                                                                             : kRowHeight;
+    return NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString
+               ? ActivityRowInterface::expandedRowHeight()
+               : kRowHeight;
 }
 
 void CustomerProfileActivityCollectionViewCell::resizableTableViewCellDidMoreInfoButtonTapped(
@@ -145,7 +153,8 @@ void CustomerProfileActivityCollectionViewCell::didMoreInfoTappedForRow(Resizabl
     if (!previous.empty())
         for (const ns::IndexPath& visible : table->indexPathsForVisibleRows())
             if (NSStringAdditions::getStringFromIndexPath(visible) == previous)
-                if (auto open = std::dynamic_pointer_cast<ResizableTableViewCell>(table->cellForRowAtIndexPath(visible)))
+                if (auto open =
+                        std::dynamic_pointer_cast<ResizableTableViewCell>(table->cellForRowAtIndexPath(visible)))
                     open->applyMoreInfoSelection(false, true);
     if (!row) {
         m_selectedIndexPathString.clear();
@@ -190,11 +199,9 @@ void CustomerProfileActivityCollectionViewCell::synchroNotificationCenter(const 
 }
 
 const ns::Class& CustomerProfileActivityCollectionViewCell::staticClass() {
-    static const ns::Class cls("CustomerProfileActivityCollectionViewCell",
-                               &CustomerProfileCollectionViewCell::staticClass(), [] {
-                                   return ZOVCollectionViewCell::newFromXibName<CustomerProfileActivityCollectionViewCell>(
-                                       kNibName);
-                               });
+    static const ns::Class cls(
+        "CustomerProfileActivityCollectionViewCell", &CustomerProfileCollectionViewCell::staticClass(),
+        [] { return ZOVCollectionViewCell::newFromXibName<CustomerProfileActivityCollectionViewCell>(kNibName); });
     return cls;
 }
 const ns::Class& CustomerProfileActivityCollectionViewCell::objectClass() const { return staticClass(); }

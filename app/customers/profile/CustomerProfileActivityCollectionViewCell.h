@@ -7,6 +7,7 @@
 //
 // The card reloads after an activity of its customer was saved (customerActivityNotification) and after a
 // synchronisation brought activities or appointments. A new customer or club collapses the expanded row.
+// The rows are the agenda's activity rows, loaded by their nib (no rows without it).
 // Ownership: the activities; the header row. Main thread only.
 #pragma once
 
@@ -16,10 +17,9 @@
 #include <string>
 
 #include "ModelDataPicker/ResizableTableViewCell.h"
+#include "customers/profile/ActivityRowInterface.h"
 #include "customers/profile/CustomerProfileCollectionViewCell.h"
 #include "ns/NotificationCenter.h"
-
-class ActivityTableViewCell;
 
 class CustomerProfileActivityCollectionViewCell : public CustomerProfileCollectionViewCell,
                                                   public ResizableTableViewCellDelegate {
@@ -27,7 +27,6 @@ public:
     static constexpr const char* kNibName = "CustomerProfileActivityCollectionViewCell";
     static constexpr const char* kRowIdentifier = "ActivityTableViewCellIdentifier";
     static constexpr double kRowHeight = 50;
-    static constexpr double kExpandedRowHeight = 150;
     static constexpr double kExpandDuration = 0.4;
 
     static void registerNib();
@@ -42,7 +41,10 @@ public:
     void initializeDetailsData() override;
     void didCustomerChanged() override;
     void didCustomerClubChanged() override;
-    std::optional<std::string> tableViewCellNibToRegister() override { return std::string("ActivityTableViewCell"); }
+    // The agenda's activity row, reached through ActivityRowInterface.
+    std::optional<std::string> tableViewCellNibToRegister() override {
+        return std::string(ActivityRowInterface::kNibName);
+    }
     std::string tableViewCellIdentifierToRegister() override { return kRowIdentifier; }
     void awakeFromNib() override;
     void notificationCenter(const ns::Notification& notification) override;
@@ -55,7 +57,8 @@ public:
     // The more-info tap of a row (null: none), as the row reports it.
     void didMoreInfoTappedForRow(ResizableTableViewCell* row);
 
-    const std::shared_ptr<ActivityTableViewCell>& headerRow() const { return m_headerRow; }
+    // The row of column captions (null when the activity row's nib is missing).
+    const std::shared_ptr<ResizableTableViewCell>& headerRow() const { return m_headerRow; }
 
     const ns::Class& objectClass() const override;
     static const ns::Class& staticClass();
@@ -64,6 +67,6 @@ private:
     std::shared_ptr<CustomerProfileActivityCollectionViewCell> activitySelf();
 
     std::string m_selectedIndexPathString;
-    std::shared_ptr<ActivityTableViewCell> m_headerRow;
+    std::shared_ptr<ResizableTableViewCell> m_headerRow;
     ns::ObserverToken m_syncRegistration;
 };

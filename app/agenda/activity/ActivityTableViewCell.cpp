@@ -1,0 +1,830 @@
+#include "agenda/activity/ActivityTableViewCell.h"
+
+#include <vector>
+
+#include "Categories/NSNumberAdditions.h"
+#include "GeneralClasses/GlobalFormatters.h"
+#include "GeneralClasses/GlobalMethods.h"
+#include "Methods/DateTimeMethods.h"
+#include "ThemeCategories/UIButtonTheme.h"
+#include "ThemeCategories/UIColorSkin.h"
+#include "ThemeCategories/UIFontSkin.h"
+#include "ThemeCategories/UIImageSkin.h"
+#include "ThemeCategories/UIViewTheme.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTextView.h"
+#include "ZOVClasses/ZOVView.h"
+#include "ZOVClasses/ZOVViewController.h"
+#include "agenda/activity/ActivityStatusView.h"
+#include "agenda/activity/CustomerActivityObject.h"
+#include "agenda/engine/CalendarTableViewItem.h"
+#include "ns/Dispatch.h"
+#include "orm/NEBOrmModel.h"
+#include "records/Activity.h"
+#include "records/Agd.h"
+#include "records/AppImageGroups.h"
+#include "records/At.h"
+#include "records/Customer.h"
+#include "records/RecordValues.h"
+#include "ui/Color.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/Nib.h"
+
+namespace {
+constexpr const char* kCustomerEditNotification = "CustomerEditUpdateNotif";
+constexpr const char* kCustomerNewNotification = "customerNewNotification";
+constexpr const char* kRowBackground = "defaultListCellBackgroundColor";
+constexpr const char* kHeaderBackground = "tableHeaderListBackgroundColor";
+constexpr const char* kRowFont = "labelTableViewData";
+constexpr const char* kClearBackground = "clearBackgroundColor";
+constexpr const char* kHeaderFont = "labelTableViewHeader";
+constexpr const char* kAgendaTextColor = "userAgendaSelectedTextColor";
+constexpr const char* kSaleTint = "userAgendaTickColor";
+constexpr const char* kSaleImage = "completedImageView";
+constexpr const char* kMoreImage = "moreInfoButton";
+constexpr const char* kMoreTint = "tintDefaultColor";
+// The default text colour rather than the inverted one (theme 4, for coloured rows): the rows are light, or dark
+// with the skin.
+constexpr std::int64_t kRowTextColorIndex = 0;
+constexpr std::int64_t kContactWayTintIndex = 6;
+constexpr std::int64_t kCaptionFontStyle = 4;
+constexpr std::int64_t kCaptionFontSize = 3;
+constexpr std::uint64_t kHeaderSeparatorStyle = 10;
+constexpr std::int64_t kBulletContentMode = 12;
+constexpr std::int64_t kPendingStatus = 2;
+
+// Positions (points from the main area's leading edge) and sizes; phones have their own where the tablet's do not
+// fit.
+struct RowMetrics {
+    double dateWidth;
+    double imagesLeading;
+    double customerLeading;
+    double actionLeading;
+    double statusWidth;
+    double buttonSide;
+    double agendaImagesLeading;
+    double agendaCustomerLeading;
+};
+constexpr RowMetrics kTabletRow{160, 180, 260, 240, 150, 36, 50, 154};
+// Phones: the date over the images and the action; in the agenda the time over the kind's image, the customer
+// beside them.
+constexpr RowMetrics kPhoneRow{180, 12, 104, 12, 70, 28, 12, 48};
+constexpr double kSummaryImagesLeading = 8;
+constexpr double kSummaryCustomerLeading = 104;
+constexpr double kRowSideMargin = 12;
+constexpr double kImageSide = 24;
+constexpr double kSaleSide = 20;
+// The sale mark's frame, wide enough for the header's caption.
+constexpr double kSaleFrameWidth = 44;
+constexpr double kPhoneSaleFrameWidth = 26;
+// The agenda's time column is narrow: its text shrinks down to this share of its size to fit.
+constexpr double kAgendaTimeMinimumScale = 0.7;
+// The header's captions over narrow columns shrink down to this share of their size.
+constexpr double kHeaderCaptionMinimumScale = 0.6;
+// The club's shortcut beside the customer.
+constexpr double kClubWidth = 40;
+constexpr double kPhoneClubWidth = 30;
+// The extra area's captions and values.
+constexpr double kDetailCaptionHeight = 18;
+constexpr double kDetailValueHeight = 22;
+constexpr double kBulletSide = 18;
+constexpr double kMenuButtonSide = 48;
+
+struct StateImage {
+    std::uint64_t state;
+    const char* name;
+};
+constexpr StateImage kTypeImages[] = {
+    {ActivityTableViewCell::kTypeAppointment, "agendaAppointmentTypeAppointment"},
+    {ActivityTableViewCell::kTypePhoneCall, "agendaAppointmentTypePhonecall"},
+    {ActivityTableViewCell::kTypeFutureCall, "agendaAppointmentTypeFutureCall"},
+};
+constexpr StateImage kContactWayImages[] = {
+    {ActivityTableViewCell::kContactWaySMS, "contactWaySMS"},
+    {ActivityTableViewCell::kContactWayEmail, "contactWayEmail"},
+    {ActivityTableViewCell::kContactWayOther, "contactWayOther"},
+};
+constexpr StateImage kBulletImages[] = {
+    {ActivityTableViewCell::kBulletDone, "agendaCategoryTick"},
+    {ActivityTableViewCell::kBulletCancelled, "agendaCategoryCancel"},
+};
+
+std::string rowDateTime(const ns::Value& date) {
+    return date.isDate() ? DateTimeMethods::getDisplayDateTimeStringFromDate(date.dateValue()).value_or("") : "";
+}
+
+template <class V>
+void removeIfInside(const std::shared_ptr<V>& view, const std::shared_ptr<ui::View>& parent) {
+    if (view && parent && view->isDescendantOfView(parent.get())) view->removeFromSuperview();
+}
+
+template <class V>
+void removeFromRow(const std::shared_ptr<V>& view) {
+    if (view && view->superview()) view->removeFromSuperview();
+}
+
+std::shared_ptr<ZOVLabel> headerCaption(const std::shared_ptr<ui::View>& parent, const std::string& key) {
+    auto label = ui::View::create<ZOVLabel>();
+    label->setTranslatesAutoresizingMaskIntoConstraints(false);
+    label->applyTheme(0, nullptr);
+    label->applyTranslationKey(key);
+    label->setTextAlignment(ui::TextAlignment::Center);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(kHeaderCaptionMinimumScale);
+    parent->addSubview(label);
+    return label;
+}
+
+void fill(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& around) {
+    ui::LayoutConstraint::activateConstraints({
+        view->leadingAnchor().constraintEqualToAnchor(around->leadingAnchor()),
+        view->topAnchor().constraintEqualToAnchor(around->topAnchor()),
+        around->trailingAnchor().constraintEqualToAnchor(view->trailingAnchor()),
+        around->bottomAnchor().constraintEqualToAnchor(view->bottomAnchor()),
+    });
+}
+}  // namespace
+
+// The row: the main area (the sub-area with the date, the action, the sale mark, the badge and the two buttons, and
+// over it the images and the customer column), and under it the extra area with the captions and values in columns
+// and the notes in the last one.
+struct ActivityTableViewCellNib {
+    static std::vector<std::shared_ptr<ns::Object>> build(const std::shared_ptr<ns::Object>&) {
+        const bool phone = GlobalMethods::isIphoneDevice();
+        const RowMetrics& m = phone ? kPhoneRow : kTabletRow;
+        auto cell = ui::View::create<ActivityTableViewCell>(ui::Rect(0, 0, phone ? 375 : 900, 250));
+        const std::shared_ptr<ui::View> content = cell->contentView();
+        std::vector<std::shared_ptr<ui::LayoutConstraint>> c;
+        auto make = [](auto view, const std::shared_ptr<ui::View>& parent) {
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            parent->addSubview(view);
+            return view;
+        };
+        auto add = [&c](std::initializer_list<std::shared_ptr<ui::LayoutConstraint>> more) { c.insert(c.end(), more); };
+        auto main = make(ui::View::create<ZOVView>(), content);
+        auto detail = make(ui::View::create<ZOVView>(), content);
+        detail->setClipsToBounds(true);
+        auto mainTop = main->topAnchor().constraintEqualToAnchor(content->topAnchor(), 0);
+        auto detailTop = detail->topAnchor().constraintEqualToAnchor(content->topAnchor(),
+                                                                     ActivityTableViewCell::kDefaultMainViewHeight);
+        add({main->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+             content->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()), mainTop,
+             main->bottomAnchor().constraintEqualToAnchor(detail->topAnchor()),
+             detail->leadingAnchor().constraintEqualToAnchor(content->leadingAnchor()),
+             content->trailingAnchor().constraintEqualToAnchor(detail->trailingAnchor()), detailTop,
+             content->bottomAnchor().constraintEqualToAnchor(detail->bottomAnchor())});
+
+        // The sub-area spans the main area; without its leading constraint (the agenda) it still starts at the
+        // main area's edge.
+        auto sub = make(ui::View::create<ZOVView>(), main);
+        auto subLeading = sub->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor());
+        auto subLeadingKept = sub->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor());
+        subLeadingKept->setPriority(ui::kLayoutPriorityDefaultHigh);
+        add({subLeading, subLeadingKept,
+             sub->leadingAnchor().constraintGreaterThanOrEqualToAnchor(main->leadingAnchor()),
+             main->trailingAnchor().constraintEqualToAnchor(sub->trailingAnchor()),
+             sub->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+             main->bottomAnchor().constraintEqualToAnchor(sub->bottomAnchor())});
+        auto more = make(ui::View::create<ZOVButton>(), sub);
+        auto action = make(ui::View::create<ActionMenuButton>(), sub);
+        auto status = make(ui::View::create<ZOVContainerView>(), sub);
+        auto salesFrame = make(ui::View::create<ZOVImageView>(), sub);
+        auto sales = make(ui::View::create<ZOVImageView>(), salesFrame);
+        auto date = make(ui::View::create<ZOVLabel>(), sub);
+        auto customerAction = make(ui::View::create<ZOVLabel>(), sub);
+        add({sub->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), 6),
+             more->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             more->widthAnchor().constraintEqualToConstant(m.buttonSide),
+             more->heightAnchor().constraintEqualToConstant(m.buttonSide),
+             more->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor(), 4),
+             action->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             // The menu button's frame is twice its image: the button is as wide, so it stays off the more button.
+             action->widthAnchor().constraintEqualToConstant(kMenuButtonSide),
+             action->heightAnchor().constraintEqualToConstant(kMenuButtonSide),
+             action->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 6),
+             status->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             status->widthAnchor().constraintEqualToConstant(m.statusWidth),
+             status->heightAnchor().constraintEqualToConstant(phone ? 28 : 32),
+             status->leadingAnchor().constraintEqualToAnchor(salesFrame->trailingAnchor(), 4),
+             salesFrame->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             salesFrame->widthAnchor().constraintEqualToConstant(phone ? kPhoneSaleFrameWidth : kSaleFrameWidth),
+             salesFrame->heightAnchor().constraintEqualToConstant(kSaleSide + 4),
+             sales->centerXAnchor().constraintEqualToAnchor(salesFrame->centerXAnchor()),
+             sales->centerYAnchor().constraintEqualToAnchor(salesFrame->centerYAnchor()),
+             sales->widthAnchor().constraintEqualToConstant(kSaleSide),
+             sales->heightAnchor().constraintEqualToConstant(kSaleSide),
+             date->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), kRowSideMargin),
+             salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->trailingAnchor(), 8),
+             salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(date->trailingAnchor(), 4)});
+        auto dateWidth = date->widthAnchor().constraintEqualToConstant(m.dateWidth);
+        dateWidth->setPriority(ui::kLayoutPriorityDefaultHigh);
+        auto actionAt = customerAction->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), m.actionLeading);
+        actionAt->setPriority(ui::kLayoutPriorityDefaultLow);
+        add({dateWidth, actionAt});
+        if (phone) {
+            // Two lines: the date over the images and the action.
+            add({date->bottomAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 1),
+                 customerAction->topAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 2)});
+        } else {
+            add({date->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+                 customerAction->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor())});
+        }
+
+        // The images and the customer column, over the sub-area.
+        auto images = make(ui::View::create<ZOVView>(), main);
+        auto type = make(ui::View::create<ZOVImageView>(), images);
+        auto way = make(ui::View::create<ZOVImageView>(), images);
+        const double side = phone ? 20 : kImageSide;
+        auto imagesLeading = images->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.imagesLeading);
+        auto imagesKept = images->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.imagesLeading);
+        imagesKept->setPriority(ui::kLayoutPriorityDefaultHigh);
+        // Phones show the images on the second line, under the date (centred again in the summary).
+        auto imagesCentre = images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor(), phone ? 12 : 0);
+        // The kind's image takes no room while hidden (the row is no appointment).
+        auto typeWidth = type->widthAnchor().constraintEqualToConstant(side);
+        auto wayGap = way->leadingAnchor().constraintEqualToAnchor(type->trailingAnchor(), 4);
+        auto wayWidth = way->widthAnchor().constraintEqualToConstant(side);
+        auto wayNone = way->widthAnchor().constraintEqualToConstant(0);
+        wayNone->setPriority(ui::kLayoutPriorityDefaultLow);
+        add({imagesLeading, imagesKept, imagesCentre, images->heightAnchor().constraintEqualToConstant(side),
+             customerAction->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 8),
+             type->leadingAnchor().constraintEqualToAnchor(images->leadingAnchor()),
+             type->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()), typeWidth,
+             type->heightAnchor().constraintEqualToConstant(side), wayGap,
+             way->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()),
+             way->heightAnchor().constraintEqualToConstant(side), wayWidth, wayNone,
+             images->trailingAnchor().constraintEqualToAnchor(way->trailingAnchor())});
+        if (!phone) add({date->trailingAnchor().constraintLessThanOrEqualToAnchor(images->leadingAnchor(), -4)});
+        auto customerView = make(ui::View::create<ZOVView>(), main);
+        auto customer = make(ui::View::create<ZOVLabel>(), customerView);
+        auto club = make(ui::View::create<ZOVLabel>(), customerView);
+        auto customerLeading =
+            customerView->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.customerLeading);
+        // The customer column ends before the sale mark, or at the bullet once the sub-area is gone.
+        auto customerFar = main->trailingAnchor().constraintEqualToAnchor(customerView->trailingAnchor(),
+                                                                          kRowSideMargin + kBulletSide + 8);
+        customerFar->setPriority(ui::kLayoutPriorityDefaultLow);
+        auto clubHug = club->widthAnchor().constraintEqualToConstant(phone ? kPhoneClubWidth : kClubWidth);
+        add({customerLeading, customerFar, clubHug,
+             customerView->topAnchor().constraintEqualToAnchor(main->topAnchor()),
+             main->bottomAnchor().constraintEqualToAnchor(customerView->bottomAnchor()),
+             customerView->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 2),
+             customerView->trailingAnchor().constraintLessThanOrEqualToAnchor(salesFrame->leadingAnchor(), -4),
+             main->trailingAnchor().constraintGreaterThanOrEqualToAnchor(customerView->trailingAnchor(),
+                                                                         kRowSideMargin + kBulletSide + 8),
+             customer->leadingAnchor().constraintEqualToAnchor(customerView->leadingAnchor()),
+             customer->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor()),
+             customer->topAnchor().constraintGreaterThanOrEqualToAnchor(customerView->topAnchor()),
+             club->leadingAnchor().constraintEqualToAnchor(customer->trailingAnchor(), 6),
+             customerView->trailingAnchor().constraintEqualToAnchor(club->trailingAnchor(), 4),
+             // The time of an agenda row ends where the customer's column begins.
+             date->trailingAnchor().constraintLessThanOrEqualToAnchor(customerView->leadingAnchor(), -2),
+             club->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor())});
+        auto bullet = make(ui::View::create<ZOVImageView>(), main);
+        add({main->trailingAnchor().constraintEqualToAnchor(bullet->trailingAnchor(), kRowSideMargin),
+             bullet->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
+             bullet->widthAnchor().constraintEqualToConstant(kBulletSide),
+             bullet->heightAnchor().constraintEqualToConstant(kBulletSide)});
+
+        // The extra area: captions over values in columns (tablets: three columns of two and the notes in a
+        // fourth; phones: two columns of three and the notes under them).
+        const int columnsCount = phone ? 2 : 4;
+        std::vector<std::shared_ptr<ZOVView>> columns;
+        for (int i = 0; i < columnsCount; ++i) {
+            auto column = make(ui::View::create<ZOVView>(), detail);
+            column->setBackgroundColor(ui::Color::clearColor());
+            add({column->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4),
+                 column->widthAnchor().constraintEqualToAnchor(detail->widthAnchor(), 1.0 / columnsCount,
+                                                               -kRowSideMargin * 1.25),
+                 i == 0 ? column->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin)
+                        : column->leadingAnchor().constraintEqualToAnchor(columns.back()->trailingAnchor(),
+                                                                          kRowSideMargin)});
+            columns.push_back(column);
+        }
+        const double pair = kDetailCaptionHeight + kDetailValueHeight + 4;
+        auto addPair = [&](const std::shared_ptr<ZOVView>& column, int line) {
+            auto caption = make(ui::View::create<ZOVLabel>(), column);
+            auto value = make(ui::View::create<ZOVLabel>(), column);
+            add({caption->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor()),
+                 column->trailingAnchor().constraintGreaterThanOrEqualToAnchor(caption->trailingAnchor()),
+                 caption->topAnchor().constraintEqualToAnchor(column->topAnchor(), line * pair),
+                 caption->heightAnchor().constraintEqualToConstant(kDetailCaptionHeight),
+                 value->leadingAnchor().constraintEqualToAnchor(column->leadingAnchor()),
+                 column->trailingAnchor().constraintEqualToAnchor(value->trailingAnchor()),
+                 value->topAnchor().constraintEqualToAnchor(caption->bottomAnchor()),
+                 value->heightAnchor().constraintEqualToConstant(kDetailValueHeight)});
+            return std::make_pair(caption, value);
+        };
+        // Tablet: iuser/action | store/campaign | finish/activity | notes. Phone: iuser/store/finish |
+        // action/campaign/activity, notes below.
+        const std::shared_ptr<ZOVView>& a = columns[0];
+        const std::shared_ptr<ZOVView>& b = columns[1];
+        const std::shared_ptr<ZOVView>& f = phone ? columns[0] : columns[2];
+        auto [iuserCaption, iuserValue] = addPair(a, 0);
+        auto [actionCaption, actionValue] = addPair(phone ? b : a, phone ? 0 : 1);
+        auto [storeCaption, storeValue] = addPair(phone ? a : b, phone ? 1 : 0);
+        auto [campaignCaption, campaignValue] = addPair(b, 1);
+        auto [finishCaption, finishValue] = addPair(f, phone ? 2 : 0);
+        auto [activityCaption, activityValue] = addPair(phone ? b : columns[2], phone ? 2 : 1);
+        auto notesCaption = make(ui::View::create<ZOVLabel>(), detail);
+        auto notes = make(ui::View::create<ZOVTextView>(), detail);
+        if (phone) {
+            add({notesCaption->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin),
+                 notesCaption->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4 + 3 * pair),
+                 notes->leadingAnchor().constraintEqualToAnchor(detail->leadingAnchor(), kRowSideMargin),
+                 detail->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor(), kRowSideMargin)});
+        } else {
+            add({notesCaption->leadingAnchor().constraintEqualToAnchor(columns[3]->leadingAnchor()),
+                 notesCaption->topAnchor().constraintEqualToAnchor(detail->topAnchor(), 4),
+                 notes->leadingAnchor().constraintEqualToAnchor(columns[3]->leadingAnchor()),
+                 columns[3]->trailingAnchor().constraintEqualToAnchor(notes->trailingAnchor())});
+        }
+        add({notesCaption->heightAnchor().constraintEqualToConstant(kDetailCaptionHeight),
+             detail->trailingAnchor().constraintGreaterThanOrEqualToAnchor(notesCaption->trailingAnchor()),
+             notes->topAnchor().constraintEqualToAnchor(notesCaption->bottomAnchor()),
+             notes->heightAnchor().constraintEqualToConstant(phone ? 2 * kDetailValueHeight + 8 : 2 * pair - 26)});
+        ui::LayoutConstraint::activateConstraints(c);
+
+        cell->m_mainView = main;
+        cell->m_mainSubView = sub;
+        cell->m_customerView = customerView;
+        cell->m_imagesView = images;
+        cell->m_detailView = detail;
+        cell->m_activityStatusContainerView = status;
+        cell->m_actionButton = action;
+        cell->m_moreButton = more;
+        cell->m_bulletImageView = bullet;
+        cell->m_typeImageView = type;
+        cell->m_activityImageView = way;
+        cell->m_salesImageView = sales;
+        cell->m_salesContainerImageView = salesFrame;
+        cell->m_dateLabel = date;
+        cell->m_customerLabel = customer;
+        cell->m_customerActionLabel = customerAction;
+        cell->m_clubDataLabel = club;
+        cell->m_actionDataLabel = actionValue;
+        cell->m_iuserDataLabel = iuserValue;
+        cell->m_storeDataLabel = storeValue;
+        cell->m_campaignDataLabel = campaignValue;
+        cell->m_finishDateDataLabel = finishValue;
+        cell->m_activityDataLabel = activityValue;
+        cell->m_actionLabel = actionCaption;
+        cell->m_iuserLabel = iuserCaption;
+        cell->m_storeLabel = storeCaption;
+        cell->m_notesLabel = notesCaption;
+        cell->m_campaignLabel = campaignCaption;
+        cell->m_finishDateLabel = finishCaption;
+        cell->m_activityLabel = activityCaption;
+        cell->m_notesTextView = notes;
+        cell->m_imagesViewLeadingConstraint = imagesLeading;
+        cell->m_activityImageViewWidthConstraint = wayWidth;
+        cell->m_mainSubViewLeadingConstraint = subLeading;
+        cell->m_customerViewLeadingConstraint = customerLeading;
+        cell->m_mainViewTopConstraint = mainTop;
+        cell->m_detailViewTopConstraint = detailTop;
+        cell->m_imagesCenterConstraint = imagesCentre;
+        cell->m_typeImageViewWidthConstraint = typeWidth;
+        cell->m_typeImageViewGapConstraint = wayGap;
+        cell->m_imageSide = side;
+        return {cell};
+    }
+};
+
+namespace {
+const bool kActivityTableViewCellNibRegistered = (ActivityTableViewCell::registerNib(), true);
+[[maybe_unused]] const ns::Class& kActivityTableViewCellRegistered = ActivityTableViewCell::staticClass();
+}  // namespace
+
+void ActivityTableViewCell::registerNib() {
+    static const bool registered = [] {
+        ui::Nib::registerNib(kNibName, &ActivityTableViewCellNib::build);
+        return true;
+    }();
+    (void)registered;
+    (void)kActivityTableViewCellNibRegistered;
+}
+
+// ---- Set-up ----
+
+void ActivityTableViewCell::connectViews() {
+    setButtonMoreInfo(moreButton());
+    setViewMoreInfo(detailView());
+    setMainHeightConstraint(detailViewTopConstraint());
+}
+
+void ActivityTableViewCell::awakeFromNib() {
+    AgendaDetailTableViewCell::awakeFromNib();
+    setMenuActionButon(actionButton());
+    if (auto notes = notesTextView()) {
+        notes->setEditable(false);
+        notes->setDelegate(std::dynamic_pointer_cast<ui::TextViewDelegate>(shared_from_this()));
+    }
+    registerNotification(kCustomerEditNotification);
+    registerNotification(kCustomerNewNotification);
+    if (auto bullet = bulletImageView()) bullet->setAlpha(0);
+    setMainViewHeight(kDefaultMainViewHeight);
+}
+
+void ActivityTableViewCell::applyLanguage() {
+    AgendaDetailTableViewCell::applyLanguage();
+    struct Caption {
+        std::shared_ptr<ZOVLabel> label;
+        const char* key;
+    };
+    for (const Caption& c :
+         {Caption{storeLabel(), "store"}, Caption{iuserLabel(), "labelIuser"}, Caption{notesLabel(), "labelNotes"},
+          Caption{campaignLabel(), "labelCampaign"}, Caption{finishDateLabel(), "labelCompletedDate"},
+          Caption{actionLabel(), "labelAction"}, Caption{activityLabel(), "atActivity"}})
+        if (c.label) c.label->applyTranslationKey(c.key);
+}
+
+void ActivityTableViewCell::applySkin() {
+    AgendaDetailTableViewCell::applySkin();
+    auto self = std::static_pointer_cast<ui::View>(shared_from_this());
+    UIViewTheme::applyThemeTextColor(self, kRowTextColorIndex);
+    UIViewTheme::applyThemeBackgroundColorName(self, kRowBackground);
+    if (auto main = mainView()) {
+        UIViewTheme::applyThemeBackgroundColorName(main, m_isHeader ? kHeaderBackground : kRowBackground);
+        UIViewTheme::applyThemeFontName(main, m_isHeader ? kHeaderFont : kRowFont);
+    }
+    UIViewTheme::applyThemeFontStyle(dateLabel(), kCaptionFontStyle, kCaptionFontSize);
+    if (auto type = typeImageView()) {
+        type->applyThemeTintColor(kRowTextColorIndex, kColorCategoryFont);
+        for (const StateImage& i : kTypeImages)
+            type->applyThemeBackgroundImageName(i.name, AppImageGroups::kCustomer, static_cast<std::int64_t>(i.state),
+                                                false);
+    }
+    if (auto more = moreButton())
+        UIButtonTheme::applyThemeForegroundImageName(more, kMoreImage, kImageGroupGlobal, kMoreTint,
+                                                     kColorCategoryFont);
+    if (auto sales = salesImageView())
+        sales->applyThemeBackgroundImageNameUsingRenderingModeTintColorName(kSaleImage, kImageGroupGlobal, 0, kSaleTint,
+                                                                            kColorCategoryBack);
+    if (auto way = activityImageView())
+        for (const StateImage& i : kContactWayImages)
+            way->applyThemeBackgroundImageNameUsingRenderingModeTintColor(i.name, AppImageGroups::kAction,
+                                                                          static_cast<std::int64_t>(i.state),
+                                                                          kContactWayTintIndex, kColorCategoryBack);
+    // The bullet (an image only in the summary) and the extra area's texts lie on the row's own background.
+    for (const std::shared_ptr<ui::View>& v : std::vector<std::shared_ptr<ui::View>>{
+             bulletImageView(), actionLabel(), iuserLabel(), storeLabel(), notesLabel(), campaignLabel(),
+             finishDateLabel(), activityLabel(), actionDataLabel(), iuserDataLabel(), storeDataLabel(),
+             campaignDataLabel(), finishDateDataLabel(), activityDataLabel(), notesTextView()})
+        if (v) UIViewTheme::applyThemeBackgroundColorName(v, kClearBackground);
+    for (const auto& caption :
+         {actionLabel(), iuserLabel(), storeLabel(), notesLabel(), campaignLabel(), finishDateLabel(), activityLabel()})
+        UIViewTheme::applyThemeFontStyle(caption, kCaptionFontStyle, kCaptionFontSize);
+    if (auto l = actionDataLabel()) {
+        l->setAdjustsFontSizeToFitWidth(false);
+        l->setNumberOfLines(3);
+    }
+    if (auto l = clubDataLabel(); l && GlobalMethods::isIphoneDevice())
+        UIViewTheme::applyThemeFontStyle(l, kFontStyleRegular, kFontSizeSmall);
+    if (auto l = customerActionLabel()) {
+        l->setAdjustsFontSizeToFitWidth(false);
+        // Phones show it on the second line, beside the images, in the smaller size.
+        if (GlobalMethods::isIphoneDevice()) UIViewTheme::applyThemeFontStyle(l, kFontStyleRegular, kFontSizeSmall);
+    }
+    if (auto l = customerLabel()) {
+        l->setAdjustsFontSizeToFitWidth(false);
+        l->setNumberOfLines(2);
+        // Phones give the customer's column a third of the row: its two lines take the smaller size there.
+        UIViewTheme::applyThemeFontStyle(l, kCaptionFontStyle,
+                                         GlobalMethods::isIphoneDevice() ? kFontSizeSmall : kCaptionFontSize);
+    }
+    if (m_didApplyAgendaLayout) {
+        UIViewTheme::applyThemeTextColorName(dateLabel(), kAgendaTextColor);
+        if (auto type = typeImageView()) type->applyThemeTintColorName(kAgendaTextColor, kColorCategoryFont);
+    }
+    if (m_isHeader) {
+        UIViewTheme::applyThemeTextColor(self, 0);
+        setCustomSeparatorStyle(kHeaderSeparatorStyle);
+    }
+}
+
+// ---- Collaborators ----
+
+const std::shared_ptr<CustomerActivityObject>& ActivityTableViewCell::customerActivityObject() {
+    if (!m_customerActivityObject) {
+        m_customerActivityObject = std::make_shared<CustomerActivityObject>();
+        m_customerActivityObject->setZovViewController(zovViewController());
+    }
+    return m_customerActivityObject;
+}
+
+const std::shared_ptr<ActivityStatusView>& ActivityTableViewCell::activityStatusView() {
+    if (!m_activityStatusView) {
+        m_activityStatusView = ZOVView::newFromXib<ActivityStatusView>();
+        if (!m_activityStatusView) return m_activityStatusView;
+        m_activityStatusView->setZovViewController(zovViewController());
+        std::weak_ptr<ActivityStatusView> badge = m_activityStatusView;
+        std::weak_ptr<ZOVContainerView> container = activityStatusContainerView();
+        ns::dispatchAsync(ns::mainQueue(), [badge, container] {
+            auto view = badge.lock();
+            auto into = container.lock();
+            if (!view || !into || view->superview()) return;
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            into->addSubview(view);
+            fill(view, into);
+        });
+    }
+    return m_activityStatusView;
+}
+
+void ActivityTableViewCell::setZovViewController(const std::shared_ptr<ZOVViewController>& controller) {
+    AgendaDetailTableViewCell::setZovViewController(controller);
+    if (m_activityStatusView) m_activityStatusView->setZovViewController(controller);
+    if (m_customerActivityObject) m_customerActivityObject->setZovViewController(controller);
+}
+
+void ActivityTableViewCell::setCalendarItem(const std::shared_ptr<CalendarTableViewItem>& item) {
+    AgendaDetailTableViewCell::setCalendarItem(item);
+    if (!item) return;
+    if (auto agd = item->itemObject().objectAs<Agd>()) loadWithAgd(agd);
+}
+
+void ActivityTableViewCell::setMainViewHeight(double height) {
+    if (height != mainViewHeight())
+        if (auto top = detailViewTopConstraint()) top->setConstant(height);
+    AgendaDetailTableViewCell::setMainViewHeight(height);
+}
+
+void ActivityTableViewCell::setIsForAgenda(bool agenda) {
+    if (agenda && !m_didApplyAgendaLayout) applyAgendaLayout();
+    m_isForAgenda = agenda;
+}
+
+void ActivityTableViewCell::setIsForSummary(bool summary) {
+    if (summary && !m_didApplySummaryLayout) applySummaryLayout();
+    AgendaDetailTableViewCell::setIsForSummary(summary);
+}
+
+void ActivityTableViewCell::setAllowUserInteraction(bool allow) {
+    AgendaDetailTableViewCell::setAllowUserInteraction(allow);
+    if (m_activityStatusView) m_activityStatusView->setAllowUserInteraction(allow);
+    if (!m_isForAgenda)
+        if (auto button = actionButton()) button->setEnabled(allow);
+}
+
+// ---- Layouts ----
+
+void ActivityTableViewCell::applyAgendaLayout() {
+    m_didApplyAgendaLayout = true;
+    const RowMetrics& m = GlobalMethods::isIphoneDevice() ? kPhoneRow : kTabletRow;
+    UIViewTheme::applyThemeTextColorName(dateLabel(), kAgendaTextColor);
+    if (auto date = dateLabel()) {
+        date->setAdjustsFontSizeToFitWidth(true);
+        date->setMinimumScaleFactor(kAgendaTimeMinimumScale);
+    }
+    if (auto type = typeImageView()) type->applyThemeTintColorName(kAgendaTextColor, kColorCategoryFont);
+    m_imagesViewLeadingConstraint->setConstant(m.agendaImagesLeading);
+    if (auto c = customerViewLeadingConstraint()) c->setConstant(m.agendaCustomerLeading);
+    m_mainSubViewLeadingConstraint->setActive(false);
+    removeFromRow(customerActionLabel());
+}
+
+void ActivityTableViewCell::applySummaryLayout() {
+    m_didApplySummaryLayout = true;
+    m_imagesViewLeadingConstraint->setConstant(kSummaryImagesLeading);
+    if (m_imagesCenterConstraint) m_imagesCenterConstraint->setConstant(0);
+    if (auto c = customerViewLeadingConstraint()) c->setConstant(kSummaryCustomerLeading);
+    if (auto sub = mainSubView()) {
+        for (const auto& v : std::vector<std::shared_ptr<ui::View>>(sub->subviews())) v->removeFromSuperview();
+        sub->removeFromSuperview();
+    }
+    removeFromRow(clubDataLabel());
+    removeFromRow(m_activityStatusView);
+    removeFromRow(actionButton());
+    if (auto bullet = bulletImageView()) {
+        bullet->setAlpha(1);
+        for (const StateImage& i : kBulletImages)
+            bullet->applyThemeBackgroundImageName(i.name, AppImageGroups::kUser, static_cast<std::int64_t>(i.state),
+                                                  false);
+        if (auto parent = bullet->superview()) parent->bringSubviewToFront(bullet.get());
+        bullet->applyThemeBackgroundImageContentMode(kBulletContentMode);
+    }
+}
+
+void ActivityTableViewCell::loadAsHeaderForAgenda() {
+    setIsForAgenda(true);
+    loadAsHeader();
+}
+
+void ActivityTableViewCell::loadAsHeader() {
+    AgendaDetailTableViewCell::loadAsHeader();
+    m_isHeader = true;
+    auto main = mainView();
+    auto sub = mainSubView();
+    removeFromRow(detailView());
+    if (auto top = mainViewTopConstraint()) top->setConstant(0);
+    removeIfInside(imagesView(), main);
+    if (m_isForAgenda) {
+        if (auto l = dateLabel()) l->applyTranslationKey("labelTime");
+        if (auto l = customerLabel()) l->applyTranslationKey("customer");
+        removeFromRow(customerActionLabel());
+        m_mainSubViewLeadingConstraint->setActive(false);
+        removeFromRow(clubDataLabel());
+    } else {
+        removeIfInside(customerView(), main);
+        if (auto l = dateLabel()) l->applyTranslationKey("labelDate");
+        if (auto l = customerActionLabel()) l->applyTranslationKey("labelAction");
+        removeFromRow(actionLabel());
+        removeFromRow(actionDataLabel());
+    }
+    if (auto container = activityStatusContainerView()) fill(headerCaption(container, "labelStatus"), container);
+    auto salesFrame = salesContainerImageView();
+    if (sub && salesFrame && salesFrame->isDescendantOfView(sub.get())) {
+        salesFrame->setAlpha(0);
+        if (auto sales = salesImageView()) sales->setAlpha(0);
+        auto caption = headerCaption(sub, "labelSales");
+        ui::LayoutConstraint::activateConstraints({
+            caption->topAnchor().constraintEqualToAnchor(salesFrame->topAnchor()),
+            caption->bottomAnchor().constraintEqualToAnchor(salesFrame->bottomAnchor()),
+            caption->leftAnchor().constraintEqualToAnchor(salesFrame->leftAnchor()),
+            caption->rightAnchor().constraintEqualToAnchor(salesFrame->rightAnchor()),
+        });
+    }
+    if (auto button = actionButton()) button->setAlpha(0);
+    auto more = moreButton();
+    if (more) more->setAlpha(0);
+    auto date = dateLabel();
+    if (sub && more && date) {
+        auto blank = headerCaption(sub, "");
+        ui::LayoutConstraint::activateConstraints({
+            blank->leftAnchor().constraintEqualToAnchor(more->leftAnchor()),
+            blank->rightAnchor().constraintEqualToAnchor(more->rightAnchor()),
+            blank->topAnchor().constraintEqualToAnchor(date->topAnchor()),
+            blank->bottomAnchor().constraintEqualToAnchor(date->bottomAnchor()),
+        });
+    }
+    if (auto way = activityImageView()) way->setAlpha(0);
+    m_activityImageViewWidthConstraint->setActive(false);
+    applySkin();
+    unRegisterNotification(kCustomerEditNotification);
+    unRegisterNotification(kCustomerNewNotification);
+}
+
+// ---- Filling ----
+
+void ActivityTableViewCell::loadMainInfo() {
+    const std::shared_ptr<CustomerActivityObject>& object = customerActivityObject();
+    auto set = [](const std::shared_ptr<ZOVLabel>& label, const std::string& text) {
+        if (label) label->setText(text);
+    };
+    if (!isForSummary()) {
+        set(finishDateDataLabel(), rowDateTime(object->finishDate()));
+        const std::string action = object->actionDescr().value_or("");
+        set(actionDataLabel(), action);
+        set(customerActionLabel(), action);
+        set(iuserDataLabel(), object->iuserDescr().value_or(""));
+        set(storeDataLabel(), object->storeDescr().value_or(""));
+        if (auto notes = notesTextView()) notes->setText(object->notes().value_or(""));
+        set(campaignDataLabel(), object->campaignDescr().value_or(""));
+        if (auto sales = salesImageView()) sales->setAlpha(object->hasSale() ? 1 : 0);
+        if (auto button = actionButton()) {
+            button->actionPickerMutableArray().clear();
+            for (const auto& entry : object->actionPickerArray()) button->actionPickerMutableArray().push_back(entry);
+            const ModelDataPickerObject::Ptr appointment = object->getNewAppointmentPickerObject();
+            button->setPreActionStep(!appointment || appointment->code().empty());
+        }
+        std::shared_ptr<ns::Object> shown = object->agdModel()
+                                                ? std::static_pointer_cast<ns::Object>(object->agdModel())
+                                                : std::static_pointer_cast<ns::Object>(object->atModel());
+        if (auto button = actionButton()) button->setUserInfoObject(shown);
+        if (const auto& badge = activityStatusView()) badge->loadWithModel(shown);
+    }
+    const std::int64_t status = object->currentStatus();
+    if (auto bullet = bulletImageView()) {
+        bullet->setCurrentState(static_cast<std::uint64_t>(status));
+        bullet->setAlpha(status == kPendingStatus ? 0 : 1);
+    }
+    std::shared_ptr<At> at = object->atModel();
+    std::shared_ptr<Activity> type = at ? Activity::cachedActivity(textOf(at->activity())) : nullptr;
+    // The activity type's group and kind; -1 where the type or the value is missing.
+    const std::int64_t group = type && type->type_group().isNumber() ? type->type_group().integerValue() : -1;
+    const std::int64_t kind = type && type->type().isNumber() ? type->type().integerValue() : -1;
+    auto typeImage = typeImageView();
+    const bool appointment = group == 1 && kind >= 0;
+    if (appointment) {
+        if (typeImage) {
+            typeImage->setCurrentState(static_cast<std::uint64_t>(kind));
+            typeImage->setAlpha(1);
+        }
+        m_imagesViewLeadingConstraint->setActive(true);
+    } else {
+        if (typeImage) typeImage->setAlpha(0);
+        m_imagesViewLeadingConstraint->setActive(false);
+    }
+    if (m_typeImageViewWidthConstraint) m_typeImageViewWidthConstraint->setConstant(appointment ? m_imageSide : 0);
+    if (m_typeImageViewGapConstraint) m_typeImageViewGapConstraint->setConstant(appointment ? 4 : 0);
+    const bool contactWay = group == 4 && (kind == 4 || kind == 5 || kind == 0);
+    for (const auto& v :
+         std::vector<std::shared_ptr<ui::View>>{activityDataLabel(), activityLabel(), activityImageView()})
+        if (v) v->setAlpha(contactWay ? 1 : 0);
+    if (contactWay) {
+        if (auto way = activityImageView()) way->setCurrentState(static_cast<std::uint64_t>(kind));
+        set(activityDataLabel(), textOf(type->descr()));
+    }
+    m_activityImageViewWidthConstraint->setActive(contactWay);
+}
+
+void ActivityTableViewCell::loadWithAt(const std::shared_ptr<At>& activity) {
+    m_at = activity;
+    m_agd.reset();
+    const std::shared_ptr<CustomerActivityObject>& object = customerActivityObject();
+    if (activity)
+        object->loadWithModel(activity);
+    else {
+        object->setAgdModel(nullptr);
+        object->setAtModel(nullptr);
+        object->loadActionArray();
+    }
+    loadMainInfo();
+    if (auto date = dateLabel()) date->setText(rowDateTime(object->startDate()));
+    setAllowUserInteraction(object->shouldAllowsUserInteraction());
+    removeFromRow(customerView());
+    removeFromRow(actionLabel());
+    removeFromRow(actionDataLabel());
+    const double custom = activity && activity->isCustomAt().isNumber() ? activity->isCustomAt().doubleValue() : 0;
+    if (auto l = finishDateLabel()) l->setAlpha(custom);
+    if (auto l = finishDateDataLabel()) l->setAlpha(custom);
+}
+
+void ActivityTableViewCell::loadWithAgd(const std::shared_ptr<Agd>& agd) {
+    setIsForAgenda(true);
+    m_agd = agd;
+    m_at.reset();
+    const std::shared_ptr<CustomerActivityObject>& object = customerActivityObject();
+    if (agd)
+        object->loadWithModel(agd);
+    else {
+        object->setAgdModel(nullptr);
+        object->setAtModel(nullptr);
+        object->loadActionArray();
+    }
+    loadMainInfo();
+    const ns::Value start = object->startDate();
+    if (auto date = dateLabel())
+        date->setText(start.isDate() ? GlobalFormatters::displayTimeFormatter()->stringFromDate(start.dateValue())
+                                     : std::string());
+    if (auto l = clubDataLabel()) l->setText(object->clubDescr().value_or(""));
+    if (auto l = customerLabel()) l->setText(object->customerDescr().value_or(""));
+}
+
+void ActivityTableViewCell::reloadWithAgd(const std::shared_ptr<Agd>& agd) {
+    std::weak_ptr<ActivityTableViewCell> weak = std::static_pointer_cast<ActivityTableViewCell>(shared_from_this());
+    ns::dispatchAsync(ns::mainQueue(), [weak, agd] {
+        if (auto self = weak.lock()) self->loadWithAgd(agd);
+    });
+}
+
+// ---- Answers ----
+
+void ActivityTableViewCell::actionMenuButtonDidSelectActionDataPickerObject(ActionMenuButton&,
+                                                                            const ModelDataPickerObject::Ptr& entry) {
+    if (!entry) return;
+    const std::shared_ptr<CustomerActivityObject>& object = customerActivityObject();
+    if (entry->codeid() == kCustomerEntry) {
+        const std::optional<std::string> code = object->customerCode();
+        if (!code || code->empty() || *code == Customer::defCustomerCode()) return;
+        if (auto main = agendaMainDelegate())
+            main->zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(*this, *code);
+        return;
+    }
+    object->didSelectPickerObject(entry);
+}
+
+void ActivityTableViewCell::notificationCenter(const ns::Notification& notification) {
+    if (!m_isForAgenda || m_isHeader) return;
+    if (notification.name != kCustomerEditNotification && notification.name != kCustomerNewNotification) return;
+    const bool withInfo = notification.userInfo.isDictionary();
+    std::shared_ptr<Customer> customer =
+        withInfo ? notification.userInfo.objectForKey(ns::Value("Customer")).objectAs<Customer>() : nullptr;
+    if (!customer) customer = notification.object.objectAs<Customer>();
+    if (!withInfo && !customer) return;
+    if (!m_agd) return;
+    if (withInfo) {
+        std::shared_ptr<Agd> edited = notification.userInfo.objectForKey(ns::Value("Agd")).objectAs<Agd>();
+        if (edited && NSNumberAdditions::checkNumberIsEqualWithNumber(edited->codeid(), m_agd->codeid()) &&
+            edited->pda().isString() && textOf(edited->pda()) == textOf(m_agd->pda())) {
+            m_agd = edited;
+            reloadWithAgd(edited);
+            return;
+        }
+    }
+    std::shared_ptr<At> at = customerActivityObject()->atModel();
+    if (customer && at && customer->code().isString() && textOf(customer->code()) == textOf(at->customer()))
+        reloadWithAgd(m_agd);
+}
+
+const ns::Class& ActivityTableViewCell::staticClass() {
+    static const ns::Class cls("ActivityTableViewCell", &AgendaDetailTableViewCell::staticClass(), [] {
+        ActivityTableViewCell::registerNib();
+        return ZOVTableViewCell::newFromXibName<ActivityTableViewCell>(std::string(kNibName));
+    });
+    return cls;
+}
+const ns::Class& ActivityTableViewCell::objectClass() const { return staticClass(); }

@@ -1,0 +1,370 @@
+// The activity row in its four layouts (the agenda's rows under the agenda header, the summary's compact rows, the
+// customer profile's rows under their header): the summary's status bullet, the appointment kind and contact-way
+// images, the completion date of the profile's appointment activities, the action menu's customer entry, the reload
+// of agenda rows when the customer editor saves their entry or customer, and the rows drawn in both skins at phone
+// and tablet size, a row opened by a tap on its more button.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ActivityRowsTestSupport.h"
+#include "ZOVClasses/ZOVButton.h"
+#include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
+#include "ZOVClasses/ZOVTableView.h"
+#include "ZOVClasses/ZOVTextView.h"
+#include "ZOVClasses/ZOVView.h"
+#include "agenda/activity/ActivityTableViewCell.h"
+#include "agenda/activity/CustomerActivityObject.h"
+#include "agenda/engine/CalendarTableViewItem.h"
+#include "ns/NotificationCenter.h"
+#include "records/Customer.h"
+#include "ui/LayoutAnchor.h"
+#include "ui/LayoutConstraint.h"
+#include "ui/LayoutGuide.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using Row = ActivityTableViewCell;
+
+enum class Layout { Agenda, Summary, Profile };
+
+// A list of activity rows as the agenda pages and the profile's activity card show them: the header's main area
+// above a table of rows; a tap on a row's more button opens it (one at a time).
+class RowsPage : public ZOVViewController,
+                 public ui::TableViewDataSource,
+                 public ui::TableViewDelegate,
+                 public ResizableTableViewCellDelegate,
+                 public AgendaDetailTableViewCellMethodsDelegate {
+public:
+    Layout layout{Layout::Profile};
+    std::vector<std::shared_ptr<Agd>> agds;
+    std::vector<std::shared_ptr<At>> ats;
+    std::shared_ptr<Row> header;
+    std::shared_ptr<ZOVTableView> table;
+    std::optional<std::int64_t> opened;
+    std::vector<std::string> told;
+
+    void viewDidLoad() override {
+        ZOVViewController::viewDidLoad();
+        header = ZOVTableViewCell::newFromXibName<Row>(std::string(Row::kNibName));
+        if (layout == Layout::Profile)
+            header->loadAsHeader();
+        else
+            header->loadAsHeaderForAgenda();
+        auto top = header->mainView();
+        top->removeFromSuperview();
+        top->setTranslatesAutoresizingMaskIntoConstraints(false);
+        table = ui::View::create<ZOVTableView>();
+        table->setTranslatesAutoresizingMaskIntoConstraints(false);
+        table->registerNib(Row::kNibName, "row");
+        table->setDataSource(std::dynamic_pointer_cast<ui::TableViewDataSource>(shared_from_this()));
+        table->setDelegate(std::dynamic_pointer_cast<ui::TableViewDelegate>(shared_from_this()));
+        const auto& root = view();
+        root->addSubview(top);
+        root->addSubview(table);
+        const auto guide = root->safeAreaLayoutGuide();
+        ui::LayoutConstraint::activateConstraints({
+            top->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
+            root->trailingAnchor().constraintEqualToAnchor(top->trailingAnchor()),
+            top->topAnchor().constraintEqualToAnchor(guide->topAnchor()),
+            top->heightAnchor().constraintEqualToConstant(Row::kDefaultMainViewHeight),
+            table->leadingAnchor().constraintEqualToAnchor(root->leadingAnchor()),
+            root->trailingAnchor().constraintEqualToAnchor(table->trailingAnchor()),
+            table->topAnchor().constraintEqualToAnchor(top->bottomAnchor()),
+            root->bottomAnchor().constraintEqualToAnchor(table->bottomAnchor()),
+        });
+    }
+    std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override {
+        return static_cast<std::int64_t>(layout == Layout::Profile ? ats.size() : agds.size());
+    }
+    std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, ns::IndexPath path) override {
+        auto row = std::dynamic_pointer_cast<Row>(t.dequeueReusableCell("row", path));
+        const auto index = static_cast<std::size_t>(path.row);
+        row->setMainViewHeight(Row::kDefaultMainViewHeight);
+        row->setResizableCellDelegate(std::dynamic_pointer_cast<ResizableTableViewCellDelegate>(shared_from_this()));
+        row->setZovViewController(std::static_pointer_cast<ZOVViewController>(shared_from_this()));
+        row->setAgendaMainDelegate(
+            std::dynamic_pointer_cast<AgendaDetailTableViewCellMethodsDelegate>(shared_from_this()));
+        row->applyMoreInfoSelection(opened == path.row, false);
+        if (layout == Layout::Profile) {
+            row->loadWithAt(ats[index]);
+        } else {
+            if (layout == Layout::Summary) row->setIsForSummary(true);
+            auto item = CalendarTableViewItem::create();
+            item->setItemObject(ns::Value(std::static_pointer_cast<ns::Object>(agds[index])));
+            row->setCalendarItem(item);
+        }
+        return row;
+    }
+    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath path) override {
+        return opened == path.row ? ActivityRowInterface::expandedRowHeight() : Row::kDefaultMainViewHeight;
+    }
+    void resizableTableViewCellDidMoreInfoButtonTapped(ResizableTableViewCell& cell, ui::Button&) override {
+        const auto path = table->indexPathForCell(&cell);
+        if (!path) return;
+        opened = opened == path->row ? std::nullopt : std::optional<std::int64_t>(path->row);
+        table->beginUpdates();
+        cell.applyMoreInfoSelection(opened.has_value(), false);
+        table->endUpdates();
+    }
+    void zovTableViewCellOpenCustomerDetailViewControllerForCustomerCode(ZOVTableViewCell&,
+                                                                         const std::string& code) override {
+        told.push_back("customer " + code);
+    }
+    std::shared_ptr<Row> rowAt(std::int64_t index) {
+        return std::dynamic_pointer_cast<Row>(table->cellForRowAtIndexPath(ns::IndexPath::forRow(index, 0)));
+    }
+};
+
+// Whether a view (an outlet, held weakly: null once the row let it go) is still in a view tree.
+template <class V>
+bool shownIn(const std::shared_ptr<V>& view) {
+    return view && view->superview();
+}
+
+class ActivityRowTest : public agendarows::ActivityRowsTest {
+protected:
+    ActivityRowTest() : ActivityRowsTest("agenda-activity-rows") {}
+
+    // A completed appointment: its finish activity points back at the start and the entry names it.
+    std::shared_ptr<Agd> completedAgd(long long id, const std::string& customer = "C1") {
+        storedAgd(id, customer);
+        storedAt({.atid = id + 100,
+                  .activity = "APP",
+                  .action = "ASK",
+                  .start = "2026-03-02 10:00:00",
+                  .notes = "Bought the blue coat",
+                  .customer = customer,
+                  .extra = ", relatid, relpda",
+                  .extraValues = ", " + std::to_string(id) + ", 'PDA-A1'"});
+        apptest::rawExecute("UPDATE agd SET finish_atid = " + std::to_string(id + 100) +
+                            ", finish_pda = 'PDA-A1' WHERE codeid = " + std::to_string(id));
+        return Agd::initWithCodeid(id, "PDA-A1");
+    }
+    std::shared_ptr<Agd> cancelledAgd(long long id) {
+        auto agd = storedAgd(id);
+        apptest::rawExecute("UPDATE at SET iscanceled = 1 WHERE atid = " + std::to_string(id));
+        return Agd::initWithCodeid(id, "PDA-A1");
+    }
+    std::shared_ptr<RowsPage> showRows(const char* skin, const testsupport::ScreenForm& form, Layout layout,
+                                       std::vector<std::shared_ptr<Agd>> agds, std::vector<std::shared_ptr<At>> ats) {
+        auto page = ZOVViewController::create<RowsPage>();
+        page->layout = layout;
+        page->agds = std::move(agds);
+        page->ats = std::move(ats);
+        showScreen(skin, form, page);
+        return page;
+    }
+    ui::Point centreOf(const std::shared_ptr<ui::View>& view) {
+        return view->convertPointToView(view->bounds().center(), nullptr);
+    }
+};
+
+TEST_F(ActivityRowTest, SummaryBulletShowsTheStatusOfDoneAndCancelledAppointmentsOnly) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<Agd> agd;
+        double alpha;
+        std::uint64_t state;
+    };
+    const Case cases[] = {
+        {"pending", storedAgd(1), 0, 2},
+        {"done", completedAgd(2), 1, Row::kBulletDone},
+        {"cancelled", cancelledAgd(3), 1, Row::kBulletCancelled},
+    };
+    std::vector<std::shared_ptr<Agd>> agds;
+    for (const Case& c : cases) agds.push_back(c.agd);
+    auto page = showRows("ZV", testsupport::kScreenForms[1], Layout::Summary, agds, {});
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        auto row = page->rowAt(static_cast<std::int64_t>(i));
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->bulletImageView()->alpha(), cases[i].alpha);
+        EXPECT_EQ(row->bulletImageView()->currentState(), cases[i].state);
+        // The summary's rows are compact: no sub-area (date, badge, menu), no club.
+        EXPECT_FALSE(shownIn(row->mainSubView()));
+        EXPECT_FALSE(shownIn(row->clubDataLabel()));
+        EXPECT_FALSE(shownIn(row->actionButton()));
+    }
+}
+
+TEST_F(ActivityRowTest, AppointmentKindAndContactWayImages) {
+    struct Case {
+        const char* name;
+        const char* activity;
+        double typeAlpha;
+        std::uint64_t typeState;
+        double wayAlpha;
+        std::uint64_t wayState;
+        const char* wayText;
+    };
+    const Case cases[] = {
+        {"an appointment", "APP", 1, Row::kTypeAppointment, 0, 0, ""},
+        {"a call appointment", "CAPP", 1, Row::kTypePhoneCall, 0, 0, ""},
+        {"an e-mail", "MAIL", 0, 0, 1, Row::kContactWayEmail, "Newsletter e-mail"},
+        {"an SMS", "SMS", 0, 0, 1, Row::kContactWaySMS, "Reminder SMS"},
+        {"of type 7 in group 4", "FUT", 0, 0, 0, 0, ""},
+        {"a call", "CALL", 0, 0, 0, 0, ""},
+    };
+    std::vector<std::shared_ptr<At>> ats;
+    long long id = 40;
+    for (const Case& c : cases) ats.push_back(storedAt({.atid = ++id, .activity = c.activity}));
+    auto page = showRows("ZV", testsupport::kScreenForms[1], Layout::Profile, {}, ats);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        auto row = page->rowAt(static_cast<std::int64_t>(i));
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->typeImageView()->alpha(), c.typeAlpha);
+        if (c.typeAlpha == 1) {
+            EXPECT_EQ(row->typeImageView()->currentState(), c.typeState);
+        }
+        EXPECT_EQ(row->imagesViewLeadingConstraint()->isActive(), c.typeAlpha == 1);
+        EXPECT_DOUBLE_EQ(row->activityImageView()->alpha(), c.wayAlpha);
+        EXPECT_DOUBLE_EQ(row->activityLabel()->alpha(), c.wayAlpha);
+        EXPECT_EQ(row->activityImageViewWidthConstraint()->isActive(), c.wayAlpha == 1);
+        if (c.wayAlpha == 1) {
+            EXPECT_EQ(row->activityImageView()->currentState(), c.wayState);
+            EXPECT_EQ(row->activityDataLabel()->text(), c.wayText);
+        }
+    }
+}
+
+TEST_F(ActivityRowTest, ProfileRowsShowTheCompletionOfAppointmentActivitiesOnly) {
+    auto plain = storedAt({.atid = 51});
+    auto custom = storedAt({.atid = 52, .activity = "APP"});
+    custom->setIsCustomAt(ns::Value(static_cast<std::int64_t>(1)));
+    auto page = showRows("ZV", testsupport::kScreenForms[1], Layout::Profile, {}, {plain, custom});
+    for (const auto& [index, alpha] : {std::pair{0, 0.0}, std::pair{1, 1.0}}) {
+        SCOPED_TRACE(index);
+        auto row = page->rowAt(index);
+        ASSERT_TRUE(row);
+        EXPECT_DOUBLE_EQ(row->finishDateLabel()->alpha(), alpha);
+        EXPECT_DOUBLE_EQ(row->finishDateDataLabel()->alpha(), alpha);
+        // The profile's rows leave out the customer column and the action in the extra area.
+        EXPECT_FALSE(shownIn(row->customerView()));
+        EXPECT_FALSE(shownIn(row->actionLabel()));
+        EXPECT_EQ(row->customerActionLabel()->text(), "Asked about sizes");
+        EXPECT_EQ(row->notesTextView()->text(), "Wants a call back");
+        EXPECT_FALSE(row->textViewShouldBeginEditing(*row->notesTextView()));
+    }
+    EXPECT_FALSE(shownIn(page->header->customerView()));
+    EXPECT_FALSE(shownIn(page->header->detailView()));
+}
+
+TEST_F(ActivityRowTest, TheCustomerEntryOpensTheCustomerButNotTheAnonymousOne) {
+    auto page = showRows("ZV", testsupport::kScreenForms[1], Layout::Agenda,
+                         {storedAgd(61, "C1"), storedAgd(62, Customer::defCustomerCode())}, {});
+    auto entry = ModelDataPickerObject::create();
+    entry->setCodeid(Row::kCustomerEntry);
+    for (std::int64_t i = 0; i < 2; ++i) {
+        auto row = page->rowAt(i);
+        ASSERT_TRUE(row);
+        row->actionMenuButtonDidSelectActionDataPickerObject(*row->actionButton(), entry);
+    }
+    EXPECT_EQ(page->told, (std::vector<std::string>{"customer C1"}));
+}
+
+TEST_F(ActivityRowTest, AgendaRowsReloadForTheirEntryOrTheirCustomerOnly) {
+    auto page = showRows(
+        "ZV", testsupport::kScreenForms[1], Layout::Agenda,
+        {storedAgd(71, "C1"), storedAgd(72, "C2", "2026-03-02 11:00:00"), storedAgd(73, "C1", "2026-03-02 12:00:00")},
+        {});
+    std::vector<std::shared_ptr<Row>> rows;
+    for (std::int64_t i = 0; i < 3; ++i) rows.push_back(page->rowAt(i));
+    ASSERT_TRUE(rows[0] && rows[1] && rows[2]);
+    EXPECT_EQ(rows[1]->dateLabel()->text(), "11:00");
+    EXPECT_EQ(rows[1]->customerLabel()->text(), "Nikos Dimitriou");
+    EXPECT_EQ(rows[1]->clubDataLabel()->text(), "GLD");
+    auto mark = [&] {
+        for (const auto& r : rows) r->customerLabel()->setText("-");
+        page->header->customerLabel()->setText("-");
+    };
+    auto reloaded = [&] {
+        screens.pump();
+        std::vector<bool> out;
+        for (const auto& r : rows) out.push_back(r->customerLabel()->text() != "-");
+        EXPECT_EQ(page->header->customerLabel()->text(), "-");  // the header observes nothing
+        return out;
+    };
+    auto value = [](const std::shared_ptr<ns::Object>& o) { return ns::Value(o); };
+
+    // The editor saved the second entry: a copy of it replaces the row's entry.
+    mark();
+    auto edited = Agd::initWithCodeid(72, "PDA-A1");
+    ns::NotificationCenter::defaultCenter().post("CustomerEditUpdateNotif", ns::Value(),
+                                                 ns::Value{{"Agd", value(edited)}});
+    EXPECT_EQ(reloaded(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(rows[1]->customerActivityObject()->agdModel(), edited);
+
+    // A customer saved: every row of that customer.
+    mark();
+    auto eleni = Customer::initWithCustomer("C1");
+    ns::NotificationCenter::defaultCenter().post("customerNewNotification", value(eleni));
+    EXPECT_EQ(reloaded(), (std::vector<bool>{true, false, true}));
+    mark();
+    ns::NotificationCenter::defaultCenter().post("CustomerEditUpdateNotif", ns::Value(),
+                                                 ns::Value{{"Customer", value(Customer::initWithCustomer("C2"))}});
+    EXPECT_EQ(reloaded(), (std::vector<bool>{false, true, false}));
+
+    // Neither user information nor a customer: nothing; another notification: nothing.
+    mark();
+    ns::NotificationCenter::defaultCenter().post("CustomerEditUpdateNotif", ns::Value("C1"));
+    ns::NotificationCenter::defaultCenter().post("customerActivityNotification", value(eleni));
+    EXPECT_EQ(reloaded(), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(ActivityRowTest, TheActionButtonFollowsTheRowsInteractionOutsideTheAgenda) {
+    auto page = showRows("ZV", testsupport::kScreenForms[1], Layout::Profile, {}, {storedAt({.atid = 81})});
+    auto row = page->rowAt(0);
+    ASSERT_TRUE(row);
+    for (const bool allow : {false, true}) {
+        row->setAllowUserInteraction(allow);
+        EXPECT_EQ(row->actionButton()->isEnabled(), allow);
+    }
+    auto agenda = ZOVTableViewCell::newFromXibName<Row>(std::string(Row::kNibName));
+    agenda->setIsForAgenda(true);
+    agenda->actionButton()->setEnabled(true);
+    agenda->setAllowUserInteraction(false);
+    EXPECT_TRUE(agenda->actionButton()->isEnabled());
+}
+
+TEST_F(ActivityRowTest, RowsInEveryLayoutInBothSkinsOnPhoneAndTablet) {
+    apptest::rawExecute("UPDATE customer SET fname = 'Alexandra', lname = 'Papadimitriou' WHERE code = 'C2'");
+    const std::vector<std::shared_ptr<Agd>> agds{storedAgd(91, "C1"), completedAgd(92, "C2"), cancelledAgd(93)};
+    const std::vector<std::shared_ptr<At>> ats{
+        storedAt({.atid = 94, .activity = "MAIL", .notes = "Sent the spring newsletter"}),
+        storedAt({.atid = 95, .activity = "CALL", .action = "FIT", .extra = ", map", .extraValues = ", 17"}),
+        storedAt({.atid = 96, .activity = "CALL", .cancelled = 1})};
+    const struct {
+        const char* name;
+        Layout layout;
+    } layouts[] = {{"agenda", Layout::Agenda}, {"summary", Layout::Summary}, {"profile", Layout::Profile}};
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            for (const auto& l : layouts) {
+                const std::string name = std::string(skin) + "-" + form.name + "-" + l.name + "-rows";
+                SCOPED_TRACE(name);
+                auto page = showRows(skin, form, l.layout, agds, ats);
+                if (l.layout == Layout::Profile) {
+                    // A person opens the first row's extra area.
+                    auto row = page->rowAt(0);
+                    ASSERT_TRUE(row);
+                    ui::EventInjector::tap(*screens.window, centreOf(row->moreButton()));
+                    settle();
+                    ASSERT_EQ(page->opened, std::optional<std::int64_t>(0));
+                }
+                auto report = agendarows::withoutBadgeFindings(screens.shoot(name));
+                EXPECT_TRUE(report.isClean()) << report.summary();
+            }
+        }
+    }
+    screens.writeFindings();
+}
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
