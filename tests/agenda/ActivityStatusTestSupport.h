@@ -83,7 +83,7 @@ struct AtRow {
     std::string activity{"APP"};
     std::string store{"S1"};
     int canceled{0};
-    std::optional<int> contactWay;
+    std::optional<int> contactWay{};
     std::string customer{"C1"};
 };
 

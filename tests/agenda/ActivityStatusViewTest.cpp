@@ -118,7 +118,9 @@ TEST_F(ActivityStatusViewTest, EachStatusShowsItsTitleImageAndContactWayAndTakes
         EXPECT_EQ(badge.isUserInteractionEnabled(), c.interactive);
         EXPECT_DOUBLE_EQ(badge.actionButton()->alpha(), c.interactive ? 1.0 : 0.0);
         EXPECT_DOUBLE_EQ(badge.completedActionImageView()->alpha(), c.contactWayShown ? 1.0 : 0.0);
-        if (c.contactWayShown) EXPECT_TRUE(badge.completedActionImageView()->image());
+        if (c.contactWayShown) {
+            EXPECT_TRUE(badge.completedActionImageView()->image());
+        }
         EXPECT_EQ(badge.actionButton()->userInfoObject(), c.model) << "the button holds the record";
     }
 }

@@ -330,11 +330,15 @@ TEST_F(CustomerActivityStatusObjectTest, EachRecordKindAndStatusGivesItsLookChoi
             const auto& wantChoices = phone ? c.phoneChoices : c.tabletChoices;
             const auto& choices = status->statusActionPickerArray();
             ASSERT_EQ(choices.has_value(), wantChoices.has_value());
-            if (choices) EXPECT_EQ(textsOf(*choices), *wantChoices);
+            if (choices) {
+                EXPECT_EQ(textsOf(*choices), *wantChoices);
+            }
             const auto& wantLevel = phone ? c.phoneLevel : c.tabletLevel;
             const auto& level = status->contactWayPickerArray();
             ASSERT_EQ(level.has_value(), wantLevel.has_value());
-            if (level) EXPECT_EQ(codesOf(*level), *wantLevel);
+            if (level) {
+                EXPECT_EQ(codesOf(*level), *wantLevel);
+            }
         }
     }
     useDevice(false);
@@ -489,7 +493,9 @@ TEST_F(CustomerActivityStatusObjectTest, ChoicesOfAppointmentsAndActivitiesOpenT
         if (auto agd = std::dynamic_pointer_cast<Agd>(c.model)) {
             ASSERT_TRUE(editor->holdsCustomerAgd());
             EXPECT_EQ(editor->customerAgd()->codeid(), agd->codeid());
-            if (c.isNew) EXPECT_EQ(editor->customerAt()->relatid(), agd->start_atid()) << "a follow-up of the start";
+            if (c.isNew) {
+                EXPECT_EQ(editor->customerAt()->relatid(), agd->start_atid()) << "a follow-up of the start";
+            }
         } else {
             EXPECT_EQ(editor->customerAt()->atid(), c.model->valueForKey("atid"));
         }

@@ -385,7 +385,7 @@ TEST_F(CustomerNewPageTest, TheBirthDateFieldsShowTheirWholeCaptions) {
                 SCOPED_TRACE(*field->placeholder());
                 const double room = field->placeholderRectForBounds(field->bounds()).width();
                 const auto drawn = field->fontFittingWidth(ns::AttributedString(*field->placeholder()), room);
-                ui::TextLayout caption(*field->placeholder(), ui::TextDefaults{.font = drawn});
+                ui::TextLayout caption(*field->placeholder(), ui::TextDefaults{.font = drawn, .color = nullptr, .linkColor = nullptr});
                 caption.setNumberOfLines(1);
                 EXPECT_LE(caption.size().width, room + 0.5) << "the caption is cut";
                 EXPECT_GE(drawn->pointSize(), testsupport::ScreenAudit::kMinimumTextPointSize) << "and still legible";
@@ -429,7 +429,7 @@ TEST_F(CustomerNewPageTest, ThePageTitlesKeepAGapBetweenThemInGreek) {
         auto drawnText = [&](const std::shared_ptr<ZOVButton>& button) {
             const auto& label = button->titleLabel();
             ui::TextLayout text(label->text(),
-                                ui::TextDefaults{.font = label->font()->fontWithSize(label->effectiveFontSize())});
+                                ui::TextDefaults{.font = label->font()->fontWithSize(label->effectiveFontSize()), .color = nullptr, .linkColor = nullptr});
             text.setNumberOfLines(1);
             const ui::Rect frame = label->convertRectToView(label->bounds(), nullptr);
             const double width = std::min(text.size().width, frame.width());
