@@ -15,19 +15,7 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-class ActivityEditorProgramTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-
-    programtest::Program program;
-    std::function<void(int)> previousExit;
-};
+class ActivityEditorProgramTest : public programtest::DeviceProgramTest {};
 
 TEST_P(ActivityEditorProgramTest, TheProgramCarriesTheActivityEditor) {
     bool checked = false;

@@ -17,19 +17,7 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-class ActivityRowsProgramTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-
-    programtest::Program program;
-    std::function<void(int)> previousExit;
-};
+class ActivityRowsProgramTest : public programtest::DeviceProgramTest {};
 
 TEST_P(ActivityRowsProgramTest, TheProgramCarriesTheActivityRowsAndTheDetailScreen) {
     bool checked = false;

@@ -16,19 +16,7 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-class ActivityStatusProgramTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-
-    programtest::Program program;
-    std::function<void(int)> previousExit;
-};
+class ActivityStatusProgramTest : public programtest::DeviceProgramTest {};
 
 TEST_P(ActivityStatusProgramTest, TheProgramCarriesTheStatusBadgeAndItsModels) {
     bool checked = false;

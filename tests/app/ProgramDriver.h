@@ -432,4 +432,18 @@ private:
     std::unique_ptr<devserver::DevServer> m_central;
 };
 
+// A test of the shipped program on each device it is instantiated with ("tablet", "phone"): the program's exit is
+// held off while the test runs, and the program stopped after it.
+class DeviceProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override { previousExit = ui::Application::sharedApplication().setExitHandler([](int) {}); }
+    void TearDown() override {
+        program.stop();
+        ui::Application::sharedApplication().setExitHandler(previousExit);
+    }
+
+    Program program;
+    std::function<void(int)> previousExit;
+};
+
 }  // namespace programtest

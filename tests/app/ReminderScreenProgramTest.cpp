@@ -14,19 +14,7 @@
 namespace {
 namespace ORVAN_TEST_FILE {
 
-class ReminderScreenProgramTest : public ::testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        previousExit = ui::Application::sharedApplication().setExitHandler([](int) {});
-    }
-    void TearDown() override {
-        program.stop();
-        ui::Application::sharedApplication().setExitHandler(previousExit);
-    }
-
-    programtest::Program program;
-    std::function<void(int)> previousExit;
-};
+class ReminderScreenProgramTest : public programtest::DeviceProgramTest {};
 
 TEST_P(ReminderScreenProgramTest, TheProgramCarriesTheReminderScreen) {
     const std::string device = GetParam();

@@ -567,12 +567,23 @@ ae::Clubs CustomerActivityEditViewController::getCustomerClubsArray() {
 
 // ---- Lists of action group, action and action event ----
 
-bool CustomerActivityEditViewController::refreshActionGroupArrayListForItem(const ItemPtr& item, bool asExistingItem) {
+// What tells the action group's list from the action event's.
+struct CustomerActivityEditViewController::ClubList {
+    std::string column;             // the activity's column the list fills
+    bool viewed{false};             // the activity type lists the column
+    bool requiredWhenShown{false};  // a value must be chosen while the item shows
+    // The club's rows are read only while the activity type lists the column (else also when it does not).
+    bool readOnlyWhenViewed{false};
+    std::function<std::optional<std::vector<std::shared_ptr<NEBOrmModel>>>(const std::string& club)> read;
+    const ns::Class* recordClass{nullptr};
+};
+
+bool CustomerActivityEditViewController::refreshClubListForItem(const ItemPtr& item, bool asExistingItem,
+                                                                const ClubList& kind) {
     if (!item) return false;
     auto at = customerAt();
-    auto type = at->activityModel();
-    const bool hasGroup = !ae::isBlankValue(at->action_group());
-    const bool hidden = !hasGroup && (!type || !type->view_action_group().boolValue());
+    const bool hasValue = !ae::isBlankValue(at->valueForKey(kind.column));
+    const bool hidden = !hasValue && !kind.viewed;
     bool changed = false;
     if (asExistingItem && hidden != item->isHidden()) {
         hide(hidden, item->columnName(), at);
@@ -580,15 +591,15 @@ bool CustomerActivityEditViewController::refreshActionGroupArrayListForItem(cons
     } else if (!asExistingItem) {
         item->setIsHidden(hidden);
     }
-    item->setIsRequiredField(!hidden);
+    if (kind.requiredWhenShown) item->setIsRequiredField(!hidden);
     if (hidden) {
         item->setListArray(std::nullopt);
         return changed;
     }
-    std::optional<std::vector<std::shared_ptr<ActionGroup>>> groups;
-    if (!ae::isBlankValue(at->club()) && !ae::isBlankValue(at->activity()))
-        groups = ActionGroup::fetchActionGroupsForClub(textOf(at->club()));
-    const ns::Array list = groups ? ae::valuesOf(*groups) : ns::Array{};
+    std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> rows;
+    if (!ae::isBlankValue(at->club()) && !ae::isBlankValue(at->activity()) && (kind.viewed || !kind.readOnlyWhenViewed))
+        rows = kind.read(textOf(at->club()));
+    const ns::Array list = rows ? ae::valuesOf(*rows) : ns::Array{};
     if (m_isForCancelation) {
         item->setIsDisabled(true);
         item->setIsDisplayOnly(true);
@@ -596,55 +607,46 @@ bool CustomerActivityEditViewController::refreshActionGroupArrayListForItem(cons
         item->setIsDisabled(false);
         item->setIsDisplayOnly(list.empty() || (!m_isNew && m_isCompletion));
     }
-    if (m_isNew && !list.empty() && hasGroup && !ae::contains(ae::codesOfRecords(groups), textOf(at->action_group())))
-        at->setAction_group(ns::Value());
+    if (m_isNew && !list.empty() && hasValue &&
+        !ae::contains(ae::codesOfRecords(rows), textOf(at->valueForKey(kind.column))))
+        at->setValueForKey(ns::Value(), kind.column);
     if (list.size() == 1) {
         item->setIsDisplayOnly(true);
-        if (ae::isBlankValue(at->action_group())) at->setAction_group(groups->front()->code());
+        if (ae::isBlankValue(at->valueForKey(kind.column)))
+            at->setValueForKey(rows->front()->valueForKey("code"), kind.column);
     }
-    item->applyListArray(list, &ActionGroup::staticOrmClass());
+    item->applyListArray(list, kind.recordClass);
     if (asExistingItem && !changed) item->refreshView();
     return changed;
 }
 
+namespace activityedit {
+namespace {
+template <class T>
+std::optional<std::vector<std::shared_ptr<NEBOrmModel>>> asRecords(
+    const std::optional<std::vector<std::shared_ptr<T>>>& typed) {
+    if (!typed) return std::nullopt;
+    return std::vector<std::shared_ptr<NEBOrmModel>>(typed->begin(), typed->end());
+}
+}  // namespace
+}  // namespace activityedit
+
+bool CustomerActivityEditViewController::refreshActionGroupArrayListForItem(const ItemPtr& item, bool asExistingItem) {
+    auto type = customerAt()->activityModel();
+    return refreshClubListForItem(
+        item, asExistingItem,
+        {"action_group", type && type->view_action_group().boolValue(), true, false,
+         [](const std::string& club) { return ae::asRecords(ActionGroup::fetchActionGroupsForClub(club)); },
+         &ActionGroup::staticOrmClass()});
+}
+
 bool CustomerActivityEditViewController::refreshActionEventArrayListForItem(const ItemPtr& item, bool asExistingItem) {
-    if (!item) return false;
-    auto at = customerAt();
-    auto type = at->activityModel();
-    const bool hasEvent = !ae::isBlankValue(at->action_event());
-    const bool viewsEvents = type && type->view_action_event().boolValue();
-    const bool hidden = !hasEvent && !viewsEvents;
-    bool changed = false;
-    if (asExistingItem && hidden != item->isHidden()) {
-        hide(hidden, item->columnName(), at);
-        changed = true;
-    } else if (!asExistingItem) {
-        item->setIsHidden(hidden);
-    }
-    if (hidden) {
-        item->setListArray(std::nullopt);
-        return changed;
-    }
-    std::optional<std::vector<std::shared_ptr<ActionEvent>>> events;
-    if (!ae::isBlankValue(at->club()) && !ae::isBlankValue(at->activity()) && viewsEvents)
-        events = ActionEvent::fetchActionEventsForClub(textOf(at->club()));
-    const ns::Array list = events ? ae::valuesOf(*events) : ns::Array{};
-    if (m_isForCancelation) {
-        item->setIsDisabled(true);
-        item->setIsDisplayOnly(true);
-    } else {
-        item->setIsDisabled(false);
-        item->setIsDisplayOnly(list.empty() || (!m_isNew && m_isCompletion));
-    }
-    if (m_isNew && !list.empty() && hasEvent && !ae::contains(ae::codesOfRecords(events), textOf(at->action_event())))
-        at->setAction_event(ns::Value());
-    if (list.size() == 1) {
-        item->setIsDisplayOnly(true);
-        if (ae::isBlankValue(at->action_event())) at->setAction_event(events->front()->code());
-    }
-    item->applyListArray(list, &ActionEvent::staticOrmClass());
-    if (asExistingItem && !changed) item->refreshView();
-    return changed;
+    auto type = customerAt()->activityModel();
+    return refreshClubListForItem(
+        item, asExistingItem,
+        {"action_event", type && type->view_action_event().boolValue(), false, true,
+         [](const std::string& club) { return ae::asRecords(ActionEvent::fetchActionEventsForClub(club)); },
+         &ActionEvent::staticOrmClass()});
 }
 
 void CustomerActivityEditViewController::refreshActionArrayListForItem(const ItemPtr& item) {

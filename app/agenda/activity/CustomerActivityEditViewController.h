@@ -239,6 +239,10 @@ protected:
 
 private:
     struct HeldValues;
+    struct ClubList;
+    // The action group's or the action event's item: hidden or shown, the club's rows as its list, the activity's
+    // value dropped when a new activity's list does not offer it, the only row taken. Whether it was hidden or shown.
+    bool refreshClubListForItem(const ItemPtr& item, bool asExistingItem, const ClubList& kind);
     std::shared_ptr<CustomerActivityEditViewController> self();
     // Puts back the values the save's preparation wrote into the held records; nothing when none are kept.
     void restoreHeldValues();
