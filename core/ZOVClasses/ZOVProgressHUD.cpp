@@ -83,6 +83,20 @@ SharedSnapshot& snapshot() {
     return *s;
 }
 
+// Shared shows asked for whose queued work has not run yet. A dismissal asked for on the main thread is queued
+// behind them, so it counts them as shown before it; the lock keeps a show asked on another thread and its place in
+// the main queue together.
+struct PendingSharedShows {
+    std::mutex mutex;
+    std::uint64_t count{0};
+};
+
+PendingSharedShows& pendingSharedShows() {
+    // Never destroyed, as the snapshot.
+    static auto* p = new PendingSharedShows;
+    return *p;
+}
+
 std::weak_ptr<ZOVProgressHUD>& sharedInstanceSlot() {
     static auto* slot = new std::weak_ptr<ZOVProgressHUD>;
     return *slot;
@@ -105,9 +119,17 @@ std::shared_ptr<ZOVProgressHUD> ZOVProgressHUD::sharedView() {
 void ZOVProgressHUD::show() { showWithStatus(std::string()); }
 
 void ZOVProgressHUD::showWithStatus(const std::string& status) {
+    PendingSharedShows& pending = pendingSharedShows();
+    std::lock_guard asked(pending.mutex);
+    ++pending.count;
     ns::dispatchAsync(ns::mainQueue(), [status] {
         auto hud = sharedView();
-        ++hud->m_showGeneration;
+        {
+            PendingSharedShows& p = pendingSharedShows();
+            std::lock_guard lock(p.mutex);
+            --p.count;
+            ++hud->m_showGeneration;
+        }
         const std::string text =
             status.empty() ? std::string() : NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(status);
         {
@@ -169,9 +191,14 @@ void ZOVProgressHUD::dismissWithDelay(double delay) { dismissWithDelay(delay, nu
 
 void ZOVProgressHUD::dismissWithDelay(double delay, Completion completion) {
     if (ns::isMainThread()) {
-        sharedView()->dismissHUDWithDelay(delay, std::move(completion));
+        // Queued behind the shows asked for so far: it dismisses them too.
+        auto hud = sharedView();
+        PendingSharedShows& pending = pendingSharedShows();
+        std::lock_guard lock(pending.mutex);
+        hud->queueDismissal(hud->m_showGeneration + pending.count, delay, std::move(completion));
         return;
     }
+    // Run on the main queue, every show queued before it has run.
     ns::dispatchAsync(ns::mainQueue(), [delay, completion] { sharedView()->dismissHUDWithDelay(delay, completion); });
 }
 
@@ -651,7 +678,10 @@ void ZOVProgressHUD::overlayViewDidReceiveTouchEvent(ui::Point pointInOverlay) {
 }
 
 void ZOVProgressHUD::dismissHUDWithDelay(double delay, Completion completion) {
-    const std::uint64_t generation = m_showGeneration;
+    queueDismissal(m_showGeneration, delay, std::move(completion));
+}
+
+void ZOVProgressHUD::queueDismissal(std::uint64_t generation, double delay, Completion completion) {
     std::weak_ptr<ZOVProgressHUD> weakSelf = std::static_pointer_cast<ZOVProgressHUD>(shared_from_this());
     ns::dispatchAsync(ns::mainQueue(), [weakSelf, generation, delay, completion] {
         auto self = weakSelf.lock();

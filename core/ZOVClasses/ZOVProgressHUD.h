@@ -181,6 +181,8 @@ private:
     void registerNotifications();
     void removeNotifications();
     void showAnimationInBox();
+    // Queues the dismissal of the show numbered `generation`; a later show leaves the indicator up.
+    void queueDismissal(std::uint64_t generation, double delay, Completion completion);
     ns::Value statusUserInfo();
 
     std::int64_t m_defaultStyle{kStyleSkin};
@@ -201,7 +203,8 @@ private:
     std::string m_accessibilityLabel;
     bool m_boxCarriesAccessibilityLabel{false};
     bool m_isInitializing{false};
-    // Bumped by every show; a dismissal asked for before a later show leaves the indicator up.
+    // Bumped by every show (a queued shared show when its work runs); a dismissal asked for before a later show
+    // leaves the indicator up.
     std::uint64_t m_showGeneration{0};
     std::vector<std::shared_ptr<ns::NotificationRegistration>> m_observers;
 };

@@ -212,6 +212,46 @@ TEST_F(ZOVProgressHUDTest, TheSharedIndicatorIsQueuedAndFadesIn) {
     EXPECT_EQ(ZOVProgressHUD::status(), "");
 }
 
+TEST_F(ZOVProgressHUDTest, TheSharedIndicatorFollowsTheLastAskInCallOrder) {
+    // Shows and dismissals asked for on the main thread within one turn of the main loop, before the queued show
+    // has run: the last one asked for wins, whether the indicator was up or down before.
+    enum class Ask { Show, Dismiss };
+    struct Case {
+        const char* name;
+        bool upBefore;
+        std::vector<Ask> asks;
+        bool upAfter;
+    };
+    const Case cases[] = {
+        {"down: show then dismiss", false, {Ask::Show, Ask::Dismiss}, false},
+        {"up: show then dismiss", true, {Ask::Show, Ask::Dismiss}, false},
+        {"up: dismiss then show", true, {Ask::Dismiss, Ask::Show}, true},
+        {"down: show, dismiss, show", false, {Ask::Show, Ask::Dismiss, Ask::Show}, true},
+        {"down: show, show, dismiss", false, {Ask::Show, Ask::Show, Ask::Dismiss}, false},
+    };
+    auto shared = ZOVProgressHUD::sharedView();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.upBefore) {
+            ZOVProgressHUD::showWithStatus("progressLoading");
+            advance(1);
+            ASSERT_TRUE(ZOVProgressHUD::isVisible());
+        }
+        for (Ask ask : c.asks) {
+            if (ask == Ask::Show)
+                ZOVProgressHUD::showWithStatus("progressLoading");
+            else
+                ZOVProgressHUD::dismiss();
+        }
+        advance(1);
+        EXPECT_EQ(ZOVProgressHUD::isVisible(), c.upAfter);
+        EXPECT_EQ(shared->window() != nullptr, c.upAfter) << "the cover stays only while the indicator is up";
+        ZOVProgressHUD::dismiss();
+        advance(1);
+        ASSERT_FALSE(shared->window());
+    }
+}
+
 TEST_F(ZOVProgressHUDTest, CancelButtonPostsTheCancelAndTheIndicatorStays) {
     auto hud = ZOVProgressHUD::showWithStatus("progressLoading", host, true);
     EXPECT_TRUE(hud->isUserInteractionEnabled());
