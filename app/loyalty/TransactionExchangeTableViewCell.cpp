@@ -259,7 +259,7 @@ void TransactionExchangeTableViewCell::applyTypeTheme() {
             break;
     }
     if (m_cellType == kAvailableItemsHeader || m_cellType == kSelectedItemsHeader) {
-        for (const ui::ViewPtr& v : {descriptionLabel(), loyalLabel(), qtyLabel()})
+        for (const ui::ViewPtr v : {descriptionLabel(), loyalLabel(), qtyLabel()})
             if (v) UIViewTheme::applyThemeFontStyle(v, kCodeFontStyle, kHeaderFontSize);
     }
 }

@@ -227,7 +227,9 @@ inline void backToFormWithConsent(testsupport::ScreenWindow& screens, CustomerEd
         if (auto t = std::dynamic_pointer_cast<CustomerTermTrace>(record)) given.trace = t;
     }
     ASSERT_TRUE(given.term && given.trace);
-    if (drawn) ASSERT_TRUE(given.signature);
+    if (drawn) {
+        ASSERT_TRUE(given.signature);
+    }
 }
 
 // The form's consent row tapped; on the consent screen the terms and every question answered yes, the e-mail chosen

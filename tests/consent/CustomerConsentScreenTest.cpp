@@ -269,13 +269,17 @@ TEST_F(CustomerConsentScreenTest, ChannelAnswersOpenTheSignatureAndAnUndoneAnswe
     consent->customerSignatureCollectionViewCellDidCheckAllOptions(*channels, true, true);
     EXPECT_EQ(statuses(*consent), "2 2 1");
     // The arrow leads on to the signature (pages from their nibs have one on tablets).
-    if (channels->openButton()) EXPECT_EQ(channels->openButton()->alpha(), 1);
+    if (channels->openButton()) {
+        EXPECT_EQ(channels->openButton()->alpha(), 1);
+    }
 
     // Every channel undone while unsigned: the arrow goes and the channels page is back to reachable.
     term->setCommunication_preferred(Value());
     consent->customerSignatureCollectionViewCellDidCheckAllOptions(*channels, false, false);
     EXPECT_EQ(statuses(*consent), channels->openButton() ? "2 1 1" : "2 2 1");
-    if (channels->openButton()) EXPECT_EQ(channels->openButton()->alpha(), 0);
+    if (channels->openButton()) {
+        EXPECT_EQ(channels->openButton()->alpha(), 0);
+    }
 }
 
 // ---- A stale consent is asked again ----

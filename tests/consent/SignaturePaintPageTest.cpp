@@ -180,7 +180,9 @@ TEST_F(SignaturePaintPageTest, EachSignatureStateShowsAsStored) {
         EXPECT_TRUE(host->reports.empty());
         EXPECT_EQ(shown(page->signatureMessageLabel()), c.promptShown);
         EXPECT_EQ(shown(page->signatureExistsOnServerLabel()), c.note.has_value());
-        if (c.note) EXPECT_EQ(page->signatureExistsOnServerLabel()->text(), *c.note);
+        if (c.note) {
+            EXPECT_EQ(page->signatureExistsOnServerLabel()->text(), *c.note);
+        }
         EXPECT_EQ(page->signatureImageView()->image() != nullptr, c.imageShown);
         EXPECT_EQ(page->signatureView()->isUserInteractionEnabled(), c.padTakesTouches);
         EXPECT_EQ(shown(page->handModeButton()), c.handModeShown);

@@ -176,7 +176,9 @@ TEST_F(TermsPageTest, YesAndNoFollowTheAnswerTable) {
         EXPECT_EQ(consent->accepted_term().integerValue(), c.after) << label;
         EXPECT_EQ(!recorder->reports.empty(), c.reported) << label;
         EXPECT_EQ(page->termsYesButton()->isSelected(), c.after == 1) << label;
-        if (auto no = page->termsNoButton()) EXPECT_EQ(no->isSelected(), c.after == 0) << label;
+        if (auto no = page->termsNoButton()) {
+            EXPECT_EQ(no->isSelected(), c.after == 0) << label;
+        }
         page->removeFromSuperview();
     }
 }

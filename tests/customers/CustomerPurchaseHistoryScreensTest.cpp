@@ -142,8 +142,9 @@ TEST_F(CustomerPurchaseHistoryScreensTest, MoneyValuesAreWrittenByTheSharedDecim
         SCOPED_TRACE(value);
         ASSERT_TRUE(expected.count(value));
         EXPECT_EQ(shown, expected.at(value));
-        if (row->type().integerValue() != CustomerTransactionObject::kTypeExchange)
+        if (row->type().integerValue() != CustomerTransactionObject::kTypeExchange) {
             EXPECT_EQ(shown, GlobalFormatters::decimalFormatter()->stringFromNumber(row->value()).value_or("?"));
+        }
     };
 
     // The documents tab's sales card.

@@ -255,7 +255,9 @@ TEST_F(CustomerTimelineDataTest, DocumentEntriesCarryTheirLines) {
         EXPECT_EQ(lines->size(), c.lines);
     }
     for (const auto& e : entries)
-        if (e->type().integerValue() == CustomerTimelineObject::kActivity) EXPECT_FALSE(e->transactionsArray());
+        if (e->type().integerValue() == CustomerTimelineObject::kActivity) {
+            EXPECT_FALSE(e->transactionsArray());
+        }
 }
 
 TEST_F(CustomerTimelineDataTest, NoCustomerRunsNothingAndUnknownCustomerHasNoEntries) {

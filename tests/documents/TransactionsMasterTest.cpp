@@ -361,9 +361,10 @@ TEST_F(TransactionsMasterTest, TheAnonymousCustomersDetailsKeepThePickerOpen) {
         while (shown && shown->presentedViewController()) shown = shown->presentedViewController();
         auto alert = std::dynamic_pointer_cast<ui::AlertController>(shown);
         EXPECT_EQ(alert != nullptr, c.alertTitle.has_value()) << c.name;
-        if (alert && c.alertTitle)
+        if (alert && c.alertTitle) {
             EXPECT_EQ(alert->title(), NSStringTranslationAdditions::getLanguageTranslationForSelectedKey(*c.alertTitle))
                 << c.name;
+        }
     }
 }
 

@@ -509,7 +509,9 @@ TEST_F(TransactionsViewControllerTest, EveryDocumentScreenCanBeLeft) {
             EXPECT_EQ(alert().first, "");
         }
         EXPECT_FALSE(isShown(container));
-        if (c.resumed && !c.asks) EXPECT_EQ(count("dt_temp", map), 1) << "left unfinished";
+        if (c.resumed && !c.asks) {
+            EXPECT_EQ(count("dt_temp", map), 1) << "left unfinished";
+        }
         apptest::rawExecute("DELETE FROM dt_temp; DELETE FROM pt_temp");
     }
 }
