@@ -23,8 +23,8 @@
 #include "ZOVClasses/ZOVLabel.h"
 #include "ZOVClasses/ZOVSwitch.h"
 #include "ZOVClasses/ZOVTextField.h"
-#include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVTextMethods.h"
+#include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVView.h"
 #include "ZOVClasses/ZOVViewController.h"
 #include "ns/DateFormatter.h"
@@ -385,8 +385,9 @@ void EditTableViewCell::loadWithItem(const ItemPtr& item) {
         // A multi-line control under a floating caption moves its side pictures down by half the caption: it is
         // made tall enough to hold them, as it clips what stands outside it.
         const double textHeight =
-            floatingCaption ? std::max(controlHeight, ZOVTextMethods::kDecorationSide + ZOVTextMethods::kFloatingLabelHeight)
-                            : controlHeight;
+            floatingCaption
+                ? std::max(controlHeight, ZOVTextMethods::kDecorationSide + ZOVTextMethods::kFloatingLabelHeight)
+                : controlHeight;
         if (auto c = editTextViewHeightConstraint()) c->setConstant(textHeight);
         if (auto c = editTextViewMinimumHeightConstraint()) c->setConstant(textHeight);
         if (text) {
@@ -576,16 +577,21 @@ void EditTableViewCell::checkAndAddSubCell() {
     } else if (auto part = sub->containerView()) {
         part->removeFromSuperview();
         UIViewConstraints::addSubview(area, part, UIViewConstraints::defaultConstraints());
-        if (sub->m_leftEditViewWidthRatioConstraint) sub->m_leftEditViewWidthRatioConstraint->setActive(false);
-        if (sub->m_leftEditViewWidthConstraint) {
-            sub->m_leftEditViewWidthConstraint->setConstant(kSubCellCaptionWidth);
-            sub->m_leftEditViewWidthConstraint->setActive(true);
-        }
+        // The caption's width is the usual one, or its text's when that is longer (a word of another language):
+        // a one-word caption is never cut.
+        double captionWidth = kSubCellCaptionWidth;
         if (auto caption = sub->titleLabel()) {
             caption->setNumberOfLines(1);
             caption->setAdjustsFontSizeToFitWidth(true);
+            captionWidth = std::max(captionWidth, std::ceil(caption->intrinsicContentSize().width) + 2 * kCaptionInset);
         }
-        if (m_editView2WidthConstraint) m_editView2WidthConstraint->setConstant(kSubCellCaptionRoom);
+        if (sub->m_leftEditViewWidthRatioConstraint) sub->m_leftEditViewWidthRatioConstraint->setActive(false);
+        if (sub->m_leftEditViewWidthConstraint) {
+            sub->m_leftEditViewWidthConstraint->setConstant(captionWidth);
+            sub->m_leftEditViewWidthConstraint->setActive(true);
+        }
+        if (m_editView2WidthConstraint)
+            m_editView2WidthConstraint->setConstant(kSubCellCaptionRoom + captionWidth - kSubCellCaptionWidth);
     }
     const double ratio = item->itemWidthRatio();
     auto main2 = mainEditView();

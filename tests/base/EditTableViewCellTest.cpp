@@ -435,6 +435,36 @@ TEST_F(EditTableViewCellTest, ChainedRowHasOneMainCellAndItsSubCellsInOrder) {
     EXPECT_TRUE(first->getColumnValue().isNull());
 }
 
+// A chained sub cell that shows its own caption gives it the usual narrow width, or the caption's own width when
+// the word is longer (another language's), so that the caption is never cut.
+TEST_F(EditTableViewCellTest, ChainedSubCellCaptionIsNeverCut) {
+    struct Case {
+        const char* caption;
+        bool usualWidth;  // the caption fits the usual width, which stays
+    };
+    const Case cases[] = {{"To", true}, {"\u0388\u03c9\u03c2", false}, {"Until the end", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        auto from = textItem("from");
+        auto to = textItem("to");
+        to->setLabelTitle(c.caption);
+        from->setSecondEditTableViewItem(to);
+        auto rows = show({from});
+        auto main = rows->cell(0);
+        ASSERT_NE(main, nullptr);
+        ASSERT_EQ(main->childEditTableViewCellMutableArray().size(), 1u);
+        auto sub = main->childEditTableViewCellMutableArray().front();
+        auto caption = sub->titleLabel();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->text(), c.caption);
+        const double width = caption->frame().size.width;
+        EXPECT_GE(width + 0.5, caption->intrinsicContentSize().width) << "the caption is cut";
+        if (c.usualWidth) {
+            EXPECT_NEAR(width, 18, 0.5) << "a short caption keeps the usual width";
+        }
+    }
+}
+
 TEST_F(EditTableViewCellTest, WidthRatioSharesTheEditPartBetweenChainedCells) {
     struct Case {
         double ratio;

@@ -160,6 +160,29 @@ TEST_F(CustomerDataViewProcedureTest, RowsDateTheCustomersParts) {
         EXPECT_NE(statement.find(field), std::string::npos) << field << " in " << statement;
 }
 
+// Field 43 carries the consent's communication ways with its date (42): the preferred ways, "NOCHECK" for a
+// consent without a communication parameter, empty without a consent, so that a device taking the date as the
+// consent read does not take the customer as one without a consent.
+TEST_F(CustomerDataViewProcedureTest, RowsCarryTheConsentsWaysWithItsDate) {
+    centralExecute("CREATE TABLE customer_term (customer, communication_param, communication_preferred, dbupddate)");
+    centralExecute(
+        "INSERT INTO customer_term VALUES ('C1', 'CP1', '2,1', '2026-01-05 09:00:00.000'), "
+        "('C2', NULL, '1', '2026-01-06 09:00:00.000')");
+    struct Case {
+        const char* customer;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"C1", "[;]42[:]2026-01-05 09:00:00.000[;]43[:]2,1"},
+          Case{"C2", "[;]42[:]2026-01-06 09:00:00.000[;]43[:]NOCHECK"}, Case{"C5", "[;]42[:][;]43[:]"}}) {
+        Reply reply = call(std::string(", @customer = N'") + c.customer + "'");
+        ASSERT_TRUE(reply.success()) << reply.body;
+        ASSERT_EQ(reply.data().array().size(), 1u);
+        const std::string statement = reply.data().array()[0]["Statement"].stringValue();
+        EXPECT_NE(statement.find(c.shown), std::string::npos) << c.customer << ": " << statement;
+    }
+}
+
 TEST_F(CustomerDataViewProcedureTest, BadParametersAreRefused) {
     for (const char* arguments :
          {", @fname = N'O''Neil'", ", @fromstore = N'yes'", ", @fromsource = 3", ", @fromsource = N'2 or 1=1'"}) {

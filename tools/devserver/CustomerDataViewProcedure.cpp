@@ -107,6 +107,7 @@ std::vector<std::string> answerFields() {
     std::vector<std::string> fields = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
                                        "12", "13", "14", "15", "16", "18", "19", "20", "21", "30"};
     for (const CustomerPartDate& part : kCustomerPartDates) fields.emplace_back(part.field);
+    fields.emplace_back("43");
     return fields;
 }
 
@@ -257,6 +258,17 @@ ns::Array customerDataView(CentralDatabase& database, const ProcedureCall& call)
     std::string partDates;
     for (const CustomerPartDate& part : kCustomerPartDates)
         partDates += ", " + customerPartDateExpression(database, part, "c.code");
+    // The consent's communication ways go with its date: a device that takes the date as the consent read takes the
+    // ways from here ("NOCHECK" for a consent without a communication parameter, null without a consent).
+    const TableShape terms = ChangeLog::shapeOf(database, "customer_term");
+    const auto hasColumn = [&](const char* name) {
+        return std::find(terms.columns.begin(), terms.columns.end(), name) != terms.columns.end();
+    };
+    const bool termWays = hasColumn("communication_param") && hasColumn("communication_preferred");
+    partDates += termWays ? ", (SELECT CASE WHEN t.communication_param IS NULL THEN 'NOCHECK' ELSE "
+                            "ifnull(t.communication_preferred, '') END FROM customer_term t WHERE t.customer = c.code "
+                            "ORDER BY t.dbupddate DESC LIMIT 1)"
+                          : ", NULL";
     // One row per customer: its first club of the search as main club, the group colour of its first club with one
     // as main group colour.
     const TableShape colors = ChangeLog::shapeOf(database, "custgroupcolor_customer");
