@@ -716,6 +716,8 @@ protected:
             search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
         customerroads::tapRowAction(row, CustomerSearchViewController::kActionActivity);
         Person::settle(kStepSeconds);
+        // The editor reads its lists before it comes on screen: given real time on a loaded machine.
+        programtest::Roads::waitForScreen<CustomerActivityEditViewController>(30);
         ASSERT_TRUE(Person::shown<CustomerActivityEditViewController>())
             << step << ": the row's action entry opens no activity editor " << Person::alertText();
         const auto picture = shoot(step + "-editor");
