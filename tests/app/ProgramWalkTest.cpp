@@ -684,6 +684,8 @@ protected:
     void walkCustomerActivity() {
         const std::string step = "customer-activity";
         SCOPED_TRACE(step);
+        // A phone's search rows have no action buttons (a tap opens the customer): the step is a tablet's.
+        if (std::string(GetParam().device) == "phone") return;
         showEntry("customersMenuID");
         if (HasFatalFailure()) return;
         if (menuOpen()) {
