@@ -18,7 +18,8 @@
 //       then the synchroniser's passes until the initial download is complete, timed; against the raw apply, on the
 //       same disk, of the statements the service answered (kept by a proxy between the two), one transaction per
 //       answer: that floor is the statements' execution alone, on one connection opened and keyed before its timing,
-//       with no requests, no reading of the answers' JSON, no status rows and no opening per pass. The service, the
+//       with no requests, no reading of the answers' JSON, no status rows and no opening per pass; each run checks
+//       that the floor's tables end with the program's rows (status rows and change logs apart). The service, the
 //       proxy and the program share the cores the benchmark is pinned to: the service's work on an answer shares
 //       them with the program's apply of the page before (the program asks for the next page while it applies one).
 //       `bench_sync first` runs (d) alone.
@@ -742,6 +743,30 @@ struct FirstSync {
     int passes{0};
 };
 
+// The number of rows a query answers, and a digest of them that does not depend on their order.
+std::pair<long long, std::size_t> tableDigest(bench::Raw& db, const std::string& select) {
+    sqlite3_stmt* s = db.prepare(select);
+    long long rows = 0;
+    std::size_t digest = 0;
+    std::string row;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ++rows;
+        row.clear();
+        for (int i = 0; i < sqlite3_column_count(s); ++i) {
+            const int type = sqlite3_column_type(s, i);
+            row += static_cast<char>('0' + type);
+            if (type != SQLITE_NULL) {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(s, i));
+                row.append(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+            }
+            row += '\x1f';
+        }
+        digest += std::hash<std::string>{}(row);
+    }
+    sqlite3_reset(s);
+    return {rows, digest};
+}
+
 // The database key of the shipped bundle, which the program's data source is opened with.
 std::string shippedDatabaseKey() {
     const auto settings =
@@ -815,6 +840,23 @@ FirstSync firstSync(const char* self, RecordingProxy& proxy, const std::string& 
                 raw.exec("COMMIT TRANSACTION;");
             }
         });
+        // The floor ends where the program ended: every table holds the same rows (the status rows and the change
+        // logs apart, which the program's send phase marks sent). An answer the proxy did not keep, or a statement
+        // the floor runs otherwise than the program, shows here.
+        bench::Raw program(file, key);
+        sqlite3_stmt* tables = raw.prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        std::vector<std::string> names;
+        while (sqlite3_step(tables) == SQLITE_ROW)
+            names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)));
+        sqlite3_reset(tables);
+        for (const std::string& name : names) {
+            if (name == "synchro_status" || name.starts_with("sqlite_") || name.ends_with("_log")) continue;
+            const std::string select = "SELECT * FROM \"" + name + "\"";
+            const auto rawRows = tableDigest(raw, select), programRows = tableDigest(program, select);
+            if (rawRows != programRows)
+                die("the raw floor's " + name + " holds " + std::to_string(rawRows.first) + " rows, the program's " +
+                    std::to_string(programRows.first) + (rawRows.first == programRows.first ? ", not the same" : ""));
+        }
     }
     const std::string each = folder + "/raw-each.sqlite";
     if (withEach) {

@@ -117,6 +117,22 @@ std::size_t markerOutsideLiterals(std::string_view statement) {
     return std::string_view::npos;
 }
 
+// Where a case-insensitive search of `text` for `marker` ends without folding the whole text: the marker's first
+// occurrence, when the marker is ASCII without letters (no other case, and nothing else folds to it) and the text is
+// plain ASCII up to the character after it (so that no combining mark joins it). Npos when that cannot be told so.
+std::size_t plainEndOf(std::string_view text, std::string_view marker) {
+    for (const char c : marker) {
+        const char lower = static_cast<char>(c | 0x20);
+        if (static_cast<unsigned char>(c) >= 0x80 || (lower >= 'a' && lower <= 'z')) return std::string_view::npos;
+    }
+    const std::size_t at = text.find(marker);
+    if (at == std::string_view::npos) return at;
+    const std::size_t checked = std::min(text.size(), at + marker.size() + 1);
+    for (std::size_t i = 0; i < checked; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return std::string_view::npos;
+    return at;
+}
+
 // A value as "%@" writes it, with nothing for none.
 std::string text(const ns::Value& value) { return value.isNull() ? std::string() : value.stringValue(); }
 
@@ -537,6 +553,9 @@ std::optional<std::string> SynchroMethods::getStringForStatement(std::string_vie
     const std::size_t start = text.find(from);
     if (start == std::string_view::npos) return std::nullopt;
     const std::string_view rest = text.substr(start + from.size());
+    // A fetched statement's block ends before its SQL: only the block need be looked at, not the whole statement.
+    if (const std::size_t plain = plainEndOf(rest, to); plain != std::string_view::npos)
+        return std::string(rest.substr(0, plain));
     const ns::Range end = ns::rangeOf(rest, to, ns::CompareOptions::caseInsensitive);
     if (!end.found()) return std::nullopt;
     return std::string(rest.substr(0, ns::byteOffsetForUtf16Offset(rest, end.location)));
@@ -559,15 +578,20 @@ std::string SynchroMethods::replacementsForGetSQLFromStatement(std::string_view 
     std::string out;
     out.reserve(statement.size() + 16);
     bool inLiteral = false;
-    for (std::size_t i = 0; i < statement.size(); ++i) {
-        const char c = statement[i];
-        if (c == '\'') inLiteral = !inLiteral;
-        if (!inLiteral && c == '(' && statement.substr(i, kTarget.size()) == kTarget) {
-            out += kReplacement;
-            i += kTarget.size() - 1;
+    std::size_t copied = 0;  // the text before it is in `out`
+    for (std::size_t i = statement.find_first_of("'("); i != std::string_view::npos;
+         i = statement.find_first_of("'(", i + 1)) {
+        if (statement[i] == '\'') {
+            inLiteral = !inLiteral;
             continue;
         }
-        out += c;
+        if (!inLiteral && statement.substr(i, kTarget.size()) == kTarget) {
+            out.append(statement.substr(copied, i - copied));
+            out += kReplacement;
+            copied = i + kTarget.size();
+            i = copied - 1;
+        }
     }
+    out.append(statement.substr(copied));
     return out;
 }

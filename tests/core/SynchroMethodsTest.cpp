@@ -304,6 +304,15 @@ TEST_F(SynchroMethodsTest, TheParsingHelpersReadMarkersDatesAndColumnLists) {
         std::optional<std::string> expected;
     } between[] = {
         {"a|-|b|-|c", "|-|", "", "b"},
+        // A fetched statement's block: plain table names up to its end, any text after it (literals may hold the
+        // marker's characters too).
+        {"|-|<tb>customer</tb>|-|INSERT INTO customer VALUES ('Ελένη', '|-|')", "|-|", "", "<tb>customer</tb>"},
+        {"|-|<tb>πελάτης</tb>|-|INSERT INTO πελάτης VALUES ('Ελένη')", "|-|", "", "<tb>πελάτης</tb>"},
+        {"a|-|b|-|é", "|-|", "", "b"},
+        {"a|-|bé", "|-|", "", {}},
+        // An end followed by a combining mark is part of the character it makes: the next one ends the text.
+        {"a|-|b|-|\u0301c|-|", "|-|", "", "b|-|\u0301c"},
+        {"a|-|b|-|\u0301c", "|-|", "", {}},
         {"x<tb>T</TB>y", "<tb>", "</tb>", "T"},
         {"x<TB>T</tb>", "<tb>", "</tb>", {}},
         {"a|-||-|", "|-|", "", ""},
@@ -327,6 +336,10 @@ TEST_F(SynchroMethodsTest, TheParsingHelpersReadMarkersDatesAndColumnLists) {
         {"INSERT INTO t (id, a) VALUES (1, 'b')", "INSERT INTO t (rowid, a) VALUES (1, 'b')"},
         {"INSERT INTO t (a) VALUES ('(id'), ('it''s (id')", "INSERT INTO t (a) VALUES ('(id'), ('it''s (id')"},
         {"UPDATE t SET a = 'x' WHERE b IN (id)", "UPDATE t SET a = 'x' WHERE b IN (rowid)"},
+        {"(id((id(id", "(rowid((rowid(rowid"},
+        {"INSERT INTO t (a, id) VALUES ('Ελένη (id', 'x''(id'), (id",
+         "INSERT INTO t (a, id) VALUES ('Ελένη (id', 'x''(id'), (rowid"},
+        {"(i", "(i"},
         {"", ""},
     };
     for (const Rewrite& r : rewrites) EXPECT_EQ(methods().replacementsForGetSQLFromStatement(r.text), r.expected);

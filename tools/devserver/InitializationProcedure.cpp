@@ -41,19 +41,29 @@ constexpr const char* kStoreCustomers = "SELECT code FROM customer WHERE ifnull(
 
 }  // namespace
 
-std::string ServerProcedures::storeCustomersCondition(CentralDatabase& database, const std::string& table) {
-    const auto has = [](const TableShape& shape, const char* column) {
-        return std::find(shape.columns.begin(), shape.columns.end(), column) != shape.columns.end();
-    };
-    if (!has(ChangeLog::shapeOf(database, "customer"), "initialstore")) return "";
-    const QueryResult module =
-        database.query(std::string("SELECT 1 FROM ") + ChangeLog::kModuleTable + " WHERE module = ?1 AND tbname = ?2",
-                       {ns::Value(kCustomerModule), ns::Value(table)});
-    if (module.rows.empty()) return "";
-    const TableShape shape = ChangeLog::shapeOf(database, table);
+ServerProcedures::StoreCustomersModule ServerProcedures::storeCustomersModule(CentralDatabase& database) {
+    StoreCustomersModule module;
+    const TableShape customer = ChangeLog::shapeOf(database, "customer");
+    module.customersHaveInitialStore =
+        std::find(customer.columns.begin(), customer.columns.end(), "initialstore") != customer.columns.end();
+    if (!module.customersHaveInitialStore) return module;
+    const QueryResult tables =
+        database.query(std::string("SELECT tbname FROM ") + ChangeLog::kModuleTable + " WHERE module = ?1",
+                       {ns::Value(kCustomerModule)});
+    for (const auto& row : tables.rows)
+        if (row[0].isString()) module.tables.push_back(row[0].string());
+    return module;
+}
+
+std::string ServerProcedures::storeCustomersCondition(CentralDatabase& database, const StoreCustomersModule& module,
+                                                      const std::string& table) {
+    if (!module.customersHaveInitialStore) return "";
+    if (std::find(module.tables.begin(), module.tables.end(), table) == module.tables.end()) return "";
     if (table == "customer") return std::string("code IN (") + kStoreCustomers + ")";
+    const TableShape shape = ChangeLog::shapeOf(database, table);
     // A row of no customer (a store's own document) is the store's, not an outside customer's.
-    if (has(shape, "customer")) return std::string("customer IS NULL OR customer IN (") + kStoreCustomers + ")";
+    if (std::find(shape.columns.begin(), shape.columns.end(), "customer") != shape.columns.end())
+        return std::string("customer IS NULL OR customer IN (") + kStoreCustomers + ")";
     return "";
 }
 
@@ -68,6 +78,7 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
         std::string("SELECT tbname FROM ") + ChangeLog::kModuleTable + " WHERE module = ?1 ORDER BY tbname",
         {ns::Value(module)});
     const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
+    const StoreCustomersModule customers = storeCustomersModule(database);
     ns::Array out;
     std::int64_t logId = 0;
     for (const auto& tableRow : tables.rows) {
@@ -87,8 +98,8 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
             conditions.push_back("store IS NULL OR store = '' OR store = ?" + std::to_string(parameters.size() + 1));
             parameters.push_back(store);
         }
-        if (const std::string customers = storeCustomersCondition(database, table); !customers.empty())
-            conditions.push_back(customers);
+        if (const std::string condition = storeCustomersCondition(database, customers, table); !condition.empty())
+            conditions.push_back(condition);
         for (std::size_t i = 0; i < conditions.size(); ++i) select += (i ? " AND (" : " WHERE (") + conditions[i] + ")";
         const QueryResult rows = database.query(select + " ORDER BY " + order, parameters);
         for (const auto& r : rows.rows) {

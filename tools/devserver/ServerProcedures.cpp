@@ -267,10 +267,12 @@ ns::Array ServerProcedures::initialDownload(CentralDatabase& database, std::int6
     const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
     const std::int64_t first = std::max<std::int64_t>(lastId, 0) + 1;
     const std::int64_t last = first + maxLine - 1;
+    // Read once for the walk: a page passes every table before it.
+    const StoreCustomersModule customers = storeCustomersModule(database);
     ns::Array out;
     std::int64_t before = 0;  // rows of the tables already passed
     for (const auto& table : ChangeLog::dataTables(database)) {
-        const std::string condition = storeCustomersCondition(database, table);
+        const std::string condition = storeCustomersCondition(database, customers, table);
         const std::string where = condition.empty() ? std::string() : " WHERE " + condition;
         const std::int64_t count =
             database.query("SELECT count(*) FROM " + sqlIdentifier(table) + where).scalar().integerValue();

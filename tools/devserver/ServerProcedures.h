@@ -102,8 +102,9 @@ public:
     // "log_update_store", "log_notif", "log_send", "log_customer", "log_other", "log_at", "log_campaign",
     // "log_agenda") a table with a store column gives only the rows of @store and the rows without a store. The
     // tables of "log_customer" leave out the customers without an initial store (the online shop's) and their rows
-    // (storeCustomersCondition), here and in the initial download: a device downloads them from a search. The session arguments are accepted and not used. Rows {"Statement", "LogId" 1..N, "InsDate"}; none for a
-    // missing, empty or unknown module.
+    // (storeCustomersCondition), here and in the initial download: a device downloads them from a search. The session
+    // arguments are accepted and not used. Rows {"Statement", "LogId" 1..N, "InsDate"}; none for a missing, empty or
+    // unknown module.
     static constexpr const char* kInitialization = "spc_orvan_initialization";
     static ns::Array initialization(CentralDatabase& database, const ProcedureCall& call);
 
@@ -118,8 +119,16 @@ public:
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
 
     // The condition that leaves the online shop's customers (no initial store) out of a table of the customers'
-    // module ("log_customer"): "" for any other table, or when the customer table has no initial store.
-    static std::string storeCustomersCondition(CentralDatabase& database, const std::string& table);
+    // module ("log_customer"): "" for any other table, or when the customer table has no initial store. What it
+    // reads of the database besides the table's own columns is read once (storeCustomersModule) for a walk over
+    // many tables within one request.
+    struct StoreCustomersModule {
+        bool customersHaveInitialStore{false};
+        std::vector<std::string> tables;  // the customers' module's
+    };
+    static StoreCustomersModule storeCustomersModule(CentralDatabase& database);
+    static std::string storeCustomersCondition(CentralDatabase& database, const StoreCustomersModule& module,
+                                               const std::string& table);
 };
 
 }  // namespace devserver
