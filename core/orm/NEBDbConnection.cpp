@@ -58,7 +58,6 @@ constexpr const char* kSchemaProbe = "SELECT count(*) FROM sqlite_master";
 // a file that is not a database without the key) is raised at once.
 constexpr double kLockedFileWaitSeconds = 5.0;
 
-constexpr const char* kDatabaseKeySetting = "DATABASE_KEY";
 constexpr const char* kKeyRedaction = "*****";
 
 constexpr const char* kFailureReasonKey = "NSLocalizedFailureReason";
@@ -1756,9 +1755,7 @@ void NEBDbConnection::checkDBEncryptionWithError(ns::Error* error) {
 // The files of this stand-in carry no protection classes: the folder stays as it is.
 void NEBDbConnection::checkDBSQLiteFilesForDataProtection() {}
 
-std::string NEBDbConnection::databaseKey() {
-    return GeneralAppSettingsPlist::getSettingValueForKeyCode(kDatabaseKeySetting, false).stringValue();
-}
+std::string NEBDbConnection::databaseKey() { return GeneralAppSettingsPlist::DatabaseKey(); }
 
 void NEBDbConnection::resetProcessStateForTesting() {
     GateLock lock;
