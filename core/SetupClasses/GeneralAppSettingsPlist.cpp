@@ -106,6 +106,9 @@ std::string GeneralAppSettingsPlist::RenewPass() {
     return ns::isNullOrBlank(value) ? std::string() : value.stringValue();
 }
 
+// The database's passphrase is asked for at every opening of a connection made for each use.
+std::string GeneralAppSettingsPlist::DatabaseKey() { return listValue("DATABASE_KEY").stringValue(); }
+
 double GeneralAppSettingsPlist::NavigationBarHeight() { return listValue("CustomNavigationBarHeight").doubleValue(); }
 bool GeneralAppSettingsPlist::UseCustomNavigationBar() { return NavigationBarHeight() > 0; }
 bool GeneralAppSettingsPlist::NavigationBarLeftButtonAsImage() { return listBool("NavigationBarLeftButtonAsImage"); }

@@ -34,13 +34,14 @@ public:
     static bool SkinDebug();            // "SKIN_DEBUG"
 
     // Settings read in every build; each read once per process.
-    static bool GlobalDBConnectionEnabled();              // "GLOBAL_DB_CONNECTION", NO when missing
-    static std::string RenewPass();                       // "RENEW_PASS", "" when missing or blank
-    static double NavigationBarHeight();                  // "CustomNavigationBarHeight", 0 when missing
-    static bool UseCustomNavigationBar();                 // NavigationBarHeight() > 0
-    static bool NavigationBarLeftButtonAsImage();         // NO when missing
-    static bool NavigationBarRightButtonAsImage();        // NO when missing
-    static bool NavigationBarBottomShadow();              // NO when missing
+    static bool GlobalDBConnectionEnabled();        // "GLOBAL_DB_CONNECTION", NO when missing
+    static std::string RenewPass();                 // "RENEW_PASS", "" when missing or blank
+    static std::string DatabaseKey();               // "DATABASE_KEY", "" when missing
+    static double NavigationBarHeight();            // "CustomNavigationBarHeight", 0 when missing
+    static bool UseCustomNavigationBar();           // NavigationBarHeight() > 0
+    static bool NavigationBarLeftButtonAsImage();   // NO when missing
+    static bool NavigationBarRightButtonAsImage();  // NO when missing
+    static bool NavigationBarBottomShadow();        // NO when missing
 
     // For tests: forget the merged list and every value read from it, as a restart would.
     static void resetCacheForTesting();

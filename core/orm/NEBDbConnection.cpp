@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <list>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -57,7 +58,6 @@ constexpr const char* kSchemaProbe = "SELECT count(*) FROM sqlite_master";
 // a file that is not a database without the key) is raised at once.
 constexpr double kLockedFileWaitSeconds = 5.0;
 
-constexpr const char* kDatabaseKeySetting = "DATABASE_KEY";
 constexpr const char* kKeyRedaction = "*****";
 
 constexpr const char* kFailureReasonKey = "NSLocalizedFailureReason";
@@ -1237,26 +1237,66 @@ struct NEBDbConnection::Impl {
 
 namespace {
 
-// The data source list as read from the file, read again only when the file changed (connections are created for
-// each use, and reading the list each time would cost more than the opening).
-std::shared_ptr<const ns::Value> dataSourceList(const std::string& path) {
+// What a data source's section of the list says of its file: whether the section is there and well formed, the
+// file's name, whether it is read-only, and the statement words allowed on it (none: all).
+struct DataSourceSettings {
+    bool configured{false};
+    bool wellFormed{false};
+    std::string fileName;
+    bool readonly{false};
+    std::optional<std::set<std::string, std::less<>>> privileges;
+};
+
+DataSourceSettings settingsOfSection(const ns::Value& sections, const std::string& dataSource) {
+    DataSourceSettings settings;
+    const ns::Value& section = sections[dataSource];
+    settings.configured = section.isDictionary();
+    if (!settings.configured) return settings;
+    const ns::Value& type = section["type"];
+    const ns::Value& database = section["database"];
+    settings.wellFormed = type.isString() && ns::lowercased(type.string()) == "sqlite" && !ns::isNullOrBlank(database);
+    if (!settings.wellFormed) return settings;
+    settings.fileName = database.stringValue();
+    settings.readonly = section["readonly"].boolValue();
+    if (const ns::Value& privileges = section["privileges"]; privileges.isArray()) {
+        std::set<std::string, std::less<>> words;
+        for (const ns::Value& word : privileges.array()) words.insert(ns::uppercased(word.stringValue()));
+        words.insert({"BEGIN", "ROLLBACK", "COMMIT"});
+        settings.privileges = std::move(words);
+    }
+    return settings;
+}
+
+// The settings of a data source as the list file says them; null for a missing or unreadable file. The list is
+// read again only when the file changed (connections are created for each use, and reading the list each time
+// would cost more than the opening), and a data source's section is read once for each reading of the list.
+std::shared_ptr<const DataSourceSettings> dataSourceSettings(const std::string& path, const std::string& dataSource) {
     struct Read {
         std::string path;
         struct timespec modified {};
         off_t size{0};
         std::shared_ptr<const ns::Value> list;
+        std::map<std::string, std::shared_ptr<const DataSourceSettings>, std::less<>> sections;
     };
     static std::mutex mutex;
     static Read last;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return nullptr;
     std::lock_guard lock(mutex);
-    if (last.list && last.path == path && last.size == info.st_size && last.modified.tv_sec == info.st_mtim.tv_sec &&
-        last.modified.tv_nsec == info.st_mtim.tv_nsec)
-        return last.list;
-    std::optional<ns::Value> list = ns::PropertyList::readFile(path);
-    last = Read{path, info.st_mtim, info.st_size, list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr};
-    return last.list;
+    if (!(last.list && last.path == path && last.size == info.st_size && last.modified.tv_sec == info.st_mtim.tv_sec &&
+          last.modified.tv_nsec == info.st_mtim.tv_nsec)) {
+        std::optional<ns::Value> list = ns::PropertyList::readFile(path);
+        last = Read{
+            path, info.st_mtim, info.st_size, list ? std::make_shared<const ns::Value>(std::move(*list)) : nullptr, {}};
+    }
+    if (!last.list) return nullptr;
+    auto found = last.sections.find(dataSource);
+    if (found == last.sections.end())
+        found = last.sections
+                    .emplace(dataSource,
+                             std::make_shared<const DataSourceSettings>(settingsOfSection(*last.list, dataSource)))
+                    .first;
+    return found->second;
 }
 
 }  // namespace
@@ -1266,22 +1306,16 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
     std::shared_ptr<NEBDbConnection> c(new NEBDbConnection);
     c->m_isSynchroConnection = forSynchro;
 
-    // The bundle's "db.plist" (a missing file is no list). The section is read where the kept list holds it.
-    static const ns::Value kNoSection;
-    std::shared_ptr<const ns::Value> sections =
-        dataSourceList(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist"));
-    const ns::Value& section = sections ? (*sections)[dataSource] : kNoSection;
-    if (!section.isDictionary()) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
-
-    const ns::Value& type = section["type"];
-    const ns::Value& database = section["database"];
-    if (!type.isString() || ns::lowercased(type.string()) != "sqlite" || ns::isNullOrBlank(database))
-        Impl::fail(*c, kNEBDbErrorWrongParameters, dataSource, {}, false);
-    std::string fileName = database.stringValue();
+    // The bundle's "db.plist" (a missing file is no list).
+    std::shared_ptr<const DataSourceSettings> settings =
+        dataSourceSettings(ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), "db.plist"), dataSource);
+    if (!settings || !settings->configured) Impl::fail(*c, kNEBDbErrorNoConfiguration, dataSource, {}, false);
+    if (!settings->wellFormed) Impl::fail(*c, kNEBDbErrorWrongParameters, dataSource, {}, false);
+    const std::string& fileName = settings->fileName;
 
     std::string path;
     ns::FileManager& files = ns::FileManager::defaultManager();
-    if (section["readonly"].boolValue()) {
+    if (settings->readonly) {
         path = ns::appendingPathComponent(ns::Bundle::main()->resourcePath(), fileName);
         if (!files.fileExists(path)) Impl::fail(*c, kNEBDbErrorFileNotExists, dataSource, {}, false);
         c->m_readonly = true;
@@ -1299,13 +1333,7 @@ std::shared_ptr<NEBDbConnection> NEBDbConnection::initWithDataSource(const std::
         c->m_readonly = false;
     }
     c->m_dataSource = path;
-
-    if (const ns::Value& privileges = section["privileges"]; privileges.isArray()) {
-        std::set<std::string, std::less<>> words;
-        for (const ns::Value& word : privileges.array()) words.insert(ns::uppercased(word.stringValue()));
-        words.insert({"BEGIN", "ROLLBACK", "COMMIT"});
-        c->m_privileges = std::move(words);
-    }
+    c->m_privileges = settings->privileges;
     if (withMultithreadingSupport) c->m_mutex = std::make_unique<std::mutex>();
     c->open();
     return c;
@@ -1727,9 +1755,7 @@ void NEBDbConnection::checkDBEncryptionWithError(ns::Error* error) {
 // The files of this stand-in carry no protection classes: the folder stays as it is.
 void NEBDbConnection::checkDBSQLiteFilesForDataProtection() {}
 
-std::string NEBDbConnection::databaseKey() {
-    return GeneralAppSettingsPlist::getSettingValueForKeyCode(kDatabaseKeySetting, false).stringValue();
-}
+std::string NEBDbConnection::databaseKey() { return GeneralAppSettingsPlist::DatabaseKey(); }
 
 void NEBDbConnection::resetProcessStateForTesting() {
     GateLock lock;

@@ -380,6 +380,62 @@ TEST_F(NEBDbConnectionTest, LimitedDataSourcesStillOpenAndKeyTheirEncryptedFile)
     }
 }
 
+// The list's sections are read once for each reading of the file, and the file is read again when it changed: a
+// connection made after a change of a data source's section takes the section as it now stands.
+TEST_F(NEBDbConnectionTest, AConnectionTakesItsDataSourcesSectionAsTheListNowHoldsIt) {
+    std::optional<ns::Value> original = ns::PropertyList::readFile(bundle + "/db.plist");
+    ASSERT_TRUE(original && original->isDictionary());
+    dbtest::createDatabase(bundle + "/ReadOnlyEncrypted.sqlite", NEBDbConnection::databaseKey(),
+                           "CREATE TABLE r (x INTEGER); INSERT INTO r VALUES (5);");
+    const ns::Value mainFile(dbtest::kMainFile);
+    struct Case {
+        const char* change;
+        ns::Value section;   // nil: no section of that name
+        const char* reason;  // "" when the connection opens
+        bool readonly;
+        bool selectOnly;
+    } cases[] = {
+        {"plain", ns::Value{{"type", ns::Value("sqlite")}, {"database", mainFile}}, "", false, false},
+        {"limited to SELECT",
+         ns::Value{{"type", ns::Value("sqlite")},
+                   {"database", mainFile},
+                   {"privileges", ns::Value::array({ns::Value("SELECT")})}},
+         "", false, true},
+        {"read-only file of the bundle",
+         ns::Value{{"type", ns::Value("sqlite")},
+                   {"database", ns::Value("ReadOnlyEncrypted.sqlite")},
+                   {"readonly", ns::Value(true)}},
+         "", true, false},
+        {"not sqlite", ns::Value{{"type", ns::Value("other")}, {"database", mainFile}}, "Wrong parameters", false,
+         false},
+        {"removed", ns::Value(), "Database configuration settings not found", false, false},
+        {"plain again", ns::Value{{"type", ns::Value("sqlite")}, {"database", mainFile}}, "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ns::Value sections = *original;
+        if (!c.section.isNil()) sections.set("changing", c.section);
+        // A comment of the case's name makes every list a file of another size.
+        sections.set("comment", ns::Value(std::string(c.change)));
+        testsupport::writePlist(bundle + "/db.plist", sections);
+        std::shared_ptr<NEBDbConnection> connection;
+        const std::string reason = reasonOf([&] { connection = NEBDbConnection::initWithDataSource("changing"); });
+        if (*c.reason) {
+            EXPECT_EQ(reason.substr(0, std::string(c.reason).size()), c.reason) << reason;
+            continue;
+        }
+        ASSERT_EQ(reason, "");
+        EXPECT_EQ(connection->isReadonly(), c.readonly);
+        EXPECT_EQ(connection->getDatasourceFile(),
+                  c.readonly ? bundle + "/ReadOnlyEncrypted.sqlite" : dbtest::libraryFile(dbtest::kMainFile));
+        if (!c.readonly) {
+            EXPECT_EQ(reasonOf([&] { connection->execute("UPDATE t SET name = name WHERE id = 0"); }),
+                      c.selectOnly ? kText7 : "");
+        }
+        connection->close();
+    }
+}
+
 TEST_F(NEBDbConnectionTest, TransactionsCommitRollBackAndDoNotNest) {
     auto connection = NEBDbConnection::initWithDataSource(kMain);
     connection->beginTransaction();

@@ -140,6 +140,7 @@ TEST(GeneralAppSettingsPlist, MissingListReadsAsEmptyWithTheMissingValues) {
     EXPECT_EQ(GeneralAppSettingsPlist::getGeneralAppSettingsPlistDictionary(), Value(ns::Dictionary()));
     EXPECT_FALSE(GeneralAppSettingsPlist::GlobalDBConnectionEnabled());
     EXPECT_EQ(GeneralAppSettingsPlist::RenewPass(), "");
+    EXPECT_EQ(GeneralAppSettingsPlist::DatabaseKey(), "");
     EXPECT_FALSE(GeneralAppSettingsPlist::UseCustomNavigationBar());
     EXPECT_EQ(SettingsBundle::timeoutInterval(), 0);
     EXPECT_TRUE(SettingsBundle::customTimeoutIntervalDictionary().isNil());

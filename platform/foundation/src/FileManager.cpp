@@ -332,13 +332,21 @@ std::optional<Date> FileManager::modificationDate(const std::string& path) const
 // Path helpers. Like the platform's, they work on the text only and drop trailing slashes ("/" itself stays).
 
 std::string appendingPathComponent(const std::string& path, const std::string& component) {
-    std::string base = stripTrailingSlashes(path);
+    // The path without its trailing slashes (a path of slashes alone keeps one), the component without its
+    // leading ones, written once into the answer: connections made for each use build their paths every time.
+    std::string_view base = path;
+    while (base.size() > 1 && base.back() == '/') base.remove_suffix(1);
     std::string_view rest = component;
     while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
     if (base.empty()) return std::string(rest);
-    if (rest.empty()) return base;
-    if (base == "/") return base + std::string(rest);
-    return base + "/" + std::string(rest);
+    if (rest.empty()) return std::string(base);
+    const bool slash = base != "/";
+    std::string out;
+    out.reserve(base.size() + (slash ? 1 : 0) + rest.size());
+    out.append(base);
+    if (slash) out.push_back('/');
+    out.append(rest);
+    return out;
 }
 
 std::string lastPathComponent(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include <unicode/tztrans.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +35,9 @@ constexpr double kTransitionMargin = 2.0 * kMillisPerDay;
 // conversion to an integer.
 constexpr double kLargestMillis = 1e15;
 
+// The fields of a date, in the order of kFieldLetters.
+constexpr std::string_view kFieldLetters = "yMdHmsS";
+
 struct Fields {
     int year{2000};
     int month{1};
@@ -42,28 +46,53 @@ struct Fields {
     int minute{0};
     int second{0};
     int millisecond{0};
+
+    int& at(int field) {
+        switch (field) {
+            case 0:
+                return year;
+            case 1:
+                return month;
+            case 2:
+                return day;
+            case 3:
+                return hour;
+            case 4:
+                return minute;
+            case 5:
+                return second;
+            default:
+                return millisecond;
+        }
+    }
 };
 
-// The field a pattern letter stands for; null for a literal character.
-int* fieldOf(Fields& fields, char letter) {
-    switch (letter) {
-        case 'y':
-            return &fields.year;
-        case 'M':
-            return &fields.month;
-        case 'd':
-            return &fields.day;
-        case 'H':
-            return &fields.hour;
-        case 'm':
-            return &fields.minute;
-        case 's':
-            return &fields.second;
-        case 'S':
-            return &fields.millisecond;
-        default:
-            return nullptr;
+// The place of a pattern letter's field among the fields; -1 for a literal character.
+int fieldOf(char letter) {
+    const std::size_t at = kFieldLetters.find(letter);
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+// "00", "01", ... "99": a field is written two digits at a time.
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
     }
+    return pairs;
+}();
+
+// The last `width` decimal digits of a value that is not negative, zero-padded, at `out`.
+void writeDigits(char* out, int value, int width) {
+    while (width >= 2) {
+        const char* pair = &kDigitPairs[static_cast<std::size_t>(value % 100) * 2];
+        out[width - 2] = pair[0];
+        out[width - 1] = pair[1];
+        value /= 100;
+        width -= 2;
+    }
+    if (width == 1) out[0] = static_cast<char>('0' + value % 10);
 }
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -118,14 +147,13 @@ bool FixedDateFormat::supports(std::string_view pattern, const Locale& locale, b
 
 FixedDateFormat::FixedDateFormat(std::string_view pattern, const icu::TimeZone& zone)
     : m_pattern(pattern), m_zone(dynamic_cast<const icu::BasicTimeZone*>(&zone)) {
-    Fields probe;
     for (char c : m_pattern) {
-        const bool isField = fieldOf(probe, c) != nullptr;
-        if (isField && !m_runs.empty() && m_runs.back().letter == c) {
+        const int field = fieldOf(c);
+        if (field >= 0 && !m_runs.empty() && m_runs.back().letter == c) {
             ++m_runs.back().width;
             continue;
         }
-        m_runs.push_back(isField ? Run{c, 0, 1} : Run{0, c, 1});
+        m_runs.push_back(field >= 0 ? Run{c, 0, 1, field} : Run{0, c, 1, -1});
     }
 }
 
@@ -155,9 +183,7 @@ std::optional<std::string> FixedDateFormat::format(double utcMillis) {
             text[length++] = run.literal;
             continue;
         }
-        int value = *fieldOf(fields, run.letter);
-        for (int i = run.width - 1; i >= 0; --i, value /= 10)
-            text[length + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        writeDigits(text + length, fields.at(run.field), run.width);
         length += static_cast<std::size_t>(run.width);
     }
     return std::string(text, length);
@@ -178,7 +204,7 @@ std::optional<double> FixedDateFormat::parse(std::string_view text) {
             if (text[at] < '0' || text[at] > '9') return std::nullopt;
             value = value * 10 + (text[at] - '0');
         }
-        *fieldOf(fields, run.letter) = value;
+        fields.at(run.field) = value;
     }
     if (!inRange(fields)) return std::nullopt;
 

@@ -51,6 +51,7 @@ public:
         char letter{0};  // the field's pattern letter ('y', 'M', ...); 0 for a literal
         char literal{0};
         int width{1};
+        int field{-1};  // the field's place among the fields (see FixedDateFormat.cpp); -1 for a literal
     };
 
 private:
