@@ -1,0 +1,173 @@
+// The roads to the agenda's activity screens in the shipped program, as `make run` shows them on a tablet and on a
+// phone, with the demo agenda of the second store: the customer page's activities page, whose appointment row's
+// status badge completes, undoes and cancels the appointment through its menu and the activity editor, each choice
+// seen on the row, in the device's database and, after the synchroniser's pass, in the central database. Every
+// screen reached is audited and pictured under build/screens/road-activity/.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ActivityRoads.h"
+#include "CustomerPageRoads.h"
+#include "DemoAgenda.h"
+#include "ProgramDriver.h"
+#include "ProgramRoads.h"
+#include "Synchro/SynchroDB.h"
+#include "agenda/activity/ActivityStatusView.h"
+#include "agenda/activity/ActivityTableViewCell.h"
+#include "agenda/activity/CustomerActivityEditViewController.h"
+#include "agenda/activity/CustomerActivityStatusObject.h"
+#include "customers/search/CustomerSearchViewController.h"
+#include "records/At.h"
+
+namespace {
+namespace ORVAN_TEST_FILE {
+
+using programtest::Person;
+using Status = CustomerActivityStatusObject;
+
+// The demo agenda's appointment of today, pending: eleni's fitting with the store's first customer.
+constexpr std::int64_t kTodaysAppointment = 7001;
+
+class ActivityRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
+protected:
+    ActivityRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-activity") {}
+
+    // The demo login of the demo agenda's user eleni at its store.
+    static devserver::DemoLogin agendaLogin() {
+        for (const devserver::DemoLogin& login : devserver::DemoData::logins())
+            if (login.store == devserver::DemoAgenda::kStore && login.user == "eleni") return login;
+        return {};
+    }
+    static std::shared_ptr<CustomerSearchViewController> searchScreen() {
+        auto w = Person::window();
+        return w ? findScreen<CustomerSearchViewController>(w->rootViewController()) : nullptr;
+    }
+    // The program started on the test's device with the agenda's user logged in and the shift started; the body
+    // runs with the customer search, the first screen.
+    void startAtTheAgendaStore(const std::function<void(CustomerSearchViewController&)>& body) {
+        const devserver::DemoLogin demo = agendaLogin();
+        ASSERT_FALSE(demo.user.empty()) << "the demo has a login of eleni at " << devserver::DemoAgenda::kStore;
+        programtest::ProgramOptions options;
+        options.device = GetParam();
+        program.start(options, [&] {
+            auto main = Person::startShift(Person::logIn(demo), demo);
+            ASSERT_TRUE(main) << Person::alertText();
+            Person::settle();
+            auto search = searchScreen();
+            ASSERT_TRUE(search);
+            waitForTheAgendaOfTheServer();
+            body(*search);
+        });
+    }
+    // Waits, at most two minutes, for the synchroniser's first fetch of the activities and the appointments to have
+    // been applied. A new device's first fetch of a module starts from the server's first change of it, also the
+    // changes its first data already held (the demo agenda's days moved when the service started): a record the
+    // employee changed before that fetch is written back as the server had it before, while its change is sent.
+    // The roads start from a device that has caught up, as a device in the store has.
+    static void waitForTheAgendaOfTheServer() {
+        EXPECT_TRUE(Person::waitFor(
+            [] {
+                // Slowly: each look opens a connection, which holds the synchroniser's pass back.
+                Person::settle(1);
+                return deviceCount("SELECT count(*) FROM synchro_status WHERE tipos = 'GET' AND status = 1 AND "
+                                   "tbname IN ('log_at', 'log_agenda')") == 2;
+            },
+            120))
+            << "the synchroniser's first fetch of the agenda did not end";
+        Person::settle();
+    }
+    // The badge's status of the activity's row on the page (none without the row).
+    static std::optional<std::int64_t> shownStatus(ui::ViewController& page, std::int64_t atid) {
+        auto row = activityroads::activityRow(page, atid);
+        if (!row || !row->activityStatusView() || !row->activityStatusView()->activityStatusObject()) return {};
+        return row->activityStatusView()->activityStatusObject()->statusCode();
+    }
+    // Whether the central database answers `expected` for the query within `seconds` of real time.
+    bool centralBecomes(const std::string& sql, const std::string& expected, double seconds = 60) {
+        return Person::waitFor([&] { return program.centralText(sql) == expected; }, seconds);
+    }
+};
+
+// The appointment's row on the customer's activities page: its badge completes it (a completion activity linked as
+// its finish), undoes the completion (the completion cancelled, the link gone) and cancels it, each through the
+// badge's menu and the editor's save; the synchroniser's pass brings all three to the central database.
+TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancelsIt) {
+    startAtTheAgendaStore([&](CustomerSearchViewController& search) {
+        const std::string id = std::to_string(kTodaysAppointment);
+        const std::string customer = deviceText("SELECT customer FROM at WHERE atid = " + id);
+        ASSERT_NE(customer, "(none)") << "the device holds the demo agenda's appointment";
+        auto page = customerroads::openCustomer(search, customer);
+        ASSERT_TRUE(page) << Person::alertText();
+        auto activities = activityroads::openActivitiesPage(*page);
+        ASSERT_TRUE(activities);
+        auto row = activityroads::activityRow(*activities, kTodaysAppointment);
+        ASSERT_TRUE(row) << "the activities page lists the appointment";
+        EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusPending);
+        shoot("1-activities");
+
+        const auto completion = [&] {
+            return deviceText("SELECT atid FROM at WHERE relatid = " + id + " AND ifnull(iscanceled, 0) = 0");
+        };
+        // Complete: the editor opens on a completion of the appointment; its save links the completion.
+        auto editor = activityroads::chooseStatus(*row, Status::kStatusCompleted);
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isCompletion());
+        shoot("2-completing");
+        ASSERT_TRUE(activityroads::saveEditor(*editor));
+        const std::string completed = completion();
+        EXPECT_NE(completed, "(none)") << "the completion is stored, linked to the appointment";
+        EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusCompleted);
+        shoot("3-completed");
+
+        // Undo: the completion cancelled, the appointment pending again.
+        row = activityroads::activityRow(*activities, kTodaysAppointment);
+        ASSERT_TRUE(row);
+        editor = activityroads::chooseStatus(*row, Status::kNewStatusUndoCompletion);
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isForCancelation());
+        shoot("4-undoing");
+        ASSERT_TRUE(activityroads::saveEditor(*editor));
+        EXPECT_EQ(completion(), "(none)") << "no completion stands after the undo";
+        EXPECT_EQ(deviceText("SELECT iscanceled FROM at WHERE atid = " + completed), "1");
+        EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusPending);
+        shoot("5-undone");
+
+        // Cancel: the appointment cancelled; its badge then takes no taps.
+        row = activityroads::activityRow(*activities, kTodaysAppointment);
+        ASSERT_TRUE(row);
+        editor = activityroads::chooseStatus(*row, Status::kStatusCanceled);
+        ASSERT_TRUE(editor);
+        EXPECT_TRUE(editor->isForCancelation());
+        ASSERT_TRUE(activityroads::saveEditor(*editor));
+        EXPECT_EQ(deviceText("SELECT iscanceled FROM at WHERE atid = " + id), "1");
+        EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusCanceled);
+        row = activityroads::activityRow(*activities, kTodaysAppointment);
+        ASSERT_TRUE(row && row->activityStatusView());
+        EXPECT_FALSE(row->activityStatusView()->allowUserInteraction());
+        shoot("6-cancelled");
+
+        // The synchroniser's pass sends the three changes.
+        const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
+        synchro->runSynchronizerNow();
+        ASSERT_TRUE(Person::waitFor([&] { return deviceCount("SELECT count(*) FROM at_log WHERE log_transfer = 0") == 0; },
+                                    120))
+            << "the synchroniser sends the activities";
+        Person::waitFor([&] { return !synchro->isPassDispatchedForTesting() && !synchro->isExecuting(); }, 120);
+        EXPECT_TRUE(centralBecomes("SELECT iscanceled FROM at WHERE atid = " + id + " AND pda = '" +
+                                       devserver::DemoAgenda::kDevice + "'",
+                                   "1"))
+            << "the cancellation reaches the central database";
+        EXPECT_EQ(program.centralText("SELECT relatid || '/' || iscanceled FROM at WHERE atid = " + completed +
+                                      " AND pda <> '" + devserver::DemoAgenda::kDevice + "'"),
+                  id + "/1")
+            << "the undone completion reaches the central database";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ActivityRoadProgramTest, ::testing::Values("tablet", "phone"));
+
+}  // namespace ORVAN_TEST_FILE
+}  // namespace
