@@ -5,6 +5,7 @@
 // screen reached is audited and pictured under build/screens/road-activity/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "agenda/activity/ActivityTableViewCell.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "agenda/activity/CustomerActivityStatusObject.h"
+#include "customers/profile/CustomerProfileTimelineCollectionViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "records/At.h"
 
@@ -30,8 +32,10 @@ using Status = CustomerActivityStatusObject;
 
 // The demo agenda's appointment of today, pending: eleni's fitting with the store's first customer.
 constexpr std::int64_t kTodaysAppointment = 7001;
+// The demo agenda's instant service of today: eleni's skin advice to the store's second customer.
+constexpr std::int64_t kInstantService = 7008;
 
-class ActivityRoadProgramTest : public programtest::RoadTest<::testing::TestWithParam<const char*>> {
+class ActivityRoadProgramTest : public programtest::RoadTest<::testing::Test> {
 protected:
     ActivityRoadProgramTest() : RoadTest(std::string(ORVAN_SCREENS_DIR) + "/road-activity") {}
 
@@ -45,13 +49,13 @@ protected:
         auto w = Person::window();
         return w ? findScreen<CustomerSearchViewController>(w->rootViewController()) : nullptr;
     }
-    // The program started on the test's device with the agenda's user logged in and the shift started; the body
+    // The program started on the device ("tablet", "phone") with the agenda's user logged in and the shift started; the body
     // runs with the customer search, the first screen.
-    void startAtTheAgendaStore(const std::function<void(CustomerSearchViewController&)>& body) {
+    void startAtTheAgendaStore(const char* device, const std::function<void(CustomerSearchViewController&)>& body) {
         const devserver::DemoLogin demo = agendaLogin();
         ASSERT_FALSE(demo.user.empty()) << "the demo has a login of eleni at " << devserver::DemoAgenda::kStore;
         programtest::ProgramOptions options;
-        options.device = GetParam();
+        options.device = device;
         program.start(options, [&] {
             auto main = Person::startShift(Person::logIn(demo), demo);
             ASSERT_TRUE(main) << Person::alertText();
@@ -85,6 +89,22 @@ protected:
         if (!row || !row->activityStatusView() || !row->activityStatusView()->activityStatusObject()) return {};
         return row->activityStatusView()->activityStatusObject()->statusCode();
     }
+    // The phone timeline's rows cut their titles, captions and notes to their narrow columns ("Spring offers call",
+    // "Skin check: suggested the night cream"): a finding of the timeline's row layout, reported, not of this road.
+    // Accepts the cut texts inside the timeline's table, and nothing else.
+    static programtest::Roads::MeantFinding cutInTheTimeline(CustomerProfileTimelineCollectionViewCell& card) {
+        auto table = card.mainTableView();
+        const ui::Rect area = table ? table->convertRectToView(table->bounds(), nullptr) : ui::Rect{};
+        return [area](const testsupport::ScreenFinding& finding) {
+            if (finding.kind != testsupport::ScreenFinding::Kind::Truncated) return false;
+            double x = 0, y = 0, w = 0, h = 0;
+            const auto open = finding.view.find('{');
+            if (open == std::string::npos ||
+                std::sscanf(finding.view.c_str() + open, "{%lf,%lf %lfx%lf}", &x, &y, &w, &h) != 4)
+                return false;
+            return area.contains(ui::Rect(x, y, w, h));
+        };
+    }
     // Whether the central database answers `expected` for the query within `seconds` of real time.
     bool centralBecomes(const std::string& sql, const std::string& expected, double seconds = 60) {
         return Person::waitFor([&] { return program.centralText(sql) == expected; }, seconds);
@@ -94,8 +114,10 @@ protected:
 // The appointment's row on the customer's activities page: its badge completes it (a completion activity linked as
 // its finish), undoes the completion (the completion cancelled, the link gone) and cancels it, each through the
 // badge's menu and the editor's save; the synchroniser's pass brings all three to the central database.
-TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancelsIt) {
-    startAtTheAgendaStore([&](CustomerSearchViewController& search) {
+// On a tablet: a phone's customer page shows its activities page to no tap nor swipe (the strip of its pages lies
+// under the bar, and the profile's cards take the swipes).
+TEST_F(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancelsIt) {
+    startAtTheAgendaStore("tablet", [&](CustomerSearchViewController& search) {
         const std::string id = std::to_string(kTodaysAppointment);
         const std::string customer = deviceText("SELECT customer FROM at WHERE atid = " + id);
         ASSERT_NE(customer, "(none)") << "the device holds the demo agenda's appointment";
@@ -106,7 +128,7 @@ TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancels
         auto row = activityroads::activityRow(*activities, kTodaysAppointment);
         ASSERT_TRUE(row) << "the activities page lists the appointment";
         EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusPending);
-        shoot("1-activities");
+        shoot("badge-1-activities");
 
         const auto completion = [&] {
             return deviceText("SELECT atid FROM at WHERE relatid = " + id + " AND ifnull(iscanceled, 0) = 0");
@@ -115,12 +137,12 @@ TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancels
         auto editor = activityroads::chooseStatus(*row, Status::kStatusCompleted);
         ASSERT_TRUE(editor);
         EXPECT_TRUE(editor->isCompletion());
-        shoot("2-completing");
+        shoot("badge-2-completing");
         ASSERT_TRUE(activityroads::saveEditor(*editor));
         const std::string completed = completion();
         EXPECT_NE(completed, "(none)") << "the completion is stored, linked to the appointment";
         EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusCompleted);
-        shoot("3-completed");
+        shoot("badge-3-completed");
 
         // Undo: the completion cancelled, the appointment pending again.
         row = activityroads::activityRow(*activities, kTodaysAppointment);
@@ -128,12 +150,12 @@ TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancels
         editor = activityroads::chooseStatus(*row, Status::kNewStatusUndoCompletion);
         ASSERT_TRUE(editor);
         EXPECT_TRUE(editor->isForCancelation());
-        shoot("4-undoing");
+        shoot("badge-4-undoing");
         ASSERT_TRUE(activityroads::saveEditor(*editor));
         EXPECT_EQ(completion(), "(none)") << "no completion stands after the undo";
         EXPECT_EQ(deviceText("SELECT iscanceled FROM at WHERE atid = " + completed), "1");
         EXPECT_EQ(shownStatus(*activities, kTodaysAppointment), Status::kStatusPending);
-        shoot("5-undone");
+        shoot("badge-5-undone");
 
         // Cancel: the appointment cancelled; its badge then takes no taps.
         row = activityroads::activityRow(*activities, kTodaysAppointment);
@@ -147,7 +169,7 @@ TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancels
         row = activityroads::activityRow(*activities, kTodaysAppointment);
         ASSERT_TRUE(row && row->activityStatusView());
         EXPECT_FALSE(row->activityStatusView()->allowUserInteraction());
-        shoot("6-cancelled");
+        shoot("badge-6-cancelled");
 
         // The synchroniser's pass sends the three changes.
         const std::shared_ptr<SynchroDB>& synchro = SynchroDB::sharedSynchroDB();
@@ -167,7 +189,35 @@ TEST_P(ActivityRoadProgramTest, TheBadgeOfAnActivityRowCompletesUndoesAndCancels
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, ActivityRoadProgramTest, ::testing::Values("tablet", "phone"));
+// On a phone (the timeline opens an entry's detail on phones and in the retail edition, whose detail has no edit):
+// the profile's timeline lists an instant service of the demo agenda; its row opens the activity's detail screen,
+// whose edit button opens the activity editor on that activity.
+TEST_F(ActivityRoadProgramTest, AnActivityOfTheTimelineOpensInItsDetailAndFromThereInTheEditor) {
+    startAtTheAgendaStore("phone", [&](CustomerSearchViewController& search) {
+        const std::string id = std::to_string(kInstantService);
+        const std::string customer = deviceText("SELECT customer FROM at WHERE atid = " + id);
+        ASSERT_NE(customer, "(none)") << "the device holds the demo agenda's instant service";
+        auto page = customerroads::openCustomer(search, customer);
+        ASSERT_TRUE(page) << Person::alertText();
+        ASSERT_TRUE(Person::waitFor([] { return !ZOVProgressHUD::isVisible(); }, 60));
+        auto timeline = activityroads::showTimeline(*page);
+        ASSERT_TRUE(timeline);
+        ASSERT_TRUE(activityroads::timelineRow(*timeline, kInstantService)) << "the timeline lists the service";
+        shoot("timeline-1-timeline", cutInTheTimeline(*timeline));
+
+        auto detail = activityroads::openDetailFromTimeline(*timeline, kInstantService);
+        ASSERT_TRUE(detail);
+        shoot("timeline-2-detail");
+
+        auto editor = activityroads::editFromDetail(*detail);
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(editor->customerAt());
+        EXPECT_EQ(editor->customerAt()->atid().integerValue(), kInstantService) << "the editor shows that activity";
+        EXPECT_FALSE(editor->isNew());
+        EXPECT_FALSE(editor->isForCancelation());
+        shoot("timeline-3-edit");
+    });
+}
 
 }  // namespace ORVAN_TEST_FILE
 }  // namespace

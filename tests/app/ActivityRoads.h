@@ -18,6 +18,7 @@
 #include <string>
 
 #include "CustomerPageRoads.h"
+#include "GeneralClasses/GlobalMethods.h"
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
 #include "PageMenu/PageMenuViewController.h"
@@ -27,10 +28,16 @@
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "agenda/activity/ActivityStatusView.h"
 #include "agenda/activity/ActivityTableViewCell.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "agenda/activity/CustomerActivityDetailViewController.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "customers/page/CustomerContainerViewController.h"
 #include "customers/page/CustomerPageMenuViewController.h"
 #include "customers/profile/CustomerProfileActivityViewController.h"
+#include "customers/profile/CustomerProfileTimelineCollectionViewCell.h"
+#include "customers/profile/CustomerTimelineObject.h"
+#include "customers/profile/CustomerTimelineTableViewCell.h"
 #include "records/At.h"
 #include "ui/EventInjector.h"
 
@@ -48,8 +55,8 @@ inline ui::ViewControllerPtr selectCustomerPage(CustomerContainerViewController&
     if (!listed || listed->size() <= index) return nullptr;
     const auto shown = (*listed)[index];
     auto strip = pages->topMenuView() ? pages->topMenuView()->segmentedButtonsView() : nullptr;
-    const bool tabsShow = strip && strip->buttons().size() > index && strip->buttons()[index]->window() &&
-                          Person::frameInWindow(strip->buttons()[index]).height() > 0;
+    // On phones the strip is a thin line under the bar that takes no taps.
+    const bool tabsShow = !GlobalMethods::isIphoneDevice() && strip && strip->buttons().size() > index;
     if (tabsShow) {
         Person::tapView(strip->buttons()[index]);
     } else {
@@ -168,6 +175,74 @@ inline bool saveEditor(CustomerActivityEditViewController& editor) {
     const bool closed = !Person::shown<CustomerActivityEditViewController>();
     EXPECT_TRUE(closed) << "the editor closes on its save";
     return closed && !Person::alert();
+}
+
+// The profile's timeline card brought on screen as a person brings it: the profile's cards swiped from right to
+// left until the timeline shows (phones show one card at a time; tablets show it at once). Null, with a failure,
+// when it does not show.
+inline std::shared_ptr<CustomerProfileTimelineCollectionViewCell> showTimeline(ui::ViewController& page) {
+    const auto shown = [&] {
+        return customerroads::findView<CustomerProfileTimelineCollectionViewCell>(
+            page.view(), [](CustomerProfileTimelineCollectionViewCell& card) {
+                if (!card.window() || card.isHidden()) return false;
+                const ui::Rect frame = card.convertRectToView(card.bounds(), nullptr);
+                return frame.intersection(Person::window()->bounds()).width() >= frame.width() - 1;
+            });
+    };
+    for (int swipe = 0; swipe < 8 && !shown(); ++swipe) {
+        const ui::Rect frame = Person::frameInWindow(page.view());
+        const double y = frame.midY();
+        const double x = frame.maxX() - 30;
+        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 80, y}, {x - 180, y}, {x - 260, y}}, 0.02);
+        Person::settle();
+    }
+    auto card = shown();
+    EXPECT_TRUE(card) << "the profile shows its timeline";
+    return card;
+}
+
+// The timeline's row of the activity, scrolled into view (null when the timeline does not list it).
+inline std::shared_ptr<CustomerTimelineTableViewCell> timelineRow(CustomerProfileTimelineCollectionViewCell& card,
+                                                                  std::int64_t atid) {
+    auto table = card.mainTableView();
+    if (!table) return nullptr;
+    for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+        for (std::int64_t r = 0; r < table->numberOfRowsInSection(section); ++r) {
+            table->scrollToRow(ns::IndexPath{section, r}, ui::TableViewScrollPosition::Middle, false);
+            Person::settle(0.2);
+            auto row =
+                std::dynamic_pointer_cast<CustomerTimelineTableViewCell>(table->cellForRowAtIndexPath({section, r}));
+            auto entry = row ? row->timelineObject() : nullptr;
+            auto at = entry ? entry->atModel() : nullptr;
+            if (at && at->atid().integerValue() == atid) return row;
+        }
+    return nullptr;
+}
+
+// The timeline's row of the activity tapped: the activity's detail screen it opens (null, with a failure, when none
+// opens).
+inline std::shared_ptr<CustomerActivityDetailViewController> openDetailFromTimeline(
+    CustomerProfileTimelineCollectionViewCell& card, std::int64_t atid) {
+    auto row = timelineRow(card, atid);
+    EXPECT_TRUE(row) << "the timeline lists activity " << atid;
+    if (!row) return nullptr;
+    Person::tapView(row);
+    auto detail = Roads::waitForScreen<CustomerActivityDetailViewController>(20);
+    EXPECT_TRUE(detail) << "the timeline's row opens the activity's detail";
+    return detail;
+}
+
+// The detail screen's edit button tapped: the activity editor it opens (null, with a failure, when none opens).
+inline std::shared_ptr<CustomerActivityEditViewController> editFromDetail(CustomerActivityDetailViewController& detail) {
+    auto menu = detail.editButtonView();
+    EXPECT_TRUE(menu && menu->actionButton()) << "the detail shows its edit button";
+    if (!menu || !menu->actionButton()) return nullptr;
+    EXPECT_EQ(menu->alpha(), 1) << "the edit button shows";
+    Person::tapView(menu->actionButton());
+    Person::settle();
+    auto editor = Roads::waitForScreen<CustomerActivityEditViewController>(20);
+    EXPECT_TRUE(editor) << "the edit button opens the activity editor";
+    return editor;
 }
 
 }  // namespace activityroads
