@@ -24,12 +24,12 @@
 #include "PageMenu/PageMenuViewController.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuView.h"
 #include "ViewClasses/SegmentedButtonsScrollView.h"
 #include "ViewClasses/SegmentedButtonsView.h"
 #include "agenda/activity/ActivityStatusView.h"
 #include "agenda/activity/ActivityTableViewCell.h"
-#include "SlideMenu/SlideMenuButton.h"
-#include "SlideMenu/SlideMenuView.h"
 #include "agenda/activity/CustomerActivityDetailViewController.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "customers/page/CustomerContainerViewController.h"
@@ -80,7 +80,8 @@ inline ui::ViewControllerPtr selectCustomerPage(CustomerContainerViewController&
 }
 
 // The customer page's activities page, selected (null, with a failure, when the page has none).
-inline std::shared_ptr<CustomerProfileActivityViewController> openActivitiesPage(CustomerContainerViewController& page) {
+inline std::shared_ptr<CustomerProfileActivityViewController> openActivitiesPage(
+    CustomerContainerViewController& page) {
     auto pages = page.customerPage() ? page.customerPage()->myPageMenuViewController() : nullptr;
     const auto listed = pages ? pages->viewControllersArray() : std::nullopt;
     if (!listed) {
@@ -93,6 +94,23 @@ inline std::shared_ptr<CustomerProfileActivityViewController> openActivitiesPage
             return std::dynamic_pointer_cast<CustomerProfileActivityViewController>(selectCustomerPage(page, i));
     ADD_FAILURE() << "the customer page has no activities page";
     return nullptr;
+}
+
+// The section of the customer's activities page (0 appointments, 1 calls, 2 instant services, 3 other) selected by
+// a tap on its segment.
+inline void selectActivitiesSection(CustomerProfileActivityViewController& activities, std::size_t index) {
+    auto strip = customerroads::findView<SegmentedButtonsView>(
+        activities.view(), [&](SegmentedButtonsView& view) { return view.window() && view.buttons().size() > index; });
+    ASSERT_TRUE(strip) << "the activities page shows its sections' segments";
+    Person::tapView(strip->buttons()[index]);
+    Person::waitFor(
+        [&] {
+            Person::settle(0.2);
+            return activities.selectedSection() == index && !ZOVProgressHUD::isVisible();
+        },
+        30);
+    Person::settle(0.5);
+    EXPECT_EQ(activities.selectedSection(), index) << "the segment selects its section";
 }
 
 // The activity a row shows, as its badge's button holds it.
@@ -233,7 +251,8 @@ inline std::shared_ptr<CustomerActivityDetailViewController> openDetailFromTimel
 }
 
 // The detail screen's edit button tapped: the activity editor it opens (null, with a failure, when none opens).
-inline std::shared_ptr<CustomerActivityEditViewController> editFromDetail(CustomerActivityDetailViewController& detail) {
+inline std::shared_ptr<CustomerActivityEditViewController> editFromDetail(
+    CustomerActivityDetailViewController& detail) {
     auto menu = detail.editButtonView();
     EXPECT_TRUE(menu && menu->actionButton()) << "the detail shows its edit button";
     if (!menu || !menu->actionButton()) return nullptr;
