@@ -16,6 +16,7 @@
 #include "ZOVClasses/ZOVTableView.h"
 #include "ZOVClasses/ZOVTextView.h"
 #include "ZOVClasses/ZOVView.h"
+#include "agenda/activity/ActivityStatusView.h"
 #include "agenda/activity/ActivityTableViewCell.h"
 #include "agenda/activity/CustomerActivityObject.h"
 #include "agenda/engine/CalendarTableViewItem.h"
@@ -358,11 +359,78 @@ TEST_F(ActivityRowTest, RowsInEveryLayoutInBothSkinsOnPhoneAndTablet) {
                     settle();
                     ASSERT_EQ(page->opened, std::optional<std::int64_t>(0));
                 }
-                auto report = agendarows::withoutBadgeFindings(screens.shoot(name));
+                auto report = screens.shoot(name);
                 EXPECT_TRUE(report.isClean()) << report.summary();
             }
         }
     }
+    screens.writeFindings();
+}
+
+// On a phone the badge keeps the room its title needs, at worst at the smallest size the title shrinks to; the
+// customer's name, the date and the action give way instead. In both languages: the Greek titles are longer.
+TEST_F(ActivityRowTest, TheBadgeTitleIsWholeOnPhonesInBothLanguages) {
+    apptest::rawExecute("UPDATE customer SET fname = 'Alexandra', lname = 'Papadimitriou' WHERE code = 'C2'");
+    const std::vector<std::shared_ptr<Agd>> agds{storedAgd(101, "C1"), completedAgd(102, "C2"), cancelledAgd(103)};
+    const std::vector<std::shared_ptr<At>> ats{
+        storedAt({.atid = 104, .activity = "MAIL"}),
+        storedAt({.atid = 105, .activity = "CALL", .action = "FIT", .extra = ", map", .extraValues = ", 17"}),
+        storedAt({.atid = 106, .activity = "CALL", .cancelled = 1})};
+    const testsupport::ScreenForm& phone = testsupport::kScreenForms[0];
+    ASSERT_EQ(phone.idiom, ui::UserInterfaceIdiom::Phone);
+    for (const char* language : {"en", "el"}) {
+        testsupport::selectLanguage(language);
+        for (const Layout layout : {Layout::Agenda, Layout::Profile}) {
+            const std::string name =
+                std::string("ZV-phone-") + (layout == Layout::Agenda ? "agenda" : "profile") + "-badges-" + language;
+            SCOPED_TRACE(name);
+            auto page = showRows("ZV", phone, layout, agds, ats);
+            for (std::int64_t i = 0; i < 3; ++i) {
+                auto row = page->rowAt(i);
+                ASSERT_TRUE(row);
+                auto title = row->activityStatusView()->statusTitleLabel();
+                ASSERT_TRUE(title);
+                SCOPED_TRACE(title->text());
+                ASSERT_FALSE(title->text().empty());
+                // The title's text at the size it is drawn at fits its frame: at least the width of the text at
+                // the smallest size, which is where the label stops shrinking and starts cutting.
+                const double whole = title->intrinsicContentSize().width * title->minimumScaleFactor();
+                EXPECT_GE(title->bounds().width() + 0.5, whole);
+                EXPECT_GE(title->effectiveFontSize() + 1e-6, title->font()->pointSize() * title->minimumScaleFactor());
+            }
+            // The audit finds nothing on the badges (other texts may give way in the longer language).
+            const auto report = screens.shoot(name);
+            for (const auto& finding : report.findings)
+                EXPECT_EQ(finding.view.find("ActivityStatusView"), std::string::npos) << finding.description();
+        }
+    }
+    screens.writeFindings();
+}
+
+// A phone's agenda row shows its sale mark under the club, in the customer's column, and the header's caption of
+// the sales over that column.
+TEST_F(ActivityRowTest, PhoneAgendaRowsShowTheSaleMarkUnderTheClub) {
+    auto sold = completedAgd(111, "C1");
+    apptest::rawExecute("UPDATE at SET map = 17 WHERE atid = 211");
+    sold = Agd::initWithCodeid(111, "PDA-A1");
+    auto page = showRows("ZV", testsupport::kScreenForms[0], Layout::Agenda, {sold}, {});
+    auto row = page->rowAt(0);
+    ASSERT_TRUE(row);
+    ASSERT_DOUBLE_EQ(row->salesImageView()->alpha(), 1);
+    auto frameOf = [](const std::shared_ptr<ui::View>& view) {
+        return view->convertRectToView(view->bounds(), nullptr);
+    };
+    const ui::Rect mark = frameOf(row->salesImageView());
+    const ui::Rect club = frameOf(row->clubDataLabel());
+    const ui::Rect customer = frameOf(row->customerView());
+    EXPECT_GE(mark.minY(), club.maxY() - 0.5) << "under the club";
+    EXPECT_NEAR(mark.midX(), club.midX(), 0.5);
+    EXPECT_LE(customer.maxX(), frameOf(row->activityStatusContainerView()).minX());
+    // The customer's column lies over the mark: it lets it show through.
+    auto background = row->customerView()->backgroundColor();
+    EXPECT_TRUE(!background || background->alpha() == 0);
+    auto report = screens.shoot("ZV-phone-agenda-sale");
+    EXPECT_TRUE(report.isClean()) << report.summary();
     screens.writeFindings();
 }
 

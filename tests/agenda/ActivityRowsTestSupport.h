@@ -29,15 +29,6 @@
 
 namespace agendarows {
 
-// The findings of a picture that fall to the rows and screens themselves: the status badge placed in them is
-// another class (ActivityStatusView) with screen tests of its own, so its findings are left to those.
-inline testsupport::ScreenAuditReport withoutBadgeFindings(const testsupport::ScreenAuditReport& report) {
-    testsupport::ScreenAuditReport own;
-    for (const auto& finding : report.findings)
-        if (finding.view.find("ActivityStatusView") == std::string::npos) own.findings.push_back(finding);
-    return own;
-}
-
 class ActivityRowsTest : public apptest::AppRecordsTest {
 protected:
     explicit ActivityRowsTest(const std::string& area) : screens(area) {}

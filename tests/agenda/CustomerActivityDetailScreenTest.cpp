@@ -222,7 +222,7 @@ TEST_F(CustomerActivityDetailScreenTest, DetailScreenInBothSkinsOnPhoneAndTablet
             auto detail = newDetail();
             detail->loadWithModel(call);
             showScreen(skin, form, detail);
-            auto report = agendarows::withoutBadgeFindings(screens.shoot(name));
+            auto report = screens.shoot(name);
             EXPECT_TRUE(report.isClean()) << report.summary();
         }
     }

@@ -99,8 +99,10 @@ protected:
         auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
             search.searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
         ASSERT_TRUE(row && row->loyalDataLabel());
+        // The points before their caption: beside them in a closed row, under them in the row left open.
         const std::string rowText = row->loyalDataLabel()->attributedText().string();
-        EXPECT_EQ(rowText.substr(0, rowText.find("  ")), shown(main)) << "the search row's points: " << rowText;
+        EXPECT_EQ(rowText.substr(0, rowText.find_first_of(" \n")), shown(main))
+            << "the search row's points: " << rowText;
         ASSERT_TRUE(page);
         std::string profile = "(no row)";
         ASSERT_TRUE(Person::waitFor(

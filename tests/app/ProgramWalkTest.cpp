@@ -69,6 +69,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "ZOVClasses/ZOVProgressHUD.h"
 #include "ZOVClasses/ZOVView.h"
+#include "agenda/activity/CustomerActivityEditViewController.h"
 #include "criteria/ModelSearchView.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
@@ -682,6 +683,59 @@ protected:
         Person::settle(kStepSeconds);
     }
 
+    // The customer search's row action that records an activity: a customer of the device found by code, its row's
+    // action entry tapped, the activity editor presented over the search audited and left by its way out.
+    void walkCustomerActivity() {
+        const std::string step = "customer-activity";
+        SCOPED_TRACE(step);
+        // A phone's search rows have no action buttons (a tap opens the customer): the step is a tablet's.
+        if (std::string(GetParam().device) == "phone") return;
+        showEntry("customersMenuID");
+        if (HasFatalFailure()) return;
+        if (menuOpen()) {
+            Person::tapView(menuButtonView());
+            Person::settle(kStepSeconds);
+        }
+        auto search =
+            programtest::Roads::findScreen<CustomerSearchViewController>(Person::window()->rootViewController());
+        ASSERT_TRUE(search) << step << ": the customers entry shows no search";
+        const std::string code = programtest::Roads::deviceText(
+            "SELECT code FROM customer WHERE active = 1 AND ifnull(initialstore, '') <> '' ORDER BY code LIMIT 1");
+        ASSERT_FALSE(code.empty()) << step << ": the device has no store customer";
+        auto field = search->searchView()->searchTextField();
+        ASSERT_TRUE(field);
+        field->setText("");
+        Person::tapAndType(field, code);
+        ui::EventInjector::typeText("\n");
+        // The search asks the service too: real time for its answer, and the walk's clock let pass for the
+        // indicator's and the timers' steps.
+        const auto searched = [&] {
+            return (!ZOVProgressHUD::HUDForView(search->view()) && search->tableViewRowCount() > 0) || Person::alert();
+        };
+        for (int i = 0; i < 120 && !searched(); ++i) {
+            Person::waitFor(searched, 0.5);
+            Person::settle(0.2);
+        }
+        ASSERT_FALSE(Person::alert()) << step << ": " << Person::alertText();
+        ASSERT_GT(search->tableViewRowCount(), 0) << step << ": " << code << " is not found";
+        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+            search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+        customerroads::tapRowAction(row, CustomerSearchViewController::kActionActivity);
+        Person::settle(kStepSeconds);
+        // The editor reads its lists before it comes on screen: given real time on a loaded machine.
+        programtest::Roads::waitForScreen<CustomerActivityEditViewController>(30);
+        ASSERT_TRUE(Person::shown<CustomerActivityEditViewController>())
+            << step << ": the row's action entry opens no activity editor " << Person::alertText();
+        const auto picture = shoot(step + "-editor");
+        leave(step, picture);
+        EXPECT_FALSE(Person::shown<CustomerActivityEditViewController>()) << step << ": the editor was not left";
+        // The search emptied by its field's clear button, as the walk found it.
+        const ui::Rect frame = Person::frameInWindow(field);
+        Person::tapAt(
+            {frame.maxX() - ui::TextField::kClearButtonMargin - ui::TextField::kClearButtonSide / 2, frame.midY()});
+        Person::settle(kStepSeconds);
+    }
+
     // Settings opened from the menu, the skin and the language chosen from their lists and saved, by taps.
     void switchSkinAndLanguage(const std::string& skin, const std::string& language) {
         const std::string step = "settings-" + skin + "-" + language;
@@ -891,6 +945,7 @@ protected:
             shoot("main");
             walkBar();
             walkMenu();
+            walkCustomerActivity();
             walkActivityScreens();
             // The other skin in Greek, then back to the first skin in English, changed with the customer search
             // shown: the main screen, its bar, its menu and the search, all kept through the change, and what the
@@ -902,8 +957,11 @@ protected:
                 switchSkinAndLanguage(skin, language);
                 if (HasFatalFailure()) return;
                 walkBar();
-                if (language == "el") walkMenu();
-                if (language == "el") walkActivityScreens();
+                if (language == "el") {
+                    walkMenu();
+                    walkCustomerActivity();
+                    walkActivityScreens();
+                }
             }
             ended = true;
         });

@@ -5,6 +5,8 @@
 // allows only e-mail (mobile and address masked with the lock), one from the server, over the panel's buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +76,8 @@ public:
     std::shared_ptr<ZOVTableView> table;
     std::shared_ptr<CustomerSearchHeaderView> header;
     std::shared_ptr<Listener> listener = std::make_shared<Listener>();
+    // Which swipe buttons the rows offer (all the search modules when unset).
+    std::function<bool(const std::string&)> offers;
 
     std::int64_t tableViewNumberOfRowsInSection(ui::TableView&, std::int64_t) override {
         return static_cast<std::int64_t>(customers.size());
@@ -84,6 +88,7 @@ public:
             list.dequeueReusableCell(CustomerSearchTableViewCell::kCellIdentifier, path));
         if (!row) return nullptr;
         row->setTotalButtons(header->totalButtons());
+        if (offers) row->setOffersAction(offers);
         row->setSwipableDelegate(listener);
         row->setModelObject(Value(customers[static_cast<std::size_t>(path.row)]));
         return row;
@@ -335,6 +340,70 @@ TEST_F(CustomerSearchRowScreenTest, AnOpenRowKeepsItsLinesWhole) {
                                              f.kind != Kind::Overlapping && f.kind != Kind::TextTooSmall))
                         << f.description();
                 }
+            }
+        }
+    }
+    testsupport::selectLanguage("en");
+    writeFindings();
+}
+
+// A row swiped open on a tablet with the four buttons the shipped modules give (appointment, action, sale,
+// profile) shows every text whole in each language: the club block's loyalty line, whose caption is longer in Greek
+// ("Πόντοι επιβράβευσης"), gives up room before the e-mail beside the mobile does, so the e-mail is never cut.
+TEST_F(CustomerSearchRowScreenTest, AnOpenRowShowsEveryTextWholeInEachLanguage) {
+    saveRow<CommunicationWay>(
+        {{"code", Value("PHONES")}, {"descr", Value("Phones")}, {"typeway", Value("phones")}, {"active", Value(1)}});
+    saveRow<CommunicationWay>(
+        {{"code", Value("MAIL")}, {"descr", Value("E-mail")}, {"typeway", Value("email")}, {"active", Value(1)}});
+    saveRow<CustGroupColor>({{"code", Value("SLV")}, {"descr", Value("Silver")}, {"rgb", Value("160|160|170")}});
+    NEBOrmClass::uncacheAllModelsDictionary();
+    // A demo customer as the program's search lists it: mobile and e-mail allowed, the address masked.
+    auto demo = customer("C9", "Κατερίνα", "Νικολάου", "PHONES,MAIL", 2);
+    demo->setMobile("6900000001");
+    demo->setEmail(Value("customer00001@example.com"));
+    demo->setAddress("Tsimiski");
+    demo->setAddress_nr("45");
+    demo->setZip("54623");
+    demo->setCity("Θεσσαλονίκη");
+    demo->setMainCustgroupcolor("SLV");
+    demo->setLoyal(Value(2400));
+    const std::vector<std::string> buttons{"buttonAppointment", "buttonAction", "buttonSale", "buttonProfile"};
+    using Kind = testsupport::ScreenFinding::Kind;
+    const testsupport::ScreenForm& tablet = testsupport::kScreenForms[1];
+    ASSERT_EQ(tablet.idiom, ui::UserInterfaceIdiom::Pad);
+    for (const char* language : {"en", "el"}) {
+        for (const char* skin : testsupport::kScreenSkins) {
+            const std::string name = std::string(skin) + "-" + tablet.name + "-" + language + "-search-row-open-four";
+            SCOPED_TRACE(name);
+            testsupport::selectLanguage(language);
+            openWindow(skin, tablet);
+            auto screen = ZOVViewController::create<ResultsScreen>();
+            screen->customers = {demo};
+            screen->offers = [&](const std::string& key) {
+                return std::find(buttons.begin(), buttons.end(), key) != buttons.end();
+            };
+            showInWindow(screen);
+            window->layoutIfNeeded();
+            auto open = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+                screen->table->cellForRowAtIndexPath(ns::IndexPath::forRow(0, 0)));
+            ASSERT_TRUE(open);
+            ASSERT_EQ(open->buttonsArray(), buttons);
+            open->setConstraintsToShowAllButtons(false, true);
+            window->layoutIfNeeded();
+            ASSERT_TRUE(open->isSwipableViewOpened());
+            EXPECT_EQ(open->secondInfoDataLabel()->text(), "customer00001@example.com");
+            EXPECT_NE(open->thirdInfoDataLabel()->text().find("Θεσσαλονίκη"), std::string::npos);
+            const auto inRow = [&](const std::shared_ptr<ui::View>& v) {
+                return v->convertRectToView(v->bounds(), open.get());
+            };
+            EXPECT_LE(inRow(open->secondInfoDataLabel()).maxX(), inRow(open->customerClubInfoView()).minX());
+            EXPECT_LE(inRow(open->customerClubInfoView()).maxX(), inRow(open->buttonsView()).minX());
+            const auto report = shoot(name);
+            for (const auto& f : report.findings) {
+                if (f.view.find("CustomerSearchTableViewCell") == std::string::npos) continue;
+                EXPECT_TRUE(f.kind != Kind::BrokenWord && f.kind != Kind::Truncated && f.kind != Kind::Overlapping &&
+                            f.kind != Kind::TextTooSmall)
+                    << f.description();
             }
         }
     }

@@ -1,7 +1,9 @@
 #include "agenda/activity/ActivityStatusView.h"
 
+#include <cmath>
 #include <vector>
 
+#include "GeneralClasses/GlobalMethods.h"
 #include "ThemeCategories/UIColorSkin.h"
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -30,10 +32,21 @@ constexpr const char* kBadgeContactWayTintName = "contactWayCompletedImageColor"
 // The badge's parts, in points.
 constexpr double kBadgeWidth = 150;
 constexpr double kBadgeHeight = 34;
-constexpr double kBadgeInset = 8;
 constexpr double kBadgeImageSide = 18;
-constexpr double kBadgeGap = 6;
-constexpr double kBadgeActionWidth = 30;
+// The room around the status image and title and the width of the arrow's area. Phones keep them tighter, so that
+// the title keeps its room in the narrow rows.
+struct BadgeMetrics {
+    double inset;
+    double gap;
+    double actionWidth;
+};
+constexpr BadgeMetrics kTabletBadge{8, 6, 30};
+constexpr BadgeMetrics kPhoneBadge{6, 4, 20};
+// The title shrinks down to this share of its size before it would be cut; the badge asks for the width of the
+// title at that size at this priority, above the row texts around it (which give way first) and below the
+// required sizes of a container that has no more room.
+constexpr double kTitleMinimumScale = 0.7;
+constexpr ui::LayoutPriority kTitleMinimumWidthPriority = ui::kLayoutPriorityRequired - 1;
 
 }  // namespace
 
@@ -41,6 +54,7 @@ constexpr double kBadgeActionWidth = 30;
 // where the contact-way image of a badge that takes no taps shows instead.
 struct ActivityStatusViewNib {
     static std::vector<std::shared_ptr<ns::Object>> build(bool withButton) {
+        const BadgeMetrics& m = GlobalMethods::isIphoneDevice() ? kPhoneBadge : kTabletBadge;
         auto badge = ui::View::create<ActivityStatusView>(ui::Rect(0, 0, kBadgeWidth, kBadgeHeight));
         auto image = ui::View::create<ZOVImageView>();
         auto title = ui::View::create<ZOVLabel>();
@@ -54,24 +68,27 @@ struct ActivityStatusViewNib {
         trailing->addSubview(contactWay);
         title->setNumberOfLines(1);
         title->setAdjustsFontSizeToFitWidth(true);
-        title->setMinimumScaleFactor(0.7);
+        title->setMinimumScaleFactor(kTitleMinimumScale);
+        auto titleMinimumWidth = title->widthAnchor().constraintGreaterThanOrEqualToConstant(0);
+        titleMinimumWidth->setPriority(kTitleMinimumWidthPriority);
         std::vector<std::shared_ptr<ui::LayoutConstraint>> constraints{
-            image->leadingAnchor().constraintEqualToAnchor(badge->leadingAnchor(), kBadgeInset),
+            image->leadingAnchor().constraintEqualToAnchor(badge->leadingAnchor(), m.inset),
             image->centerYAnchor().constraintEqualToAnchor(badge->centerYAnchor()),
             image->widthAnchor().constraintEqualToConstant(kBadgeImageSide),
             image->heightAnchor().constraintEqualToConstant(kBadgeImageSide),
-            title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), kBadgeGap),
+            title->leadingAnchor().constraintEqualToAnchor(image->trailingAnchor(), m.gap),
             title->topAnchor().constraintEqualToAnchor(badge->topAnchor()),
             badge->bottomAnchor().constraintEqualToAnchor(title->bottomAnchor()),
-            trailing->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), kBadgeGap / 2),
+            trailing->leadingAnchor().constraintEqualToAnchor(title->trailingAnchor(), m.gap / 2),
             trailing->topAnchor().constraintEqualToAnchor(badge->topAnchor()),
             badge->bottomAnchor().constraintEqualToAnchor(trailing->bottomAnchor()),
-            badge->trailingAnchor().constraintEqualToAnchor(trailing->trailingAnchor(), kBadgeGap / 2),
-            trailing->widthAnchor().constraintEqualToConstant(kBadgeActionWidth),
+            badge->trailingAnchor().constraintEqualToAnchor(trailing->trailingAnchor(), m.gap / 2),
+            trailing->widthAnchor().constraintEqualToConstant(m.actionWidth),
             contactWay->centerXAnchor().constraintEqualToAnchor(trailing->centerXAnchor()),
             contactWay->centerYAnchor().constraintEqualToAnchor(trailing->centerYAnchor()),
             contactWay->widthAnchor().constraintEqualToConstant(kBadgeImageSide),
             contactWay->heightAnchor().constraintEqualToConstant(kBadgeImageSide),
+            titleMinimumWidth,
         };
         if (withButton) {
             auto button = ui::View::create<ActionMenuButton>();
@@ -88,6 +105,7 @@ struct ActivityStatusViewNib {
         ui::LayoutConstraint::activateConstraints(constraints);
         badge->m_statusImageView = image;
         badge->m_statusTitleLabel = title;
+        badge->m_titleMinimumWidthConstraint = titleMinimumWidth;
         badge->m_completedActionImageView = contactWay;
         return {badge};
     }
@@ -152,6 +170,19 @@ void ActivityStatusView::applySkin() {
     button->applyThemeTintColorName(kBadgeArrowColorName, kColorCategoryFont);
     button->applyTheme(ActionMenuButton::kThemeArrow, nullptr);
     button->setPopoverArrowDirection(ui::PopoverArrowDirectionRight);
+}
+
+void ActivityStatusView::layoutSubviews() {
+    ZOVView::layoutSubviews();
+    updateTitleMinimumWidth();
+}
+
+void ActivityStatusView::updateTitleMinimumWidth() {
+    auto title = statusTitleLabel();
+    if (!title || !m_titleMinimumWidthConstraint) return;
+    // The title's own width, at the smallest size it may shrink to (a new text or language gives it another).
+    const double width = std::ceil(title->intrinsicContentSize().width * title->minimumScaleFactor());
+    if (m_titleMinimumWidthConstraint->constant() != width) m_titleMinimumWidthConstraint->setConstant(width);
 }
 
 // ---- Showing a record --------------------------------------------------------------------------------------------

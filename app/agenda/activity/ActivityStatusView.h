@@ -72,17 +72,22 @@ public:
 
 protected:
     void awakeFromNib() override;
+    // Keeps the title's minimum width at the width of its text at the smallest size it may shrink to.
+    void layoutSubviews() override;
 
 private:
     friend struct ActivityStatusViewNib;
     void applyEntryImage(const std::shared_ptr<ZOVImageView>& view, const ModelDataPickerObject::Ptr& entry,
                          const std::string& tintColorName);
+    void updateTitleMinimumWidth();
 
     std::weak_ptr<ActionMenuButton> m_actionButton;
     std::weak_ptr<ZOVLabel> m_statusTitleLabel;
     std::weak_ptr<ZOVImageView> m_statusImageView;
     std::weak_ptr<ZOVImageView> m_completedActionImageView;
     std::weak_ptr<ZOVView> m_actionView;
+    // The badge is as wide as its title needs at least: what the rows around it lay out against.
+    std::shared_ptr<ui::LayoutConstraint> m_titleMinimumWidthConstraint;
     std::weak_ptr<CustomerActivityStatusObject> m_activityStatusObject;
     std::shared_ptr<CustomerActivityStatusObject> m_myActivityStatusObject;
     std::weak_ptr<ZOVViewController> m_zovViewController;

@@ -63,15 +63,21 @@ struct RowMetrics {
     double imagesLeading;
     double customerLeading;
     double actionLeading;
+    // The badge's usual width: it takes more where its title needs more.
     double statusWidth;
     double buttonSide;
     double agendaImagesLeading;
     double agendaCustomerLeading;
+    // Between the time (or its caption) and the customer's column.
+    double customerGap;
 };
-constexpr RowMetrics kTabletRow{160, 180, 260, 240, 150, 36, 50, 154};
+constexpr RowMetrics kTabletRow{160, 180, 260, 240, 150, 36, 50, 154, 2};
 // Phones: the date over the images and the action; in the agenda the time over the kind's image, the customer
-// beside them.
-constexpr RowMetrics kPhoneRow{180, 12, 104, 12, 70, 28, 12, 48};
+// beside them. The badge's usual width holds the longest of the usual status titles at the size it shrinks to.
+constexpr RowMetrics kPhoneRow{180, 12, 104, 12, 110, 28, 12, 52, 6};
+// The badge keeps its usual width over the texts beside it (their own widths are default-high), and yields to
+// the width its title needs.
+constexpr ui::LayoutPriority kStatusWidthPriority = 900;
 constexpr double kSummaryImagesLeading = 8;
 constexpr double kSummaryCustomerLeading = 104;
 constexpr double kRowSideMargin = 12;
@@ -80,8 +86,15 @@ constexpr double kSaleSide = 20;
 // The sale mark's frame, wide enough for the header's caption.
 constexpr double kSaleFrameWidth = 44;
 constexpr double kPhoneSaleFrameWidth = 26;
+// Below the images' place (default-high), so that a phone's action gives way to them.
+constexpr ui::LayoutPriority kPhoneActionCompressionResistance = 700;
+// The phone's sale mark beside the badge, where the club's column does not place it.
+constexpr ui::LayoutPriority kPhoneSalesColumnPriority = 800;
 // The agenda's time column is narrow: its text shrinks down to this share of its size to fit.
 constexpr double kAgendaTimeMinimumScale = 0.7;
+// A phone's row leaves its date, action and customer's name less than their width: they shrink down to this share
+// of their size to fit.
+constexpr double kPhoneTextMinimumScale = 0.7;
 // The header's captions over narrow columns shrink down to this share of their size.
 constexpr double kHeaderCaptionMinimumScale = 0.6;
 // The club's shortcut beside the customer.
@@ -206,10 +219,7 @@ struct ActivityTableViewCellNib {
              action->heightAnchor().constraintEqualToConstant(kMenuButtonSide),
              action->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 6),
              status->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
-             status->widthAnchor().constraintEqualToConstant(m.statusWidth),
              status->heightAnchor().constraintEqualToConstant(phone ? 28 : 32),
-             status->leadingAnchor().constraintEqualToAnchor(salesFrame->trailingAnchor(), 4),
-             salesFrame->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
              salesFrame->widthAnchor().constraintEqualToConstant(phone ? kPhoneSaleFrameWidth : kSaleFrameWidth),
              salesFrame->heightAnchor().constraintEqualToConstant(kSaleSide + 4),
              sales->centerXAnchor().constraintEqualToAnchor(salesFrame->centerXAnchor()),
@@ -219,12 +229,30 @@ struct ActivityTableViewCellNib {
              date->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), kRowSideMargin),
              salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->trailingAnchor(), 8),
              salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(date->trailingAnchor(), 4)});
+        // The sale mark's column before the badge; on phones only where the customer's column is not shown (the
+        // profile), as the agenda's phone rows show the mark under the club (below).
+        auto salesBeforeStatus = status->leadingAnchor().constraintEqualToAnchor(salesFrame->trailingAnchor(), 4);
+        auto salesCentre = salesFrame->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor());
+        if (phone) {
+            salesBeforeStatus->setPriority(kPhoneSalesColumnPriority);
+            salesCentre->setPriority(kPhoneSalesColumnPriority);
+        }
+        add({salesBeforeStatus, salesCentre});
+        auto statusWidth = status->widthAnchor().constraintEqualToConstant(m.statusWidth);
+        statusWidth->setPriority(kStatusWidthPriority);
+        add({statusWidth});
         auto dateWidth = date->widthAnchor().constraintEqualToConstant(m.dateWidth);
         dateWidth->setPriority(ui::kLayoutPriorityDefaultHigh);
         auto actionAt = customerAction->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), m.actionLeading);
         actionAt->setPriority(ui::kLayoutPriorityDefaultLow);
         add({dateWidth, actionAt});
         if (phone) {
+            // The badge and the buttons leave the date and the action less than their width on phones: they
+            // shrink rather than push the images out of the row or be cut.
+            date->setAdjustsFontSizeToFitWidth(true);
+            date->setMinimumScaleFactor(kPhoneTextMinimumScale);
+            customerAction->setContentCompressionResistancePriority(kPhoneActionCompressionResistance,
+                                                                    ui::LayoutConstraintAxis::Horizontal);
             // Two lines: the date over the images and the action.
             add({date->bottomAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 1),
                  customerAction->topAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 2)});
@@ -272,7 +300,6 @@ struct ActivityTableViewCellNib {
              customerView->topAnchor().constraintEqualToAnchor(main->topAnchor()),
              main->bottomAnchor().constraintEqualToAnchor(customerView->bottomAnchor()),
              customerView->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 2),
-             customerView->trailingAnchor().constraintLessThanOrEqualToAnchor(salesFrame->leadingAnchor(), -4),
              main->trailingAnchor().constraintGreaterThanOrEqualToAnchor(customerView->trailingAnchor(),
                                                                          kRowSideMargin + kBulletSide + 8),
              customer->leadingAnchor().constraintEqualToAnchor(customerView->leadingAnchor()),
@@ -281,8 +308,21 @@ struct ActivityTableViewCellNib {
              club->leadingAnchor().constraintEqualToAnchor(customer->trailingAnchor(), 6),
              customerView->trailingAnchor().constraintEqualToAnchor(club->trailingAnchor(), 4),
              // The time of an agenda row ends where the customer's column begins.
-             date->trailingAnchor().constraintLessThanOrEqualToAnchor(customerView->leadingAnchor(), -2),
-             club->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor())});
+             date->trailingAnchor().constraintLessThanOrEqualToAnchor(customerView->leadingAnchor(), -m.customerGap)});
+        if (phone) {
+            // The phone's row has no room for a column of its own for the sale mark beside the customer's: the club
+            // takes the first line and the mark the second, in the club's column, and the customer's column reaches
+            // the badge. The agenda's header keeps the mark's caption there (centred, without the club).
+            add({customerView->trailingAnchor().constraintLessThanOrEqualToAnchor(status->leadingAnchor(), -4),
+                 club->bottomAnchor().constraintEqualToAnchor(customerView->centerYAnchor(), 1),
+                 salesFrame->topAnchor().constraintEqualToAnchor(club->bottomAnchor()),
+                 // Centred under the club (through the column's edge, which the header keeps without the club).
+                 customerView->trailingAnchor().constraintEqualToAnchor(
+                     salesFrame->trailingAnchor(), kPhoneClubWidth / 2 + 4 - kPhoneSaleFrameWidth / 2)});
+        } else {
+            add({customerView->trailingAnchor().constraintLessThanOrEqualToAnchor(salesFrame->leadingAnchor(), -4),
+                 club->centerYAnchor().constraintEqualToAnchor(customerView->centerYAnchor())});
+        }
         auto bullet = make(ui::View::create<ZOVImageView>(), main);
         add({main->trailingAnchor().constraintEqualToAnchor(bullet->trailingAnchor(), kRowSideMargin),
              bullet->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor()),
@@ -481,19 +521,25 @@ void ActivityTableViewCell::applySkin() {
         l->setAdjustsFontSizeToFitWidth(false);
         l->setNumberOfLines(3);
     }
+    // A phone's customer column lies over the sale mark (under the club): the mark and its caption show through.
+    if (auto v = customerView(); v && GlobalMethods::isIphoneDevice())
+        UIViewTheme::applyThemeBackgroundColorName(v, kClearBackground);
     if (auto l = clubDataLabel(); l && GlobalMethods::isIphoneDevice())
         UIViewTheme::applyThemeFontStyle(l, kFontStyleRegular, kFontSizeSmall);
     if (auto l = customerActionLabel()) {
-        l->setAdjustsFontSizeToFitWidth(false);
+        l->setAdjustsFontSizeToFitWidth(GlobalMethods::isIphoneDevice());
+        if (GlobalMethods::isIphoneDevice()) l->setMinimumScaleFactor(kPhoneTextMinimumScale);
         // Phones show it on the second line, beside the images, in the smaller size.
         if (GlobalMethods::isIphoneDevice()) UIViewTheme::applyThemeFontStyle(l, kFontStyleRegular, kFontSizeSmall);
     }
     if (auto l = customerLabel()) {
-        l->setAdjustsFontSizeToFitWidth(false);
+        const bool phone = GlobalMethods::isIphoneDevice();
+        // Phones give the customer's column what the badge and the buttons leave: its two lines take the smaller
+        // size there, and shrink further for a long name rather than cut it.
+        l->setAdjustsFontSizeToFitWidth(phone);
+        if (phone) l->setMinimumScaleFactor(kPhoneTextMinimumScale);
         l->setNumberOfLines(2);
-        // Phones give the customer's column a third of the row: its two lines take the smaller size there.
-        UIViewTheme::applyThemeFontStyle(l, kCaptionFontStyle,
-                                         GlobalMethods::isIphoneDevice() ? kFontSizeSmall : kCaptionFontSize);
+        UIViewTheme::applyThemeFontStyle(l, kCaptionFontStyle, phone ? kFontSizeSmall : kCaptionFontSize);
     }
     if (m_didApplyAgendaLayout) {
         UIViewTheme::applyThemeTextColorName(dateLabel(), kAgendaTextColor);

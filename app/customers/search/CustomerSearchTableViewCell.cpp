@@ -388,6 +388,32 @@ void CustomerSearchTableViewCell::layoutForPhone() {
 void CustomerSearchTableViewCell::setIsSwipableViewOpened(bool opened) {
     if (m_totalButtons < 2 || m_totalButtons == static_cast<std::uint64_t>(ns::NotFound)) return;
     ModelSwipeableTableViewCell::setIsSwipableViewOpened(opened);
+    if (!GlobalMethods::isIphoneDevice()) showLoyalPoints();
+}
+
+void CustomerSearchTableViewCell::showLoyalPoints() {
+    auto loyal = loyalDataLabel();
+    if (!loyal) return;
+    if (m_loyalPoints.empty()) {
+        loyal->setText("");
+        return;
+    }
+    // The points in the number's font, then their caption: beside them in a closed row; under them in an open one,
+    // where the club block has only the room the lines leave it and a caption longer in some languages ("Πόντοι
+    // επιβράβευσης") would take the e-mail's.
+    const bool opened = isSwipableViewOpened();
+    const std::string caption = AppNeighbours::sessionRecords()->translate("labelLoyal");
+    ns::AttributedString text(m_loyalPoints);
+    ns::Value numberFont{ns::Dictionary()};
+    if (auto font = UIFontSkin::fontWithStyle(4, 4)) numberFont.set(ui::kFontAttributeName, ns::Value(font));
+    text.addAttributes(numberFont, {0, text.length()});
+    text.append(ns::AttributedString((opened ? "\n" : "  ") + caption));
+    // An open row's two lines are never cut; its caption wraps between words only when it is wider than the block's
+    // usual width.
+    loyal->setNumberOfLines(opened ? 0 : 1);
+    loyal->setLineBreakMode(opened ? ui::LineBreakMode::ByWordWrapping : ui::LineBreakMode::ByTruncatingTail);
+    loyal->setPreferredMaxLayoutWidth(opened ? kClubBlockWidth : 0);
+    loyal->setAttributedText(text);
 }
 
 int CustomerSearchTableViewCell::checkToLimitCustomerField(const std::string& column, bool shouldCheckCustParam) {
@@ -496,26 +522,13 @@ void CustomerSearchTableViewCell::updateUI() {
     }
 
     if (!GlobalMethods::isIphoneDevice()) {
-        if (auto loyal = loyalDataLabel()) {
-            auto store = Store::getCachedStore(Globals::sharedSingletonInstance()->storeCode().value_or(""));
-            const bool computes = store && !store->calc_loyal().isNull() && store->calc_loyal().integerValue() != 0;
-            // The balance is read again when it was cleared (after a sale or a recalculation on the server).
-            const std::string points =
-                computes ? GlobalFormatters::numFormatter()->stringFromNumber(ns::Value(shown->getLoyal())).value_or("")
-                         : std::string();
-            if (points.empty()) {
-                loyal->setText("");
-            } else {
-                const std::string caption = AppNeighbours::sessionRecords()->translate("labelLoyal");
-                ns::AttributedString text(points);
-                ns::Value numberFont{ns::Dictionary()};
-                if (auto font = UIFontSkin::fontWithStyle(4, 4))
-                    numberFont.set(ui::kFontAttributeName, ns::Value(font));
-                text.addAttributes(numberFont, {0, text.length()});
-                text.append(ns::AttributedString("  " + caption));
-                loyal->setAttributedText(text);
-            }
-        }
+        auto store = Store::getCachedStore(Globals::sharedSingletonInstance()->storeCode().value_or(""));
+        const bool computes = store && !store->calc_loyal().isNull() && store->calc_loyal().integerValue() != 0;
+        // The balance is read again when it was cleared (after a sale or a recalculation on the server).
+        m_loyalPoints =
+            computes ? GlobalFormatters::numFormatter()->stringFromNumber(ns::Value(shown->getLoyal())).value_or("")
+                     : std::string();
+        showLoyalPoints();
         auto groupLabel = custGroupColorDataLabel();
         auto groupImage = custGroupColorImageView();
         const std::string groupCode = textOf(shown->mainCustgroupcolor());

@@ -65,7 +65,8 @@ public:
     void initializeCellView() override;
     void applySkin() override;
     // A row without buttons never opens. An open row on a tablet keeps every line: the club block narrows to its
-    // texts and the information lines shrink to fit the room its buttons leave.
+    // texts (the loyalty caption under its points) and the information lines shrink to fit the room its buttons
+    // leave.
     void setIsSwipableViewOpened(bool opened) override;
     void updateUI() override;
     void notificationCenter(const ns::Notification& notification) override;
@@ -120,11 +121,14 @@ private:
     bool hasSwipeButtons() const;
     void applySwipeGestureSetting();
     void layoutForPhone();
+    // The loyalty line of a tablet row, from m_loyalPoints, as the row's open state lays it out.
+    void showLoyalPoints();
 
     std::uint64_t m_totalButtons{0};
     std::function<bool(const std::string&)> m_offers;
     bool m_openedInEditViewController{false};
     std::string m_scenarioCode;  // the customer's club's scenario, while the row is drawn
+    std::string m_loyalPoints;   // the balance as shown, empty when the store computes none
 
     std::weak_ptr<ZOVLabel> m_firstNameDataLabel;
     std::weak_ptr<ZOVImageView> m_firstInfoImageView;
