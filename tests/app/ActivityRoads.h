@@ -1,0 +1,267 @@
+// The steps the program road tests take on the agenda's activity screens of the running program: the customer page's
+// activities page selected (its tab tapped on a tablet, the pages swiped on a phone), an activity's row found on it,
+// the row's status badge tapped and a choice of its menu taken, and the activity editor saved or closed.
+//
+//     auto activities = activityroads::openActivitiesPage(*page);
+//     auto row = activityroads::activityRow(*activities, 7001);
+//     auto editor = activityroads::chooseStatus(*row, CustomerActivityStatusObject::kStatusCompleted);
+//     activityroads::saveEditor(*editor);
+//
+// Main thread, inside the program's script (programtest::Program::start).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "CustomerPageRoads.h"
+#include "GeneralClasses/GlobalMethods.h"
+#include "ModelDataPicker/ModelDataPickerObject.h"
+#include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "PageMenu/PageMenuViewController.h"
+#include "ProgramDriver.h"
+#include "ProgramRoads.h"
+#include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
+#include "agenda/activity/ActivityStatusView.h"
+#include "agenda/activity/ActivityTableViewCell.h"
+#include "agenda/activity/CustomerActivityDetailViewController.h"
+#include "agenda/activity/CustomerActivityEditViewController.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "customers/page/CustomerPageMenuViewController.h"
+#include "customers/profile/CustomerProfileActivityViewController.h"
+#include "customers/profile/CustomerProfileTimelineCollectionViewCell.h"
+#include "customers/profile/CustomerTimelineObject.h"
+#include "customers/profile/CustomerTimelineTableViewCell.h"
+#include "records/At.h"
+#include "ui/EventInjector.h"
+
+namespace activityroads {
+
+using programtest::Person;
+using programtest::Roads;
+
+// The page of the customer page's pages at `index`, selected as a person selects it: its tab tapped where the tabs
+// show (tablets), the pages swiped by a finger from right to left otherwise (phones); waits for its loading.
+inline ui::ViewControllerPtr selectCustomerPage(CustomerContainerViewController& page, std::size_t index) {
+    auto pages = page.customerPage() ? page.customerPage()->myPageMenuViewController() : nullptr;
+    const auto listed = pages ? pages->viewControllersArray() : std::nullopt;
+    EXPECT_TRUE(listed) << "the customer page has its pages";
+    if (!listed || listed->size() <= index) return nullptr;
+    const auto shown = (*listed)[index];
+    auto strip = pages->topMenuView() ? pages->topMenuView()->segmentedButtonsView() : nullptr;
+    // On phones the strip is a thin line under the bar that takes no taps.
+    const bool tabsShow = !GlobalMethods::isIphoneDevice() && strip && strip->buttons().size() > index;
+    if (tabsShow) {
+        Person::tapView(strip->buttons()[index]);
+    } else {
+        for (int swipe = 0; swipe < 4 && pages->selectedViewController() != shown; ++swipe) {
+            const ui::Rect frame = Person::frameInWindow(pages->view());
+            const double y = frame.midY();
+            const double x = frame.maxX() - 30;
+            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 80, y}, {x - 180, y}, {x - 260, y}}, 0.02);
+            Person::settle();
+        }
+    }
+    EXPECT_TRUE(Person::waitFor(
+        [&] {
+            Person::settle(0.2);
+            return pages->selectedViewController() == shown && !ZOVProgressHUD::isVisible();
+        },
+        60))
+        << "page " << index << " was not selected and loaded within 60 s";
+    Person::settle(0.5);
+    return pages->selectedViewController() == shown ? shown : nullptr;
+}
+
+// The customer page's activities page, selected (null, with a failure, when the page has none).
+inline std::shared_ptr<CustomerProfileActivityViewController> openActivitiesPage(
+    CustomerContainerViewController& page) {
+    auto pages = page.customerPage() ? page.customerPage()->myPageMenuViewController() : nullptr;
+    const auto listed = pages ? pages->viewControllersArray() : std::nullopt;
+    if (!listed) {
+        ADD_FAILURE() << "the customer page has no pages";
+        return nullptr;
+    }
+    const auto all = *listed;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (std::dynamic_pointer_cast<CustomerProfileActivityViewController>(all[i]))
+            return std::dynamic_pointer_cast<CustomerProfileActivityViewController>(selectCustomerPage(page, i));
+    ADD_FAILURE() << "the customer page has no activities page";
+    return nullptr;
+}
+
+// The section of the customer's activities page (0 appointments, 1 calls, 2 instant services, 3 other) selected by
+// a tap on its segment.
+inline void selectActivitiesSection(CustomerProfileActivityViewController& activities, std::size_t index) {
+    auto strip = customerroads::findView<SegmentedButtonsView>(
+        activities.view(), [&](SegmentedButtonsView& view) { return view.window() && view.buttons().size() > index; });
+    ASSERT_TRUE(strip) << "the activities page shows its sections' segments";
+    Person::tapView(strip->buttons()[index]);
+    Person::waitFor(
+        [&] {
+            Person::settle(0.2);
+            return activities.selectedSection() == index && !ZOVProgressHUD::isVisible();
+        },
+        30);
+    Person::settle(0.5);
+    EXPECT_EQ(activities.selectedSection(), index) << "the segment selects its section";
+}
+
+// The activity a row shows, as its badge's button holds it.
+inline std::shared_ptr<At> rowActivity(ActivityTableViewCell& row) {
+    if (!row.hasActivityStatusView() || !row.activityStatusView()) return nullptr;
+    auto button = row.activityStatusView()->actionButton();
+    return button ? std::dynamic_pointer_cast<At>(button->userInfoObject()) : nullptr;
+}
+
+// The row of the activity on the screen's cards, on the window (null when no card shows it). The cards' tables are
+// scrolled to each of their rows in turn, and the page's collection to each card, as a person looks through them.
+inline std::shared_ptr<ActivityTableViewCell> activityRow(ui::ViewController& screen, std::int64_t atid) {
+    const auto find = [&] {
+        return customerroads::findView<ActivityTableViewCell>(screen.view(), [&](ActivityTableViewCell& row) {
+            auto at = rowActivity(row);
+            return !row.isHeader() && row.window() && at && at->atid().integerValue() == atid;
+        });
+    };
+    if (auto row = find()) return row;
+    // Rows below a card's fold are made only when scrolled to.
+    std::function<void(const ui::ViewPtr&)> scrollTables = [&](const ui::ViewPtr& view) {
+        if (!view) return;
+        if (auto table = std::dynamic_pointer_cast<ui::TableView>(view); table && table->window()) {
+            for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+                for (std::int64_t r = 0; r < table->numberOfRowsInSection(section); ++r) {
+                    table->scrollToRow(ns::IndexPath{section, r}, ui::TableViewScrollPosition::Middle, false);
+                    Person::settle(0.2);
+                    if (find()) return;
+                }
+            return;
+        }
+        for (const auto& sub : view->subviews()) scrollTables(sub);
+    };
+    scrollTables(screen.view());
+    return find();
+}
+
+// The row's badge tapped and the menu's choice of the status code taken; answers the activity editor it opens.
+inline std::shared_ptr<CustomerActivityEditViewController> chooseStatus(ActivityTableViewCell& row,
+                                                                        std::int64_t choice) {
+    auto badge = row.activityStatusView();
+    EXPECT_TRUE(badge && badge->actionButton()) << "the row shows a status badge with its menu";
+    if (!badge || !badge->actionButton()) return nullptr;
+    EXPECT_TRUE(badge->allowUserInteraction()) << "the badge takes taps";
+    Person::tapView(badge);
+    Person::settle();
+    auto list = std::dynamic_pointer_cast<ModelDataPickerTableViewController>(Roads::topScreen());
+    EXPECT_TRUE(list && list->modelDataTableView())
+        << "the badge opens its menu; on top: "
+        << (Roads::topScreen() ? Roads::topScreen()->objectClass().name() : std::string("no screen"));
+    if (!list || !list->modelDataTableView()) return nullptr;
+    const ns::Array& entries = list->modelResultsMutableArray();
+    std::string offered;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto entry = entries[i].objectAs<ModelDataPickerObject>();
+        if (!entry) continue;
+        offered += " " + (entry->codeid() ? std::to_string(*entry->codeid()) : std::string("none"));
+        if (entry->codeid() != choice) continue;
+        Person::tapView(
+            list->modelDataTableView()->cellForRowAtIndexPath(ns::IndexPath{0, static_cast<std::int64_t>(i)}));
+        Person::settle();
+        auto editor = Roads::waitForScreen<CustomerActivityEditViewController>(20);
+        EXPECT_TRUE(editor) << "the choice " << choice << " opens the activity editor";
+        return editor;
+    }
+    ADD_FAILURE() << "the badge's menu offers no choice " << choice << "; it offers" << offered;
+    return nullptr;
+}
+
+// The editor's save tapped; waits for it to close (false, with a failure, when it stays or an alert shows).
+inline bool saveEditor(CustomerActivityEditViewController& editor) {
+    EXPECT_TRUE(editor.isUpdateActionEnabled()) << "the editor may save";
+    auto save = Roads::barButton(editor, true);
+    EXPECT_TRUE(save) << "the editor has its save button";
+    if (!save) return false;
+    Person::tapView(save);
+    Person::waitFor([&] { return !Person::shown<CustomerActivityEditViewController>() || Person::alert(); }, 30);
+    Person::settle();
+    EXPECT_FALSE(Person::alert()) << Person::alertText();
+    const bool closed = !Person::shown<CustomerActivityEditViewController>();
+    EXPECT_TRUE(closed) << "the editor closes on its save";
+    return closed && !Person::alert();
+}
+
+// The profile's timeline card brought on screen as a person brings it: the profile's cards swiped from right to
+// left until the timeline shows (phones show one card at a time; tablets show it at once). Null, with a failure,
+// when it does not show.
+inline std::shared_ptr<CustomerProfileTimelineCollectionViewCell> showTimeline(ui::ViewController& page) {
+    const auto shown = [&] {
+        return customerroads::findView<CustomerProfileTimelineCollectionViewCell>(
+            page.view(), [](CustomerProfileTimelineCollectionViewCell& card) {
+                if (!card.window() || card.isHidden()) return false;
+                const ui::Rect frame = card.convertRectToView(card.bounds(), nullptr);
+                return frame.intersection(Person::window()->bounds()).width() >= frame.width() - 1;
+            });
+    };
+    for (int swipe = 0; swipe < 8 && !shown(); ++swipe) {
+        const ui::Rect frame = Person::frameInWindow(page.view());
+        const double y = frame.midY();
+        const double x = frame.maxX() - 30;
+        ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 80, y}, {x - 180, y}, {x - 260, y}}, 0.02);
+        Person::settle();
+    }
+    auto card = shown();
+    EXPECT_TRUE(card) << "the profile shows its timeline";
+    return card;
+}
+
+// The timeline's row of the activity, scrolled into view (null when the timeline does not list it).
+inline std::shared_ptr<CustomerTimelineTableViewCell> timelineRow(CustomerProfileTimelineCollectionViewCell& card,
+                                                                  std::int64_t atid) {
+    auto table = card.mainTableView();
+    if (!table) return nullptr;
+    for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
+        for (std::int64_t r = 0; r < table->numberOfRowsInSection(section); ++r) {
+            table->scrollToRow(ns::IndexPath{section, r}, ui::TableViewScrollPosition::Middle, false);
+            Person::settle(0.2);
+            auto row =
+                std::dynamic_pointer_cast<CustomerTimelineTableViewCell>(table->cellForRowAtIndexPath({section, r}));
+            auto entry = row ? row->timelineObject() : nullptr;
+            auto at = entry ? entry->atModel() : nullptr;
+            if (at && at->atid().integerValue() == atid) return row;
+        }
+    return nullptr;
+}
+
+// The timeline's row of the activity tapped: the activity's detail screen it opens (null, with a failure, when none
+// opens).
+inline std::shared_ptr<CustomerActivityDetailViewController> openDetailFromTimeline(
+    CustomerProfileTimelineCollectionViewCell& card, std::int64_t atid) {
+    auto row = timelineRow(card, atid);
+    EXPECT_TRUE(row) << "the timeline lists activity " << atid;
+    if (!row) return nullptr;
+    Person::tapView(row);
+    auto detail = Roads::waitForScreen<CustomerActivityDetailViewController>(20);
+    EXPECT_TRUE(detail) << "the timeline's row opens the activity's detail";
+    return detail;
+}
+
+// The detail screen's edit button tapped: the activity editor it opens (null, with a failure, when none opens).
+inline std::shared_ptr<CustomerActivityEditViewController> editFromDetail(
+    CustomerActivityDetailViewController& detail) {
+    auto menu = detail.editButtonView();
+    EXPECT_TRUE(menu && menu->actionButton()) << "the detail shows its edit button";
+    if (!menu || !menu->actionButton()) return nullptr;
+    EXPECT_EQ(menu->alpha(), 1) << "the edit button shows";
+    Person::tapView(menu->actionButton());
+    Person::settle();
+    auto editor = Roads::waitForScreen<CustomerActivityEditViewController>(20);
+    EXPECT_TRUE(editor) << "the edit button opens the activity editor";
+    return editor;
+}
+
+}  // namespace activityroads
