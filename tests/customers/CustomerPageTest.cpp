@@ -18,6 +18,7 @@
 #include "ZOVClasses/ZOVNavigationItemMethods.h"
 #include "orm/AppDBConnection.h"
 #include "records/ClubCustomer.h"
+#include "ui/NavigationBar.h"
 
 namespace {
 namespace ORVAN_TEST_FILE {
@@ -235,6 +236,34 @@ TEST_F(CustomerPageScreenTest, ASavedEditOfTheCustomerReplacesItsRecordEverywher
 
 // ---- Layout ----
 
+// Every page is reached by a person's tap on its tab, on a phone as on a tablet: the tabs show below the bar, where
+// the finger lands on them and not on the bar or the page under them.
+TEST_F(CustomerPageScreenTest, APersonsTapOnATabShowsItsPage) {
+    for (const char* skin : testsupport::kScreenSkins) {
+        for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
+            SCOPED_TRACE(std::string(skin) + "-" + form.name);
+            auto page = showPage(storedCustomer("C1"), skin, form);
+            auto row = page->customerPage()->myPageMenuViewController()->topMenuView()->segmentedButtonsView();
+            ASSERT_TRUE(row);
+            const ui::Rect bar = page->navigationController()->navigationBar()->convertRectToView(
+                page->navigationController()->navigationBar()->bounds(), nullptr);
+            // Activity, the transactions, back to the profile.
+            for (const std::uint64_t index : {2u, 1u, 0u}) {
+                SCOPED_TRACE(index);
+                auto button = row->getButtonForIndex(index);
+                ASSERT_TRUE(button);
+                screens.window->layoutIfNeeded();
+                const ui::Point centre = button->convertPointToView(button->bounds().center(), nullptr);
+                EXPECT_GT(centre.y, bar.maxY()) << "the tab stands below the bar";
+                auto hit = screens.window->hitTest(centre, nullptr);
+                EXPECT_TRUE(hit && hit->isDescendantOfView(button.get())) << "the finger lands on the tab";
+                tapSegment(*page, index);
+                EXPECT_EQ(selectedPage(*page), index);
+            }
+        }
+    }
+}
+
 TEST_F(CustomerPageScreenTest, APhoneShowsTheNameInTheBarATabletBesideThePages) {
     for (const testsupport::ScreenForm& form : testsupport::kScreenForms) {
         SCOPED_TRACE(form.name);
@@ -247,7 +276,8 @@ TEST_F(CustomerPageScreenTest, APhoneShowsTheNameInTheBarATabletBesideThePages) 
             EXPECT_EQ(page->zovNavigationItem()->titleCustomView(), header->view());
             EXPECT_EQ(header->parentViewController(), nullptr);
             EXPECT_DOUBLE_EQ(page->navigationHelperViewHeightConstraint()->constant(), 0);
-            EXPECT_DOUBLE_EQ(page->customerPage()->topMenuHeight(), 0);
+            EXPECT_DOUBLE_EQ(page->customerPage()->topMenuHeight(), PageMenuViewController::kPhoneTopMenuHeight)
+                << "the strip stays, below the bar";
             EXPECT_EQ(page->customerInfoContainerView(), nullptr) << "taken out of the page";
             EXPECT_EQ(header->buttonContainerView(), nullptr);
         } else {

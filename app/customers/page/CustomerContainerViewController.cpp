@@ -170,8 +170,12 @@ void CustomerContainerViewController::prepareForSegue(const ui::ViewControllerPt
             if (auto width = customerInfoContainerWidthConstraint()) width->setActive(false);
         }
         m_customerPage = pages;
+        // On a phone the band is gone (the header stands in the bar), but the strip still shows below the bar with
+        // the phone strip's height: its tabs are the way to the other pages, whose swipes the profile's cards take.
         const auto height = navigationHelperViewHeightConstraint();
-        pages->setTopMenuHeight(height ? height->constant() : 0);
+        pages->setTopMenuHeight(GlobalMethods::isIphoneDevice() ? PageMenuViewController::kPhoneTopMenuHeight
+                                : height                        ? height->constant()
+                                                                : 0);
         pages->setOpenedFromAgendaOrCampaign(m_openedFromAgendaOrCampaign);
         pages->setCustomer(m_customer);
         return;
