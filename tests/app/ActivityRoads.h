@@ -1,5 +1,5 @@
 // The steps the program road tests take on the agenda's activity screens of the running program: the customer page's
-// activities page selected (its tab tapped on a tablet, the pages swiped on a phone), an activity's row found on it,
+// activities page selected (its tab tapped), an activity's row found on it,
 // the row's status badge tapped and a choice of its menu taken, and the activity editor saved or closed.
 //
 //     auto activities = activityroads::openActivitiesPage(*page);
@@ -46,8 +46,8 @@ namespace activityroads {
 using programtest::Person;
 using programtest::Roads;
 
-// The page of the customer page's pages at `index`, selected as a person selects it: its tab tapped where the tabs
-// show (tablets), the pages swiped by a finger from right to left otherwise (phones); waits for its loading.
+// The page of the customer page's pages at `index`, selected as a person selects it, by a tap on its tab (on
+// phones as on tablets); waits for its loading.
 inline ui::ViewControllerPtr selectCustomerPage(CustomerContainerViewController& page, std::size_t index) {
     auto pages = page.customerPage() ? page.customerPage()->myPageMenuViewController() : nullptr;
     const auto listed = pages ? pages->viewControllersArray() : std::nullopt;
@@ -55,19 +55,9 @@ inline ui::ViewControllerPtr selectCustomerPage(CustomerContainerViewController&
     if (!listed || listed->size() <= index) return nullptr;
     const auto shown = (*listed)[index];
     auto strip = pages->topMenuView() ? pages->topMenuView()->segmentedButtonsView() : nullptr;
-    // On phones the strip is a thin line under the bar that takes no taps.
-    const bool tabsShow = !GlobalMethods::isIphoneDevice() && strip && strip->buttons().size() > index;
-    if (tabsShow) {
-        Person::tapView(strip->buttons()[index]);
-    } else {
-        for (int swipe = 0; swipe < 4 && pages->selectedViewController() != shown; ++swipe) {
-            const ui::Rect frame = Person::frameInWindow(pages->view());
-            const double y = frame.midY();
-            const double x = frame.maxX() - 30;
-            ui::EventInjector::drag(*Person::window(), {{x, y}, {x - 80, y}, {x - 180, y}, {x - 260, y}}, 0.02);
-            Person::settle();
-        }
-    }
+    EXPECT_TRUE(strip && strip->buttons().size() > index) << "the customer page shows the tab of page " << index;
+    if (!strip || strip->buttons().size() <= index) return nullptr;
+    Person::tapView(strip->buttons()[index]);
     EXPECT_TRUE(Person::waitFor(
         [&] {
             Person::settle(0.2);
