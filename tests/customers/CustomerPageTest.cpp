@@ -1,8 +1,8 @@
 // The customer page: the screen base's same-customer rule, the pages kept by the active customer modules, the page
 // kept for the same customer and the first page for another, the saved customer of an update notification (also one
-// posted off the main thread) replacing the record everywhere, the phone's header in the navigation bar, the margins
-// of the menu list (not in the retail edition), and pictures of the page in both skins at phone and tablet size under
-// build/screens/customers-page/, held to the screen audit.
+// posted off the main thread) replacing the record everywhere, every page reached by a tap on its tab (phones too),
+// the phone's header in the navigation bar, the margins of the menu list (not in the retail edition), and pictures
+// of the page in both skins at phone and tablet size under build/screens/customers-page/, held to the screen audit.
 #include <gtest/gtest.h>
 
 #include <memory>

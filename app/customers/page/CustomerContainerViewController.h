@@ -8,8 +8,8 @@
 //     if (!top_is_a_customer_page) navigation->pushViewController(m_page, true);
 //
 // On a tablet the header stands at the top of the page, beside the pages' segments; on a phone it is the navigation
-// bar's title (the customer's name) and the pages are swiped. A saved edit of the shown customer
-// (CustomerEditUpdateNotif) replaces the customer everywhere by the saved record.
+// bar's title (the customer's name) and the pages' segments stand below the bar, across the page.
+// A saved edit of the shown customer (CustomerEditUpdateNotif) replaces the customer everywhere by the saved record.
 // Ownership: the container holds the customer and the header strongly; the pages hold the customer weakly.
 // Threads: main thread only; an update notification posted on another thread is handled on the main queue.
 #pragma once

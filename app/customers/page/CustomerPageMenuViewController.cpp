@@ -37,8 +37,7 @@ void CustomerPageMenuViewController::viewDidLoad() {
     ZOVCustomerViewController::viewDidLoad();
     const auto& menu = myPageMenuViewController();
     setChildViewController(menu);
-    // A top menu of no height (phones, where the header stands in the navigation bar) shows no strip at all,
-    // rather than the strip's lines standing out above it; the pages are swiped.
+    // A top menu of no height shows no strip at all, rather than the strip's lines standing out above the pages.
     if (m_topMenuHeight > 0) return;
     if (auto top = menu->topContainerView()) top->setHidden(true);
     if (auto shadow = menu->shadowImageView()) shadow->setHidden(true);
