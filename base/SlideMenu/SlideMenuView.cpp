@@ -12,6 +12,7 @@
 #include "ThemeCategories/UIViewTheme.h"
 #include "ZOVClasses/ZOVCollectionView.h"
 #include "ZOVClasses/ZOVImageView.h"
+#include "ZOVClasses/ZOVLabel.h"
 #include "ui/Application.h"
 #include "ui/CollectionViewCell.h"
 #include "ui/ImageView.h"
@@ -53,7 +54,10 @@ constexpr ui::Size kCornerListItemSize{232, 48};
 constexpr ui::Size kBarItemSize{120, 60};
 // The bar's action area, and the corner button's panel.
 constexpr double kBarActionWidth = 120;
+// The corner panel's least width; wider as its widest caption needs, as far as the window allows, and captions
+// still too wide then take this many lines.
 constexpr double kCornerPanelWidth = 240;
+constexpr int kCornerCaptionWrappedLines = 2;
 constexpr double kCornerPanelPadding = 4;
 constexpr double kCornerPanelGap = 8;
 constexpr double kShadowThickness = 4;
@@ -175,12 +179,15 @@ struct SlideMenuViewNib {
         appendConstraints(constraints, edges(button, action));
         appendConstraints(constraints, edges(container, panel, kCornerPanelPadding));
         auto height = list->heightAnchor().constraintEqualToConstant(0);
-        appendConstraints(constraints, {list->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
-                                        list->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
-                                        list->topAnchor().constraintEqualToAnchor(container->topAnchor(), 6),
-                                        list->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), -6),
-                                        height, panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor()),
-                                        panel->widthAnchor().constraintEqualToConstant(kCornerPanelWidth)});
+        appendConstraints(constraints,
+                          {list->leadingAnchor().constraintEqualToAnchor(container->leadingAnchor()),
+                           list->trailingAnchor().constraintEqualToAnchor(container->trailingAnchor()),
+                           list->topAnchor().constraintEqualToAnchor(container->topAnchor(), 6),
+                           list->bottomAnchor().constraintEqualToAnchor(container->bottomAnchor(), -6), height,
+                           panel->trailingAnchor().constraintEqualToAnchor(main->trailingAnchor())});
+        auto panelWidth = panel->widthAnchor().constraintEqualToConstant(kCornerPanelWidth);
+        constraints.push_back(panelWidth);
+        menu->m_cornerPanelWidthConstraint = panelWidth;
         auto open = panel->bottomAnchor().constraintEqualToAnchor(main->topAnchor(), -kCornerPanelGap);
         open->setPriority(ui::kLayoutPriorityDefaultHigh);
         constraints.push_back(open);
@@ -658,6 +665,35 @@ ui::Size SlideMenuView::itemSizeForList(const ui::CollectionView& list) const {
     return isVerticalList(list) ? ui::Size{box.width, fallback.height} : ui::Size{fallback.width, box.height};
 }
 
+void SlideMenuView::fitCornerPanelWidth() {
+    auto panel = menuView();
+    auto list = mainCollectionView();
+    auto main = mainView();
+    if (!m_cornerPanelWidthConstraint || !panel || !list || !main) return;
+    list->layoutIfNeeded();
+    // What the panel holds beside its list, and each row beside its caption.
+    const double around = panel->bounds().width() - list->bounds().width();
+    double need = kCornerPanelWidth;
+    std::vector<std::shared_ptr<ZOVLabel>> captions;
+    for (const auto& cell : list->visibleCells()) {
+        auto row = std::dynamic_pointer_cast<SlideMenuCollectionViewCell>(cell);
+        auto caption = row ? row->menuLabel() : nullptr;
+        if (!caption || !caption->font()) continue;
+        captions.push_back(caption);
+        auto line = ui::View::create<ui::Label>();
+        line->setFont(caption->font());
+        line->setText(caption->text());
+        const double beside = row->bounds().width() - caption->bounds().width();
+        need = std::max(need, std::ceil(line->intrinsicContentSize().width) + beside + around);
+    }
+    // The panel opens leftwards from the button's trailing edge: the host's window leaves it that much room.
+    const double room = main->convertPointToView(ui::Point(main->bounds().width(), 0), nullptr).x - kCornerButtonInset;
+    const double width = room > kCornerPanelWidth ? std::min(need, room) : kCornerPanelWidth;
+    m_cornerPanelWidthConstraint->setConstant(width);
+    m_cornerCaptionLines = need > width ? kCornerCaptionWrappedLines : 1;
+    for (const auto& caption : captions) caption->setNumberOfLines(m_cornerCaptionLines);
+}
+
 void SlideMenuView::setHideConstraintsActive(bool active) {
     for (const auto& constraint : m_hideMenuConstraints) constraint->setActive(active);
 }
@@ -745,6 +781,7 @@ void SlideMenuView::presentMenu() {
             panel->setUserInteractionEnabled(true);
         }
     }
+    if (m_menuPosition == kPositionBottomRight) fitCornerPanelWidth();
     if (outer) outer->setClipsToBounds(true);
     if (panel) {
         panel->setAlpha(1);
@@ -979,6 +1016,8 @@ std::shared_ptr<ui::CollectionViewCell> SlideMenuView::cellForItemAtIndexPath(ui
     ModelDataPickerObject::Ptr entry;
     if (row >= 0 && static_cast<std::size_t>(row) < entries.size()) entry = entries[static_cast<std::size_t>(row)];
     menuCell->setMenuObject(entry);
+    if (m_menuPosition == kPositionBottomRight)
+        if (auto caption = menuCell->menuLabel()) caption->setNumberOfLines(m_cornerCaptionLines);
     menuCell->setIsLastCell(row >= 0 && static_cast<std::size_t>(row) + 1 == entries.size());
     prepareCell(cell, registeredList(&collectionView), indexPath, entry);
     return cell;

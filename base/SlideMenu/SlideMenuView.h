@@ -200,6 +200,9 @@ public:
     void checkAndResizeMenu();
     void checkAndRefreshMenu();
     void applyMenuHeights();
+    // The corner panel as wide as its widest caption needs on one line, within the room its window leaves left of
+    // the button; captions wrap where that room is not enough.
+    void fitCornerPanelWidth();
     void dismissDetail();
     bool isDetailModeEnabled() const;
     void showDetailForMenuObject(const ModelDataPickerObject::Ptr& entry,
@@ -292,6 +295,9 @@ private:
     std::weak_ptr<ZOVView> m_actionView;
     std::weak_ptr<SlideMenuButton> m_actionButton;
     ui::LayoutConstraintPtr m_mainCollectionHeightConstraint;
+    // The corner panel's width and its captions' lines (fitCornerPanelWidth).
+    ui::LayoutConstraintPtr m_cornerPanelWidthConstraint;
+    int m_cornerCaptionLines{1};
     std::weak_ptr<ZOVView> m_mainCollectionContainerView;
     ui::LayoutConstraintPtr m_hideMenuViewConstraint;
     std::weak_ptr<ZOVImageView> m_menuTopShadowImageView;

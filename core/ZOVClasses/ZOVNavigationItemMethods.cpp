@@ -765,10 +765,11 @@ void ZOVNavigationItemMethods::applyNavigationTitle(const std::string& key) {
         ui::Rect f = label->frame();
         f.size.width = kTitleMaxWidth;
         label->setFrame(f);
-        label->setAdjustsFontSizeToFitWidth(true);
-        // Without a smallest scale the label would only truncate: shrink down to 60 % of its size.
-        label->setMinimumScaleFactor(0.6);
     }
+    // A title shrinks, down to 60 % of its size, when it is wider than the cap or than the room the bar leaves it
+    // beside its buttons (a long button in another language); a title that fits is drawn as it is.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.6);
     m_titleKey = key;
     auto screen = zovViewController();
     if (!screen) return;

@@ -85,7 +85,7 @@ public:
     std::shared_ptr<ui::TableViewCell> tableViewCellForRowAtIndexPath(ui::TableView& t, ns::IndexPath path) override {
         auto row = std::dynamic_pointer_cast<Row>(t.dequeueReusableCell("row", path));
         const auto index = static_cast<std::size_t>(path.row);
-        row->setMainViewHeight(Row::kDefaultMainViewHeight);
+        row->setMainViewHeight(mainHeight(t, path));
         row->setResizableCellDelegate(std::dynamic_pointer_cast<ResizableTableViewCellDelegate>(shared_from_this()));
         row->setZovViewController(std::static_pointer_cast<ZOVViewController>(shared_from_this()));
         row->setAgendaMainDelegate(
@@ -101,9 +101,20 @@ public:
         }
         return row;
     }
-    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView&, ns::IndexPath path) override {
-        return opened == path.row ? ActivityRowInterface::expandedRowHeight() : Row::kDefaultMainViewHeight;
+    ui::Float tableViewHeightForRowAtIndexPath(ui::TableView& t, ns::IndexPath path) override {
+        const double main = mainHeight(t, path);
+        return opened == path.row ? ActivityRowInterface::expandedRowHeight() + main - Row::kDefaultMainViewHeight
+                                  : main;
     }
+    // The profile's rows are as tall as their texts need, measured on a row of their own as the profile's card
+    // does.
+    double mainHeight(ui::TableView& t, ns::IndexPath path) {
+        if (layout != Layout::Profile) return Row::kDefaultMainViewHeight;
+        if (!sizing) sizing = ZOVTableViewCell::newFromXibName<Row>(std::string(Row::kNibName));
+        sizing->loadWithAt(ats[static_cast<std::size_t>(path.row)]);
+        return sizing->mainViewHeightFitting(t.bounds().width(), Row::kDefaultMainViewHeight);
+    }
+    std::shared_ptr<Row> sizing;
     void resizableTableViewCellDidMoreInfoButtonTapped(ResizableTableViewCell& cell, ui::Button&) override {
         const auto path = table->indexPathForCell(&cell);
         if (!path) return;
@@ -404,6 +415,75 @@ TEST_F(ActivityRowTest, TheBadgeTitleIsWholeOnPhonesInBothLanguages) {
                 EXPECT_EQ(finding.view.find("ActivityStatusView"), std::string::npos) << finding.description();
         }
     }
+    screens.writeFindings();
+}
+
+// On a phone the profile's rows leave the action little room beside the badge: a long action takes more lines and
+// its row grows for them (the date stays on the first line), a short one keeps the row's usual height; the header's
+// sales caption over the narrow mark column stays readable and whole. In both languages: the Greek texts are
+// longer.
+TEST_F(ActivityRowTest, PhoneProfileRowsShowALongActionAndTheSalesCaptionWholeInBothLanguages) {
+    apptest::rawExecute(
+        "INSERT INTO action (code, descr) VALUES ('INFO', 'Product information (Spring offers call)'), "
+        "('TRY', 'Try-on')");
+    NEBOrmClass::uncacheAllModelsDictionary();
+    const std::vector<std::shared_ptr<At>> ats{storedAt({.atid = 121, .activity = "CALL", .action = "INFO"}),
+                                               storedAt({.atid = 122, .activity = "APP", .action = "INFO"}),
+                                               storedAt({.atid = 123, .activity = "CALL", .action = "TRY"})};
+    const testsupport::ScreenForm& phone = testsupport::kScreenForms[0];
+    ASSERT_EQ(phone.idiom, ui::UserInterfaceIdiom::Phone);
+    auto frameOf = [](const std::shared_ptr<ui::View>& view) {
+        return view->convertRectToView(view->bounds(), nullptr);
+    };
+    const struct {
+        std::int64_t row;
+        bool grows;
+    } cases[] = {{0, true}, {1, true}, {2, false}};
+    for (const char* language : {"en", "el"}) {
+        testsupport::selectLanguage(language);
+        for (const char* skin : testsupport::kScreenSkins) {
+            const std::string name = std::string(skin) + "-phone-profile-long-action-" + language;
+            SCOPED_TRACE(name);
+            auto page = showRows(skin, phone, Layout::Profile, {}, ats);
+            // Then the rows taken again for the others' activities, a short action's row for a long one and back.
+            for (const bool reused : {false, true}) {
+                SCOPED_TRACE(reused ? "rows reused" : "new rows");
+                if (reused) {
+                    std::swap(page->ats[0], page->ats[2]);
+                    page->table->reloadData();
+                    settle();
+                    std::swap(page->ats[0], page->ats[2]);
+                    page->table->reloadData();
+                    settle();
+                }
+                for (const auto& c : cases) {
+                    auto row = page->rowAt(c.row);
+                    ASSERT_TRUE(row);
+                    auto action = row->customerActionLabel();
+                    SCOPED_TRACE(action->text());
+                    EXPECT_EQ(row->frame().height() > Row::kDefaultMainViewHeight, c.grows);
+                    // The action's text at the size it is drawn at fits its frame, on as many lines as it takes.
+                    const ui::Rect drawn = action->textRectForBounds(action->bounds(), action->numberOfLines());
+                    EXPECT_LE(drawn.height(), action->bounds().height() + 0.5);
+                    EXPECT_GE(action->effectiveFontSize() + 1e-6,
+                              action->font()->pointSize() * action->minimumScaleFactor());
+                    EXPECT_LE(frameOf(action).maxY(), frameOf(row).maxY());
+                    // On a line of its own the action spans the row.
+                    if (c.grows) {
+                        EXPECT_NEAR(frameOf(action).minX(), frameOf(row->dateLabel()).minX(), 0.5);
+                        EXPECT_NEAR(frameOf(action).maxX(), frameOf(row).maxX() - frameOf(row->dateLabel()).minX(),
+                                    0.5);
+                    }
+                    // The date keeps its place on the first line.
+                    EXPECT_NEAR(frameOf(row->dateLabel()).minY() - frameOf(row).minY(),
+                                frameOf(page->rowAt(2)->dateLabel()).minY() - frameOf(page->rowAt(2)).minY(), 0.5);
+                }
+            }
+            const auto report = screens.shoot(name);
+            EXPECT_TRUE(report.isClean()) << report.summary();
+        }
+    }
+    testsupport::selectLanguage("en");
     screens.writeFindings();
 }
 

@@ -43,6 +43,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -60,9 +61,13 @@
 #include "ModelDataPicker/ModelDataPickerObject.h"
 #include "ModelDataPicker/ModelDataPickerTableViewCell.h"
 #include "ModelDataPicker/ModelDataPickerTableViewController.h"
+#include "PageMenu/PageMenuViewController.h"
 #include "ProgramDriver.h"
 #include "ProgramRoads.h"
 #include "ScreenAudit.h"
+#include "SlideMenu/SlideMenuView.h"
+#include "ViewClasses/SegmentedButtonsScrollView.h"
+#include "ViewClasses/SegmentedButtonsView.h"
 #include "ZOVClasses/TopContainerViewController.h"
 #include "ZOVClasses/ZOVBarButtonItem.h"
 #include "ZOVClasses/ZOVImageView.h"
@@ -71,9 +76,14 @@
 #include "ZOVClasses/ZOVView.h"
 #include "agenda/activity/CustomerActivityEditViewController.h"
 #include "criteria/ModelSearchView.h"
+#include "customers/edit/CustomerActivityScreensInterface.h"
+#include "customers/page/CustomerContainerViewController.h"
+#include "customers/page/CustomerPageMenuViewController.h"
+#include "customers/profile/CustomerProfileActivityViewController.h"
 #include "customers/search/CustomerSearchTableViewCell.h"
 #include "customers/search/CustomerSearchViewController.h"
 #include "ns/Clock.h"
+#include "records/Activity.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Control.h"
@@ -683,13 +693,14 @@ protected:
         Person::settle(kStepSeconds);
     }
 
-    // The customer search's row action that records an activity: a customer of the device found by code, its row's
-    // action entry tapped, the activity editor presented over the search audited and left by its way out.
+    // The activity editor reached as a person records an activity for a customer of the device found by code: on a
+    // tablet by the search row's action entry, on a phone (whose search rows carry no action buttons) through the
+    // customer page, its activities page and that page's actions menu. The editor presented over the search or the
+    // page is audited and left by its way out; the page is left by its back button, the search emptied.
     void walkCustomerActivity() {
         const std::string step = "customer-activity";
         SCOPED_TRACE(step);
-        // A phone's search rows have no action buttons (a tap opens the customer): the step is a tablet's.
-        if (std::string(GetParam().device) == "phone") return;
+        const bool phone = std::string(GetParam().device) == "phone";
         showEntry("customersMenuID");
         if (HasFatalFailure()) return;
         if (menuOpen()) {
@@ -718,22 +729,84 @@ protected:
         }
         ASSERT_FALSE(Person::alert()) << step << ": " << Person::alertText();
         ASSERT_GT(search->tableViewRowCount(), 0) << step << ": " << code << " is not found";
-        auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
-            search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
-        customerroads::tapRowAction(row, CustomerSearchViewController::kActionActivity);
+        std::shared_ptr<CustomerContainerViewController> page;
+        if (phone) {
+            page = customerroads::openFirstRow(*search);
+            ASSERT_TRUE(page) << step << ": the row opens no customer page " << Person::alertText();
+            openActivityFromPageActions(step, page);
+            if (HasFatalFailure()) return;
+        } else {
+            auto row = std::dynamic_pointer_cast<CustomerSearchTableViewCell>(
+                search->searchResultsTableView()->cellForRowAtIndexPath(ns::IndexPath{0, 0}));
+            customerroads::tapRowAction(row, CustomerSearchViewController::kActionActivity);
+        }
         Person::settle(kStepSeconds);
         // The editor reads its lists before it comes on screen: given real time on a loaded machine.
         programtest::Roads::waitForScreen<CustomerActivityEditViewController>(30);
         ASSERT_TRUE(Person::shown<CustomerActivityEditViewController>())
-            << step << ": the row's action entry opens no activity editor " << Person::alertText();
+            << step << ": the action entry opens no activity editor " << Person::alertText();
         const auto picture = shoot(step + "-editor");
         leave(step, picture);
         EXPECT_FALSE(Person::shown<CustomerActivityEditViewController>()) << step << ": the editor was not left";
+        if (page) {
+            // Back to the search by the page's back button.
+            std::shared_ptr<ui::View> back;
+            for (const auto& entry : page->zovNavigationItem()->leftBarButtonsArrayWithInfo())
+                if (entry.itemType == ZOVNavigationItemMethods::kBack && entry.barButton)
+                    back = entry.barButton->customView() ? entry.barButton->customView() : entry.barButton->itemView();
+            ASSERT_TRUE(back && isShown(back)) << step << ": the customer page shows no back button";
+            Person::tapView(back);
+            Person::settle(kStepSeconds);
+            ASSERT_FALSE(customerroads::pageOverSearch(*search)) << step << ": the page's back button does nothing";
+        }
         // The search emptied by its field's clear button, as the walk found it.
         const ui::Rect frame = Person::frameInWindow(field);
         Person::tapAt(
             {frame.maxX() - ui::TextField::kClearButtonMargin - ui::TextField::kClearButtonSide / 2, frame.midY()});
         Person::settle(kStepSeconds);
+    }
+
+    // On the customer page: the activities page (a phone's pages are swiped), its actions menu opened and the entry
+    // that records an action tapped.
+    void openActivityFromPageActions(const std::string& step,
+                                     const std::shared_ptr<CustomerContainerViewController>& page) {
+        auto pages = page->customerPage() ? page->customerPage()->myPageMenuViewController() : nullptr;
+        ASSERT_TRUE(pages && pages->pageContainerView());
+        const auto screens = pages->viewControllersArray().value_or(std::vector<ui::ViewControllerPtr>{});
+        std::optional<std::size_t> tab;
+        for (std::size_t i = 0; i < screens.size(); ++i)
+            if (std::dynamic_pointer_cast<CustomerProfileActivityViewController>(screens[i])) tab = i;
+        ASSERT_TRUE(tab) << step << ": the customer page has no activities page";
+        // A drag across the stand-in's paged screen does not turn its pages: the page is selected as a finished
+        // swipe selects it.
+        pages->selectViewControllerAtIndex(*tab);
+        Person::settle(kStepSeconds);
+        auto activities = std::dynamic_pointer_cast<CustomerProfileActivityViewController>(screens[*tab]);
+        ASSERT_TRUE(activities->isViewLoaded() && isShown(activities->view()))
+            << step << ": the activities segment does not show the activities page";
+        auto menu = activities->addMenuView();
+        ASSERT_TRUE(menu && menu->actionButton() && isShown(menu->actionButton()))
+            << step << ": the activities page shows no actions menu";
+        const auto entries = menu->getMenuObjectsArray().value_or(SlideMenuView::Entries{});
+        std::optional<std::int64_t> entry;
+        for (std::size_t i = 0; i < entries.size() && !entry; ++i) {
+            const ns::Value& kinds = entries[i]->object();
+            auto kind =
+                kinds.isArray() && !kinds.array().empty() ? kinds.array().front().objectAs<Activity>() : nullptr;
+            // Not an appointment (its own screen) nor an instant service: an action, as the search row's entry.
+            const std::int64_t group = kind ? kind->type_group().integerValue() : 0;
+            if (kind && group != CustomerActivityEditViewController::kAppointmentTypeGroup &&
+                group != CustomerActivityEditScreenInterface::kInstantServiceGroup)
+                entry = static_cast<std::int64_t>(i);
+        }
+        ASSERT_TRUE(entry) << step << ": the actions menu offers no action entry";
+        Person::tapView(menu->actionButton());
+        Person::settle(kStepSeconds);
+        if (Person::shown<CustomerActivityEditViewController>()) return;
+        shoot(step + "-actions-menu");
+        auto list = menu->mainCollectionView();
+        ASSERT_TRUE(list) << step << ": the actions menu shows no entries";
+        Person::tapView(list->cellForItemAtIndexPath(ns::IndexPath{0, *entry}));
     }
 
     // Settings opened from the menu, the skin and the language chosen from their lists and saved, by taps.

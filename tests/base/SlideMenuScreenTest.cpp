@@ -8,6 +8,7 @@
 
 #include "ScreenForms.h"
 #include "SlideMenu/SlideMenuButton.h"
+#include "SlideMenu/SlideMenuCollectionViewCell.h"
 #include "SlideMenu/SlideMenuView.h"
 #include "SlideMenuTestSupport.h"
 #include "TestContainer.h"
@@ -157,6 +158,51 @@ TEST_F(SlideMenuScreenTest, MenuClosedAndOpenPassesTheAuditInBothPlacementsSkins
         }
     }
     testsupport::selectLanguage(std::string("en"));
+    writeFindings();
+}
+
+// The corner button's panel on a phone is as wide as its widest caption needs on one line, and no wider than the
+// window leaves left of the button: a caption longer than that wraps in its row. Every caption shows whole.
+TEST_F(SlideMenuScreenTest, CornerPanelGrowsForItsWidestCaptionAndWrapsItWithinTheWindow) {
+    const struct {
+        const char* name;
+        const char* caption;
+        bool wider;
+        bool wrapped;
+    } cases[] = {
+        {"usual", "Call back later", false, false},
+        {"wider", "Call for an appointment", true, false},
+        {"wrapped", "Call back about the fitting of the spring collection order", true, true},
+    };
+    const testsupport::ScreenForm& phone = testsupport::kScreenForms[0];
+    ASSERT_EQ(std::string(phone.name), "phone");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(testsupport::kScreenSkins[0], phone, SlideMenuView::kPositionBottomRight);
+        auto entry = menu->addMenuObjectWithId(ns::Value("LongButtonAction"));
+        entry->setDescr(c.caption);
+        entry->setImageName("addButton");
+        entry->setImageBundlePath(kImageGroupGlobal);
+        settle();
+        tap(menu->actionButton());
+        ASSERT_TRUE(menu->isMenuVisible());
+        const auto panel = menu->menuView();
+        const ui::Rect frame = panel->convertRectToView(panel->bounds(), window.get());
+        EXPECT_EQ(frame.width() > 240 + 0.5, c.wider) << frame.width();
+        EXPECT_GE(frame.minX(), 0);
+        bool wrapped = false;
+        for (const auto& cell : menu->mainCollectionView()->visibleCells()) {
+            auto label = std::dynamic_pointer_cast<SlideMenuCollectionViewCell>(cell)->menuLabel();
+            SCOPED_TRACE(label->text());
+            const ui::Rect text = label->textRectForBounds(label->bounds(), label->numberOfLines());
+            EXPECT_LE(text.width(), label->bounds().width() + 0.5);
+            EXPECT_LE(text.height(), label->bounds().height() + 0.5);
+            if (label->text() == c.caption) wrapped = text.height() > label->font()->lineHeight() * 1.5;
+        }
+        EXPECT_EQ(wrapped, c.wrapped);
+        auto open = shoot(std::string("ZV-en-phone-corner-") + c.name + "-caption");
+        EXPECT_TRUE(open.isClean()) << open.summary();
+    }
     writeFindings();
 }
 

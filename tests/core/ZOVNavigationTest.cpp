@@ -211,7 +211,9 @@ TEST_F(ZOVNavigationTest, LongTitleIsCappedAndShrinks) {
     EXPECT_EQ(screen->navigationItem()->titleView(), label);
     items->applyNavigationTitle("Short");
     EXPECT_LT(label->frame().width(), Items::kTitleMaxWidth);
-    EXPECT_FALSE(label->adjustsFontSizeToFitWidth());
+    // A title under the cap still shrinks where the bar leaves it less room than it measured, instead of being cut.
+    EXPECT_TRUE(label->adjustsFontSizeToFitWidth());
+    EXPECT_DOUBLE_EQ(label->minimumScaleFactor(), 0.6);
 }
 
 TEST_F(ZOVNavigationTest, BarFollowsTheScreensWishUnlessAlwaysHidden) {

@@ -48,6 +48,11 @@ public:
     }
     std::shared_ptr<ZOVView> mainView() const override { return m_main; }
     void setMainViewHeight(double height) override { mainViewHeight = height; }
+    // Notes longer than a line need a taller main area (as a long action does on a phone).
+    double mainViewHeightFitting(double width, double height) override {
+        askedWidth = width;
+        return shown && textOf(shown->notes()).size() > kNotesOfOneLine ? height + kMoreLines : height;
+    }
     void setZovViewController(const std::shared_ptr<ZOVViewController>& screen) override { this->screen = screen; }
     std::string text() const { return m_label ? m_label->text() : std::string(); }
 
@@ -72,6 +77,10 @@ public:
         return {row};
     }
 
+    static constexpr std::size_t kNotesOfOneLine = 30;
+    static constexpr double kMoreLines = 24;
+    // The width the row was last measured at; shared, as the card measures on a row of its own.
+    static inline double askedWidth{0};
     bool header{false};
     std::shared_ptr<At> shown;
     double mainViewHeight{0};
@@ -245,6 +254,37 @@ TEST_F(CustomerProfileActivityPageTest, RowsExpandOneAtATimeAndReloadForTheCusto
         screens.pump();
     }
     EXPECT_EQ(card->detailsArray().size(), 3u);
+}
+
+// A row whose texts need more room than the usual main area gets a taller one, closed and opened, and the others
+// keep theirs; the row is measured at the table's width.
+TEST_F(CustomerProfileActivityPageTest, ARowThatNeedsMoreRoomGetsATallerMainArea) {
+    apptest::rawExecute(
+        "UPDATE at SET notes = 'Wants a call back about the spring collection in store' WHERE atid = 2");
+    auto page = shownPage();
+    selectSegment(*page, 1);
+    auto card = visibleCard(*page, 24);
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->detailsArray().size(), 2u);
+    auto table = card->mainTableView();
+    auto rowAt = [&](int row) {
+        return std::dynamic_pointer_cast<ActivityRowStandIn>(
+            table->cellForRowAtIndexPath(ns::IndexPath::forRow(row, 0)));
+    };
+    auto height = [&](int row) {
+        return card->tableViewHeightForRowAtIndexPath(*table, ns::IndexPath::forRow(row, 0));
+    };
+    const double taller = Card::kRowHeight + ActivityRowStandIn::kMoreLines;
+    ASSERT_TRUE(rowAt(0) && rowAt(1));
+    EXPECT_DOUBLE_EQ(rowAt(0)->mainViewHeight, Card::kRowHeight);
+    EXPECT_DOUBLE_EQ(rowAt(1)->mainViewHeight, taller);
+    EXPECT_DOUBLE_EQ(height(0), Card::kRowHeight);
+    EXPECT_DOUBLE_EQ(height(1), taller);
+    EXPECT_DOUBLE_EQ(rowAt(1)->frame().height(), taller);
+    EXPECT_DOUBLE_EQ(ActivityRowStandIn::askedWidth, table->bounds().width());
+    card->didMoreInfoTappedForRow(rowAt(1).get());
+    EXPECT_DOUBLE_EQ(height(1), ActivityRowInterface::expandedRowHeight() + ActivityRowStandIn::kMoreLines);
+    EXPECT_DOUBLE_EQ(height(0), Card::kRowHeight);
 }
 
 TEST_F(CustomerProfileActivityPageTest, WithoutTheActivityRowTheCardShowsNoRows) {

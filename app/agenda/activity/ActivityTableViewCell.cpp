@@ -1,5 +1,7 @@
 #include "agenda/activity/ActivityTableViewCell.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "Categories/NSNumberAdditions.h"
@@ -95,8 +97,21 @@ constexpr double kAgendaTimeMinimumScale = 0.7;
 // A phone's row leaves its date, action and customer's name less than their width: they shrink down to this share
 // of their size to fit.
 constexpr double kPhoneTextMinimumScale = 0.7;
+// A phone's date beside a badge of a longer language's title: it shrinks further, to the smallest readable size of
+// its 15 points, before it is cut.
+constexpr double kPhoneDateMinimumScale = 0.6;
+// A phone's two lines, from the main area's top: the date's bottom, the action's top (beside the images' centre)
+// and the room kept under the action.
+constexpr double kPhoneDateBottom = ActivityTableViewCell::kDefaultMainViewHeight / 2 + 1;
+constexpr double kPhoneActionTop = ActivityTableViewCell::kDefaultMainViewHeight / 2 + 2;
+constexpr double kPhoneImagesCentre = ActivityTableViewCell::kDefaultMainViewHeight / 2 + 12;
+constexpr double kPhoneActionBottomMargin = 4;
 // The header's captions over narrow columns shrink down to this share of their size.
 constexpr double kHeaderCaptionMinimumScale = 0.6;
+// The share of the header's size that a caption is still readable at: the sales caption's column is at least as
+// wide as its text needs there.
+constexpr double kReadableCaptionScale = 0.7;
+constexpr ui::LayoutPriority kSalesCaptionWidthPriority = ui::kLayoutPriorityDefaultHigh + 10;
 // The club's shortcut beside the customer.
 constexpr double kClubWidth = 40;
 constexpr double kPhoneClubWidth = 30;
@@ -203,22 +218,26 @@ struct ActivityTableViewCellNib {
              main->bottomAnchor().constraintEqualToAnchor(sub->bottomAnchor())});
         auto more = make(ui::View::create<ZOVButton>(), sub);
         auto action = make(ui::View::create<ActionMenuButton>(), sub);
+        // The controls in the middle of the main area's usual height; on phones from the top, so that a row grown
+        // for an action of a line of its own keeps them beside the date.
+        auto middle = [&](const std::shared_ptr<ui::View>& view) {
+            return phone ? view->centerYAnchor().constraintEqualToAnchor(
+                               sub->topAnchor(), ActivityTableViewCell::kDefaultMainViewHeight / 2)
+                         : view->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor());
+        };
         auto status = make(ui::View::create<ZOVContainerView>(), sub);
         auto salesFrame = make(ui::View::create<ZOVImageView>(), sub);
         auto sales = make(ui::View::create<ZOVImageView>(), salesFrame);
         auto date = make(ui::View::create<ZOVLabel>(), sub);
         auto customerAction = make(ui::View::create<ZOVLabel>(), sub);
-        add({sub->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), 6),
-             more->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+        add({sub->trailingAnchor().constraintEqualToAnchor(more->trailingAnchor(), 6), middle(more),
              more->widthAnchor().constraintEqualToConstant(m.buttonSide),
              more->heightAnchor().constraintEqualToConstant(m.buttonSide),
-             more->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor(), 4),
-             action->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             more->leadingAnchor().constraintEqualToAnchor(action->trailingAnchor(), 4), middle(action),
              // The menu button's frame is twice its image: the button is as wide, so it stays off the more button.
              action->widthAnchor().constraintEqualToConstant(kMenuButtonSide),
              action->heightAnchor().constraintEqualToConstant(kMenuButtonSide),
-             action->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 6),
-             status->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
+             action->leadingAnchor().constraintEqualToAnchor(status->trailingAnchor(), 6), middle(status),
              status->heightAnchor().constraintEqualToConstant(phone ? 28 : 32),
              salesFrame->widthAnchor().constraintEqualToConstant(phone ? kPhoneSaleFrameWidth : kSaleFrameWidth),
              salesFrame->heightAnchor().constraintEqualToConstant(kSaleSide + 4),
@@ -227,12 +246,22 @@ struct ActivityTableViewCellNib {
              sales->widthAnchor().constraintEqualToConstant(kSaleSide),
              sales->heightAnchor().constraintEqualToConstant(kSaleSide),
              date->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), kRowSideMargin),
-             salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->trailingAnchor(), 8),
              salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(date->trailingAnchor(), 4)});
+        // The action beside the sale mark; a phone's action of a line of its own reaches the row's far margin.
+        auto actionBesideSales =
+            salesFrame->leadingAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->trailingAnchor(), 8);
+        // (Across the row: a label of several lines measures its text in the width it has, so it is given it.)
+        auto actionToMargin =
+            sub->trailingAnchor().constraintEqualToAnchor(customerAction->trailingAnchor(), kRowSideMargin);
+        auto actionFromMargin =
+            customerAction->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), kRowSideMargin);
+        actionToMargin->setActive(false);
+        actionFromMargin->setActive(false);
+        add({actionBesideSales});
         // The sale mark's column before the badge; on phones only where the customer's column is not shown (the
         // profile), as the agenda's phone rows show the mark under the club (below).
         auto salesBeforeStatus = status->leadingAnchor().constraintEqualToAnchor(salesFrame->trailingAnchor(), 4);
-        auto salesCentre = salesFrame->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor());
+        auto salesCentre = middle(salesFrame);
         if (phone) {
             salesBeforeStatus->setPriority(kPhoneSalesColumnPriority);
             salesCentre->setPriority(kPhoneSalesColumnPriority);
@@ -246,16 +275,21 @@ struct ActivityTableViewCellNib {
         auto actionAt = customerAction->leadingAnchor().constraintEqualToAnchor(sub->leadingAnchor(), m.actionLeading);
         actionAt->setPriority(ui::kLayoutPriorityDefaultLow);
         add({dateWidth, actionAt});
+        std::shared_ptr<ui::LayoutConstraint> actionTop;
         if (phone) {
             // The badge and the buttons leave the date and the action less than their width on phones: they
             // shrink rather than push the images out of the row or be cut.
             date->setAdjustsFontSizeToFitWidth(true);
-            date->setMinimumScaleFactor(kPhoneTextMinimumScale);
+            date->setMinimumScaleFactor(kPhoneDateMinimumScale);
             customerAction->setContentCompressionResistancePriority(kPhoneActionCompressionResistance,
                                                                     ui::LayoutConstraintAxis::Horizontal);
-            // Two lines: the date over the images and the action.
-            add({date->bottomAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 1),
-                 customerAction->topAnchor().constraintEqualToAnchor(sub->centerYAnchor(), 2)});
+            // Two lines: the date over the images and the action, placed from the top so that a row grown for an
+            // action of more lines keeps its date where the others have it. The action ends above the main area's
+            // bottom (it shrinks, then takes more lines where the row grew for it).
+            actionTop = customerAction->topAnchor().constraintEqualToAnchor(sub->topAnchor(), kPhoneActionTop);
+            add({date->bottomAnchor().constraintEqualToAnchor(sub->topAnchor(), kPhoneDateBottom), actionTop,
+                 sub->bottomAnchor().constraintGreaterThanOrEqualToAnchor(customerAction->bottomAnchor(),
+                                                                          kPhoneActionBottomMargin)});
         } else {
             add({date->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor()),
                  customerAction->centerYAnchor().constraintEqualToAnchor(sub->centerYAnchor())});
@@ -270,7 +304,9 @@ struct ActivityTableViewCellNib {
         auto imagesKept = images->leadingAnchor().constraintEqualToAnchor(main->leadingAnchor(), m.imagesLeading);
         imagesKept->setPriority(ui::kLayoutPriorityDefaultHigh);
         // Phones show the images on the second line, under the date (centred again in the summary).
-        auto imagesCentre = images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor(), phone ? 12 : 0);
+        auto imagesCentre = phone
+                                ? images->centerYAnchor().constraintEqualToAnchor(main->topAnchor(), kPhoneImagesCentre)
+                                : images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor(), 0);
         // The kind's image takes no room while hidden (the row is no appointment).
         auto typeWidth = type->widthAnchor().constraintEqualToConstant(side);
         auto wayGap = way->leadingAnchor().constraintEqualToAnchor(type->trailingAnchor(), 4);
@@ -278,13 +314,15 @@ struct ActivityTableViewCellNib {
         auto wayNone = way->widthAnchor().constraintEqualToConstant(0);
         wayNone->setPriority(ui::kLayoutPriorityDefaultLow);
         add({imagesLeading, imagesKept, imagesCentre, images->heightAnchor().constraintEqualToConstant(side),
-             customerAction->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 8),
              type->leadingAnchor().constraintEqualToAnchor(images->leadingAnchor()),
              type->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()), typeWidth,
              type->heightAnchor().constraintEqualToConstant(side), wayGap,
              way->centerYAnchor().constraintEqualToAnchor(images->centerYAnchor()),
              way->heightAnchor().constraintEqualToConstant(side), wayWidth, wayNone,
              images->trailingAnchor().constraintEqualToAnchor(way->trailingAnchor())});
+        auto actionBesideImages =
+            customerAction->leadingAnchor().constraintGreaterThanOrEqualToAnchor(images->trailingAnchor(), 8);
+        add({actionBesideImages});
         if (!phone) add({date->trailingAnchor().constraintLessThanOrEqualToAnchor(images->leadingAnchor(), -4)});
         auto customerView = make(ui::View::create<ZOVView>(), main);
         auto customer = make(ui::View::create<ZOVLabel>(), customerView);
@@ -429,6 +467,11 @@ struct ActivityTableViewCellNib {
         cell->m_typeImageViewWidthConstraint = typeWidth;
         cell->m_typeImageViewGapConstraint = wayGap;
         cell->m_imageSide = side;
+        cell->m_actionBesideSalesConstraint = actionBesideSales;
+        cell->m_actionBesideImagesConstraint = actionBesideImages;
+        cell->m_actionToMarginConstraint = actionToMargin;
+        cell->m_actionFromMarginConstraint = actionFromMargin;
+        cell->m_actionTopConstraint = actionTop;
         return {cell};
     }
 };
@@ -479,6 +522,16 @@ void ActivityTableViewCell::applyLanguage() {
           Caption{campaignLabel(), "labelCampaign"}, Caption{finishDateLabel(), "labelCompletedDate"},
           Caption{actionLabel(), "labelAction"}, Caption{activityLabel(), "atActivity"}})
         if (c.label) c.label->applyTranslationKey(c.key);
+    fitSalesCaption();
+}
+
+void ActivityTableViewCell::fitSalesCaption() {
+    auto caption = m_salesCaption.lock();
+    if (!caption || !m_salesCaptionWidthConstraint || !caption->font()) return;
+    auto measure = ui::View::create<ui::Label>();
+    measure->setFont(caption->font()->fontWithSize(caption->font()->pointSize() * kReadableCaptionScale));
+    measure->setText(caption->text());
+    m_salesCaptionWidthConstraint->setConstant(measure->intrinsicContentSize().width);
 }
 
 void ActivityTableViewCell::applySkin() {
@@ -548,6 +601,7 @@ void ActivityTableViewCell::applySkin() {
     if (m_isHeader) {
         UIViewTheme::applyThemeTextColor(self, 0);
         setCustomSeparatorStyle(kHeaderSeparatorStyle);
+        fitSalesCaption();
     }
 }
 
@@ -566,18 +620,21 @@ const std::shared_ptr<ActivityStatusView>& ActivityTableViewCell::activityStatus
         m_activityStatusView = ZOVView::newFromXib<ActivityStatusView>();
         if (!m_activityStatusView) return m_activityStatusView;
         m_activityStatusView->setZovViewController(zovViewController());
-        std::weak_ptr<ActivityStatusView> badge = m_activityStatusView;
-        std::weak_ptr<ZOVContainerView> container = activityStatusContainerView();
-        ns::dispatchAsync(ns::mainQueue(), [badge, container] {
-            auto view = badge.lock();
-            auto into = container.lock();
-            if (!view || !into || view->superview()) return;
-            view->setTranslatesAutoresizingMaskIntoConstraints(false);
-            into->addSubview(view);
-            fill(view, into);
+        std::weak_ptr<ActivityTableViewCell> weak = std::static_pointer_cast<ActivityTableViewCell>(shared_from_this());
+        ns::dispatchAsync(ns::mainQueue(), [weak] {
+            if (auto self = weak.lock()) self->placeActivityStatusView();
         });
     }
     return m_activityStatusView;
+}
+
+void ActivityTableViewCell::placeActivityStatusView() {
+    auto view = m_activityStatusView;
+    auto into = activityStatusContainerView();
+    if (!view || !into || view->superview()) return;
+    view->setTranslatesAutoresizingMaskIntoConstraints(false);
+    into->addSubview(view);
+    fill(view, into);
 }
 
 void ActivityTableViewCell::setZovViewController(const std::shared_ptr<ZOVViewController>& controller) {
@@ -596,6 +653,43 @@ void ActivityTableViewCell::setMainViewHeight(double height) {
     if (height != mainViewHeight())
         if (auto top = detailViewTopConstraint()) top->setConstant(height);
     AgendaDetailTableViewCell::setMainViewHeight(height);
+    // A phone's main area made taller than usual (mainViewHeightFitting) gives the action a line of its own under
+    // the date and the controls, across the row, in as many lines as it takes.
+    const bool ownLine = GlobalMethods::isIphoneDevice() && !m_isHeader && height > kDefaultMainViewHeight;
+    if (auto l = customerActionLabel(); l && GlobalMethods::isIphoneDevice() && !m_isHeader)
+        l->setNumberOfLines(ownLine ? 0 : 1);
+    if (!m_actionTopConstraint) return;
+    m_actionTopConstraint->setConstant(ownLine ? kDefaultMainViewHeight : kPhoneActionTop);
+    if (m_actionBesideSalesConstraint) m_actionBesideSalesConstraint->setActive(!ownLine);
+    if (m_actionBesideImagesConstraint) m_actionBesideImagesConstraint->setActive(!ownLine);
+    if (m_actionToMarginConstraint) m_actionToMarginConstraint->setActive(ownLine);
+    if (m_actionFromMarginConstraint) m_actionFromMarginConstraint->setActive(ownLine);
+}
+
+double ActivityTableViewCell::mainViewHeightFitting(double width, double height) {
+    auto action = customerActionLabel();
+    if (!GlobalMethods::isIphoneDevice() || m_isHeader || m_isForAgenda || !action || !action->superview() ||
+        width <= 0)
+        return height;
+    const std::string text = action->text();
+    if (text.empty() || !action->font()) return height;
+    // Laid out as shown, the badge in place (a new row places it on the main queue).
+    placeActivityStatusView();
+    setMainViewHeight(height);
+    setFrame(ui::Rect(0, 0, width, frame().height()));
+    layoutIfNeeded();
+    const double room = action->bounds().width();
+    // The action stays beside the images where it fits on one line at the smallest size it shrinks to; else it
+    // takes a line of its own across the row, in as many lines as it needs at its size, and the row grows for them.
+    auto measure = ui::View::create<ui::Label>();
+    measure->setFont(action->font()->fontWithSize(action->font()->pointSize() * action->minimumScaleFactor()));
+    measure->setText(text);
+    if (measure->intrinsicContentSize().width <= room) return height;
+    measure->setFont(action->font());
+    measure->setNumberOfLines(0);
+    const double across = width - 2 * kRowSideMargin;
+    const double lines = measure->sizeThatFits(ui::Size(across, 0)).height;
+    return std::max(height, std::ceil(kDefaultMainViewHeight + lines + kPhoneActionBottomMargin));
 }
 
 void ActivityTableViewCell::setIsForAgenda(bool agenda) {
@@ -635,7 +729,12 @@ void ActivityTableViewCell::applyAgendaLayout() {
 void ActivityTableViewCell::applySummaryLayout() {
     m_didApplySummaryLayout = true;
     m_imagesViewLeadingConstraint->setConstant(kSummaryImagesLeading);
-    if (m_imagesCenterConstraint) m_imagesCenterConstraint->setConstant(0);
+    // The images centred in the row's one line (a phone's second line is gone with the sub-area).
+    if (auto images = imagesView(), main = mainView(); images && main && m_imagesCenterConstraint) {
+        m_imagesCenterConstraint->setActive(false);
+        m_imagesCenterConstraint = images->centerYAnchor().constraintEqualToAnchor(main->centerYAnchor());
+        m_imagesCenterConstraint->setActive(true);
+    }
     if (auto c = customerViewLeadingConstraint()) c->setConstant(kSummaryCustomerLeading);
     if (auto sub = mainSubView()) {
         for (const auto& v : std::vector<std::shared_ptr<ui::View>>(sub->subviews())) v->removeFromSuperview();
@@ -686,12 +785,26 @@ void ActivityTableViewCell::loadAsHeader() {
         salesFrame->setAlpha(0);
         if (auto sales = salesImageView()) sales->setAlpha(0);
         auto caption = headerCaption(sub, "labelSales");
+        // Over the mark's column, and wider than it where the caption (in the language shown) needs more at the
+        // smallest size a caption stays readable at: into the room the date's caption leaves, never over the
+        // status's.
+        auto centre = caption->centerXAnchor().constraintEqualToAnchor(salesFrame->centerXAnchor());
+        centre->setPriority(ui::kLayoutPriorityDefaultHigh);
+        // The column's width over the caption's own (its text shrinks to it), the readable least over both.
+        auto width = caption->widthAnchor().constraintEqualToAnchor(salesFrame->widthAnchor());
+        width->setPriority(kSalesCaptionWidthPriority);
+        m_salesCaptionWidthConstraint = caption->widthAnchor().constraintGreaterThanOrEqualToConstant(0);
         ui::LayoutConstraint::activateConstraints({
             caption->topAnchor().constraintEqualToAnchor(salesFrame->topAnchor()),
             caption->bottomAnchor().constraintEqualToAnchor(salesFrame->bottomAnchor()),
-            caption->leftAnchor().constraintEqualToAnchor(salesFrame->leftAnchor()),
-            caption->rightAnchor().constraintEqualToAnchor(salesFrame->rightAnchor()),
+            centre,
+            width,
+            caption->widthAnchor().constraintGreaterThanOrEqualToAnchor(salesFrame->widthAnchor()),
+            m_salesCaptionWidthConstraint,
         });
+        if (auto container = activityStatusContainerView())
+            caption->rightAnchor().constraintLessThanOrEqualToAnchor(container->leftAnchor())->setActive(true);
+        m_salesCaption = caption;
     }
     if (auto button = actionButton()) button->setAlpha(0);
     auto more = moreButton();

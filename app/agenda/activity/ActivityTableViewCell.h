@@ -77,6 +77,7 @@ public:
     void setCalendarItem(const std::shared_ptr<CalendarTableViewItem>& item) override;
     void setZovViewController(const std::shared_ptr<ZOVViewController>& controller) override;
     void setMainViewHeight(double height) override;
+    double mainViewHeightFitting(double width, double height) override;
 
     // The view-model, made on first read with the row's screen.
     const std::shared_ptr<CustomerActivityObject>& customerActivityObject();
@@ -156,6 +157,10 @@ private:
     void applyAgendaLayout();
     void applySummaryLayout();
     void reloadWithAgd(const std::shared_ptr<Agd>& agd);
+    // Puts the badge into its container unless it is in one already.
+    void placeActivityStatusView();
+    // The header's sales caption as wide as its text needs at the smallest readable size, in the language shown.
+    void fitSalesCaption();
 
     bool m_isHeader{false};
     bool m_isForAgenda{false};
@@ -190,4 +195,14 @@ private:
     std::shared_ptr<ui::LayoutConstraint> m_typeImageViewWidthConstraint;
     std::shared_ptr<ui::LayoutConstraint> m_typeImageViewGapConstraint;
     double m_imageSide{0};
+    // A phone's action beside the sale mark and the images on the second line, or on a line of its own under the
+    // controls, across the row (setMainViewHeight).
+    std::shared_ptr<ui::LayoutConstraint> m_actionBesideSalesConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_actionBesideImagesConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_actionToMarginConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_actionFromMarginConstraint;
+    std::shared_ptr<ui::LayoutConstraint> m_actionTopConstraint;
+    // The header's sales caption and its least width (fitSalesCaption).
+    std::weak_ptr<ZOVLabel> m_salesCaption;
+    std::shared_ptr<ui::LayoutConstraint> m_salesCaptionWidthConstraint;
 };

@@ -40,6 +40,9 @@ public:
     virtual std::shared_ptr<ZOVView> mainView() const = 0;
     // The height of the row's main area, above the part that opens.
     virtual void setMainViewHeight(double height) = 0;
+    // The main area's height the loaded row needs at that width: the given height, or more where the row's texts
+    // take more lines than it holds (a phone's long action). Lays the row out at that width.
+    virtual double mainViewHeightFitting(double width, double height) = 0;
     // The screen from which the row's menus present.
     virtual void setZovViewController(const std::shared_ptr<ZOVViewController>& screen) = 0;
 

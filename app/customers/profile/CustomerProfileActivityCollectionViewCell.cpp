@@ -123,7 +123,7 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileActivityCollectionViewCell::ta
     auto row = std::dynamic_pointer_cast<ResizableTableViewCell>(table.dequeueReusableCell(kRowIdentifier, indexPath));
     ActivityRowInterface* activityRow = ActivityRowInterface::of(row.get());
     if (!activityRow) return ui::View::create<ui::TableViewCell>();
-    activityRow->setMainViewHeight(kRowHeight);
+    activityRow->setMainViewHeight(mainHeightForRow(table, indexPath));
     row->setResizableCellDelegate(std::static_pointer_cast<ResizableTableViewCellDelegate>(activitySelf()));
     activityRow->setZovViewController(containerViewController());
     row->applyMoreInfoSelection(NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString,
@@ -134,11 +134,22 @@ std::shared_ptr<ui::TableViewCell> CustomerProfileActivityCollectionViewCell::ta
     return row;
 }
 
-ui::Float CustomerProfileActivityCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView&,
+ui::Float CustomerProfileActivityCollectionViewCell::tableViewHeightForRowAtIndexPath(ui::TableView& table,
                                                                                       ns::IndexPath indexPath) {
+    const double main = mainHeightForRow(table, indexPath);
     return NSStringAdditions::getStringFromIndexPath(indexPath) == m_selectedIndexPathString
-               ? ActivityRowInterface::expandedRowHeight()
-               : kRowHeight;
+               ? ActivityRowInterface::expandedRowHeight() + main - kRowHeight
+               : main;
+}
+
+double CustomerProfileActivityCollectionViewCell::mainHeightForRow(ui::TableView& table, ns::IndexPath indexPath) {
+    const ns::Array& rows = detailsArray();
+    if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= rows.size()) return kRowHeight;
+    if (!m_sizingRow) m_sizingRow = ActivityRowInterface::newRow();
+    ActivityRowInterface* sizing = ActivityRowInterface::of(m_sizingRow.get());
+    if (!sizing) return kRowHeight;
+    sizing->loadWithAt(rows[static_cast<std::size_t>(indexPath.row)].objectAs<At>());
+    return sizing->mainViewHeightFitting(table.bounds().width(), kRowHeight);
 }
 
 void CustomerProfileActivityCollectionViewCell::resizableTableViewCellDidMoreInfoButtonTapped(

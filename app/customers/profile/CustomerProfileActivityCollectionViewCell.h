@@ -64,9 +64,13 @@ public:
     static const ns::Class& staticClass();
 
 private:
+    // The main area's height of the row at the index: the usual one, or what its texts need at the table's width.
+    double mainHeightForRow(ui::TableView& table, ns::IndexPath indexPath);
     std::shared_ptr<CustomerProfileActivityCollectionViewCell> activitySelf();
 
     std::string m_selectedIndexPathString;
     std::shared_ptr<ResizableTableViewCell> m_headerRow;
+    // A row that is never shown, loaded to measure the height a row's texts need (mainHeightForRow).
+    std::shared_ptr<ResizableTableViewCell> m_sizingRow;
     ns::ObserverToken m_syncRegistration;
 };
