@@ -189,20 +189,27 @@ void GlobalMethods::resetKeydateForTesting() {
 
 std::optional<std::string> GlobalMethods::getApplicationLibraryPath() {
     static std::mutex mutex;
-    static std::string kept;  // the folder once it exists
+    static std::string kept;                            // the folder once it exists
+    static std::uint64_t keptRoot = 0, keptBundle = 0;  // the generations of the root and main bundle it is of
+    // The path depends on the container's root and the main bundle's application name alone (a bundle reads its
+    // information list once): taken before the path is worked out, a change meanwhile leaves the kept path behind.
+    const std::uint64_t root = ns::FileManager::containerRootGeneration();
+    const std::uint64_t bundle = ns::Bundle::mainGeneration();
     std::lock_guard lock(mutex);
-    ns::FileManager& files = ns::FileManager::defaultManager();
-    const std::string appName = InfoPlist::appName().stringValue();
     // The folder made before is known by its path alone: the file manager's library folder is made anew at every
     // request for it, and the database's connections, made for each use, ask for this one every time.
-    if (!kept.empty() && kept == ns::appendingPathComponent(
-                                     ns::appendingPathComponent(ns::FileManager::containerRoot(), "Library"), appName))
-        return kept;
+    if (!kept.empty() && keptRoot == root && keptBundle == bundle) return kept;
+    ns::FileManager& files = ns::FileManager::defaultManager();
+    const std::string appName = InfoPlist::appName().stringValue();
     std::string path = ns::appendingPathComponent(files.libraryDirectory(), appName);
+    keptRoot = root;
+    keptBundle = bundle;
     if (path == kept) return kept;
     bool isDirectory = false;
-    if (!(files.fileExists(path, &isDirectory) && isDirectory) && !files.createDirectory(path, true))
+    if (!(files.fileExists(path, &isDirectory) && isDirectory) && !files.createDirectory(path, true)) {
+        kept.clear();
         return std::nullopt;
+    }
     kept = path;
     return kept;
 }

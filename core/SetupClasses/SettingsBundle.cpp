@@ -1,6 +1,7 @@
 #include "SetupClasses/SettingsBundle.h"
 
 #include <cstdint>
+#include <mutex>
 
 #include "SetupClasses/GeneralAppSettingsPlist.h"
 #include "SetupClasses/InfoPlist.h"
@@ -28,6 +29,21 @@ ns::Value inAppSetting(int code) {
 // The user's value of a code, else the general settings list.
 ns::Value generalSetting(int code) {
     return GeneralAppSettingsPlist::getSettingValueForKeyCode(SettingsBundle::getKeyCodeForSetting(code), true);
+}
+
+// The language as last read, with the counts of the defaults and the in-app definitions it was read at: the
+// record layer asks for it at every load and query.
+struct KeptLanguage {
+    std::mutex mutex;
+    bool read{false};
+    std::uint64_t defaultsChanges{0};
+    std::uint64_t definitions{0};
+    ns::Value value;
+};
+
+KeptLanguage& keptLanguage() {
+    static auto* kept = new KeptLanguage;  // never destroyed: read by background queues until the process ends
+    return *kept;
 }
 
 }  // namespace
@@ -82,7 +98,23 @@ void SettingsBundle::writeToSettingsValueForSetting(const ns::Value& value, int 
 
 void SettingsBundle::synchronizeSettings() { ns::UserDefaults::standard().synchronize(); }
 
-ns::Value SettingsBundle::languageSelection() { return inAppSetting(kSettingLanguage); }
+ns::Value SettingsBundle::languageSelection() {
+    // The counts are taken before the value is read: a change meanwhile leaves the kept value behind its counts.
+    const std::uint64_t changes = ns::UserDefaults::changeCount();
+    const std::uint64_t definitions = SettingsInsideApplicationPlist::definitionsGeneration();
+    KeptLanguage& kept = keptLanguage();
+    {
+        std::lock_guard lock(kept.mutex);
+        if (kept.read && kept.defaultsChanges == changes && kept.definitions == definitions) return kept.value;
+    }
+    ns::Value value = inAppSetting(kSettingLanguage);
+    std::lock_guard lock(kept.mutex);
+    kept.read = true;
+    kept.defaultsChanges = changes;
+    kept.definitions = definitions;
+    kept.value = value;
+    return value;
+}
 ns::Value SettingsBundle::skinSelection() { return inAppSetting(kSettingSkin); }
 ns::Value SettingsBundle::fontSize() { return inAppSetting(kSettingFontSize); }
 bool SettingsBundle::isDemo() { return inAppSetting(kSettingDemo).boolValue(); }

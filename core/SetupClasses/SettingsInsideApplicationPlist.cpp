@@ -1,6 +1,7 @@
 #include "SetupClasses/SettingsInsideApplicationPlist.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "GeneralClasses/GlobalMethods.h"
 #include "SetupClasses/OnceValueCache.h"
@@ -17,6 +18,11 @@ constexpr const char* kValuesField = "Values";
 OnceValueCache& definitions() {
     static auto* cache = new OnceValueCache;  // never destroyed: read by background queues until the process ends
     return *cache;
+}
+
+std::atomic<std::uint64_t>& generation() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
 }
 
 }  // namespace
@@ -55,4 +61,11 @@ ns::Value SettingsInsideApplicationPlist::getTitleValuesDictionaryForKeyCode(con
     return result;
 }
 
-void SettingsInsideApplicationPlist::resetCacheForTesting() { definitions().clear(); }
+void SettingsInsideApplicationPlist::resetCacheForTesting() {
+    definitions().clear();
+    generation().fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::uint64_t SettingsInsideApplicationPlist::definitionsGeneration() {
+    return generation().load(std::memory_order_acquire);
+}

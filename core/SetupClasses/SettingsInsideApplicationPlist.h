@@ -3,6 +3,7 @@
 // Read through GlobalMethods::getSettingsDictionaryFromPlist once per process. Thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "ns/Value.h"
@@ -23,4 +24,6 @@ public:
     static ns::Value getTitleValuesDictionaryForKeyCode(const std::string& key);
 
     static void resetCacheForTesting();
+    // Grows at every resetCacheForTesting(): a value derived from the definitions is the same while it is.
+    static std::uint64_t definitionsGeneration();
 };

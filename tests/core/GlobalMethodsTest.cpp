@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -177,6 +178,34 @@ TEST(GlobalMethods, LibraryFolderIsCreatedAndRetriedWhileItCannotBe) {
     bool isDirectory = false;
     EXPECT_TRUE(files.fileExists(expected, &isDirectory) && isDirectory);
     EXPECT_EQ(GlobalMethods::getApplicationLibraryPath(), expected);
+}
+
+// The library folder is kept between requests (every connection made for each use asks for it): another
+// container or another main bundle (of another application name) is followed by the next request.
+TEST(GlobalMethods, LibraryFolderFollowsTheContainerAndTheMainBundle) {
+    ns::FileManager& files = ns::FileManager::defaultManager();
+    const std::string otherRoot = testsupport::tempDir() + "/OtherContainer";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<std::string()> expected;
+    };
+    const Case cases[] = {
+        {"as it is", [] {}, [] { return ns::FileManager::containerRoot() + "/Library/ORVAN"; }},
+        {"another main bundle", [] { testsupport::useBundle(testsupport::fixturePath("SettingsBundle")); },
+         [] { return ns::FileManager::containerRoot() + "/Library/FIXTUREAPP"; }},
+        {"another container", [&] { ns::FileManager::setContainerRoot(otherRoot); },
+         [&] { return otherRoot + "/Library/FIXTUREAPP"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const std::string expected = c.expected();
+        EXPECT_EQ(GlobalMethods::getApplicationLibraryPath(), expected);
+        bool isDirectory = false;
+        EXPECT_TRUE(files.fileExists(expected, &isDirectory) && isDirectory);
+        EXPECT_EQ(GlobalMethods::getApplicationLibraryPath(), expected);
+    }
 }
 
 TEST(GlobalMethods, DocumentsAndTemporaryFolders) {

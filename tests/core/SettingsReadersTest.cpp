@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "GeneralClasses/GlobalMethods.h"
@@ -235,6 +236,63 @@ TEST(SettingsBundle, InAppSettingsTakeTheUsersValueElseTheDefinitionsDefault) {
     EXPECT_EQ(SettingsBundle::languageSelection(), Value("el"));
     EXPECT_TRUE(SettingsBundle::isDemo());
     EXPECT_EQ(SettingsBundle::leftMenuType(), 6);
+}
+
+// The language is kept between readings (the record layer asks for it at every load): every way the defaults or
+// the definitions change under it is seen by the next reading.
+TEST(SettingsBundle, LanguageKeptBetweenReadingsFollowsEveryChange) {
+    auto single = [](const std::string& key, const Value& value) {
+        Value dictionary{ns::Dictionary()};
+        dictionary.set(Value(key), value);
+        return dictionary;
+    };
+    const std::string key = SettingsBundle::getKeyCodeForSetting(kSettingLanguage);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a stored value", [&] { ns::UserDefaults::standard().setObject(Value("el"), key); }, "el"},
+        {"the stored value removed", [&] { ns::UserDefaults::standard().removeObjectForKey(key); }, "en"},
+        {"a registered default", [&] { ns::UserDefaults::standard().registerDefaults(single(key, Value("de"))); },
+         "de"},
+        {"the defaults file read anew",
+         [&] {
+             const std::string path = ns::UserDefaults::standard().path();
+             ns::UserDefaults::resetStandardForTesting();
+             testsupport::writePlist(path, single(key, Value("fr")));
+         },
+         "fr"},
+        {"the value read from the file removed", [&] { ns::UserDefaults::standard().removeObjectForKey(key); }, "en"},
+        {"other definitions",
+         [&] {
+             std::string folder = testsupport::tempDir() + "/OtherLanguage";
+             ASSERT_TRUE(
+                 ns::FileManager::defaultManager().copyItem(testsupport::fixturePath("SettingsBundle"), folder));
+             Value definitions = *ns::PropertyList::readFile(folder + "/SettingsInsideApplication.plist");
+             for (const auto& [section, settings] : ns::Value(definitions).dictionary()) {
+                 if (!settings.contains(key)) continue;
+                 Value changed = settings;
+                 Value language = settings[key];
+                 language.set(Value("DefaultValue"), Value("it"));
+                 changed.set(Value(key), language);
+                 definitions.set(section, changed);
+             }
+             testsupport::writePlist(folder + "/SettingsInsideApplication.plist", definitions);
+             testsupport::useBundle(folder);
+             SettingsInsideApplicationPlist::resetCacheForTesting();
+         },
+         "it"},
+    };
+    testsupport::selectLanguage(std::nullopt);
+    EXPECT_EQ(SettingsBundle::languageSelection(), Value("en"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SettingsBundle::languageSelection(), SettingsBundle::languageSelection());  // kept
+        c.change();
+        EXPECT_EQ(SettingsBundle::languageSelection(), Value(c.expected));
+    }
 }
 
 TEST(SettingsBundle, UserIdleTimeNeverArmsForZeroOrNothing) {

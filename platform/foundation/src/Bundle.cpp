@@ -1,5 +1,6 @@
 #include "ns/Bundle.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -23,6 +24,7 @@ struct BundleRegistry {
     std::unordered_map<std::string, std::shared_ptr<Bundle>> bundles;
     std::optional<std::string> mainPath;  // set by setMainBundlePath
     std::shared_ptr<Bundle> main;
+    std::atomic<std::uint64_t> mainGeneration{0};  // grows at every setMainBundlePath
 };
 
 BundleRegistry& bundleRegistry() {
@@ -83,7 +85,10 @@ void Bundle::setMainBundlePath(const std::string& path) {
     std::lock_guard lock(r.mutex);
     r.mainPath = path.empty() ? std::nullopt : std::optional<std::string>(path);
     r.main.reset();
+    r.mainGeneration.fetch_add(1, std::memory_order_acq_rel);
 }
+
+std::uint64_t Bundle::mainGeneration() { return bundleRegistry().mainGeneration.load(std::memory_order_acquire); }
 
 std::shared_ptr<Bundle> Bundle::atPath(const std::string& path) {
     std::string absolute = normalized(path);

@@ -25,7 +25,8 @@ namespace {
 // Process-wide state; never destroyed, so it stays usable from static destructors and exit handlers.
 struct ContainerState {
     std::mutex mutex;
-    std::string root;  // empty: not chosen yet
+    std::string root;                          // empty: not chosen yet
+    std::atomic<std::uint64_t> generation{0};  // grows at every choice of a root
 };
 
 ContainerState& containerState() {
@@ -133,6 +134,11 @@ FileManager& FileManager::defaultManager() {
 void FileManager::setContainerRoot(const std::string& path) {
     std::lock_guard lock(containerState().mutex);
     containerState().root = stripTrailingSlashes(path);
+    containerState().generation.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::uint64_t FileManager::containerRootGeneration() {
+    return containerState().generation.load(std::memory_order_acquire);
 }
 
 std::string FileManager::containerRoot() {

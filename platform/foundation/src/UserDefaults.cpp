@@ -1,5 +1,6 @@
 #include "ns/UserDefaults.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,16 @@ std::string standardPath() {
     return appendingPathComponent(folder, identifier + ".plist");
 }
 
+std::atomic<std::uint64_t>& changes() {
+    static std::atomic<std::uint64_t> count{0};
+    return count;
+}
+
+void noteChange() { changes().fetch_add(1, std::memory_order_acq_rel); }
+
 }  // namespace
+
+std::uint64_t UserDefaults::changeCount() { return changes().load(std::memory_order_acquire); }
 
 UserDefaults::UserDefaults(std::string path) : m_path(std::move(path)) {}
 
@@ -51,6 +61,7 @@ void UserDefaults::resetStandardForTesting() {
     std::lock_guard lock(s.mutex);
     if (s.current) s.current->synchronize();
     s.current = nullptr;
+    noteChange();
 }
 
 void UserDefaults::loadLocked() const {
@@ -60,6 +71,7 @@ void UserDefaults::loadLocked() const {
     // An unreadable or foreign file starts the store empty, as the platform would.
     std::optional<Value> stored = PropertyList::readFile(m_path);
     if (stored && stored->isDictionary()) m_values = std::move(*stored);
+    noteChange();
 }
 
 Value UserDefaults::objectForKey(const std::string& key) const {
@@ -77,6 +89,7 @@ bool UserDefaults::setObject(const Value& value, const std::string& key) {
     if (value.isNil() && !m_values.contains(key)) return true;
     m_values.set(Value(key), value);
     m_dirty = true;
+    noteChange();
     return true;
 }
 
@@ -124,6 +137,7 @@ bool UserDefaults::synchronize() {
 void UserDefaults::registerDefaults(const Value& defaults) {
     std::lock_guard lock(m_mutex);
     for (const auto& [key, value] : defaults.dictionary()) m_registered.set(key, value);
+    noteChange();
 }
 
 }  // namespace ns

@@ -7,6 +7,7 @@
 // All operations are thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,8 @@ public:
     // Points main() at another folder (the host at start, or a test); an empty path goes back to the default.
     // Bundles obtained earlier stay valid.
     static void setMainBundlePath(const std::string& path);
+    // Grows at every setMainBundlePath(): a value derived from main()'s information list is the same while this is.
+    static std::uint64_t mainGeneration();
 
     // The bundle of that folder, or null when the folder does not exist.
     static std::shared_ptr<Bundle> atPath(const std::string& path);

@@ -40,6 +40,8 @@ public:
     // goes back to the default root.
     static void setContainerRoot(const std::string& path);
     static std::string containerRoot();
+    // Grows at every setContainerRoot(): a path derived from the root is the same while this is.
+    static std::uint64_t containerRootGeneration();
 
     // The container's folders (created on first request, with missing parents): <root>/Library,
     // <root>/Documents, <root>/tmp, <root>/Library/Caches.

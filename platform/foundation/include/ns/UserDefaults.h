@@ -30,6 +30,11 @@ public:
     // drops it, so that the next standard() reads the file again, as after a restart.
     static void resetStandardForTesting();
 
+    // A count that grows with every change of what any store may answer: a stored or removed value, registered
+    // defaults, a file read on first use, the standard store dropped for testing. A value derived from the
+    // defaults and kept with the count it was read at is still the same while the count is.
+    static std::uint64_t changeCount();
+
     // The stored value, else the registered default; nil when neither exists.
     Value objectForKey(const std::string& key) const;
     // Stores a value; nil removes the key. A value a property list cannot hold (an ns::Object, the null object,
