@@ -71,26 +71,25 @@ protected:
             Person::settle();
             auto search = searchScreen();
             ASSERT_TRUE(search);
-            waitForTheAgendaOfTheServer();
+            waitForTheInitialDownload();
             body(*search);
         });
     }
-    // Waits, at most two minutes, for the synchroniser's first fetch of the activities and the appointments to have
-    // been applied. A new device's first fetch of a module starts from the server's first change of it, also the
-    // changes its first data already held (the demo agenda's days moved when the service started): a record the
-    // employee changed before that fetch is written back as the server had it before, while its change is sent.
+    // Waits, at most two minutes, for the synchroniser's initial download to have been applied. Its pages write
+    // every row of the server's tables as the server has it: a record the employee changed before its page
+    // arrived, and before the change was sent, is written back as the server had it, while its change is sent.
     // The roads start from a device that has caught up, as a device in the store has.
-    static void waitForTheAgendaOfTheServer() {
+    static void waitForTheInitialDownload() {
         EXPECT_TRUE(Person::waitFor(
             [] {
                 // Slowly: each look opens a connection, which holds the synchroniser's pass back.
                 Person::settle(1);
                 return deviceCount(
                            "SELECT count(*) FROM synchro_status WHERE tipos = 'GET' AND status = 1 AND "
-                           "tbname IN ('log_at', 'log_agenda')") == 2;
+                           "packet = 'log_initial_completed'") == 1;
             },
             120))
-            << "the synchroniser's first fetch of the agenda did not end";
+            << "the synchroniser's initial download did not end";
         Person::settle();
     }
     // The badge's status of the activity's row on the page (none without the row).

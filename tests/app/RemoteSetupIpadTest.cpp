@@ -20,8 +20,11 @@
 #include "TestContainer.h"
 #include "WebServiceTestSupport.h"
 #include "ns/FileManager.h"
+#include "ns/PropertyList.h"
 #include "ns/UserDefaults.h"
+#include "records/Agd.h"
 #include "records/AppNeighbours.h"
+#include "records/At.h"
 #include "records/Attendance.h"
 #include "shell/AppSettings.h"
 #include "shell/GlobalsDelegateObject.h"
@@ -224,6 +227,59 @@ TEST_F(RemoteSetupIpadTest, EveryFailingStepAnswersNoWithItsErrorAndMarksNothing
     }
     // The local step stays done: the attendances are not cleared a second time.
     EXPECT_TRUE(SetupIpad::isSetupCompletedForKeycode(synctest::kDevice, "attendance"));
+}
+
+// The server's log of the agenda holds changes its first data already has: an appointment written and then moved,
+// each as a full row. A completion the employee saved after the set-up and before the synchroniser's first fetch
+// of the agenda stays on the device and reaches the server; the synchroniser fetches only what came after the set-up.
+TEST_F(RemoteSetupIpadTest, AChangeSavedBeforeTheFirstFetchOfItsModuleIsNotWrittenBack) {
+    useManualClock();
+    ASSERT_TRUE(central->addModuleTable("log_at", "at"));
+    ASSERT_TRUE(central->addModuleTable("log_agenda", "agd"));
+    centralExecute(
+        "INSERT INTO at (atid, pda, store, customer, activity, start, finish) VALUES"
+        " (1, 'PDA-SRV', 'S1', 'C1', 'APP', '2026-01-05 10:00:00.000', '2026-01-05 10:30:00.000');"
+        "INSERT INTO agd (codeid, pda, store, insdate, start_atid, iuser) VALUES"
+        " (1, 'PDA-SRV', 'S1', '2026-01-05 00:00:00.000', 1, 'U1');"
+        "UPDATE at SET start = '2026-01-06 10:00:00.000', finish = '2026-01-06 10:30:00.000' WHERE atid = 1;"
+        "UPDATE agd SET insdate = '2026-01-06 00:00:00.000' WHERE codeid = 1;");
+    ns::Error error;
+    ASSERT_TRUE(RemoteSetupIpad::setupIpadWithAttendance(attendanceOf(1, "U1", "S1"), &error))
+        << error.localizedDescription();
+    ASSERT_TRUE(RemoteSetupIpad::setupStoreWithAttendance(attendanceOf(1, "U1", "S1"), &error))
+        << error.localizedDescription();
+    // Changes after the set-up come by the synchroniser.
+    centralExecute(
+        "INSERT INTO at (atid, pda, store, customer, activity) VALUES (2, 'PDA-SRV', 'S1', 'C2', 'APP');"
+        "INSERT INTO agd (codeid, pda, store, start_atid, iuser) VALUES (2, 'PDA-SRV', 'S1', 2, 'U1');");
+
+    auto followUp = std::make_shared<At>();
+    followUp->initWithDefaultValues();
+    followUp->setCustomer("C1");
+    followUp->setActivity("APP");
+    followUp->saveOnConnection(nullptr);
+    auto appointment = Agd::initWithCodeid(1, "PDA-SRV");
+    ASSERT_TRUE(appointment);
+    appointment->setFinish_atid(followUp->atid());
+    appointment->setFinish_pda(followUp->pda());
+    appointment->saveOnConnection(nullptr);
+
+    const std::optional<ns::Value> shipped =
+        ns::PropertyList::readFile(std::string(ORVAN_RESOURCES_DIR) + "/SynchroSettings.plist");
+    ASSERT_TRUE(shipped && (*shipped)["DEFAULT"].isDictionary());
+    setSynchroSetting(SYNC_ACTION_GET, (*shipped)["DEFAULT"][SYNC_ACTION_GET]);
+    useShippedSendLists();
+    recreateSynchro();
+    for (int i = 0; i < 4; ++i) pass();
+
+    const std::string completion = followUp->atid().stringValue() + "|'" + followUp->pda().stringValue() + "'";
+    EXPECT_EQ(synctest::localRows("agd", "finish_atid, finish_pda", "codeid = 1"),
+              std::vector<std::string>{completion});
+    EXPECT_EQ(synctest::centralRows(*central, "agd", "finish_atid, finish_pda", "codeid = 1"),
+              std::vector<std::string>{completion});
+    EXPECT_EQ(synctest::localRows("agd", "codeid", "pda = 'PDA-SRV'"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(synctest::localRows("at", "atid, start", "pda = 'PDA-SRV'"),
+              (std::vector<std::string>{"1|'2026-01-06 10:00:00.000'", "2|NULL"}));
 }
 
 TEST_F(RemoteSetupIpadTest, NoAttendanceOrNoStoreIsAnErrorBeforeAnyRequest) {

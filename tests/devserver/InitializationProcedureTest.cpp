@@ -39,6 +39,10 @@ protected:
         devserver::ChangeLog::createServerTables(*server);
         server->execute(kSchema);
         device->execute(kSchema);
+        device->execute(
+            "CREATE TABLE synchro_status (packet TEXT, tbname TEXT, tipos TEXT, status INTEGER, status_date DATETIME, "
+            "error_code INTEGER, error_text TEXT, total_statements INTEGER, statements INTEGER, lastdate DATETIME, "
+            "lastid INTEGER, PRIMARY KEY (packet, tbname, tipos))");
         server->execute(
             "INSERT INTO item VALUES ('I2', 'Scarf'), ('I1', 'O''Brien''s hat; drop table x --');"
             "INSERT INTO customer VALUES ('C1', 'S1', 'Anna'), ('C2', 'S2', 'Bob'), ('C3', NULL, 'Chain'),"
@@ -166,6 +170,71 @@ TEST_F(InitializationProcedureTest, AConsentRecordedInAnotherStoreIsPartOfAStore
     EXPECT_EQ(deviceRows("SELECT map FROM dt ORDER BY map"), (std::vector<std::string>{"1"}));
 }
 
+// The first data holds every change the server logged so far: the device's synchronisation of the module starts
+// after the last of them, so that it does not replay them over what the employee saved since.
+TEST_F(InitializationProcedureTest, TheAnswerEndsWithTheDevicesPositionInTheModulesLog) {
+    // The log interleaves the modules; "ticket" is in no module, so in the default one.
+    server->execute(
+        "INSERT INTO server_log (log_id, tbname, statement, ins_date) VALUES (3, 'item', 's', 'd'),"
+        " (5, 'customer', 's', 'd'), (8, 'ticket', 's', 'd'), (9, 'item', 's', 'd'), (12, 'note', 's', 'd'),"
+        " (14, 'ticket', 's', 'd');"
+        "INSERT INTO server_module (module, tbname) VALUES ('log_quiet', 'note_archive');");
+    struct Case {
+        const char* module;
+        std::int64_t lastid;
+    };
+    const Case cases[] = {
+        {"log_item", 9},       // not the greater log ids of the other modules' tables
+        {"log_customer", 12},  // its two tables
+        {"log_master", 5},     // a table can be in two modules
+        {"log_other", 14},     // the default module: the tables of no module, without rows of its own
+        {"log_quiet", 0},      // nothing logged yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        device->execute("DELETE FROM synchro_status");
+        const ns::Array answer = ServerProcedures::initialization(*server, call(Value(c.module), Value("S1")));
+        ASSERT_FALSE(answer.empty());
+        EXPECT_EQ(answer.back()["LogId"].integerValue(), static_cast<std::int64_t>(answer.size()));
+        for (const Value& row : answer) device->execute(row["Statement"].string());
+        const std::string m = c.module;
+        EXPECT_EQ(deviceRows("SELECT packet, tbname, tipos, status, total_statements, statements, lastid, "
+                             "lastdate = status_date, length(lastdate) FROM synchro_status"),
+                  (std::vector<std::string>{m + "|" + m + "|GET|1|0|0|" + std::to_string(c.lastid) + "|1|23"}));
+    }
+}
+
+// A device that follows a module's log already goes on from its own position: a first data fetched again, or of
+// one store among others, neither takes its position back nor skips changes it has not got yet.
+TEST_F(InitializationProcedureTest, ADeviceThatFollowsTheModulesLogKeepsItsPosition) {
+    server->execute("INSERT INTO server_log (log_id, tbname, statement, ins_date) VALUES (6, 'item', 's', 'd')");
+    struct Case {
+        const char* before;  // the device's lastid of the module, "none" for no row
+        const char* after;
+    };
+    const Case cases[] = {{"none", "6"}, {"NULL", "6"}, {"0", "6"}, {"4", "4"}, {"6", "6"}, {"20", "20"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        device->execute(
+            "DELETE FROM synchro_status;"
+            "INSERT INTO synchro_status (packet, tbname, tipos, status, lastid) VALUES"
+            " ('log_item', 'log_item', 'SEND', 0, 2), ('log_agenda', 'log_agenda', 'GET', 0, 2)");
+        if (std::string(c.before) != "none")
+            device->execute(std::string("INSERT INTO synchro_status (packet, tbname, tipos, status, error_code, "
+                                        "lastid) VALUES ('log_item', 'log_item', 'GET', 0, 7, ") +
+                            c.before + ")");
+        for (const Value& row : ServerProcedures::initialization(*server, call(Value("log_item"))))
+            device->execute(row["Statement"].string());
+        EXPECT_EQ(deviceRows("SELECT ifnull(lastid, 'NULL') FROM synchro_status WHERE tipos = 'GET' AND packet = "
+                             "'log_item'"),
+                  std::vector<std::string>{c.after});
+        // The rows of other modules and directions are not the answer's.
+        EXPECT_EQ(deviceRows("SELECT packet, tipos, lastid FROM synchro_status WHERE tipos = 'SEND' OR packet <> "
+                             "'log_item' ORDER BY packet"),
+                  (std::vector<std::string>{"log_agenda|GET|2", "log_item|SEND|2"}));
+    }
+}
+
 TEST_F(InitializationProcedureTest, NothingForAnUnknownMissingOrEmptyModule) {
     for (const Value& module : {Value("log_unknown"), Value(""), Value(), Value(static_cast<long long>(3))}) {
         EXPECT_TRUE(ServerProcedures::initialization(*server, call(module, Value("S1"))).empty())
@@ -178,7 +247,7 @@ TEST_F(InitializationProcedureTest, IsRegisteredAmongTheBuiltIns) {
     ServerProcedures::registerBuiltIns(registry);
     const auto procedure = registry.find("spc_orvan_initialization");
     ASSERT_TRUE(procedure.has_value());
-    EXPECT_EQ((*procedure)(*server, call(Value("log_item"))).size(), 2u);
+    EXPECT_EQ((*procedure)(*server, call(Value("log_item"))).size(), 3u);  // two rows, then the position
 }
 
 }  // namespace

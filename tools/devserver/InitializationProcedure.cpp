@@ -39,6 +39,23 @@ bool isKeptByStore(std::string_view module, std::string_view table) {
 constexpr const char* kCustomerModule = "log_customer";
 constexpr const char* kStoreCustomers = "SELECT code FROM customer WHERE ifnull(initialstore, '') <> ''";
 
+// The device's GET position of the module set to `position`, unless the device follows the module's log already
+// (its row has a position: a module fetched again, the update module of a later store's set-up). Such a device
+// goes on from where it is: the first data holds the rows of one store only, and the changes of the other rows
+// after the device's position would never reach it if the position jumped over them; and a position from the
+// device's own synchronisation is never taken back. Without a marker block: the device runs the statements of
+// its first data as they come.
+std::string positionStatement(const std::string& module, std::int64_t position, const std::string& now) {
+    const std::string name = sqlLiteral(module);
+    const std::string last = std::to_string(position);
+    const std::string date = sqlLiteral(now);
+    return "INSERT OR REPLACE INTO synchro_status (packet, tbname, tipos, status, status_date, total_statements, "
+           "statements, lastdate, lastid) SELECT " +
+           name + ", " + name + ", 'GET', 1, " + date + ", 0, 0, " + date + ", " + last +
+           " WHERE NOT EXISTS (SELECT 1 FROM synchro_status WHERE packet = " + name + " AND tbname = " + name +
+           " AND tipos = 'GET' AND ifnull(lastid, 0) > 0)";
+}
+
 }  // namespace
 
 ServerProcedures::StoreCustomersModule ServerProcedures::storeCustomersModule(CentralDatabase& database) {
@@ -77,6 +94,9 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
     const QueryResult tables = database.query(
         std::string("SELECT tbname FROM ") + ChangeLog::kModuleTable + " WHERE module = ?1 ORDER BY tbname",
         {ns::Value(module)});
+    if (tables.rows.empty() && module != ChangeLog::kDefaultModule) return {};  // its GET never brings anything
+    // Read with the rows, in the request's transaction: no change can come between the two.
+    const std::int64_t position = logPositionOfModule(database, module);
     const ns::Value now = database.query(std::string("SELECT ") + ChangeLog::kNowExpression).scalar();
     const StoreCustomersModule customers = storeCustomersModule(database);
     ns::Array out;
@@ -110,6 +130,11 @@ ns::Array ServerProcedures::initialization(CentralDatabase& database, const Proc
             out.push_back(ns::Value(std::move(d)));
         }
     }
+    ns::Dictionary d;
+    d[ns::Value("Statement")] = ns::Value(positionStatement(module, position, now.stringValue()));
+    d[ns::Value("LogId")] = ns::Value(static_cast<long long>(++logId));
+    d[ns::Value("InsDate")] = now;
+    out.push_back(ns::Value(std::move(d)));
     return out;
 }
 

@@ -95,15 +95,29 @@ ns::Array ServerProcedures::synchronization(CentralDatabase& database, const Pro
     const ns::Value device = pda.isString() && !ns::isBlank(pda.string()) ? pda : ns::Value::null();
     const auto result = database.query(
         "SELECT l.log_id, l.statement, l.ins_date FROM server_log l WHERE l.log_id > ?1 "
-        "AND (?2 IS NULL OR l.pda IS NULL OR l.pda <> ?2) "
-        "AND (EXISTS (SELECT 1 FROM server_module m WHERE m.module = ?3 AND m.tbname = l.tbname) "
-        "OR (?3 = ?4 AND NOT EXISTS (SELECT 1 FROM server_module m WHERE m.tbname = l.tbname))) "
-        "ORDER BY l.log_id LIMIT ?5",
+        "AND (?2 IS NULL OR l.pda IS NULL OR l.pda <> ?2) AND " +
+            logRowOfModule(3) + " ORDER BY l.log_id LIMIT ?5",
         {ns::Value(static_cast<long long>(lastId)), device, ns::Value(module), ns::Value(ChangeLog::kDefaultModule),
          ns::Value(static_cast<long long>(maxLine))});
     ns::Array out;
     for (const auto& r : result.rows) out.push_back(row(r[1], r[0].integerValue(), r[2]));
     return out;
+}
+
+std::string ServerProcedures::logRowOfModule(int moduleParameter) {
+    const std::string module = "?" + std::to_string(moduleParameter);
+    const std::string defaultModule = "?" + std::to_string(moduleParameter + 1);
+    return "(EXISTS (SELECT 1 FROM server_module m WHERE m.module = " + module + " AND m.tbname = l.tbname) OR (" +
+           module + " = " + defaultModule +
+           " AND NOT EXISTS (SELECT 1 FROM server_module m WHERE m.tbname = l.tbname)))";
+}
+
+std::int64_t ServerProcedures::logPositionOfModule(CentralDatabase& database, const std::string& module) {
+    const ns::Value last = database
+                               .query("SELECT max(l.log_id) FROM server_log l WHERE " + logRowOfModule(1),
+                                      {ns::Value(module), ns::Value(ChangeLog::kDefaultModule)})
+                               .scalar();
+    return last.isNull() ? 0 : last.integerValue();
 }
 
 ns::Array ServerProcedures::customerTermTraceReport(CentralDatabase& database, const ProcedureCall& call) {

@@ -102,9 +102,13 @@ public:
     // "log_update_store", "log_notif", "log_send", "log_customer", "log_other", "log_at", "log_campaign",
     // "log_agenda") a table with a store column gives only the rows of @store and the rows without a store. The
     // tables of "log_customer" leave out the customers without an initial store (the online shop's) and their rows
-    // (storeCustomersCondition), here and in the initial download: a device downloads them from a search. The session
-    // arguments are accepted and not used. Rows {"Statement", "LogId" 1..N, "InsDate"}; none for a missing, empty or
-    // unknown module.
+    // (storeCustomersCondition), here and in the initial download: a device downloads them from a search. The
+    // answer ends with the statement that sets the device's GET position of the module (its synchro_status row,
+    // packet = tbname = the module) to the module's greatest log id now (logPositionOfModule): the changes up to it
+    // are in the first data, and a synchronisation that replayed them would overwrite what the employee saved
+    // since. A device whose row of the module has a position already goes on from it (positionStatement). The session
+    // arguments are accepted and not used. Rows {"Statement", "LogId" 1..N, "InsDate"}; none for a missing or empty
+    // module, or one that server_module does not know (other than the default module).
     static constexpr const char* kInitialization = "spc_orvan_initialization";
     static ns::Array initialization(CentralDatabase& database, const ProcedureCall& call);
 
@@ -117,6 +121,14 @@ public:
     static ns::Array refreshTable(CentralDatabase& database, const ProcedureCall& call);
 
     static ns::Array initialDownload(CentralDatabase& database, std::int64_t lastId, std::int64_t maxLine);
+
+    // The condition that a row "l" of server_log belongs to a module: its table is one that server_module puts
+    // into the module, or the module is the default one and server_module names the table for none. The module
+    // is the parameter ?moduleParameter, the default module's name the one after it.
+    static std::string logRowOfModule(int moduleParameter);
+    // The greatest log id of the module's rows in server_log (0 when it has none): where the synchronisation of
+    // the module stands now.
+    static std::int64_t logPositionOfModule(CentralDatabase& database, const std::string& module);
 
     // The condition that leaves the online shop's customers (no initial store) out of a table of the customers'
     // module ("log_customer"): "" for any other table, or when the customer table has no initial store. What it
