@@ -1075,7 +1075,9 @@ TEST_F(WindowHostTest, AnAnimationRedrawsWhatItMoves) {
         EXPECT_TRUE(all.contains(Rect(10, 10, 130, 40))) << toString(all);
         EXPECT_TRUE(Rect(8, 8, 134, 44).contains(all)) << toString(all);
         for (const Rect& r : host.lastFrameDamage()) EXPECT_FALSE(r.intersects(still->frame())) << toString(r);
-        if (at == 0.5) EXPECT_TRUE(pixelIs(*frame, 30, 30, 1, 0.5, 0.5, 1, 0.1)) << "half way, the box leaves";
+        if (at == 0.5) {
+            EXPECT_TRUE(pixelIs(*frame, 30, 30, 1, 0.5, 0.5, 1, 0.1)) << "half way, the box leaves";
+        }
     }
     clock->advance(0.2);
     ImagePtr done = host.renderFrame();

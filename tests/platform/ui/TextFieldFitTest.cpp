@@ -18,7 +18,7 @@ using namespace ui;
 namespace {
 
 Float widthOf(const std::string& text, const FontPtr& font) {
-    TextLayout layout(text, TextDefaults{font});
+    TextLayout layout(text, TextDefaults{.font = font});
     layout.setNumberOfLines(1);
     return layout.size().width;
 }
