@@ -381,7 +381,9 @@ void TextField::setMinimumFontSize(Float size) {
 FontPtr TextField::fontFittingWidth(const ns::AttributedString& text, Float width) const {
     FontPtr font = m_font ? m_font : Font::systemFontOfSize(kDefaultFieldFontSize);
     if (!m_adjustsFontSizeToFitWidth || width <= 0 || text.length() == 0) return font;
-    TextLayout layout(text, TextDefaults{.font = font});
+    TextDefaults defaults;
+    defaults.font = font;
+    TextLayout layout(text, defaults);
     layout.setNumberOfLines(1);
     const Float natural = layout.size().width;
     if (natural <= width) return font;
@@ -391,7 +393,9 @@ FontPtr TextField::fontFittingWidth(const ns::AttributedString& text, Float widt
     Float size = std::max(minimum, std::floor(font->pointSize() * width / natural * 2) / 2);
     for (;;) {
         FontPtr smaller = font->fontWithSize(size);
-        TextLayout fitted(text, TextDefaults{.font = smaller});
+        TextDefaults smallerDefaults;
+        smallerDefaults.font = smaller;
+        TextLayout fitted(text, smallerDefaults);
         fitted.setNumberOfLines(1);
         if (fitted.size().width <= width || size - kFontSizeStep < std::max<Float>(minimum, kFontSizeStep))
             return smaller;

@@ -18,7 +18,9 @@ using namespace ui;
 namespace {
 
 Float widthOf(const std::string& text, const FontPtr& font) {
-    TextLayout layout(text, TextDefaults{.font = font});
+    TextDefaults defaults;
+    defaults.font = font;
+    TextLayout layout(text, defaults);
     layout.setNumberOfLines(1);
     return layout.size().width;
 }
