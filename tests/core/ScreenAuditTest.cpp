@@ -245,6 +245,9 @@ TEST_F(ScreenAuditTest, TruncatedAndTooSmallTexts) {
         {"Small print", {10, 160, 150, 24}, 1, 8, 0, false, true},
         {"Fits", {10, 190, 150, 24}, 1, 17, 0, false, false},
         {"Shrinks a little to fit", {10, 220, 150, 24}, 1, 17, 0.6, -1, false},
+        // Room for two of its three paragraphs: the third is left out without an ellipsis on the second.
+        {"First line\nSecond line\nThird line", {10, 250, 150, 40}, 0, 17, 0, true, false},
+        {"First line\nSecond line", {200, 250, 150, 40}, 0, 17, 0, false, false},
     };
     for (const Case& c : cases) {
         auto label = addLabel(window, c.frame, c.text);
